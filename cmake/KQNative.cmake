@@ -1,0 +1,14 @@
+# The native build: platform-free code only, under AddressSanitizer and UBSan.
+find_package(GTest REQUIRED)
+add_library(kq_gtest INTERFACE)
+target_link_libraries(kq_gtest INTERFACE GTest::gtest GTest::gmock)
+add_library(kq_gtest_main INTERFACE)
+target_link_libraries(kq_gtest_main INTERFACE GTest::gtest_main kq_gtest)
+
+option(KQ_SANITIZE "build with AddressSanitizer and UBSan" ON)
+if(KQ_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+set(KQ_TEST_PREFIX "native.")
+set(KQ_TEST_LABEL "native")

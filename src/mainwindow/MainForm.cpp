@@ -1,0 +1,75 @@
+#include "mainwindow/MainForm.h"
+
+#include "commands/CommandIds.h"
+#include "core/Core.h"
+
+namespace kq {
+
+TfrMain* frMain = nullptr;
+
+TfrMain::TfrMain() {
+  const HINSTANCE inst = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = &TfrMain::WndProc;
+  wc.hInstance = inst;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = CreateSolidBrush(RGB(0x30, 0x30, 0x30));
+  wc.lpszClassName = kClassName;
+  RegisterClassExW(&wc);
+  constexpr int w = 640, h = 400;
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
+  const int y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
+  hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, kClassName, L"Corvalyn", WS_POPUP | WS_CLIPCHILDREN, x,
+                          y, w, h, nullptr, nullptr, inst, this);
+}
+
+TfrMain::~TfrMain() {
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+LRESULT CALLBACK TfrMain::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
+    auto* created = static_cast<TfrMain*>(cs->lpCreateParams);
+    created->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+  }
+  auto* self = reinterpret_cast<TfrMain*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self) return self->HandleMessage(msg, wp, lp);
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+LRESULT TfrMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_KQCOMMAND:
+      if (Core) Core->Cmd(static_cast<int>(wp));
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd_, &ps);
+      RECT rc;
+      GetClientRect(hwnd_, &rc);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, RGB(0x90, 0x90, 0x90));
+      DrawTextW(dc, L"Corvalyn", -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      EndPaint(hwnd_, &ps);
+      return 0;
+    }
+    case WM_CLOSE:
+      if (Core) Core->OnAppExit();
+      return 0;
+    case WM_NCDESTROY: {
+      const HWND h = hwnd_;
+      SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+      hwnd_ = nullptr;
+      return DefWindowProcW(h, msg, wp, lp);
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+}  // namespace kq

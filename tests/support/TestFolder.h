@@ -1,0 +1,36 @@
+#pragma once
+// A fresh temporary folder for one test, removed with everything in it.
+#include <string>
+
+namespace kq::test {
+
+class TestFolder {
+ public:
+  TestFolder();
+  ~TestFolder();
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
+
+  // Ends with a backslash.
+  const std::wstring& Path() const { return path_; }
+  std::wstring File(const std::wstring& name) const { return path_ + name; }
+
+  void WriteFile(const std::wstring& name, const std::string& bytes) const;
+  bool Exists(const std::wstring& name) const;
+
+ private:
+  std::wstring path_;
+};
+
+// The folder of the running test program; our programs are built beside it.
+std::wstring BuildFolder();
+
+// A program folder holding a copy of KQ.exe (and the renderer library) with the
+// portable marker, so the player keeps its preferences and log inside it.
+class PortablePlayerFolder : public TestFolder {
+ public:
+  PortablePlayerFolder();
+  std::wstring Exe() const { return File(L"KQ.exe"); }
+};
+
+}  // namespace kq::test

@@ -1,0 +1,75 @@
+#include "support/TestProcess.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace kq::test {
+
+TestProcess::TestProcess(const std::wstring& exe, const std::wstring& args,
+                         const std::wstring& workDir) {
+  std::wstring cmd = L"\"" + exe + L"\"";
+  if (!args.empty()) cmd += L" " + args;
+  std::vector<wchar_t> buf(cmd.begin(), cmd.end());
+  buf.push_back(L'\0');
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  if (!CreateProcessW(exe.c_str(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      workDir.empty() ? nullptr : workDir.c_str(), &si, &pi_))
+    throw std::runtime_error("cannot start the program under test");
+}
+
+TestProcess::~TestProcess() {
+  if (Running()) {
+    TerminateProcess(pi_.hProcess, 99);
+    WaitForSingleObject(pi_.hProcess, 5000);
+  }
+  CloseHandle(pi_.hThread);
+  CloseHandle(pi_.hProcess);
+}
+
+HWND FindProcessWindow(DWORD pid, const wchar_t* className) {
+  struct Search {
+    DWORD pid;
+    const wchar_t* cls;
+    HWND found;
+  } s{pid, className, nullptr};
+  EnumWindows(
+      [](HWND hwnd, LPARAM lp) -> BOOL {
+        auto* p = reinterpret_cast<Search*>(lp);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(hwnd, &owner);
+        if (owner != p->pid) return TRUE;
+        wchar_t cls[256];
+        if (GetClassNameW(hwnd, cls, 256) && lstrcmpW(cls, p->cls) == 0) {
+          p->found = hwnd;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+HWND TestProcess::WaitForWindow(const wchar_t* className, DWORD timeoutMs) const {
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  do {
+    if (HWND h = FindProcessWindow(pi_.dwProcessId, className)) return h;
+    if (!Running()) return nullptr;
+    Sleep(10);
+  } while (GetTickCount64() < end);
+  return nullptr;
+}
+
+bool TestProcess::WaitForExit(DWORD timeoutMs) const {
+  return WaitForSingleObject(pi_.hProcess, timeoutMs) == WAIT_OBJECT_0;
+}
+
+DWORD TestProcess::ExitCode() const {
+  DWORD code = 0;
+  GetExitCodeProcess(pi_.hProcess, &code);
+  return code;
+}
+
+bool TestProcess::Running() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
+
+}  // namespace kq::test

@@ -1,0 +1,105 @@
+# Sourced: the project's Wine environment. One prefix owned by the project,
+# cached beside the dependencies; a private X display, a PulseAudio null sink
+# and one persistent wineserver for each run.
+# shellcheck shell=bash
+
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+WINE_BIN=/usr/lib/wine/wine64
+WINESERVER_BIN=/usr/lib/wine/wineserver64
+
+wine_env() {
+  local ver
+  ver=$(dpkg-query -W -f='${Version}' wine64 2>/dev/null | tr -c 'A-Za-z0-9.\n' '_')
+  export WINEPREFIX=${KQ_WINEPREFIX:-$KQ_CACHE/wine-$ver}
+  export WINEARCH=win64
+  export WINEDEBUG=${WINEDEBUG:--all}
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  export WINE=$WINE_BIN WINESERVER=$WINESERVER_BIN
+  export KQ_WINE=$WINE_BIN
+}
+
+# Starts a private Xvfb and exports DISPLAY. Its pid goes to KQ_XVFB_PID.
+display_start() {
+  local n
+  for n in $(seq 90 160); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
+    KQ_XVFB_PID=$!
+    local i
+    for i in $(seq 1 100); do
+      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      kill -0 "$KQ_XVFB_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$KQ_XVFB_PID" 2>/dev/null || true
+  done
+  die "could not start Xvfb"
+}
+
+# Without an audio device DirectShow drops audio and audio-only files fail,
+# so tests get a PulseAudio daemon with a null sink of their own.
+pulse_start() {
+  command -v pulseaudio >/dev/null || return 0
+  KQ_PULSE_DIR=$(mktemp -d /tmp/kq-pulse.XXXXXX)
+  export XDG_RUNTIME_DIR=$KQ_PULSE_DIR
+  export PULSE_RUNTIME_PATH=$KQ_PULSE_DIR/pulse
+  HOME=$KQ_PULSE_DIR pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+    --use-pid-file=no -L module-null-sink -L "module-native-protocol-unix socket=$KQ_PULSE_DIR/native" \
+    >"$KQ_PULSE_DIR/log" 2>&1 </dev/null &
+  KQ_PULSE_PID=$!
+  export PULSE_SERVER=unix:$KQ_PULSE_DIR/native
+  local i
+  for i in $(seq 1 100); do
+    [ -S "$KQ_PULSE_DIR/native" ] && return 0
+    kill -0 "$KQ_PULSE_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  log "warning: PulseAudio did not start; audio will not render ($(tail -n 2 "$KQ_PULSE_DIR/log" | tr '\n' ' '))"
+}
+
+# Creates the prefix once. Crashes must fail a test, not open the debugger.
+wine_prefix() {
+  wine_env
+  [ -f "$WINEPREFIX/.kq-ready" ] && return 0
+  log "creating the Wine prefix $WINEPREFIX"
+  rm -rf "$WINEPREFIX"; mkdir -p "$(dirname "$WINEPREFIX")"
+  local own_display=0
+  if [ -z "${DISPLAY:-}" ]; then display_start; own_display=1; fi
+  "$WINE_BIN" wineboot -i </dev/null >/dev/null 2>&1
+  "$WINE_BIN" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+    /v Debugger /d '' /f </dev/null >/dev/null 2>&1
+  "$WINE_BIN" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+    /v Auto /d 0 /f </dev/null >/dev/null 2>&1
+  "$WINE_BIN" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    </dev/null >/dev/null 2>&1
+  "$WINESERVER_BIN" -w
+  [ $own_display -eq 1 ] && { kill "$KQ_XVFB_PID" 2>/dev/null || true; unset DISPLAY; }
+  touch "$WINEPREFIX/.kq-ready"
+}
+
+# Everything a run of Wine programs needs; undone by session_stop.
+# Tests always get a private display so nothing flashes on the user's screen.
+session_start() {
+  local mode=$1   # test | run
+  wine_prefix
+  if [ "$mode" = test ] || [ -z "${DISPLAY:-}" ]; then display_start; fi
+  pulse_start
+  "$WINESERVER_BIN" -p </dev/null >/dev/null 2>&1
+  # The first program after the server starts leaves services holding its
+  # output pipes; warm up here so ctest's pipes are not the ones held.
+  "$WINE_BIN" cmd /c exit </dev/null >/dev/null 2>&1 || true
+  trap session_stop EXIT
+}
+
+session_stop() {
+  "$WINESERVER_BIN" -k >/dev/null 2>&1 || true
+  "$WINESERVER_BIN" -w >/dev/null 2>&1 || true
+  [ -n "${KQ_PULSE_PID:-}" ] && kill "$KQ_PULSE_PID" 2>/dev/null
+  [ -n "${KQ_XVFB_PID:-}" ] && kill "$KQ_XVFB_PID" 2>/dev/null
+  [ -n "${KQ_PULSE_DIR:-}" ] && rm -rf "$KQ_PULSE_DIR"
+  return 0
+}
