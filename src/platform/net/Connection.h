@@ -4,6 +4,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,8 +43,9 @@ class TlsContext {
 
 class Connection {
  public:
-  Connection(HANDLE cancel, bool pump, int readTimeoutMs)
-      : cancel_(cancel), pump_(pump), readTimeoutMs_(readTimeoutMs) {}
+  // cancelled is checked on every read (cheap); the event wakes the waits.
+  Connection(const std::atomic<bool>& cancelled, HANDLE cancel, bool pump, int readTimeoutMs)
+      : cancelled_(cancelled), cancel_(cancel), pump_(pump), readTimeoutMs_(readTimeoutMs) {}
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -61,6 +63,7 @@ class Connection {
   bool FailWait(Wait w, HttpError timeoutError, NetFailure& failure);
   void CloseSocket();
 
+  const std::atomic<bool>& cancelled_;
   HANDLE cancel_;
   bool pump_;
   int readTimeoutMs_;

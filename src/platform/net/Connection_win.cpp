@@ -104,6 +104,10 @@ std::unique_ptr<TlsContext> TlsContext::Create(const std::wstring& caBundle, Tls
   // Servers often close without close_notify; the framing of the body
   // decides whether the answer was complete.
   api->SSL_CTX_set_options(tls->ctx_, SSL_OP_IGNORE_UNEXPECTED_EOF);
+  // Whole socket reads instead of one per record header and body: each
+  // socket call is costly under Wine.
+  api->SSL_CTX_ctrl(tls->ctx_, SSL_CTRL_SET_READ_AHEAD, 1, nullptr);
+  api->SSL_CTX_set_default_read_buffer_len(tls->ctx_, 64 * 1024);
   if (int v = TlsVersionCode(min)) api->SSL_CTX_ctrl(tls->ctx_, SSL_CTRL_SET_MIN_PROTO_VERSION, v, nullptr);
   if (int v = TlsVersionCode(max)) api->SSL_CTX_ctrl(tls->ctx_, SSL_CTRL_SET_MAX_PROTO_VERSION, v, nullptr);
   // OpenSSL takes UTF-8 file names on Windows.
@@ -139,7 +143,7 @@ Connection::Wait Connection::WaitFor(long events, int timeoutMs) {
   const ULONGLONG start = GetTickCount64();
   bool quit = false;
   for (;;) {
-    if (WaitForSingleObject(cancel_, 0) == WAIT_OBJECT_0) return Wait::Cancelled;
+    if (cancelled_) return Wait::Cancelled;
     WSANETWORKEVENTS ne{};
     if (WSAEnumNetworkEvents(socket_, event_, &ne) == 0) {
       pending_ |= ne.lNetworkEvents;
@@ -315,7 +319,7 @@ bool Connection::WriteAll(std::string_view data, NetFailure& failure) {
 
 int Connection::Read(char* buffer, int size, NetFailure& failure) {
   for (;;) {
-    if (WaitForSingleObject(cancel_, 0) == WAIT_OBJECT_0) {
+    if (cancelled_) {
       FailWait(Wait::Cancelled, HttpError::ReadTimeout, failure);
       return -1;
     }

@@ -115,6 +115,7 @@ class HttpClient {
                 std::optional<Url>& next);
 
   HANDLE cancel_;
+  std::atomic<bool> cancelled_{false};
   std::atomic<bool> running_{false};
   std::unique_ptr<TlsContext> tls_;
 };

@@ -164,22 +164,54 @@ TEST_F(HttpClientTest, ReportsServerAndTransportFaults) {
   EXPECT_EQ(client.Get(L"ftp://127.0.0.1/x").error, HttpError::InvalidUrl);
 }
 
+// A loopback socket bound to a free port; listening when asked.
+struct LocalSocket {
+  explicit LocalSocket(bool listening) {
+    WSADATA wsa;
+    WSAStartup(MAKEWORD(2, 2), &wsa);
+    s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    int len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    if (listening) listen(s, 0);
+  }
+  ~LocalSocket() { closesocket(s); }
+  std::wstring Url() const { return L"http://127.0.0.1:" + std::to_wstring(port) + L"/"; }
+  SOCKET s;
+  int port;
+};
+
 TEST_F(HttpClientTest, RefusedConnectionCarriesTheSocketCode) {
-  // A port that was just free: nothing listens there.
-  WSADATA wsa;
-  WSAStartup(MAKEWORD(2, 2), &wsa);
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  int len = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  closesocket(s);
-  const HttpResponse r = client.Get(L"http://127.0.0.1:" + std::to_wstring(ntohs(a.sin_port)) + L"/");
+  std::wstring url;
+  {
+    LocalSocket free(false);  // closed again: nothing listens there
+    url = free.Url();
+  }
+  const HttpResponse r = client.Get(url);
   EXPECT_EQ(r.error, HttpError::Connect);
   EXPECT_EQ(r.systemCode, WSAECONNREFUSED);
   EXPECT_THAT(r.message, HasSubstr(L"# 10061"));
+}
+
+TEST_F(HttpClientTest, ConnectTimeOutEndsAnUnansweredConnect) {
+  // A listener that never accepts, its queue filled by one connection: the
+  // next handshake gets no answer.
+  LocalSocket full(true);
+  LocalSocket filler(false);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<u_short>(full.port));
+  connect(filler.s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  client.options.connectTimeoutMs = 300;
+  const ULONGLONG start = GetTickCount64();
+  const HttpResponse r = client.Get(full.Url());
+  EXPECT_EQ(r.error, HttpError::ConnectTimeout) << std::string(r.message.begin(), r.message.end());
+  EXPECT_LT(GetTickCount64() - start, 2500u);
 }
 
 TEST_F(HttpClientTest, ReadTimeOutEndsASilentServer) {

@@ -46,7 +46,10 @@ HttpClient::HttpClient() : cancel_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) 
 
 HttpClient::~HttpClient() { CloseHandle(cancel_); }
 
-void HttpClient::Cancel() { SetEvent(cancel_); }
+void HttpClient::Cancel() {
+  cancelled_ = true;
+  SetEvent(cancel_);
+}
 
 HttpResponse HttpClient::Get(const std::wstring& url) {
   HttpRequest r;
@@ -82,6 +85,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
     Fail(response, HttpError::Busy, 0, L"A request is already running on this client.");
     return response;
   }
+  cancelled_ = false;
   ResetEvent(cancel_);
   std::optional<Url> url = ParseUrl(request.url);
   if (!url) {
@@ -132,7 +136,7 @@ void HttpClient::SendOnce(const HttpRequest& request, const Url& url, int hop, H
     }
     tls = tls_.get();
   }
-  Connection conn(cancel_, options.pumpMessages, options.readTimeoutMs);
+  Connection conn(cancelled_, cancel_, options.pumpMessages, options.readTimeoutMs);
   status(L"Resolving hostname " + host + L".");
   status(L"Connecting to " + host + L".");
   if (!conn.Connect(url, options.connectTimeoutMs, tls, failure)) {
@@ -152,7 +156,7 @@ void HttpClient::SendOnce(const HttpRequest& request, const Url& url, int hop, H
   }
 
   HttpResponseParser parser(request.method == "HEAD");
-  std::vector<char> buffer(64 * 1024);
+  std::vector<char> buffer(256 * 1024);
   std::string chunk;
   bool headSeen = false, toSink = false, workBegun = false;
   int64_t received = 0;

@@ -23,6 +23,7 @@ namespace kq {
   X(SSL_CTX_load_verify_locations) \
   X(SSL_CTX_ctrl)                  \
   X(SSL_CTX_set_options)           \
+  X(SSL_CTX_set_default_read_buffer_len) \
   X(SSL_new)                       \
   X(SSL_free)                      \
   X(SSL_set_fd)                    \
