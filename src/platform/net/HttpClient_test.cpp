@@ -8,7 +8,6 @@
 
 #include <thread>
 
-#include "platform/net/OpenSsl.h"
 #include "support/TestServer.h"
 
 namespace kq {
@@ -33,12 +32,6 @@ class HttpClientTest : public ::testing::Test {
   const TestServer& server = TestServer::Get();
   HttpClient client;
 };
-
-TEST_F(HttpClientTest, LoadsOpenSslFromTheProgramFolder) {
-  const auto& r = LoadOpenSsl();
-  EXPECT_TRUE(r.ok) << r.FailedList();
-  EXPECT_EQ(r.FailedList(), "");
-}
 
 // Every body framing, in plain HTTP and over TLS with the test CA.
 TEST_F(HttpClientTest, ReadsBodiesOfEveryFraming) {

@@ -5,6 +5,10 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <string>
+
+#include "platform/net/OpenSsl.h"
+
 namespace kq {
 
 #define KQ_LIBCRYPTO_FUNCTIONS(X) \
@@ -46,5 +50,9 @@ struct OpenSslApi {
 
 // The loaded functions, or null when loading failed.
 const OpenSslApi* OpenSsl();
+
+// Loads the two libraries from the folder (ending with a backslash) into api;
+// LoadOpenSsl does so once for the program's folder.
+OpenSslLoadResult LoadOpenSslFrom(const std::wstring& folder, OpenSslApi& api);
 
 }  // namespace kq

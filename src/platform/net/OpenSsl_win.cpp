@@ -25,11 +25,6 @@ std::wstring ProgramFolder() {
   return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 
-// Only the program's own copy is used, never one found on the search path.
-HMODULE LoadFromProgramFolder(const wchar_t* name) {
-  return LoadLibraryExW((ProgramFolder() + name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-}
-
 template <typename Fn>
 void Resolve(HMODULE lib, Fn& fn, const char* name, std::vector<std::string>& failed) {
   FARPROC p = lib ? GetProcAddress(lib, name) : nullptr;
@@ -40,27 +35,32 @@ void Resolve(HMODULE lib, Fn& fn, const char* name, std::vector<std::string>& fa
   fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(p));
 }
 
-void Load() {
-  // libssl needs libcrypto from the same folder: load that first.
-  HMODULE crypto = LoadFromProgramFolder(L"libcrypto-3-x64.dll");
-  HMODULE ssl = crypto ? LoadFromProgramFolder(L"libssl-3-x64.dll") : nullptr;
-  std::vector<std::string>& failed = g_result.failed;
-  if (!crypto) failed.emplace_back("libcrypto-3-x64.dll");
-  if (!ssl) failed.emplace_back("libssl-3-x64.dll");
+}  // namespace
+
+OpenSslLoadResult LoadOpenSslFrom(const std::wstring& folder, OpenSslApi& api) {
+  // Only the given folder's copies, never ones found on the search path;
+  // libssl needs libcrypto from the same folder, so that comes first.
+  auto load = [&](const wchar_t* name) {
+    return LoadLibraryExW((folder + name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  };
+  OpenSslLoadResult result;
+  HMODULE crypto = load(L"libcrypto-3-x64.dll");
+  HMODULE ssl = crypto ? load(L"libssl-3-x64.dll") : nullptr;
+  if (!crypto) result.failed.emplace_back("libcrypto-3-x64.dll");
+  if (!ssl) result.failed.emplace_back("libssl-3-x64.dll");
   if (crypto && ssl) {
-#define KQ_RESOLVE_CRYPTO(name) Resolve(crypto, g_api.name, #name, failed);
-#define KQ_RESOLVE_SSL(name) Resolve(ssl, g_api.name, #name, failed);
+#define KQ_RESOLVE_CRYPTO(name) Resolve(crypto, api.name, #name, result.failed);
+#define KQ_RESOLVE_SSL(name) Resolve(ssl, api.name, #name, result.failed);
     KQ_LIBCRYPTO_FUNCTIONS(KQ_RESOLVE_CRYPTO)
     KQ_LIBSSL_FUNCTIONS(KQ_RESOLVE_SSL)
 #undef KQ_RESOLVE_CRYPTO
 #undef KQ_RESOLVE_SSL
   }
-  if (failed.empty() && g_api.OPENSSL_init_ssl(0, nullptr) != 1) failed.emplace_back("OPENSSL_init_ssl");
-  g_result.ok = failed.empty();
+  if (result.failed.empty() && api.OPENSSL_init_ssl(0, nullptr) != 1) result.failed.emplace_back("OPENSSL_init_ssl");
+  result.ok = result.failed.empty();
   // The libraries stay loaded for the life of the process.
+  return result;
 }
-
-}  // namespace
 
 std::string OpenSslLoadResult::FailedList() const {
   std::string out;
@@ -72,7 +72,7 @@ std::string OpenSslLoadResult::FailedList() const {
 }
 
 const OpenSslLoadResult& LoadOpenSsl() {
-  std::call_once(g_once, Load);
+  std::call_once(g_once, [] { g_result = LoadOpenSslFrom(ProgramFolder(), g_api); });
   return g_result;
 }
 
