@@ -58,6 +58,7 @@ class Connection {
  private:
   enum class Wait { Ready, TimedOut, Cancelled };
   Wait WaitFor(long events, int timeoutMs);
+  Wait WaitOnce(HANDLE handle, ULONGLONG start, int timeoutMs);
   bool TryConnect(const sockaddr* addr, int addrLen, ULONGLONG deadline, NetFailure& failure);
   bool Handshake(const Url& url, TlsContext* tls, NetFailure& failure);
   bool FailWait(Wait w, HttpError timeoutError, NetFailure& failure);

@@ -2,6 +2,10 @@
 
 #include <ws2tcpip.h>
 
+#include <memory>
+#include <system_error>
+#include <thread>
+
 #include "platform/Unicode.h"
 #include "platform/net/OpenSsl.h"
 #include "platform/net/OpenSslApi.h"
@@ -58,6 +62,39 @@ void PumpMessages(bool& quit) {
     DispatchMessageW(&msg);
   }
 }
+
+// A name lookup on a thread of its own, so that waiting for it can be
+// cancelled, timed and keep messages flowing. One given up on finishes in the
+// background; the thread's share keeps the state alive until then.
+struct Lookup : std::enable_shared_from_this<Lookup> {
+  Lookup(std::wstring h, std::wstring p)
+      : host(std::move(h)), port(std::move(p)), done(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~Lookup() {
+    if (result) FreeAddrInfoW(result);
+    if (done) CloseHandle(done);
+  }
+  bool Start() {
+    if (!done) return false;
+    try {
+      std::thread([self = shared_from_this()] {
+        ADDRINFOW hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_protocol = IPPROTO_TCP;
+        if (GetAddrInfoW(self->host.c_str(), self->port.c_str(), &hints, &self->result) != 0)
+          self->error = WSAGetLastError();
+        SetEvent(self->done);
+      }).detach();
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
+  }
+  const std::wstring host, port;
+  HANDLE done;
+  ADDRINFOW* result = nullptr;
+  int error = 0;
+};
 
 }  // namespace
 
@@ -139,9 +176,27 @@ void Connection::CloseSocket() {
   socket_ = INVALID_SOCKET;
 }
 
+Connection::Wait Connection::WaitOnce(HANDLE handle, ULONGLONG start, int timeoutMs) {
+  DWORD remaining = INFINITE;
+  if (timeoutMs > 0) {
+    const ULONGLONG elapsed = GetTickCount64() - start;
+    if (elapsed >= static_cast<ULONGLONG>(timeoutMs)) return Wait::TimedOut;
+    remaining = static_cast<DWORD>(static_cast<ULONGLONG>(timeoutMs) - elapsed);
+  }
+  HANDLE handles[2] = {handle, cancel_};
+  const DWORD r = pump_ ? MsgWaitForMultipleObjectsEx(2, handles, remaining, QS_ALLINPUT, MWMO_INPUTAVAILABLE)
+                        : WaitForMultipleObjects(2, handles, FALSE, remaining);
+  if (r == WAIT_OBJECT_0 + 1 || r == WAIT_FAILED) return Wait::Cancelled;
+  if (r == WAIT_OBJECT_0 + 2) {
+    bool quit = false;
+    PumpMessages(quit);
+    if (quit) return Wait::Cancelled;
+  }
+  return Wait::Ready;  // the caller looks again
+}
+
 Connection::Wait Connection::WaitFor(long events, int timeoutMs) {
   const ULONGLONG start = GetTickCount64();
-  bool quit = false;
   for (;;) {
     if (cancelled_) return Wait::Cancelled;
     WSANETWORKEVENTS ne{};
@@ -154,21 +209,8 @@ Connection::Wait Connection::WaitFor(long events, int timeoutMs) {
       pending_ &= ~events;
       return Wait::Ready;
     }
-    DWORD remaining = INFINITE;
-    if (timeoutMs > 0) {
-      const ULONGLONG elapsed = GetTickCount64() - start;
-      if (elapsed >= static_cast<ULONGLONG>(timeoutMs)) return Wait::TimedOut;
-      remaining = static_cast<DWORD>(static_cast<ULONGLONG>(timeoutMs) - elapsed);
-    }
-    HANDLE handles[2] = {event_, cancel_};
-    const DWORD r = pump_ ? MsgWaitForMultipleObjectsEx(2, handles, remaining, QS_ALLINPUT, MWMO_INPUTAVAILABLE)
-                          : WaitForMultipleObjects(2, handles, FALSE, remaining);
-    if (r == WAIT_OBJECT_0 + 2) {
-      PumpMessages(quit);
-      if (quit) return Wait::Cancelled;
-    } else if (r == WAIT_FAILED) {
-      return Wait::Cancelled;
-    }
+    const Wait w = WaitOnce(event_, start, timeoutMs);
+    if (w != Wait::Ready) return w;
   }
 }
 
@@ -218,25 +260,27 @@ bool Connection::TryConnect(const sockaddr* addr, int addrLen, ULONGLONG deadlin
 
 bool Connection::Connect(const Url& url, int connectTimeoutMs, TlsContext* tls, NetFailure& failure) {
   EnsureWinsock();
-  ADDRINFOW hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_protocol = IPPROTO_TCP;
-  ADDRINFOW* found = nullptr;
-  const std::wstring host = Utf8ToUtf16(url.host);
-  const std::wstring port = std::to_wstring(url.port);
-  if (GetAddrInfoW(host.c_str(), port.c_str(), &hints, &found) != 0) {
-    const int e = WSAGetLastError();
-    failure = {HttpError::Resolve, e, SocketErrorText(e)};
+  // The connect time-out covers the name lookup too.
+  const ULONGLONG start = GetTickCount64();
+  const ULONGLONG deadline = connectTimeoutMs > 0 ? start + static_cast<ULONGLONG>(connectTimeoutMs) : 0;
+  auto lookup = std::make_shared<Lookup>(Utf8ToUtf16(url.host), std::to_wstring(url.port));
+  if (!lookup->Start()) {
+    failure = {HttpError::Resolve, 0, L"Cannot start the name lookup."};
     return false;
   }
-  const ULONGLONG deadline = connectTimeoutMs > 0 ? GetTickCount64() + static_cast<ULONGLONG>(connectTimeoutMs) : 0;
+  while (WaitForSingleObject(lookup->done, 0) != WAIT_OBJECT_0) {
+    const Wait w = cancelled_ ? Wait::Cancelled : WaitOnce(lookup->done, start, connectTimeoutMs);
+    if (w != Wait::Ready) return FailWait(w, HttpError::ConnectTimeout, failure);
+  }
+  if (lookup->error != 0) {
+    failure = {HttpError::Resolve, lookup->error, SocketErrorText(lookup->error)};
+    return false;
+  }
   bool connected = false;
-  for (ADDRINFOW* ai = found; ai && !connected; ai = ai->ai_next) {
+  for (ADDRINFOW* ai = lookup->result; ai && !connected; ai = ai->ai_next) {
     connected = TryConnect(ai->ai_addr, static_cast<int>(ai->ai_addrlen), deadline, failure);
     if (failure.error == HttpError::Cancelled || failure.error == HttpError::ConnectTimeout) break;
   }
-  FreeAddrInfoW(found);
   if (!connected) return false;
   failure = {};
   return !tls || Handshake(url, tls, failure);

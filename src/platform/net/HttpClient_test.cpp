@@ -340,5 +340,21 @@ TEST_F(HttpClientTest, PumpsMessagesWhileWaitingOnlyWhenAsked) {
   g_client = nullptr;
 }
 
+void CALLBACK QuitOnTick(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  PostQuitMessage(7);
+}
+
+TEST_F(HttpClientTest, QuitMessageEndsAPumpedRequestAndStaysQueued) {
+  SetTimer(nullptr, 0, 50, QuitOnTick);
+  client.options.pumpMessages = true;
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(client.Get(server.Http("/delay/5000")).error, HttpError::Cancelled);
+  EXPECT_LT(GetTickCount64() - start, 3000u);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 7u);
+}
+
 }  // namespace
 }  // namespace kq
