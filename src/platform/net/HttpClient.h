@@ -3,7 +3,9 @@
 // run time). One request at a time per client; Cancel() may come from any
 // thread or from inside a callback. Callbacks run on the calling thread. With
 // pumpMessages the waits keep dispatching the calling thread's window messages,
-// so a request may run on the UI thread without freezing it.
+// so a request may run on the UI thread without freezing it (a WM_QUIT ends
+// the request as cancelled and stays queued). Change options and events, and
+// destroy the client, only while no request runs.
 #include <windows.h>
 
 #include <atomic>

@@ -15,6 +15,7 @@ namespace {
 
 using test::TestServer;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // What the server's numbered paths send: byte i is i % 251.
 std::string Pattern(size_t n) {
@@ -78,7 +79,7 @@ TEST_F(HttpClientTest, PostsFormsRawBodiesAndCustomHeaders) {
   raw.url = server.Https("/echo/raw");
   raw.body = std::string("bin\0ary\r\n", 9);
   raw.contentType = "application/octet-stream";
-  raw.headers = {{"X-Custom", "yes"}};
+  raw.headers = {{"X-Custom", "yes"}, {"X-Every", "2"}};
   r = client.Send(raw);
   EXPECT_EQ(r.status, 200);
   EXPECT_TRUE(r.body.ends_with(*raw.body));
@@ -87,7 +88,9 @@ TEST_F(HttpClientTest, PostsFormsRawBodiesAndCustomHeaders) {
   EXPECT_THAT(log, HasSubstr("== POST /echo/raw"));
   EXPECT_THAT(log, HasSubstr("X-Custom: yes"));
   EXPECT_THAT(log, HasSubstr("User-Agent: KQTest/1"));
-  EXPECT_THAT(log, HasSubstr("X-Every: 1"));
+  EXPECT_THAT(server.Log("/echo/form"), HasSubstr("X-Every: 1"));
+  EXPECT_THAT(server.Log("/echo/raw"), HasSubstr("X-Every: 2\n"));  // the request's own wins
+  EXPECT_THAT(server.Log("/echo/raw"), Not(HasSubstr("X-Every: 1")));
   EXPECT_THAT(log, HasSubstr("-- body 9"));
 }
 

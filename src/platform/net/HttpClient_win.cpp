@@ -85,12 +85,15 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
     Fail(response, HttpError::Busy, 0, L"A request is already running on this client.");
     return response;
   }
+  struct Idle {
+    std::atomic<bool>& running;
+    ~Idle() { running = false; }
+  } idle{running_};
   cancelled_ = false;
   ResetEvent(cancel_);
   std::optional<Url> url = ParseUrl(request.url);
   if (!url) {
     Fail(response, HttpError::InvalidUrl, 0, L"Not an http or https address: " + request.url);
-    running_ = false;
     return response;
   }
   HttpRequest current = request;
@@ -114,7 +117,6 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
     }
     url = next;
   }
-  running_ = false;
   return response;
 }
 
@@ -144,8 +146,10 @@ void HttpClient::SendOnce(const HttpRequest& request, const Url& url, int hop, H
     return;
   }
   status(L"Connected.");
-  HttpHeaders headers = options.headers;
-  headers.insert(headers.end(), request.headers.begin(), request.headers.end());
+  // The request's own headers win over the client's defaults of that name.
+  HttpHeaders headers = request.headers;
+  for (const auto& h : options.headers)
+    if (!FindHeader(request.headers, h.name)) headers.push_back(h);
   const std::string* body = request.body ? &*request.body : nullptr;
   // Head and body in one write: no small-segment delay before the body.
   std::string out = FormatRequestHead(request.method, url, options.userAgent, headers, body, request.contentType);
