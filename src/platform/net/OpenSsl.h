@@ -16,7 +16,8 @@ struct OpenSslLoadResult {
   std::string FailedList() const;
 };
 
-// Loads on the first call; later calls return the first result. Any thread.
-const OpenSslLoadResult& LoadOpenSsl();
+// Loads on the first call, from the given folder (ending with a backslash) or
+// else the program's folder; later calls return the first result. Any thread.
+const OpenSslLoadResult& LoadOpenSsl(const std::wstring& folder = {});
 
 }  // namespace kq

@@ -71,8 +71,8 @@ std::string OpenSslLoadResult::FailedList() const {
   return out;
 }
 
-const OpenSslLoadResult& LoadOpenSsl() {
-  std::call_once(g_once, [] { g_result = LoadOpenSslFrom(ProgramFolder(), g_api); });
+const OpenSslLoadResult& LoadOpenSsl(const std::wstring& folder) {
+  std::call_once(g_once, [&] { g_result = LoadOpenSslFrom(folder.empty() ? ProgramFolder() : folder, g_api); });
   return g_result;
 }
 
