@@ -6,8 +6,6 @@
 // so a request may run on the UI thread without freezing it (a WM_QUIT ends
 // the request as cancelled and stays queued). Change options and events, and
 // destroy the client, only while no request runs.
-#include <windows.h>
-
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -116,7 +114,7 @@ class HttpClient {
   void SendOnce(const HttpRequest& request, const Url& url, int hop, HttpResponse& response,
                 std::optional<Url>& next);
 
-  HANDLE cancel_;
+  void* cancel_;  // event handle: wakes the waits on Cancel()
   std::atomic<bool> cancelled_{false};
   std::atomic<bool> running_{false};
   std::unique_ptr<TlsContext> tls_;
