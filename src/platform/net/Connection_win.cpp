@@ -144,7 +144,7 @@ std::unique_ptr<TlsContext> TlsContext::Create(const std::wstring& caBundle, Tls
   // Whole socket reads instead of one per record header and body: each
   // socket call is costly under Wine.
   api->SSL_CTX_ctrl(tls->ctx_, SSL_CTRL_SET_READ_AHEAD, 1, nullptr);
-  api->SSL_CTX_set_default_read_buffer_len(tls->ctx_, 64 * 1024);
+  api->SSL_CTX_set_default_read_buffer_len(tls->ctx_, 256 * 1024);
   if (int v = TlsVersionCode(min)) api->SSL_CTX_ctrl(tls->ctx_, SSL_CTRL_SET_MIN_PROTO_VERSION, v, nullptr);
   if (int v = TlsVersionCode(max)) api->SSL_CTX_ctrl(tls->ctx_, SSL_CTRL_SET_MAX_PROTO_VERSION, v, nullptr);
   // OpenSSL takes UTF-8 file names on Windows.
