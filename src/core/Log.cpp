@@ -130,7 +130,7 @@ void LogClose() {
 bool LogEnabled() {
   LogState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
-  return s.enabled && s.file.IsOpen();
+  return (s.enabled && s.file.IsOpen()) || static_cast<bool>(s.capture);
 }
 
 void LogWrite(std::wstring_view text) {

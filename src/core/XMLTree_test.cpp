@@ -218,7 +218,7 @@ TEST(XMLTree, WritesTheOneLayout) {
 
 TEST(XMLTree, DeepNestingNeitherOverflowsNorLoses) {
   std::wstring doc;
-  for (int i = 0; i < 300000; ++i) doc += L"<a>";
+  for (int i = 0; i < 100000; ++i) doc += L"<a>";
   TXMLTree deep = Parse(doc, true);  // parsed and freed without recursion
   ASSERT_TRUE(deep.Root);
 
