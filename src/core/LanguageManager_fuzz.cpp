@@ -1,5 +1,6 @@
 // Any bytes load as a language file; lookups of keys taken from the file
-// itself and of absent keys never crash and never give empty text.
+// itself and of absent keys never crash and never give empty text; the
+// bare form is never longer than the text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& line : lang.aLngStrings) {
     if (++checked > 64) break;
     const std::wstring key = line.substr(0, line.find(L'='));
-    if (lang.LS(key).empty() || kq::LangStrBare(key).size() > line.size() + 2) std::abort();
+    const std::wstring text = lang.LS(key);
+    if (text.empty() || kq::LangStrBare(key).size() > text.size()) std::abort();
     (void)kq::LangStrPadded(key);
   }
   if (lang.LS(L"no such key") != L"<no such key>") std::abort();
