@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/Log.h"
 #include "core/TestSupport_test.h"
 #include "core/VersionInfo.h"
 
@@ -77,6 +78,12 @@ TEST(RotateBitmap, QuarterTurnSwapsTheSize) {
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(bmp);
+}
+
+TEST(Log, ProgramFoldersWithoutLogFileLeaveLoggingOff) {
+  LogOpenForProgram();
+  EXPECT_FALSE(LogEnabled());
+  LogClose();
 }
 
 TEST(VersionInfo, ReadsTheResourceOfASystemFile) {
