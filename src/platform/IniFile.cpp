@@ -1,0 +1,215 @@
+#include "platform/IniFile.h"
+
+#include "platform/NumberText.h"
+#include "platform/TextCase.h"
+
+namespace kq {
+
+// A line of a section: a key and value, or (key empty, raw set) a comment or
+// other line that is written back unchanged.
+struct IniFile::Section {
+  struct Line {
+    std::wstring key;
+    std::wstring value;
+    bool raw = false;
+  };
+  std::wstring name;
+  std::vector<Line> lines;
+  std::unordered_map<std::wstring, size_t> keys;  // upper-cased key -> first line
+
+  const Line* Get(std::wstring_view key) const {
+    const auto it = keys.find(UpperCase(key));
+    return it == keys.end() ? nullptr : &lines[it->second];
+  }
+  void Reindex() {
+    keys.clear();
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (!lines[i].raw) keys.emplace(UpperCase(lines[i].key), i);
+  }
+};
+
+namespace {
+
+std::wstring_view Trim(std::wstring_view s) {
+  while (!s.empty() && (s.front() == L' ' || s.front() == L'\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == L' ' || s.back() == L'\t')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+IniFile::IniFile() = default;
+IniFile::~IniFile() = default;
+IniFile::IniFile(IniFile&&) noexcept = default;
+IniFile& IniFile::operator=(IniFile&&) noexcept = default;
+
+void IniFile::Clear() {
+  preamble_.clear();
+  sections_.clear();
+  index_.clear();
+}
+
+IniFile::Section* IniFile::Find(std::wstring_view name) const {
+  const auto it = index_.find(UpperCase(name));
+  return it == index_.end() ? nullptr : it->second;
+}
+
+IniFile::Section& IniFile::FindOrAdd(std::wstring_view name) {
+  std::wstring upper = UpperCase(name);
+  const auto it = index_.find(upper);
+  if (it != index_.end()) return *it->second;
+  sections_.push_back(std::make_unique<Section>());
+  Section* s = sections_.back().get();
+  s->name = std::wstring(name);
+  index_.emplace(std::move(upper), s);
+  return *s;
+}
+
+void IniFile::Reindex() {
+  index_.clear();
+  for (const auto& s : sections_) index_.emplace(UpperCase(s->name), s.get());
+}
+
+void IniFile::LoadFromText(std::wstring_view text) {
+  Clear();
+  Section* current = nullptr;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find_first_of(L"\r\n", pos);
+    if (end == std::wstring_view::npos) end = text.size();
+    const std::wstring_view line = Trim(text.substr(pos, end - pos));
+    if (end < text.size() && text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n') ++end;
+    pos = end + 1;
+    if (line.empty()) continue;
+    if (line.front() == L'[' && line.back() == L']') {
+      // A repeated section continues the first one of that name.
+      current = &FindOrAdd(Trim(line.substr(1, line.size() - 2)));
+      continue;
+    }
+    if (!current) {
+      preamble_.emplace_back(line);
+      continue;
+    }
+    const size_t eq = line.find(L'=');
+    Section::Line l;
+    if (eq == std::wstring_view::npos || line.front() == L';') {
+      l.key = std::wstring(line);
+      l.raw = true;
+    } else {
+      l.key = std::wstring(Trim(line.substr(0, eq)));
+      l.value = std::wstring(Trim(line.substr(eq + 1)));
+      current->keys.emplace(UpperCase(l.key), current->lines.size());
+    }
+    current->lines.push_back(std::move(l));
+  }
+}
+
+void IniFile::LoadFromBytes(std::string_view bytes) {
+  DecodedText d = DecodeTextBytes(bytes);
+  encoding_ = d.encoding;
+  LoadFromText(d.text);
+}
+
+bool IniFile::LoadFromFile(const std::wstring& path) {
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes)) {
+    Clear();
+    return false;
+  }
+  LoadFromBytes(bytes);
+  return true;
+}
+
+std::wstring IniFile::Text() const {
+  std::wstring out;
+  for (const auto& p : preamble_) out += p + L"\r\n";
+  for (const auto& s : sections_) {
+    out += L"[" + s->name + L"]\r\n";
+    for (const auto& l : s->lines) {
+      out += l.key;
+      if (!l.raw) {
+        out += L'=';
+        out += l.value;
+      }
+      out += L"\r\n";
+    }
+  }
+  return out;
+}
+
+bool IniFile::SaveToFile(const std::wstring& path) const { return WriteFileBytes(path, SaveToBytes()); }
+
+std::wstring IniFile::ReadString(std::wstring_view section, std::wstring_view key,
+                                 std::wstring_view fallback) const {
+  const Section* s = Find(section);
+  const Section::Line* l = s ? s->Get(key) : nullptr;
+  return l ? l->value : std::wstring(fallback);
+}
+
+int32_t IniFile::ReadInteger(std::wstring_view section, std::wstring_view key, int32_t fallback) const {
+  const Section* s = Find(section);
+  const Section::Line* l = s ? s->Get(key) : nullptr;
+  return l ? StrToIntDef(l->value, fallback) : fallback;
+}
+
+bool IniFile::ReadBool(std::wstring_view section, std::wstring_view key, bool fallback) const {
+  return ReadInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+void IniFile::WriteString(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
+  Section& s = FindOrAdd(section);
+  const auto it = s.keys.find(UpperCase(key));
+  if (it != s.keys.end()) {
+    s.lines[it->second].value = std::wstring(value);
+    return;
+  }
+  s.keys.emplace(UpperCase(key), s.lines.size());
+  s.lines.push_back({std::wstring(key), std::wstring(value), false});
+}
+
+void IniFile::WriteInteger(std::wstring_view section, std::wstring_view key, int32_t value) {
+  WriteString(section, key, std::to_wstring(value));
+}
+
+void IniFile::WriteBool(std::wstring_view section, std::wstring_view key, bool value) {
+  WriteString(section, key, value ? L"1" : L"0");
+}
+
+bool IniFile::SectionExists(std::wstring_view section) const { return Find(section) != nullptr; }
+
+bool IniFile::ValueExists(std::wstring_view section, std::wstring_view key) const {
+  const Section* s = Find(section);
+  return s && s->Get(key);
+}
+
+std::vector<std::wstring> IniFile::Sections() const {
+  std::vector<std::wstring> out;
+  out.reserve(sections_.size());
+  for (const auto& s : sections_) out.push_back(s->name);
+  return out;
+}
+
+std::vector<std::wstring> IniFile::Keys(std::wstring_view section) const {
+  std::vector<std::wstring> out;
+  if (const Section* s = Find(section))
+    for (const auto& l : s->lines)
+      if (!l.raw) out.push_back(l.key);
+  return out;
+}
+
+void IniFile::EraseSection(std::wstring_view section) {
+  const Section* s = Find(section);
+  if (!s) return;
+  std::erase_if(sections_, [s](const std::unique_ptr<Section>& p) { return p.get() == s; });
+  Reindex();
+}
+
+void IniFile::DeleteKey(std::wstring_view section, std::wstring_view key) {
+  Section* s = Find(section);
+  if (!s) return;
+  const std::wstring upper = UpperCase(key);
+  std::erase_if(s->lines, [&](const Section::Line& l) { return !l.raw && UpperCase(l.key) == upper; });
+  s->Reindex();
+}
+
+}  // namespace kq
