@@ -65,3 +65,12 @@ function(kq_program name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PRIVATE ${A_LIBS} kq_win32 kq_warnings)
 endfunction()
+
+# kq_copy_openssl_dlls(TARGET)
+# Puts OpenSSL's DLLs beside a Windows program that loads them at run time.
+function(kq_copy_openssl_dlls target)
+  if(KQ_WINDOWS AND TARGET ${target})
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${KQ_OPENSSL_DLLS} "$<TARGET_FILE_DIR:${target}>")
+  endif()
+endfunction()
