@@ -69,13 +69,12 @@ bool HasLoneSurrogate(std::wstring_view t) {
 }
 
 std::string EncodeUtf16(std::wstring_view t, bool bigEndian) {
-  std::string out;
-  out.reserve(t.size() * 2);
-  for (wchar_t c : t) {
-    const uint32_t u = static_cast<uint32_t>(c) & 0xFFFF;
-    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-    out.push_back(bigEndian ? hi : lo);
-    out.push_back(bigEndian ? lo : hi);
+  std::string out(t.size() * 2, '\0');
+  const size_t hiAt = bigEndian ? 0 : 1;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const uint32_t u = static_cast<uint32_t>(t[i]) & 0xFFFF;
+    out[2 * i + hiAt] = static_cast<char>(u >> 8);
+    out[2 * i + (1 - hiAt)] = static_cast<char>(u & 0xFF);
   }
   return out;
 }

@@ -15,16 +15,16 @@ struct IniFile::Section {
   };
   std::wstring name;
   std::vector<Line> lines;
-  std::unordered_map<std::wstring, size_t> keys;  // upper-cased key -> first line
+  std::unordered_map<std::wstring, size_t, TextCaseHash, TextCaseEqual> keys;  // key -> first line
 
   const Line* Get(std::wstring_view key) const {
-    const auto it = keys.find(UpperCase(key));
+    const auto it = keys.find(key);
     return it == keys.end() ? nullptr : &lines[it->second];
   }
   void Reindex() {
     keys.clear();
     for (size_t i = 0; i < lines.size(); ++i)
-      if (!lines[i].raw) keys.emplace(UpperCase(lines[i].key), i);
+      if (!lines[i].raw) keys.emplace(lines[i].key, i);
   }
 };
 
@@ -50,24 +50,23 @@ void IniFile::Clear() {
 }
 
 IniFile::Section* IniFile::Find(std::wstring_view name) const {
-  const auto it = index_.find(UpperCase(name));
+  const auto it = index_.find(name);
   return it == index_.end() ? nullptr : it->second;
 }
 
 IniFile::Section& IniFile::FindOrAdd(std::wstring_view name) {
-  std::wstring upper = UpperCase(name);
-  const auto it = index_.find(upper);
+  const auto it = index_.find(name);
   if (it != index_.end()) return *it->second;
   sections_.push_back(std::make_unique<Section>());
   Section* s = sections_.back().get();
   s->name = std::wstring(name);
-  index_.emplace(std::move(upper), s);
+  index_.emplace(s->name, s);
   return *s;
 }
 
 void IniFile::Reindex() {
   index_.clear();
-  for (const auto& s : sections_) index_.emplace(UpperCase(s->name), s.get());
+  for (const auto& s : sections_) index_.emplace(s->name, s.get());
 }
 
 void IniFile::LoadFromText(std::wstring_view text) {
@@ -98,7 +97,7 @@ void IniFile::LoadFromText(std::wstring_view text) {
     } else {
       l.key = std::wstring(Trim(line.substr(0, eq)));
       l.value = std::wstring(Trim(line.substr(eq + 1)));
-      current->keys.emplace(UpperCase(l.key), current->lines.size());
+      current->keys.emplace(l.key, current->lines.size());
     }
     current->lines.push_back(std::move(l));
   }
@@ -121,17 +120,21 @@ bool IniFile::LoadFromFile(const std::wstring& path) {
 }
 
 std::wstring IniFile::Text() const {
-  std::wstring out;
-  for (const auto& p : preamble_) out += p + L"\r\n";
+  size_t size = 0;
+  for (const auto& p : preamble_) size += p.size() + 2;
   for (const auto& s : sections_) {
-    out += L"[" + s->name + L"]\r\n";
+    size += s->name.size() + 4;
+    for (const auto& l : s->lines) size += l.key.size() + l.value.size() + 3;
+  }
+  std::wstring out;
+  out.reserve(size);
+  for (const auto& p : preamble_) out.append(p).append(L"\r\n");
+  for (const auto& s : sections_) {
+    out.append(1, L'[').append(s->name).append(L"]\r\n");
     for (const auto& l : s->lines) {
-      out += l.key;
-      if (!l.raw) {
-        out += L'=';
-        out += l.value;
-      }
-      out += L"\r\n";
+      out.append(l.key);
+      if (!l.raw) out.append(1, L'=').append(l.value);
+      out.append(L"\r\n");
     }
   }
   return out;
@@ -158,12 +161,12 @@ bool IniFile::ReadBool(std::wstring_view section, std::wstring_view key, bool fa
 
 void IniFile::WriteString(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
   Section& s = FindOrAdd(section);
-  const auto it = s.keys.find(UpperCase(key));
+  const auto it = s.keys.find(key);
   if (it != s.keys.end()) {
     s.lines[it->second].value = std::wstring(value);
     return;
   }
-  s.keys.emplace(UpperCase(key), s.lines.size());
+  s.keys.emplace(std::wstring(key), s.lines.size());
   s.lines.push_back({std::wstring(key), std::wstring(value), false});
 }
 
@@ -207,8 +210,7 @@ void IniFile::EraseSection(std::wstring_view section) {
 void IniFile::DeleteKey(std::wstring_view section, std::wstring_view key) {
   Section* s = Find(section);
   if (!s) return;
-  const std::wstring upper = UpperCase(key);
-  std::erase_if(s->lines, [&](const Section::Line& l) { return !l.raw && UpperCase(l.key) == upper; });
+  std::erase_if(s->lines, [&](const Section::Line& l) { return !l.raw && SameText(l.key, key); });
   s->Reindex();
 }
 

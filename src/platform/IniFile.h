@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/TextCase.h"
 #include "platform/TextFile.h"
 
 namespace kq {
@@ -61,7 +62,7 @@ class IniFile {
 
   std::vector<std::wstring> preamble_;  // lines before the first section, kept as they are
   std::vector<std::unique_ptr<Section>> sections_;
-  std::unordered_map<std::wstring, Section*> index_;  // upper-cased name -> section
+  std::unordered_map<std::wstring, Section*, TextCaseHash, TextCaseEqual> index_;
   TextEncoding encoding_ = TextEncoding::Ansi;
 };
 

@@ -37,11 +37,11 @@ TEST(Thread, RunsUntilTerminatedAndNeverLetsAnExceptionOut) {
   Event started;
   Thread t(
       [&](Thread& self) {
-        started.Set();
-        while (!self.Terminated()) {
+        do {
           ++loops;
+          started.Set();
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        } while (!self.Terminated());
       },
       ThreadPriority::Lowest);
   ASSERT_TRUE(t.Start());

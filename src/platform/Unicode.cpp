@@ -65,7 +65,19 @@ std::wstring Utf8ToUtf16(std::string_view utf8) {
   std::wstring out;
   out.reserve(utf8.size());
   size_t i = 0;
-  while (i < utf8.size()) AppendUtf16(out, DecodeUtf8(utf8, i));
+  while (i < utf8.size()) {
+    // Runs of ASCII, the bulk of most text, need no decoding.
+    size_t j = i;
+    while (j < utf8.size() && static_cast<uint8_t>(utf8[j]) < 0x80) ++j;
+    if (j > i) {
+      const size_t old = out.size();
+      out.resize(old + (j - i));
+      for (size_t k = i; k < j; ++k) out[old + k - i] = static_cast<wchar_t>(utf8[k]);
+      i = j;
+      continue;
+    }
+    AppendUtf16(out, DecodeUtf8(utf8, i));
+  }
   return out;
 }
 
@@ -75,6 +87,10 @@ std::string Utf16ToUtf8(std::wstring_view utf16) {
   for (size_t i = 0; i < utf16.size(); ++i) {
     // Mask to 16 bits: the native build's wchar_t is wider.
     char32_t u = static_cast<char32_t>(utf16[i]) & 0xFFFF;
+    if (u < 0x80) {
+      out.push_back(static_cast<char>(u));
+      continue;
+    }
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size()) {
       const char32_t lo = static_cast<char32_t>(utf16[i + 1]) & 0xFFFF;
       if (lo >= 0xDC00 && lo <= 0xDFFF) {
