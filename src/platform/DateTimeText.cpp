@@ -236,6 +236,55 @@ bool ParseDateTimePicture(std::wstring_view picture, std::wstring_view text, Dat
   return true;
 }
 
+std::wstring FormatDateTime(std::wstring_view p, const DateTime& t) {
+  const DateTimeFormat f = UserDateTimeFormat();
+  std::wstring out;
+  bool afterHour = false;  // "m" right after an hour is minutes
+  size_t i = 0;
+  while (i < p.size()) {
+    const wchar_t c = p[i];
+    if (c == L'"' || c == L'\'') {
+      const size_t end = p.find(c, i + 1);
+      const size_t stop = end == std::wstring_view::npos ? p.size() : end;
+      out.append(p.substr(i + 1, stop - i - 1));
+      i = stop + 1;
+      continue;
+    }
+    const wchar_t lower = c >= L'A' && c <= L'Z' ? wchar_t(c + 32) : c;
+    size_t n = 1;
+    while (i + n < p.size() && (p[i + n] == c || p[i + n] == (c ^ 0x20))) ++n;
+    bool hour = false;
+    switch (lower) {
+      case L'd':
+        if (n <= 2) out += Pad(t.day, n);
+        else if (t.month >= 1 && t.month <= 12) {
+          const std::wstring name = kDays[DayOfWeek(t.year, t.month, t.day)];
+          out += n == 3 ? name.substr(0, 3) : name;
+        }
+        break;
+      case L'm':
+        if (afterHour && n <= 2) out += Pad(t.minute, n);
+        else if (n <= 2) out += Pad(t.month, n);
+        else if (t.month >= 1 && t.month <= 12) {
+          const std::wstring name = kMonths[t.month - 1];
+          out += n == 3 ? name.substr(0, 3) : name;
+        }
+        break;
+      case L'y': out += n <= 2 ? Pad(t.year % 100, 2) : Pad(t.year, 4); break;
+      case L'h': out += Pad(t.hour, n >= 2 ? 2 : 1); hour = true; break;
+      case L'n': out += Pad(t.minute, n >= 2 ? 2 : 1); break;
+      case L's': out += Pad(t.second, n >= 2 ? 2 : 1); break;
+      case L'z': out += Pad(t.millisecond, n >= 3 ? 3 : 1); break;
+      case L'/': for (size_t k = 0; k < n; ++k) out += f.dateSeparator; break;
+      case L':': for (size_t k = 0; k < n; ++k) out += f.timeSeparator; break;
+      default: out.append(n, c); break;
+    }
+    if (lower >= L'a' && lower <= L'z') afterHour = hour;  // literals between keep it
+    i += n;
+  }
+  return out;
+}
+
 std::wstring ShortDateText(const DateTime& t) {
   const DateTimeFormat f = UserDateTimeFormat();
   return FormatDateTimePicture(f.shortDate, t, f);

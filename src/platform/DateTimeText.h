@@ -18,6 +18,7 @@ struct DateTimeFormat {
   std::wstring shortDate;  // e.g. "M/d/yyyy"
   std::wstring longTime;   // e.g. "h:mm:ss tt"
   std::wstring am, pm;     // designators for "t"/"tt"
+  std::wstring dateSeparator = L"/", timeSeparator = L":";
 };
 
 // The user's format (native build: "M/d/yyyy", "h:mm:ss tt", "AM", "PM"),
@@ -36,6 +37,13 @@ std::wstring FormatDateTimePicture(std::wstring_view picture, const DateTime& t,
 // not follow the picture or gives an impossible date or time.
 bool ParseDateTimePicture(std::wstring_view picture, std::wstring_view text, DateTime& t,
                           const DateTimeFormat& f);
+
+// The program's own date patterns, letters as its texts quote them:
+// d dd ddd dddd (day, weekday names), m mm mmm mmmm (month; minutes right
+// after an hour), yy yyyy, h hh (24-hour), n nn (minutes), s ss, z zzz
+// (milliseconds); "/" and ":" stand for the user's date and time
+// separators; text in quotes is literal. "yyyy_mm_dd", "hh:mm:ss".
+std::wstring FormatDateTime(std::wstring_view pattern, const DateTime& t);
 
 std::wstring ShortDateText(const DateTime& t);
 std::wstring LongTimeText(const DateTime& t);

@@ -6,7 +6,7 @@
 
 namespace kq::detail {
 
-DateTimeFormat SystemDateTimeFormat() { return {L"M/d/yyyy", L"h:mm:ss tt", L"AM", L"PM"}; }
+DateTimeFormat SystemDateTimeFormat() { return {L"M/d/yyyy", L"h:mm:ss tt", L"AM", L"PM", L"/", L":"}; }
 
 DateTime SystemNowLocal() {
   timeval tv{};

@@ -16,7 +16,8 @@ std::wstring LocaleText(LCTYPE type, const wchar_t* fallback) {
 
 DateTimeFormat SystemDateTimeFormat() {
   return {LocaleText(LOCALE_SSHORTDATE, L"M/d/yyyy"), LocaleText(LOCALE_STIMEFORMAT, L"h:mm:ss tt"),
-          LocaleText(LOCALE_S1159, L"AM"), LocaleText(LOCALE_S2359, L"PM")};
+          LocaleText(LOCALE_S1159, L"AM"),          LocaleText(LOCALE_S2359, L"PM"),
+          LocaleText(LOCALE_SDATE, L"/"),           LocaleText(LOCALE_STIME, L":")};
 }
 
 DateTime SystemNowLocal() {
