@@ -13,18 +13,40 @@ struct IniFile::Section {
     std::wstring value;
     bool raw = false;
   };
+  // Small sections are searched line by line; a key index pays off (and is
+  // kept) only from this size on. Allocations are dear under Wine.
+  static constexpr size_t kIndexFrom = 16;
+
   std::wstring name;
   std::vector<Line> lines;
   std::unordered_map<std::wstring, size_t, TextCaseHash, TextCaseEqual> keys;  // key -> first line
 
+  size_t FindLine(std::wstring_view key) const {
+    if (lines.size() >= kIndexFrom) {
+      const auto it = keys.find(key);
+      return it == keys.end() ? std::wstring::npos : it->second;
+    }
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (!lines[i].raw && SameText(lines[i].key, key)) return i;
+    return std::wstring::npos;
+  }
   const Line* Get(std::wstring_view key) const {
-    const auto it = keys.find(key);
-    return it == keys.end() ? nullptr : &lines[it->second];
+    const size_t i = FindLine(key);
+    return i == std::wstring::npos ? nullptr : &lines[i];
+  }
+  void Add(Line l) {
+    lines.push_back(std::move(l));
+    if (lines.size() > kIndexFrom) {
+      if (!lines.back().raw) keys.emplace(lines.back().key, lines.size() - 1);
+    } else if (lines.size() == kIndexFrom) {
+      Reindex();
+    }
   }
   void Reindex() {
     keys.clear();
+    if (lines.size() < kIndexFrom) return;
     for (size_t i = 0; i < lines.size(); ++i)
-      if (!lines[i].raw) keys.emplace(lines[i].key, i);
+      if (!lines[i].raw) keys.emplace(lines[i].key, i);  // keeps the first of equal keys
   }
 };
 
@@ -97,9 +119,8 @@ void IniFile::LoadFromText(std::wstring_view text) {
     } else {
       l.key = std::wstring(Trim(line.substr(0, eq)));
       l.value = std::wstring(Trim(line.substr(eq + 1)));
-      current->keys.emplace(l.key, current->lines.size());
     }
-    current->lines.push_back(std::move(l));
+    current->Add(std::move(l));
   }
 }
 
@@ -161,13 +182,12 @@ bool IniFile::ReadBool(std::wstring_view section, std::wstring_view key, bool fa
 
 void IniFile::WriteString(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
   Section& s = FindOrAdd(section);
-  const auto it = s.keys.find(key);
-  if (it != s.keys.end()) {
-    s.lines[it->second].value = std::wstring(value);
+  const size_t i = s.FindLine(key);
+  if (i != std::wstring::npos) {
+    s.lines[i].value = std::wstring(value);
     return;
   }
-  s.keys.emplace(std::wstring(key), s.lines.size());
-  s.lines.push_back({std::wstring(key), std::wstring(value), false});
+  s.Add({std::wstring(key), std::wstring(value), false});
 }
 
 void IniFile::WriteInteger(std::wstring_view section, std::wstring_view key, int32_t value) {

@@ -32,6 +32,24 @@ TEST(IniFile, ReadsSectionsAndKeysIgnoringCaseInFileOrder) {
   EXPECT_EQ(ini.Text(), L"[EQ]\r\nB1=-5\r\nB2=9\r\n[New]\r\nOn=1\r\n");
 }
 
+// Large sections are looked up through an index; it must agree with the
+// file order and case rules of small ones, also after deletions.
+TEST(IniFile, LargeSectionsFindKeysLikeSmallOnes) {
+  IniFile ini;
+  std::wstring text = L"[Big]\r\n";
+  for (int i = 0; i < 40; ++i) text += L"Key" + std::to_wstring(i) + L"=" + std::to_wstring(i) + L"\r\n";
+  text += L"KEY7=duplicate\r\n";
+  ini.LoadFromText(text);
+  EXPECT_EQ(ini.ReadString(L"big", L"key7"), L"7");  // the first of equal keys
+  EXPECT_EQ(ini.ReadInteger(L"big", L"KEY39", -1), 39);
+  ini.DeleteKey(L"Big", L"Key7");
+  EXPECT_FALSE(ini.ValueExists(L"Big", L"key7"));
+  EXPECT_EQ(ini.ReadInteger(L"big", L"key8", -1), 8);
+  ini.WriteString(L"Big", L"New", L"n");
+  EXPECT_EQ(ini.ReadString(L"BIG", L"new"), L"n");
+  EXPECT_EQ(ini.Keys(L"Big").size(), 40u);
+}
+
 TEST(IniFile, TextWithoutSectionsIsKeptButHoldsNoKeys) {
   IniFile ini;
   ini.LoadFromText(L"key=value\r\nother\r\n");

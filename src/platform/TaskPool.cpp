@@ -64,8 +64,10 @@ TaskPool::~TaskPool() {
 }
 
 TaskPool& TaskPool::Shared() {
-  static TaskPool pool(std::max(2u, std::thread::hardware_concurrency()));
-  return pool;
+  // Lives as long as the process: leaving the program must not wait for a
+  // task that is still running (or waits for the main thread).
+  static TaskPool* pool = new TaskPool(std::max(2u, std::thread::hardware_concurrency()));
+  return *pool;
 }
 
 std::shared_ptr<Task> TaskPool::Run(std::function<void()> body) {

@@ -42,7 +42,7 @@ class TaskPool {
   TaskPool(const TaskPool&) = delete;
   TaskPool& operator=(const TaskPool&) = delete;
 
-  // The program's shared pool.
+  // The program's shared pool; never destroyed, so exit does not wait for it.
   static TaskPool& Shared();
 
   std::shared_ptr<Task> Run(std::function<void()> body);
