@@ -82,6 +82,7 @@ IniFile::Section& IniFile::FindOrAdd(std::wstring_view name) {
   sections_.push_back(std::make_unique<Section>());
   Section* s = sections_.back().get();
   s->name = std::wstring(name);
+  s->lines.reserve(4);  // typical sections are small; saves regrowing
   index_.emplace(s->name, s);
   return *s;
 }
