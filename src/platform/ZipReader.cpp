@@ -193,9 +193,13 @@ bool ZipReader::ExtractTo(size_t index, const std::wstring& folder) {
 }
 
 bool ZipReader::ExtractAll(const std::wstring& folder) {
-  // Check every name first so a bad archive writes nothing.
-  for (const auto& m : members_)
+  // Check every name, size and method first so an archive that is plainly
+  // bad writes nothing (damaged data shows only while unpacking).
+  for (const auto& m : members_) {
     if (SafeTargetPath(folder, m.name).empty()) return Fail(ZipError::BadName);
+    if (m.size > maxSize_) return Fail(ZipError::TooLarge);
+    if (!m.isFolder && m.method != 0 && m.method != 8) return Fail(ZipError::Unsupported);
+  }
   for (size_t i = 0; i < members_.size(); ++i)
     if (!ExtractTo(i, folder)) return false;
   return true;

@@ -42,6 +42,7 @@ class ZipReader {
   bool Extract(std::wstring_view name, std::string& out);
   // Writes member `index` (or every member) below `folder`, replacing files;
   // refuses a name that is absolute, has a drive, or climbs out with "..".
+  // ExtractAll checks all names and sizes before it writes anything.
   bool ExtractTo(size_t index, const std::wstring& folder);
   bool ExtractAll(const std::wstring& folder);
 

@@ -166,6 +166,15 @@ TEST(ZipReader, ExtractsAllOrNothing) {
   EXPECT_EQ(z.LastError(), ZipError::BadName);
   EXPECT_FALSE(FileExists(JoinPath(folder, L"first.txt")));
   EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "escaped.txt"));
+
+  ZipBuilder big;
+  big.Add("small.txt", "x");
+  big.Add("huge.bin", std::string(4096, 'h'));
+  ASSERT_TRUE(z.Open(big.Bytes()));
+  z.SetMaxMemberSize(1024);
+  EXPECT_FALSE(z.ExtractAll(folder));
+  EXPECT_EQ(z.LastError(), ZipError::TooLarge);
+  EXPECT_FALSE(FileExists(JoinPath(folder, L"small.txt")));
   std::filesystem::remove_all(dir);
 }
 
