@@ -46,14 +46,14 @@ void TGlobalKeys::InitHotKeys() {
 void TGlobalKeys::UnregisterAll() {
   for (const auto& hk : sysHotKeys_) {
     registrar_->Unregister(hk.A);
-    registrar_->DeleteAtom(hk.A);
+    registrar_->FreeAtom(hk.A);
   }
   sysHotKeys_.clear();
 }
 
 bool TGlobalKeys::RegisterKey(const std::wstring& keyText, int action, bool media) {
   TSysHotKey hk;
-  hk.A = registrar_->AddAtom(keyText);
+  hk.A = registrar_->NewAtom(keyText);
   hk.Action = static_cast<std::uint16_t>(action);
   hk.CmdStr = keyText;
   const THotKey parsed = ParseHotKey(keyText, media);

@@ -22,8 +22,8 @@ struct TSysHotKey {
 class IHotKeyRegistrar {
  public:
   virtual ~IHotKeyRegistrar() = default;
-  virtual std::uint16_t AddAtom(const std::wstring& text) = 0;
-  virtual void DeleteAtom(std::uint16_t atom) = 0;
+  virtual std::uint16_t NewAtom(const std::wstring& text) = 0;
+  virtual void FreeAtom(std::uint16_t atom) = 0;
   virtual bool Register(std::uint16_t id, unsigned modifiers, unsigned key) = 0;
   virtual void Unregister(std::uint16_t id) = 0;
 };

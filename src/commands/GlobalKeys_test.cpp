@@ -22,12 +22,12 @@ struct FakeRegistrar : IHotKeyRegistrar {
   };
   State* s;
   explicit FakeRegistrar(State* state) : s(state) {}
-  std::uint16_t AddAtom(const std::wstring& text) override {
+  std::uint16_t NewAtom(const std::wstring& text) override {
     auto [it, added] = s->atoms.emplace(text, static_cast<std::uint16_t>(0xC000 + s->atoms.size()));
     ++s->atomRefs[it->second];
     return it->second;
   }
-  void DeleteAtom(std::uint16_t atom) override { --s->atomRefs[atom]; }
+  void FreeAtom(std::uint16_t atom) override { --s->atomRefs[atom]; }
   bool Register(std::uint16_t id, unsigned modifiers, unsigned key) override {
     if (s->registered.count(id) || s->takenByOthers.count({modifiers, key})) return false;
     s->registered[id] = {modifiers, key};
