@@ -1,0 +1,54 @@
+// Windows build: the log file through Win32 calls.
+#include <windows.h>
+
+#include "core/LogFile.h"
+
+namespace kq {
+namespace {
+HANDLE H(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+}  // namespace
+
+LogFile::~LogFile() { Close(); }
+
+bool LogFile::OpenExisting(const std::wstring& path) {
+  Close();
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  handle_ = reinterpret_cast<intptr_t>(h);
+  return true;
+}
+
+bool LogFile::IsOpen() const { return handle_ != -1; }
+
+bool LogFile::Truncate() {
+  if (!IsOpen()) return false;
+  LARGE_INTEGER zero{};
+  return SetFilePointerEx(H(handle_), zero, nullptr, FILE_BEGIN) && SetEndOfFile(H(handle_));
+}
+
+bool LogFile::AppendAtEnd(std::string_view bytes) {
+  if (!IsOpen()) return false;
+  LARGE_INTEGER zero{};
+  if (!SetFilePointerEx(H(handle_), zero, nullptr, FILE_END)) return false;
+  DWORD written = 0;
+  return WriteFile(H(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
+}
+
+void LogFile::Close() {
+  if (IsOpen()) CloseHandle(H(handle_));
+  handle_ = -1;
+}
+
+uint32_t CurrentProcessId() { return GetCurrentProcessId(); }
+
+void LocalClock(int& minute, int& second, int& millisecond) {
+  SYSTEMTIME st{};
+  GetLocalTime(&st);
+  minute = st.wMinute;
+  second = st.wSecond;
+  millisecond = st.wMilliseconds;
+}
+
+}  // namespace kq

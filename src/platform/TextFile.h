@@ -1,0 +1,28 @@
+#pragma once
+// Whole text files: encoding chosen by the byte-order mark, decoded to UTF-16.
+#include <string>
+#include <string_view>
+
+namespace kq {
+
+enum class TextEncoding { Ansi, Utf8, Utf8Bom, Utf16LE, Utf16BE };
+
+struct DecodedText {
+  std::wstring text;
+  TextEncoding encoding;
+};
+
+// UTF-8 / UTF-16LE / UTF-16BE by their byte-order mark (not kept in the
+// text); without one, the ANSI code page. Damaged input decodes with U+FFFD.
+DecodedText DecodeTextBytes(std::string_view bytes);
+
+// Writes the byte-order mark for Utf8Bom and the UTF-16 forms.
+std::string EncodeText(std::wstring_view text, TextEncoding enc);
+
+// Whole-file reads and writes by (UTF-16) path. Writing goes to a temporary
+// file beside the target, then renames it over the target, so a crash never
+// leaves a half-written file.
+bool ReadFileBytes(const std::wstring& path, std::string& out);
+bool WriteFileBytes(const std::wstring& path, std::string_view bytes);
+
+}  // namespace kq
