@@ -7,6 +7,7 @@
 
 #include "commands/CommandDispatcher.h"
 #include "commands/CommandIds.h"
+#include "commands/GlobalKeys.h"
 #include "commands/LogHook.h"
 
 namespace kq {

@@ -4,6 +4,7 @@
 
 #include "commands/CommandIds.h"
 #include "commands/CommandMessages_win.h"
+#include "commands/GlobalKeys.h"
 #include "commands/LogHook.h"
 #include "core/Core.h"
 
@@ -74,6 +75,12 @@ LRESULT TfrMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(hwnd_, &ps);
       return 0;
     }
+    case WM_APPCOMMAND:
+      // Media keys run their global-key entry by name when media keys are on.
+      if (Core && Core->GlobalKeys &&
+          Core->GlobalKeys->OnAppCommand(GET_APPCOMMAND_LPARAM(lp)))
+        return TRUE;
+      break;
     case WM_CLOSE:
       if (Core) Core->OnAppExit();
       return 0;
