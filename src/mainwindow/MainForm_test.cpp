@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/AppLogic.h"
+#include "commands/CommandCenter.h"
 #include "commands/CommandDispatcher.h"
+#include "commands/CommandMessages_win.h"
 #include "commands/FakePrefs_test.h"
 #include "commands/GlobalKeysWindow_win.h"
 #include "core/Core.h"
@@ -44,6 +47,51 @@ TEST(MainForm, MediaKeysRunTheirEntryOnlyWhenSwitchedOn) {
   appCommand(APPCOMMAND_MEDIA_PLAY_PAUSE);  // passed on to the system
   EXPECT_EQ(dispatcher.ids.size(), 1u);
 
+  delete frMain;
+  frMain = nullptr;
+  delete Core;
+  Core = nullptr;
+  SetCommandDispatcher(nullptr);
+}
+
+// A host whose posts go through the real command path.
+struct PostingHost : IAppLogicHost {
+  void PostCommand(int kqc) override { kq::PostCommand(kqc); }
+  bool IsFileLoaded() const override { return false; }
+  int PlayerState() const override { return 0; }
+  bool IsDvdMenuActive() const override { return false; }
+  bool IsButtonDown(int) const override { return false; }
+  bool IsShuffleOn() const override { return false; }
+  void Pause(bool) override {}
+  void Play() override {}
+  void RunAction(TAppAction) override {}
+};
+
+// A bound key runs before ProcessKey returns; a model's command waits for the
+// message loop; both end in the dispatcher.
+TEST(MainForm, KeysAndModelsReachTheDispatcher) {
+  test::FakePrefs prefs;
+  prefs.values[L"Command.c102"] = L"Space";
+  Recorder dispatcher;
+  SetCommandDispatcher(&dispatcher);
+  Core = new TCore();
+  frMain = new TfrMain();
+  {
+    TCommandCenter center(prefs, &SendCommand);
+    center.ProcessKey(L"space");
+    EXPECT_EQ(dispatcher.ids, std::vector<int>{102});
+
+    TModelManager mdlMgr;
+    PostingHost host;
+    TAppLogic logic(mdlMgr, prefs, host);
+    logic.ModelsLink();
+    mdlMgr.Execute(L"Audio.Mute");
+    mdlMgr.Execute(L"Seek.SetBookmark");
+    EXPECT_EQ(dispatcher.ids.size(), 1u);  // posted, not yet run
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    EXPECT_EQ(dispatcher.ids, (std::vector<int>{102, 405, 159}));
+  }
   delete frMain;
   frMain = nullptr;
   delete Core;
