@@ -3,7 +3,12 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <string>
+
+#include "commands/CommandDispatcher.h"
 #include "commands/CommandIds.h"
+#include "commands/GlobalKeys.h"
+#include "commands/LogHook.h"
 
 namespace kq {
 
@@ -21,8 +26,14 @@ TCore::~TCore() {
 
 void TCore::PostCreate() {}
 
+// Every command the main window accepts ends here and goes to the executor
+// through the dispatcher. Until an executor is installed, closing still works.
 void TCore::Cmd(int id) {
-  if (id == KQC_APPLICATION_EXIT) OnAppExit();
+  CommandLog(L"TCore.Cmd(" + std::to_wstring(id) + L")");
+  if (CommandDispatcher())
+    ExecuteCommand(id);
+  else if (id == KQC_APPLICATION_EXIT)
+    OnAppExit();
 }
 
 void TCore::OnAppExit() { PostQuitMessage(0); }

@@ -1,7 +1,10 @@
 #pragma once
 // The player's root object: owns the modules and runs start-up and shut-down.
+#include <memory>
 
 namespace kq {
+
+class TGlobalKeys;
 
 class TCore {
  public:
@@ -13,6 +16,10 @@ class TCore {
   void PostCreate();
   void Cmd(int id);
   void OnAppExit();
+
+  // System-wide hot keys and the media-key table; made when the modules are
+  // linked with the preferences loaded, empty before.
+  std::unique_ptr<TGlobalKeys> GlobalKeys;
 
  private:
   bool comInitialized_ = false;

@@ -1,12 +1,39 @@
 // The player's entry routine: create the core, show the main window, run the
 // message loop, then shut down in the reverse order.
 #include <windows.h>
+#include <shlobj.h>
 
+#include <string>
+
+#include "commands/LogHook.h"
 #include "core/Core.h"
+#include "core/Log.h"
 #include "mainwindow/MainForm.h"
+
+namespace {
+
+// With a trailing backslash.
+std::wstring ProgramFolder() {
+  std::wstring path(32768, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  path.resize(n);
+  return path.substr(0, path.rfind(L'\\') + 1);
+}
+
+std::wstring LocalAppDataFolder() {
+  PWSTR raw = nullptr;
+  std::wstring folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &raw))) folder = raw;
+  CoTaskMemFree(raw);
+  return folder;
+}
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace kq;
+  LogOpen(ProgramFolder(), LocalAppDataFolder());
+  SetCommandLogSink([](std::wstring_view line) { LogWrite(line); });
   AppTerminated = false;
   Core = new TCore();
   Core->PostCreate();
@@ -31,5 +58,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   TCore* core = Core;
   Core = nullptr;
   delete core;
+  SetCommandLogSink(nullptr);
+  LogClose();
   return exitCode;
 }

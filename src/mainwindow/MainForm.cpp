@@ -1,6 +1,11 @@
 #include "mainwindow/MainForm.h"
 
+#include <string>
+
 #include "commands/CommandIds.h"
+#include "commands/CommandMessages_win.h"
+#include "commands/GlobalKeys.h"
+#include "commands/LogHook.h"
 #include "core/Core.h"
 
 namespace kq {
@@ -23,9 +28,11 @@ TfrMain::TfrMain() {
   const int y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
   hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, kClassName, L"Corvalyn", WS_POPUP | WS_CLIPCHILDREN, x,
                           y, w, h, nullptr, nullptr, inst, this);
+  if (hwnd_) SetCommandWindow(hwnd_, [this](int id) { OnKQCommand(id); });
 }
 
 TfrMain::~TfrMain() {
+  SetCommandWindow(nullptr, nullptr);
   if (hwnd_) DestroyWindow(hwnd_);
 }
 
@@ -41,11 +48,22 @@ LRESULT CALLBACK TfrMain::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+// Commands: the program's own through the in-process queue, and from other
+// processes only the ones they may send (see CommandMessages_win.cpp).
+void TfrMain::OnKQCommand(int id) {
+  CommandLog(L"OnKQCommand(" + std::to_wstring(id) + L")");
+  if (id == KQC5_SYSTEM_SET_FOCUS) {
+    CommandLog(L"KQC5_SYSTEM_SET_FOCUS");
+    if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
+    SetForegroundWindow(hwnd_);
+    return;
+  }
+  if (Core) Core->Cmd(id);
+}
+
 LRESULT TfrMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (DispatchCommandMessage(msg, wp, lp)) return 0;
   switch (msg) {
-    case WM_KQCOMMAND:
-      if (Core) Core->Cmd(static_cast<int>(wp));
-      return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd_, &ps);
@@ -57,6 +75,12 @@ LRESULT TfrMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(hwnd_, &ps);
       return 0;
     }
+    case WM_APPCOMMAND:
+      // Media keys run their global-key entry by name when media keys are on.
+      if (Core && Core->GlobalKeys &&
+          Core->GlobalKeys->OnAppCommand(GET_APPCOMMAND_LPARAM(lp)))
+        return TRUE;
+      break;
     case WM_CLOSE:
       if (Core) Core->OnAppExit();
       return 0;

@@ -20,6 +20,7 @@ class TfrMain {
  private:
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+  void OnKQCommand(int id);
 
   HWND hwnd_ = nullptr;
 };

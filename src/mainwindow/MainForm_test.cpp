@@ -1,0 +1,103 @@
+// The main window's command inputs: media keys that arrive as application
+// commands run their global-key entry through the dispatcher.
+#include "mainwindow/MainForm.h"
+
+#include <gtest/gtest.h>
+
+#include "commands/AppLogic.h"
+#include "commands/CommandCenter.h"
+#include "commands/CommandDispatcher.h"
+#include "commands/CommandMessages_win.h"
+#include "commands/FakePrefs_test.h"
+#include "commands/GlobalKeysWindow_win.h"
+#include "core/Core.h"
+
+namespace kq {
+namespace {
+
+struct Recorder : ICommandDispatcher {
+  std::vector<int> ids;
+  void Execute(int id) override { ids.push_back(id); }
+};
+
+TEST(MainForm, MediaKeysRunTheirEntryOnlyWhenSwitchedOn) {
+  test::FakePrefs prefs;
+  prefs.values[L"Modules.GlobalKeys.Enabled"] = L"0";
+  prefs.values[L"Modules.GlobalKeys.MMKeys"] = L"1";
+  prefs.globalKeysResult = TElementRead::Ok;
+  prefs.globalKeys = {{L"Keys", L"102", L"Ctrl+Alt+Space", L"Play/Pause"},
+                      {L"Keys", L"404", L"", L"Vol-"}};
+  Recorder dispatcher;
+  SetCommandDispatcher(&dispatcher);
+  Core = new TCore();
+  Core->GlobalKeys = CreateGlobalKeys(prefs);
+  Core->GlobalKeys->InitHotKeys();
+  frMain = new TfrMain();
+  const HWND wnd = frMain->Handle();
+
+  auto appCommand = [&](int cmd) {
+    return SendMessageW(wnd, WM_APPCOMMAND, reinterpret_cast<WPARAM>(wnd), MAKELPARAM(0, cmd));
+  };
+  EXPECT_EQ(appCommand(APPCOMMAND_MEDIA_PLAY_PAUSE), TRUE);
+  EXPECT_EQ(appCommand(APPCOMMAND_VOLUME_UP), TRUE);  // no entry named "Volume Up": taken, nothing runs
+  EXPECT_EQ(dispatcher.ids, std::vector<int>{102});
+
+  prefs.values[L"Modules.GlobalKeys.MMKeys"] = L"0";
+  Core->GlobalKeys->InitHotKeys();
+  appCommand(APPCOMMAND_MEDIA_PLAY_PAUSE);  // passed on to the system
+  EXPECT_EQ(dispatcher.ids.size(), 1u);
+
+  delete frMain;
+  frMain = nullptr;
+  delete Core;
+  Core = nullptr;
+  SetCommandDispatcher(nullptr);
+}
+
+// A host whose posts go through the real command path.
+struct PostingHost : IAppLogicHost {
+  void PostCommand(int kqc) override { kq::PostCommand(kqc); }
+  bool IsFileLoaded() const override { return false; }
+  int PlayerState() const override { return 0; }
+  bool IsDvdMenuActive() const override { return false; }
+  bool IsButtonDown(int) const override { return false; }
+  bool IsShuffleOn() const override { return false; }
+  void Pause(bool) override {}
+  void Play() override {}
+  void RunAction(TAppAction) override {}
+};
+
+// A bound key runs before ProcessKey returns; a model's command waits for the
+// message loop; both end in the dispatcher.
+TEST(MainForm, KeysAndModelsReachTheDispatcher) {
+  test::FakePrefs prefs;
+  prefs.values[L"Command.c102"] = L"Space";
+  Recorder dispatcher;
+  SetCommandDispatcher(&dispatcher);
+  Core = new TCore();
+  frMain = new TfrMain();
+  {
+    TCommandCenter center(prefs, &SendCommand);
+    center.ProcessKey(L"space");
+    EXPECT_EQ(dispatcher.ids, std::vector<int>{102});
+
+    TModelManager mdlMgr;
+    PostingHost host;
+    TAppLogic logic(mdlMgr, prefs, host);
+    logic.ModelsLink();
+    mdlMgr.Execute(L"Audio.Mute");
+    mdlMgr.Execute(L"Seek.SetBookmark");
+    EXPECT_EQ(dispatcher.ids.size(), 1u);  // posted, not yet run
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    EXPECT_EQ(dispatcher.ids, (std::vector<int>{102, 405, 159}));
+  }
+  delete frMain;
+  frMain = nullptr;
+  delete Core;
+  Core = nullptr;
+  SetCommandDispatcher(nullptr);
+}
+
+}  // namespace
+}  // namespace kq
