@@ -41,24 +41,6 @@ void AppendUtf16(std::wstring& out, char32_t cp) {
   }
 }
 
-void PutUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 }  // namespace
 
 std::wstring Utf8ToUtf16(std::string_view utf8) {
@@ -82,7 +64,8 @@ std::wstring Utf8ToUtf16(std::string_view utf8) {
 }
 
 void AppendUtf8(std::string& out, std::wstring_view utf16) {
-  // Size the output once: large texts are common and growing is dear.
+  // Size the output once, then write through a pointer: large texts are
+  // common, and growing or pushing byte by byte is dear.
   size_t bytes = 0;
   for (size_t i = 0; i < utf16.size(); ++i) {
     const char32_t u = static_cast<char32_t>(utf16[i]) & 0xFFFF;
@@ -94,24 +77,37 @@ void AppendUtf8(std::string& out, std::wstring_view utf16) {
       ++i;
     } else bytes += 3;
   }
-  out.reserve(out.size() + bytes);
+  const size_t start = out.size();
+  out.resize(start + bytes);
+  char* p = out.data() + start;
   for (size_t i = 0; i < utf16.size(); ++i) {
     // Mask to 16 bits: the native build's wchar_t is wider.
     char32_t u = static_cast<char32_t>(utf16[i]) & 0xFFFF;
     if (u < 0x80) {
-      out.push_back(static_cast<char>(u));
+      *p++ = static_cast<char>(u);
+      continue;
+    }
+    if (u < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (u >> 6));
+      *p++ = static_cast<char>(0x80 | (u & 0x3F));
       continue;
     }
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size()) {
       const char32_t lo = static_cast<char32_t>(utf16[i + 1]) & 0xFFFF;
       if (lo >= 0xDC00 && lo <= 0xDFFF) {
-        PutUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+        const char32_t cp = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
+        *p++ = static_cast<char>(0xF0 | (cp >> 18));
+        *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
         ++i;
         continue;
       }
     }
     if (u >= 0xD800 && u <= 0xDFFF) u = kReplacement;  // lone surrogate
-    PutUtf8(out, u);
+    *p++ = static_cast<char>(0xE0 | (u >> 12));
+    *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (u & 0x3F));
   }
 }
 
