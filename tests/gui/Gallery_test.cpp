@@ -44,6 +44,7 @@ TEST_F(Gallery, TypingIntoTheEditAndClickingTheButton) {
   HWND edit = Control(L"edtName");
   ASSERT_NE(edit, nullptr);
   ClickWindow(edit);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(edit) == edit; }));
   TypeText(L"h\u00E9llo");
   ASSERT_TRUE(WaitUntil([&] { return WindowText(edit) == L"h\u00E9llo"; })) << WindowText(edit);
   ClickWindow(Control(L"btnGo"));

@@ -226,6 +226,13 @@ POINT Center(HWND hwnd) {
   return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
+HWND FocusOf(HWND anyWindow) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(anyWindow, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
 void MoveMouse(POINT p) {
   std::vector<INPUT> in{MouseAt(p, 0)};
   Send(in);

@@ -53,6 +53,8 @@ void Drag(POINT from, POINT to, int steps = 10);
 void TypeText(const std::wstring& text);
 void PressKey(WORD vk, bool ctrl = false, bool alt = false, bool shift = false);
 POINT Center(HWND hwnd);
+// The window that has the keyboard focus in the thread owning `anyWindow`.
+HWND FocusOf(HWND anyWindow);
 
 // The window's pixels as seen on the screen, saved as a PNG file.
 bool SaveWindowPng(HWND hwnd, const std::wstring& path);
