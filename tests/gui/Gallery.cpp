@@ -17,11 +17,7 @@
 namespace kq {
 namespace {
 
-// A 3x2 palette PNG with transparency (red, lime, dark blue / clear, ...).
-const unsigned char kPicture[] = {
-    137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13, 73, 72, 68, 82, 0, 0, 0, 3, 0, 0, 0, 2, 8, 3, 0, 0, 0,
-    170, 170, 150, 40, 0, 0, 0, 12, 80, 76, 84, 69, 255, 0, 0, 0, 255, 0, 10, 20, 30, 255, 1, 255, 43,
-    7, 152, 188, 0, 0, 0, 4, 116, 82, 78, 83, 255, 255, 128, 0, 232, 141, 204, 0, 0, 0, 0, 0};
+#include "platform/gui/testdata/ImageFixtures.inc"
 
 template <class T>
 T* Make(TControl& parent, const wchar_t* name) {
@@ -111,7 +107,6 @@ TGalleryForm::TGalleryForm() {
   top->Create(*this, {Bounds(0, 0, 10, 40), TAlign::Top, L"", false, false});
   auto* title = Make<TLabel>(*top, L"lblTitle");
   title->Create(*top, {Bounds(8, 12, 60, 18), L"Name:"});
-  title->Color = top->Color;
   edtName = Make<TEdit>(*top, L"edtName");
   edtName->Create(*top, {Bounds(70, 8, 200, 24), L"", true, false, false, 0});
   edtName->Hint = L"Type a name here";
@@ -139,7 +134,6 @@ TGalleryForm::TGalleryForm() {
   bottom->Create(*this, {Bounds(0, 0, 10, 26), TAlign::Bottom, L"", true, false});
   lblStatus = Make<TLabel>(*bottom, L"lblStatus");
   lblStatus->Create(*bottom, {Bounds(6, 5, 600, 16), L"ready"});
-  lblStatus->Color = bottom->Color;
   auto* progress = Make<TProgressBar>(*bottom, L"pbTicks");
   progress->Create(*bottom, Bounds(760, 5, 200, 16), 0, 10);
   progress->SetAnchors(akTop | akRight);
@@ -230,7 +224,6 @@ void TGalleryForm::BuildClient() {
   track->Create(*client, {Bounds(390, 6, 200, 30), 0, 10, 3, false});
   auto* lblTrack = Make<TLabel>(*client, L"lblVolume");
   lblTrack->Create(*client, {Bounds(600, 12, 80, 18), L"3"});
-  lblTrack->Color = client->Color;
   track->OnChange = [track, lblTrack](TControl&) { lblTrack->SetText(std::to_wstring(track->Position())); };
 
   auto* edtCount = Make<TEdit>(*client, L"edtCount");
@@ -288,7 +281,7 @@ void TGalleryForm::BuildClient() {
 
   auto* image = Make<TImage>(*client, L"imgPicture");
   image->Create(*client, Bounds(390, 184, 96, 64));
-  image->Picture.LoadFromMemory(kPicture, sizeof kPicture);
+  image->Picture.LoadFromMemory(kPalettePng, sizeof kPalettePng);
   image->Stretch = true;
 
   auto* shaped = Make<TPanel>(*client, L"pnRound");
@@ -317,6 +310,7 @@ void TGalleryForm::BuildMenus() {
   file->Add(L"E&xit", [this](TMenuItem&) { Close(); });
   TMenuItem* options = menu_.Items.Add(L"&Options");
   TMenuItem* bold = options->Add(L"&Bold");
+  bold->Name = L"mnuBold";
   bold->OnClick = [this](TMenuItem& item) {
     item.Checked = !item.Checked;
     Status(item.Checked ? L"menu: Bold on" : L"menu: Bold off");
@@ -326,6 +320,8 @@ void TGalleryForm::BuildMenus() {
   small->RadioItem = true;
   small->Checked = true;
   TMenuItem* large = options->Add(L"&Large");
+  large->Name = L"mnuLarge";
+  small->Name = L"mnuSmall";
   large->RadioItem = true;
   large->OnClick = [this](TMenuItem&) { Status(L"menu: Large"); };
   menu_.AttachTo(*this);

@@ -51,5 +51,139 @@ TEST_F(Gallery, TypingIntoTheEditAndClickingTheButton) {
   EXPECT_TRUE(WaitStatus(L"clicked: h\u00E9llo")) << Status();
 }
 
+TEST_F(Gallery, ChoosingMenuItemsRunsThemAndKeepsTheirCheckState) {
+  // Main menu through the keyboard: Alt+O opens Options, B picks Bold.
+  PressKey('O', false, true);
+  PressKey('B');
+  ASSERT_TRUE(WaitStatus(L"menu: Bold on")) << Status();
+  EXPECT_TRUE(State().Find(L"mnuBold")->Has(L"checked"));
+  PressKey('O', false, true);
+  PressKey('B');
+  EXPECT_TRUE(WaitStatus(L"menu: Bold off")) << Status();
+  EXPECT_TRUE(State().Find(L"mnuBold")->Has(L"unchecked"));
+  // Radio items: choosing one clears the others of the group.
+  PressKey('O', false, true);
+  PressKey('L');
+  ASSERT_TRUE(WaitStatus(L"menu: Large")) << Status();
+  const FormState s = State();
+  EXPECT_TRUE(s.Find(L"mnuLarge")->Has(L"checked"));
+  EXPECT_TRUE(s.Find(L"mnuSmall")->Has(L"unchecked"));
+
+  // The owner-drawn popup of the paint box: right click, first item.
+  HWND paint = Control(L"pbShapes");
+  ClickWindow(paint, true);
+  ASSERT_TRUE(WaitUntil([&] { return FindWindowW(L"#32768", nullptr) != nullptr; })) << "no popup menu";
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitStatus(L"popup: Play")) << Status();
+}
+
+TEST_F(Gallery, DraggingTheSplitterResizesTheLeftPanel) {
+  const FormState before = State();
+  const ControlInfo* left = before.Find(L"pnLeft");
+  const ControlInfo* client = before.Find(L"pnClient");
+  ASSERT_TRUE(left && client && before.Find(L"splLeft"));
+  const int width = left->Bounds.right - left->Bounds.left;
+  const POINT from = Center(before.Find(L"splLeft")->Handle);
+  Drag(from, {from.x + 60, from.y});
+  ASSERT_TRUE(WaitUntil([&] { return Status().rfind(L"splitter: ", 0) == 0; })) << Status();
+  const FormState after = State();
+  const int newWidth = after.Find(L"pnLeft")->Bounds.right - after.Find(L"pnLeft")->Bounds.left;
+  EXPECT_NEAR(newWidth, width + 60, 2);
+  EXPECT_EQ(Status(), L"splitter: " + std::to_wstring(newWidth));
+  // The client panel gave the space: it starts where the splitter now ends.
+  EXPECT_EQ(after.Find(L"pnClient")->Bounds.left, after.Find(L"splLeft")->Bounds.right);
+  EXPECT_EQ(after.Find(L"splLeft")->Bounds.left, newWidth);
+}
+
+TEST_F(Gallery, ControlsAnswerKeysAndClicksWithTheirOwnState) {
+  // Key preview: the form takes F5 before the focused edit sees it.
+  ClickWindow(Control(L"edtName"));
+  PressKey(VK_F5);
+  EXPECT_TRUE(WaitStatus(L"key: F5")) << Status();
+
+  // Track bar: keys move it, its label follows.
+  HWND track = Control(L"tbVolume");
+  ClickWindow(Control(L"lblVolume"));
+  SetForegroundWindow(form_);
+  Click(Center(track));
+  PressKey(VK_HOME);
+  PressKey(VK_RIGHT);
+  PressKey(VK_RIGHT);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(Control(L"lblVolume")) == L"2"; }))
+      << WindowText(Control(L"lblVolume"));
+
+  // Check box and radio button in a group box.
+  ClickWindow(Control(L"chkLoop"));
+  EXPECT_TRUE(WaitStatus(L"loop on"));
+  EXPECT_TRUE(State().Find(L"chkLoop")->Has(L"checked"));
+  ClickWindow(Control(L"rbFast"));
+  EXPECT_TRUE(WaitStatus(L"speed fast"));
+  const FormState s = State();
+  EXPECT_TRUE(s.Find(L"rbFast")->Has(L"checked"));
+  EXPECT_TRUE(s.Find(L"rbSlow")->Has(L"unchecked"));
+
+  // Tabs switch pages; the virtual list box selects a drawn row.
+  HWND tabs = Control(L"tcPages");
+  const RECT tr = WindowRect(tabs);
+  Click({tr.left + 110, tr.top + 10});  // the second tab
+  EXPECT_TRUE(WaitStatus(L"tab 1")) << Status();
+  EXPECT_TRUE(WaitUntil([&] { return !State().Find(L"reLog")->Has(L"hidden"); }));
+  const RECT lr = WindowRect(Control(L"lbVirtual"));
+  Click({lr.left + 30, lr.top + 18 * 3 + 9});
+  EXPECT_TRUE(WaitStatus(L"row 3")) << Status();
+}
+
+TEST_F(Gallery, NestedModalDialogsAndSelfFreeingFormsLeaveNothingBehind) {
+  const FormState start = State();
+  ASSERT_TRUE(start.Ok());
+  for (int round = 0; round < 3; ++round) {
+    ClickWindow(Control(L"btnModal"));
+    HWND dlg1 = WaitForTitledWindow(app_->Id(), L"Dialog 1");
+    ASSERT_NE(dlg1, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(form_));  // the main form waits for the dialog
+    const FormState d1 = DescribeForm(dlg1);
+    ClickWindow(d1.Find(L"btnNested")->Handle);
+    HWND dlg2 = WaitForTitledWindow(app_->Id(), L"Dialog 2");
+    ASSERT_NE(dlg2, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(dlg1));
+    ClickWindow(DescribeForm(dlg2).Find(L"btnOk")->Handle);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg2); })) << "the nested dialog was not freed";
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(dlg1) != FALSE; }));
+    ClickWindow(d1.Find(L"btnOk")->Handle);
+    ASSERT_TRUE(WaitStatus(L"modal result 1")) << Status();
+    EXPECT_TRUE(IsWindowEnabled(form_));
+    EXPECT_FALSE(IsWindow(dlg1));
+
+    ClickWindow(Control(L"btnSelfFree"));
+    HWND self = WaitForTitledWindow(app_->Id(), L"Self-freeing");
+    ASSERT_NE(self, nullptr);
+    ClickWindow(DescribeForm(self).Find(L"btnFreeMe")->Handle);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(self); })) << "the form did not free itself";
+    SetWindowTextW(Control(L"lblStatus"), L"");
+  }
+  ASSERT_TRUE(app_->Running());
+  const FormState end = State();
+  EXPECT_EQ(end.LiveControls, start.LiveControls);
+  EXPECT_EQ(end.UserObjects, start.UserObjects);
+  EXPECT_LE(end.GdiObjects, start.GdiObjects + 5);  // cached fonts and brushes only
+}
+
+TEST_F(Gallery, ScreenshotShowsTheWindow) {
+  // Settle the paint, then keep a picture of the whole window beside the tests.
+  ASSERT_TRUE(WaitUntil([&] { return State().Find(L"pbShapes") != nullptr; }));
+  Sleep(300);
+  const std::wstring path = BuildFolder() + L"gallery.png";
+  ASSERT_TRUE(SaveWindowPng(form_, path));
+  // The paint box's gradient is there: its top row is the dark end.
+  const RECT pr = WindowRect(Control(L"pbShapes"));
+  const COLORREF top = ScreenPixel({pr.left + 300, pr.top});
+  EXPECT_EQ(top, RGB(0x20, 0x30, 0x60));
+  // The round panel: its colour inside, the parent's beyond the rounded corner.
+  const RECT rr = WindowRect(Control(L"pnRound"));
+  EXPECT_EQ(ScreenPixel({rr.left + 6, (rr.top + rr.bottom) / 2}), RGB(0xC0, 0x40, 0x40));
+  EXPECT_NE(ScreenPixel({rr.left + 1, rr.top + 1}), RGB(0xC0, 0x40, 0x40));
+}
+
 }  // namespace
 }  // namespace kq::test

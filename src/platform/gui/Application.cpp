@@ -244,13 +244,13 @@ void TApplication::ForgetForm(TForm* form) {
   if (MainForm == form) MainForm = nullptr;
 }
 
-// Released forms are freed only when no window procedure is running, so a
-// form can release itself from its own handlers, even from a nested loop.
+// A released form is freed once none of its window procedures runs and its
+// modal loop (if any) has ended, so it can release itself from its own
+// handlers, also inside nested loops.
 void TApplication::FreeReleased() {
-  if (TControl::DispatchDepth() != 0) return;
   for (size_t i = 0; i < released_.size();) {
     TForm* f = released_[i];
-    if (f->InModalLoop()) {
+    if (f->InModalLoop() || f->BusyTree()) {
       ++i;
       continue;
     }

@@ -38,6 +38,21 @@ std::wstring Escape(const std::wstring& s) {
 
 }  // namespace
 
+TColor FaceColor() { return GetSysColor(COLOR_BTNFACE); }
+
+HBRUSH CachedBrush(TColor c) {
+  static std::vector<std::pair<TColor, HBRUSH>> cache;
+  for (const auto& [color, brush] : cache)
+    if (color == c) return brush;
+  cache.emplace_back(c, CreateSolidBrush(c));
+  return cache.back().second;
+}
+
+LRESULT ColorChild(WPARAM dc, TColor background) {
+  SetBkColor(reinterpret_cast<HDC>(dc), background);
+  return reinterpret_cast<LRESULT>(CachedBrush(background));
+}
+
 TShiftState KeyboardShiftState() {
   TShiftState s = 0;
   if (GetKeyState(VK_SHIFT) < 0) s |= ssShift;
@@ -160,6 +175,7 @@ LRESULT CALLBACK TControl::Thunk(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result = 0;
   bool handled;
   ++g_dispatchDepth;
+  ++self->busy_;
   try {
     handled = self->Dispatch(msg, wp, lp, result);
   } catch (...) {
@@ -168,6 +184,7 @@ LRESULT CALLBACK TControl::Thunk(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     handled = true;
     result = 0;
   }
+  --self->busy_;
   --g_dispatchDepth;
   return handled ? result : self->CallDefault(msg, wp, lp);
 }
@@ -472,6 +489,13 @@ TControl* TControl::ControlAtPos(POINT screen) {
     }
   }
   return this;
+}
+
+bool TControl::BusyTree() const {
+  if (busy_ > 0) return true;
+  for (const TControl* c : children_)
+    if (c->BusyTree()) return true;
+  return false;
 }
 
 TControl* TControl::FindControl(const std::wstring& name) {

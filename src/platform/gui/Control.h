@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/Color.h"
 #include "platform/gui/Layout.h"
 
 namespace kq {
@@ -26,6 +27,12 @@ enum class TMouseButton : std::uint8_t { Left, Right, Middle };
 
 // The shift state of the keyboard now (and of the mouse buttons in `wp` of a mouse message).
 TShiftState KeyboardShiftState();
+// The system's face colour of dialogs and buttons, the default of our surfaces.
+TColor FaceColor();
+// A solid brush of one colour, kept for the life of the process (few colours are used).
+HBRUSH CachedBrush(TColor c);
+// Answers WM_CTLCOLORSTATIC/BTN of a child that does not colour itself.
+LRESULT ColorChild(WPARAM dc, TColor background);
 TShiftState MouseShiftState(WPARAM wp);
 
 using TNotifyEvent = std::function<void(TControl& sender)>;
@@ -100,6 +107,8 @@ class TControl {
   TControl* ControlAtPos(POINT screen);
   // A child, grandchild... by Name; null if none.
   TControl* FindControl(const std::wstring& name);
+  // True while a window procedure of this control or of one below it runs.
+  bool BusyTree() const;
   // Test-only state of this control and its children, one line each.
   void DescribeTree(std::wstring& out, int depth = 0) const;
   void AcceptFiles(bool accept);
@@ -148,6 +157,7 @@ class TControl {
   bool tracking_ = false;
   bool pressed_ = false;
   bool arranging_ = false;
+  int busy_ = 0;
 };
 
 }  // namespace kq

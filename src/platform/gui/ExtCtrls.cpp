@@ -44,7 +44,11 @@ void TPanel::Paint(TCanvas& canvas) {
   if (OnPaint) OnPaint(*this, canvas);
 }
 
-bool TPanel::HandleMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) {
+bool TPanel::HandleMessage(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+  if (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN) {
+    result = ColorChild(wp, Color);
+    return true;
+  }
   if (msg == WM_ERASEBKGND) {
     result = 1;  // all painting happens in WM_PAINT
     return true;
@@ -150,26 +154,12 @@ bool TSplitter::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       }
       return false;
     case WM_MOUSEMOVE:
-      if (dragging_ && (wp & MK_LBUTTON)) {
-        TControl* t = Target();
-        if (!t) return false;
-        POINT p;
-        GetCursorPos(&p);
-        int delta = vertical ? p.x - start_.x : p.y - start_.y;
-        // A right or bottom dock grows when the splitter moves towards the centre.
-        if (Align() == TAlign::Right || Align() == TAlign::Bottom) delta = -delta;
-        const TRect pc = Parent()->ClientRect();
-        const int limit = (vertical ? pc.Width() : pc.Height()) - (vertical ? Width() : Height());
-        const int size = std::clamp(startSize_ + delta, MinSize, std::max(MinSize, limit));
-        const TRect b = t->BoundsRect();
-        if (vertical) t->SetBounds(b.Left, b.Top, size, b.Height());
-        else t->SetBounds(b.Left, b.Top, b.Width(), size);
-        UpdateWindow(Parent()->Handle());
-      }
+      if (dragging_ && (wp & MK_LBUTTON)) Follow();
       return false;
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
       if (dragging_) {
+        Follow();  // the release may come at a place no move reported
         dragging_ = false;
         if (OnMoved) OnMoved(*this);
       }
@@ -177,6 +167,25 @@ bool TSplitter::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     default:
       return TPanel::HandleMessage(msg, wp, lp, result);
   }
+}
+
+void TSplitter::Follow() {
+  TControl* t = Target();
+  if (!t) return;
+  const bool vertical = Align() == TAlign::Left || Align() == TAlign::Right;
+  POINT p;
+  GetCursorPos(&p);
+  int delta = vertical ? p.x - start_.x : p.y - start_.y;
+  // A right or bottom dock grows when the splitter moves towards the centre.
+  if (Align() == TAlign::Right || Align() == TAlign::Bottom) delta = -delta;
+  const TRect pc = Parent()->ClientRect();
+  const int limit = (vertical ? pc.Width() : pc.Height()) - (vertical ? Width() : Height());
+  const int size = std::clamp(startSize_ + delta, MinSize, std::max(MinSize, limit));
+  const TRect b = t->BoundsRect();
+  if ((vertical ? b.Width() : b.Height()) == size) return;
+  if (vertical) t->SetBounds(b.Left, b.Top, size, b.Height());
+  else t->SetBounds(b.Left, b.Top, b.Width(), size);
+  UpdateWindow(Parent()->Handle());
 }
 
 // --- TScrollBox -----------------------------------------------------------------

@@ -21,7 +21,7 @@ class TPanel : public TControl {
   };
   TPanel();
   bool Create(TControl& parent, const CreateArgs& a);
-  TColor Color = MakeColor(0xF0, 0xF0, 0xF0);
+  TColor Color = FaceColor();
   TColor FontColor = clBlack;
   bool DoubleBuffered = false;
   TPaintEvent OnPaint;  // drawn after the background (and caption)
@@ -67,6 +67,7 @@ class TSplitter : public TPanel {
   bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
  private:
+  void Follow();
   POINT start_{};
   int startSize_ = 0;
   bool dragging_ = false;

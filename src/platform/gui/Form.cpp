@@ -6,6 +6,7 @@
 #include "platform/Unicode.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Canvas.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/Screen.h"
 
 namespace kq {
@@ -117,12 +118,27 @@ void TForm::SetStoredBounds(const TRect& r) {
   SetWindowPlacement(Handle(), &wp);
 }
 
+namespace {
+
+void DescribeMenu(const TMenuItem& parent, int depth, std::wstring& out) {
+  for (int i = 0; i < parent.Count(); ++i) {
+    const TMenuItem& it = *parent.Items(i);
+    out += std::wstring(static_cast<size_t>(depth) * 2, L' ') + (it.Name.empty() ? L"-" : it.Name) +
+           L" [menu] hwnd=0 bounds=0,0,0,0" + (it.Checked ? L" checked" : L" unchecked") +
+           (it.Enabled ? L"" : L" disabled") + L" text=\"" + it.Caption + L"\"\n";
+    DescribeMenu(it, depth + 1, out);
+  }
+}
+
+}  // namespace
+
 void TForm::WriteTestState(const COPYDATASTRUCT& cds) {
   const std::wstring path(static_cast<const wchar_t*>(cds.lpData), cds.cbData / sizeof(wchar_t));
   std::wstring text = L"live=" + std::to_wstring(LiveCount()) +
                       L" gdi=" + std::to_wstring(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) +
                       L" user=" + std::to_wstring(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)) + L"\n";
   DescribeTree(text);
+  if (TMenuItem* bar = TMenuItem::FromSubmenu(GetMenu(Handle()))) DescribeMenu(*bar, 1, text);
   const std::string utf8 = Utf16ToUtf8(text);
   HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (f == INVALID_HANDLE_VALUE) return;
@@ -162,12 +178,14 @@ bool TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     case WM_ERASEBKGND: {
       RECT rc;
       GetClientRect(Handle(), &rc);
-      HBRUSH b = CreateSolidBrush(Color);
-      FillRect(reinterpret_cast<HDC>(wp), &rc, b);
-      DeleteObject(b);
+      FillRect(reinterpret_cast<HDC>(wp), &rc, CachedBrush(Color));
       result = 1;
       return true;
     }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      result = ColorChild(wp, Color);
+      return true;
     case WM_PAINT: {
       if (!OnPaint) return false;
       PAINTSTRUCT ps;

@@ -37,7 +37,7 @@ class TForm : public TControl {
   bool Create(const CreateArgs& args);
 
   bool KeyPreview = false;  // the form's key events see its controls' keys first
-  TColor Color = MakeColor(0xF0, 0xF0, 0xF0);
+  TColor Color = FaceColor();
   int ModalResult = mrNone;  // setting it ends ShowModal
 
   std::function<void(TForm& sender, bool& canClose)> OnCloseQuery;

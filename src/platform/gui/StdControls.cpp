@@ -2,6 +2,7 @@
 // LISTBOX classes; each handles its own notifications.
 #include "platform/gui/StdControls.h"
 
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
 
 namespace kq {
@@ -21,24 +22,14 @@ bool TLabel::Create(TControl& parent, const CreateArgs& a) {
   else if (a.Alignment == TAlignment::Right) style |= SS_RIGHT;
   else if (!a.WordWrap) style |= SS_LEFTNOWORDWRAP;
   if (auto* form = dynamic_cast<TForm*>(&parent)) Color = form->Color;
+  if (auto* panel = dynamic_cast<TPanel*>(&parent)) Color = panel->Color;
   return CreateHandle(&parent, nullptr, L"STATIC", style, 0, a.Bounds, a.Caption, false);
-}
-
-TLabel::~TLabel() {
-  if (brush_) DeleteObject(brush_);
 }
 
 bool TLabel::HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   if (msg == WM_CTLCOLORSTATIC) {
-    if (!brush_ || brushColor_ != Color) {
-      if (brush_) DeleteObject(brush_);
-      brush_ = CreateSolidBrush(Color);
-      brushColor_ = Color;
-    }
-    auto dc = reinterpret_cast<HDC>(wp);
-    SetTextColor(dc, FontColor);
-    SetBkColor(dc, Color);
-    result = reinterpret_cast<LRESULT>(brush_);
+    SetTextColor(reinterpret_cast<HDC>(wp), FontColor);
+    result = ColorChild(wp, Color);
     return true;
   }
   if (msg == WM_COMMAND && HIWORD(wp) == STN_CLICKED && OnClick) {
@@ -113,6 +104,20 @@ std::wstring TCheckBox::DescribeState() const { return Checked() ? L"checked" : 
 bool TGroupBox::Create(TControl& parent, const TRect& bounds, const std::wstring& caption) {
   return CreateHandle(&parent, nullptr, L"BUTTON", WS_VISIBLE | BS_GROUPBOX | WS_CLIPCHILDREN, 0,
                       bounds, caption, false);
+}
+
+// The system's group box draws only its frame and caption; its inside is ours.
+bool TGroupBox::HandleMessage(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+  if (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN) {
+    result = ColorChild(wp, Color);
+    return true;
+  }
+  if (msg != WM_ERASEBKGND) return false;
+  RECT rc;
+  GetClientRect(Handle(), &rc);
+  FillRect(reinterpret_cast<HDC>(wp), &rc, CachedBrush(Color));
+  result = 1;
+  return true;
 }
 
 // --- TEdit / TMemo ------------------------------------------------------------

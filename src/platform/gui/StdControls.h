@@ -19,16 +19,11 @@ class TLabel : public TControl {
     bool WordWrap = false;
   };
   bool Create(TControl& parent, const CreateArgs& a);
-  TColor Color = MakeColor(0xF0, 0xF0, 0xF0);
+  TColor Color = FaceColor();
   TColor FontColor = clBlack;
-  ~TLabel() override;
 
  protected:
   bool HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
-
- private:
-  HBRUSH brush_ = nullptr;
-  TColor brushColor_ = 0;
 };
 
 class TButton : public TControl {
@@ -83,6 +78,10 @@ class TRadioButton : public TCheckBox {
 class TGroupBox : public TControl {
  public:
   bool Create(TControl& parent, const TRect& bounds, const std::wstring& caption);
+  TColor Color = FaceColor();
+
+ protected:
+  bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 };
 
 class TEdit : public TControl {
