@@ -10,6 +10,12 @@
 namespace kq {
 namespace {
 
+// Marks our windows; a property survives other code subclassing the window
+// (an up-down subclasses its buddy edit, for one).
+constexpr wchar_t kObjectProp[] = L"KQ.Control";
+// The system class's procedure of a subclassed control, for messages that
+// reach the thunk after the object has gone.
+constexpr wchar_t kOldProcProp[] = L"KQ.OldProc";
 int g_liveCount = 0;
 int g_dispatchDepth = 0;
 UINT g_nextId = 1000;
@@ -109,16 +115,22 @@ int TControl::DispatchDepth() { return g_dispatchDepth; }
 
 TControl* TControl::FromHandle(HWND hwnd) {
   if (!hwnd) return nullptr;
-  // Only windows whose procedure is our thunk carry our object.
-  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) != &TControl::Thunk)
-    return nullptr;
-  return reinterpret_cast<TControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != GetCurrentProcessId()) return nullptr;
+  return static_cast<TControl*>(GetPropW(hwnd, kObjectProp));
 }
 
 void TControl::Detach() {
   if (!hwnd_) return;
+  RemovePropW(hwnd_, kObjectProp);
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-  if (oldProc_) SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc_));
+  // Unhook only when nobody subclassed the window after us; otherwise the
+  // thunk stays in the chain and passes messages on by the stored procedure.
+  if (oldProc_ && reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd_, GWLP_WNDPROC)) == &TControl::Thunk) {
+    SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc_));
+    RemovePropW(hwnd_, kOldProcProp);
+  }
   hwnd_ = nullptr;
 }
 
@@ -140,9 +152,11 @@ bool TControl::CreateHandle(TControl* parent, HWND owner, const wchar_t* classNa
   if (!h) return false;
   if (!ownClass) {
     hwnd_ = h;
+    SetPropW(h, kObjectProp, this);
     SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     oldProc_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TControl::Thunk)));
+    SetPropW(h, kOldProcProp, reinterpret_cast<HANDLE>(oldProc_));
   }
   SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
   if (parent) {
@@ -160,16 +174,22 @@ LRESULT CALLBACK TControl::Thunk(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     self = static_cast<TControl*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
     if (self) {
       self->hwnd_ = hwnd;
+      SetPropW(hwnd, kObjectProp, self);
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
   } else {
     self = reinterpret_cast<TControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   }
-  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+  if (!self) {
+    auto old = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kOldProcProp));
+    if (msg == WM_NCDESTROY) RemovePropW(hwnd, kOldProcProp);
+    return old ? CallWindowProcW(old, hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
+  }
   if (msg == WM_NCDESTROY) {
     // The window goes before the object: forget it, leave the object usable.
     const LRESULT r = self->CallDefault(msg, wp, lp);
     self->Detach();
+    RemovePropW(hwnd, kOldProcProp);
     return r;
   }
   LRESULT result = 0;

@@ -3,6 +3,10 @@
 // modal loops nest, hints show and hide.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/gui/Application.h"
@@ -246,6 +250,52 @@ TEST(Application, HintShowsAfterThePauseAndHidesAfterTheHidePause) {
   EXPECT_EQ(Application().Hint, L"Panel hint");
   EXPECT_TRUE(PumpUntil([] { return !Application().HintWindow()->Showing(); }));
   Application().CancelHint();
+}
+
+TEST(Control, DroppedFilesArriveAsTheirPaths) {
+  auto form = MakeForm();
+  auto* panel = form->Own(new TPanel());
+  panel->Create(*form, {Bounds(0, 0, 100, 100), TAlign::None, L"", false, false});
+  panel->AcceptFiles(true);
+  std::vector<std::wstring> got;
+  POINT where{};
+  panel->OnDropFiles = [&](TControl&, const std::vector<std::wstring>& files, POINT at) {
+    got = files;
+    where = at;
+  };
+  // A drop as the shell hands it over: DROPFILES, then the names, double-null ended.
+  const std::wstring names = std::wstring(L"C:\a b.mkv") + L'\0' + L"C:\\u00E9.mp3" + L'\0' + L'\0';
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+  auto* df = static_cast<DROPFILES*>(GlobalLock(mem));
+  df->pFiles = sizeof(DROPFILES);
+  df->pt = {12, 34};
+  df->fWide = TRUE;
+  memcpy(reinterpret_cast<char*>(df) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+  GlobalUnlock(mem);
+  SendMessageW(panel->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(mem), 0);
+  EXPECT_EQ(got, (std::vector<std::wstring>{L"C:\a b.mkv", L"C:\\u00E9.mp3"}));
+  EXPECT_EQ(where.x, 12);
+  EXPECT_EQ(where.y, 34);
+}
+
+TEST(Application, MainFormMinimizeAndRestoreAreReported) {
+  auto form = MakeForm();
+  form->Show();
+  Application().MainForm = form.get();
+  std::vector<std::string> events;
+  Application().OnMinimize = [&] { events.push_back("min"); };
+  Application().OnRestore = [&] { events.push_back("restore"); };
+  Application().Minimize();
+  EXPECT_TRUE(PumpUntil([&] { return form->Minimized(); }));
+  const TRect stored = form->StoredBounds();
+  EXPECT_EQ(stored.Width(), form->StoredBounds().Width());
+  EXPECT_GT(stored.Width(), 100);  // the normal place is kept while minimized
+  Application().Restore();
+  EXPECT_TRUE(PumpUntil([&] { return !form->Minimized(); }));
+  EXPECT_EQ(events, (std::vector<std::string>{"min", "restore"}));
+  Application().MainForm = nullptr;
+  Application().OnMinimize = nullptr;
+  Application().OnRestore = nullptr;
 }
 
 TEST(Menus, RadioItemsCheckOneOfTheirGroupAndIdsComeBack) {
