@@ -43,6 +43,8 @@ using TKeyPressEvent = std::function<void(TControl& sender, wchar_t& key)>;
 using TPaintEvent = std::function<void(TControl& sender, TCanvas& canvas)>;
 using TDropFilesEvent = std::function<void(TControl& sender, const std::vector<std::wstring>& files, POINT at)>;
 
+// Never delete a control from inside one of its own handlers: a form frees
+// itself with TForm::Release, which waits until its handlers have returned.
 class TControl {
  public:
   TControl();

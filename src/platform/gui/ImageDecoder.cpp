@@ -1,7 +1,10 @@
 #include "platform/gui/ImageDecoder.h"
 
 // stb_image decodes the stored values and ignores gAMA/iCCP chunks, which is
-// what skins need; the system imaging component may apply colour correction.
+// what skins need. Under Wine the system imaging component gave the same
+// pixels for our fixtures; stb_image wins by being platform-free (decoding is
+// tested natively under the sanitizers) and by needing no COM on the caller's
+// thread.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
