@@ -126,6 +126,28 @@ TGalleryForm::TGalleryForm() {
     const int r = dlg.ShowModal();
     Status(L"modal result " + std::to_wstring(r));
   };
+  auto* open = Make<TButton>(*top, L"btnOpen");
+  open->Create(*top, {Bounds(716, 6, 70, 28), L"Open...", false, 0});
+  open->OnClick = [this](TControl&) {
+    TOpenDialog dlg;
+    dlg.Title = L"Open media";
+    dlg.Filter = L"Video|*.mkv;*.mp4|All files|*.*";
+    dlg.FilterIndex = 2;
+    dlg.AllowMultiSelect = true;
+    if (!dlg.Execute(this)) return Status(L"open: cancelled");
+    std::wstring files;
+    for (const auto& f : dlg.Files) files += (files.empty() ? L"" : L";") + f;
+    Status(L"open: " + files + L" filter " + std::to_wstring(dlg.FilterIndex));
+  };
+  auto* save = Make<TButton>(*top, L"btnSave");
+  save->Create(*top, {Bounds(790, 6, 70, 28), L"Save...", false, 0});
+  save->OnClick = [this](TControl&) {
+    TSaveDialog dlg;
+    dlg.Title = L"Save list";
+    dlg.Filter = L"Playlist|*.kqp";
+    dlg.DefaultExt = L"kqp";
+    Status(dlg.Execute(this) ? L"save: " + dlg.FileName : L"save: cancelled");
+  };
   auto* stayTop = Make<TButton>(*top, L"btnRight");
   stayTop->Create(*top, {Bounds(870, 6, 90, 28), L"Anchored", false, 0});
   stayTop->SetAnchors(akTop | akRight);

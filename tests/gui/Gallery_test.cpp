@@ -169,6 +169,51 @@ TEST_F(Gallery, NestedModalDialogsAndSelfFreeingFormsLeaveNothingBehind) {
   EXPECT_LE(end.GdiObjects, start.GdiObjects + 5);  // cached fonts and brushes only
 }
 
+// The file name field of the system's file dialog.
+HWND FileNameField(HWND dialog) {
+  for (int id : {0x480, 0x47c}) {  // edt1, or cmb13 with an edit inside
+    HWND h = GetDlgItem(dialog, id);
+    if (!h || !IsWindowVisible(h)) continue;
+    if (WindowClass(h) == L"Edit") return h;
+    if (HWND inner = FindWindowExW(h, nullptr, L"Edit", nullptr)) return inner;
+    if (HWND combo = FindWindowExW(h, nullptr, L"ComboBox", nullptr))
+      if (HWND e = FindWindowExW(combo, nullptr, L"Edit", nullptr)) return e;
+  }
+  return nullptr;
+}
+
+TEST_F(Gallery, FileDialogsReturnTheChoiceFilterAndDefaultExtension) {
+  TestFolder folder;
+  folder.WriteFile(L"clip.mkv", "x");
+  folder.WriteFile(L"old.kqp", "x");
+
+  ClickWindow(Control(L"btnOpen"));
+  HWND open = WaitForTitledWindow(app_->Id(), L"Open media");
+  ASSERT_NE(open, nullptr);
+  HWND field = FileNameField(open);
+  ASSERT_NE(field, nullptr);
+  ClickWindow(field);
+  TypeText(folder.File(L"clip.mkv"));
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitStatus(L"open: " + folder.File(L"clip.mkv") + L" filter 2")) << Status();
+
+  // Save: the default extension is added; an existing file asks first.
+  ClickWindow(Control(L"btnSave"));
+  HWND save = WaitForTitledWindow(app_->Id(), L"Save list");
+  ASSERT_NE(save, nullptr);
+  ClickWindow(FileNameField(save));
+  TypeText(folder.File(L"old"));
+  PressKey(VK_RETURN);
+  HWND ask = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (HWND h : ProcessWindows(app_->Id(), L"#32770"))
+      if (h != save) ask = h;
+    return ask != nullptr;
+  })) << "no overwrite question";
+  PressKey('Y');
+  EXPECT_TRUE(WaitStatus(L"save: " + folder.File(L"old.kqp"))) << Status();
+}
+
 TEST_F(Gallery, ScreenshotShowsTheWindow) {
   // Settle the paint, then keep a picture of the whole window beside the tests.
   ASSERT_TRUE(WaitUntil([&] { return State().Find(L"pbShapes") != nullptr; }));
