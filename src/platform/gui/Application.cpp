@@ -199,6 +199,11 @@ void TApplication::CancelHint() {
   hintHwnd_ = nullptr;
 }
 
+void TApplication::ResetHintWindow() {
+  CancelHint();
+  hintWindow_.reset();
+}
+
 void TApplication::HandleException(std::exception_ptr e) {
   if (OnException) {
     try {

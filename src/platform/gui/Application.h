@@ -54,6 +54,8 @@ class TApplication {
   // Makes the hint window; replace it for a window of your own.
   std::function<std::unique_ptr<THintWindow>()> HintWindowClass;
   THintWindow* HintWindow() const { return hintWindow_.get(); }
+  // Drops the current hint window; the next hint makes one with HintWindowClass.
+  void ResetHintWindow();
   void CancelHint();
 
   // Forms call these; not for general use.

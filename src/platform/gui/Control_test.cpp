@@ -252,6 +252,50 @@ TEST(Application, HintShowsAfterThePauseAndHidesAfterTheHidePause) {
   Application().CancelHint();
 }
 
+// A replacement hint window with window parameters and painting of its own.
+class TPlainHint : public THintWindow {
+ public:
+  static inline int Painted = 0;
+
+ protected:
+  void CreateParams(TCreateParams& p) override {
+    p.ClassName = L"KQTestHint";
+    p.Style = WS_POPUP;
+    p.ExStyle = WS_EX_TOOLWINDOW;
+  }
+  void Paint(TCanvas& canvas) override {
+    ++Painted;
+    canvas.Brush.Color = clRed;
+    canvas.FillRect(ClientRect());
+  }
+};
+
+TEST(Application, TheHintWindowCanBeReplaced) {
+  Application().CancelHint();
+  auto saved = std::move(Application().HintWindowClass);
+  Application().HintWindowClass = [] { return std::make_unique<TPlainHint>(); };
+  Application().ResetHintWindow();
+  auto form = MakeForm();
+  form->Show();
+  auto* panel = form->Own(new TPanel());
+  panel->Create(*form, {Bounds(20, 20, 150, 100), TAlign::None, L"", false, false});
+  panel->Hint = L"Other hint";
+  Application().HintPause = 20;
+  const POINT at = panel->ClientToScreen({40, 40});
+  SetCursorPos(at.x, at.y);
+  PostMessageW(panel->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(40, 40));
+  ASSERT_TRUE(PumpUntil([] { return Application().HintWindow() && Application().HintWindow()->Showing(); }));
+  HWND h = Application().HintWindow()->Handle();
+  EXPECT_EQ(GetWindowLongW(h, GWL_STYLE) & (WS_BORDER | WS_POPUP), WS_POPUP);
+  wchar_t cls[64] = L"";
+  GetClassNameW(h, cls, 64);
+  EXPECT_EQ(std::wstring(cls), L"KQTestHint");
+  EXPECT_TRUE(PumpUntil([] { return TPlainHint::Painted > 0; }));
+  Application().CancelHint();
+  Application().HintWindowClass = std::move(saved);
+  Application().ResetHintWindow();
+}
+
 TEST(Control, DroppedFilesArriveAsTheirPaths) {
   auto form = MakeForm();
   auto* panel = form->Own(new TPanel());

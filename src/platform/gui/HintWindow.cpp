@@ -6,14 +6,17 @@
 
 namespace kq {
 namespace {
-constexpr wchar_t kHintClass[] = L"KQHintWindow";
 constexpr int kPad = 4;
 }  // namespace
 
-THintWindow::THintWindow() {
-  RegisterOwnClass(kHintClass, CS_SAVEBITS | CS_DROPSHADOW);
-  CreateHandle(nullptr, nullptr, kHintClass, WS_POPUP | WS_BORDER,
-               WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, {0, 0, 10, 10}, L"", true);
+void THintWindow::CreateParams(TCreateParams&) {}
+
+bool THintWindow::EnsureHandle() {
+  if (Handle()) return true;
+  TCreateParams p;
+  CreateParams(p);
+  RegisterOwnClass(p.ClassName.c_str(), p.ClassStyle);
+  return CreateHandle(nullptr, nullptr, p.ClassName.c_str(), p.Style, p.ExStyle, {0, 0, 10, 10}, L"", true);
 }
 
 SIZE THintWindow::CalcHintSize(const std::wstring& text) {
@@ -27,6 +30,7 @@ SIZE THintWindow::CalcHintSize(const std::wstring& text) {
 }
 
 void THintWindow::ActivateHint(POINT at, const std::wstring& text) {
+  if (!EnsureHandle()) return;
   SetText(text);
   const SIZE sz = CalcHintSize(text);
   const TRect work = MonitorWorkArea(MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST));
@@ -40,24 +44,31 @@ void THintWindow::ReleaseHint() {
   if (Visible()) ShowWindow(Handle(), SW_HIDE);
 }
 
+void THintWindow::Paint(TCanvas& canvas) {
+  TRect r = ClientRect();
+  canvas.Brush.Color = GetSysColor(COLOR_INFOBK);
+  canvas.FillRect(r);
+  canvas.Font.Color = GetSysColor(COLOR_INFOTEXT);
+  r = {r.Left + kPad, r.Top + kPad, r.Right - kPad, r.Bottom - kPad};
+  canvas.DrawText(Text(), r, DT_WORDBREAK | DT_NOPREFIX);
+}
+
 bool THintWindow::HandleMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) {
   if (msg == WM_NCHITTEST) {
     result = HTTRANSPARENT;
     return true;
   }
+  if (msg == WM_ERASEBKGND) {
+    result = 1;
+    return true;
+  }
   if (msg != WM_PAINT) return false;
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(Handle(), &ps);
-  RECT r;
-  GetClientRect(Handle(), &r);
-  FillRect(dc, &r, GetSysColorBrush(COLOR_INFOBK));
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-  auto old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
-  InflateRect(&r, -kPad, -kPad);
-  const std::wstring t = Text();
-  DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &r, DT_WORDBREAK | DT_NOPREFIX);
-  SelectObject(dc, old);
+  {
+    TCanvas canvas(dc);
+    Paint(canvas);
+  }
   EndPaint(Handle(), &ps);
   result = 0;
   return true;
