@@ -211,6 +211,39 @@ TEST(Form, ModalLoopsNestAndDisableTheWindowsBeneath) {
   EXPECT_FALSE(b->Visible());
 }
 
+TEST(Form, MenusOutliveTheirWindowAndStayOnTopSwitches) {
+  auto menu = std::make_unique<TMainMenu>();
+  TMenuItem* file = menu->Items.Add(L"&File");
+  int opened = 0;
+  file->Add(L"&Open", [&](TMenuItem&) { ++opened; });
+  {
+    auto form = MakeForm();
+    menu->AttachTo(*form);
+    ASSERT_NE(GetMenu(form->Handle()), nullptr);
+    // A menu command reaches its item through the form.
+    SendMessageW(form->Handle(), WM_COMMAND, file->Items(0)->CommandId(), 0);
+    EXPECT_EQ(opened, 1);
+    form->Show();
+    form->SetStayOnTop(true);
+    EXPECT_TRUE(form->StayOnTop());
+    form->SetStayOnTop(false);
+    EXPECT_FALSE(form->StayOnTop());
+    EXPECT_EQ(GetWindow(form->Handle(), GW_OWNER), Application().Handle());
+    TForm free;  // with a taskbar button: no owner
+    TForm::CreateArgs fa;
+    fa.TaskbarButton = true;
+    free.Create(fa);
+    free.Show();
+    free.SetStayOnTop(true);
+    EXPECT_TRUE(free.StayOnTop());
+    free.SetStayOnTop(false);
+    EXPECT_FALSE(free.StayOnTop()) << "unowned";
+  }
+  // The window went first; the menu objects and their handles are still sound.
+  EXPECT_TRUE(IsMenu(file->BuildSubmenu(true)));
+  menu.reset();
+}
+
 TEST(Form, CloseQueryCanRefuseAndCanResizeCanChangeTheSize) {
   auto form = MakeForm();
   bool allow = false;

@@ -85,8 +85,17 @@ int TForm::ShowModal() {
 }
 
 void TForm::SetStayOnTop(bool on) {
-  if (Handle())
-    SetWindowPos(Handle(), on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (!Handle()) return;
+  SetWindowPos(Handle(), on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (!on && StayOnTop()) {
+    // Wine places an owned window just above its owner instead, which keeps
+    // it in the topmost band: leave the band without an owner, then take it back.
+    if (HWND owner = GetWindow(Handle(), GW_OWNER)) {
+      SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, 0);
+      SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+    }
+  }
 }
 
 bool TForm::StayOnTop() const {
@@ -197,6 +206,10 @@ bool TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       EndPaint(Handle(), &ps);
       return true;
     }
+    case WM_DESTROY:
+      // The menu bar belongs to its TMainMenu, not to the window.
+      if (GetMenu(Handle())) SetMenu(Handle(), nullptr);
+      return false;
     case WM_ACTIVATE:
       if (LOWORD(wp) == WA_INACTIVE) {
         if (OnDeactivate) OnDeactivate(*this);

@@ -94,11 +94,14 @@ TMenuItem::TMenuItem() { id_ = Pool().Take(this); }
 TMenuItem::TMenuItem(const std::wstring& caption) : TMenuItem() { Caption = caption; }
 
 TMenuItem::~TMenuItem() {
-  items_.clear();
+  // Detach the children's submenus first: destroying a menu destroys the
+  // submenus it holds, and those belong to (and are freed by) the children.
   if (submenu_) {
     Pool().bySubmenu.erase(submenu_);
+    while (GetMenuItemCount(submenu_) > 0) RemoveMenu(submenu_, 0, MF_BYPOSITION);
     DestroyMenu(submenu_);
   }
+  items_.clear();
   Pool().Give(id_);
 }
 
