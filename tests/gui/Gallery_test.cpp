@@ -132,6 +132,25 @@ TEST_F(Gallery, ControlsAnswerKeysAndClicksWithTheirOwnState) {
   const RECT lr = WindowRect(Control(L"lbVirtual"));
   Click({lr.left + 30, lr.top + 18 * 3 + 9});
   EXPECT_TRUE(WaitStatus(L"row 3")) << Status();
+  EXPECT_EQ(State().Find(L"lbVirtual")->Number(L"index"), 3);
+
+  // Combo box and tree view answer the keyboard.
+  ClickWindow(Control(L"cbKind"));
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitStatus(L"kind: Audio")) << Status();
+  EXPECT_EQ(State().Find(L"cbKind")->Number(L"index"), 1);
+  ClickWindow(Control(L"tvFolders"));
+  PressKey(VK_HOME);
+  PressKey(VK_DOWN);
+  EXPECT_TRUE(WaitStatus(L"tree: Jazz")) << Status();
+
+  // The up-down steps the number in its edit.
+  HWND count = Control(L"edtCount");
+  ClickWindow(count);
+  PressKey(VK_UP);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(count) == L"6"; })) << WindowText(count);
+  EXPECT_EQ(State().Find(L"udCount")->Number(L"pos"), 6);
 }
 
 TEST_F(Gallery, NestedModalDialogsAndSelfFreeingFormsLeaveNothingBehind) {
