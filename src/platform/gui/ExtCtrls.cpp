@@ -12,17 +12,10 @@ constexpr wchar_t kPanelClass[] = L"KQPanel";
 
 // --- TPanel -----------------------------------------------------------------
 
-TPanel::TPanel() {
-  autoCapture_ = true;
-  clickFromMouse_ = true;
-}
-
 bool TPanel::Create(TControl& parent, const CreateArgs& a) {
-  RegisterOwnClass(kPanelClass);
   border_ = a.Border;
   DoubleBuffered = a.DoubleBuffered;
-  if (!CreateHandle(&parent, nullptr, kPanelClass, WS_VISIBLE | WS_CLIPCHILDREN, 0, a.Bounds, a.Caption, true))
-    return false;
+  if (!CreateCustom(parent, a.Bounds, a.Caption, kPanelClass)) return false;
   if (a.Align != TAlign::None) SetAlign(a.Align);
   return true;
 }
@@ -44,60 +37,17 @@ void TPanel::Paint(TCanvas& canvas) {
   if (OnPaint) OnPaint(*this, canvas);
 }
 
-bool TPanel::HandleMessage(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
-  if (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN) {
-    result = ColorChild(wp, Color);
-    return true;
-  }
-  if (msg == WM_ERASEBKGND) {
-    result = 1;  // all painting happens in WM_PAINT
-    return true;
-  }
-  if (msg != WM_PAINT) return false;
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(Handle(), &ps);
-  const TRect r = ClientRect();
-  if (DoubleBuffered && r.Width() > 0 && r.Height() > 0) {
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp = CreateCompatibleBitmap(dc, r.Width(), r.Height());
-    HGDIOBJ old = SelectObject(mem, bmp);
-    {
-      TCanvas canvas(mem);
-      Paint(canvas);
-    }
-    BitBlt(dc, 0, 0, r.Width(), r.Height(), mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-  } else {
-    TCanvas canvas(dc);
-    Paint(canvas);
-  }
-  EndPaint(Handle(), &ps);
-  result = 0;
-  return true;
-}
 
 // --- TPaintBox / TImage -----------------------------------------------------------
 
 bool TPaintBox::Create(TControl& parent, const TRect& bounds) {
-  CreateArgs a;
-  a.Bounds = bounds;
-  a.DoubleBuffered = true;
-  return TPanel::Create(parent, a);
-}
-
-void TPaintBox::Paint(TCanvas& canvas) {
-  canvas.Brush.Color = Color;
-  canvas.FillRect(ClientRect());
-  if (OnPaint) OnPaint(*this, canvas);
+  DoubleBuffered = true;
+  return CreateCustom(parent, bounds, L"", L"KQPaintBox");
 }
 
 bool TImage::Create(TControl& parent, const TRect& bounds) {
-  CreateArgs a;
-  a.Bounds = bounds;
-  a.DoubleBuffered = true;
-  return TPanel::Create(parent, a);
+  DoubleBuffered = true;
+  return CreateCustom(parent, bounds, L"", L"KQImage");
 }
 
 void TImage::Paint(TCanvas& canvas) {
@@ -165,7 +115,7 @@ bool TSplitter::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       }
       return false;
     default:
-      return TPanel::HandleMessage(msg, wp, lp, result);
+      return TCustomControl::HandleMessage(msg, wp, lp, result);
   }
 }
 
@@ -269,7 +219,7 @@ bool TScrollBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) 
       UpdateScrollRange();
       return false;
     default:
-      return TPanel::HandleMessage(msg, wp, lp, result);
+      return TCustomControl::HandleMessage(msg, wp, lp, result);
   }
 }
 

@@ -6,43 +6,36 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Control.h"
+#include "platform/gui/CustomControl.h"
 
 namespace kq {
 
-// A plain area that holds other controls; presses capture the mouse until the release.
-class TPanel : public TControl {
+// A plain area that holds other controls, with an optional caption and frame.
+class TPanel : public TCustomControl {
  public:
   struct CreateArgs {
     TRect Bounds;
     TAlign Align = TAlign::None;
     std::wstring Caption;
     bool Border = false;
-    bool DoubleBuffered = false;  // paint into a bitmap first: no flicker
+    bool DoubleBuffered = false;
   };
-  TPanel();
   bool Create(TControl& parent, const CreateArgs& a);
-  TColor Color = FaceColor();
   TColor FontColor = clBlack;
-  bool DoubleBuffered = false;
-  TPaintEvent OnPaint;  // drawn after the background (and caption)
 
  protected:
-  bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
-  virtual void Paint(TCanvas& canvas);
+  void Paint(TCanvas& canvas) override;  // background, frame, caption, then OnPaint
   bool border_ = false;
 };
 
-// A paint box: a panel that only draws what OnPaint draws, always double-buffered.
-class TPaintBox : public TPanel {
+// Draws only what OnPaint draws, always double-buffered.
+class TPaintBox : public TCustomControl {
  public:
   bool Create(TControl& parent, const TRect& bounds);
-
- protected:
-  void Paint(TCanvas& canvas) override;
 };
 
 // Shows a bitmap: at the top left, centred, or stretched (HALFTONE).
-class TImage : public TPanel {
+class TImage : public TCustomControl {
  public:
   bool Create(TControl& parent, const TRect& bounds);
   TBitmap Picture;
