@@ -89,6 +89,28 @@ TEST(Control, AlignedAndAnchoredChildrenFollowTheParent) {
   EXPECT_EQ(client->BoundsRect(), (TRect{0, 40, 500, 400}));
 }
 
+TEST(Control, PanelsCaptureTheMouseOnPressAndClickOnlyWhenReleasedInside) {
+  auto form = MakeForm();
+  form->Show();
+  auto* panel = form->Own(new TPanel());
+  panel->Create(*form, {Bounds(10, 10, 100, 100), TAlign::None, L"", false, false});
+  int clicks = 0;
+  std::vector<std::pair<int, int>> ups;
+  panel->OnClick = [&](TControl&) { ++clicks; };
+  panel->OnMouseUp = [&](TControl&, TMouseButton, TShiftState, int x, int y) { ups.emplace_back(x, y); };
+  SendMessageW(panel->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(GetCapture(), panel->Handle());
+  SendMessageW(panel->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(clicks, 1);
+  // Released outside (the capture still reports it): no click.
+  SendMessageW(panel->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessageW(panel->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(-20), 50));
+  EXPECT_EQ(clicks, 1);
+  ASSERT_EQ(ups.size(), 2u);
+  EXPECT_EQ(ups[1].first, -20);  // coordinates keep their sign
+}
+
 TEST(Control, ControlUnderAPointIsTheDeepestOfOurs) {
   auto form = MakeForm();
   form->Show();
