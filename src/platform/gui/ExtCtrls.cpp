@@ -98,7 +98,8 @@ bool TSplitter::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       return true;
     case WM_LBUTTONDOWN:
       if (TControl* t = Target()) {
-        GetCursorPos(&start_);
+        const DWORD pos = GetMessagePos();
+        start_ = {static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
         startSize_ = vertical ? t->Width() : t->Height();
         dragging_ = true;
       }
@@ -123,8 +124,9 @@ void TSplitter::Follow() {
   TControl* t = Target();
   if (!t) return;
   const bool vertical = Align() == TAlign::Left || Align() == TAlign::Right;
-  POINT p;
-  GetCursorPos(&p);
+  // Where the mouse was for the message being handled, not where it is now.
+  const DWORD pos = GetMessagePos();
+  const POINT p{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
   int delta = vertical ? p.x - start_.x : p.y - start_.y;
   // A right or bottom dock grows when the splitter moves towards the centre.
   if (Align() == TAlign::Right || Align() == TAlign::Bottom) delta = -delta;
