@@ -5,6 +5,7 @@
 #include "outside/renderer/RendererInterface.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
+#include "support/WindowDriver.h"
 
 namespace kq::test {
 namespace {
@@ -14,9 +15,8 @@ TEST(Skeleton, PlayerShowsItsWindowAndExitsOnCommand453) {
   TestProcess kq(folder.Exe(), L"", folder.Path());
   HWND main = kq.WaitForWindow(L"CorvalynFront");
   ASSERT_NE(main, nullptr) << "no CorvalynFront window";
-  // Found as soon as it exists; showing it follows (slowly on a busy machine).
-  for (int i = 0; i < 500 && !IsWindowVisible(main); ++i) Sleep(10);
-  EXPECT_TRUE(IsWindowVisible(main));
+  // The window exists a moment before it is shown.
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
 
   // Other commands leave it running.
   ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, 1, 0));

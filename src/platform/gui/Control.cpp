@@ -1,0 +1,547 @@
+#include "platform/gui/Control.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "platform/gui/Application.h"
+#include "platform/gui/Menus.h"
+
+namespace kq {
+namespace {
+
+// Marks our windows; a property survives other code subclassing the window
+// (an up-down subclasses its buddy edit, for one).
+constexpr wchar_t kObjectProp[] = L"KQ.Control";
+// The system class's procedure of a subclassed control, for messages that
+// reach the thunk after the object has gone.
+constexpr wchar_t kOldProcProp[] = L"KQ.OldProc";
+int g_liveCount = 0;
+int g_dispatchDepth = 0;
+UINT g_nextId = 1000;
+
+HFONT DefaultFont() {
+  static HFONT font = [] {
+    NONCLIENTMETRICSW m{};
+    m.cbSize = sizeof(m);
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0))
+      return CreateFontIndirectW(&m.lfMessageFont);
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  }();
+  return font;
+}
+
+std::wstring Escape(const std::wstring& s) {
+  std::wstring out;
+  for (wchar_t c : s) {
+    if (c == L'\n') out += L"\\n";
+    else if (c == L'\r') out += L"\\r";
+    else if (c == L'"') out += L"\\\"";
+    else out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+TColor FaceColor() { return GetSysColor(COLOR_BTNFACE); }
+
+HBRUSH CachedBrush(TColor c) {
+  static std::vector<std::pair<TColor, HBRUSH>> cache;
+  for (const auto& [color, brush] : cache)
+    if (color == c) return brush;
+  cache.emplace_back(c, CreateSolidBrush(c));
+  return cache.back().second;
+}
+
+LRESULT ColorChild(WPARAM dc, TColor background) {
+  SetBkColor(reinterpret_cast<HDC>(dc), background);
+  return reinterpret_cast<LRESULT>(CachedBrush(background));
+}
+
+TShiftState KeyboardShiftState() {
+  TShiftState s = 0;
+  if (GetKeyState(VK_SHIFT) < 0) s |= ssShift;
+  if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
+  if (GetKeyState(VK_CONTROL) < 0) s |= ssCtrl;
+  return s;
+}
+
+TShiftState MouseShiftState(WPARAM wp) {
+  TShiftState s = 0;
+  if (wp & MK_SHIFT) s |= ssShift;
+  if (wp & MK_CONTROL) s |= ssCtrl;
+  if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
+  if (wp & MK_LBUTTON) s |= ssLeft;
+  if (wp & MK_RBUTTON) s |= ssRight;
+  if (wp & MK_MBUTTON) s |= ssMiddle;
+  return s;
+}
+
+TControl::TControl() { ++g_liveCount; }
+
+TControl::~TControl() {
+  // Owned children go first, while this window still exists as their parent.
+  owned_.clear();
+  for (TControl* child : children_) child->parent_ = nullptr;
+  children_.clear();
+  if (parent_) {
+    auto& sibs = parent_->children_;
+    sibs.erase(std::remove(sibs.begin(), sibs.end(), this), sibs.end());
+  }
+  const HWND h = hwnd_;
+  Detach();
+  if (h) DestroyWindow(h);
+  --g_liveCount;
+}
+
+void TControl::RegisterOwnClass(const wchar_t* name, UINT style, HCURSOR cursor, HICON icon) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  const HINSTANCE inst = GetModuleHandleW(nullptr);
+  if (GetClassInfoExW(inst, name, &wc)) return;
+  wc.cbSize = sizeof(wc);
+  wc.style = style;
+  wc.lpfnWndProc = &TControl::Thunk;
+  wc.hInstance = inst;
+  wc.hCursor = cursor ? cursor : LoadCursorW(nullptr, IDC_ARROW);
+  wc.hIcon = icon;
+  wc.lpszClassName = name;
+  RegisterClassExW(&wc);
+}
+
+int TControl::LiveCount() { return g_liveCount; }
+int TControl::DispatchDepth() { return g_dispatchDepth; }
+
+TControl* TControl::FromHandle(HWND hwnd) {
+  if (!hwnd) return nullptr;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != GetCurrentProcessId()) return nullptr;
+  return static_cast<TControl*>(GetPropW(hwnd, kObjectProp));
+}
+
+void TControl::Detach() {
+  if (!hwnd_) return;
+  RemovePropW(hwnd_, kObjectProp);
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+  // Unhook only when nobody subclassed the window after us; otherwise the
+  // thunk stays in the chain and passes messages on by the stored procedure.
+  if (oldProc_ && reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd_, GWLP_WNDPROC)) == &TControl::Thunk) {
+    SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc_));
+    RemovePropW(hwnd_, kOldProcProp);
+  }
+  hwnd_ = nullptr;
+}
+
+bool TControl::CreateHandle(TControl* parent, HWND owner, const wchar_t* className, DWORD style,
+                            DWORD exStyle, const TRect& bounds, const std::wstring& text,
+                            bool ownClass) {
+  if (hwnd_) return true;
+  const HINSTANCE inst = GetModuleHandleW(nullptr);
+  HWND parentWnd = owner;
+  HMENU id = nullptr;
+  if (parent) {
+    style |= WS_CHILD | WS_CLIPSIBLINGS;
+    parentWnd = parent->hwnd_;
+    id = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(g_nextId++));
+  }
+  HWND h = CreateWindowExW(exStyle, className, text.c_str(), style, bounds.Left, bounds.Top,
+                           bounds.Width(), bounds.Height(), parentWnd, id, inst,
+                           ownClass ? this : nullptr);
+  if (!h) return false;
+  if (!ownClass) {
+    hwnd_ = h;
+    SetPropW(h, kObjectProp, this);
+    SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    oldProc_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TControl::Thunk)));
+    SetPropW(h, kOldProcProp, reinterpret_cast<HANDLE>(oldProc_));
+  }
+  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
+  if (parent) {
+    parent_ = parent;
+    parent->children_.push_back(this);
+  }
+  RememberDesign();
+  if (parent_ && align_ != TAlign::None) parent_->Realign();
+  return true;
+}
+
+LRESULT CALLBACK TControl::Thunk(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  TControl* self;
+  if (msg == WM_NCCREATE) {
+    self = static_cast<TControl*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+    if (self) {
+      self->hwnd_ = hwnd;
+      SetPropW(hwnd, kObjectProp, self);
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+  } else {
+    self = reinterpret_cast<TControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  }
+  if (!self) {
+    auto old = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kOldProcProp));
+    if (msg == WM_NCDESTROY) RemovePropW(hwnd, kOldProcProp);
+    return old ? CallWindowProcW(old, hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
+  }
+  if (msg == WM_NCDESTROY) {
+    // The window goes before the object: forget it, leave the object usable.
+    const LRESULT r = self->CallDefault(msg, wp, lp);
+    self->Detach();
+    RemovePropW(hwnd, kOldProcProp);
+    return r;
+  }
+  LRESULT result = 0;
+  bool handled;
+  ++g_dispatchDepth;
+  ++self->busy_;
+  try {
+    handled = self->Dispatch(msg, wp, lp, result);
+  } catch (...) {
+    // Nothing may unwind through the system's code.
+    Application().HandleException(std::current_exception());
+    handled = true;
+    result = 0;
+  }
+  --self->busy_;
+  --g_dispatchDepth;
+  return handled ? result : self->CallDefault(msg, wp, lp);
+}
+
+LRESULT TControl::CallDefault(UINT msg, WPARAM wp, LPARAM lp) {
+  if (!hwnd_) return 0;
+  if (oldProc_) return CallWindowProcW(oldProc_, hwnd_, msg, wp, lp);
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+bool TControl::Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  HWND from = nullptr;
+  switch (msg) {
+    case WM_COMMAND:
+      if (lp == 0 && HIWORD(wp) == 0) return HandleMenuCommand(LOWORD(wp));
+      from = reinterpret_cast<HWND>(lp);
+      break;
+    case WM_NOTIFY:
+      from = reinterpret_cast<NMHDR*>(lp)->hwndFrom;
+      break;
+    case WM_DRAWITEM: {
+      auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+      if (dis->CtlType == ODT_MENU) return HandleMenuDraw(*dis);
+      from = dis->hwndItem;
+      break;
+    }
+    case WM_MEASUREITEM: {
+      auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+      if (mis->CtlType == ODT_MENU) return HandleMenuMeasure(*mis);
+      from = GetDlgItem(hwnd_, static_cast<int>(mis->CtlID));
+      break;
+    }
+    case WM_INITMENUPOPUP:
+      HandleMenuInitPopup(reinterpret_cast<HMENU>(wp));
+      return false;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORLISTBOX:
+      from = reinterpret_cast<HWND>(lp);
+      break;
+    default:
+      return false;
+  }
+  TControl* child = FromHandle(from);
+  if (!child || child == this) return false;
+  return child->HandleNotify(msg, wp, lp, result);
+}
+
+bool TControl::MouseMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  const int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
+  TShiftState shift = MouseShiftState(wp);
+  TMouseButton button = TMouseButton::Left;
+  switch (msg) {
+    case WM_MOUSEMOVE:
+      if (!tracking_) {
+        TRACKMOUSEEVENT t{sizeof(t), TME_LEAVE, hwnd_, 0};
+        tracking_ = TrackMouseEvent(&t) != FALSE;
+        if (OnMouseEnter) OnMouseEnter(*this);
+      }
+      if (OnMouseMove) OnMouseMove(*this, shift, x, y);
+      return false;
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_RBUTTONUP:
+      button = TMouseButton::Right;
+      break;
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_MBUTTONUP:
+      button = TMouseButton::Middle;
+      break;
+    default:
+      break;
+  }
+  const bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
+  const bool dbl = msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
+  if (down || dbl) {
+    if (dbl) shift |= ssDouble;
+    if (autoCapture_) SetCapture(hwnd_);
+    if (button == TMouseButton::Left) pressed_ = true;
+    if (OnMouseDown) OnMouseDown(*this, button, shift, x, y);
+    if (dbl && button == TMouseButton::Left && OnDblClick) OnDblClick(*this);
+    return false;
+  }
+  if (autoCapture_ && GetCapture() == hwnd_) ReleaseCapture();
+  if (OnMouseUp) OnMouseUp(*this, button, shift, x, y);
+  if (button == TMouseButton::Left && pressed_) {
+    pressed_ = false;
+    RECT rc;
+    GetClientRect(hwnd_, &rc);
+    if (clickFromMouse_ && OnClick && x >= 0 && y >= 0 && x < rc.right && y < rc.bottom) OnClick(*this);
+  }
+  return false;
+}
+
+bool TControl::Dispatch(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  if (Reflect(msg, wp, lp, result)) return true;
+  switch (msg) {
+    case WM_SIZE:
+      Realign();
+      if (OnResize) OnResize(*this);
+      break;
+    case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK:
+      MouseMessage(msg, wp, lp);
+      if (!hwnd_) return true;
+      break;
+    case WM_MOUSELEAVE:
+      tracking_ = false;
+      if (OnMouseLeave) OnMouseLeave(*this);
+      break;
+    case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_KEYUP: case WM_SYSKEYUP: {
+      const bool isDown = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+      TKeyEvent& ev = isDown ? OnKeyDown : OnKeyUp;
+      if (ev) {
+        WORD key = static_cast<WORD>(wp);
+        ev(*this, key, KeyboardShiftState());
+        if (key == 0) return true;  // the handler took the key
+      }
+      break;
+    }
+    case WM_CHAR:
+      if (OnKeyPress) {
+        wchar_t ch = static_cast<wchar_t>(wp);
+        OnKeyPress(*this, ch);
+        if (ch == 0) return true;
+        if (ch != static_cast<wchar_t>(wp)) {
+          result = CallDefault(msg, ch, lp);
+          return true;
+        }
+      }
+      break;
+    case WM_SETFOCUS:
+      if (OnEnter) OnEnter(*this);
+      break;
+    case WM_KILLFOCUS:
+      if (OnExit) OnExit(*this);
+      break;
+    case WM_DROPFILES: {
+      auto drop = reinterpret_cast<HDROP>(wp);
+      std::vector<std::wstring> files;
+      const UINT n = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+      for (UINT i = 0; i < n; ++i) {
+        const UINT len = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring f(len + 1, L'\0');
+        DragQueryFileW(drop, i, f.data(), len + 1);
+        f.resize(len);
+        files.push_back(std::move(f));
+      }
+      POINT at{};
+      DragQueryPoint(drop, &at);
+      DragFinish(drop);
+      if (OnDropFiles) OnDropFiles(*this, files, at);
+      result = 0;
+      return true;
+    }
+    default:
+      break;
+  }
+  return HandleMessage(msg, wp, lp, result);
+}
+
+bool TControl::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+bool TControl::HandleNotify(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+void TControl::RememberDesign() {
+  if (!hwnd_) return;
+  design_.Design = BoundsRect();
+  if (parent_) {
+    const TRect pc = parent_->ClientRect();
+    design_.DesignParentWidth = pc.Width();
+    design_.DesignParentHeight = pc.Height();
+  }
+}
+
+void TControl::SetAlign(TAlign a) {
+  align_ = a;
+  if (parent_) parent_->Realign();
+}
+
+void TControl::SetAnchors(TAnchors a) {
+  anchors_ = a;
+  RememberDesign();
+}
+
+TRect TControl::BoundsRect() const {
+  if (!hwnd_) return {};
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  if (HWND p = GetParent(hwnd_); p && (GetWindowLongW(hwnd_, GWL_STYLE) & WS_CHILD))
+    MapWindowPoints(HWND_DESKTOP, p, reinterpret_cast<POINT*>(&r), 2);
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+TRect TControl::ClientRect() const {
+  RECT r{};
+  if (hwnd_) GetClientRect(hwnd_, &r);
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+POINT TControl::ScreenToClient(POINT p) const {
+  ::ScreenToClient(hwnd_, &p);
+  return p;
+}
+
+POINT TControl::ClientToScreen(POINT p) const {
+  ::ClientToScreen(hwnd_, &p);
+  return p;
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  if (!hwnd_) return;
+  SetWindowPos(hwnd_, nullptr, left, top, std::max(0, width), std::max(0, height),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  RememberDesign();
+  if (parent_ && align_ != TAlign::None) parent_->Realign();
+}
+
+void TControl::PlaceByLayout(const TRect& r) {
+  if (r == BoundsRect()) return;
+  SetWindowPos(hwnd_, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TControl::Realign() {
+  if (!hwnd_ || arranging_ || children_.empty()) return;
+  arranging_ = true;
+  std::vector<TLayoutItem> items;
+  items.reserve(children_.size());
+  for (TControl* c : children_) {
+    TLayoutItem it = c->design_;
+    it.Align = c->align_;
+    it.Anchors = c->anchors_;
+    it.Visible = c->Visible();
+    it.Bounds = c->BoundsRect();
+    items.push_back(it);
+  }
+  const TRect client = ClientRect();
+  ArrangeItems(client.Width(), client.Height(), items);
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (items[i].Visible) children_[i]->PlaceByLayout(items[i].Bounds);
+  arranging_ = false;
+}
+
+bool TControl::Visible() const {
+  return hwnd_ && (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE);
+}
+
+void TControl::SetVisible(bool v) {
+  if (!hwnd_ || v == Visible()) return;
+  ShowWindow(hwnd_, v ? (parent_ ? SW_SHOWNA : SW_SHOW) : SW_HIDE);
+  if (parent_ && align_ != TAlign::None) parent_->Realign();
+}
+
+bool TControl::Enabled() const { return hwnd_ && IsWindowEnabled(hwnd_); }
+void TControl::SetEnabled(bool e) {
+  if (hwnd_) EnableWindow(hwnd_, e);
+}
+
+std::wstring TControl::Text() const {
+  if (!hwnd_) return {};
+  const int n = GetWindowTextLengthW(hwnd_);
+  std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+  const int got = GetWindowTextW(hwnd_, s.data(), n + 1);
+  s.resize(static_cast<size_t>(std::max(0, got)));
+  return s;
+}
+
+void TControl::SetText(const std::wstring& text) {
+  if (hwnd_) SetWindowTextW(hwnd_, text.c_str());
+}
+
+void TControl::SetFocus() {
+  if (hwnd_) ::SetFocus(hwnd_);
+}
+bool TControl::Focused() const { return hwnd_ && GetFocus() == hwnd_; }
+void TControl::Invalidate() {
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+void TControl::Repaint() {
+  if (hwnd_) RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+}
+void TControl::BringToFront() {
+  if (hwnd_) SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+void TControl::SetFont(HFONT font) {
+  if (hwnd_) SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+void TControl::AcceptFiles(bool accept) {
+  if (hwnd_) DragAcceptFiles(hwnd_, accept);
+}
+
+TControl* TControl::ControlAtPos(POINT screen) {
+  if (!hwnd_ || !Visible()) return nullptr;
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  if (!PtInRect(&r, screen)) return nullptr;
+  POINT client = ScreenToClient(screen);
+  HWND child = ChildWindowFromPointEx(hwnd_, client, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+  if (child && child != hwnd_) {
+    if (TControl* c = FromHandle(child)) {
+      if (TControl* deeper = c->ControlAtPos(screen)) return deeper;
+    }
+  }
+  return this;
+}
+
+bool TControl::BusyTree() const {
+  if (busy_ > 0) return true;
+  for (const TControl* c : children_)
+    if (c->BusyTree()) return true;
+  return false;
+}
+
+TControl* TControl::FindControl(const std::wstring& name) {
+  for (TControl* c : children_) {
+    if (c->Name == name) return c;
+    if (TControl* d = c->FindControl(name)) return d;
+  }
+  return nullptr;
+}
+
+void TControl::DescribeTree(std::wstring& out, int depth) const {
+  wchar_t cls[64] = L"";
+  if (hwnd_) GetClassNameW(hwnd_, cls, 64);
+  const TRect b = BoundsRect();
+  out += std::wstring(static_cast<size_t>(depth) * 2, L' ');
+  out += (Name.empty() ? L"-" : Name) + L" [" + cls + L"] hwnd=" +
+         std::to_wstring(reinterpret_cast<uintptr_t>(hwnd_)) + L" bounds=" +
+         std::to_wstring(b.Left) + L"," + std::to_wstring(b.Top) + L"," + std::to_wstring(b.Width()) +
+         L"," + std::to_wstring(b.Height());
+  if (!Visible()) out += L" hidden";
+  if (!Enabled()) out += L" disabled";
+  if (Focused()) out += L" focused";
+  const std::wstring state = DescribeState();
+  if (!state.empty()) out += L" " + state;
+  out += L" text=\"" + Escape(Text()) + L"\"\n";
+  for (const TControl* c : children_) c->DescribeTree(out, depth + 1);
+}
+
+}  // namespace kq

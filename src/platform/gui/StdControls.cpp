@@ -1,0 +1,312 @@
+// Standard controls over the system's STATIC, BUTTON, EDIT, COMBOBOX and
+// LISTBOX classes; each handles its own notifications.
+#include "platform/gui/StdControls.h"
+
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Form.h"
+
+namespace kq {
+namespace {
+
+TForm* FormOf(const TControl& c) {
+  return dynamic_cast<TForm*>(TControl::FromHandle(GetAncestor(c.Handle(), GA_ROOT)));
+}
+
+}  // namespace
+
+// --- TLabel -----------------------------------------------------------------
+
+bool TLabel::Create(TControl& parent, const CreateArgs& a) {
+  DWORD style = WS_VISIBLE | SS_NOTIFY | SS_NOPREFIX;
+  if (a.Alignment == TAlignment::Center) style |= SS_CENTER;
+  else if (a.Alignment == TAlignment::Right) style |= SS_RIGHT;
+  else if (!a.WordWrap) style |= SS_LEFTNOWORDWRAP;
+  if (auto* form = dynamic_cast<TForm*>(&parent)) Color = form->Color;
+  if (auto* panel = dynamic_cast<TPanel*>(&parent)) Color = panel->Color;
+  return CreateHandle(&parent, nullptr, L"STATIC", style, 0, a.Bounds, a.Caption, false);
+}
+
+bool TLabel::HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  if (msg == WM_CTLCOLORSTATIC) {
+    SetTextColor(reinterpret_cast<HDC>(wp), FontColor);
+    result = ColorChild(wp, Color);
+    return true;
+  }
+  if (msg == WM_COMMAND && HIWORD(wp) == STN_CLICKED && OnClick) {
+    OnClick(*this);
+    return true;
+  }
+  if (msg == WM_COMMAND && HIWORD(wp) == STN_DBLCLK && OnDblClick) {
+    OnDblClick(*this);
+    return true;
+  }
+  (void)lp;
+  return false;
+}
+
+// --- TButton ----------------------------------------------------------------
+
+bool TButton::Create(TControl& parent, const CreateArgs& a) {
+  ModalResult = a.ModalResult;
+  const DWORD style = WS_VISIBLE | WS_TABSTOP | (a.Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+  return CreateHandle(&parent, nullptr, L"BUTTON", style, 0, a.Bounds, a.Caption, false);
+}
+
+void TButton::Click() {
+  if (ModalResult != 0)
+    if (TForm* f = FormOf(*this)) f->ModalResult = ModalResult;
+  if (OnClick) OnClick(*this);
+}
+
+bool TButton::HandleNotify(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+  if (msg != WM_COMMAND || HIWORD(wp) != BN_CLICKED) return false;
+  result = 0;
+  Click();  // may free this button's form later, never now
+  return true;
+}
+
+// --- TCheckBox / TRadioButton ---------------------------------------------
+
+bool TCheckBox::Create(TControl& parent, const CreateArgs& a) {
+  if (!CreateHandle(&parent, nullptr, L"BUTTON", WS_VISIBLE | WS_TABSTOP | ButtonStyle(), 0, a.Bounds,
+                    a.Caption, false))
+    return false;
+  SetChecked(a.Checked);
+  return true;
+}
+
+bool TRadioButton::Create(TControl& parent, const CreateArgs& a) {
+  const DWORD style = WS_VISIBLE | WS_TABSTOP | ButtonStyle() | (a.FirstInGroup ? WS_GROUP : 0);
+  if (!CreateHandle(&parent, nullptr, L"BUTTON", style, 0, a.Bounds, a.Caption, false)) return false;
+  SetChecked(a.Checked);
+  return true;
+}
+
+bool TCheckBox::Checked() const {
+  return Handle() && SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TCheckBox::SetChecked(bool c) {
+  if (Handle()) SendMessageW(Handle(), BM_SETCHECK, c ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool TCheckBox::HandleNotify(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+  if (msg != WM_COMMAND || HIWORD(wp) != BN_CLICKED) return false;
+  result = 0;
+  if (OnClick) OnClick(*this);
+  return true;
+}
+
+std::wstring TCheckBox::DescribeState() const { return Checked() ? L"checked" : L"unchecked"; }
+
+// --- TGroupBox ----------------------------------------------------------------
+
+bool TGroupBox::Create(TControl& parent, const TRect& bounds, const std::wstring& caption) {
+  return CreateHandle(&parent, nullptr, L"BUTTON", WS_VISIBLE | BS_GROUPBOX | WS_CLIPCHILDREN, 0,
+                      bounds, caption, false);
+}
+
+// The system's group box draws only its frame and caption; its inside is ours.
+bool TGroupBox::HandleMessage(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+  if (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN) {
+    result = ColorChild(wp, Color);
+    return true;
+  }
+  if (msg != WM_ERASEBKGND) return false;
+  RECT rc;
+  GetClientRect(Handle(), &rc);
+  FillRect(reinterpret_cast<HDC>(wp), &rc, CachedBrush(Color));
+  result = 1;
+  return true;
+}
+
+// --- TEdit / TMemo ------------------------------------------------------------
+
+bool TEdit::Create(TControl& parent, const CreateArgs& a) {
+  DWORD style = WS_VISIBLE | WS_TABSTOP | extraStyle_;
+  if (a.ReadOnly) style |= ES_READONLY;
+  if (a.Password) style |= ES_PASSWORD;
+  if (!CreateHandle(&parent, nullptr, L"EDIT", style, a.Border ? WS_EX_CLIENTEDGE : 0, a.Bounds, a.Text,
+                    false))
+    return false;
+  if (a.MaxLength > 0) SendMessageW(Handle(), EM_SETLIMITTEXT, static_cast<WPARAM>(a.MaxLength), 0);
+  return true;
+}
+
+void TEdit::SetReadOnly(bool r) { SendMessageW(Handle(), EM_SETREADONLY, r, 0); }
+void TEdit::SelectAll() { SendMessageW(Handle(), EM_SETSEL, 0, -1); }
+
+bool TEdit::HandleNotify(UINT msg, WPARAM wp, LPARAM, LRESULT&) {
+  if (msg == WM_COMMAND && HIWORD(wp) == EN_CHANGE) {
+    if (OnChange) OnChange(*this);
+    return true;
+  }
+  return false;
+}
+
+bool TMemo::Create(TControl& parent, const CreateArgs& a) {
+  extraStyle_ = ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL;
+  return TEdit::Create(parent, a);
+}
+
+std::vector<std::wstring> TMemo::Lines() const {
+  std::vector<std::wstring> lines;
+  const std::wstring t = Text();
+  size_t start = 0;
+  while (start <= t.size()) {
+    size_t end = t.find(L"\r\n", start);
+    if (end == std::wstring::npos) {
+      if (start < t.size()) lines.push_back(t.substr(start));
+      break;
+    }
+    lines.push_back(t.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+void TMemo::SetLines(const std::vector<std::wstring>& lines) {
+  std::wstring t;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) t += L"\r\n";
+    t += lines[i];
+  }
+  SetText(t);
+}
+
+// --- TComboBox ----------------------------------------------------------------
+
+bool TComboBox::Create(TControl& parent, const CreateArgs& a) {
+  const DWORD style = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | (a.Editable ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST);
+  if (!CreateHandle(&parent, nullptr, L"COMBOBOX", style, 0, a.Bounds, L"", false)) return false;
+  for (const auto& s : a.Items) AddItem(s);
+  return true;
+}
+
+void TComboBox::AddItem(const std::wstring& text) {
+  SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+void TComboBox::Clear() { SendMessageW(Handle(), CB_RESETCONTENT, 0, 0); }
+int TComboBox::Count() const { return static_cast<int>(SendMessageW(Handle(), CB_GETCOUNT, 0, 0)); }
+int TComboBox::ItemIndex() const { return static_cast<int>(SendMessageW(Handle(), CB_GETCURSEL, 0, 0)); }
+void TComboBox::SetItemIndex(int i) { SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(i), 0); }
+
+std::wstring TComboBox::Item(int i) const {
+  const LRESULT n = SendMessageW(Handle(), CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+  if (n < 0) return {};
+  std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+  SendMessageW(Handle(), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(s.data()));
+  s.resize(static_cast<size_t>(n));
+  return s;
+}
+
+bool TComboBox::HandleNotify(UINT msg, WPARAM wp, LPARAM, LRESULT&) {
+  if (msg != WM_COMMAND) return false;
+  const WORD code = HIWORD(wp);
+  if (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) {
+    if (OnChange) OnChange(*this);
+    return true;
+  }
+  return false;
+}
+
+std::wstring TComboBox::DescribeState() const {
+  return L"index=" + std::to_wstring(ItemIndex()) + L" count=" + std::to_wstring(Count());
+}
+
+// --- TListBox -------------------------------------------------------------------
+
+bool TListBox::Create(TControl& parent, const CreateArgs& a) {
+  virtual_ = a.Virtual;
+  multi_ = a.MultiSelect;
+  DWORD style = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+  if (a.MultiSelect) style |= LBS_EXTENDEDSEL;
+  if (a.Virtual) style |= LBS_OWNERDRAWFIXED | LBS_NODATA;
+  else if (a.OwnerDraw) style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
+  if (!CreateHandle(&parent, nullptr, L"LISTBOX", style, WS_EX_CLIENTEDGE, a.Bounds, L"", false)) return false;
+  // The creation-time WM_MEASUREITEM went to the parent before we were attached.
+  if (a.Virtual || a.OwnerDraw) SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, a.ItemHeight);
+  for (const auto& s : a.Items) AddItem(s);
+  return true;
+}
+
+void TListBox::AddItem(const std::wstring& text) {
+  if (!virtual_) SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+void TListBox::Clear() {
+  if (virtual_) SetCount(0);
+  else SendMessageW(Handle(), LB_RESETCONTENT, 0, 0);
+}
+int TListBox::Count() const { return static_cast<int>(SendMessageW(Handle(), LB_GETCOUNT, 0, 0)); }
+void TListBox::SetCount(int n) {
+  if (virtual_) SendMessageW(Handle(), LB_SETCOUNT, static_cast<WPARAM>(n), 0);
+}
+int TListBox::ItemIndex() const {
+  if (multi_) return static_cast<int>(SendMessageW(Handle(), LB_GETCARETINDEX, 0, 0));
+  return static_cast<int>(SendMessageW(Handle(), LB_GETCURSEL, 0, 0));
+}
+void TListBox::SetItemIndex(int i) {
+  if (multi_) {
+    SendMessageW(Handle(), LB_SETSEL, FALSE, -1);
+    if (i >= 0) SendMessageW(Handle(), LB_SETSEL, TRUE, i);
+    SendMessageW(Handle(), LB_SETCARETINDEX, static_cast<WPARAM>(i), FALSE);
+  } else {
+    SendMessageW(Handle(), LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+  }
+}
+bool TListBox::Selected(int i) const {
+  return SendMessageW(Handle(), LB_GETSEL, static_cast<WPARAM>(i), 0) > 0;
+}
+int TListBox::TopIndex() const { return static_cast<int>(SendMessageW(Handle(), LB_GETTOPINDEX, 0, 0)); }
+void TListBox::SetTopIndex(int i) { SendMessageW(Handle(), LB_SETTOPINDEX, static_cast<WPARAM>(i), 0); }
+
+std::wstring TListBox::Item(int i) const {
+  if (virtual_) return {};
+  const LRESULT n = SendMessageW(Handle(), LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+  if (n < 0) return {};
+  std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+  SendMessageW(Handle(), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(s.data()));
+  s.resize(static_cast<size_t>(n));
+  return s;
+}
+
+bool TListBox::HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  if (msg == WM_COMMAND) {
+    if (HIWORD(wp) == LBN_SELCHANGE) {
+      if (OnChange) OnChange(*this);
+      if (OnClick) OnClick(*this);
+      return true;
+    }
+    if (HIWORD(wp) == LBN_DBLCLK) {
+      if (OnDblClick) OnDblClick(*this);
+      return true;
+    }
+    return false;
+  }
+  if (msg != WM_DRAWITEM) return false;
+  auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+  if (static_cast<int>(dis->itemID) < 0) return false;
+  std::uint8_t state = 0;
+  if (dis->itemState & ODS_SELECTED) state |= odSelected;
+  if (dis->itemState & ODS_FOCUS) state |= odFocused;
+  if (dis->itemState & ODS_DISABLED) state |= odDisabled;
+  const TRect r{dis->rcItem.left, dis->rcItem.top, dis->rcItem.right, dis->rcItem.bottom};
+  TCanvas canvas(dis->hDC);
+  if (OnDrawItem) {
+    OnDrawItem(*this, canvas, static_cast<int>(dis->itemID), r, state);
+  } else {
+    canvas.Brush.Color = GetSysColor((state & odSelected) ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+    canvas.FillRect(r);
+    canvas.Font.Color = GetSysColor((state & odSelected) ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    canvas.TextOut(r.Left + 2, r.Top, Item(static_cast<int>(dis->itemID)));
+  }
+  result = TRUE;
+  return true;
+}
+
+std::wstring TListBox::DescribeState() const {
+  return L"index=" + std::to_wstring(ItemIndex()) + L" count=" + std::to_wstring(Count()) +
+         L" top=" + std::to_wstring(TopIndex());
+}
+
+}  // namespace kq

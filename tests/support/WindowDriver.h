@@ -1,0 +1,64 @@
+#pragma once
+// Drives the windows of a program under test: real input through SendInput,
+// waits with time-outs, window texts and states, the control tree our forms
+// describe on request, and screenshots of a window as PNG.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kq::test {
+
+// Programs started after this see KQ_TEST_HOOKS=1 and answer DescribeForm.
+void EnableTestHooks();
+
+// Polls `cond` every 10 ms until it holds; false after the time-out.
+bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs = 5000);
+
+std::wstring WindowText(HWND hwnd);
+std::wstring WindowClass(HWND hwnd);
+RECT WindowRect(HWND hwnd);  // screen coordinates
+// Visible top-level windows of a process, optionally of one class.
+std::vector<HWND> ProcessWindows(DWORD pid, const wchar_t* className = nullptr);
+// A visible top-level window of the process with this caption; null after the time-out.
+HWND WaitForTitledWindow(DWORD pid, const std::wstring& title, DWORD timeoutMs = 5000);
+
+// One line of a form's control tree.
+struct ControlInfo {
+  std::wstring Name, Class, Text, Line;
+  HWND Handle = nullptr;
+  RECT Bounds{};  // in the parent's client coordinates
+  int Depth = 0;
+  bool Has(const std::wstring& word) const;  // a state word: "checked", "hidden"...
+  int Number(const std::wstring& key) const;  // "pos=3" -> 3; INT_MIN when absent
+};
+
+struct FormState {
+  int LiveControls = 0, GdiObjects = 0, UserObjects = 0;
+  std::vector<ControlInfo> Controls;
+  const ControlInfo* Find(const std::wstring& name) const;
+  bool Ok() const { return !Controls.empty(); }
+};
+
+// Asks one of our forms (in a program started with the hooks on) for its tree.
+FormState DescribeForm(HWND form);
+
+// Input. The window is brought to the front first where a point is inside it.
+bool BringToFront(HWND hwnd);
+void MoveMouse(POINT screen);
+void Click(POINT screen, bool right = false);
+void ClickWindow(HWND hwnd, bool right = false);  // at its centre
+void Drag(POINT from, POINT to, int steps = 10);
+void TypeText(const std::wstring& text);
+void PressKey(WORD vk, bool ctrl = false, bool alt = false, bool shift = false);
+POINT Center(HWND hwnd);
+// The window that has the keyboard focus in the thread owning `anyWindow`.
+HWND FocusOf(HWND anyWindow);
+
+// The window's pixels as seen on the screen, saved as a PNG file.
+bool SaveWindowPng(HWND hwnd, const std::wstring& path);
+// The colour of one screen pixel (0x00BBGGRR).
+COLORREF ScreenPixel(POINT p);
+
+}  // namespace kq::test
