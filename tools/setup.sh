@@ -18,7 +18,7 @@ packages=(
   cmake ninja-build make dpkg-dev perl python3
   libz-mingw-w64-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
-  pulseaudio ffmpeg 7zip imagemagick
+  pulseaudio ffmpeg 7zip imagemagick curl
   g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
 )
 

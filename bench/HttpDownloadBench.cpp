@@ -1,0 +1,43 @@
+// Time to download one body with our HTTP client, best of several runs; the
+// body is counted and dropped, as curl -o /dev/null does.
+//   HttpDownloadBench URL CA-BUNDLE [RUNS]
+// Prints "seconds=<best> bytes=<size>".
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/net/HttpClient.h"
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: HttpDownloadBench URL CA-BUNDLE [RUNS]\n");
+    return 2;
+  }
+  const int runs = argc > 3 ? std::max(1, _wtoi(argv[3])) : 5;
+  kq::HttpClient client;
+  client.options.caBundle = argv[2];
+  int64_t bytes = 0;
+  client.events.onBody = [&](std::string_view b) {
+    bytes += static_cast<int64_t>(b.size());
+    return true;
+  };
+  LARGE_INTEGER freq;
+  QueryPerformanceFrequency(&freq);
+  double best = 1e30;
+  for (int i = 0; i < runs; ++i) {
+    bytes = 0;
+    LARGE_INTEGER t0, t1;
+    QueryPerformanceCounter(&t0);
+    const kq::HttpResponse r = client.Get(argv[1]);
+    QueryPerformanceCounter(&t1);
+    if (!r.Ok()) {
+      std::fprintf(stderr, "download failed: status %d, %ls\n", r.status, r.message.c_str());
+      return 1;
+    }
+    best = std::min(best, static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart));
+  }
+  std::printf("seconds=%.4f bytes=%lld\n", best, static_cast<long long>(bytes));
+  return 0;
+}

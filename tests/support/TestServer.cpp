@@ -1,0 +1,59 @@
+#include "support/TestServer.h"
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/Unicode.h"
+#include "platform/net/HttpClient.h"
+
+namespace kq::test {
+
+std::wstring WinePath(const std::string& unixPath) {
+  std::wstring out = L"Z:" + Utf8ToUtf16(unixPath);
+  for (auto& c : out)
+    if (c == L'/') c = L'\\';
+  return out;
+}
+
+const TestServer& TestServer::Get() {
+  static const TestServer server = [] {
+    FILE* f = _wfopen(WinePath(KQ_TEST_SERVER_DIR "/info.txt").c_str(), L"rb");
+    if (!f) throw std::runtime_error("the test server is not running (ctest fixture kq_http_server)");
+    std::string text;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    fclose(f);
+    std::istringstream in(text);
+    std::map<std::string, std::string> info;
+    for (std::string line; std::getline(in, line);) {
+      const size_t eq = line.find('=');
+      if (eq != std::string::npos) info[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    TestServer s;
+    s.httpPort_ = std::stoi(info.at("http"));
+    s.httpsPort_ = std::stoi(info.at("https"));
+    s.wrongHostPort_ = std::stoi(info.at("wronghost"));
+    s.unknownCaPort_ = std::stoi(info.at("unknownca"));
+    s.caBundle_ = WinePath(info.at("ca"));
+    return s;
+  }();
+  return server;
+}
+
+std::wstring TestServer::Address(const wchar_t* scheme, int port, const std::string& path) {
+  return std::wstring(scheme) + L"://127.0.0.1:" + std::to_wstring(port) + Utf8ToUtf16(path);
+}
+
+std::string TestServer::Log(const std::string& prefix) const {
+  HttpClient client;
+  return client.Get(Http("/_log?prefix=" + prefix)).body;
+}
+
+void TestServer::Script(const std::string& path, const std::string& rawResponse) const {
+  HttpClient client;
+  client.Post(Http("/_script?path=" + path), rawResponse, "application/octet-stream");
+}
+
+}  // namespace kq::test
