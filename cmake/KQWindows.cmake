@@ -39,3 +39,13 @@ set(KQ_OPENSSL_DLLS "${KQ_OPENSSL_DIR}/bin/libcrypto-3-x64.dll" "${KQ_OPENSSL_DI
 set(CMAKE_CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tools/wine-run")
 set(KQ_TEST_PREFIX "wine.")
 set(KQ_TEST_LABEL "wine")
+
+# nlohmann-json is header-only: its Debian headers are used as they are, from
+# a folder holding only them (the rest of /usr/include is not for MinGW).
+set(KQ_JSON_INCLUDE "${CMAKE_BINARY_DIR}/json-include")
+file(COPY /usr/include/nlohmann DESTINATION "${KQ_JSON_INCLUDE}")
+add_library(kq_json INTERFACE)
+target_include_directories(kq_json SYSTEM INTERFACE "${KQ_JSON_INCLUDE}")
+
+# Resource scripts (embedded data files, see kq_embed_data).
+enable_language(RC)

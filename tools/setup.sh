@@ -20,6 +20,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   pulseaudio ffmpeg 7zip imagemagick curl
   g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
+  zlib1g-dev libpcre2-dev libssl-dev nlohmann-json3-dev
 )
 
 install_packages() {

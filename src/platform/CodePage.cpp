@@ -19,14 +19,14 @@ bool IsUnicodeCodePage(unsigned cp) {
 wchar_t Unit(uint32_t u) { return static_cast<wchar_t>(u & 0xFFFF); }
 
 std::wstring DecodeUtf16(std::string_view b, bool bigEndian) {
-  std::wstring out;
-  out.reserve(b.size() / 2 + 1);
-  size_t i = 0;
-  for (; i + 1 < b.size(); i += 2) {
-    const auto b0 = static_cast<uint8_t>(b[i]), b1 = static_cast<uint8_t>(b[i + 1]);
-    out.push_back(Unit(bigEndian ? (b0 << 8) | b1 : (b1 << 8) | b0));
+  const size_t units = b.size() / 2;
+  std::wstring out(units, L'\0');
+  const size_t hiAt = bigEndian ? 0 : 1;
+  for (size_t k = 0; k < units; ++k) {
+    const auto hi = static_cast<uint8_t>(b[2 * k + hiAt]), lo = static_cast<uint8_t>(b[2 * k + 1 - hiAt]);
+    out[k] = Unit(static_cast<uint32_t>(hi) << 8 | lo);
   }
-  if (i < b.size()) out.push_back(Unit(0xFFFD));  // half a code unit at the end
+  if (b.size() % 2) out.push_back(Unit(0xFFFD));  // half a code unit at the end
   return out;
 }
 
@@ -68,21 +68,20 @@ bool HasLoneSurrogate(std::wstring_view t) {
   return false;
 }
 
-std::string EncodeUtf16(std::wstring_view t, bool bigEndian) {
-  std::string out;
-  out.reserve(t.size() * 2);
-  for (wchar_t c : t) {
-    const uint32_t u = static_cast<uint32_t>(c) & 0xFFFF;
-    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-    out.push_back(bigEndian ? hi : lo);
-    out.push_back(bigEndian ? lo : hi);
+void AppendUtf16(std::string& out, std::wstring_view t, bool bigEndian) {
+  const size_t old = out.size();
+  out.resize(old + t.size() * 2);
+  char* p = out.data() + old;
+  const size_t hiAt = bigEndian ? 0 : 1;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const uint32_t u = static_cast<uint32_t>(t[i]) & 0xFFFF;
+    p[2 * i + hiAt] = static_cast<char>(u >> 8);
+    p[2 * i + (1 - hiAt)] = static_cast<char>(u & 0xFF);
   }
-  return out;
 }
 
-std::string EncodeUtf32(std::wstring_view t, bool bigEndian) {
-  std::string out;
-  out.reserve(t.size() * 4);
+void AppendUtf32(std::string& out, std::wstring_view t, bool bigEndian) {
+  out.reserve(out.size() + t.size() * 4);
   for (size_t i = 0; i < t.size(); ++i) {
     uint32_t u = static_cast<uint32_t>(t[i]) & 0xFFFF;
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < t.size()) {
@@ -98,7 +97,6 @@ std::string EncodeUtf32(std::wstring_view t, bool bigEndian) {
       out.push_back(static_cast<char>((u >> shift) & 0xFF));
     }
   }
-  return out;
 }
 
 }  // namespace
@@ -134,34 +132,41 @@ std::wstring DecodeCodePage(std::string_view bytes, unsigned codePage) {
   return out;
 }
 
-std::string EncodeCodePage(std::wstring_view text, unsigned codePage, bool* lossy) {
+void AppendEncoded(std::string& out, std::wstring_view text, unsigned codePage, bool* lossy) {
   bool lost = false;
-  std::string out;
   switch (codePage) {
     case kCodePageUtf8:
       lost = HasLoneSurrogate(text);
-      out = Utf16ToUtf8(text);
+      AppendUtf8(out, text);
       break;
-    case kCodePageUtf16LE: out = EncodeUtf16(text, false); break;
-    case kCodePageUtf16BE: out = EncodeUtf16(text, true); break;
+    case kCodePageUtf16LE: AppendUtf16(out, text, false); break;
+    case kCodePageUtf16BE: AppendUtf16(out, text, true); break;
     case kCodePageUtf32LE:
     case kCodePageUtf32BE:
       lost = HasLoneSurrogate(text);
-      out = EncodeUtf32(text, codePage == kCodePageUtf32BE);
+      AppendUtf32(out, text, codePage == kCodePageUtf32BE);
       break;
-    default:
-      if (!detail::SystemEncode(text, codePage, out, lost)) {
-        out.clear();
-        lost = false;
-        for (wchar_t c : text) {
-          const uint32_t u = static_cast<uint32_t>(c) & 0xFFFF;
-          if (u >= 0x80) lost = true;
-          out.push_back(u < 0x80 ? static_cast<char>(u) : '?');
-        }
+    default: {
+      std::string system;
+      if (detail::SystemEncode(text, codePage, system, lost)) {
+        out += system;
+        break;
+      }
+      lost = false;
+      for (wchar_t c : text) {
+        const uint32_t u = static_cast<uint32_t>(c) & 0xFFFF;
+        if (u >= 0x80) lost = true;
+        out.push_back(u < 0x80 ? static_cast<char>(u) : '?');
       }
       break;
+    }
   }
   if (lossy) *lossy = lost;
+}
+
+std::string EncodeCodePage(std::wstring_view text, unsigned codePage, bool* lossy) {
+  std::string out;
+  AppendEncoded(out, text, codePage, lossy);
   return out;
 }
 

@@ -26,5 +26,7 @@ std::wstring DecodeCodePage(std::string_view bytes, unsigned codePage);
 
 // Characters the code page cannot hold become "?"; *lossy tells whether any did.
 std::string EncodeCodePage(std::wstring_view text, unsigned codePage, bool* lossy = nullptr);
+// EncodeCodePage onto the end of `out` (saves a copy of large texts).
+void AppendEncoded(std::string& out, std::wstring_view text, unsigned codePage, bool* lossy = nullptr);
 
 }  // namespace kq

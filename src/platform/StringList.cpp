@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/CodePage.h"
 #include "platform/TextCase.h"
 
 namespace kq {
@@ -101,7 +102,22 @@ void StringList::LoadFromBytes(std::string_view bytes) {
   SetText(d.text);
 }
 
-std::string StringList::SaveToBytes() const { return EncodeText(Text(), encoding_); }
+std::string StringList::SaveToBytes() const {
+  if (encoding_ == TextEncoding::Ansi) return EncodeText(Text(), encoding_);
+  // Unicode forms encode line by line, without the whole text in between.
+  std::string out = EncodeText(L"", encoding_);  // the byte-order mark, if any
+  const unsigned cp = encoding_ == TextEncoding::Utf16LE   ? kCodePageUtf16LE
+                      : encoding_ == TextEncoding::Utf16BE ? kCodePageUtf16BE
+                                                           : kCodePageUtf8;
+  size_t units = 0;
+  for (const auto& s : items_) units += s.size() + 2;
+  out.reserve(out.size() + units * (cp == kCodePageUtf8 ? 1 : 2));
+  for (const auto& s : items_) {
+    AppendEncoded(out, s, cp);
+    AppendEncoded(out, L"\r\n", cp);
+  }
+  return out;
+}
 
 bool StringList::LoadFromFile(const std::wstring& path) {
   std::string bytes;

@@ -1,5 +1,7 @@
 #include "platform/TextCase.h"
 
+#include <cstdint>
+
 #include "platform/TextCaseSystem.h"
 
 namespace kq {
@@ -63,6 +65,15 @@ bool SameText(std::wstring_view a, std::wstring_view b) {
 }
 int CompareText(std::wstring_view a, std::wstring_view b) {
   return CompareFolded(a, b, [](wchar_t c) { return UpperCase(c); });
+}
+
+size_t TextCaseHash::operator()(std::wstring_view s) const {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a over the upper-cased units
+  for (wchar_t c : s) {
+    h ^= static_cast<uint64_t>(UpperCase(c)) & 0xFFFF;
+    h *= 1099511628211ull;
+  }
+  return static_cast<size_t>(h);
 }
 
 }  // namespace kq

@@ -22,4 +22,15 @@ std::wstring LowerCase(std::wstring_view s);
 bool SameText(std::wstring_view a, std::wstring_view b);
 int CompareText(std::wstring_view a, std::wstring_view b);
 
+// Hash and equality for unordered containers keyed by text without regard
+// to case (as SameText); both take string views, so lookups need no copy.
+struct TextCaseHash {
+  using is_transparent = void;
+  size_t operator()(std::wstring_view s) const;
+};
+struct TextCaseEqual {
+  using is_transparent = void;
+  bool operator()(std::wstring_view a, std::wstring_view b) const { return SameText(a, b); }
+};
+
 }  // namespace kq

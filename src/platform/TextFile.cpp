@@ -15,14 +15,17 @@ DecodedText DecodeTextBytes(std::string_view b) {
 }
 
 std::string EncodeText(std::wstring_view text, TextEncoding enc) {
+  std::string out;
+  unsigned cp = kCodePageUtf8;
   switch (enc) {
-    case TextEncoding::Utf8: return EncodeCodePage(text, kCodePageUtf8);
-    case TextEncoding::Utf8Bom: return "\xEF\xBB\xBF" + EncodeCodePage(text, kCodePageUtf8);
-    case TextEncoding::Utf16LE: return "\xFF\xFE" + EncodeCodePage(text, kCodePageUtf16LE);
-    case TextEncoding::Utf16BE: return "\xFE\xFF" + EncodeCodePage(text, kCodePageUtf16BE);
-    case TextEncoding::Ansi: break;
+    case TextEncoding::Utf8: break;
+    case TextEncoding::Utf8Bom: out = "\xEF\xBB\xBF"; break;
+    case TextEncoding::Utf16LE: out = "\xFF\xFE"; cp = kCodePageUtf16LE; break;
+    case TextEncoding::Utf16BE: out = "\xFE\xFF"; cp = kCodePageUtf16BE; break;
+    case TextEncoding::Ansi: cp = AnsiCodePage(); break;
   }
-  return EncodeCodePage(text, AnsiCodePage());
+  AppendEncoded(out, text, cp);
+  return out;
 }
 
 }  // namespace kq

@@ -41,7 +41,7 @@ void AppendUtf16(std::wstring& out, char32_t cp) {
   }
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+void PutUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
   } else if (cp < 0x800) {
@@ -65,27 +65,59 @@ std::wstring Utf8ToUtf16(std::string_view utf8) {
   std::wstring out;
   out.reserve(utf8.size());
   size_t i = 0;
-  while (i < utf8.size()) AppendUtf16(out, DecodeUtf8(utf8, i));
+  while (i < utf8.size()) {
+    // Runs of ASCII, the bulk of most text, need no decoding.
+    size_t j = i;
+    while (j < utf8.size() && static_cast<uint8_t>(utf8[j]) < 0x80) ++j;
+    if (j > i) {
+      const size_t old = out.size();
+      out.resize(old + (j - i));
+      for (size_t k = i; k < j; ++k) out[old + k - i] = static_cast<wchar_t>(utf8[k]);
+      i = j;
+      continue;
+    }
+    AppendUtf16(out, DecodeUtf8(utf8, i));
+  }
   return out;
 }
 
-std::string Utf16ToUtf8(std::wstring_view utf16) {
-  std::string out;
-  out.reserve(utf16.size());
+void AppendUtf8(std::string& out, std::wstring_view utf16) {
+  // Size the output once: large texts are common and growing is dear.
+  size_t bytes = 0;
+  for (size_t i = 0; i < utf16.size(); ++i) {
+    const char32_t u = static_cast<char32_t>(utf16[i]) & 0xFFFF;
+    if (u < 0x80) bytes += 1;
+    else if (u < 0x800) bytes += 2;
+    else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size() &&
+             (static_cast<char32_t>(utf16[i + 1]) & 0xFC00) == 0xDC00) {
+      bytes += 4;
+      ++i;
+    } else bytes += 3;
+  }
+  out.reserve(out.size() + bytes);
   for (size_t i = 0; i < utf16.size(); ++i) {
     // Mask to 16 bits: the native build's wchar_t is wider.
     char32_t u = static_cast<char32_t>(utf16[i]) & 0xFFFF;
+    if (u < 0x80) {
+      out.push_back(static_cast<char>(u));
+      continue;
+    }
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size()) {
       const char32_t lo = static_cast<char32_t>(utf16[i + 1]) & 0xFFFF;
       if (lo >= 0xDC00 && lo <= 0xDFFF) {
-        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+        PutUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
         ++i;
         continue;
       }
     }
     if (u >= 0xD800 && u <= 0xDFFF) u = kReplacement;  // lone surrogate
-    AppendUtf8(out, u);
+    PutUtf8(out, u);
   }
+}
+
+std::string Utf16ToUtf8(std::wstring_view utf16) {
+  std::string out;
+  AppendUtf8(out, utf16);
   return out;
 }
 

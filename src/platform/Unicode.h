@@ -10,5 +10,7 @@ namespace kq {
 // Malformed input becomes U+FFFD, one per bad sequence; nothing is dropped.
 std::wstring Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::wstring_view utf16);
+// Utf16ToUtf8 onto the end of `out`.
+void AppendUtf8(std::string& out, std::wstring_view utf16);
 
 }  // namespace kq
