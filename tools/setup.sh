@@ -21,6 +21,7 @@ packages=(
   pulseaudio ffmpeg 7zip imagemagick curl
   g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
   zlib1g-dev libpcre2-dev libssl-dev nlohmann-json3-dev
+  libpugixml-dev
 )
 
 install_packages() {

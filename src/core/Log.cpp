@@ -6,6 +6,8 @@
 
 #include "core/FsPath.h"
 #include "core/LogFile.h"
+#include "platform/CodePage.h"
+#include "platform/TextFile.h"
 
 namespace kq {
 namespace {
@@ -41,24 +43,13 @@ constexpr int64_t CounterFrequency() {
   return static_cast<int64_t>(P::den / P::num);
 }
 
-std::string ToUtf16LE(std::wstring_view text) {
-  std::string out;
-  out.reserve(text.size() * 2);
-  for (wchar_t c : text) {
-    const auto u = static_cast<uint16_t>(c);
-    out.push_back(static_cast<char>(u & 0xFF));
-    out.push_back(static_cast<char>(u >> 8));
-  }
-  return out;
-}
-
 void WriteLocked(LogState& s, std::wstring_view text) {
   int minute, second, ms;
   LocalClock(minute, second, ms);
   if (!text.empty() && text[0] == L'-') s.indent.erase(0, 3);
   std::wstring line = LogLinePrefix(s.processId, minute, second, ms);
   line.append(s.indent).append(text);
-  if (s.file.IsOpen()) s.file.AppendAtEnd(ToUtf16LE(line + L"\r\n"));
+  if (s.file.IsOpen()) s.file.AppendAtEnd(EncodeCodePage(line + L"\r\n", kCodePageUtf16LE));
   if (s.capture) s.capture(line);
   if (!text.empty() && text[0] == L'+') s.indent.append(kIndentStep);
 }
@@ -111,7 +102,7 @@ LogStartMarkers LogOpen(const std::wstring& programFolder, const std::wstring& l
   if (!s.file.IsOpen()) return result;
   s.enabled = true;
   s.file.Truncate();
-  s.file.AppendAtEnd(std::string("\xFF\xFE", 2));
+  s.file.AppendAtEnd(EncodeText(L"", TextEncoding::Utf16LE));  // the mark alone
   s.processId = CurrentProcessId();
   s.indent.clear();
   WriteLocked(s, L"= Session Start =");

@@ -17,6 +17,9 @@ struct LogStartMarkers {
 // programFolder ends with a backslash; localAppData is the user's local
 // application data folder (empty when the system has none).
 LogStartMarkers LogOpen(const std::wstring& programFolder, const std::wstring& localAppData);
+// The same for the running program: its own folder and the user's local
+// application data folder (Windows build only).
+LogStartMarkers LogOpenForProgram();
 void LogClose();
 bool LogEnabled();
 void LogWrite(std::wstring_view text);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/FsPath.h"
+#include "core/TestSupport_test.h"
+#include "platform/TextFile.h"
+
 namespace kq {
 namespace {
 
@@ -119,8 +123,14 @@ TEST(StringHelpers, CaseInsensitiveReplace) {
   EXPECT_EQ(ReplaceAll(L"aXa", L"a", L"bb"), L"bbXbb");
 }
 
-TEST(StringHelpers, DeleteDirectoryTreeRefusesMissingFolder) {
-  EXPECT_FALSE(DeleteDirectoryTree(L"Z:\\kq\\does\\not\\exist"));
+TEST(StringHelpers, DeleteDirectoryTree) {
+  test::ScratchFolder dir;
+  const std::wstring tree = dir / L"tree";
+  std::filesystem::create_directories(FsPath(tree + L"\\a\\b"));
+  ASSERT_TRUE(WriteFileBytes(HostPath(tree + L"\\a\\b\\f.txt"), "x"));
+  EXPECT_TRUE(DeleteDirectoryTree(tree));
+  EXPECT_FALSE(std::filesystem::exists(FsPath(tree)));
+  EXPECT_FALSE(DeleteDirectoryTree(dir / L"missing"));
 }
 
 }  // namespace

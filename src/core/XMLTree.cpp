@@ -1,9 +1,10 @@
 #include "core/XMLTree.h"
 
+#include <algorithm>
+
 #include "core/FsPath.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
-#include "platform/StringList.h"
 #include "platform/TextCase.h"
 #include "platform/TextFile.h"
 
@@ -14,50 +15,83 @@ bool StartsWith(std::wstring_view s, std::wstring_view p) { return s.substr(0, p
 bool EndsWith(std::wstring_view s, std::wstring_view p) {
   return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
 }
-bool Contains(std::wstring_view s, std::wstring_view p) { return s.find(p) != std::wstring_view::npos; }
+bool Contains(std::wstring_view s, wchar_t c) { return s.find(c) != std::wstring_view::npos; }
 
-std::wstring EndTagOf(const std::wstring& tag) { return L"</" + tag + L">"; }
+std::wstring_view TrimLeftView(std::wstring_view s) {
+  size_t b = 0;
+  while (b < s.size() && s[b] <= L' ') ++b;
+  return s.substr(b);
+}
+std::wstring_view TrimRightView(std::wstring_view s) {
+  size_t e = s.size();
+  while (e > 0 && s[e - 1] <= L' ') --e;
+  return s.substr(0, e);
+}
 
-// Reads the start tag's name and attributes. Values are delimited by double
-// quotes only; a name without a quoted value takes the next quoted value.
+// Position of "</" + tag + ">" in t, or npos (case-sensitive).
+size_t FindEndTag(std::wstring_view t, std::wstring_view tag) {
+  for (size_t pos = t.find(L"</"); pos != std::wstring_view::npos; pos = t.find(L"</", pos + 1)) {
+    const size_t close = pos + 2 + tag.size();
+    if (close < t.size() && t[close] == L'>' && t.substr(pos + 2, tag.size()) == tag) return pos;
+  }
+  return std::wstring_view::npos;
+}
+
+// Lines as a text-file reader sees them: CR, LF or CR LF end a line; a final
+// line break does not start another line.
+std::vector<std::wstring_view> LineViews(std::wstring_view text) {
+  std::vector<std::wstring_view> lines;
+  size_t start = 0, i = 0;
+  while (i < text.size()) {
+    const wchar_t c = text[i];
+    if (c == L'\r' || c == L'\n') {
+      lines.push_back(text.substr(start, i - start));
+      i += (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ? 2 : 1;
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// A later attribute of the same name replaces the earlier one.
+void SetParsedAttr(TXMLNode& node, std::wstring_view name, std::wstring&& value) {
+  for (auto& a : node.Attrs) {
+    if (SameTextAscii(a.Name, name)) {
+      a.Value = std::move(value);
+      return;
+    }
+  }
+  node.Attrs.push_back({std::wstring(name), std::move(value)});
+}
+
+// Reads the start tag's name and attributes (the characters between "<" and
+// the closing ">" or "/>"). Values are delimited by double quotes only; the
+// character after a name is taken as its "=", and a name without a quoted
+// value takes the next quoted value.
 void ParseStartTag(std::wstring_view t, TXMLNode& node) {
   size_t end = t.size() - 1;
   if (end >= 2 && t[end - 1] == L'/') --end;
-  int state = 0;
-  std::wstring name, value;
-  for (size_t i = 1; i < end; ++i) {
-    const wchar_t c = t[i];
-    switch (state) {
-      case 0:
-        if (IsXmlNameChar(c)) node.Tag.push_back(c);
-        else state = 1;
-        break;
-      case 1:
-        if (IsXmlNameChar(c)) {
-          name.assign(1, c);
-          state = 2;
-        }
-        break;
-      case 2:
-        if (IsXmlNameChar(c)) {
-          name.push_back(c);
-        } else {
-          value.clear();
-          state = 3;
-        }
-        break;
-      case 3:
-        if (c == L'"') state = 4;
-        break;
-      default:
-        if (c == L'"') {
-          node.SetAttr(name, TXMLTree::DecodeEntities(value));
-          state = 1;
-        } else {
-          value.push_back(c);
-        }
-        break;
-    }
+  size_t i = 1;
+  while (i < end && IsXmlNameChar(t[i])) ++i;
+  node.Tag.assign(t.substr(1, i - 1));
+  node.Attrs.reserve(static_cast<size_t>(std::count(t.begin(), t.end(), L'"')) / 2);
+  ++i;
+  while (i < end) {
+    while (i < end && !IsXmlNameChar(t[i])) ++i;
+    const size_t nameStart = i;
+    while (i < end && IsXmlNameChar(t[i])) ++i;
+    if (i >= end) break;  // a name whose value never comes is dropped
+    const std::wstring_view name = t.substr(nameStart, i - nameStart);
+    ++i;
+    while (i < end && t[i] != L'"') ++i;
+    const size_t valueStart = ++i;
+    while (i < end && t[i] != L'"') ++i;
+    if (i >= end) break;
+    SetParsedAttr(node, name, TXMLTree::DecodeEntities(t.substr(valueStart, i - valueStart)));
+    ++i;
   }
 }
 
@@ -70,7 +104,7 @@ std::unique_ptr<TXMLNode> StartElement(std::wstring_view t, bool& complete) {
   auto node = std::make_unique<TXMLNode>();
   ParseStartTag(t, *node);
   if (EndsWith(t, L"/>")) return node;
-  const size_t endTag = t.find(EndTagOf(node->Tag));
+  const size_t endTag = FindEndTag(t, node->Tag);
   if (endTag != std::wstring_view::npos) {
     const size_t gt = t.find(L'>');
     if (gt < endTag) node->Content.assign(t.substr(gt + 1, endTag - gt - 1));
@@ -78,6 +112,24 @@ std::unique_ptr<TXMLNode> StartElement(std::wstring_view t, bool& complete) {
   }
   complete = false;
   return node;
+}
+
+void AppendEncoded(std::wstring& out, std::wstring_view s) {
+  size_t done = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const wchar_t* entity;
+    switch (s[i]) {
+      case L'&': entity = L"&amp;"; break;
+      case L'<': entity = L"&lt;"; break;
+      case L'>': entity = L"&gt;"; break;
+      case L'"': entity = L"&quot;"; break;
+      case L'\'': entity = L"&apos;"; break;
+      default: continue;
+    }
+    out.append(s.substr(done, i - done)).append(entity);
+    done = i + 1;
+  }
+  out.append(s.substr(done));
 }
 
 }  // namespace
@@ -91,10 +143,10 @@ bool IsXmlNameChar(wchar_t c) {
 }
 
 // Token reader over the document's lines (line mode) or over the lines
-// joined into one string (strict mode).
+// joined into one string (strict mode). A token stays valid until the next.
 class TXMLTree::Reader {
  public:
-  Reader(const std::vector<std::wstring>& lines, bool strict) : lines_(lines), strict_(strict) {
+  Reader(std::vector<std::wstring_view> lines, bool strict) : lines_(std::move(lines)), strict_(strict) {
     if (strict_) {
       size_t total = 0;
       for (const auto& l : lines_) total += l.size() + 2;
@@ -103,69 +155,69 @@ class TXMLTree::Reader {
     }
   }
 
-  std::wstring Next() { return strict_ ? NextStrict() : NextLine(); }
+  std::wstring_view Next() { return strict_ ? NextStrict() : NextLine(); }
   // Strict mode: the text met before the last token.
   const std::wstring& Pending() const { return pending_; }
   bool Strict() const { return strict_; }
 
  private:
-  bool MoreLines() const { return line_ + 1 < static_cast<long>(lines_.size()); }
-  std::wstring TakeLineTrimmed() {
-    if (!MoreLines()) return {};
-    return TrimLeftBlanks(lines_[static_cast<size_t>(++line_)]);
-  }
+  bool MoreLines() const { return line_ + 1 < lines_.size(); }
+  std::wstring_view TakeLineTrimmed() { return MoreLines() ? TrimLeftView(lines_[++line_]) : std::wstring_view(); }
 
-  std::wstring NextLine() {
-    std::wstring text = TakeLineTrimmed();
+  std::wstring_view NextLine() {
+    std::wstring_view text = TakeLineTrimmed();
     while (text.empty() && MoreLines()) text = TakeLineTrimmed();
-    while (StartsWith(text, L"<!--")) text = TakeLineTrimmed();
-    if (EndsWith(TrimRightBlanks(text), L"-->")) {
+    while (StartsWith(text, L"<!--")) text = TakeLineTrimmed();  // a comment fills its line
+    if (EndsWith(TrimRightView(text), L"-->")) {
       const size_t open = text.find(L"<!--");
-      text = TrimBlanks(std::wstring_view(text).substr(0, open == std::wstring::npos ? 0 : open));
+      text = TrimLeftView(TrimRightView(text.substr(0, open == std::wstring_view::npos ? 0 : open)));
     }
-    if (Contains(text, L"<")) {
-      bool closed = Contains(text, L">");
+    if (Contains(text, L'<') && !Contains(text, L'>') && MoreLines()) {
+      scratch_.assign(text);
+      bool closed = false;
       while (!closed && MoreLines()) {
-        const std::wstring& next = lines_[static_cast<size_t>(++line_)];
-        text.append(L"\r\n").append(next);
-        closed = Contains(next, L">");
+        const std::wstring_view next = lines_[++line_];
+        scratch_.append(L"\r\n").append(next);
+        closed = Contains(next, L'>');
       }
+      text = scratch_;
     }
-    return TrimRightBlanks(text);
+    return TrimRightView(text);
   }
 
-  std::wstring NextStrict() {
+  std::wstring_view NextStrict() {
     pending_.clear();
-    std::wstring token;
+    scratch_.clear();
     bool inToken = false;
     while (pos_ < joined_.size()) {
       const wchar_t c = joined_[pos_++];
       if (!inToken) {
         if (c == L'<') {
           inToken = true;
-          token.assign(1, c);
+          scratch_.assign(1, c);
         } else {
           pending_.push_back(c);
         }
         continue;
       }
-      token.push_back(c);
+      scratch_.push_back(c);
       if (c != L'>') continue;
-      if (!StartsWith(token, L"<!--")) return token;
-      if (EndsWith(token, L"-->")) {
-        token.clear();
+      if (!StartsWith(scratch_, L"<!--")) return scratch_;
+      if (EndsWith(scratch_, L"-->")) {  // a comment: dropped, text goes on collecting
+        scratch_.clear();
         inToken = false;
       }
     }
-    return token;
+    return scratch_;
   }
 
-  const std::vector<std::wstring>& lines_;
+  const std::vector<std::wstring_view> lines_;
   const bool strict_;
-  long line_ = -1;  // last line consumed (FLine)
+  size_t line_ = static_cast<size_t>(-1);  // last line consumed (FLine); wraps to 0 on the first
   std::wstring joined_;
   size_t pos_ = 0;
   std::wstring pending_;
+  std::wstring scratch_;
 };
 
 // ---- TXMLNode ----
@@ -269,12 +321,21 @@ void TXMLTree::Clear() {
 }
 
 void TXMLTree::LoadFromStream(const std::vector<std::wstring>& lines, bool useStrictParsing) {
+  Parse(std::vector<std::wstring_view>(lines.begin(), lines.end()), useStrictParsing);
+}
+
+void TXMLTree::LoadFromBytes(std::string_view bytes, bool useStrictParsing) {
+  const std::wstring text = DecodeTextBytes(bytes).text;
+  Parse(LineViews(text), useStrictParsing);
+}
+
+void TXMLTree::Parse(std::vector<std::wstring_view> lines, bool useStrictParsing) {
   Clear();
-  Reader reader(lines, useStrictParsing);
-  std::wstring t;
+  Reader reader(std::move(lines), useStrictParsing);
+  std::wstring_view t;
   for (;;) {
     t = reader.Next();
-    if (t.size() < 2 || t[1] >= L'A') break;
+    if (t.size() < 2 || t[1] >= L'A') break;  // skips declarations and comments
   }
   bool complete = true;
   std::unique_ptr<TXMLNode> root = StartElement(t, complete);
@@ -287,7 +348,7 @@ void TXMLTree::LoadFromStream(const std::vector<std::wstring>& lines, bool useSt
   }
   while (!open.empty()) {
     TXMLNode* cur = open.back();
-    if (t.size() <= 2 || Contains(t, EndTagOf(cur->Tag))) {
+    if (t.size() <= 2 || FindEndTag(t, cur->Tag) != std::wstring_view::npos) {
       open.pop_back();
     } else if (t[0] != L'<') {
       cur->Content.append(t);
@@ -303,12 +364,6 @@ void TXMLTree::LoadFromStream(const std::vector<std::wstring>& lines, bool useSt
     if (!open.empty()) t = reader.Next();
   }
   Root = std::move(root);
-}
-
-void TXMLTree::LoadFromBytes(std::string_view bytes, bool useStrictParsing) {
-  StringList lines;
-  lines.SetText(DecodeTextBytes(bytes).text);
-  LoadFromStream(lines.Items(), useStrictParsing);
 }
 
 bool TXMLTree::LoadFromFile(const std::wstring& fileName, bool useStrictParsing) {
@@ -329,17 +384,22 @@ std::wstring TXMLTree::SaveToText() const {
     size_t next;
   };
   std::vector<Frame> stack;
+  auto endTag = [&out](const TXMLNode* n) { out.append(L"</").append(n->Tag).append(L">\r\n"); };
   auto open = [&](const TXMLNode* n) {
-    const size_t depth = stack.size();
-    out.append(depth * 2, L' ').append(L"<").append(n->Tag);
-    for (const auto& a : n->Attrs) out.append(L" ").append(a.Name).append(L"=\"").append(EncodeEntities(a.Value)).append(L"\"");
+    out.append(stack.size() * 2, L' ').append(L"<").append(n->Tag);
+    for (const auto& a : n->Attrs) {
+      out.append(L" ").append(a.Name).append(L"=\"");
+      AppendEncoded(out, a.Value);
+      out.push_back(L'"');
+    }
     if (!n->Nodes.empty()) {
       out.append(L">\r\n");
       stack.push_back({n, 0});
     } else if (n->Content.empty()) {
       out.append(L"/>\r\n");
     } else {
-      out.append(L">").append(n->Content).append(EndTagOf(n->Tag)).append(L"\r\n");
+      out.append(L">").append(n->Content);
+      endTag(n);
     }
   };
   open(Root.get());
@@ -350,7 +410,8 @@ std::wstring TXMLTree::SaveToText() const {
     } else {
       const TXMLNode* n = f.node;
       stack.pop_back();
-      out.append(stack.size() * 2, L' ').append(EndTagOf(n->Tag)).append(L"\r\n");
+      out.append(stack.size() * 2, L' ');
+      endTag(n);
     }
   }
   return out;
@@ -422,23 +483,14 @@ TXMLNode* TXMLTree::AddNodesChain(std::wstring_view nodes) {
 
 std::wstring TXMLTree::EncodeEntities(std::wstring_view s) {
   std::wstring out;
-  out.reserve(s.size());
-  for (wchar_t c : s) {
-    switch (c) {
-      case L'&': out.append(L"&amp;"); break;
-      case L'<': out.append(L"&lt;"); break;
-      case L'>': out.append(L"&gt;"); break;
-      case L'"': out.append(L"&quot;"); break;
-      case L'\'': out.append(L"&apos;"); break;
-      default: out.push_back(c);
-    }
-  }
+  AppendEncoded(out, s);
   return out;
 }
 
 // One pass, left to right: each reference is replaced once, so "&amp;lt;"
 // gives back the "&lt;" that was encoded.
 std::wstring TXMLTree::DecodeEntities(std::wstring_view s) {
+  if (!Contains(s, L'&')) return std::wstring(s);
   static const struct {
     std::wstring_view name;
     wchar_t c;

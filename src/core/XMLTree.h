@@ -88,6 +88,7 @@ class TXMLTree {
 
  private:
   class Reader;
+  void Parse(std::vector<std::wstring_view> lines, bool useStrictParsing);
   TXMLNode* Find(std::wstring_view path, bool logMisses) const;
 };
 

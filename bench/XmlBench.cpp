@@ -1,0 +1,101 @@
+// Parse and write a 1 MB preferences-style document with our XML model and
+// with pugixml, same bytes in, and report the times and their ratio.
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/XMLTree.h"
+#include "platform/TextFile.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Elements of settings-like attributes, one per line, two levels deep, in
+// the layout the program writes: about 1 MB of UTF-8 with a byte-order mark.
+std::string MakeDocument() {
+  kq::TXMLTree tree;
+  tree.AddNodesChain(L"/APP")->SetAttr(L"version", L"4.10.3");
+  int n = 0;
+  while (tree.SaveToBytes().size() < 1000000) {
+    for (int group = 0; group < 40; ++group, ++n) {
+      kq::TXMLNode* g = tree.AddNodesChain(L"/APP/Group" + std::to_wstring(n));
+      g->SetAttr(L"Enabled", L"1");
+      g->SetAttr(L"Pos", L"120,340");
+      for (int child = 0; child < 6; ++child) {
+        kq::TXMLNode* c = g->AddNode(L"Item" + std::to_wstring(child));
+        c->SetAttr(L"Width", std::to_wstring(100 + child));
+        c->SetAttr(L"Color", L"16777215");
+        c->SetAttr(L"Caption", L"Caption & \"text\" \x0416\x0438\x0437\x043D\x044C " + std::to_wstring(n));
+        c->SetAttr(L"Path", L"C:\\Users\\Public\\Videos\\Folder " + std::to_wstring(child) + L"\\");
+        c->SetAttr(L"Template", L"{H}:{M}:{S} <{TITLE}>");
+      }
+    }
+  }
+  return tree.SaveToBytes();
+}
+
+struct StringWriter : pugi::xml_writer {
+  std::string out;
+  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+template <typename F>
+double BestMs(int runs, F&& f) {
+  double best = 1e30;
+  for (int i = 0; i < runs; ++i) {
+    const auto t0 = Clock::now();
+    f();
+    best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  return best;
+}
+
+}  // namespace
+
+int main() {
+  const std::string doc = MakeDocument();
+  constexpr int kRuns = 15;
+  size_t sink = 0;
+
+  const double ourParse = BestMs(kRuns, [&] {
+    kq::TXMLTree t;
+    t.LoadFromBytes(doc);
+    sink += static_cast<size_t>(t.Root->NodeCount());
+  });
+  kq::TXMLTree ours;
+  ours.LoadFromBytes(doc);
+  const double ourWrite = BestMs(kRuns, [&] { sink += ours.SaveToBytes().size(); });
+  if (ours.SaveToBytes() != doc) std::puts("warning: our written bytes differ from the input");
+
+  const double pugiParse = BestMs(kRuns, [&] {
+    pugi::xml_document d;
+    d.load_buffer(doc.data(), doc.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
+    sink += static_cast<size_t>(!d.first_child().empty());
+  });
+  pugi::xml_document pugiDoc;
+  pugiDoc.load_buffer(doc.data(), doc.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
+  const double pugiWrite = BestMs(kRuns, [&] {
+    StringWriter w;
+    pugiDoc.save(w, "  ", pugi::format_default | pugi::format_write_bom, pugi::encoding_utf8);
+    sink += w.out.size();
+  });
+
+  // The share of the UTF-8 <-> UTF-16 conversions our model makes.
+  std::wstring decoded;
+  const double decodeOnly = BestMs(kRuns, [&] { decoded = kq::DecodeTextBytes(doc).text; });
+  const double encodeOnly = BestMs(kRuns, [&] { sink += kq::EncodeText(decoded, kq::TextEncoding::Utf8Bom).size(); });
+
+  std::printf("XML preferences document: %zu bytes, best of %d runs\n", doc.size(), kRuns);
+  std::printf("%-8s %10s %10s %10s\n", "", "parse ms", "write ms", "total ms");
+  std::printf("%-8s %10.2f %10.2f %10.2f\n", "KQ", ourParse, ourWrite, ourParse + ourWrite);
+  std::printf("%-8s %10.2f %10.2f %10.2f\n", "pugixml", pugiParse, pugiWrite, pugiParse + pugiWrite);
+  std::printf("%-8s %10.2fx %9.2fx %9.2fx\n", "ratio", ourParse / pugiParse, ourWrite / pugiWrite,
+              (ourParse + ourWrite) / (pugiParse + pugiWrite));
+  std::printf("of which UTF-8 to UTF-16 %.2f ms, UTF-16 to UTF-8 %.2f ms\n", decodeOnly, encodeOnly);
+  return sink == 0 ? 1 : 0;
+}
