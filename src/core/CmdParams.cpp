@@ -115,3 +115,18 @@ std::wstring FileUrlsToPaths(std::wstring_view cmdLine) {
 }
 
 }  // namespace kq
+
+namespace kq {
+
+std::wstring HandOverCmdLine(std::wstring_view cmdLine, std::wstring_view exePath,
+                             std::wstring_view currentFolder) {
+  std::wstring line(cmdLine);
+  const auto arg = ExtractCmdFileArg(cmdLine, exePath, currentFolder);
+  if (!arg || currentFolder.empty() || arg->name.rfind(currentFolder, 0) != 0) return line;
+  const std::wstring raw = arg->name.substr(currentFolder.size());
+  const size_t at = line.rfind(raw);
+  if (at == std::wstring::npos) return line;
+  return line.insert(at, currentFolder);
+}
+
+}  // namespace kq

@@ -50,3 +50,13 @@ std::wstring GetSkinSwitchFile(std::wstring_view cmdLine);
 std::wstring FileUrlsToPaths(std::wstring_view cmdLine);
 
 }  // namespace kq
+
+namespace kq {
+
+// The line a second instance hands over: its own line with a relative file
+// argument made absolute against the sender's current folder (with a
+// trailing backslash), so the receiver never resolves it against its own.
+std::wstring HandOverCmdLine(std::wstring_view cmdLine, std::wstring_view exePath,
+                             std::wstring_view currentFolder);
+
+}  // namespace kq

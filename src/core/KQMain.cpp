@@ -6,8 +6,10 @@
 #include <string>
 
 #include "commands/LogHook.h"
+#include "commands/ModelManager.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
 
 namespace {
@@ -41,7 +43,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   int exitCode = 0;
   if (!AppTerminated) {
     frMain = new TfrMain();
-    frMain->Show();
+    Core->MainWindow = frMain;
+    Core->ShowGUI();
+    LogWrite(L"=== Application has been shown");
+    Core->LoadModules();
+    Core->ProcessCmdLine(GetCommandLineW());
+    if (!Core->Prefs->ReadBool(L"PlayList.OpenState.wasClosed")) Core->MdlMgr->SetSInt32(L"Window.PlayList", 1);
+    StartupDone = true;
+    LogWrite(L"=== Application is responsible");
+
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
       TranslateMessage(&msg);
@@ -49,9 +59,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     exitCode = static_cast<int>(msg.wParam);
     AppTerminated = true;
+    LogWrite(L"=== Application gonna to shutdown");
     AppClosing = true;
+    Core->HideGUI();
+    LogWrite(L"=== Application has been hidden");
+    Core->FreeModules();
     TfrMain* form = frMain;
     frMain = nullptr;
+    Core->MainWindow = nullptr;
     delete form;
   }
 
