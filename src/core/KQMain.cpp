@@ -6,7 +6,6 @@
 #include <string>
 
 #include "commands/LogHook.h"
-#include "commands/ModelManager.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
@@ -48,7 +47,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     LogWrite(L"=== Application has been shown");
     Core->LoadModules();
     Core->ProcessCmdLine(GetCommandLineW());
-    if (!Core->Prefs->ReadBool(L"PlayList.OpenState.wasClosed")) Core->MdlMgr->SetSInt32(L"Window.PlayList", 1);
+    // The playlist panel would be shown here and its state model set; the
+    // model alone would only ask for the panel again.
+    if (!Core->Prefs->ReadBool(L"PlayList.OpenState.wasClosed")) LogWrite(L"  (skipped: no playlist panel)");
     StartupDone = true;
     LogWrite(L"=== Application is responsible");
 
