@@ -61,6 +61,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     exitCode = static_cast<int>(msg.wParam);
     AppTerminated = true;
     LogWrite(L"=== Application gonna to shutdown");
+    // Nothing plays without a playlist entry: the engine is stopped directly.
+    if (CoreHooks.stopMedia) CoreHooks.stopMedia();
     AppClosing = true;
     Core->HideGUI();
     LogWrite(L"=== Application has been hidden");
