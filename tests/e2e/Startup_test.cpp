@@ -177,6 +177,18 @@ TEST(Startup, UpgradeCarriesSettingsOverOrRebuilds) {
   EXPECT_EQ(after.find(" Skin=\"Blue.kqs\""), std::string::npos) << "a fresh start carries nothing over";
 }
 
+// An ".xml" named on the command line that is not a preferences document is
+// neither used nor written; the player's own file takes its place.
+TEST(Startup, ForeignXmlArgumentIsNeverOverwritten) {
+  PortablePlayerFolder folder;
+  const std::string foreign = "<?xml version=\"1.0\"?>\r\n<feed>\r\n  <entry/>\r\n</feed>\r\n";
+  folder.WriteFile(L"feed.xml", foreign);
+  RunPlayer(folder, L"feed.xml");
+  EXPECT_EQ(ReadBytes(folder.File(L"feed.xml")), foreign);
+  EXPECT_FALSE(folder.Exists(L"feed.xml.damaged"));
+  EXPECT_NE(ReadBytes(folder.File(L"KQ.xml")).find(kRootLine), std::string::npos);
+}
+
 // The second player runs from its own folder, so each keeps its own log.
 TEST(Startup, SecondInstanceHandsItsCommandLineToTheFirst) {
   PortablePlayerFolder first;
