@@ -1,14 +1,11 @@
 #include "core/Core.h"
 
 #include <windows.h>
-#include <knownfolders.h>
 #include <objbase.h>
 #include <shellapi.h>
-#include <shlobj.h>
 
 #include <ctime>
 #include <cstdlib>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -27,13 +24,10 @@
 #include "core/FsPath.h"
 #include "core/LanguageManager.h"
 #include "core/Log.h"
-#include "core/PrefsFile.h"
 #include "core/StringHelpers.h"
 #include "core/SupportedExt.h"
 #include "core/XMLPrefs.h"
-#include "platform/IniFile.h"
-#include "platform/Resource.h"
-#include "platform/Unicode.h"
+#include "platform/TextCase.h"
 #include "platform/net/OpenSsl.h"
 
 namespace kq {
