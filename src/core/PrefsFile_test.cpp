@@ -154,7 +154,8 @@ TEST(PrefsFile, CatalogueMatchesTheDefaultsDocument) {
         L"OSD.Info.Font.Charset", L"Subtitles.View.Font.Charset", L"App.ScreenShotDir",
         L"Radio.Recording.SavePath", L"PLDir.MyPath", L"Radio.Play.PlayPath", L"Video.Renderer.Type",
         L"DVD.Langs.Menu", L"DVD.Langs.Audio", L"DVD.Langs.Subs", L"History.Razdel.Text_h1",
-        L"Modules.GlobalKeys.Enabled", L"Command.c453"})
+        L"Modules.GlobalKeys.Enabled", L"Command.c453", L"Nastr.Skin.SkinA", L"Sound.VolumeMaster_UseSystemVol",
+        L"Scheduler.PowerOff.Enabled", L"Scheduler.Alarma.Enabled", L"FrontEnd.MediaDir"})
     EXPECT_TRUE(defaults.ExistAttr(key)) << std::string(key, key + wcslen(key));
 }
 
