@@ -14,6 +14,8 @@ TEST(Skeleton, PlayerShowsItsWindowAndExitsOnCommand453) {
   TestProcess kq(folder.Exe(), L"", folder.Path());
   HWND main = kq.WaitForWindow(L"CorvalynFront");
   ASSERT_NE(main, nullptr) << "no CorvalynFront window";
+  // Found as soon as it exists; showing it follows (slowly on a busy machine).
+  for (int i = 0; i < 500 && !IsWindowVisible(main); ++i) Sleep(10);
   EXPECT_TRUE(IsWindowVisible(main));
 
   // Other commands leave it running.
