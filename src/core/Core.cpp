@@ -216,6 +216,7 @@ void TCore::LoadModules() {
     }
   }
   Log(L"OnStartResize");
+  if (Prefs->ReadBool(L"PlayList.ShuffleOn")) CommandCenter->ProcessCommand(KQC_PLAYLIST_SHUFFLE);
   Log(L"LoadCover");
   Log(L"PostponedPowerInit");
   if (MainWindow) {
@@ -223,6 +224,8 @@ void TCore::LoadModules() {
   }
   Log(L"CheckUpdate");
   CheckUpdate(false);
+  // Full screen is never on yet at this point: no skin switches to it.
+  if (CmdParams->IsParamSet(L"/FULLSCREEN")) CommandCenter->ProcessCommand(KQC_WINDOW_FULLSCREEN);
   Log(L"-Core.LoadModules");
 }
 

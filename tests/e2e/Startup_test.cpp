@@ -189,6 +189,16 @@ TEST(Startup, ForeignXmlArgumentIsNeverOverwritten) {
   EXPECT_NE(ReadBytes(folder.File(L"KQ.xml")).find(kRootLine), std::string::npos);
 }
 
+// "/FULLSCREEN" asks for full screen once the modules are loaded.
+TEST(Startup, FullScreenSwitchRunsItsCommand) {
+  PortablePlayerFolder folder;
+  folder.WriteFile(L"KQ.log", "");
+  RunPlayer(folder, L"/FULLSCREEN");
+  EXPECT_EQ(FirstOutOfOrder(LogLines(folder.File(L"KQ.log")),
+                            {L"CheckUpdate", L"TCore.Cmd(204)", L"-Core.LoadModules"}),
+            L"");
+}
+
 // The second player runs from its own folder, so each keeps its own log.
 TEST(Startup, SecondInstanceHandsItsCommandLineToTheFirst) {
   PortablePlayerFolder first;
