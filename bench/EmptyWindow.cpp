@@ -1,5 +1,5 @@
 // The platform's floor for start-up: a plain Win32 window program built with
-// the same toolchain, creating one hidden window and running a message loop.
+// the same toolchain, showing one window and running a message loop.
 #include <windows.h>
 
 namespace {
@@ -19,7 +19,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
   wc.hInstance = inst;
   wc.lpszClassName = L"KQBenchEmptyWindow";
   RegisterClassExW(&wc);
-  CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, inst,
+  CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, inst,
                   nullptr);
   MSG msg{};
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);

@@ -89,6 +89,13 @@ session_start() {
   if [ "$mode" = test ] || [ -z "${DISPLAY:-}" ]; then display_start; fi
   pulse_start
   "$WINESERVER_BIN" -p </dev/null >/dev/null 2>&1
+  # The tests' Xvfb has no window manager: Wine must not wait for one (it
+  # waits 2 s for each hidden window otherwise). A run may have one.
+  if [ "$mode" = test ]; then
+    "$WINE_BIN" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || true
+  else
+    "$WINE_BIN" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f </dev/null >/dev/null 2>&1 || true
+  fi
   # The first program after the server starts leaves services holding its
   # output pipes; warm up here so ctest's pipes are not the ones held.
   "$WINE_BIN" cmd /c exit </dev/null >/dev/null 2>&1 || true

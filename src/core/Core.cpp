@@ -2,32 +2,408 @@
 
 #include <windows.h>
 #include <objbase.h>
+#include <shellapi.h>
 
+#include <ctime>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "commands/AppLogic.h"
+#include "commands/CommandCenter.h"
 #include "commands/CommandDispatcher.h"
 #include "commands/CommandIds.h"
+#include "commands/CommandMessages_win.h"
 #include "commands/GlobalKeys.h"
+#include "commands/GlobalKeysWindow_win.h"
 #include "commands/LogHook.h"
+#include "commands/ModelManager.h"
+#include "commands/XMLCommandPrefs.h"
+#include "core/AppProxy_win.h"
+#include "core/CoreFolders_win.h"
+#include "core/FsPath.h"
+#include "core/LanguageManager.h"
+#include "core/Log.h"
+#include "core/StringHelpers.h"
+#include "core/SupportedExt.h"
+#include "core/XMLPrefs.h"
+#include "platform/TextCase.h"
+#include "platform/net/OpenSsl.h"
 
 namespace kq {
 
 TCore* Core = nullptr;
+TCommandCenter* CommandCenter = nullptr;
 bool AppTerminated = false;
 bool AppClosing = false;
+bool StartupDone = false;
+bool RestartRequested = false;
+bool NotPortable = false;
+TCoreHooks CoreHooks;
 
+namespace {
+
+void Log(const std::wstring& text) { LogWrite(text); }
+
+// A step whose subsystem is not part of the program yet.
+void Skipped(const wchar_t* what) { LogWrite(std::wstring(L"  (skipped: no ") + what + L")"); }
+
+std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+}  // namespace
+
+// The command layer reads the store the core holds at the time of the call,
+// so a rebuilt store is seen without re-creating the command objects.
+class TCoreCommandPrefs : public ICommandPrefs {
+ public:
+  explicit TCoreCommandPrefs(std::unique_ptr<CXMLPrefs>& prefs) : prefs_(prefs) {}
+  std::wstring ReadString(const std::wstring& key) override {
+    return prefs_ ? prefs_->ReadString(key) : std::wstring();
+  }
+  void WriteString(const std::wstring& key, const std::wstring& value) override {
+    if (prefs_) prefs_->WriteString(key, value);
+  }
+  int ReadInt(const std::wstring& key) override { return prefs_ ? prefs_->ReadInteger(key) : 0; }
+  bool ReadBool(const std::wstring& key) override { return prefs_ && prefs_->ReadBool(key); }
+  TElementRead ReadGlobalKeys(std::vector<TGlobalKeyEntry>& entries) override {
+    if (!prefs_) return TElementRead::Missing;
+    return TXMLCommandPrefs(*prefs_).ReadGlobalKeys(entries);
+  }
+
+ private:
+  std::unique_ptr<CXMLPrefs>& prefs_;
+};
+
+// The application logic's view of the player. Until the engine and the
+// playlist exist nothing is loaded or playing.
+class TCoreAppLogicHost : public IAppLogicHost {
+ public:
+  void PostCommand(int kqc) override { kq::PostCommand(kqc); }
+  bool IsFileLoaded() const override {
+    return Core && Core->MainWindow && !Core->MainWindow->LoadedFileName().empty();
+  }
+  int PlayerState() const override { return 0; }
+  bool IsDvdMenuActive() const override { return false; }
+  bool IsButtonDown(int) const override { return false; }
+  bool IsShuffleOn() const override { return false; }
+  void Pause(bool) override { Skipped(L"player"); }
+  void Play() override { Skipped(L"player"); }
+  void RunAction(TAppAction action) override {
+    if (action == TAppAction::AppExit && Core)
+      Core->OnAppExit();
+    else
+      Skipped(L"dialog or window for this action");
+  }
+};
+
+// Stage 1.
 TCore::TCore() {
+  Log(L"+Core.Create");
+  Log(L"CreateAppProxyWnd");
+  FProcessID = GetCurrentProcessId();
+  CreateAppProxyWnd();
   comInitialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  const std::wstring cmdLine = GetCommandLineW();
+  Log(L"System.CmdLine=" + cmdLine);
+  std::wstring exe(32768, L'\0');
+  exe.resize(GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size())));
+  FPlayerExe = exe;
+  FPlayerPath = exe.substr(0, exe.rfind(L'\\') + 1);
+  VerInfo = std::make_unique<CVersionInfo>(FPlayerExe);
+  Log(VerInfo->FormatInfo(L"==== {P} v{maj}.{min}{ri} (build {b}) ===="));
+  CmdParams = std::make_unique<TCmdParams>();
+  Log(L"ParseCMDLine");
+  CmdParams->ParseCmdLine(cmdLine);
+  LangMgr = std::make_unique<CLanguageManager>(FPlayerPath);
+  Log(L"=== " + VerInfo->FullName + L" ===");
+  Log(L"-Core.Create");
+}
+
+void TCore::CreateAppProxyWnd() {
+  AppPxWnd = std::make_unique<CKQProxyWindow>(FProcessID);
+  AppPxWnd->AppName = kProductName;
+}
+
+void TCore::PostCreate() {
+  Log(L"+TCore.PostCreate");
+  Log(L" TCore.PostCreate: Load OpenSSL libraries");
+  const auto& ssl = LoadOpenSsl(FPlayerPath);
+  if (!ssl.ok) Log(L"  ... FAILED: " + Widen(ssl.FailedList()));
+
+  Log(L" TCore.PostCreate: LoadPrefs");
+  LoadPrefs();
+  Log(L" TCore.PostCreate: CheckAppProxy");
+  CheckAppProxy();
+  if (AppTerminated) return;
+  UpgradePrefs();
+
+  Log(L" TCore.PostCreate: ReloadLang");
+  ReloadLang();
+
+  Log(L" TCore.PostCreate: TSoundGlobal");
+  GlobalSndLvl_Backup = -1;
+  if (Prefs->ReadBool(L"Sound.VolumeMaster")) {
+    if (CoreHooks.getMasterVolume)
+      GlobalSndLvl_Backup = CoreHooks.getMasterVolume();
+    else
+      Skipped(L"system volume");
+  }
+
+  Log(L" TCore.PostCreate: MdlMgr");
+  MdlMgr = std::make_unique<TModelManager>();
+  Log(L" TCore.PostCreate: AppLogic");
+  cmdPrefs_ = std::make_unique<TCoreCommandPrefs>(Prefs);
+  appHost_ = std::make_unique<TCoreAppLogicHost>();
+  AppLogic = std::make_unique<TAppLogic>(*MdlMgr, *cmdPrefs_, *appHost_);
+  appExitModel_ = new TCommandModel(TBlindHandler::Of<&TCore::OnAppExit>(this));
+  MdlMgr->SetModel(L"App.Exit", appExitModel_);
+
+  Log(L" TCore.PostCreate: Misc");
+  TimerNotifier = std::make_unique<TBlindNotifier>();
+  if (CmdParams->IsParamSet(L"/SKIN")) {
+    const std::wstring v = CmdParams->GetParamValue(L"/SKIN");
+    if (!v.empty() && FileExists(FPlayerPath + L"Skins\\" + v)) {
+      Prefs->WriteString(L"FrontEnd.Skin", v);
+      if (!SameTextAscii(v, Prefs->ReadString(L"Nastr.Skin.SkinV"))) Prefs->WriteString(L"Nastr.Skin.SkinV", v);
+    }
+  }
+
+  Log(L" TCore.PostCreate: TCommandCenter");
+  CommandCenter = new TCommandCenter(*cmdPrefs_, &SendCommand);
+  Log(L"-TCore.PostCreate");
+}
+
+void TCore::ShowGUI() {
+  Log(L"+TCore.ShowGUI");
+  if (!Prefs) return;
+  if (CmdParams->IsParamSet(L"/VIDEOMODE"))
+    Prefs->WriteString(L"FrontEnd.Skin", Prefs->ReadString(L"Nastr.Skin.SkinV"));
+  if (CmdParams->IsParamSet(L"/AUDIOMODE"))
+    Prefs->WriteString(L"FrontEnd.Skin", Prefs->ReadString(L"Nastr.Skin.SkinA"));
+  const std::wstring skin = Prefs->ReadString(L"FrontEnd.Skin");
+  if (CoreHooks.loadSkin)
+    CoreHooks.loadSkin(skin);
+  else
+    Skipped(L"skin loader");
+  if (MainWindow) {
+    MainWindow->PosingWindow(false);
+    MainWindow->ShowMain();
+  }
+  Log(L"-TCore.ShowGUI");
+}
+
+void TCore::LoadModules() {
+  Log(L"+Core.LoadModules");
+  Log(L"Models Linkage1");
+  AppLogic->ModelsLink();
+  if (CoreHooks.mediaSetsLoad) CoreHooks.mediaSetsLoad(); else Skipped(L"per-file media settings");
+  if (CoreHooks.createPlayer) CoreHooks.createPlayer(); else Skipped(L"player");
+  Log(L"Main.Initialize");
+  if (MainWindow) MainWindow->Initialize();
+  Log(L"GlobalKeys");
+  GlobalKeys = CreateGlobalKeys(*cmdPrefs_);
+  GlobalKeys->InitHotKeys();
+  Log(L"PlayList");
+  if (CoreHooks.createPlaylist) CoreHooks.createPlaylist(); else Skipped(L"playlist");
+  FillSupportedExt(Prefs.get(), [](const std::wstring& key) { return LangStr(key); });
+  if (!CmdParams->IsParamSet(L"IgnorePlaylist")) {
+    const bool skip = Prefs->ReadBool(L"FrontEnd.MultiInstance") && Prefs->ReadBool(L"PlayList.EraseOnExit");
+    if (!skip) {
+      std::wstring latest = Prefs->ReadString(L"Playlist.LatestActivePlaylist");
+      if (!FileExists(latest)) latest = GetPrefsDir(false, false) + L"KQ.kqp";
+      if (CoreHooks.loadPlaylist) CoreHooks.loadPlaylist(latest); else Skipped(L"playlist");
+    }
+  }
+  Log(L"OnStartResize");
+  if (Prefs->ReadBool(L"PlayList.ShuffleOn")) CommandCenter->ProcessCommand(KQC_PLAYLIST_SHUFFLE);
+  Log(L"LoadCover");
+  Log(L"PostponedPowerInit");
+  if (MainWindow) {
+    SetForegroundWindow(MainWindow->Handle());
+  }
+  Log(L"CheckUpdate");
+  CheckUpdate(false);
+  // Full screen is never on yet at this point: no skin switches to it.
+  if (CmdParams->IsParamSet(L"/FULLSCREEN")) CommandCenter->ProcessCommand(KQC_WINDOW_FULLSCREEN);
+  Log(L"-Core.LoadModules");
+}
+
+void TCore::CheckUpdate(bool force) {
+  if (!Prefs || (!Prefs->ReadBool(L"Core.UpdateCheckEnabled") && !force)) return;
+  if (CoreHooks.checkUpdate) CoreHooks.checkUpdate(force); else Skipped(L"update check");
+}
+
+void TCore::ProcessCmdLine(const std::wstring& cmdLineIn) {
+  Log(L"+TCore.ProcessCmdLine");
+  Log(L"CmdLine = " + cmdLineIn);
+  Log(L"TCore.ProcessCmdLine:");
+  std::wstring line = cmdLineIn;
+  if (FindNoCaseAscii(line, L"/DELUPDATEFILES") != std::wstring::npos) {
+    const std::wstring u = LocalProductFolder();
+    Log(L"TCore.ProcessCmdLine:" + u);
+    const std::wstring dir = u + L"DIduduvuz\\", zip = dir + L"DIduduvuz.zip";
+    if (FileExists(zip)) {
+      Log(L"TCore.ProcessCmdLine:Found=" + zip);
+      Log(DeleteFileW(zip.c_str()) ? L"TCore.ProcessCmdLine:Updater file deleted"
+                                   : L"TCore.ProcessCmdLine:Updater file NOT deleted");
+    } else {
+      Log(L"TCore.ProcessCmdLine:No updater found");
+    }
+    if (FolderExists(dir)) {
+      Log(L"TCore.ProcessCmdLine:Updates directory found=" + dir);
+      Log(DeleteDirectoryTree(dir) ? L"TCore.ProcessCmdLine:Updates directory deleted"
+                                   : L"TCore.ProcessCmdLine:Updates directory NOT deleted");
+    } else {
+      Log(L"TCore.ProcessCmdLine:No updates directory found");
+    }
+  }
+  if (FindNoCaseAscii(line, L"/ONRADIO") != std::wstring::npos) {
+    if (CoreHooks.radioOnOff) CoreHooks.radioOnOff(true); else Skipped(L"radio folder");
+    Log(L"RadioOn");
+    Log(L"-TCore.ProcessCmdLine");
+    return;
+  }
+  if (FindNoCaseAscii(line, L"/VIDEOMODE") != std::wstring::npos ||
+      FindNoCaseAscii(line, L"/AUDIOMODE") != std::wstring::npos) {
+    Log(L"/VideoMode or /AudioMode");
+    Log(L"-TCore.ProcessCmdLine");
+    return;
+  }
+  line = FileUrlsToPaths(line);
+  if (FindNoCaseAscii(line, L"/SKIN=") != std::wstring::npos) {
+    const std::wstring s = GetSkinSwitchFile(line);
+    if (!s.empty() && FileExists(FPlayerPath + L"Skins\\" + s)) {
+      Log(L" External skin detected: " + s);
+      if (CoreHooks.loadSkin) CoreHooks.loadSkin(s); else Skipped(L"skin loader");
+      Log(L"-TCore.ProcessCmdLine");
+      return;
+    }
+  }
+
+  // The file argument (GetFileListEx).
+  Log(L"+GetFileListEx(" + line + L")");
+  std::wstring current(32768, L'\0');
+  current.resize(GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data()));
+  const auto arg = ExtractCmdFileArg(line, FPlayerExe, WithBackslash(current));
+  std::optional<std::wstring> name;
+  bool hasAdd = false;
+  if (!arg) {
+    Log(L"-GetFileListEx: Empty");
+  } else {
+    hasAdd = arg->hasAdd;
+    if (!arg->quoted) Log(L" Bad format detected: no quotes found");
+    Log(L" Prepare to Add: " + arg->name);
+    const bool isUrl = arg->name.find(L"://") != std::wstring::npos;
+    const bool fileEx = FileExists(arg->name), dirEx = FolderExists(arg->name);
+    if (isUrl || fileEx || dirEx || arg->hasDvd) {
+      Log(L" Add!");
+      name = arg->name;
+    } else {
+      auto tf = [](bool b) { return std::wstring(b ? L"True" : L"False"); };
+      Log(L" T.Count < 1 (IsURL: " + tf(isUrl) + L", FileEx: " + tf(fileEx) + L", DirEx: " + tf(dirEx) +
+          L", DVD: " + tf(arg->hasDvd) + L")");
+    }
+    Log(L"-GetFileListEx");
+  }
+
+  HWND main = MainWindow ? MainWindow->Handle() : nullptr;
+  if (!name) {
+    Log(L"No params");
+    if (main && IsIconic(main)) ShowWindow(main, SW_RESTORE);
+    if (main) SetForegroundWindow(main);
+    if (MainWindow) MainWindow->ResetCaption();
+  } else {
+    const size_t slash = name->rfind(L'\\');
+    if (slash != std::wstring::npos) Prefs->WriteString(L"FrontEnd.MediaDir", name->substr(0, slash + 1));
+    if (CoreHooks.openFromCmdLine)
+      CoreHooks.openFromCmdLine(*name, hasAdd);
+    else
+      Skipped(L"playlist");
+    Log(L"List free");
+  }
+  Log(L"-TCore.ProcessCmdLine");
+}
+
+void TCore::HideGUI() {
+  Log(L"+TCore.HideGUI");
+  if (MainWindow) MainWindow->HideMain();
+  Log(L"-TCore.HideGUI");
+}
+
+void TCore::FreeModules() {
+  Log(L"+Core.FreeModules");
+  AppClosing = true;
+  ClearSupportedExt();
+  Log(L"Destroing VideoModel");
+  Log(L"Core.FreeModules: PlayList.Save");
+  SavePlayList();
+  if (!Prefs) {
+    Log(L" Prefs not assigned!!!");
+    return;
+  }
+  Log(L"Core.FreeModules: Save some settings...");
+  if (Prefs->ReadBool(L"Sound.VolumeMaster") && CoreHooks.setMasterVolume && GlobalSndLvl_Backup >= 0 &&
+      !Prefs->ReadBool(L"Sound.VolumeMaster_UseSystemVol"))
+    CoreHooks.setMasterVolume(GlobalSndLvl_Backup);
+  if (!Prefs->ReadBool(L"Scheduler.SaveState")) {
+    Prefs->WriteBool(L"Scheduler.PowerOff.Enabled", false);
+    Prefs->WriteBool(L"Scheduler.Alarma.Enabled", false);
+  }
+  if (GlobalKeys) {
+    Log(L"Core.FreeModules: GlobalKeys");
+    GlobalKeys.reset();
+  }
+  Log(L"Core.FreeModules: Dispose CPU watcher");
+  Log(L"Core.FreeModules: Stop Timer");
+  Log(L"Core.FreeModules: MediaSets.Save");
+  if (CoreHooks.mediaSetsSave) CoreHooks.mediaSetsSave();
+  if (MainWindow) MainWindow->StopCoreTimer();
+  SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
+  Log(L"Core.FreeModules: Main.Finalize");
+  if (MainWindow) MainWindow->Finalize();
+  AppLogic->ModelsUnLink();
+  if (CoreHooks.freePlaylist) {
+    Log(L"Core.FreeModules: PlayList.Free");
+    CoreHooks.freePlaylist();
+  }
+  Log(L"Core.Destroy:Center.FreeNIL");
+  TCommandCenter* center = CommandCenter;
+  CommandCenter = nullptr;
+  delete center;
+  Log(L"Core.Destroy: Prefs.Free");
+  SavePrefs(true);
+  Log(L"Core.Destroy: SndG.Free");
+  Log(L"Core.Destroy: Renderer out!");
+  Log(L"-Core.FreeModules");
 }
 
 TCore::~TCore() {
+  Log(L"+Core.Destroy");
+  TimerNotifier.reset();
+  SetLanguageManager(nullptr);
+  LangMgr.reset();
+  AppLogic.reset();
+  if (MdlMgr && appExitModel_) MdlMgr->DestroyModel(L"App.Exit");
+  appExitModel_ = nullptr;
+  auto mdl = std::move(MdlMgr);  // the field is cleared before the registry goes
+  mdl.reset();
+  AppPxWnd.reset();
+  VerInfo.reset();
+  CmdParams.reset();
+  cmdPrefs_.reset();
+  appHost_.reset();
   if (comInitialized_) CoUninitialize();
+  Log(L"-Core.Destroy");
+  if (RestartRequested) {
+    const std::wstring exe = FPlayerExe;
+    LogClose();
+    ShellExecuteW(nullptr, nullptr, exe.c_str(), nullptr, nullptr, SW_RESTORE);
+    ExitProcess(0);
+  }
+  PostQuitMessage(0);
 }
 
-void TCore::PostCreate() {}
-
-// Every command the main window accepts ends here and goes to the executor
-// through the dispatcher. Until an executor is installed, closing still works.
 void TCore::Cmd(int id) {
   CommandLog(L"TCore.Cmd(" + std::to_wstring(id) + L")");
   if (CommandDispatcher())
@@ -36,6 +412,53 @@ void TCore::Cmd(int id) {
     OnAppExit();
 }
 
-void TCore::OnAppExit() { PostQuitMessage(0); }
+void TCore::OnAppExit() {
+  Log(L"TCore.OnAppExit");
+  PostQuitMessage(0);
+}
+
+void TCore::OnTimer() {
+  if (TimerNotifier) TimerNotifier->Notify();
+}
+
+void TCore::AppException(const std::wstring& className, const std::wstring& message) {
+  if (Core) SavePlayList();
+  Log(L"!Exception: " + className + L"|" + message);
+}
+
+void TCore::E(int32_t hR, const std::wstring& scope) {
+  if (hR >= 0) return;
+  wchar_t buf[16];
+  swprintf(buf, 16, L"%.8x", static_cast<unsigned>(hR));
+  Log(L"!E:" + std::wstring(buf) + L" (" + scope + L")");
+}
+
+void TCore::SavePlayList() {
+  if (!Prefs || !CoreHooks.savePlaylist) return;
+  Log(L"+TCore.SavePlayList");
+  CoreHooks.savePlaylist();
+  Log(L"-TCore.SavePlayList");
+}
+
+void TCore::ReloadLang() {
+  if (!LangMgr) return;
+  const std::wstring lang = Prefs ? Prefs->ReadString(L"FrontEnd.Language") : std::wstring();
+  if (!ReloadLanguage(*LangMgr, lang)) Log(L" ReloadLang: no language file for \"" + lang + L"\"");
+  SetLanguageManager(LangMgr.get());
+}
+
+void TCore::CheckAppProxy() {
+  if (!Prefs) return Log(L"TCore.CheckAppProxy: Prefs is NIL");
+  if (!CmdParams) return Log(L"TCore.CheckAppProxy: CmdParams is NIL");
+  if (!AppPxWnd) return Log(L"TCore.CheckAppProxy: AppPxWnd is NIL");
+  if (Prefs->ReadBool(L"FrontEnd.MultiInstance") || CmdParams->IsParamSet(L"/NEW") || startOptsCreated_ ||
+      !AppPxWnd->IsCopyExists(true))
+    return;
+  std::wstring current(32768, L'\0');
+  current.resize(GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data()));
+  AppPxWnd->SendDataToCopy(HandOverCmdLine(GetCommandLineW(), FPlayerExe, WithBackslash(current)));
+  Log(L"TCore.CheckAppProxy: Terminate");
+  AppTerminated = true;
+}
 
 }  // namespace kq

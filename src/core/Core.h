@@ -1,32 +1,95 @@
 #pragma once
-// The player's root object: owns the modules and runs start-up and shut-down.
+// The player's root object: owns the helpers, the preferences and the
+// modules, and runs start-up and shut-down in a fixed order.
+#include <cstdint>
 #include <memory>
+#include <string>
+
+#include "core/CmdParams.h"
+#include "core/CoreNeighbours.h"
+#include "core/VersionInfo.h"
 
 namespace kq {
 
+class CKQProxyWindow;
+class CLanguageManager;
+class CXMLPrefs;
+class ICommandPrefs;
+class TAppLogic;
+class TBlindNotifier;
+class TCommandCenter;
+class TCommandModel;
 class TGlobalKeys;
+class TModelManager;
+class TCoreAppLogicHost;
 
 class TCore {
  public:
-  TCore();
-  ~TCore();
+  TCore();   // stage 1
+  ~TCore();  // frees the helpers; restarts the program when asked to
   TCore(const TCore&) = delete;
   TCore& operator=(const TCore&) = delete;
 
   void PostCreate();
+  void ShowGUI();
+  void LoadModules();
+  void ProcessCmdLine(const std::wstring& cmdLine);
+  void HideGUI();
+  void FreeModules();
+
   void Cmd(int id);
   void OnAppExit();
+  void OnTimer();
+  void AppException(const std::wstring& className, const std::wstring& message);
+  void E(int32_t hR, const std::wstring& scope);
+  void SavePlayList();
+  void CheckUpdate(bool force);
 
-  // System-wide hot keys and the media-key table; made when the modules are
-  // linked with the preferences loaded, empty before.
+  // Preferences file life.
+  std::wstring GetPrefsDir(bool overrideDef, bool port);
+  void LoadPrefs();
+  void InitPrefs(bool useScheduler, const std::wstring& overrideLanguage);
+  void UpgradePrefs();
+  void SavePrefs(bool andFree);
+  void ReloadLang();
+  void CheckAppProxy();
+  void CreateAppProxyWnd();
+
+  const std::wstring& PlayerPath() const { return FPlayerPath; }
+  const std::wstring& PlayerExe() const { return FPlayerExe; }
+  uint32_t ProcessID() const { return FProcessID; }
+
+  float GlobalSndLvl_Backup = -1;
+  std::unique_ptr<CVersionInfo> VerInfo;
+  std::unique_ptr<CKQProxyWindow> AppPxWnd;
+  std::unique_ptr<TAppLogic> AppLogic;
+  std::unique_ptr<TModelManager> MdlMgr;
+  std::unique_ptr<CLanguageManager> LangMgr;
+  std::unique_ptr<CXMLPrefs> Prefs;
+  std::unique_ptr<TCmdParams> CmdParams;
   std::unique_ptr<TGlobalKeys> GlobalKeys;
+  std::unique_ptr<TBlindNotifier> TimerNotifier;
+  // Set by the entry routine once the main window exists.
+  IMainWindow* MainWindow = nullptr;
 
  private:
+  std::wstring FPlayerPath, FPlayerExe;
+  uint32_t FProcessID = 0;
   bool comInitialized_ = false;
+  bool startOptsCreated_ = false;  // skips the single-instance check for this run
+  std::wstring damagedPrefsFile_;  // set aside before the defaults replace it
+  std::unique_ptr<ICommandPrefs> cmdPrefs_;
+  std::unique_ptr<TCoreAppLogicHost> appHost_;
+  TCommandModel* appExitModel_ = nullptr;  // published as "App.Exit"
 };
 
 extern TCore* Core;
+extern TCommandCenter* CommandCenter;
 extern bool AppTerminated;
 extern bool AppClosing;
+extern bool StartupDone;
+extern bool RestartRequested;
+// Set when the preferences could not stay in the program folder.
+extern bool NotPortable;
 
 }  // namespace kq

@@ -8,6 +8,7 @@
 #include "commands/LogHook.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
 
 namespace {
@@ -41,7 +42,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   int exitCode = 0;
   if (!AppTerminated) {
     frMain = new TfrMain();
-    frMain->Show();
+    Core->MainWindow = frMain;
+    Core->ShowGUI();
+    LogWrite(L"=== Application has been shown");
+    Core->LoadModules();
+    Core->ProcessCmdLine(GetCommandLineW());
+    // The playlist panel would be shown here and its state model set; the
+    // model alone would only ask for the panel again.
+    if (!Core->Prefs->ReadBool(L"PlayList.OpenState.wasClosed")) LogWrite(L"  (skipped: no playlist panel)");
+    StartupDone = true;
+    LogWrite(L"=== Application is responsible");
+
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
       TranslateMessage(&msg);
@@ -49,9 +60,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     exitCode = static_cast<int>(msg.wParam);
     AppTerminated = true;
+    LogWrite(L"=== Application gonna to shutdown");
+    // Nothing plays without a playlist entry: the engine is stopped directly.
+    if (CoreHooks.stopMedia) CoreHooks.stopMedia();
     AppClosing = true;
+    Core->HideGUI();
+    LogWrite(L"=== Application has been hidden");
+    Core->FreeModules();
     TfrMain* form = frMain;
     frMain = nullptr;
+    Core->MainWindow = nullptr;
     delete form;
   }
 

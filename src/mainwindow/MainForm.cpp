@@ -1,16 +1,24 @@
 #include "mainwindow/MainForm.h"
 
+#include <exception>
 #include <string>
+#include <typeinfo>
 
 #include "commands/CommandIds.h"
 #include "commands/CommandMessages_win.h"
 #include "commands/GlobalKeys.h"
 #include "commands/LogHook.h"
+#include "core/AppProxy_win.h"
 #include "core/Core.h"
+#include "core/Log.h"
 
 namespace kq {
 
 TfrMain* frMain = nullptr;
+
+namespace {
+constexpr UINT_PTR kCoreTimerId = 1;  // the core's 100 ms timer
+}  // namespace
 
 TfrMain::TfrMain() {
   const HINSTANCE inst = GetModuleHandleW(nullptr);
@@ -29,9 +37,25 @@ TfrMain::TfrMain() {
   hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, kClassName, L"Corvalyn", WS_POPUP | WS_CLIPCHILDREN, x,
                           y, w, h, nullptr, nullptr, inst, this);
   if (hwnd_) SetCommandWindow(hwnd_, [this](int id) { OnKQCommand(id); });
+  timerRunning_ = hwnd_ && SetTimer(hwnd_, kCoreTimerId, 100, nullptr);
+}
+
+void TfrMain::PosingWindow(bool) {}
+
+void TfrMain::StopCoreTimer() {
+  if (timerRunning_) KillTimer(hwnd_, kCoreTimerId);
+  timerRunning_ = false;
+}
+
+// The hand-over of a second instance: only its own message, bounded.
+void TfrMain::OnWMCopyData(const COPYDATASTRUCT* cds) {
+  LogWrite(L"TfrMain.OnWMCopyData");
+  std::wstring cmdLine;
+  if (ReadHandOver(cds, cmdLine) && Core) Core->ProcessCmdLine(cmdLine);
 }
 
 TfrMain::~TfrMain() {
+  StopCoreTimer();
   SetCommandWindow(nullptr, nullptr);
   if (hwnd_) DestroyWindow(hwnd_);
 }
@@ -44,7 +68,16 @@ LRESULT CALLBACK TfrMain::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
   }
   auto* self = reinterpret_cast<TfrMain*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self) return self->HandleMessage(msg, wp, lp);
+  // No exception crosses the system's frames: it ends at the core's hook.
+  if (self) {
+    try {
+      return self->HandleMessage(msg, wp, lp);
+    } catch (const std::exception& e) {
+      const std::string what = e.what(), cls = typeid(e).name();
+      if (Core) Core->AppException(std::wstring(cls.begin(), cls.end()), std::wstring(what.begin(), what.end()));
+      return 0;
+    }
+  }
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
@@ -81,6 +114,12 @@ LRESULT TfrMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
           Core->GlobalKeys->OnAppCommand(GET_APPCOMMAND_LPARAM(lp)))
         return TRUE;
       break;
+    case WM_COPYDATA:
+      OnWMCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lp));
+      return 0;
+    case WM_TIMER:
+      if (wp == kCoreTimerId && Core) Core->OnTimer();
+      return 0;
     case WM_CLOSE:
       if (Core) Core->OnAppExit();
       return 0;

@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "commands/AppLogic.h"
 #include "commands/CommandCenter.h"
 #include "commands/CommandDispatcher.h"
 #include "commands/CommandMessages_win.h"
 #include "commands/FakePrefs_test.h"
 #include "commands/GlobalKeysWindow_win.h"
+#include "commands/Models.h"
+#include "core/AppProxy_win.h"
 #include "core/Core.h"
+#include "core/TestSupport_test.h"
 
 namespace kq {
 namespace {
@@ -97,6 +102,47 @@ TEST(MainForm, KeysAndModelsReachTheDispatcher) {
   delete Core;
   Core = nullptr;
   SetCommandDispatcher(nullptr);
+}
+
+// The core timer ticks every 100 ms through the main window; the hand-over
+// text reaches the core's command-line handler, other WM_COPYDATA does not.
+TEST(MainForm, CoreTimerAndHandOver) {
+  test::LogCapture log;
+  auto count = [&](const std::wstring& text) {
+    return std::count_if(log.lines.begin(), log.lines.end(),
+                         [&](const std::wstring& l) { return l.find(text) != std::wstring::npos; });
+  };
+  Core = new TCore();
+  Core->TimerNotifier = std::make_unique<TBlindNotifier>();
+  struct Counter {
+    int ticks = 0;
+    void Tick() { ++ticks; }
+  } counter;
+  Core->TimerNotifier->Attach(TBlindHandler::Of<&Counter::Tick>(&counter));
+  frMain = new TfrMain();
+  const DWORD start = GetTickCount();
+  MSG msg;
+  while (GetTickCount() - start < 450) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(10);
+  }
+  EXPECT_GE(counter.ticks, 2);
+  EXPECT_LE(counter.ticks, 6);
+
+  std::wstring line = LR"("C:\KQ\KQ.exe" "C:\no such file.mkv")";
+  COPYDATASTRUCT cds{kHandOverCopyDataTag, static_cast<DWORD>(line.size() * 2), line.data()};
+  SendMessageW(frMain->Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+  EXPECT_EQ(count(L"CmdLine = " + line), 1);
+  COPYDATASTRUCT other{42, static_cast<DWORD>(line.size() * 2), line.data()};
+  SendMessageW(frMain->Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&other));
+  EXPECT_EQ(count(L"CmdLine = " + line), 1);
+  EXPECT_EQ(count(L"TfrMain.OnWMCopyData"), 2);
+
+  Core->TimerNotifier->Detach(TBlindHandler::Of<&Counter::Tick>(&counter));
+  delete frMain;
+  frMain = nullptr;
+  delete Core;
+  Core = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// What the core calls on its neighbours: the main window, and the
+// subsystems that are not part of the program yet. A step whose neighbour is
+// missing is logged as skipped and the sequence goes on.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace kq {
+
+class IMainWindow {
+ public:
+  virtual ~IMainWindow() = default;
+  virtual HWND Handle() const = 0;
+  virtual void PosingWindow(bool flag) = 0;  // place it from the preferences
+  virtual void ShowMain() = 0;
+  virtual void HideMain() = 0;
+  virtual void Initialize() = 0;
+  virtual void Finalize() = 0;
+  virtual std::wstring LoadedFileName() const = 0;
+  virtual void StopCoreTimer() = 0;
+  virtual void ResetCaption() = 0;
+};
+
+// Choices of the first-run options dialog.
+struct TStartOptsChoice {
+  bool portable = false;
+  bool internalCodecs = true;
+  std::wstring skin;
+  std::wstring language;
+};
+
+struct TCoreHooks {
+  std::function<void(const std::wstring& name)> loadSkin;
+  // Shows the first-run options dialog; false when it was not shown.
+  std::function<bool(TStartOptsChoice& choice)> showStartOpts;
+  std::function<float()> getMasterVolume;
+  std::function<void(float)> setMasterVolume;
+  std::function<void()> mediaSetsLoad, mediaSetsSave;
+  std::function<void()> createPlayer, stopMedia;
+  std::function<void()> createPlaylist, savePlaylist, freePlaylist;
+  std::function<void(const std::wstring& file)> loadPlaylist;
+  // Opens or adds a name from a command line as the playlist decides.
+  std::function<void(const std::wstring& name, bool hasAdd)> openFromCmdLine;
+  std::function<void(bool on)> radioOnOff;
+  std::function<void(bool force)> checkUpdate;
+};
+
+extern TCoreHooks CoreHooks;
+
+}  // namespace kq
