@@ -12,6 +12,7 @@
 namespace kq {
 
 bool SelectFolderDialogIsVisible = false;
+std::function<void()> SelectFolderShowing;
 
 CSysFileUtilsHelper::CSysFileUtilsHelper() { LogWrite(L"CSysFileUtilsHelper.Create"); }
 CSysFileUtilsHelper::~CSysFileUtilsHelper() { LogWrite(L"CSysFileUtilsHelper.Destroy"); }
@@ -92,6 +93,7 @@ std::wstring PickerInitialSelection(const std::wstring& folder) {
 
 std::wstring SelectFolder(const std::wstring& initialFolder, HWND owner) {
   SelectFolderDialogIsVisible = true;
+  if (SelectFolderShowing) SelectFolderShowing();
   ComScope com;
   gPickerInitial = PickerInitialSelection(initialFolder);
   const std::wstring title = LangStr(L"Forms.SelectFolder");

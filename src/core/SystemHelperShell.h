@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kq {
@@ -12,6 +13,9 @@ namespace kq {
 // True while the folder picker is open; the main window then leaves its
 // stay-on-top position alone.
 extern bool SelectFolderDialogIsVisible;
+// Run as the picker opens: the settings window, when it keeps itself on top,
+// lets the picker in front of it here.
+extern std::function<void()> SelectFolderShowing;
 
 // Made and freed with the system helper; only leaves its trace in the log.
 class CSysFileUtilsHelper {

@@ -101,9 +101,13 @@ TEST(SystemHelperShell, FolderPicker) {
       return;
     }
   });
+  bool hookRan = false;
+  SelectFolderShowing = [&] { hookRan = SelectFolderDialogIsVisible; };
   const std::wstring chosen = SelectFolder(dir.Path());
+  SelectFolderShowing = nullptr;
   done = true;
   closer.join();
+  EXPECT_TRUE(hookRan);
   EXPECT_TRUE(sawDialog);
   EXPECT_TRUE(sawVisibleFlag);
   EXPECT_FALSE(SelectFolderDialogIsVisible);
