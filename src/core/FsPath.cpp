@@ -22,11 +22,6 @@ std::filesystem::path FsPath(std::wstring_view path) {
   }
 }
 
-bool FileExists(const std::wstring& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(FsPath(path), ec);
-}
-
 bool DeleteFileAt(const std::wstring& path) {
   std::error_code ec;
   return std::filesystem::remove(FsPath(path), ec);

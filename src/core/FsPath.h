@@ -5,12 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FileSystem.h"  // FileExists
+
 namespace kq {
 
 std::filesystem::path FsPath(std::wstring_view path);
 // The path text to hand to the platform's file functions.
 std::wstring HostPath(std::wstring_view path);
-bool FileExists(const std::wstring& path);
 bool DeleteFileAt(const std::wstring& path);
 
 }  // namespace kq

@@ -20,6 +20,11 @@ TEST(Crypto, Md5MatchesTheStandardVectors) {
   EXPECT_EQ(Md5Hex("abc", false), L"900150983cd24fb0d6963f7d28e17f72");
 }
 
+TEST(Crypto, Sha256MatchesTheStandardVectors) {
+  EXPECT_EQ(Sha256Hex(""), L"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(Sha256Hex("abc"), L"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
 TEST(Crypto, Base64RoundTripsAndRejectsJunk) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {std::string("\0\xFF\x10", 3), "AP8Q"}};

@@ -30,6 +30,19 @@ std::wstring Md5Hex(std::string_view data, bool upperCase) {
   return out;
 }
 
+std::wstring Sha256Hex(std::string_view data) {
+  const auto* c = Crypto();
+  unsigned char d[32];
+  unsigned size = 0;
+  if (!c || c->Digest(data.data(), data.size(), d, &size, c->Sha256(), nullptr) != 1 || size != sizeof(d)) return {};
+  std::wstring out;
+  for (unsigned char b : d) {
+    out.push_back(L"0123456789abcdef"[b >> 4]);
+    out.push_back(L"0123456789abcdef"[b & 0xF]);
+  }
+  return out;
+}
+
 std::string Base64Encode(std::string_view bytes) {
   const auto* c = Crypto();
   if (!c) return {};

@@ -1,5 +1,5 @@
 #pragma once
-// MD5 and Base64 through OpenSSL's libcrypto. The Windows build loads
+// MD5, SHA-256 and Base64 through OpenSSL's libcrypto. The Windows build loads
 // "libcrypto-3-x64.dll" from the program's folder on first use; when it is
 // missing every call here fails (CryptoAvailable() is false).
 #include <array>
@@ -15,6 +15,9 @@ using Md5Digest = std::array<uint8_t, 16>;
 bool Md5(std::string_view data, Md5Digest& digest);
 // 32 hexadecimal digits; empty when libcrypto is unavailable.
 std::wstring Md5Hex(std::string_view data, bool upperCase = true);
+
+// 64 lower-case hexadecimal digits; empty when libcrypto is unavailable.
+std::wstring Sha256Hex(std::string_view data);
 
 // No line breaks in the output.
 std::string Base64Encode(std::string_view bytes);

@@ -9,6 +9,7 @@ namespace kq::detail {
 struct CryptoApi {
   decltype(&EVP_Digest) Digest = nullptr;
   decltype(&EVP_md5) Md5 = nullptr;
+  decltype(&EVP_sha256) Sha256 = nullptr;
   decltype(&EVP_EncodeBlock) EncodeBlock = nullptr;
   decltype(&EVP_ENCODE_CTX_new) EncodeCtxNew = nullptr;
   decltype(&EVP_ENCODE_CTX_free) EncodeCtxFree = nullptr;

@@ -3,7 +3,7 @@
 namespace kq::detail {
 
 const CryptoApi* Crypto() {
-  static const CryptoApi api{&EVP_Digest,         &EVP_md5,         &EVP_EncodeBlock,
+  static const CryptoApi api{&EVP_Digest,         &EVP_md5,         &EVP_sha256,      &EVP_EncodeBlock,
                              &EVP_ENCODE_CTX_new, &EVP_ENCODE_CTX_free, &EVP_DecodeInit,
                              &EVP_DecodeUpdate,   &EVP_DecodeFinal};
   return &api;

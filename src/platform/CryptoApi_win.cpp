@@ -24,7 +24,7 @@ const CryptoApi* Load() {
   // Kept loaded for the life of the process.
   const HMODULE m = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!m) return nullptr;
-  const bool ok = Bind(m, "EVP_Digest", api.Digest) && Bind(m, "EVP_md5", api.Md5) &&
+  const bool ok = Bind(m, "EVP_Digest", api.Digest) && Bind(m, "EVP_md5", api.Md5) && Bind(m, "EVP_sha256", api.Sha256) &&
                   Bind(m, "EVP_EncodeBlock", api.EncodeBlock) &&
                   Bind(m, "EVP_ENCODE_CTX_new", api.EncodeCtxNew) &&
                   Bind(m, "EVP_ENCODE_CTX_free", api.EncodeCtxFree) &&

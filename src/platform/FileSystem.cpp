@@ -13,7 +13,12 @@ std::filesystem::path ToPath(const std::wstring& p) {
   return std::filesystem::path(p);
 #else
   // The native build's wchar_t holds UTF-16 units; the file system wants UTF-8.
-  return std::filesystem::path(Utf16ToUtf8(p));
+  // Program paths keep Windows separators in both builds.
+  std::wstring host = p;
+  for (auto& c : host) {
+    if (c == L'\\') c = L'/';
+  }
+  return std::filesystem::path(Utf16ToUtf8(host));
 #endif
 }
 
