@@ -17,6 +17,10 @@ struct TFolderItem {
 // are not listed; an unreadable folder gives nothing.
 std::vector<TFolderItem> ListFolder(const std::wstring& folder);
 
+// What tells one folder from another however it is reached (volume and
+// file index, device and inode); empty when it cannot be read.
+std::string FolderIdentity(const std::wstring& folder);
+
 // The system's attribute bits of a file (32 archive, 1 read-only, ...); 0
 // when it does not exist. The native build reports 32, or 33 when the file
 // cannot be written.

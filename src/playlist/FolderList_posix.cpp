@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -21,6 +22,12 @@ std::vector<TFolderItem> ListFolder(const std::wstring& folder) {
     items.push_back(std::move(item));
   }
   return items;
+}
+
+std::string FolderIdentity(const std::wstring& folder) {
+  struct stat st {};
+  if (stat(FsPath(folder).c_str(), &st) != 0) return {};
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 
 uint32_t FileAttributesOf(const std::wstring& path) {

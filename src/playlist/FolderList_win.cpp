@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <string>
+
 #include "playlist/FolderList.h"
 
 namespace kq {
@@ -13,6 +15,20 @@ class FindHandle {
   }
   FindHandle(const FindHandle&) = delete;
   FindHandle& operator=(const FindHandle&) = delete;
+  HANDLE get() const { return h_; }
+
+ private:
+  HANDLE h_;
+};
+
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE h) : h_(h) {}
+  ~FileHandle() {
+    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
   HANDLE get() const { return h_; }
 
  private:
@@ -40,6 +56,15 @@ std::vector<TFolderItem> ListFolder(const std::wstring& folder) {
     items.push_back(std::move(item));
   } while (FindNextFileW(h.get(), &fd));
   return items;
+}
+
+std::string FolderIdentity(const std::wstring& folder) {
+  FileHandle h(CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (h.get() == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h.get(), &info)) return {};
+  return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) + ":" +
+         std::to_string(info.nFileIndexLow);
 }
 
 uint32_t FileAttributesOf(const std::wstring& path) {

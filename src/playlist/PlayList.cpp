@@ -104,6 +104,16 @@ int32_t TPlayList::EntryExists(const std::wstring& pathFileName) const {
   return -1;
 }
 
+bool TPlayList::MayBePresent(const std::wstring& path) {
+  if (lookupDirty_ || lookupCount_ != Count()) {
+    lookup_.clear();
+    for (int32_t i = 0; i < Count(); ++i) ++lookup_[Entries.At(i)->PathFileName];
+    lookupCount_ = Count();
+    lookupDirty_ = false;
+  }
+  return lookup_.find(path) != lookup_.end();
+}
+
 TPlayEntry* TPlayList::GetEntryByIndex(int32_t idx) const {
   return idx >= 0 && idx < Count() ? Entries.At(idx) : nullptr;
 }
@@ -111,6 +121,7 @@ TPlayEntry* TPlayList::GetEntryByIndex(int32_t idx) const {
 void TPlayList::InsertEntry(int32_t index, std::unique_ptr<TPlayEntry> entry) {
   if (index < 0 || index > Count() || !entry) return;
   Entries.Insert(index, std::move(entry));
+  lookupDirty_ = true;
   host_->RefreshPlaylistButtons();
 }
 
@@ -123,6 +134,7 @@ void TPlayList::DeleteEntry(int32_t index) {
     return;
   }
   Entries.Delete(index);
+  lookupDirty_ = true;
   if (FPlayPos2 == index) {
     FPlayPos2 = -1;
   } else if (FPlayPos2 > index) {
@@ -137,6 +149,7 @@ void TPlayList::Clear() {
   if (host_->SchedulerShowing()) return;
   LogWrite(L"TPlaylist.Clear");
   Entries.Clear();
+  lookupDirty_ = true;
   FPlayPos2 = -1;
   host_->ClearGrid();
   host_->SetCaption(L"");
@@ -213,7 +226,7 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
       return -1;
     }
     if (!Settings.stAddDoublet && Count() > 0) {
-      const int32_t found = EntryExists(name);
+      const int32_t found = MayBePresent(name) ? EntryExists(name) : -1;
       if (found >= 0) {
         if (FirstAdded.State == 1) {
           FirstAdded.Index = found;
@@ -285,7 +298,14 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
   e->IsNetwork = name.size() >= 2 && name[0] == L'\\' && name[1] == L'\\';
   e->IsChunkedNetPL = chunkedNetworkPL;
   if (e->IsBD) e->BDDirName = GetPathPartFromEnd(name, 2, e->FileName);
+  const bool indexed = !lookupDirty_ && lookupCount_ == Count();
   const int32_t idx = Entries.Add(std::move(e));
+  if (indexed) {
+    ++lookup_[name];
+    lookupCount_ = Count();
+  } else {
+    lookupDirty_ = true;
+  }
   host_->OnPlayListChange();
   if (FirstAdded.State == 1) {
     FirstAdded.Index = idx;

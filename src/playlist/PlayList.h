@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "playlist/PlayEntry.h"
 #include "playlist/PlayListHost.h"
+#include "platform/TextCase.h"
 
 namespace kq {
 
@@ -92,6 +95,9 @@ class TPlayList {
   int32_t EntryExists(const std::wstring& pathFileName) const;
   int32_t GetEntryIndex(const std::wstring& pathFileName, bool considerShouldBePlaying);
   TPlayEntry* GetEntryByIndex(int32_t idx) const;
+  // Call after changing an entry's PathFileName from outside: the doublet
+  // check keeps an index of the paths.
+  void InvalidateLookup() { lookupDirty_ = true; }
 
   int32_t AddEntry(const std::wstring& entryFileName, bool checkForType, bool bdmvAsPlayfile = false,
                    bool chunkedNetworkPL = false, bool proceedNetPLEntry = false,
@@ -161,9 +167,12 @@ class TPlayList {
  private:
   class ReadGuard;
   bool IsSimilarCandidate(const std::wstring& candidate, const std::wstring& opened) const;
-  int32_t AddFolderAt(const std::wstring& path, const std::wstring& slFilter, bool proceedUpdates, int depth);
+  int32_t AddFolderAt(const std::wstring& path, const std::wstring& slFilter, bool proceedUpdates, int depth,
+                      std::unordered_set<std::string>& visited);
   int32_t AddNetworkEntry(const std::wstring& url, const std::wstring& title);
-  bool ReadListText(const std::wstring& fileName, std::wstring& text, bool& fromUrl, const wchar_t* tempName);
+  bool ReadListText(const std::wstring& fileName, std::wstring& text, bool& fromUrl);
+
+  bool MayBePresent(const std::wstring& path);
 
   TPlayListHost defaultHost_;
   TPlayListHost* host_;
@@ -172,6 +181,11 @@ class TPlayList {
   std::vector<std::wstring> reading_;
   // True while a list from the network is read: it may name addresses only.
   int32_t remoteDepth_ = 0;
+  // Paths (without regard to case) and how many entries hold each; rebuilt
+  // when the entry count differs from lookupCount_ or it was invalidated.
+  std::unordered_map<std::wstring, int32_t, TextCaseHash, TextCaseEqual> lookup_;
+  int32_t lookupCount_ = -1;
+  bool lookupDirty_ = true;
 };
 
 }  // namespace kq

@@ -131,13 +131,23 @@ int32_t TPlayList::AddList(const std::vector<std::wstring>* files, int32_t dpl, 
 }
 
 int32_t TPlayList::AddFolder(const std::wstring& path, const std::wstring& slFilter, bool proceedUpdates) {
-  return AddFolderAt(path, slFilter, proceedUpdates, 0);
+  std::unordered_set<std::string> visited;
+  return AddFolderAt(path, slFilter, proceedUpdates, 0, visited);
 }
 
 int32_t TPlayList::AddFolderAt(const std::wstring& path, const std::wstring& slFilter, bool proceedUpdates,
-                               int depth) {
+                               int depth, std::unordered_set<std::string>& visited) {
   std::wstring base = path;
   if (base.empty() || base.back() != L'\\') base += L'\\';
+  // A folder reached a second time (through a link not marked as one) ends
+  // that branch of the walk.
+  const std::string id = FolderIdentity(base);
+  if (!id.empty()) {
+    if (!visited.insert(id).second) {
+      LogWrite(L" Folder already walked: " + base);
+      return -1;
+    }
+  }
   int32_t result = -1, cycle = 0;
   UpdateBegin();
   for (const TFolderItem& item : ListFolder(base)) {
@@ -165,7 +175,7 @@ int32_t TPlayList::AddFolderAt(const std::wstring& path, const std::wstring& slF
       continue;
     }
     if (showProgress) host_->ShowProgress(ReplaceAll(host_->Text(L"Caption.LookingIn"), L"%s", item.name));
-    const int32_t r = AddFolderAt(full, L"", proceedUpdates, depth + 1);
+    const int32_t r = AddFolderAt(full, L"", proceedUpdates, depth + 1, visited);
     if (r >= 0 && result < 0) result = r;
   }
   UpdateEnd();

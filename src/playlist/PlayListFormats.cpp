@@ -91,7 +91,7 @@ class RemoteScope {
   bool on_;
 };
 
-bool TPlayList::ReadListText(const std::wstring& fileName, std::wstring& text, bool& fromUrl, const wchar_t*) {
+bool TPlayList::ReadListText(const std::wstring& fileName, std::wstring& text, bool& fromUrl) {
   fromUrl = IsUrlName(fileName);
   if (fromUrl) {
     if (!Settings.stProcessNetM3UPLS) return false;
@@ -127,7 +127,7 @@ int32_t TPlayList::AddFromKQP(const std::wstring& fileName, bool doNotInitRefres
   ReadGuard guard(*this, fileName);
   std::wstring text;
   bool fromUrl = false;
-  if (!guard.ok() || !ReadListText(fileName, text, fromUrl, nullptr)) {
+  if (!guard.ok() || !ReadListText(fileName, text, fromUrl)) {
     LogWrite(L"-TPlayList.AddFromKQP");
     return -1;
   }
@@ -219,7 +219,10 @@ std::string TPlayList::KQPBytes(const std::wstring& fileName) {
   out.reserve(static_cast<size_t>(Count()) * 96);
   for (int32_t i = 0; i < Count(); ++i) {
     TPlayEntry* e = Entries.At(i);
-    if (e->IsURL) FixUnsupportedLinks(e->PathFileName);
+    if (e->IsURL) {
+      FixUnsupportedLinks(e->PathFileName);
+      lookupDirty_ = true;
+    }
     std::wstring path = e->PathFileName;
     if (!folder.empty() && path.find(folder) != std::wstring::npos) {
       path = ReplaceAllNoCaseAscii(path, folder, L"\\");
@@ -285,7 +288,7 @@ int32_t TPlayList::AddFromM3U(const std::wstring& fileName, bool fromPlaylist, c
   ReadGuard guard(*this, fileName);
   std::wstring text;
   bool fromUrl = false;
-  if (!guard.ok() || !ReadListText(fileName, text, fromUrl, L"tempM3U.m3u")) {
+  if (!guard.ok() || !ReadListText(fileName, text, fromUrl)) {
     LogWrite(L"-TPlayList.AddFromM3U");
     return -1;
   }
@@ -315,8 +318,10 @@ int32_t TPlayList::ParseM3U(const std::wstring& text, const std::wstring& listFi
   };
   auto noteAdded = [&](int32_t idx) {
     if (idx < 0) return;
-    ++added;
-    if (added % 12 == 0) host_->ShowProgress(L"");
+    // Now and then the caption shows progress (and the window stays alive).
+    if (++added % 12 == 0 && idx < Count()) {
+      host_->ShowProgress(ReplaceAll(host_->Text(L"Caption.AddingToPL"), L"%s", Entries.At(idx)->FileName));
+    }
     if (result < 0) {
       result = idx;
       Entries.Last()->ShouldBePlayed = true;
@@ -389,6 +394,7 @@ std::string TPlayList::M3UBytes() {
     const int64_t secs = e->Duration > 0 ? RoundEvenDiv(e->Duration, 1000) : 0;
     out += L"#EXTINF:" + IntToWStr(secs) + L"," + (e->Title.empty() ? e->FileName : e->Title) + L"\r\n";
     FixUnsupportedLinks(e->PathFileName);
+    lookupDirty_ = true;
     out += e->PathFileName + L"\r\n";
   }
   return EncodeText(out, TextEncoding::Utf8Bom);
@@ -403,7 +409,7 @@ int32_t TPlayList::AddFromPLS(const std::wstring& fileName) {
   ReadGuard guard(*this, fileName);
   std::wstring text;
   bool fromUrl = false;
-  if (!guard.ok() || !ReadListText(fileName, text, fromUrl, L"tempPLS.pls")) {
+  if (!guard.ok() || !ReadListText(fileName, text, fromUrl)) {
     LogWrite(L"-TPlayList.AddFromPLS");
     return -1;
   }
@@ -449,10 +455,8 @@ void TPlayList::AddFromASX(const std::wstring& fileName) {
   ReadGuard guard(*this, fileName);
   std::wstring text;
   bool fromUrl = false;
-  if (guard.ok() && ReadListText(fileName, text, fromUrl, nullptr)) {
-    RemoteScope remote(remoteDepth_, fromUrl);
-    ParseASX(text, fromUrl);
-  }
+  // Only M3U and PLS lists are fetched from the network.
+  if (guard.ok() && !IsUrlName(fileName) && ReadListText(fileName, text, fromUrl)) ParseASX(text, false);
   LogWrite(L"-TPlaylist.AddFromASX");
 }
 
@@ -489,7 +493,7 @@ int32_t TPlayList::AddFromCUE(const std::wstring& fileName) {
   ReadGuard guard(*this, fileName);
   std::wstring text;
   bool fromUrl = false;
-  if (!guard.ok() || !ReadListText(fileName, text, fromUrl, nullptr)) return -1;
+  if (!guard.ok() || !ReadListText(fileName, text, fromUrl)) return -1;
   return ParseCUE(text, fileName);
 }
 
