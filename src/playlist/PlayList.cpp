@@ -319,10 +319,12 @@ int32_t TPlayList::GetEntryIndex(const std::wstring& name, bool considerShouldBe
     // A folder: the entry of its first media file, searched depth first.
     int guard = 0;
     std::function<int32_t(const std::wstring&, int)> walk = [&](const std::wstring& folder, int depth) -> int32_t {
-      if (depth > 64 || ++guard > 100000) return -1;
+      if (depth > 64) return -1;
       std::wstring base = folder;
       if (base.back() != L'\\') base += L'\\';
       for (const auto& item : ListFolder(base)) {
+        // A bound on the items looked at, so a huge tree without media ends.
+        if (++guard > 200000) return -1;
         if (item.isFolder) {
           if (item.isLink) continue;
           const int32_t r = walk(base + item.name, depth + 1);

@@ -168,14 +168,15 @@ int32_t TPlayList::ParseKQP(const std::wstring& text, const std::wstring& listFi
           path = drive + L"\\" + line;
         }
       }
-      // The default choice is the first entry, on an empty playlist only.
-      if (firstPath && wasEmpty) choice = path;
-      firstPath = false;
       MoveFilesRegardingDPL();
       const int32_t r = AddEntry(path, true, false, false, false, L"");
       // A refused line's tags must not land on the entry before it.
       current = r;
       if (r >= 0) lastPath = path;
+      // The default choice is the first entry, on an empty playlist only; a
+      // refused first line (say, a folder) chooses nothing.
+      if (firstPath && wasEmpty && r >= 0) choice = path;
+      firstPath = false;
       continue;
     }
     if (current < 0 || current >= Count() || line.size() < 2) continue;

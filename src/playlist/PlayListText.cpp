@@ -164,7 +164,7 @@ bool IsUrlName(std::wstring_view name) { return name.find(L"://") != std::wstrin
 
 bool DirectoryExistsAt(const std::wstring& path) {
   std::error_code ec;
-  return !path.empty() && std::filesystem::is_directory(FsPath(path), ec);
+  return !path.empty() && path.find(L'\0') == std::wstring::npos && std::filesystem::is_directory(FsPath(path), ec);
 }
 
 std::wstring PosToStr(int64_t pos) {
@@ -184,7 +184,26 @@ int64_t StrToPos(std::wstring_view str) {
   return ((field(0) * 60 + field(3)) * 60 + field(6)) * 1000;
 }
 
+namespace {
+
+// A NUL inside a name would cut it short at the system call, naming some
+// other file or folder; list texts lose them.
+bool DropNuls(std::wstring& text) {
+  text.erase(std::remove(text.begin(), text.end(), L'\0'), text.end());
+  return true;
+}
+
+bool Decode(std::string_view bytes, int32_t langId, std::wstring& text);
+
+}  // namespace
+
 bool DecodePlaylistBytes(std::string_view bytes, int32_t langId, std::wstring& text) {
+  return Decode(bytes, langId, text) && DropNuls(text);
+}
+
+namespace {
+
+bool Decode(std::string_view bytes, int32_t langId, std::wstring& text) {
   std::string stream(bytes);
   if (ConvertStreamToUTF16(stream, langId) && stream.size() >= 2) {
     if (StrictUtf16(std::string_view(stream).substr(2), false, text)) return true;
@@ -199,6 +218,8 @@ bool DecodePlaylistBytes(std::string_view bytes, int32_t langId, std::wstring& t
   text = DecodeCodePage(bytes, AnsiCodePage());
   return true;
 }
+
+}  // namespace
 
 std::vector<std::wstring> SplitLines(std::wstring_view text) {
   std::vector<std::wstring> lines;

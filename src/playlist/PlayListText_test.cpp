@@ -84,6 +84,9 @@ TEST(PlayListText, DecodingFallsBackCleanly) {
   EXPECT_EQ(t, L"\u00E9t\u00E9");
   ASSERT_TRUE(DecodePlaylistBytes(EncodeText(L"Ключ\r\n", TextEncoding::Utf16BE), 0x19, t));
   EXPECT_EQ(t, L"Ключ\r\n");
+  // A NUL would cut a name short at the file system: list texts drop them.
+  ASSERT_TRUE(DecodePlaylistBytes(std::string("a\0.mp3\nb.mp3", 12), 0, t));
+  EXPECT_EQ(t, L"a.mp3\nb.mp3");
   ASSERT_TRUE(DecodePlaylistBytes("", 0, t));
   EXPECT_EQ(t, L"");
   SetAnsiCodePageForTests(0);
