@@ -1,0 +1,138 @@
+#pragma once
+// One playlist entry with its bookmarks and media information, and the
+// owning list of entries.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kq {
+
+enum KQ_FILETYPE : int32_t {
+  FT_PLAYLIST,
+  FT_SUBTITLE,
+  FT_VIDEO,
+  FT_AUDIO,
+  FT_DVD,
+  FT_ISO,
+  FT_URL,
+  FT_PASS,  // not classified: the precise type check is off
+  FT_UNKNOWN,
+};
+
+enum E_ADDENTRY_ERRORS : int32_t { AEE_NONE, AEE_ALREADY_EXISTS };
+
+struct TBookMark {
+  int64_t Pos = 0;  // ms from the start of the media
+  std::wstring Title;
+  std::wstring TitleWithoutTime;
+  bool Selected = false;
+};
+
+struct RAudioStream {
+  std::wstring aIDStr;
+  int32_t aID = 0;
+  std::wstring aTitle;
+  int64_t aDur = 0;
+  std::wstring aPlayTime, aFormat, aFormatVer, aFormatProfile, aFormatInfo, aMuxingMode, aCodecID, aBitRate,
+      aBitRateMode, aChannels, aChannelsPos, aSampleRate, aStreamSizeStr, aEncodedBy, aEncodedSetts, aCompMode,
+      aLanguage, aBitDepth;
+  bool aAudioType = false;
+  std::wstring aAudioCodecShort;
+  int64_t avStreamSize = 0;
+};
+
+struct RLanguageStream {
+  std::wstring sID, sLang, sFormat, sCodec, sCodecInfo, sVideoDelay, sTitle;
+};
+
+class TPlayEntry {
+ public:
+  // Identity
+  std::wstring PathFileName;  // the key; compared without regard to case
+  std::wstring FileName;      // bare name; the whole address for a URL
+  int64_t FileSize = 0;       // -1 for a URL
+  int64_t Duration = 0;       // ms, 0 when unknown
+  std::wstring Hash64k;
+  // File-level media information
+  std::wstring FilePlaytime, FileOverallBtr, FileOverallBtrMd, FileOverallBtrMn, FileOverallBtrNm, FileOverallBtrMx,
+      FileFormat, FileFormatURL, FileFormatExts, FileFormatDesc, FileEncDate, FileEncApp, FileEncLib, FileEncAuthor,
+      FileModel;
+  // Play state
+  bool AlreadyPlayed = false;
+  uint16_t AlreadyPlayedTimes = 0;
+  bool IsBroken = false, Selected = false, GroupSelected = false, PlayingNow = false, InfoAlreadyFilled = false,
+       ShouldBePlayed = false, IsSkipped = false;
+  // Bookmarks, kept sorted by Pos
+  std::vector<TBookMark> Bookmarks;
+  int32_t BookmarksCount = 0;
+  // Stream presence
+  bool HasVideo = false, HasAudio = false, HasSubs = false, HasMenu = false, HasAlbumInfo = false,
+       HasRadioInfo = false;
+  int32_t VideoCount = 0, AudioCount = 0, MenuCount = 0, LangsCount = 0;
+  // Titles
+  std::wstring Title, Artist;
+  bool BlockedTitle = false;
+  // Kind
+  std::wstring BDDirName;
+  bool IsDVD = false, IsDVD_ISO = false, IsBD = false, IsURL = false, IsNetwork = false, IsChunkedNetPL = false;
+  // Tags
+  std::wstring Album, Genre, Comments, tag_URL, CopyRight, Composer, Album_Performer, Performer, Part_Name, Part_Pos,
+      Part_Total, TrackName, TrackName_Pos, TrackName_Total, RecordDate, ReleaseDate, Desc;
+  // Cover
+  bool HasCover = false;
+  std::wstring CoverDesc, CoverType, CoverMime, CoverData;
+  // Radio stream
+  std::wstring icyName, icyDesc, icyGenre, icyBitrate, icyUrl, icyAudioInfo, icyContentType, icyServer,
+      icyStreamKind;
+  bool IsRadio = false;
+  std::wstring RadioTitleURL;
+  // First video stream
+  std::wstring vID;
+  int64_t vDur = 0;
+  std::wstring vPlayTime, vFormat, vFormatInfo, vFormatProfile, vFormatCabac, vFormatReframes, vCodecID,
+      vCodecIDHint, vCodecIDVersion;
+  int32_t vWidth = 0, vHeight = 0;
+  std::wstring vAspectRatio, vFrameRate, vFrameRateMode;
+  float vFrameRate_f = 0;
+  std::wstring vBitRate, vBitRateMn, vBitRateMx, vBitRateMd, vStandard, vColorSpace, vScantype, vBits, vBitDepth,
+      vStreamSize, vEncodedBy, vWritingLibrary, vEncodingSettings, vTitle, vCompMode, vChroma;
+  // Streams
+  std::vector<RAudioStream> AStreams;
+  std::vector<RLanguageStream> LStreams;
+
+  void AddTitledBookMark(int64_t aPos, const std::wstring& aTitle, const std::wstring& cleanTitle,
+                         bool checkDublicates);
+  void SortBookMarks();
+  void DeleteBookMark(int32_t index);
+  int64_t GetBookmark(int32_t index) const;  // -1 outside
+  bool BookmarkExists(int64_t searchByPos, const std::wstring& searchByTitle) const;
+  // Index of the last bookmark at or before positionMs; -1 when none.
+  int32_t GetBookmarkPlayingIndex(bool fileLoaded, int64_t positionMs) const;
+};
+
+// Owns its entries.
+class TPlayEntryList {
+ public:
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  // Nil for an empty list; an index outside the list gives the last entry.
+  TPlayEntry* GetEntry(int32_t idx) const;
+  TPlayEntry* Items(int32_t idx) const { return GetEntry(idx); }
+  TPlayEntry* Last() const { return items_.empty() ? nullptr : items_.back().get(); }
+  // Unchecked access for callers that already know the index is inside.
+  TPlayEntry* At(int32_t idx) const { return items_[static_cast<size_t>(idx)].get(); }
+
+  int32_t Add(std::unique_ptr<TPlayEntry> e);
+  void Insert(int32_t idx, std::unique_ptr<TPlayEntry> e);
+  void Delete(int32_t idx);
+  std::unique_ptr<TPlayEntry> Extract(int32_t idx);
+  void Move(int32_t from, int32_t to);
+  void Exchange(int32_t a, int32_t b);
+  void Clear() { items_.clear(); }
+  std::vector<std::unique_ptr<TPlayEntry>>& Raw() { return items_; }
+
+ private:
+  std::vector<std::unique_ptr<TPlayEntry>> items_;
+};
+
+}  // namespace kq

@@ -1,0 +1,362 @@
+#include "playlist/PlayList.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "core/Log.h"
+#include "core/StringHelpers.h"
+#include "core/XMLPrefs.h"
+#include "platform/TextCase.h"
+#include "playlist/FolderList.h"
+#include "playlist/PlayListText.h"
+
+namespace kq {
+
+TFirstAdded FirstAdded;
+bool StartupLoadingDone = true;
+std::wstring LastNetworkEntry;
+
+TPlayList::TPlayList(TPlayListHost* host) : host_(host ? host : &defaultHost_) {}
+
+TPlayList::~TPlayList() = default;
+
+void TPlayList::UpdateSettings(CXMLPrefs& prefs) {
+  auto& s = Settings;
+  s.stAddDoublet = prefs.ReadBool(L"Playlist.AddDoublet");
+  s.stExtPrecise = prefs.ReadBool(L"Playlist.ExtPrecise");
+  s.stPlaylistTags = prefs.ReadBool(L"Playlist.Tags");
+  s.stPlaylistStrikeOutDeleted = prefs.ReadBool(L"Playlist.StrikeOutDeleted");
+  s.stRepeatOneFile = prefs.ReadBool(L"Playlist.RepeatOneFile");
+  s.stPlaylistShowDuration = prefs.ReadBool(L"Playlist.ShowDuration");
+  s.stProcessAudioFiles = prefs.ReadBool(L"OnOpen.ProcessAudioFiles");
+  s.stCustomHintEnabled = prefs.ReadBool(L"Playlist.CustomHint.Enabled");
+  s.stCustomHintTemplate = prefs.ReadString(L"Playlist.CustomHint.Template");
+  s.stOnOpenSearchForSimilarFiles = prefs.ReadInteger(L"OnOpen.SearchForSimilarFiles");
+  s.stPlayListTypLoad = std::clamp(prefs.ReadInteger(L"Nastr.PL.PlayListTypLoad"), 0, 2);
+  s.stNumberSearch = prefs.ReadBool(L"OnOpen.NumberSearch");
+  s.stOnOpenSearchForNewFiles = prefs.ReadInteger(L"OnOpen.SearchForNewFiles");
+  s.stTypSearch = std::clamp(StrToIntDef(prefs.ReadString(L"OnOpen.TypSearch"), 0), 0, 2);
+  s.stProcessNetM3UPLS = prefs.ReadBool(L"Playlist.ProcessNetM3UPLS");
+  s.stSortFilesOnAdd = prefs.ReadInteger(L"Playlist.SortFilesOnAdd");
+  s.stEraseOnExit = prefs.ReadBool(L"PlayList.EraseOnExit");
+  s.stCaptionFromTags = prefs.ReadBool(L"FrontEnd.CaptionFromTags");
+  s.stPlaylistTagFmt = prefs.ReadString(L"FrontEnd.PlaylistTagsFmt");
+  s.stCaptionTagFmt = prefs.ReadString(L"FrontEnd.CaptionTagsFmt");
+  s.FileTypes.clear();
+  if (TXMLNode* types = prefs.NDoc.FindNodeQuiet(L"/APP/FILETYPES")) {
+    for (const auto& n : types->Nodes) {
+      if (n->Tag != L"EXT") continue;
+      s.FileTypes.push_back({LowerCase(n->Attr(L"id")), n->Attr(L"type")});
+    }
+  }
+}
+
+int32_t TPlayList::GetPlayPos() {
+  if (host_->ShuttingDown()) return FPlayPos2 >= 0 ? FPlayPos2 : -1;
+  if (FPlayPos2 >= 0 && FPlayPos2 < Count() && Entries.At(FPlayPos2)->PlayingNow) return FPlayPos2;
+  for (int32_t i = 0; i < Count(); ++i) {
+    if (Entries.At(i)->PlayingNow) {
+      FPlayPos2 = i;
+      return i;
+    }
+  }
+  return -1;
+}
+
+void TPlayList::SetPlayPos(int32_t value) {
+  if (value < 0 || value >= Count()) return;
+  for (int32_t i = 0; i < Count(); ++i) Entries.At(i)->PlayingNow = false;
+  Entries.At(value)->PlayingNow = true;
+  FPlayPos2 = value;
+}
+
+TPlayEntry* TPlayList::GetPlayingEntry() {
+  if (Count() == 0) return nullptr;
+  const int32_t p = std::clamp(GetPlayPos(), 0, Count() - 1);
+  SetPlayPos(p);
+  return Entries.At(p);
+}
+
+bool TPlayList::IsSelectionValid() {
+  if (!host_->GridExists()) return false;
+  const int32_t s = host_->GetSelIndex();
+  return s >= 0 && s < Count();
+}
+
+TPlayEntry* TPlayList::GetSelectedEntry() { return IsSelectionValid() ? Entries.At(host_->GetSelIndex()) : nullptr; }
+
+void TPlayList::UpdateBegin() {
+  if (FUpdateBeginStarted) return;
+  FUpdateBeginStarted = true;
+  ++Updating;
+}
+
+void TPlayList::UpdateEnd() {
+  if (!FUpdateBeginStarted) return;
+  FUpdateBeginStarted = false;
+  --Updating;
+}
+
+int32_t TPlayList::EntryExists(const std::wstring& pathFileName) const {
+  for (int32_t i = 0; i < Count(); ++i) {
+    if (SameText(Entries.At(i)->PathFileName, pathFileName)) return i;
+  }
+  return -1;
+}
+
+bool TPlayList::MayBePresent(const std::wstring& path) {
+  if (lookupDirty_ || lookupCount_ != Count()) {
+    lookup_.clear();
+    for (int32_t i = 0; i < Count(); ++i) ++lookup_[Entries.At(i)->PathFileName];
+    lookupCount_ = Count();
+    lookupDirty_ = false;
+  }
+  return lookup_.find(path) != lookup_.end();
+}
+
+TPlayEntry* TPlayList::GetEntryByIndex(int32_t idx) const {
+  return idx >= 0 && idx < Count() ? Entries.At(idx) : nullptr;
+}
+
+void TPlayList::InsertEntry(int32_t index, std::unique_ptr<TPlayEntry> entry) {
+  if (index < 0 || index > Count() || !entry) return;
+  Entries.Insert(index, std::move(entry));
+  lookupDirty_ = true;
+  host_->RefreshPlaylistButtons();
+}
+
+void TPlayList::DeleteEntry(int32_t index) {
+  if (host_->PlayFileBusy()) return;
+  UpdateBegin();
+  if (index < 0 || index >= Count()) {
+    LogWrite(L"TPlaylist.DeleteEntry: Incorrect index = " + IntToWStr(index));
+    UpdateEnd();
+    return;
+  }
+  Entries.Delete(index);
+  lookupDirty_ = true;
+  if (FPlayPos2 == index) {
+    FPlayPos2 = -1;
+  } else if (FPlayPos2 > index) {
+    --FPlayPos2;
+  }
+  UpdateEnd();
+  host_->RefreshPlaylistButtons();
+}
+
+void TPlayList::Clear() {
+  if (host_->PlayFileBusy()) return;
+  if (host_->SchedulerShowing()) return;
+  LogWrite(L"TPlaylist.Clear");
+  Entries.Clear();
+  lookupDirty_ = true;
+  FPlayPos2 = -1;
+  host_->ClearGrid();
+  host_->SetCaption(L"");
+}
+
+void TPlayList::FixUnsupportedLinks(std::wstring& link) {
+  link = ReplaceAllNoCaseAscii(link, L"mms://", L"http://");
+  link = ReplaceAllNoCaseAscii(link, L"rtsp://", L"http://");
+}
+
+KQ_FILETYPE TPlayList::GetFT(const std::wstring& fileName, bool ignorePrecise, bool specialStream) const {
+  if (!ignorePrecise && !Settings.stExtPrecise) return FT_PASS;
+  if (IsUrlName(fileName)) return FT_URL;
+  std::wstring e = LowerCase(ExtractFileExt(fileName));
+  if (!e.empty()) e.erase(0, 1);
+  auto in = [&e](std::initializer_list<const wchar_t*> list) {
+    for (const wchar_t* x : list) {
+      if (e == x) return true;
+    }
+    return false;
+  };
+  if (in({L"avi", L"mkv", L"mpg", L"wmv", L"wtv", L"flv", L"mov", L"mp4", L"m2ts", L"mts", L"rmvb", L"ts", L"vob",
+          L"drv-ms", L"webm", L"tp", L"ogm", L"ogv", L"3gp", L"3gp2"}))
+    return FT_VIDEO;
+  if (in({L"mp3", L"flac", L"wav", L"ac3", L"dts", L"aac", L"wv", L"ape", L"mka", L"wma", L"m4a", L"ogg", L"opus",
+          L"mpc", L"ra", L"w64"}))
+    return FT_AUDIO;
+  if (specialStream && in({L"dtshd", L"dtsma"})) return FT_AUDIO;
+  if (in({L"srt", L"ssa", L"ass", L"smi", L"sub", L"idx", L"usf", L"ssf", L"psb", L"sup", L"ttxt"})) return FT_SUBTITLE;
+  if (e == L"iso") return FT_ISO;
+  if (in({L"m3u8", L"kqu", L"u", L"kqpl", L"cue", L"m3u", L"pls"})) return FT_PLAYLIST;
+  if (e == L"ifo" && LowerCase(ExtractFileName(fileName)) != L"video_ts.ifo") return FT_VIDEO;
+  for (const auto& t : Settings.FileTypes) {
+    if (t.id != e) continue;
+    if (t.type == L"P") return e == L"ifo" ? FT_DVD : FT_PLAYLIST;
+    if (t.type == L"V") return FT_VIDEO;
+    if (t.type == L"A") return FT_AUDIO;
+  }
+  return FT_UNKNOWN;
+}
+
+int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType, bool bdmvAsPlayfile,
+                            bool chunkedNetworkPL, bool proceedNetPLEntry, const std::wstring& possibleTitle) {
+  LastAddEntryError = AEE_NONE;
+  const bool checks = StartupLoadingDone || Settings.stPlayListTypLoad < 1;
+  std::wstring name = entryFileName;
+  const bool isUrl = IsUrlName(name);
+  if (remoteDepth_ > 0 && (!isUrl || FindNoCaseAscii(name, L"file:") == 0)) {
+    LogWrite(L" AddEntry - Not a web address in a network playlist: " + name);
+    return -1;
+  }
+  KQ_FILETYPE type = FT_UNKNOWN;
+  if (checks) {
+    type = GetFT(name, false, false);
+    if (type == FT_SUBTITLE) {
+      if (!host_->LoadedFileName().empty()) {
+        LogWrite(L" AddEntry - isSubtitle and Movie IS loaded, redirecting...");
+        host_->LoadExternalSubtitle(name);
+        return -1;
+      }
+      LogWrite(L" AddEntry - isSubtitle and Movie is NOT loaded");
+      const std::wstring video = host_->FindVideoForFile(name);
+      if (SameText(video, name)) {
+        host_->LoadExternalSubtitle(name);
+        return -1;
+      }
+      name = video;
+      type = FT_VIDEO;
+    }
+    if (checkForType && !isUrl && type != FT_VIDEO && type != FT_AUDIO && type != FT_DVD && type != FT_ISO &&
+        type != FT_PLAYLIST && type != FT_PASS) {
+      LogWrite(L" AddEntry - Failed file type check: " + name);
+      host_->ShowOSD(host_->Text(L"FailedTypeCheck"));
+      return -1;
+    }
+    if (!Settings.stAddDoublet && Count() > 0) {
+      const int32_t found = MayBePresent(name) ? EntryExists(name) : -1;
+      if (found >= 0) {
+        if (FirstAdded.State == 1) {
+          FirstAdded.Index = found;
+          FirstAdded.State = 2;
+        }
+        LogWrite(L" AddEntry - Already present in filelist: " + name);
+        LastAddEntryError = AEE_ALREADY_EXISTS;
+        return found;
+      }
+    }
+  }
+  const std::wstring ext = LowerCase(ExtractFileExt(name));
+  if (type == FT_PLAYLIST && !bdmvAsPlayfile && !isUrl) {
+    LogWrite(L" AddEntry - We got playlist");
+    if (ext == L".kqp") {
+      AddFromKQP(name, false);
+      return -1;
+    }
+    if (ext == L".m3u" || ext == L".m3u8") {
+      AddFromM3U(name, false, L"");
+      return -1;
+    }
+    if (ext == L".kqu") {
+      AddFromKQU(name);
+      return -1;
+    }
+    if (ext == L".kqpl") {
+      AddFromKQPL(name);
+      return -1;
+    }
+    if (ext == L".pls") {
+      AddFromPLS(name);
+      return -1;
+    }
+    if (ext == L".asx") {
+      AddFromASX(name);
+      return -1;
+    }
+    if (ext == L".cue") {
+      AddFromCUE(name);
+      return -1;
+    }
+  }
+  if (proceedNetPLEntry && isUrl && Settings.stProcessNetM3UPLS && !chunkedNetworkPL) {
+    if (ext == L".m3u" || ext == L".m3u8") {
+      LogWrite(L" AddEntry - We got playlist (late check)");
+      AddFromM3U(name, true, possibleTitle);
+      return -1;
+    }
+    if (ext == L".pls") {
+      LogWrite(L" AddEntry - We got playlist (late check)");
+      AddFromPLS(name);
+      return -1;
+    }
+  }
+  auto e = std::make_unique<TPlayEntry>();
+  e->PathFileName = name;
+  if (isUrl) {
+    e->FileName = name;
+    e->FileSize = -1;
+  } else {
+    e->FileName = ExtractFileName(name);
+    e->FileSize = 0;
+    e->FileFormat = ext;
+  }
+  e->IsDVD = e->FileFormat.find(L".ifo") != std::wstring::npos || type == FT_DVD;
+  e->IsBD = name.find(L".bdmv") != std::wstring::npos || name.find(L".mpls") != std::wstring::npos;
+  e->IsURL = isUrl;
+  e->IsNetwork = name.size() >= 2 && name[0] == L'\\' && name[1] == L'\\';
+  e->IsChunkedNetPL = chunkedNetworkPL;
+  if (e->IsBD) e->BDDirName = GetPathPartFromEnd(name, 2, e->FileName);
+  const bool indexed = !lookupDirty_ && lookupCount_ == Count();
+  const int32_t idx = Entries.Add(std::move(e));
+  if (indexed) {
+    ++lookup_[name];
+    lookupCount_ = Count();
+  } else {
+    lookupDirty_ = true;
+  }
+  host_->OnPlayListChange();
+  if (FirstAdded.State == 1) {
+    FirstAdded.Index = idx;
+    FirstAdded.State = 2;
+  }
+  return idx;
+}
+
+int32_t TPlayList::GetEntryIndex(const std::wstring& name, bool considerShouldBePlaying) {
+  if (!name.empty() && name[0] != L'\\' && !(name.size() > 1 && name[1] == L'\\') && DirectoryExistsAt(name)) {
+    // A folder: the entry of its first media file, searched depth first.
+    int guard = 0;
+    std::function<int32_t(const std::wstring&, int)> walk = [&](const std::wstring& folder, int depth) -> int32_t {
+      if (depth > 64) return -1;
+      std::wstring base = folder;
+      if (base.back() != L'\\') base += L'\\';
+      for (const auto& item : ListFolder(base)) {
+        // A bound on the items looked at, so a huge tree without media ends.
+        if (++guard > 200000) return -1;
+        if (item.isFolder) {
+          if (item.isLink) continue;
+          const int32_t r = walk(base + item.name, depth + 1);
+          if (r >= 0) return r;
+        } else {
+          const KQ_FILETYPE t = GetFT(base + item.name, false);
+          if (t == FT_VIDEO || t == FT_AUDIO) return EntryExists(base + item.name);
+        }
+      }
+      return -1;
+    };
+    return walk(name, 0);
+  }
+  for (int32_t i = 0; i < Count(); ++i) {
+    const TPlayEntry* e = Entries.At(i);
+    if (SameText(e->PathFileName, name) || (considerShouldBePlaying && e->ShouldBePlayed)) return i;
+  }
+  return -1;
+}
+
+void TPlayList::DeleteBookMark(int32_t eIndex, int32_t bIndex) {
+  if (TPlayEntry* e = GetEntryByIndex(eIndex)) e->DeleteBookMark(bIndex);
+}
+
+void TPlayList::SetCurrentBookmark() {
+  const int32_t pp = GetPlayPos();
+  if (pp < 0 || pp >= Count() || host_->LoadedFileName().empty()) return;
+  const int64_t p = host_->PlaybackPosition();
+  const std::wstring t = PosToStr(p);
+  Entries.At(pp)->AddTitledBookMark(p, L"[ " + t.substr(0, 8) + L" ]", L"", false);
+  host_->ShowOSD(ReplaceAll(host_->Text(L"BookmarkMade"), L"%s", t));
+  host_->RepaintGrid();
+}
+
+}  // namespace kq

@@ -1,0 +1,355 @@
+#include "playlist/PlayListText.h"
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+
+#include "core/CodepageDetect.h"
+#include "core/FsPath.h"
+#include "core/Log.h"
+#include "core/StringHelpers.h"
+#include "platform/CodePage.h"
+#include "platform/TextCase.h"
+#include "platform/Unicode.h"
+
+namespace kq {
+namespace {
+
+size_t LastDelimiter(std::wstring_view path) {
+  const size_t p = path.find_last_of(L"\\:");
+  return p;
+}
+
+std::wstring Pad2(int64_t v) {
+  std::wstring s = std::to_wstring(v < 0 ? -v : v);
+  while (s.size() < 2) s.insert(s.begin(), L'0');
+  return v < 0 ? L"-" + s : s;
+}
+
+std::wstring Pad3(int64_t v) {
+  std::wstring s = std::to_wstring(v < 0 ? -v : v);
+  while (s.size() < 3) s.insert(s.begin(), L'0');
+  return v < 0 ? L"-" + s : s;
+}
+
+bool StrictUtf8(std::string_view b, std::wstring& out) {
+  size_t i = 0;
+  while (i < b.size()) {
+    const auto c = static_cast<unsigned char>(b[i]);
+    size_t n = 0;
+    uint32_t cp = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    if ((c & 0xE0) == 0xC0) {
+      n = 1;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      n = 2;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      n = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    for (size_t k = 1; k <= n; ++k) {
+      if (i + k >= b.size()) return false;
+      const auto d = static_cast<unsigned char>(b[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
+      return false;
+    }
+    i += n + 1;
+  }
+  size_t skip = b.size() >= 3 && b.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  out = Utf8ToUtf16(b.substr(skip));
+  return true;
+}
+
+bool StrictUtf16(std::string_view b, bool bigEndian, std::wstring& out) {
+  if (b.size() % 2 != 0) return false;
+  std::wstring t;
+  t.reserve(b.size() / 2);
+  for (size_t i = 0; i + 1 < b.size(); i += 2) {
+    const auto lo = static_cast<unsigned char>(b[i + (bigEndian ? 1 : 0)]);
+    const auto hi = static_cast<unsigned char>(b[i + (bigEndian ? 0 : 1)]);
+    t.push_back(static_cast<wchar_t>(lo | (hi << 8)));
+  }
+  for (size_t i = 0; i < t.size(); ++i) {
+    const auto u = static_cast<uint32_t>(t[i]);
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (i + 1 >= t.size() || static_cast<uint32_t>(t[i + 1]) < 0xDC00 || static_cast<uint32_t>(t[i + 1]) > 0xDFFF)
+        return false;
+      ++i;
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      return false;
+    }
+  }
+  if (!t.empty() && t[0] == 0xFEFF) t.erase(0, 1);
+  out = std::move(t);
+  return true;
+}
+
+}  // namespace
+
+std::wstring ExtractFilePath(std::wstring_view path) {
+  const size_t p = LastDelimiter(path);
+  return p == std::wstring_view::npos ? std::wstring() : std::wstring(path.substr(0, p + 1));
+}
+
+std::wstring ExtractFileName(std::wstring_view path) {
+  const size_t p = LastDelimiter(path);
+  return std::wstring(p == std::wstring_view::npos ? path : path.substr(p + 1));
+}
+
+std::wstring ExtractFileExt(std::wstring_view path) {
+  const size_t p = path.find_last_of(L".\\:");
+  if (p == std::wstring_view::npos || path[p] != L'.') return {};
+  return std::wstring(path.substr(p));
+}
+
+std::wstring ExtractFileDrive(std::wstring_view path) {
+  if (path.size() >= 2 && path[1] == L':') return std::wstring(path.substr(0, 2));
+  if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
+    size_t n = 0, i = 2;
+    for (; i < path.size(); ++i) {
+      if (path[i] == L'\\' && ++n == 2) break;
+    }
+    return std::wstring(path.substr(0, i));
+  }
+  return {};
+}
+
+std::wstring ExpandFileName(std::wstring_view folder, std::wstring_view relative) {
+  std::wstring full(folder);
+  if (!full.empty() && full.back() != L'\\') full += L'\\';
+  full += relative;
+  // Keep the root (drive, share or leading backslash) and fold the rest.
+  std::wstring root = ExtractFileDrive(full);
+  std::wstring rest = full.substr(root.size());
+  const bool absolute = !rest.empty() && rest[0] == L'\\';
+  std::vector<std::wstring> parts;
+  size_t i = 0;
+  while (i <= rest.size()) {
+    size_t e = rest.find(L'\\', i);
+    if (e == std::wstring::npos) e = rest.size();
+    std::wstring seg = rest.substr(i, e - i);
+    if (seg == L"..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!seg.empty() && seg != L".") {
+      parts.push_back(seg);
+    }
+    i = e + 1;
+  }
+  std::wstring out = root + (absolute ? L"\\" : L"");
+  for (size_t k = 0; k < parts.size(); ++k) {
+    if (k) out += L'\\';
+    out += parts[k];
+  }
+  if (!full.empty() && full.back() == L'\\' && !parts.empty()) out += L'\\';
+  return out;
+}
+
+std::wstring ChangeFileExt(std::wstring_view path, std::wstring_view ext) {
+  const std::wstring old = ExtractFileExt(path);
+  return std::wstring(path.substr(0, path.size() - old.size())) + std::wstring(ext);
+}
+
+bool IsUrlName(std::wstring_view name) { return name.find(L"://") != std::wstring_view::npos; }
+
+bool DirectoryExistsAt(const std::wstring& path) {
+  std::error_code ec;
+  return !path.empty() && path.find(L'\0') == std::wstring::npos && std::filesystem::is_directory(FsPath(path), ec);
+}
+
+std::wstring PosToStr(int64_t pos) {
+  const int64_t whole = pos / 1000, rem = pos % 1000;
+  int64_t s = whole;
+  // Round half to even, as the system's rounding does.
+  if (rem > 500 || (rem == 500 && (whole % 2 != 0))) ++s;
+  if (rem < -500 || (rem == -500 && (whole % 2 != 0))) --s;
+  return Pad2(s / 3600) + L":" + Pad2((s / 60) % 60) + L":" + Pad2(s % 60) + L"." + Pad3(pos % 1000);
+}
+
+int64_t StrToPos(std::wstring_view str) {
+  auto field = [&](size_t at) -> int64_t {
+    if (at >= str.size()) return 0;
+    return StrToIntDef(str.substr(at, 2), 0);
+  };
+  return ((field(0) * 60 + field(3)) * 60 + field(6)) * 1000;
+}
+
+namespace {
+
+// A NUL inside a name would cut it short at the system call, naming some
+// other file or folder; list texts lose them.
+bool DropNuls(std::wstring& text) {
+  text.erase(std::remove(text.begin(), text.end(), L'\0'), text.end());
+  return true;
+}
+
+bool Decode(std::string_view bytes, int32_t langId, std::wstring& text);
+
+}  // namespace
+
+bool DecodePlaylistBytes(std::string_view bytes, int32_t langId, std::wstring& text) {
+  return Decode(bytes, langId, text) && DropNuls(text);
+}
+
+namespace {
+
+bool Decode(std::string_view bytes, int32_t langId, std::wstring& text) {
+  std::string stream(bytes);
+  if (ConvertStreamToUTF16(stream, langId) && stream.size() >= 2) {
+    if (StrictUtf16(std::string_view(stream).substr(2), false, text)) return true;
+  }
+  LogWrite(L"Trying UTF8...");
+  if (StrictUtf8(bytes, text)) return true;
+  LogWrite(L"Trying UTF-16 LE...");
+  if (StrictUtf16(bytes, false, text)) return true;
+  LogWrite(L"Trying UTF-16 BE...");
+  if (StrictUtf16(bytes, true, text)) return true;
+  LogWrite(L"Trying ANSI...");
+  text = DecodeCodePage(bytes, AnsiCodePage());
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::wstring> SplitLines(std::wstring_view text) {
+  std::vector<std::wstring> lines;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t e = text.find_first_of(L"\r\n", i);
+    if (e == std::wstring_view::npos) {
+      lines.emplace_back(text.substr(i));
+      break;
+    }
+    lines.emplace_back(text.substr(i, e - i));
+    i = e + 1;
+    if (text[e] == L'\r' && i < text.size() && text[i] == L'\n') ++i;
+  }
+  return lines;
+}
+
+int NaturalCompare(std::wstring_view x0, std::wstring_view y0) {
+  if (x0 == y0) return 0;
+  const std::wstring x = UpperCase(x0), y = UpperCase(y0);
+  auto isDigit = [](wchar_t c) { return c >= L'0' && c <= L'9'; };
+  auto number = [&](const std::wstring& s, size_t& i) -> int64_t {
+    int64_t v = 0;
+    while (i < s.size() && isDigit(s[i])) {
+      v = std::min<int64_t>(v * 10 + (s[i] - L'0'), int64_t{INT32_MAX} * 10);
+      ++i;
+    }
+    return std::min<int64_t>(v, 2147483646);
+  };
+  size_t i = 0, j = 0;
+  for (;;) {
+    const bool xe = i >= x.size(), ye = j >= y.size();
+    if (xe || ye) {
+      if (xe && !ye) return -1;
+      if (!xe && ye) return 1;
+      return x < y ? -1 : (x == y ? 0 : 1);
+    }
+    const wchar_t a = x[i];
+    if (!isDigit(a)) {
+      const wchar_t b = y[j];
+      if (b != a) return a > b ? 1 : -1;
+      ++i;
+      ++j;
+    } else if (!isDigit(y[j])) {
+      return a > y[j] ? 1 : -1;
+    } else {
+      const int64_t na = number(x, i), nb = number(y, j);
+      if (na != nb) return na < nb ? -1 : 1;
+    }
+  }
+}
+
+double StringSimilarity(std::wstring_view a, std::wstring_view b) {
+  const size_t n = a.size(), m = b.size();
+  if (n + m == 0) return 0.5;
+  std::vector<int64_t> P((m + 1) * (n + 1), 0), Q((m + 1) * (n + 1), 0);
+  auto at = [&](std::vector<int64_t>& t, size_t l, size_t k) -> int64_t& { return t[l * (n + 1) + k]; };
+  for (size_t l = 0; l <= m; ++l) at(Q, l, 0) = -1;
+  for (size_t k = 0; k <= n; ++k) at(Q, 0, k) = -1;
+  at(Q, 0, 0) = 0;
+  for (size_t k = 1; k <= n; ++k) {
+    for (size_t l = 1; l <= m; ++l) {
+      const bool match = a[k - 1] == b[l - 1];
+      at(P, l, k) = std::max({at(P, l, k - 1), at(P, l - 1, k), match ? at(Q, l - 1, k - 1) + 1 : at(P, l - 1, k - 1)});
+      at(Q, l, k) = std::max(
+          {at(P, l, k - 1) - 1, at(P, l - 1, k) - 1, match ? at(Q, l - 1, k - 1) + 1 : at(P, l - 1, k - 1) - 1});
+    }
+  }
+  const double total = static_cast<double>(n + m);
+  return (total - static_cast<double>(at(Q, m, n))) / total;
+}
+
+bool NumberSeriesTest(std::wstring_view c, std::wstring_view o) {
+  auto isDigit = [](wchar_t ch) { return ch >= L'0' && ch <= L'9'; };
+  bool anyEqual = false;
+  for (size_t i = 0; i < o.size(); ++i) {
+    if (i >= c.size()) continue;
+    const wchar_t a = UpperCase(c[i]), b = UpperCase(o[i]);
+    if (a != b) return isDigit(a) && isDigit(b);
+    if (anyEqual && isDigit(a)) return true;
+    anyEqual = true;
+  }
+  return anyEqual;
+}
+
+std::wstring ExpandIfGroup(std::wstring_view templ0, const std::vector<TTagsPossibleValues>& tags) {
+  const std::wstring templ = TrimBlanks(templ0);
+  const size_t start = FindNoCaseAscii(templ, L"%IF(");
+  if (templ.size() <= 6 || start == std::wstring::npos) return templ;
+  auto tagHasValue = [&](wchar_t letter) {
+    for (const auto& t : tags) {
+      if (!t.Tag.empty() && UpperCaseAscii(t.Tag[0]) == UpperCaseAscii(letter)) return !t.Value.empty();
+    }
+    return false;
+  };
+  int depth = 0, commas = 0;
+  bool condition = false, thenMarked = false, elseMarked = false;
+  size_t thenStart = 0, elseStart = 0, end = std::wstring::npos;
+  std::wstring thenText, elseText;
+  for (size_t i = start + 3; i < templ.size(); ++i) {
+    const wchar_t ch = templ[i];
+    if (ch == L'(') {
+      ++depth;
+    } else if (ch == L')') {
+      if (--depth == 0) {
+        if (commas >= 2 && elseMarked) elseText = templ.substr(elseStart, i - elseStart);
+        if (commas == 1 && thenMarked) thenText = templ.substr(thenStart, i - thenStart);
+        end = i;
+        break;
+      }
+    } else if (ch == L',' && depth == 1) {
+      ++commas;
+      if (commas == 1) {
+        thenStart = i + 1;
+      } else if (commas == 2) {
+        if (thenMarked) thenText = templ.substr(thenStart, i - thenStart);
+        elseStart = i + 1;
+      }
+    } else if (ch == L'%') {
+      if (commas == 0) {
+        if (i + 1 < templ.size() && tagHasValue(templ[i + 1])) condition = true;
+      } else if (commas == 1) {
+        thenMarked = true;
+      } else {
+        elseMarked = true;
+      }
+    }
+  }
+  const std::wstring chosen = TrimBlanks(condition ? thenText : elseText);
+  return chosen + (end == std::wstring::npos ? std::wstring() : templ.substr(end + 1));
+}
+
+}  // namespace kq

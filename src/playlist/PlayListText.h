@@ -1,0 +1,48 @@
+#pragma once
+// Text helpers of the playlist: Windows-style path parts, bookmark position
+// texts, decoding of foreign list files, the natural order, name similarity
+// and the "%IF(" group of title templates.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kq {
+
+// Path parts split at the last "\" or ":" (program paths use backslashes).
+std::wstring ExtractFilePath(std::wstring_view path);  // with the trailing "\"
+std::wstring ExtractFileName(std::wstring_view path);
+std::wstring ExtractFileExt(std::wstring_view path);   // with the dot
+std::wstring ExtractFileDrive(std::wstring_view path);  // "C:" or "\\server\share"
+// base folder + relative path with "." and ".." folded.
+std::wstring ExpandFileName(std::wstring_view folder, std::wstring_view relative);
+std::wstring ChangeFileExt(std::wstring_view path, std::wstring_view ext);
+bool IsUrlName(std::wstring_view name);  // contains "://"
+bool DirectoryExistsAt(const std::wstring& path);
+
+// "hh:mm:ss.zzz"; seconds rounded to the even neighbour on ties.
+std::wstring PosToStr(int64_t pos);
+// Hours, minutes and seconds of "hh:mm:ss"; the milliseconds are not read.
+int64_t StrToPos(std::wstring_view str);
+
+// A foreign list's bytes as text: the code-page detector first, then UTF-8,
+// UTF-16LE, UTF-16BE and the ANSI code page, the first that decodes cleanly.
+bool DecodePlaylistBytes(std::string_view bytes, int32_t langId, std::wstring& text);
+// The lines of a text (CR LF, LF or CR).
+std::vector<std::wstring> SplitLines(std::wstring_view text);
+
+// -1, 0, 1: digit runs compare by value, the rest without regard to case.
+int NaturalCompare(std::wstring_view x, std::wstring_view y);
+// (n + m - score) / (n + m); 0.5 for equal texts, larger for less similar.
+double StringSimilarity(std::wstring_view a, std::wstring_view b);
+// True when the names differ first at a digit (a numbered series).
+bool NumberSeriesTest(std::wstring_view c, std::wstring_view o);
+
+// Tag letter to value; a tag with a non-empty value makes a condition true.
+struct TTagsPossibleValues {
+  std::wstring Tag;
+  std::wstring Value;
+};
+std::wstring ExpandIfGroup(std::wstring_view templ, const std::vector<TTagsPossibleValues>& tags);
+
+}  // namespace kq

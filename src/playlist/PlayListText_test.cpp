@@ -1,0 +1,96 @@
+#include "playlist/PlayListText.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/CodePage.h"
+#include "platform/TextFile.h"
+
+namespace kq {
+namespace {
+
+TEST(PlayListText, PositionTexts) {
+  struct {
+    int64_t pos;
+    const wchar_t* text;
+  } cases[] = {
+      {3723456, L"01:02:03.456"}, {1600, L"00:00:02.600"}, {2500, L"00:00:02.500"},  // tie to even
+      {3500, L"00:00:04.500"},    {0, L"00:00:00.000"},    {360000000, L"100:00:00.000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PosToStr(c.pos), c.text) << c.pos;
+  EXPECT_EQ(StrToPos(L"01:02:03.456"), 3723000);
+  EXPECT_EQ(StrToPos(L"xx:02:03"), 123000);
+  EXPECT_EQ(StrToPos(L"00:0"), 0);
+  EXPECT_EQ(StrToPos(L""), 0);
+}
+
+TEST(PlayListText, NaturalOrder) {
+  struct {
+    const wchar_t *x, *y;
+    int r;
+  } cases[] = {
+      {L"Track 2", L"Track 10", -1}, {L"track 1", L"Track 2", -1}, {L"abc", L"abcd", -1},
+      {L"1abc", L"abc", -1},         {L"a10b", L"a010b", 1},        {L"a010b", L"a010b", 0},
+      {L"ABC", L"abc", 0},           {L"x99999999999", L"x2147483646", 1},  // clamped equal, then plain text
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NaturalCompare(c.x, c.y), c.r) << c.x << " / " << c.y;
+    EXPECT_EQ(NaturalCompare(c.y, c.x), -c.r) << c.y << " / " << c.x;
+  }
+}
+
+TEST(PlayListText, SimilarityExamples) {
+  EXPECT_NEAR(StringSimilarity(L"Episode 01.avi", L"Episode 02.avi"), 16.0 / 28.0, 1e-9);  // score 12
+  EXPECT_NEAR(StringSimilarity(L"abc", L"abd"), 5.0 / 6.0, 1e-9);
+  EXPECT_DOUBLE_EQ(StringSimilarity(L"same", L"same"), 0.5);
+  EXPECT_GT(StringSimilarity(L"abc", L"xyz"), 1.0);  // negative score
+  EXPECT_TRUE(NumberSeriesTest(L"Show 02.avi", L"Show 01.avi"));
+  EXPECT_FALSE(NumberSeriesTest(L"Other.avi", L"Show 01.avi"));
+  EXPECT_TRUE(NumberSeriesTest(L"S1E3", L"s1e4"));
+}
+
+TEST(PlayListText, IfGroup) {
+  const std::vector<TTagsPossibleValues> withArtist = {{L"A", L"Band"}, {L"T", L"Song"}};
+  const std::vector<TTagsPossibleValues> noArtist = {{L"A", L""}, {L"T", L"Song"}};
+  struct {
+    const wchar_t* templ;
+    const std::vector<TTagsPossibleValues>* tags;
+    const wchar_t* out;
+  } cases[] = {
+      {L"%IF(%A,%A - %T,%T)", &withArtist, L"%A - %T"},
+      {L"%IF(%A,%A - %T,%T)", &noArtist, L"%T"},
+      {L"  %IF(%A, %A - %T, %T) [%E]", &noArtist, L"%T [%E]"},
+      {L"Pre %if(%a,yes %A,no) post", &withArtist, L"yes %A post"},
+      {L"%IF(%A,plain,%T)", &withArtist, L""},  // a part without "%" stays empty
+      {L"%A - %T", &noArtist, L"%A - %T"},
+      {L"%IF(", &noArtist, L"%IF("},
+      {L"%IF(%A,(%T),x)", &withArtist, L"(%T)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExpandIfGroup(c.templ, *c.tags), c.out) << c.templ;
+}
+
+TEST(PlayListText, PathParts) {
+  EXPECT_EQ(ExpandFileName(L"D:\\Lists\\", L"..\\Shared\\.\\d.flac"), L"D:\\Shared\\d.flac");
+  EXPECT_EQ(ExpandFileName(L"\\\\srv\\share\\a\\", L"..\\..\\x"), L"\\\\srv\\share\\x");
+  EXPECT_EQ(ExtractFileDrive(L"\\\\srv\\share\\a\\b"), L"\\\\srv\\share");
+  EXPECT_EQ(ExtractFileExt(L"C:\\a.b\\file"), L"");
+  EXPECT_EQ(ChangeFileExt(L"C:\\x.wav", L".flac"), L"C:\\x.flac");
+}
+
+TEST(PlayListText, DecodingFallsBackCleanly) {
+  std::wstring t;
+  // Bytes no detector guess takes: odd-length invalid UTF-8 ends in the ANSI code page.
+  SetAnsiCodePageForTests(1252);
+  ASSERT_TRUE(DecodePlaylistBytes(std::string("\xE9t\xE9", 3), 0, t));
+  EXPECT_EQ(t, L"\u00E9t\u00E9");
+  ASSERT_TRUE(DecodePlaylistBytes(EncodeText(L"Ключ\r\n", TextEncoding::Utf16BE), 0x19, t));
+  EXPECT_EQ(t, L"Ключ\r\n");
+  // A NUL would cut a name short at the file system: list texts drop them.
+  ASSERT_TRUE(DecodePlaylistBytes(std::string("a\0.mp3\nb.mp3", 12), 0, t));
+  EXPECT_EQ(t, L"a.mp3\nb.mp3");
+  ASSERT_TRUE(DecodePlaylistBytes("", 0, t));
+  EXPECT_EQ(t, L"");
+  SetAnsiCodePageForTests(0);
+}
+
+}  // namespace
+}  // namespace kq

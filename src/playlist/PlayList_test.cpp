@@ -1,0 +1,226 @@
+#include "playlist/PlayList.h"
+
+#include <gtest/gtest.h>
+
+#include "playlist/PlayListTestSupport_test.h"
+
+namespace kq {
+namespace {
+
+using test::Paths;
+using test::RecordingHost;
+using V = std::vector<std::wstring>;
+
+TEST(PlayListModel, GetFTTable) {
+  TPlayList pl;
+  pl.Settings.FileTypes = {{L"ifo", L"P"}, {L"kqp", L"P"}, {L"xyz", L"Q"}, {L"xyz", L"V"}, {L"bdmv", L"P"}};
+  struct {
+    const wchar_t* name;
+    bool special;
+    KQ_FILETYPE ft;
+  } cases[] = {
+      {L"clip.MKV", false, FT_VIDEO},
+      {L"http://x/sub.srt", false, FT_URL},
+      {L"song.opus", false, FT_AUDIO},
+      {L"a.dtshd", false, FT_UNKNOWN},
+      {L"a.dtshd", true, FT_AUDIO},
+      {L"a.ass", false, FT_SUBTITLE},
+      {L"disc.iso", false, FT_ISO},
+      {L"list.M3U8", false, FT_PLAYLIST},
+      {L"D:\\VIDEO_TS\\VIDEO_TS.IFO", false, FT_DVD},  // through the "EXT" node
+      {L"movie.ifo", false, FT_VIDEO},
+      {L"own.kqp", false, FT_PLAYLIST},
+      {L"odd.xyz", false, FT_VIDEO},  // an unknown type letter goes on searching
+      {L"readme.txt", false, FT_UNKNOWN},
+      {L"noext", false, FT_UNKNOWN},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pl.GetFT(c.name, false, c.special), c.ft) << c.name;
+  pl.Settings.FileTypes.clear();
+  EXPECT_EQ(pl.GetFT(L"VIDEO_TS.IFO", false), FT_UNKNOWN);
+  pl.Settings.stExtPrecise = false;
+  EXPECT_EQ(pl.GetFT(L"clip.mkv", false), FT_PASS);
+  EXPECT_EQ(pl.GetFT(L"clip.mkv", true), FT_VIDEO);
+}
+
+TEST(PlayListModel, DoubletsAndTypeCheck) {
+  RecordingHost host;
+  TPlayList pl(&host);
+  EXPECT_EQ(pl.AddEntry(L"c:\\a.avi", true), 0);
+  EXPECT_EQ(pl.AddEntry(L"C:\\A.AVI", true), 0);
+  EXPECT_EQ(pl.LastAddEntryError, AEE_ALREADY_EXISTS);
+  EXPECT_EQ(pl.AddEntry(L"c:\\notes.txt", true), -1);
+  EXPECT_EQ(host.osd, (V{L"FailedTypeCheck"}));
+  EXPECT_EQ(pl.AddEntry(L"c:\\notes.txt", false), 1);  // no type check asked
+  pl.Settings.stAddDoublet = true;
+  EXPECT_EQ(pl.AddEntry(L"C:\\A.AVI", true), 2);
+  EXPECT_EQ(pl.LastAddEntryError, AEE_NONE);
+  // Fast start-up loading skips both checks.
+  pl.Settings.stAddDoublet = false;
+  StartupLoadingDone = false;
+  EXPECT_EQ(pl.AddEntry(L"c:\\a.avi", true), 3);
+  StartupLoadingDone = true;
+}
+
+TEST(PlayListModel, EntryFields) {
+  TPlayList pl;
+  pl.AddEntry(L"X:\\Movie\\BDMV\\index.bdmv", false, true);
+  pl.AddEntry(L"\\\\server\\share\\Clip.MP4", true);
+  pl.AddEntry(L"http://host/a.mp3", true);
+  const TPlayEntry* bd = pl.Entries.At(0);
+  EXPECT_TRUE(bd->IsBD);
+  EXPECT_EQ(bd->BDDirName, L"Movie");
+  const TPlayEntry* net = pl.Entries.At(1);
+  EXPECT_TRUE(net->IsNetwork);
+  EXPECT_EQ(net->FileName, L"Clip.MP4");
+  EXPECT_EQ(net->FileFormat, L".mp4");
+  const TPlayEntry* url = pl.Entries.At(2);
+  EXPECT_TRUE(url->IsURL);
+  EXPECT_EQ(url->FileName, L"http://host/a.mp3");
+  EXPECT_EQ(url->FileSize, -1);
+  EXPECT_EQ(url->FileFormat, L"");
+}
+
+TEST(PlayListModel, SubtitlesAreLoadedNotAdded) {
+  RecordingHost host;
+  TPlayList pl(&host);
+  EXPECT_EQ(pl.AddEntry(L"c:\\a.srt", true), -1);  // no video beside it
+  host.loaded = L"c:\\movie.avi";
+  EXPECT_EQ(pl.AddEntry(L"c:\\b.srt", true), -1);
+  EXPECT_EQ(host.subtitles, (V{L"c:\\a.srt", L"c:\\b.srt"}));
+  EXPECT_EQ(pl.Count(), 0);
+}
+
+TEST(PlayListModel, PlayPositionAndLookups) {
+  RecordingHost host;
+  TPlayList pl(&host);
+  EXPECT_EQ(pl.GetPlayingEntry(), nullptr);
+  for (const wchar_t* n : {L"c:\\1.avi", L"c:\\2.avi", L"c:\\3.avi"}) pl.AddEntry(n, true);
+  pl.SetPlayPos(-1);
+  EXPECT_EQ(pl.GetPlayPos(), -1);
+  EXPECT_EQ(pl.GetPlayingEntry(), pl.Entries.At(0));
+  EXPECT_EQ(pl.GetPlayPos(), 0);
+  pl.SetPlayPos(2);
+  EXPECT_FALSE(pl.Entries.At(0)->PlayingNow);
+  EXPECT_EQ(pl.Entries.GetEntry(5), pl.Entries.At(2));
+  EXPECT_EQ(pl.GetEntryByIndex(5), nullptr);
+  EXPECT_EQ(pl.EntryExists(L"C:\\2.AVI"), 1);
+  pl.Entries.At(1)->ShouldBePlayed = true;
+  EXPECT_EQ(pl.GetEntryIndex(L"c:\\3.avi", true), 1);
+  EXPECT_EQ(pl.GetEntryIndex(L"c:\\3.avi", false), 2);
+  host.sel = 1;
+  EXPECT_EQ(pl.GetSelectedEntry(), pl.Entries.At(1));
+  pl.DeleteEntry(2);  // the playing one
+  EXPECT_EQ(pl.GetPlayPos(), -1);
+  test::LogCapture log;
+  pl.DeleteEntry(-1);
+  EXPECT_EQ(test::Logged(log, L"TPlaylist.DeleteEntry: Incorrect index = -1"), 1u);
+  EXPECT_FALSE(pl.IsUpdating());
+  pl.UpdateBegin();
+  pl.UpdateBegin();
+  pl.UpdateEnd();
+  EXPECT_FALSE(pl.IsUpdating());
+  EXPECT_EQ(pl.Updating, 0);
+}
+
+TEST(PlayListModel, FirstAddedMarker) {
+  TPlayList pl;
+  pl.AddEntry(L"c:\\1.avi", true);
+  FirstAdded = {1, -1};
+  pl.AddEntry(L"c:\\1.avi", true);  // already present: captured too
+  EXPECT_EQ(FirstAdded.State, 2);
+  EXPECT_EQ(FirstAdded.Index, 0);
+  pl.AddEntry(L"c:\\2.avi", true);
+  EXPECT_EQ(FirstAdded.Index, 0);  // only the first after arming
+  FirstAdded = {};
+}
+
+TEST(PlayListModel, Bookmarks) {
+  TPlayEntry e;
+  e.AddTitledBookMark(5000, L"b", L"", false);
+  e.AddTitledBookMark(1000, L"a", L"clean", false);
+  e.AddTitledBookMark(5000, L"c", L"", false);
+  e.AddTitledBookMark(5000, L"d", L"", true);  // refused: same position
+  ASSERT_EQ(e.BookmarksCount, 3);
+  EXPECT_EQ(e.Bookmarks[0].TitleWithoutTime, L"clean");
+  EXPECT_EQ(e.Bookmarks[1].TitleWithoutTime, L"b");
+  EXPECT_TRUE(e.BookmarkExists(-1, L"C"));
+  EXPECT_FALSE(e.BookmarkExists(-1, L""));
+  EXPECT_EQ(e.GetBookmarkPlayingIndex(true, 4999), 0);
+  EXPECT_EQ(e.GetBookmarkPlayingIndex(true, 999), -1);
+  EXPECT_EQ(e.GetBookmarkPlayingIndex(false, 9999), -1);
+  e.DeleteBookMark(7);
+  e.DeleteBookMark(0);
+  EXPECT_EQ(e.BookmarksCount, 2);
+  EXPECT_EQ(e.GetBookmark(0), 5000);
+  EXPECT_EQ(e.GetBookmark(2), -1);
+}
+
+TEST(PlayListModel, FixUnsupportedLinks) {
+  std::wstring s = L"MMS://a/x rtsp://b/y";
+  TPlayList::FixUnsupportedLinks(s);
+  EXPECT_EQ(s, L"http://a/x http://b/y");
+}
+
+// ---- entry title template ----
+
+struct TitleHost : RecordingHost {
+  std::wstring ZoomText() override { return L"150%"; }
+  double PlaybackRate() override { return 1.5; }
+  int32_t Volume() override { return 80; }
+};
+
+TEST(PlayListTitles, TemplateTable) {
+  TitleHost host;
+  TPlayList pl(&host);
+  pl.Settings.stPlaylistTags = true;
+  pl.AddEntry(L"C:\\Music\\track.mp3", true);
+  TPlayEntry* e = pl.Entries.At(0);
+  struct {
+    const wchar_t *templ, *artist, *title, *out;
+  } cases[] = {
+      {L"%A - %T", L"Band", L"", L"Band - Untitled"},
+      {L"%A - %T", L"", L"", L"track.mp3"},
+      {L"%IF(%A,%A - %T,%T)", L"Band", L"Song", L"Band - Song"},
+      {L"%IF(%A,%A - %T,%T)", L"", L"Song", L"Song"},
+      {L"%t [%f%e] %p %r %z %v", L"", L"Song", L"Song [track.mp3] C:\\Music\\ x1.5 150% 80%"},
+  };
+  for (const auto& c : cases) {
+    pl.Settings.stPlaylistTagFmt = c.templ;
+    e->Artist = c.artist;
+    e->Title = c.title;
+    EXPECT_EQ(pl.FormatTags(false, L"", L"", e), c.out) << c.templ;
+  }
+  // Suggestions win over the entry's own values.
+  pl.Settings.stPlaylistTagFmt = L"%A: %T";
+  EXPECT_EQ(pl.FormatTags(false, L"Guest", L"Live", e), L"Guest: Live");
+}
+
+TEST(PlayListTitles, SwitchesAndSpecialEntries) {
+  RecordingHost host;
+  TPlayList pl(&host);
+  pl.AddEntry(L"X:\\Movie\\BDMV\\index.bdmv", false, true);
+  pl.AddEntry(L"http://radio/x", true);
+  pl.AddEntry(L"C:\\album.flac", true);
+  pl.Entries.At(1)->Title = L"Radio";
+  EXPECT_EQ(pl.FormatTags(false, L"", L"", pl.Entries.At(0)), L"Movie");
+  EXPECT_EQ(pl.FormatTags(false, L"", L"", pl.Entries.At(1)), L"Radio");  // tags off
+  EXPECT_EQ(pl.FormatTags(true, L"", L"", pl.Entries.At(1)), L"http://radio/x");  // caption from tags off
+  EXPECT_EQ(pl.FormatTags(false, L"", L"", nullptr), L"");
+  // An album from a CUE sheet shows the current track.
+  pl.Settings.stPlaylistTags = true;
+  pl.Settings.stPlaylistTagFmt = L"%A - %T";
+  TPlayEntry* album = pl.Entries.At(2);
+  album->Artist = L"Band";
+  album->HasAudio = true;
+  for (int i = 0; i < 3; ++i) album->AddTitledBookMark(i * 60000, L"[..] T", L"Track " + std::to_wstring(i + 1), true);
+  host.loaded = album->PathFileName;
+  host.position = 150000;
+  EXPECT_EQ(pl.FormatTags(false, L"", L"", album), L"Band - Track 3");
+  pl.SetPlayPos(2);
+  EXPECT_EQ(pl.GetPlayingTitle(), L"Band - Track 3");
+  pl.Settings.stPlaylistTags = false;
+  EXPECT_EQ(pl.GetPlayingTitle(), L"album.flac");
+}
+
+}  // namespace
+}  // namespace kq
