@@ -20,11 +20,11 @@ function(kq_library name)
   endif()
 endfunction()
 
-# kq_test(NAME [PORTABLE] SOURCES ... [LIBS ...] [LOCK resource] [TIMEOUT s])
+# kq_test(NAME [PORTABLE] SOURCES ... [LIBS ...] [LOCK resource] [TIMEOUT s] [FIXTURES name...])
 # A GoogleTest program whose cases ctest runs one by one, under Wine in the
 # Windows build. Names get the build's prefix ("wine." or "native.") and label.
 function(kq_test name)
-  cmake_parse_arguments(A "PORTABLE" "LOCK;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "PORTABLE" "LOCK;TIMEOUT" "SOURCES;LIBS;FIXTURES" ${ARGN})
   if(NOT A_PORTABLE AND NOT KQ_WINDOWS)
     return()
   endif()
@@ -40,6 +40,9 @@ function(kq_test name)
   set(props LABELS ${KQ_TEST_LABEL} TIMEOUT ${A_TIMEOUT})
   if(A_LOCK)
     list(APPEND props RESOURCE_LOCK ${A_LOCK})
+  endif()
+  if(A_FIXTURES)
+    list(APPEND props FIXTURES_REQUIRED "${A_FIXTURES}")
   endif()
   gtest_discover_tests(${name}
     TEST_PREFIX "${KQ_TEST_PREFIX}"

@@ -1,0 +1,110 @@
+// Sound family: audio streams, volume and balance, and the audio parameters.
+// The graph has no audio processing chain, equaliser or pitch control here:
+// those values are kept and returned as set.
+#include "outside/renderer/ExportSupport.h"
+#include "outside/renderer/StreamSelect.h"
+
+using namespace kq;
+
+namespace {
+
+std::vector<SelectableStream> AudioStreams() {
+  return ListStreams(Engine::Instance().Graph(), &MEDIATYPE_Audio);
+}
+
+// Without a splitter that offers a choice, a rendered audio path counts as one stream.
+int32_t AudioCount(const std::vector<SelectableStream>& streams) {
+  if (!streams.empty()) return int32_t(streams.size());
+  Engine& e = Engine::Instance();
+  return e.Loaded() && e.Graph().HasAudio() ? 1 : 0;
+}
+
+}  // namespace
+
+KQ_EXPORT(Lib_Sound_GetStreamVolume)(int32_t, int32_t* value) {
+  return Put(value, Engine::Instance().Volume());
+}
+
+KQ_EXPORT(Lib_Sound_SetStreamVolume)(int32_t, int32_t value) {
+  return Guarded([&] { return int32_t(Engine::Instance().SetVolume(value)); });
+}
+
+KQ_EXPORT(Lib_Sound_GetStreamBallance)(int32_t, int32_t* value) {
+  return Put(value, Engine::Instance().Balance());
+}
+
+KQ_EXPORT(Lib_Sound_SetStreamBallance)(int32_t, int32_t value) {
+  return Guarded([&] { return int32_t(Engine::Instance().SetBalance(value)); });
+}
+
+KQ_EXPORT(Lib_Sound_GetStreamsCount)(int32_t* value) {
+  return Guarded([&] { return Put(value, AudioCount(AudioStreams())); });
+}
+
+KQ_EXPORT(Lib_Sound_GetStreamIndex)(int32_t* value) {
+  return Guarded([&] {
+    const auto streams = AudioStreams();
+    for (size_t i = 0; i < streams.size(); ++i)
+      if (streams[i].enabled) return Put(value, i);
+    return Put(value, AudioCount(streams) > 0 ? 0 : -1);
+  });
+}
+
+KQ_EXPORT(Lib_Sound_GetExternalStreamIndex)(int32_t* value) { return Put(value, -1); }
+
+KQ_EXPORT(Lib_Sound_GetStreamName)(int32_t index, TextBuffer value) {
+  return Guarded([&] {
+    const auto streams = AudioStreams();
+    if (index >= 0 && size_t(index) < streams.size())
+      return WriteText(value, kNameTextBytes, streams[size_t(index)].name);
+    if (index == 0 && AudioCount(streams) == 1) return WriteText(value, kNameTextBytes, L"Audio");
+    WriteText(value, kNameTextBytes, L"");
+    return int32_t(E_INVALIDARG);
+  });
+}
+
+KQ_EXPORT(Lib_Sound_SwitchStream)(int32_t index) {
+  return Guarded([&] {
+    const auto streams = AudioStreams();
+    if (index < 0 || size_t(index) >= streams.size())
+      return int32_t(streams.empty() && index == 0 ? S_FALSE : E_INVALIDARG);
+    return int32_t(EnableStream(streams[size_t(index)]));
+  });
+}
+
+KQ_EXPORT(Lib_Sound_GetParams)(TAudioSetup* value) {
+  if (!value) return E_POINTER;
+  StoredValues& s = Engine::Instance().stored;
+  *value = s.audio;
+  value->audio_out_device = s.audioDevice.c_str();  // valid until the next SetParams
+  return S_OK;
+}
+
+// E_FAIL while nothing is loaded: the values are kept, but nothing took them.
+KQ_EXPORT(Lib_Sound_SetParams)(const TAudioSetup* value) {
+  return Guarded([&] {
+    if (!value) return int32_t(E_POINTER);
+    Engine& e = Engine::Instance();
+    e.stored.audio = *value;
+    e.stored.audioDevice = value->audio_out_device ? value->audio_out_device : L"";
+    e.stored.audio.audio_out_device = nullptr;
+    return e.Loaded() ? int32_t(S_OK) : int32_t(E_FAIL);
+  });
+}
+
+KQ_EXPORT(Lib_Sound_LoadExternal)(Text) { return E_NOTIMPL; }
+
+KQ_EXPORT(Lib_Sound_GetEqParams)(TEQParams* value) {
+  return Put(value, Engine::Instance().stored.eq);
+}
+
+KQ_EXPORT(Lib_Sound_SetEqParams)(const TEQParams* value) {
+  if (!value) return E_POINTER;
+  Engine::Instance().stored.eq = *value;
+  return S_OK;
+}
+
+KQ_EXPORT(Lib_Sound_AdjustPitch)(int32_t value) {
+  Engine::Instance().stored.pitch = value;
+  return S_OK;
+}
