@@ -357,5 +357,85 @@ TEST_F(RendererPlayback, MissingFileFailsAndLeavesNothingLoaded) {
   EXPECT_EQ(std::wstring(back.audio_out_device), L"Default DirectSound Device");
 }
 
+// The player's configuration in the registry: a renderer type of 3 plays no
+// picture, and a forbidden preview shows none.
+class RendererConfigured : public RendererPlayback {
+ protected:
+  void SetUp() override {
+    RendererPlayback::SetUp();
+    Write(L"Video", L"rendType", 3);
+    Write(L"System", L"AllowPreview", 0);
+    preview_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 240, 160, 90, main_,
+                               nullptr, nullptr, nullptr);
+    ASSERT_EQ(lib_->System_Setup(main_, panel_, preview_, -1, 0), S_OK);
+  }
+  void TearDown() override {
+    RendererPlayback::TearDown();
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"SOFTWARE\\KQ-Renderer");
+  }
+  static void Write(const wchar_t* section, const wchar_t* name, DWORD value) {
+    const std::wstring key = std::wstring(L"SOFTWARE\\KQ-Renderer\\") + section;
+    RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), name, REG_DWORD, &value, sizeof(value));
+  }
+  int32_t Preview(int64_t ms) {
+    int32_t shown = -1;
+    lib_->Playback_PreviewSetPosition(ms, -1, 12, 0xFFFFFF, 0, 2, 2, 0, 0, &shown, -1, 0);
+    return shown;
+  }
+  HWND preview_ = nullptr;
+};
+
+TEST_F(RendererConfigured, NoVideoRendererTypeAndNoPreview) {
+  Open(kMedia + L"clip.mp4");
+  EXPECT_EQ(VideoWindow(), nullptr) << "renderer type 3 shows no picture";
+  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Position() > 200; }, 5000));
+  EXPECT_EQ(Preview(1000), 0);
+  EXPECT_EQ(GetWindow(preview_, GW_CHILD), nullptr);
+}
+
+TEST_F(RendererConfigured, AllowedPreviewShowsAFrameInThePreviewPanel) {
+  Write(L"Video", L"rendType", 0);
+  Write(L"System", L"AllowPreview", 1);
+  Open(kMedia + L"clip.mp4");
+  EXPECT_NE(VideoWindow(), nullptr);
+  EXPECT_EQ(Preview(1000), 1);
+  HWND frame = GetWindow(preview_, GW_CHILD);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(IsWindowVisible(frame));
+  EXPECT_EQ(lib_->Video_PreviewFormHide(), S_OK);
+  EXPECT_FALSE(IsWindowVisible(frame));
+}
+
+TEST_F(RendererPlayback, ThumbnailSheetAndScreenshotSeries) {
+  Open(kMedia + L"clip.mp4");
+  ASSERT_GE(lib_->Playback_SetState(kStatePaused), 0);
+  ASSERT_TRUE(PumpUntil([&] { return State() == kStatePaused; }, 3000));
+  test::TestFolder folder;
+  const std::wstring sheet = folder.File(L"sheet.png");
+  TPreviewParams params{};
+  params.file_name = sheet.c_str();
+  params.format = kImagePng;
+  params.rows = 2;
+  params.cols = 3;
+  params.width = 600;
+  params.file_name_text = L"File:";
+  params.duration_text = L"Duration:";
+  params.video_text = L"Video:";
+  ASSERT_EQ(lib_->Video_SaveThumbnails(&params), S_OK);
+  Pixel p{};
+  UINT w = 0, h = 0;
+  ASSERT_TRUE(ReadPixel(sheet, 0.5, 0.75, p, w, h));
+  EXPECT_EQ(w, 600u);
+  EXPECT_NEAR(p.b, 0xCC, 24) << "a picture of the clip in the lower half";
+
+  const std::wstring series = folder.File(L"shot.jpg");
+  ASSERT_EQ(lib_->Video_SaveScreenshotsPack(series.c_str(), kImageJpeg, 3, 0, nullptr, 80, 0), S_OK);
+  for (const wchar_t* name : {L"shot_01.jpg", L"shot_02.jpg", L"shot_03.jpg"})
+    EXPECT_TRUE(folder.Exists(name));
+  EXPECT_FALSE(folder.Exists(L"shot_04.jpg"));
+  EXPECT_EQ(State(), kStatePaused) << "the series leaves playback as it was";
+}
+
 }  // namespace
 }  // namespace kq
