@@ -339,6 +339,15 @@ TEST_F(RendererPlayback, MediaInformationOfAFile) {
   EXPECT_EQ(lib_->System_ExtMediaInfoClose(), S_OK);
   EXPECT_EQ(get(1, L"Width"), L"");
   EXPECT_NE(lib_->System_ExtMediaInfoOpen((kMedia + L"missing.mp4").c_str()), S_OK);
+
+  // Tags of an MP3 file.
+  ASSERT_EQ(lib_->System_ExtMediaInfoOpen((kMedia + L"tone.mp3").c_str()), S_OK);
+  EXPECT_EQ(get(0, L"Title"), L"Test Tone");
+  EXPECT_EQ(get(0, L"Performer"), L"KQ Tests");
+  EXPECT_EQ(get(0, L"Track/Position"), L"3");
+  EXPECT_EQ(get(0, L"VideoCount"), L"");
+  EXPECT_EQ(get(0, L"AudioCount"), L"1");
+  EXPECT_EQ(lib_->System_ExtMediaInfoClose(), S_OK);
 }
 
 TEST_F(RendererPlayback, MissingFileFailsAndLeavesNothingLoaded) {

@@ -7,6 +7,7 @@
 #include <cwctype>
 #include <tuple>
 
+#include "outside/renderer/Id3Tags.h"
 #include "outside/renderer/PlaybackGraph.h"
 
 namespace kq {
@@ -42,6 +43,37 @@ long long FileSize(const std::wstring& file) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return -1;
   return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+constexpr size_t kMaxTagBytes = 16 << 20;
+constexpr size_t kId3v1Bytes = 128;
+
+bool ReadAt(HANDLE file, LONGLONG offset, size_t bytes, std::string& out) {
+  LARGE_INTEGER at;
+  at.QuadPart = offset;
+  out.assign(bytes, '\0');
+  DWORD read = 0;
+  if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN) ||
+      !ReadFile(file, out.data(), DWORD(bytes), &read, nullptr))
+    return false;
+  out.resize(read);
+  return true;
+}
+
+// The ID3 tags of the file, when it has any.
+TagValues ReadTags(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::string head, tail;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(file, &size) && ReadAt(file, 0, 10, head)) {
+    const size_t tagBytes = Id3v2Size(head);
+    if (tagBytes > 0 && tagBytes <= kMaxTagBytes) ReadAt(file, 0, tagBytes, head);
+    if (size.QuadPart >= LONGLONG(kId3v1Bytes)) ReadAt(file, size.QuadPart - kId3v1Bytes, kId3v1Bytes, tail);
+  }
+  CloseHandle(file);
+  return ReadId3Tags(head, tail);
 }
 
 }  // namespace
@@ -85,6 +117,7 @@ MediaFacts ReadFacts(const PlaybackGraph& graph, const std::wstring& file) {
     set(2, L"Duration", Number(duration));
     set(2, L"Duration/String3", Clock(duration, true));
   }
+  for (const auto& [name, value] : ReadTags(file)) set(0, name.c_str(), value);
   return facts;
 }
 
