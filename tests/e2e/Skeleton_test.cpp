@@ -14,6 +14,9 @@ TEST(Skeleton, PlayerShowsItsWindowAndExitsOnCommand453) {
   TestProcess kq(folder.Exe(), L"", folder.Path());
   HWND main = kq.WaitForWindow(L"CorvalynFront");
   ASSERT_NE(main, nullptr) << "no CorvalynFront window";
+  // The window may be found between its creation and its showing.
+  const ULONGLONG shownBy = GetTickCount64() + 5000;
+  while (!IsWindowVisible(main) && GetTickCount64() < shownBy) Sleep(10);
   EXPECT_TRUE(IsWindowVisible(main));
 
   // Other commands leave it running.
