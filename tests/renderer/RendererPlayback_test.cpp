@@ -3,10 +3,12 @@
 // events arriving as window messages.
 #include <windows.h>
 #include <wincodec.h>
+#include <dshow.h>
 #include <wrl/client.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -273,6 +275,54 @@ TEST_F(RendererPlayback, AudioOnlyFilesPlayToTheEnd) {
     EXPECT_EQ(code, kComplete);
     lib_->System_CleanUp();
   }
+}
+
+// Volumes of the graph's audio renderers, in the graph's order.
+std::vector<long> RendererVolumes(const TGraphBuilder& lib) {
+  std::vector<long> volumes;
+  IFilterGraph* graph = nullptr;
+  if (lib.System_GetGraph(&graph) < 0 || !graph) return volumes;
+  ComPtr<IEnumFilters> filters;
+  graph->EnumFilters(&filters);
+  ComPtr<IBaseFilter> filter;
+  while (filters->Next(1, filter.ReleaseAndGetAddressOf(), nullptr) == S_OK) {
+    ComPtr<IBasicAudio> audio;
+    long v = 0;
+    CLSID clsid{};
+    filter->GetClassID(&clsid);
+    if (clsid == CLSID_DSoundRender &&
+        SUCCEEDED(filter->QueryInterface(IID_IBasicAudio, reinterpret_cast<void**>(audio.GetAddressOf()))) &&
+        SUCCEEDED(audio->get_Volume(&v)))
+      volumes.push_back(v);
+  }
+  graph->Release();
+  return volumes;
+}
+
+TEST_F(RendererPlayback, SwitchingAudioStreamsSilencesTheOthers) {
+  Open(kMedia + L"two-audio.mkv");
+  int32_t count = 0, index = -1;
+  lib_->Sound_GetStreamsCount(&count);
+  ASSERT_EQ(count, 2);
+  lib_->Sound_GetStreamIndex(&index);
+  EXPECT_EQ(index, 0);
+  std::vector<wchar_t> buffer(kNameTextBytes / sizeof(wchar_t));
+  wchar_t* name = buffer.data();
+  EXPECT_EQ(lib_->Sound_GetStreamName(1, &name), S_OK);
+  EXPECT_NE(std::wstring(name), L"");
+  auto volumes = RendererVolumes(*lib_);
+  ASSERT_EQ(volumes.size(), 2u);
+  EXPECT_EQ(std::count(volumes.begin(), volumes.end(), -10000L), 1) << "one stream plays";
+
+  ASSERT_EQ(lib_->Sound_SwitchStream(1), S_OK);
+  lib_->Sound_GetStreamIndex(&index);
+  EXPECT_EQ(index, 1);
+  ASSERT_EQ(lib_->Sound_SetStreamVolume(0, 50), S_OK);
+  volumes = RendererVolumes(*lib_);
+  std::sort(volumes.begin(), volumes.end());
+  EXPECT_EQ(volumes[0], -10000L);
+  EXPECT_EQ(volumes[1], -602L) << "the volume goes to the selected stream";
+  EXPECT_EQ(lib_->Sound_SwitchStream(2), E_INVALIDARG);
 }
 
 TEST_F(RendererPlayback, SubtitlesFromTheFolderListShowOverThePicture) {

@@ -101,7 +101,7 @@ MediaFacts ReadFacts(const PlaybackGraph& graph, const std::wstring& file) {
   set(0, L"Duration/String", Clock(duration, false));
   set(0, L"Duration/String3", Clock(duration, true));
   set(0, L"VideoCount", graph.HasVideo() ? L"1" : L"");
-  set(0, L"AudioCount", graph.HasAudio() ? L"1" : L"");
+  set(0, L"AudioCount", graph.HasAudio() ? Number(static_cast<long long>(graph.AudioStreamCount())) : L"");
   if (graph.HasVideo()) {
     const SIZE s = graph.VideoSize();
     set(1, L"Width", Number(s.cx));

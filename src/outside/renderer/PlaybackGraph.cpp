@@ -80,15 +80,13 @@ HRESULT PlaybackGraph::Build(const std::wstring& file, HWND owner, Video video) 
   graph_.As(&control_);
   graph_.As(&seeking_);
   graph_.As(&events_);
-  graph_.As(&audio_);
   if (!control_ || !seeking_) {
     Release();
     return E_NOINTERFACE;
   }
   seeking_->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME);
   ReplaceVideoRenderer(video);
-  for (const auto& filter : Filters())
-    if (RendersMajorType(filter.Get(), MEDIATYPE_Audio)) audioConnected_ = true;
+  FindAudioPaths();
   if (videoConnected_) {
     ReadVideoFormat();
     if (video == Video::kShown && owner && SUCCEEDED(graph_.As(&window_))) {
@@ -196,12 +194,13 @@ void PlaybackGraph::Release() {
   grabber_.Reset();
   grabberFilter_.Reset();
   renderer_.Reset();
-  audio_.Reset();
+  audioPaths_.clear();
+  selectedAudio_ = 0;
   events_.Reset();
   seeking_.Reset();
   control_.Reset();
   graph_.Reset();
-  videoConnected_ = audioConnected_ = false;
+  videoConnected_ = false;
   videoSize_ = SIZE{};
 }
 
@@ -265,16 +264,67 @@ HRESULT PlaybackGraph::FrameStep(int frames) {
   return step->Step(DWORD(std::max(frames, 1)), nullptr);
 }
 
+void PlaybackGraph::FindAudioPaths() {
+  for (const auto& filter : Filters()) {
+    if (!RendersMajorType(filter.Get(), MEDIATYPE_Audio)) continue;
+    AudioPath path;
+    if (FAILED(filter.As(&path.audio))) continue;
+    ComPtr<IPin> in, upstream;
+    in.Attach(FirstPin(filter.Get(), PINDIR_INPUT));
+    PIN_INFO info{};
+    if (in && SUCCEEDED(in->ConnectedTo(&upstream)) && SUCCEEDED(upstream->QueryPinInfo(&info))) {
+      path.name = info.achName;
+      // Streams in the order the upstream filter lists its pins.
+      int index = 0;
+      ForEachPin(info.pFilter, [&](IPin* pin, PIN_DIRECTION) {
+        if (pin == upstream.Get()) return false;
+        ++index;
+        return true;
+      });
+      path.order = index;
+      if (info.pFilter) info.pFilter->Release();
+    }
+    audioPaths_.push_back(std::move(path));
+  }
+  std::stable_sort(audioPaths_.begin(), audioPaths_.end(),
+                   [](const AudioPath& a, const AudioPath& b) { return a.order < b.order; });
+  selectedAudio_ = 0;
+}
+
+std::wstring PlaybackGraph::AudioStreamName(size_t index) const {
+  return index < audioPaths_.size() ? audioPaths_[index].name : std::wstring();
+}
+
+HRESULT PlaybackGraph::SelectAudioStream(size_t index) {
+  if (index >= audioPaths_.size()) return E_INVALIDARG;
+  selectedAudio_ = index;
+  return ApplyAudio();
+}
+
+HRESULT PlaybackGraph::ApplyAudio() {
+  if (audioPaths_.empty()) return E_FAIL;
+  const long db100 =
+      volume_ == 0 ? -10000 : std::max(-10000L, long(std::lround(2000.0 * std::log10(volume_ / 100.0))));
+  HRESULT hr = S_OK;
+  for (size_t i = 0; i < audioPaths_.size(); ++i) {
+    IBasicAudio* audio = audioPaths_[i].audio.Get();
+    const HRESULT v = audio->put_Volume(i == selectedAudio_ ? db100 : -10000);
+    if (i == selectedAudio_) {
+      hr = v;
+      if (SUCCEEDED(hr)) hr = audio->put_Balance(balance_ * 100);
+    }
+  }
+  return hr;
+}
+
 HRESULT PlaybackGraph::SetVolume(int volume) {
-  if (!audio_ || !audioConnected_) return E_FAIL;
-  volume = std::clamp(volume, 0, 100);
-  const long db100 = volume == 0 ? -10000 : long(std::lround(2000.0 * std::log10(volume / 100.0)));
-  return audio_->put_Volume(std::max(db100, -10000L));
+  volume_ = std::clamp(volume, 0, 100);
+  return ApplyAudio();
 }
 
 HRESULT PlaybackGraph::SetBalance(int balance) {
-  if (!audio_ || !audioConnected_) return E_FAIL;
-  return audio_->put_Balance(std::clamp(balance, -100, 100) * 100);
+  balance_ = std::clamp(balance, -100, 100);
+  return ApplyAudio();
 }
 
 double PlaybackGraph::VideoAspect() const {

@@ -53,12 +53,20 @@ class PlaybackGraph {
   HRESULT FrameStep(int frames);
 
   // Volume 0..100 (a linear scale turned into hundredths of a decibel) and
-  // balance -100..100.
+  // balance -100..100, for the selected audio stream.
   HRESULT SetVolume(int volume);
   HRESULT SetBalance(int balance);
 
+  // Wine's splitter offers no stream choice: it renders every audio stream
+  // to a renderer of its own. Those are the streams here; the selected one
+  // plays, the others are silenced.
+  size_t AudioStreamCount() const { return audioPaths_.size(); }
+  size_t SelectedAudioStream() const { return selectedAudio_; }
+  std::wstring AudioStreamName(size_t index) const;
+  HRESULT SelectAudioStream(size_t index);
+
   bool HasVideo() const { return videoConnected_; }
-  bool HasAudio() const { return audioConnected_; }
+  bool HasAudio() const { return !audioPaths_.empty(); }
   SIZE VideoSize() const { return videoSize_; }
   double VideoAspect() const;
   HRESULT PlaceVideo(const RECT& rect);
@@ -78,18 +86,28 @@ class PlaybackGraph {
   void DropOurVideoFilters();
   static IPin* FirstPin(IBaseFilter* filter, PIN_DIRECTION direction);
   void ReadVideoFormat();
+  void FindAudioPaths();
+  HRESULT ApplyAudio();
+
+  struct AudioPath {
+    ComPtr<IBasicAudio> audio;
+    std::wstring name;
+    int order = 0;
+  };
 
   ComPtr<IGraphBuilder> graph_;
   ComPtr<IMediaControl> control_;
   ComPtr<IMediaSeeking> seeking_;
   ComPtr<IMediaEventEx> events_;
-  ComPtr<IBasicAudio> audio_;
+  std::vector<AudioPath> audioPaths_;
+  size_t selectedAudio_ = 0;
+  int volume_ = 100;
+  int balance_ = 0;
   ComPtr<IVideoWindow> window_;
   ComPtr<IBaseFilter> grabberFilter_;
   ComPtr<ISampleGrabber> grabber_;
   ComPtr<IBaseFilter> renderer_;
   bool videoConnected_ = false;
-  bool audioConnected_ = false;
   SIZE videoSize_{};
 };
 

@@ -8,15 +8,10 @@ using namespace kq;
 
 namespace {
 
+// Streams a splitter lets us choose; without one (Wine's splitter), the
+// graph's audio renderers, one per stream.
 std::vector<SelectableStream> AudioStreams() {
   return ListStreams(Engine::Instance().Graph(), &MEDIATYPE_Audio);
-}
-
-// Without a splitter that offers a choice, a rendered audio path counts as one stream.
-int32_t AudioCount(const std::vector<SelectableStream>& streams) {
-  if (!streams.empty()) return int32_t(streams.size());
-  Engine& e = Engine::Instance();
-  return e.Loaded() && e.Graph().HasAudio() ? 1 : 0;
 }
 
 }  // namespace
@@ -38,7 +33,10 @@ KQ_EXPORT(Lib_Sound_SetStreamBallance)(int32_t, int32_t value) {
 }
 
 KQ_EXPORT(Lib_Sound_GetStreamsCount)(int32_t* value) {
-  return Guarded([&] { return Put(value, AudioCount(AudioStreams())); });
+  return Guarded([&] {
+    const auto streams = AudioStreams();
+    return Put(value, streams.empty() ? Engine::Instance().Graph().AudioStreamCount() : streams.size());
+  });
 }
 
 KQ_EXPORT(Lib_Sound_GetStreamIndex)(int32_t* value) {
@@ -46,7 +44,8 @@ KQ_EXPORT(Lib_Sound_GetStreamIndex)(int32_t* value) {
     const auto streams = AudioStreams();
     for (size_t i = 0; i < streams.size(); ++i)
       if (streams[i].enabled) return Put(value, i);
-    return Put(value, AudioCount(streams) > 0 ? 0 : -1);
+    const PlaybackGraph& g = Engine::Instance().Graph();
+    return Put(value, g.AudioStreamCount() > 0 ? int32_t(g.SelectedAudioStream()) : -1);
   });
 }
 
@@ -55,9 +54,11 @@ KQ_EXPORT(Lib_Sound_GetExternalStreamIndex)(int32_t* value) { return Put(value, 
 KQ_EXPORT(Lib_Sound_GetStreamName)(int32_t index, TextBuffer value) {
   return Guarded([&] {
     const auto streams = AudioStreams();
+    const PlaybackGraph& g = Engine::Instance().Graph();
     if (index >= 0 && size_t(index) < streams.size())
       return WriteText(value, kNameTextBytes, streams[size_t(index)].name);
-    if (index == 0 && AudioCount(streams) == 1) return WriteText(value, kNameTextBytes, L"Audio");
+    if (streams.empty() && index >= 0 && size_t(index) < g.AudioStreamCount())
+      return WriteText(value, kNameTextBytes, g.AudioStreamName(size_t(index)));
     WriteText(value, kNameTextBytes, L"");
     return int32_t(E_INVALIDARG);
   });
@@ -66,8 +67,9 @@ KQ_EXPORT(Lib_Sound_GetStreamName)(int32_t index, TextBuffer value) {
 KQ_EXPORT(Lib_Sound_SwitchStream)(int32_t index) {
   return Guarded([&] {
     const auto streams = AudioStreams();
-    if (index < 0 || size_t(index) >= streams.size())
-      return int32_t(streams.empty() && index == 0 ? S_FALSE : E_INVALIDARG);
+    if (index < 0) return int32_t(E_INVALIDARG);
+    if (streams.empty()) return int32_t(Engine::Instance().Graph().SelectAudioStream(size_t(index)));
+    if (size_t(index) >= streams.size()) return int32_t(E_INVALIDARG);
     return int32_t(EnableStream(streams[size_t(index)]));
   });
 }
