@@ -8,11 +8,9 @@ namespace kq {
 
 namespace {
 
-// MinGW's strmiids lacks these two.
+// MinGW's strmiids lacks this one.
 const CLSID kClsidSampleGrabber = {
     0xC1F400A0, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
-const CLSID kClsidNullRenderer = {
-    0xC1F400A4, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
 
 constexpr int64_t kUnitsPerMs = 10000;  // REFERENCE_TIME is in 100 ns
 
@@ -71,6 +69,7 @@ HRESULT PlaybackGraph::Build(const std::wstring& file, HWND owner, Video video) 
   Release();
   HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_PPV_ARGS(&graph_));
+  if (SUCCEEDED(hr)) AddOurVideoFilters();
   if (SUCCEEDED(hr)) hr = graph_->RenderFile(file.c_str(), nullptr);
   if (FAILED(hr)) {
     Release();
@@ -85,14 +84,17 @@ HRESULT PlaybackGraph::Build(const std::wstring& file, HWND owner, Video video) 
     return E_NOINTERFACE;
   }
   seeking_->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME);
-  ReplaceVideoRenderer(video);
+  RouteVideoThroughGrabber();
   FindAudioPaths();
-  if (videoConnected_) {
-    ReadVideoFormat();
-    if (video == Video::kShown && owner && SUCCEEDED(graph_.As(&window_))) {
+  if (videoConnected_) ReadVideoFormat();
+  if (videoConnected_ && SUCCEEDED(graph_.As(&window_))) {
+    if (video == Video::kShown && owner) {
       window_->put_Owner(reinterpret_cast<OAHWND>(owner));
       window_->put_WindowStyle(WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
       window_->put_MessageDrain(reinterpret_cast<OAHWND>(owner));
+    } else {
+      window_->put_AutoShow(OAFALSE);  // frames for us only
+      window_.Reset();
     }
   }
   return rendered;
@@ -109,24 +111,17 @@ IPin* PlaybackGraph::FirstPin(IBaseFilter* filter, PIN_DIRECTION direction) {
   return found;
 }
 
-// RenderFile is left to choose the decoding path; its video renderer is then
-// replaced by the grabber (RGB24) and ours. Filters added before RenderFile
-// would be tried first and catch streams they should not (a null renderer
-// takes anything).
-void PlaybackGraph::ReplaceVideoRenderer(Video video) {
-  ComPtr<IBaseFilter> chosen;
-  for (const auto& filter : Filters())
-    if (RendersMajorType(filter.Get(), MEDIATYPE_Video)) chosen = filter;
-  if (!chosen) return;
-  ComPtr<IPin> in, upstream;
-  in.Attach(FirstPin(chosen.Get(), PINDIR_INPUT));
-  if (!in || FAILED(in->ConnectedTo(&upstream))) return;
-
-  const CLSID& rendererClass = video == Video::kShown ? CLSID_VideoRenderer : kClsidNullRenderer;
+// The grabber (RGB24 only) and the GDI renderer go in before RenderFile, so
+// that no other video renderer is made: a renderer made and removed again
+// leaves Wine crashing at process exit now and then.
+void PlaybackGraph::AddOurVideoFilters() {
   if (FAILED(CoCreateInstance(kClsidSampleGrabber, nullptr, CLSCTX_INPROC_SERVER,
                               IID_PPV_ARGS(&grabberFilter_))) ||
       FAILED(grabberFilter_.As(&grabber_)) ||
-      FAILED(CoCreateInstance(rendererClass, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&renderer_)))) {
+      FAILED(CoCreateInstance(CLSID_VideoRenderer, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_PPV_ARGS(&renderer_))) ||
+      FAILED(graph_->AddFilter(grabberFilter_.Get(), L"Sample Grabber")) ||
+      FAILED(graph_->AddFilter(renderer_.Get(), L"Video Renderer"))) {
     DropOurVideoFilters();
     return;
   }
@@ -137,29 +132,35 @@ void PlaybackGraph::ReplaceVideoRenderer(Video video) {
   grabber_->SetMediaType(&mt);
   grabber_->SetBufferSamples(TRUE);
   grabber_->SetOneShot(FALSE);
+}
 
-  graph_->Disconnect(upstream.Get());
-  graph_->Disconnect(in.Get());
-  graph_->RemoveFilter(chosen.Get());
-  ComPtr<IPin> grabberIn, grabberOut, rendererIn;
-  bool ok = SUCCEEDED(graph_->AddFilter(grabberFilter_.Get(), L"Sample Grabber")) &&
-            SUCCEEDED(graph_->AddFilter(renderer_.Get(), L"Video Renderer"));
-  if (ok) {
-    grabberIn.Attach(FirstPin(grabberFilter_.Get(), PINDIR_INPUT));
-    grabberOut.Attach(FirstPin(grabberFilter_.Get(), PINDIR_OUTPUT));
-    rendererIn.Attach(FirstPin(renderer_.Get(), PINDIR_INPUT));
-    // Connect, not ConnectDirect: a colour converter may be needed for RGB24.
-    ok = grabberIn && grabberOut && rendererIn &&
-         SUCCEEDED(graph_->Connect(upstream.Get(), grabberIn.Get())) &&
-         SUCCEEDED(graph_->Connect(grabberOut.Get(), rendererIn.Get()));
-  }
-  videoConnected_ = ok;
-  if (!ok) {
-    // Back to a plain path: the picture still shows, without frames for us.
-    DropOurVideoFilters();
+// RenderFile may connect the picture straight to our renderer, past the
+// grabber: put the grabber in between.
+void PlaybackGraph::RouteVideoThroughGrabber() {
+  if (!grabberFilter_) return;
+  ComPtr<IPin> grabberIn, grabberOut, rendererIn, upstream;
+  grabberIn.Attach(FirstPin(grabberFilter_.Get(), PINDIR_INPUT));
+  grabberOut.Attach(FirstPin(grabberFilter_.Get(), PINDIR_OUTPUT));
+  rendererIn.Attach(FirstPin(renderer_.Get(), PINDIR_INPUT));
+  if (grabberIn && rendererIn && !PinConnected(grabberFilter_.Get(), PINDIR_INPUT) &&
+      SUCCEEDED(rendererIn->ConnectedTo(&upstream))) {
     graph_->Disconnect(upstream.Get());
-    graph_->Render(upstream.Get());
-    videoConnected_ = false;
+    graph_->Disconnect(rendererIn.Get());
+    // Connect, not ConnectDirect: a colour converter may be needed for RGB24.
+    if (FAILED(graph_->Connect(upstream.Get(), grabberIn.Get())) ||
+        FAILED(graph_->Connect(grabberOut.Get(), rendererIn.Get()))) {
+      graph_->Disconnect(upstream.Get());
+      graph_->Disconnect(grabberIn.Get());
+      graph_->Connect(upstream.Get(), rendererIn.Get());  // the picture without frames for us
+    }
+  }
+  videoConnected_ = PinConnected(renderer_.Get(), PINDIR_INPUT);
+  if (!videoConnected_) {
+    DropOurVideoFilters();  // no picture in this file
+  } else if (!PinConnected(grabberFilter_.Get(), PINDIR_INPUT)) {
+    graph_->RemoveFilter(grabberFilter_.Get());
+    grabber_.Reset();
+    grabberFilter_.Reset();
   }
 }
 
@@ -180,7 +181,11 @@ void PlaybackGraph::ReadVideoFormat() {
       videoSize_.cy = std::abs(vih->bmiHeader.biHeight);
     }
     FreeMediaType(mt);
+    return;
   }
+  ComPtr<IBasicVideo> basic;
+  long w = 0, h = 0;
+  if (SUCCEEDED(graph_.As(&basic)) && SUCCEEDED(basic->GetVideoSize(&w, &h))) videoSize_ = SIZE{w, h};
 }
 
 void PlaybackGraph::Release() {

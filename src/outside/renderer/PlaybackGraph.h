@@ -82,7 +82,8 @@ class PlaybackGraph {
   std::vector<ComPtr<IBaseFilter>> Filters() const;
 
  private:
-  void ReplaceVideoRenderer(Video video);
+  void AddOurVideoFilters();
+  void RouteVideoThroughGrabber();
   void DropOurVideoFilters();
   static IPin* FirstPin(IBaseFilter* filter, PIN_DIRECTION direction);
   void ReadVideoFormat();
