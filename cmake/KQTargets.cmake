@@ -20,12 +20,12 @@ function(kq_library name)
   endif()
 endfunction()
 
-# kq_test(NAME [PORTABLE] [SERIAL] SOURCES ... [LIBS ...] [LOCK resource] [TIMEOUT s])
+# kq_test(NAME [PORTABLE] [SERIAL] SOURCES ... [LIBS ...] [LOCK resource] [TIMEOUT s] [FIXTURES name...])
 # A GoogleTest program whose cases ctest runs one by one, under Wine in the
 # Windows build. Names get the build's prefix ("wine." or "native.") and label.
 # SERIAL runs each case alone: tests that send real input need the desktop.
 function(kq_test name)
-  cmake_parse_arguments(A "PORTABLE;SERIAL" "LOCK;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "PORTABLE;SERIAL" "LOCK;TIMEOUT" "SOURCES;LIBS;FIXTURES" ${ARGN})
   if(KQ_FUZZ OR (NOT A_PORTABLE AND NOT KQ_WINDOWS))
     return()
   endif()
@@ -44,6 +44,9 @@ function(kq_test name)
   endif()
   if(A_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  if(A_FIXTURES)
+    list(APPEND props FIXTURES_REQUIRED "${A_FIXTURES}")
   endif()
   gtest_discover_tests(${name}
     TEST_PREFIX "${KQ_TEST_PREFIX}"

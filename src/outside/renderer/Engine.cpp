@@ -1,0 +1,371 @@
+#include "outside/renderer/Engine.h"
+
+#include <evcode.h>
+
+
+#include "outside/renderer/Module.h"
+#include "outside/renderer/VideoGeometry.h"
+
+namespace kq {
+
+namespace {
+
+constexpr wchar_t kNotifyClass[] = L"KQRendererNotify";
+constexpr UINT kGraphNotify = WM_APP + 1;
+constexpr UINT_PTR kTickTimer = 1;
+constexpr UINT kTickMs = 100;
+constexpr DWORD kPreviewWaitMs = 2000;
+
+// EC_ codes the player reacts to.
+constexpr int32_t kEventComplete = EC_COMPLETE;
+constexpr int32_t kEventBuffering = EC_BUFFERING_DATA;
+constexpr int32_t kEventDisplayChanged = EC_DISPLAY_CHANGED;
+
+std::wstring FolderOf(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+std::wstring StemOf(const std::wstring& path) {
+  std::wstring name = path.substr(FolderOf(path).size());
+  const size_t dot = name.find_last_of(L'.');
+  return dot == std::wstring::npos ? name : name.substr(0, dot);
+}
+
+bool IsFile(const std::wstring& path) {
+  const DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsFolder(const std::wstring& path) {
+  const DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::wstring WithSlash(std::wstring folder) {
+  if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+  return folder;
+}
+
+bool IsAbsolute(const std::wstring& path) {
+  return (path.size() > 1 && path[1] == L':') || path.rfind(L"\\\\", 0) == 0;
+}
+
+std::wstring LocalProductFolder() {
+  wchar_t buffer[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", buffer, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return {};
+  return WithSlash(buffer) + L"Corvalyn\\";
+}
+
+bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  constexpr LONGLONG kMaxSubtitleBytes = 32 << 20;
+  bool ok = GetFileSizeEx(file, &size) && size.QuadPart <= kMaxSubtitleBytes;
+  if (ok) {
+    bytes.resize(size_t(size.QuadPart));
+    DWORD read = 0;
+    ok = bytes.empty() ||
+         (ReadFile(file, bytes.data(), DWORD(bytes.size()), &read, nullptr) && read == bytes.size());
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+}  // namespace
+
+Engine& Engine::Instance() {
+  // Never destroyed: the player releases the graph with CleanUp, and COM
+  // objects must not be released while the library is being unloaded.
+  static Engine* engine = new Engine();
+  return *engine;
+}
+
+Engine::Engine() : videoSetup_(DefaultVideoSetup()) {}
+
+void Engine::Setup(HWND eventWindow, HWND clipWindow, HWND previewWindow, bool registry,
+                   bool ini) {
+  eventWindow_ = eventWindow;
+  clipWindow_ = clipWindow;
+  previewWindow_ = previewWindow;
+  registry_ = registry;
+  ini_ = ini;
+}
+
+HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
+                     const std::wstring& subsDirs) {
+  CleanUp();
+  if (!comStarted_) comStarted_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  config_ = ReadRendererConfig(registry_, ini_, ModuleFolder(), LocalProductFolder());
+  // Without a panel the renderer would open a window of its own.
+  const auto video = config_.rendererType == RendererConfig::kNoVideoRenderer || !clipWindow_
+                         ? PlaybackGraph::Video::kHidden
+                         : PlaybackGraph::Video::kShown;
+  const HRESULT hr = graph_.Build(file, clipWindow_, video);
+  if (FAILED(hr)) {
+    CleanUp();
+    return hr;
+  }
+  file_ = file;
+  if (EnsureNotifyWindow()) {
+    graph_.NotifyTo(notifyWindow_, kGraphNotify);
+    SetTimer(notifyWindow_, kTickTimer, kTickMs, nullptr);
+  }
+  graph_.SetVolume(volume_);
+  graph_.SetBalance(balance_);
+  UpdateVideoPosition();
+  graph_.ShowVideo(true);
+  FindSubtitles(subsNames, subsDirs);
+  return hr;
+}
+
+void Engine::CleanUp() {
+  if (notifyWindow_) KillTimer(notifyWindow_, kTickTimer);
+  preview_.Release();
+  graph_.Release();
+  message_.Destroy();
+  subtitleBox_.Destroy();
+  subtitles_ = SubtitleTrack();
+  subtitleFile_.clear();
+  file_.clear();
+  events_.Clear();
+  completeSent_ = false;
+  messageUntil_ = 0;
+  if (notifyWindow_) DestroyWindow(notifyWindow_);
+  notifyWindow_ = nullptr;
+  if (comStarted_) CoUninitialize();
+  comStarted_ = false;
+}
+
+HRESULT Engine::SetState(int32_t state) {
+  if (!Loaded()) return E_FAIL;
+  switch (state) {
+    case kStateStopped:
+      return graph_.Stop();
+    case kStatePlaying:
+      if (graph_.PositionMs() < graph_.DurationMs()) completeSent_ = false;
+      return graph_.Run();
+    case kStatePaused:
+      return graph_.Pause();
+    default:
+      return E_INVALIDARG;
+  }
+}
+
+HRESULT Engine::Seek(int64_t ms, bool keyFrame) {
+  if (!Loaded()) return E_FAIL;
+  const HRESULT hr = graph_.SeekMs(ms, keyFrame);
+  if (SUCCEEDED(hr) && ms < graph_.DurationMs()) completeSent_ = false;
+  UpdateSubtitleOverlay();
+  return hr;
+}
+
+HRESULT Engine::SetVolume(int32_t volume) {
+  volume_ = volume < 0 ? 0 : volume > 100 ? 100 : volume;
+  return Loaded() ? graph_.SetVolume(volume_) : S_FALSE;
+}
+
+HRESULT Engine::SetBalance(int32_t balance) {
+  balance_ = balance < -100 ? -100 : balance > 100 ? 100 : balance;
+  return Loaded() ? graph_.SetBalance(balance_) : S_FALSE;
+}
+
+void Engine::SetVideoSetup(const TVideoSetup& setup) {
+  videoSetup_ = setup;
+  UpdateVideoPosition();
+}
+
+TVideoFormat Engine::Format() const {
+  const SIZE size = graph_.VideoSize();
+  return TVideoFormat{size.cx, size.cy, graph_.VideoAspect()};
+}
+
+TRect Engine::DrawRect(const TRect& panel) const {
+  return CalcDrawRect(panel, Format(), videoSetup_);
+}
+
+void Engine::UpdateVideoPosition() {
+  if (!Loaded() || !clipWindow_ || !graph_.HasVideo()) return;
+  RECT client{};
+  GetClientRect(clipWindow_, &client);
+  const TRect r = DrawRect(TRect{client.left, client.top, client.right, client.bottom});
+  graph_.PlaceVideo(RECT{r.left, r.top, r.right, r.bottom});
+  message_.Relayout();
+  subtitleBox_.Relayout();
+}
+
+void Engine::Notify(int32_t code, int32_t subCode) {
+  events_.Push(RendererEvent{code, subCode});
+  if (eventWindow_) PostMessageW(eventWindow_, kRendererEventMessage, 0, 0);
+}
+
+void Engine::ShowMessage(const std::wstring& text, DWORD durationMs, const OverlayStyle& style) {
+  if (!clipWindow_) return;
+  message_.Show(clipWindow_, text, style);
+  messageUntil_ = text.empty() ? 0 : GetTickCount64() + durationMs;
+}
+
+void Engine::RedrawMessage() { message_.Relayout(); }
+
+bool Engine::LoadSubtitles(const std::wstring& file) {
+  std::string bytes;
+  if (!ReadWholeFile(file, bytes)) return false;
+  SubtitleTrack track(ParseSrt(bytes));
+  if (track.Empty()) return false;
+  subtitles_ = std::move(track);
+  subtitleFile_ = file;
+  UpdateSubtitleOverlay();
+  return true;
+}
+
+void Engine::ShowSubtitles(bool show) {
+  subtitlesShown_ = show;
+  UpdateSubtitleOverlay();
+}
+
+std::wstring Engine::CurrentSubtitleLine() const {
+  if (!Loaded() || subtitles_.Empty()) return {};
+  return subtitles_.TextAt(graph_.PositionMs() - stored.subs.delay);
+}
+
+void Engine::FindSubtitles(const std::wstring& subsNames, const std::wstring& subsDirs) {
+  const std::wstring own = FolderOf(file_);
+  const std::wstring name = StemOf(file_) + L".srt";
+  if (!subsNames.empty() && IsFile(subsNames) && LoadSubtitles(subsNames)) return;
+  std::vector<std::wstring> folders;
+  if (!subsNames.empty() && IsFolder(subsNames)) folders.push_back(WithSlash(subsNames));
+  size_t start = 0;
+  while (start <= subsDirs.size()) {
+    size_t bar = subsDirs.find(L'|', start);
+    if (bar == std::wstring::npos) bar = subsDirs.size();
+    std::wstring dir = subsDirs.substr(start, bar - start);
+    start = bar + 1;
+    if (dir.empty()) continue;
+    if (dir == L".") dir = own;
+    else if (!IsAbsolute(dir)) dir = own + dir;
+    folders.push_back(WithSlash(dir));
+  }
+  folders.push_back(own);
+  for (const std::wstring& folder : folders)
+    if (IsFile(folder + name) && LoadSubtitles(folder + name)) return;
+}
+
+void Engine::UpdateSubtitleOverlay() {
+  const std::wstring line = subtitlesShown_ ? CurrentSubtitleLine() : std::wstring();
+  if (line.empty()) {
+    subtitleBox_.Hide();
+    return;
+  }
+  if (line == subtitleBox_.Text() && subtitleBox_.Visible()) return;
+  OverlayStyle style;
+  if (!stored.subsFont.empty()) style.fontName = stored.subsFont;
+  if (stored.subs.font_size > 0) style.fontSize = stored.subs.font_size;
+  style.bold = stored.subs.font_weight >= FW_BOLD;
+  if (stored.subs.text_color) style.text = COLORREF(stored.subs.text_color);
+  style.outline = COLORREF(stored.subs.border_color);
+  style.position = 2;
+  subtitleBox_.Show(clipWindow_, line, style);
+}
+
+HRESULT Engine::Preview(int64_t ms, bool keyFrame, int32_t& shown) {
+  shown = 0;
+  if (!config_.allowPreview || !previewWindow_ || !Loaded() || !graph_.HasVideo()) return S_FALSE;
+  if (!preview_.Built()) {
+    const HRESULT hr = preview_.Build(file_, previewWindow_, PlaybackGraph::Video::kShown);
+    if (FAILED(hr) || !preview_.HasVideo()) {
+      preview_.Release();
+      return FAILED(hr) ? hr : S_FALSE;
+    }
+    preview_.SetVolume(0);
+  }
+  RECT client{};
+  GetClientRect(previewWindow_, &client);
+  const TRect r = CalcDrawRect(TRect{client.left, client.top, client.right, client.bottom},
+                               TVideoFormat{preview_.VideoSize().cx, preview_.VideoSize().cy, 0},
+                               DefaultVideoSetup());
+  preview_.PlaceVideo(RECT{r.left, r.top, r.right, r.bottom});
+  preview_.Pause();
+  const HRESULT hr = preview_.SeekMs(ms, keyFrame);
+  preview_.WaitForState(kPreviewWaitMs);
+  preview_.ShowVideo(true);
+  shown = SUCCEEDED(hr) ? 1 : 0;
+  return hr;
+}
+
+void Engine::HidePreview() { preview_.ShowVideo(false); }
+
+bool Engine::EnsureNotifyWindow() {
+  if (notifyWindow_) return true;
+  static const ATOM atom = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &Engine::NotifyProc;
+    wc.hInstance = ModuleInstance();
+    wc.lpszClassName = kNotifyClass;
+    return RegisterClassExW(&wc);
+  }();
+  if (!atom) return false;
+  notifyWindow_ = CreateWindowExW(0, kNotifyClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  ModuleInstance(), nullptr);
+  return notifyWindow_ != nullptr;
+}
+
+LRESULT CALLBACK Engine::NotifyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  Engine& engine = Instance();
+  if (hwnd == engine.notifyWindow_) {
+    if (msg == kGraphNotify) {
+      engine.DrainGraphEvents();
+      return 0;
+    }
+    if (msg == WM_TIMER && wp == kTickTimer) {
+      engine.Tick();
+      return 0;
+    }
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void Engine::DrainGraphEvents() {
+  long code = 0;
+  LONG_PTR p1 = 0, p2 = 0;
+  while (graph_.NextEvent(code, p1, p2)) {
+    switch (code) {
+      case kEventComplete:
+        if (!completeSent_) {
+          completeSent_ = true;
+          Notify(kEventComplete, 0);
+        }
+        break;
+      case kEventBuffering:
+        Notify(kEventBuffering, int32_t(p1));
+        break;
+      case kEventDisplayChanged:
+        Notify(kEventDisplayChanged, 0);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void Engine::Tick() {
+  DrainGraphEvents();
+  // After a seek Wine never reports the end of audio+video: check it here.
+  if (Loaded() && !completeSent_ && graph_.State() == kStatePlaying) {
+    const int64_t duration = graph_.DurationMs();
+    if (duration > 0 && graph_.PositionMs() >= duration) {
+      completeSent_ = true;
+      Notify(kEventComplete, 0);
+    }
+  }
+  if (messageUntil_ && GetTickCount64() >= messageUntil_) {
+    messageUntil_ = 0;
+    message_.Hide();
+  }
+  UpdateSubtitleOverlay();
+}
+
+}  // namespace kq

@@ -1,0 +1,128 @@
+#pragma once
+// The library's one engine: the windows it was given, the playing graph, the
+// preview graph, the events waiting for the player, the text over the video
+// and every value the player sent. All calls come on the player's thread.
+#include <windows.h>
+
+#include <string>
+
+#include "outside/renderer/EventQueue.h"
+#include "outside/renderer/PlaybackGraph.h"
+#include "outside/renderer/RendererConfig.h"
+#include "outside/renderer/RendererInterface.h"
+#include "outside/renderer/SrtSubtitles.h"
+#include "outside/renderer/TextOverlay.h"
+
+namespace kq {
+
+// Values the player sends that the graph here cannot apply; kept so that the
+// getters answer what was set.
+struct StoredValues {
+  TAudioSetup audio{};
+  std::wstring audioDevice;
+  TEQParams eq{};
+  TSubsSetup subs{};
+  std::wstring subsFont;
+  TVideoRendererParams renderer{};
+  int32_t angle[3]{};
+  int32_t colour[4]{};  // brightness, contrast, hue, saturation
+  int32_t pitch = 0;
+  bool debugInfo = false;
+  bool stats = false;
+  bool builtInCover = false;
+  std::wstring dvdLangs[3];  // audio, subtitles, menu
+};
+
+class Engine {
+ public:
+  static Engine& Instance();
+
+  void Setup(HWND eventWindow, HWND clipWindow, HWND previewWindow, bool registry, bool ini);
+  HRESULT Open(const std::wstring& file, const std::wstring& subsNames,
+               const std::wstring& subsDirs);
+  void CleanUp();
+
+  bool Loaded() const { return graph_.Built(); }
+  PlaybackGraph& Graph() { return graph_; }
+  const RendererConfig& Config() const { return config_; }
+  const std::wstring& FileName() const { return file_; }
+
+  HRESULT SetState(int32_t state);
+  // Absolute seek; a new play-through may end again.
+  HRESULT Seek(int64_t ms, bool keyFrame);
+
+  int32_t Volume() const { return volume_; }
+  int32_t Balance() const { return balance_; }
+  HRESULT SetVolume(int32_t volume);
+  HRESULT SetBalance(int32_t balance);
+
+  const TVideoSetup& VideoSetup() const { return videoSetup_; }
+  void SetVideoSetup(const TVideoSetup& setup);
+  TVideoFormat Format() const;
+  TRect DrawRect(const TRect& panel) const;
+  // Places the picture in the panel again.
+  void UpdateVideoPosition();
+
+  // Events for the player: queued, then announced with kRendererEventMessage.
+  void Notify(int32_t code, int32_t subCode);
+  bool NextEvent(RendererEvent& event) { return events_.Pop(event); }
+
+  // On-screen message over the video for a while.
+  void ShowMessage(const std::wstring& text, DWORD durationMs, const OverlayStyle& style);
+  void RedrawMessage();
+
+  // External subtitles (track 1).
+  bool LoadSubtitles(const std::wstring& file);
+  const std::wstring& SubtitleFile() const { return subtitleFile_; }
+  bool HasSubtitles() const { return !subtitles_.Empty(); }
+  void ShowSubtitles(bool show);
+  bool SubtitlesShown() const { return subtitlesShown_; }
+  const SubtitleTrack& Subtitles() const { return subtitles_; }
+  std::wstring CurrentSubtitleLine() const;
+
+  // Seek preview: a second graph of the same file shown in the preview panel.
+  HRESULT Preview(int64_t ms, bool keyFrame, int32_t& shown);
+  void HidePreview();
+  PlaybackGraph& PreviewGraph() { return preview_; }
+  HWND PreviewWindow() const { return previewWindow_; }
+
+  StoredValues stored;
+
+ private:
+  Engine();
+  static LRESULT CALLBACK NotifyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  bool EnsureNotifyWindow();
+  void DrainGraphEvents();
+  void Tick();
+  void FindSubtitles(const std::wstring& subsNames, const std::wstring& subsDirs);
+  void UpdateSubtitleOverlay();
+
+  HWND eventWindow_ = nullptr;
+  HWND clipWindow_ = nullptr;
+  HWND previewWindow_ = nullptr;
+  HWND notifyWindow_ = nullptr;
+  bool registry_ = false;
+  bool ini_ = false;
+  RendererConfig config_;
+
+  std::wstring file_;
+  PlaybackGraph graph_;
+  PlaybackGraph preview_;
+  bool previewBuilt_ = false;
+  bool completeSent_ = false;
+  bool comStarted_ = false;
+  EventQueue events_;
+
+  int32_t volume_ = 100;
+  int32_t balance_ = 0;
+  TVideoSetup videoSetup_;
+
+  TextOverlay message_;
+  ULONGLONG messageUntil_ = 0;
+  TextOverlay subtitleBox_;
+  SubtitleTrack subtitles_;
+  std::wstring subtitleFile_;
+  bool subtitlesShown_ = true;
+};
+
+}  // namespace kq

@@ -1,0 +1,31 @@
+#pragma once
+// Graph events kept for the player between the announcement and the fetch.
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
+namespace kq {
+
+struct RendererEvent {
+  int32_t code = 0;
+  int32_t subCode = 0;
+};
+
+class EventQueue {
+ public:
+  // Keeps at most this many; the oldest are dropped when the player stops
+  // fetching, so a stalled player cannot grow the queue without bound.
+  static constexpr size_t kCapacity = 64;
+
+  void Push(RendererEvent event);
+  // False (and a zero event) when nothing is pending.
+  bool Pop(RendererEvent& event);
+  void Clear();
+  size_t Size() const;
+
+ private:
+  mutable std::mutex lock_;
+  std::deque<RendererEvent> events_;
+};
+
+}  // namespace kq

@@ -1,0 +1,155 @@
+#include "outside/renderer/MediaInfo.h"
+
+#include <windows.h>
+
+#include <strsafe.h>
+
+#include <cwctype>
+#include <tuple>
+
+#include "outside/renderer/Id3Tags.h"
+#include "outside/renderer/PlaybackGraph.h"
+
+namespace kq {
+
+namespace {
+
+std::wstring Lower(std::wstring s) {
+  for (wchar_t& c : s) c = wchar_t(std::towlower(c));
+  return s;
+}
+
+std::wstring Number(long long n) { return std::to_wstring(n); }
+
+// "0:01:05" and "00:01:05.250"
+std::wstring Clock(int64_t ms, bool withMs) {
+  wchar_t text[40];
+  const long long s = ms / 1000;
+  if (withMs)
+    StringCchPrintfW(text, 40, L"%02lld:%02lld:%02lld.%03lld", s / 3600, s / 60 % 60, s % 60, ms % 1000);
+  else
+    StringCchPrintfW(text, 40, L"%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+  return text;
+}
+
+std::wstring Extension(const std::wstring& file) {
+  const size_t dot = file.find_last_of(L'.');
+  const size_t slash = file.find_last_of(L"\\/");
+  if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return {};
+  return file.substr(dot + 1);
+}
+
+long long FileSize(const std::wstring& file) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return -1;
+  return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+constexpr size_t kMaxTagBytes = 16 << 20;
+constexpr size_t kId3v1Bytes = 128;
+
+bool ReadAt(HANDLE file, LONGLONG offset, size_t bytes, std::string& out) {
+  LARGE_INTEGER at;
+  at.QuadPart = offset;
+  out.assign(bytes, '\0');
+  DWORD read = 0;
+  if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN) ||
+      !ReadFile(file, out.data(), DWORD(bytes), &read, nullptr))
+    return false;
+  out.resize(read);
+  return true;
+}
+
+// The ID3 tags of the file, when it has any.
+TagValues ReadTags(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::string head, tail;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(file, &size) && ReadAt(file, 0, 10, head)) {
+    const size_t tagBytes = Id3v2Size(head);
+    if (tagBytes > 0 && tagBytes <= kMaxTagBytes) ReadAt(file, 0, tagBytes, head);
+    if (size.QuadPart >= LONGLONG(kId3v1Bytes)) ReadAt(file, size.QuadPart - kId3v1Bytes, kId3v1Bytes, tail);
+  }
+  CloseHandle(file);
+  return ReadId3Tags(head, tail);
+}
+
+}  // namespace
+
+std::wstring MediaFacts::Get(int kind, int stream, const std::wstring& parameter) const {
+  const auto it = values.find({kind, stream, Lower(parameter)});
+  return it == values.end() ? std::wstring() : it->second;
+}
+
+MediaFacts ReadFacts(const PlaybackGraph& graph, const std::wstring& file) {
+  MediaFacts facts;
+  auto set = [&](int kind, const wchar_t* name, const std::wstring& value) {
+    facts.values[{kind, 0, Lower(name)}] = value;
+  };
+  const int64_t duration = graph.DurationMs();
+  const std::wstring ext = Extension(file);
+  std::wstring format = ext;
+  for (wchar_t& c : format) c = wchar_t(std::towupper(c));
+  set(0, L"Format", format);
+  set(0, L"FileExtension", ext);
+  set(0, L"Format/Extensions", Lower(ext));
+  const long long size = FileSize(file);
+  if (size >= 0) set(0, L"FileSize", Number(size));
+  set(0, L"Duration", Number(duration));
+  set(0, L"Duration/String", Clock(duration, false));
+  set(0, L"Duration/String3", Clock(duration, true));
+  set(0, L"VideoCount", graph.HasVideo() ? L"1" : L"");
+  set(0, L"AudioCount", graph.HasAudio() ? Number(static_cast<long long>(graph.AudioStreamCount())) : L"");
+  if (graph.HasVideo()) {
+    const SIZE s = graph.VideoSize();
+    set(1, L"Width", Number(s.cx));
+    set(1, L"Height", Number(s.cy));
+    set(1, L"Duration", Number(duration));
+    set(1, L"Duration/String3", Clock(duration, true));
+    wchar_t ratio[32];
+    StringCchPrintfW(ratio, 32, L"%.3f", graph.VideoAspect());
+    set(1, L"DisplayAspectRatio", ratio);
+    set(1, L"DisplayAspectRatio/String", ratio);
+  }
+  if (graph.HasAudio()) {
+    set(2, L"Duration", Number(duration));
+    set(2, L"Duration/String3", Clock(duration, true));
+  }
+  for (const auto& [name, value] : ReadTags(file)) set(0, name.c_str(), value);
+  return facts;
+}
+
+bool MediaInfoFile::Open(const std::wstring& file) {
+  const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+  MediaFacts facts;
+  bool ok = false;
+  {
+    PlaybackGraph graph;
+    if (SUCCEEDED(graph.Build(file, nullptr, PlaybackGraph::Video::kHidden))) {
+      facts = ReadFacts(graph, file);
+      ok = true;
+    }
+  }
+  if (com) CoUninitialize();
+  std::lock_guard guard(lock_);
+  open_ = ok;
+  facts_ = ok ? std::move(facts) : MediaFacts();
+  return ok;
+}
+
+std::wstring MediaInfoFile::Get(int kind, int stream, const std::wstring& parameter) const {
+  std::lock_guard guard(lock_);
+  return open_ ? facts_.Get(kind, stream, parameter) : std::wstring();
+}
+
+bool MediaInfoFile::Close() {
+  std::lock_guard guard(lock_);
+  const bool was = open_;
+  open_ = false;
+  facts_ = MediaFacts();
+  return was;
+}
+
+}  // namespace kq

@@ -1,0 +1,138 @@
+// Playback family: open, state, position, rate, jumps, parts and radio.
+#include "outside/renderer/ExportSupport.h"
+
+using namespace kq;
+
+namespace {
+
+// Nothing here navigates discs or plays radio streams: part calls answer
+// with no parts, radio calls with empty texts.
+constexpr int32_t kNoPart = -1;
+
+}  // namespace
+
+KQ_EXPORT(Lib_Playback_OpenFile)(Text fileName, Text subsNames, Text subsDirs, LongBool dvdISO) {
+  return Guarded([&] {
+    if (!fileName || !*fileName) return int32_t(E_INVALIDARG);
+    if (dvdISO) return int32_t(VFW_E_UNSUPPORTED_STREAM);  // no disc navigation in this graph
+    return int32_t(Engine::Instance().Open(fileName, subsNames ? subsNames : L"",
+                                           subsDirs ? subsDirs : L""));
+  });
+}
+
+KQ_EXPORT(Lib_Playback_GetState)(int32_t* state) {
+  return Guarded([&] {
+    Engine& e = Engine::Instance();
+    return Put(state, e.Loaded() ? e.Graph().State() : kStateStopped);
+  });
+}
+
+KQ_EXPORT(Lib_Playback_SetState)(int32_t state) {
+  return Guarded([&] { return int32_t(Engine::Instance().SetState(state)); });
+}
+
+KQ_EXPORT(Lib_Playback_GetPosition)(int64_t* value) {
+  return Guarded([&] { return Put(value, Engine::Instance().Graph().PositionMs()); });
+}
+
+KQ_EXPORT(Lib_Playback_SetPosition)(int64_t value, LongBool useKeyFrame) {
+  return Guarded([&] { return int32_t(Engine::Instance().Seek(value, useKeyFrame != 0)); });
+}
+
+KQ_EXPORT(Lib_Playback_SetFrame)(int32_t) { return E_NOTIMPL; }
+
+// The player passes absolute targets for jumps.
+KQ_EXPORT(Lib_Playback_JumpForward)(int64_t value, LongBool useKeyFrame) {
+  return Guarded([&] { return int32_t(Engine::Instance().Seek(value, useKeyFrame != 0)); });
+}
+
+KQ_EXPORT(Lib_Playback_JumpBackward)(int64_t value, LongBool useKeyFrame) {
+  return Guarded([&] { return int32_t(Engine::Instance().Seek(value, useKeyFrame != 0)); });
+}
+
+KQ_EXPORT(Lib_Playback_PreviewSetPosition)(int64_t value, LongBool, int32_t, TColor, LongBool,
+                                           TColor, TColor, LongBool, LongBool,
+                                           int32_t* showPreview, LongBool, LongBool useKeyFrame) {
+  return Guarded([&] {
+    int32_t shown = 0;
+    const HRESULT hr = Engine::Instance().Preview(value, useKeyFrame != 0, shown);
+    if (showPreview) *showPreview = shown;
+    return int32_t(hr);
+  });
+}
+
+KQ_EXPORT(Lib_Playback_GetDuration)(int64_t* value) {
+  return Guarded([&] { return Put(value, Engine::Instance().Graph().DurationMs()); });
+}
+
+KQ_EXPORT(Lib_Playback_GetRate)(float* value) {
+  return Guarded([&] {
+    Engine& e = Engine::Instance();
+    return Put(value, e.Loaded() ? e.Graph().Rate() : 1.0);
+  });
+}
+
+KQ_EXPORT(Lib_Playback_SetRate)(float value) {
+  return Guarded([&] {
+    if (!(value > 0)) return int32_t(E_INVALIDARG);
+    return int32_t(Engine::Instance().Graph().SetRate(value));
+  });
+}
+
+KQ_EXPORT(Lib_Playback_FrameStep)(int32_t frames) {
+  return Guarded([&] { return int32_t(Engine::Instance().Graph().FrameStep(frames)); });
+}
+
+KQ_EXPORT(Lib_Playback_GetPartsCount)(int32_t, int32_t, int32_t* count) { return Put(count, 0); }
+
+KQ_EXPORT(Lib_Playback_GetPartName)(int32_t, int32_t, int32_t, TextBuffer name) {
+  WriteText(name, kNameTextBytes, L"");
+  return E_INVALIDARG;
+}
+
+KQ_EXPORT(Lib_Playback_GetCurrentPart)(int32_t, int32_t* index) { return Put(index, kNoPart); }
+KQ_EXPORT(Lib_Playback_GoToPart)(int32_t, int32_t, int32_t) { return E_NOTIMPL; }
+KQ_EXPORT(Lib_Playback_PrevChapter)() { return E_NOTIMPL; }
+KQ_EXPORT(Lib_Playback_NextChapter)() { return E_NOTIMPL; }
+
+KQ_EXPORT(Lib_Playback_SubNext)() {
+  return Guarded([&] {
+    Engine& e = Engine::Instance();
+    const int64_t next = e.Subtitles().NextStart(e.Graph().PositionMs() - e.stored.subs.delay);
+    return next < 0 ? int32_t(S_FALSE) : int32_t(e.Seek(next + e.stored.subs.delay, false));
+  });
+}
+
+KQ_EXPORT(Lib_Playback_SubPrev)() {
+  return Guarded([&] {
+    Engine& e = Engine::Instance();
+    const int64_t prev = e.Subtitles().PrevStart(e.Graph().PositionMs() - e.stored.subs.delay);
+    return prev < 0 ? int32_t(S_FALSE) : int32_t(e.Seek(prev + e.stored.subs.delay, false));
+  });
+}
+
+// Local files are never buffering.
+KQ_EXPORT(Lib_Playback_GetBufferingStatus)(int32_t* first, int32_t* percent) {
+  if (first) *first = 0;
+  return Put(percent, 100);
+}
+
+KQ_EXPORT(Lib_Playback_PossibleNewTitleArtist)(TextBuffer title, TextBuffer artist) {
+  WriteText(title, kLongTextBytes, L"");
+  WriteText(artist, kLongTextBytes, L"");
+  return S_FALSE;
+}
+
+KQ_EXPORT(Lib_Playback_GetStationName)(TextBuffer value) {
+  return WriteText(value, kLongTextBytes, L"");
+}
+
+KQ_EXPORT(Lib_Playback_RadioRecStart)(Text) { return E_NOTIMPL; }
+KQ_EXPORT(Lib_Playback_RadioRecStop)() { return E_NOTIMPL; }
+
+KQ_EXPORT(Lib_Playback_RadioRecGetWritingName)(TextBuffer value) {
+  WriteText(value, kLongTextBytes, L"");
+  return E_NOTIMPL;
+}
+
+KQ_EXPORT(Lib_Playback_RadioIsShoutcast)(LongBool* value) { return Put(value, 0); }

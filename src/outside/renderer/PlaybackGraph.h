@@ -1,0 +1,120 @@
+#pragma once
+// One DirectShow graph playing one file, its picture in a window we are given.
+// Wine shows black through the default video renderers, so the picture goes
+// through a Sample Grabber in RGB24 into the GDI Video Renderer; the grabber
+// also gives the frames for screenshots, sheets and previews.
+#include "outside/renderer/DirectShow.h"
+#include <wrl/client.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kq {
+
+using Microsoft::WRL::ComPtr;
+
+// A picture as 24-bit BGR rows, top row first, rows padded to 4 bytes.
+struct Frame {
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+  std::vector<uint8_t> pixels;
+};
+
+class PlaybackGraph {
+ public:
+  enum class Video { kShown, kHidden };
+
+  PlaybackGraph() = default;
+  ~PlaybackGraph() { Release(); }
+  PlaybackGraph(const PlaybackGraph&) = delete;
+  PlaybackGraph& operator=(const PlaybackGraph&) = delete;
+
+  // Builds the graph for the file; with kShown the picture goes into owner.
+  // Returns the failing HRESULT and leaves nothing built on failure.
+  HRESULT Build(const std::wstring& file, HWND owner, Video video);
+  void Release();
+  bool Built() const { return graph_ != nullptr; }
+
+  HRESULT Run();
+  HRESULT Pause();
+  HRESULT Stop();
+  // 0 stopped, 1 running, 3 paused (the library's state values).
+  int32_t State() const;
+  // Waits until a pending state change (and the frame of a paused seek) is done.
+  void WaitForState(DWORD timeoutMs) const;
+
+  int64_t PositionMs() const;
+  int64_t DurationMs() const;
+  HRESULT SeekMs(int64_t ms, bool keyFrame);
+  double Rate() const;
+  HRESULT SetRate(double rate);
+  HRESULT FrameStep(int frames);
+
+  // Volume 0..100 (a linear scale turned into hundredths of a decibel) and
+  // balance -100..100, for the selected audio stream.
+  HRESULT SetVolume(int volume);
+  HRESULT SetBalance(int balance);
+
+  // Wine's splitter offers no stream choice: it renders every audio stream
+  // to a renderer of its own. Those are the streams here; the selected one
+  // plays, the others are silenced.
+  size_t AudioStreamCount() const { return audioPaths_.size(); }
+  size_t SelectedAudioStream() const { return selectedAudio_; }
+  std::wstring AudioStreamName(size_t index) const;
+  HRESULT SelectAudioStream(size_t index);
+
+  bool HasVideo() const { return videoConnected_; }
+  bool HasAudio() const { return !audioPaths_.empty(); }
+  SIZE VideoSize() const { return videoSize_; }
+  double VideoAspect() const;
+  HRESULT PlaceVideo(const RECT& rect);
+  HRESULT ShowVideo(bool visible);
+  // The latest frame that passed the grabber.
+  bool GrabFrame(Frame& frame) const;
+
+  HRESULT NotifyTo(HWND window, UINT message);
+  // Next pending graph event; false when none.
+  bool NextEvent(long& code, LONG_PTR& param1, LONG_PTR& param2);
+
+  IGraphBuilder* Graph() const { return graph_.Get(); }
+  std::vector<ComPtr<IBaseFilter>> Filters() const;
+
+ private:
+  void AddOurVideoFilters();
+  void RouteVideoThroughGrabber();
+  void DropOurVideoFilters();
+  static IPin* FirstPin(IBaseFilter* filter, PIN_DIRECTION direction);
+  void ReadVideoFormat();
+  void FindAudioPaths();
+  HRESULT ApplyAudio();
+
+  struct AudioPath {
+    ComPtr<IBasicAudio> audio;
+    std::wstring name;
+    int order = 0;
+  };
+
+  ComPtr<IGraphBuilder> graph_;
+  ComPtr<IMediaControl> control_;
+  ComPtr<IMediaSeeking> seeking_;
+  ComPtr<IMediaEventEx> events_;
+  std::vector<AudioPath> audioPaths_;
+  size_t selectedAudio_ = 0;
+  int volume_ = 100;
+  int balance_ = 0;
+  ComPtr<IVideoWindow> window_;
+  ComPtr<IBaseFilter> grabberFilter_;
+  ComPtr<ISampleGrabber> grabber_;
+  ComPtr<IBaseFilter> renderer_;
+  bool videoConnected_ = false;
+  SIZE videoSize_{};
+};
+
+// True when one of the filter's pins of the direction is connected.
+bool PinConnected(IBaseFilter* filter, PIN_DIRECTION direction);
+// True for a renderer of the major type: connected input, no output pins.
+bool RendersMajorType(IBaseFilter* filter, const GUID& major);
+
+}  // namespace kq

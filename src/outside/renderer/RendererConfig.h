@@ -1,0 +1,26 @@
+#pragma once
+// What the player wrote for us before the open: the registry key
+// "SOFTWARE\KQ-Renderer" of the current user, or in portable mode the INI file
+// "KQ-Renderer.ini" in the preferences folder. Unknown or missing values keep
+// their defaults.
+#include <cstdint>
+#include <string>
+
+namespace kq {
+
+struct RendererConfig {
+  static constexpr int32_t kNoVideoRenderer = 3;
+
+  bool allowPreview = true;
+  int32_t rendererType = 0;          // "rendType": 3 plays no picture
+  int32_t connectTimeoutMs = 10000;  // "SC_Conn_TimeOut"
+  int32_t readTimeoutMs = 10000;     // "SC_Read_TimeOut"
+  bool showCover = true;             // "show_cover"
+};
+
+// Reads the registry when registry is set, else the INI file when ini is set
+// (looked for in each of the folders, each ending with a backslash).
+RendererConfig ReadRendererConfig(bool registry, bool ini, const std::wstring& firstFolder,
+                                  const std::wstring& secondFolder);
+
+}  // namespace kq

@@ -1,0 +1,132 @@
+#include "outside/renderer/TextOverlay.h"
+
+#include "outside/renderer/Module.h"
+
+namespace kq {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"KQRendererText";
+constexpr int kPadding = 6;
+constexpr int kMargin = 10;
+
+ATOM RegisterOnce() {
+  static ATOM atom = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DefWindowProcW;  // replaced per window below
+    wc.hInstance = ModuleInstance();
+    wc.lpszClassName = kClassName;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    return RegisterClassExW(&wc);
+  }();
+  return atom;
+}
+
+}  // namespace
+
+HFONT TextOverlay::MakeFont() const {
+  return CreateFontW(-style_.fontSize, 0, 0, 0, style_.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                     FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                     ANTIALIASED_QUALITY, DEFAULT_PITCH, style_.fontName.c_str());
+}
+
+void TextOverlay::Show(HWND panel, const std::wstring& text, const OverlayStyle& style) {
+  if (text.empty() || !panel) {
+    Hide();
+    return;
+  }
+  if (window_ && panel_ != panel) Destroy();
+  panel_ = panel;
+  text_ = text;
+  style_ = style;
+  if (!window_ && RegisterOnce()) {
+    window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, panel,
+                              nullptr, ModuleInstance(), nullptr);
+    if (!window_) return;
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc));
+  }
+  Relayout();
+  ShowWindow(window_, SW_SHOWNA);
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
+void TextOverlay::Relayout() {
+  if (!window_ || !panel_) return;
+  RECT panel{};
+  GetClientRect(panel_, &panel);
+  HDC dc = GetDC(window_);
+  HFONT font = MakeFont();
+  HGDIOBJ old = SelectObject(dc, font);
+  RECT text{0, 0, panel.right - 2 * (kMargin + kPadding), 0};
+  DrawTextW(dc, text_.c_str(), int(text_.size()), &text, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(window_, dc);
+  const int w = text.right + 2 * kPadding, h = text.bottom + 2 * kPadding;
+  const int column = (style_.position - 1) % 3;  // 0 left, 1 centre, 2 right
+  const bool top = style_.position >= 4;
+  const int x = column == 0 ? kMargin : column == 1 ? (panel.right - w) / 2 : panel.right - w - kMargin;
+  const int y = top ? kMargin : panel.bottom - h - kMargin;
+  SetWindowPos(window_, HWND_TOP, x, y, w, h, SWP_NOACTIVATE);
+}
+
+void TextOverlay::Hide() {
+  text_.clear();
+  if (window_) ShowWindow(window_, SW_HIDE);
+}
+
+void TextOverlay::Destroy() {
+  if (window_) DestroyWindow(window_);
+  window_ = nullptr;
+  panel_ = nullptr;
+  text_.clear();
+}
+
+void TextOverlay::Paint(HDC dc, const RECT& client) const {
+  HBRUSH brush = CreateSolidBrush(style_.background);
+  FillRect(dc, &client, brush);
+  DeleteObject(brush);
+  HFONT font = MakeFont();
+  HGDIOBJ old = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  RECT r{client.left + kPadding, client.top + kPadding, client.right - kPadding,
+         client.bottom - kPadding};
+  const UINT flags = DT_WORDBREAK | DT_CENTER;
+  if (style_.outline) {
+    SetTextColor(dc, style_.outline);
+    for (int dx = -1; dx <= 1; dx += 2)
+      for (int dy = -1; dy <= 1; dy += 2) {
+        RECT o = r;
+        OffsetRect(&o, dx, dy);
+        DrawTextW(dc, text_.c_str(), int(text_.size()), &o, flags);
+      }
+  }
+  SetTextColor(dc, style_.text);
+  DrawTextW(dc, text_.c_str(), int(text_.size()), &r, flags);
+  SelectObject(dc, old);
+  DeleteObject(font);
+}
+
+LRESULT CALLBACK TextOverlay::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* self = reinterpret_cast<TextOverlay*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT client;
+      GetClientRect(hwnd, &client);
+      if (self) self->Paint(dc, client);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;  // clicks reach the panel below
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+}  // namespace kq

@@ -1,0 +1,48 @@
+#pragma once
+// A text box drawn over the video: a child window of the video panel kept
+// above the renderer's window. Used for on-screen messages and subtitles.
+#include <windows.h>
+
+#include <string>
+
+namespace kq {
+
+struct OverlayStyle {
+  std::wstring fontName = L"Arial";
+  int fontSize = 20;  // pixels
+  bool bold = false;
+  COLORREF text = RGB(255, 255, 255);
+  COLORREF outline = 0;                 // drawn as a one-pixel halo; 0 none
+  COLORREF background = RGB(0, 0, 0);   // the box behind the text
+  // 1..3 bottom left/centre/right, 4..6 top left/centre/right.
+  int position = 2;
+};
+
+class TextOverlay {
+ public:
+  TextOverlay() = default;
+  ~TextOverlay() { Destroy(); }
+  TextOverlay(const TextOverlay&) = delete;
+  TextOverlay& operator=(const TextOverlay&) = delete;
+
+  // Shows text over the panel; an empty text hides the box.
+  void Show(HWND panel, const std::wstring& text, const OverlayStyle& style);
+  void Hide();
+  // Places the box again after the panel changed size.
+  void Relayout();
+  void Destroy();
+  const std::wstring& Text() const { return text_; }
+  bool Visible() const { return window_ && IsWindowVisible(window_); }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  void Paint(HDC dc, const RECT& client) const;
+  HFONT MakeFont() const;
+
+  HWND window_ = nullptr;
+  HWND panel_ = nullptr;
+  std::wstring text_;
+  OverlayStyle style_;
+};
+
+}  // namespace kq

@@ -1,0 +1,500 @@
+// The renderer library as the player drives it: loaded and bound by the
+// player's binding, playing generated clips into a window of ours, with its
+// events arriving as window messages.
+#include <windows.h>
+#include <wincodec.h>
+#include <dshow.h>
+#include <wrl/client.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "playback/GraphBuilder.h"
+#include "playback/RendererModule.h"
+#include "support/TestFolder.h"
+
+namespace kq {
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
+constexpr int32_t kComplete = 1;  // EC_COMPLETE
+
+int g_eventMessages = 0;
+
+LRESULT CALLBACK EventWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kRendererEventMessage) ++g_eventMessages;
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+struct Pixel {
+  int r, g, b;
+};
+
+// Reads one pixel of an image file through WIC.
+bool ReadPixel(const std::wstring& file, double fx, double fy, Pixel& out, UINT& w, UINT& h) {
+  ComPtr<IWICImagingFactory> factory;
+  ComPtr<IWICBitmapDecoder> decoder;
+  ComPtr<IWICBitmapFrameDecode> frame;
+  ComPtr<IWICFormatConverter> converter;
+  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_PPV_ARGS(&factory))) ||
+      FAILED(factory->CreateDecoderFromFilename(file.c_str(), nullptr, GENERIC_READ,
+                                                WICDecodeMetadataCacheOnDemand, &decoder)) ||
+      FAILED(decoder->GetFrame(0, &frame)) || FAILED(factory->CreateFormatConverter(&converter)) ||
+      FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat24bppBGR,
+                                   WICBitmapDitherTypeNone, nullptr, 0,
+                                   WICBitmapPaletteTypeCustom)) ||
+      FAILED(converter->GetSize(&w, &h)))
+    return false;
+  const WICRect rect{INT(fx * w), INT(fy * h), 1, 1};
+  BYTE bgr[3];
+  if (FAILED(converter->CopyPixels(&rect, 3, 3, bgr))) return false;
+  out = Pixel{bgr[2], bgr[1], bgr[0]};
+  return true;
+}
+
+class RendererPlayback : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    ASSERT_TRUE(module_.Load(ProgramFolder()));
+    lib_ = std::make_unique<TGraphBuilder>(module_.Handle());
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = EventWindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"KQTestEventWindow";
+    RegisterClassExW(&wc);
+    main_ = CreateWindowExW(0, wc.lpszClassName, L"test", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                            0, 0, 400, 300, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(main_, nullptr);
+    panel_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 320,
+                             240, main_, nullptr, wc.hInstance, nullptr);
+    ShowWindow(main_, SW_SHOW);
+    g_eventMessages = 0;
+    ASSERT_EQ(lib_->System_Setup(main_, panel_, nullptr, 0, 0), S_OK);
+  }
+
+  void TearDown() override {
+    if (lib_) lib_->System_CleanUp();
+    if (main_) DestroyWindow(main_);
+    lib_.reset();
+    module_.Unload();
+    CoUninitialize();
+  }
+
+  // Runs the message loop until the condition holds or the time is up.
+  bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    for (;;) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      if (done()) return true;
+      if (GetTickCount64() >= end) return false;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+  }
+  void Pump(DWORD ms) { PumpUntil([] { return false; }, ms); }
+
+  int32_t State() {
+    int32_t s = -1;
+    lib_->Playback_GetState(&s);
+    return s;
+  }
+  int64_t Position() {
+    int64_t p = -1;
+    lib_->Playback_GetPosition(&p);
+    return p;
+  }
+  int64_t Duration() {
+    int64_t d = -1;
+    lib_->Playback_GetDuration(&d);
+    return d;
+  }
+  void Open(const std::wstring& file, const std::wstring& subsDirs = L".") {
+    const int32_t hr = lib_->Playback_OpenFile(file.c_str(), L"", subsDirs.c_str(), 0);
+    ASSERT_GE(hr, 0) << std::hex << hr;
+  }
+  // The renderer's window inside the panel (not one of the library's text boxes).
+  HWND VideoWindow() const {
+    for (HWND child = GetWindow(panel_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      wchar_t name[64] = {};
+      GetClassNameW(child, name, 64);
+      if (std::wstring(name) != L"KQRendererText") return child;
+    }
+    return nullptr;
+  }
+  HWND TextBox() const { return FindWindowExW(panel_, nullptr, L"KQRendererText", nullptr); }
+
+  RendererModule module_;
+  std::unique_ptr<TGraphBuilder> lib_;
+  HWND main_ = nullptr;
+  HWND panel_ = nullptr;
+};
+
+TEST_F(RendererPlayback, VideoPlaysSeeksPausesAndAnnouncesItsEnd) {
+  Open(kMedia + L"clip.mp4");
+  EXPECT_NEAR(double(Duration()), 2000.0, 100.0);
+  LongBool video = 0;
+  lib_->Video_StreamConnected(&video);
+  EXPECT_NE(video, 0);
+  TVideoFormat format{};
+  lib_->Video_GetFormat(&format);
+  EXPECT_EQ(format.width, 320);
+  EXPECT_EQ(format.height, 240);
+  int32_t audioStreams = 0;
+  lib_->Sound_GetStreamsCount(&audioStreams);
+  EXPECT_EQ(audioStreams, 1);
+  HWND videoWindow = VideoWindow();
+  ASSERT_NE(videoWindow, nullptr) << "the picture is not inside the panel";
+  EXPECT_TRUE(IsWindowVisible(videoWindow));
+
+  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Position() > 300; }, 5000)) << "position did not advance";
+  EXPECT_EQ(State(), kStatePlaying);
+
+  EXPECT_EQ(lib_->Sound_SetStreamVolume(0, 40), S_OK);
+  int32_t volume = 0;
+  lib_->Sound_GetStreamVolume(0, &volume);
+  EXPECT_EQ(volume, 40);
+  EXPECT_EQ(lib_->Sound_SetStreamBallance(0, -30), S_OK);
+
+  ASSERT_GE(lib_->Playback_SetPosition(1000, 0), 0);
+  EXPECT_GE(Position(), 950);
+  ASSERT_GE(lib_->Playback_SetState(kStatePaused), 0);
+  ASSERT_TRUE(PumpUntil([&] { return State() == kStatePaused; }, 3000));
+  const int64_t paused = Position();
+  Pump(400);
+  EXPECT_LT(Position() - paused, 60) << "position moves while paused";
+
+  // Audio+video after a seek: Wine sends no end event, the library's own check must.
+  EXPECT_EQ(g_eventMessages, 0);
+  ASSERT_GE(lib_->Playback_SetPosition(1600, 0), 0);
+  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  ASSERT_TRUE(PumpUntil([&] { return g_eventMessages > 0; }, 5000)) << "no message 1035 at the end";
+  int32_t code = -1, sub = -1;
+  EXPECT_EQ(lib_->System_GetNotify(&code, &sub), S_OK);
+  EXPECT_EQ(code, kComplete);
+  Pump(300);
+  EXPECT_EQ(g_eventMessages, 1) << "the end was announced twice";
+  EXPECT_EQ(lib_->System_GetNotify(&code, &sub), S_FALSE);
+  EXPECT_EQ(code, 0);
+
+  EXPECT_EQ(lib_->System_CleanUp(), S_OK);
+  EXPECT_EQ(State(), kStateStopped);
+  EXPECT_EQ(VideoWindow() && IsWindowVisible(VideoWindow()), false);
+}
+
+TEST_F(RendererPlayback, ScreenshotsHoldThePicture) {
+  Open(kMedia + L"clip.mp4");
+  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Position() > 200; }, 5000));
+  test::TestFolder folder;
+  const struct {
+    int32_t format;
+    const wchar_t* name;
+  } cases[] = {{kImagePng, L"shot.png"}, {kImageJpeg, L"shot.jpg"}, {kImageBmp, L"shot.bmp"}};
+  for (const auto& c : cases) {
+    const std::wstring file = folder.File(c.name);
+    ASSERT_EQ(lib_->Video_SaveScreenshot(file.c_str(), c.format, 0, nullptr, 90, 0), S_OK) << c.name;
+    Pixel p{};
+    UINT w = 0, h = 0;
+    ASSERT_TRUE(ReadPixel(file, 0.5, 0.5, p, w, h)) << c.name;
+    EXPECT_EQ(w, 320u);
+    EXPECT_EQ(h, 240u);
+    // The clip is flat #3366CC; decoding and colour conversion may shift it a little.
+    EXPECT_NEAR(p.r, 0x33, 24) << c.name;
+    EXPECT_NEAR(p.g, 0x66, 24) << c.name;
+    EXPECT_NEAR(p.b, 0xCC, 24) << c.name;
+  }
+  // The information text is stamped in the top left corner.
+  const std::wstring stamped = folder.File(L"stamped.png");
+  ASSERT_EQ(lib_->Video_SaveScreenshot(stamped.c_str(), kImagePng, -1, L"INFO", 0, 0), S_OK);
+  Pixel corner{};
+  UINT w = 0, h = 0;
+  ASSERT_TRUE(ReadPixel(stamped, 0.02, 0.03, corner, w, h));
+  EXPECT_LT(corner.b, 0x80) << "no text box in the corner";
+}
+
+TEST_F(RendererPlayback, PictureFollowsZoomAspectAndPan) {
+  Open(kMedia + L"clip.mp4");
+  HWND video = VideoWindow();
+  ASSERT_NE(video, nullptr);
+  MoveWindow(panel_, 0, 0, 320, 180, TRUE);  // wider than the 4:3 picture
+  const struct {
+    TVideoSetup setup;
+    RECT expected;
+  } cases[] = {
+      {{0, 0, 1, 1, 0, 0}, {40, 0, 280, 180}},         // as is: bars left and right
+      {{3, 0, 1, 1, 0, 0}, {0, 0, 320, 180}},          // free: fills the panel
+      {{0, 0, 1.5f, 1.5f, 20, -10}, {0, -55, 360, 215}},  // zoomed and moved
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(lib_->Video_SetParams(&c.setup), S_OK);
+    TRect calc{};
+    lib_->Video_CulcDrawRect(TRect{0, 0, 320, 180}, &calc);
+    EXPECT_EQ(calc.left, c.expected.left);
+    EXPECT_EQ(calc.right, c.expected.right);
+    RECT r{};
+    GetWindowRect(video, &r);
+    MapWindowPoints(nullptr, panel_, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, c.expected.left);
+    EXPECT_EQ(r.top, c.expected.top);
+    EXPECT_EQ(r.right, c.expected.right);
+    EXPECT_EQ(r.bottom, c.expected.bottom);
+  }
+}
+
+TEST_F(RendererPlayback, AudioOnlyFilesPlayToTheEnd) {
+  for (const wchar_t* name : {L"tone.mp3", L"tone.wav"}) {
+    SCOPED_TRACE(testing::Message() << std::string(name, name + wcslen(name)));
+    g_eventMessages = 0;
+    Open(kMedia + name);
+    LongBool video = -1;
+    lib_->Video_StreamConnected(&video);
+    EXPECT_EQ(video, 0);
+    EXPECT_EQ(VideoWindow(), nullptr);
+    int32_t streams = 0;
+    lib_->Sound_GetStreamsCount(&streams);
+    EXPECT_EQ(streams, 1);
+    ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Position() > 200; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return g_eventMessages > 0; }, 5000));
+    int32_t code = 0, sub = 0;
+    lib_->System_GetNotify(&code, &sub);
+    EXPECT_EQ(code, kComplete);
+    lib_->System_CleanUp();
+  }
+}
+
+// Volumes of the graph's audio renderers, in the graph's order.
+std::vector<long> RendererVolumes(const TGraphBuilder& lib) {
+  std::vector<long> volumes;
+  IFilterGraph* graph = nullptr;
+  if (lib.System_GetGraph(&graph) < 0 || !graph) return volumes;
+  ComPtr<IEnumFilters> filters;
+  graph->EnumFilters(&filters);
+  ComPtr<IBaseFilter> filter;
+  while (filters->Next(1, filter.ReleaseAndGetAddressOf(), nullptr) == S_OK) {
+    ComPtr<IBasicAudio> audio;
+    long v = 0;
+    CLSID clsid{};
+    filter->GetClassID(&clsid);
+    if (clsid == CLSID_DSoundRender &&
+        SUCCEEDED(filter->QueryInterface(IID_IBasicAudio, reinterpret_cast<void**>(audio.GetAddressOf()))) &&
+        SUCCEEDED(audio->get_Volume(&v)))
+      volumes.push_back(v);
+  }
+  graph->Release();
+  return volumes;
+}
+
+TEST_F(RendererPlayback, SwitchingAudioStreamsSilencesTheOthers) {
+  Open(kMedia + L"two-audio.mkv");
+  int32_t count = 0, index = -1;
+  lib_->Sound_GetStreamsCount(&count);
+  ASSERT_EQ(count, 2);
+  lib_->Sound_GetStreamIndex(&index);
+  EXPECT_EQ(index, 0);
+  std::vector<wchar_t> buffer(kNameTextBytes / sizeof(wchar_t));
+  wchar_t* name = buffer.data();
+  EXPECT_EQ(lib_->Sound_GetStreamName(1, &name), S_OK);
+  EXPECT_NE(std::wstring(name), L"");
+  auto volumes = RendererVolumes(*lib_);
+  ASSERT_EQ(volumes.size(), 2u);
+  EXPECT_EQ(std::count(volumes.begin(), volumes.end(), -10000L), 1) << "one stream plays";
+
+  ASSERT_EQ(lib_->Sound_SwitchStream(1), S_OK);
+  lib_->Sound_GetStreamIndex(&index);
+  EXPECT_EQ(index, 1);
+  ASSERT_EQ(lib_->Sound_SetStreamVolume(0, 50), S_OK);
+  volumes = RendererVolumes(*lib_);
+  std::sort(volumes.begin(), volumes.end());
+  EXPECT_EQ(volumes[0], -10000L);
+  EXPECT_EQ(volumes[1], -602L) << "the volume goes to the selected stream";
+  EXPECT_EQ(lib_->Sound_SwitchStream(2), E_INVALIDARG);
+}
+
+TEST_F(RendererPlayback, SubtitlesFromTheFolderListShowOverThePicture) {
+  test::TestFolder subs;
+  subs.WriteFile(L"clip.srt", "1\r\n00:00:00,000 --> 00:00:01,500\r\nFirst <b>line</b>\r\n\r\n"
+                              "2\r\n00:00:01,600 --> 00:00:02,000\r\nSecond\r\n");
+  Open(kMedia + L"clip.mp4", L".|" + subs.Path());
+  int32_t count = 0;
+  lib_->Subs_GetStreamsCount(&count);
+  ASSERT_EQ(count, 1);
+  std::vector<wchar_t> buffer(kNameTextBytes / sizeof(wchar_t));
+  wchar_t* text = buffer.data();
+  ASSERT_EQ(lib_->Subs_GetExternalFileName(&text), S_OK);
+  EXPECT_EQ(std::wstring(text), subs.File(L"clip.srt"));
+  std::vector<wchar_t> line1(kLongTextBytes / sizeof(wchar_t)), line2(line1.size());
+  wchar_t* l1 = line1.data();
+  wchar_t* l2 = line2.data();
+  ASSERT_EQ(lib_->Subs_CopyCurrentLine(&l1, &l2), S_OK);
+  EXPECT_EQ(std::wstring(l1), L"First line");
+  Pump(300);
+  HWND box = TextBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(IsWindowVisible(box));
+
+  // Jumping to the next line, and hiding the track.
+  ASSERT_GE(lib_->Playback_SubNext(), 0);
+  EXPECT_NEAR(double(Position()), 1600.0, 50.0);
+  ASSERT_EQ(lib_->Subs_ShowHideStream(-1), S_OK);
+  Pump(200);
+  EXPECT_FALSE(IsWindowVisible(box));
+  int32_t index = 0;
+  lib_->Subs_GetStreamIndex(&index);
+  EXPECT_EQ(index, -1);
+}
+
+TEST_F(RendererPlayback, OnScreenMessageShowsForItsDuration) {
+  Open(kMedia + L"clip.mp4");
+  ASSERT_EQ(lib_->Video_DisplayMessage(5, L"Seek: 0:00:01", 600, 14, L"Arial", 0xFFFFFF, 0, 0, 1),
+            S_OK);
+  HWND box = TextBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(IsWindowVisible(box));
+  RECT r{};
+  GetWindowRect(box, &r);
+  MapWindowPoints(nullptr, panel_, reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_LT(r.top, 60) << "position code 5 is the top centre";
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(box); }, 3000));
+}
+
+TEST_F(RendererPlayback, MediaInformationOfAFile) {
+  ASSERT_EQ(lib_->System_ExtMediaInfoOpen((kMedia + L"clip.mp4").c_str()), S_OK);
+  std::vector<wchar_t> buffer(kMediaInfoTextBytes / sizeof(wchar_t));
+  auto get = [&](int kind, const wchar_t* name) {
+    wchar_t* text = buffer.data();
+    lib_->System_GetExtMediaInfo(kind, 0, name, &text);
+    return std::wstring(text);
+  };
+  EXPECT_EQ(get(1, L"Width"), L"320");
+  EXPECT_EQ(get(1, L"height"), L"240");
+  EXPECT_EQ(get(0, L"VideoCount"), L"1");
+  EXPECT_EQ(get(0, L"AudioCount"), L"1");
+  EXPECT_NEAR(std::stod(get(0, L"Duration")), 2000.0, 100.0);
+  EXPECT_EQ(get(0, L"Title"), L"");
+  EXPECT_EQ(lib_->System_ExtMediaInfoClose(), S_OK);
+  EXPECT_EQ(get(1, L"Width"), L"");
+  EXPECT_NE(lib_->System_ExtMediaInfoOpen((kMedia + L"missing.mp4").c_str()), S_OK);
+
+  // Tags of an MP3 file.
+  ASSERT_EQ(lib_->System_ExtMediaInfoOpen((kMedia + L"tone.mp3").c_str()), S_OK);
+  EXPECT_EQ(get(0, L"Title"), L"Test Tone");
+  EXPECT_EQ(get(0, L"Performer"), L"KQ Tests");
+  EXPECT_EQ(get(0, L"Track/Position"), L"3");
+  EXPECT_EQ(get(0, L"VideoCount"), L"");
+  EXPECT_EQ(get(0, L"AudioCount"), L"1");
+  EXPECT_EQ(lib_->System_ExtMediaInfoClose(), S_OK);
+}
+
+TEST_F(RendererPlayback, MissingFileFailsAndLeavesNothingLoaded) {
+  EXPECT_LT(lib_->Playback_OpenFile((kMedia + L"missing.mp4").c_str(), L"", L".", 0), 0);
+  EXPECT_EQ(State(), kStateStopped);
+  EXPECT_LT(lib_->Playback_SetState(kStatePlaying), 0);
+  int32_t code = -1, sub = -1;
+  EXPECT_EQ(lib_->System_GetNotify(&code, &sub), S_FALSE);
+  TAudioSetup audio{};
+  audio.audio_out_device = L"Default DirectSound Device";
+  audio.boost = 7;
+  EXPECT_EQ(lib_->Sound_SetParams(&audio), E_FAIL) << "nothing loaded to apply it to";
+  TAudioSetup back{};
+  lib_->Sound_GetParams(&back);
+  EXPECT_EQ(back.boost, 7);
+  EXPECT_EQ(std::wstring(back.audio_out_device), L"Default DirectSound Device");
+}
+
+// The player's configuration in the registry: a renderer type of 3 plays no
+// picture, and a forbidden preview shows none.
+class RendererConfigured : public RendererPlayback {
+ protected:
+  void SetUp() override {
+    RendererPlayback::SetUp();
+    Write(L"Video", L"rendType", 3);
+    Write(L"System", L"AllowPreview", 0);
+    preview_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 240, 160, 90, main_,
+                               nullptr, nullptr, nullptr);
+    ASSERT_EQ(lib_->System_Setup(main_, panel_, preview_, -1, 0), S_OK);
+  }
+  void TearDown() override {
+    RendererPlayback::TearDown();
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"SOFTWARE\\KQ-Renderer");
+  }
+  static void Write(const wchar_t* section, const wchar_t* name, DWORD value) {
+    const std::wstring key = std::wstring(L"SOFTWARE\\KQ-Renderer\\") + section;
+    RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), name, REG_DWORD, &value, sizeof(value));
+  }
+  int32_t Preview(int64_t ms) {
+    int32_t shown = -1;
+    lib_->Playback_PreviewSetPosition(ms, -1, 12, 0xFFFFFF, 0, 2, 2, 0, 0, &shown, -1, 0);
+    return shown;
+  }
+  HWND preview_ = nullptr;
+};
+
+TEST_F(RendererConfigured, NoVideoRendererTypeAndNoPreview) {
+  Open(kMedia + L"clip.mp4");
+  EXPECT_EQ(VideoWindow(), nullptr) << "renderer type 3 shows no picture";
+  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Position() > 200; }, 5000));
+  EXPECT_EQ(Preview(1000), 0);
+  EXPECT_EQ(GetWindow(preview_, GW_CHILD), nullptr);
+}
+
+TEST_F(RendererConfigured, AllowedPreviewShowsAFrameInThePreviewPanel) {
+  Write(L"Video", L"rendType", 0);
+  Write(L"System", L"AllowPreview", 1);
+  Open(kMedia + L"clip.mp4");
+  EXPECT_NE(VideoWindow(), nullptr);
+  EXPECT_EQ(Preview(1000), 1);
+  HWND frame = GetWindow(preview_, GW_CHILD);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(IsWindowVisible(frame));
+  EXPECT_EQ(lib_->Video_PreviewFormHide(), S_OK);
+  EXPECT_FALSE(IsWindowVisible(frame));
+}
+
+TEST_F(RendererPlayback, ThumbnailSheetAndScreenshotSeries) {
+  Open(kMedia + L"clip.mp4");
+  ASSERT_GE(lib_->Playback_SetState(kStatePaused), 0);
+  ASSERT_TRUE(PumpUntil([&] { return State() == kStatePaused; }, 3000));
+  test::TestFolder folder;
+  const std::wstring sheet = folder.File(L"sheet.png");
+  TPreviewParams params{};
+  params.file_name = sheet.c_str();
+  params.format = kImagePng;
+  params.rows = 2;
+  params.cols = 3;
+  params.width = 600;
+  params.file_name_text = L"File:";
+  params.duration_text = L"Duration:";
+  params.video_text = L"Video:";
+  ASSERT_EQ(lib_->Video_SaveThumbnails(&params), S_OK);
+  Pixel p{};
+  UINT w = 0, h = 0;
+  ASSERT_TRUE(ReadPixel(sheet, 0.5, 0.75, p, w, h));
+  EXPECT_EQ(w, 600u);
+  EXPECT_NEAR(p.b, 0xCC, 24) << "a picture of the clip in the lower half";
+
+  const std::wstring series = folder.File(L"shot.jpg");
+  ASSERT_EQ(lib_->Video_SaveScreenshotsPack(series.c_str(), kImageJpeg, 3, 0, nullptr, 80, 0), S_OK);
+  for (const wchar_t* name : {L"shot_01.jpg", L"shot_02.jpg", L"shot_03.jpg"})
+    EXPECT_TRUE(folder.Exists(name));
+  EXPECT_FALSE(folder.Exists(L"shot_04.jpg"));
+  EXPECT_EQ(State(), kStatePaused) << "the series leaves playback as it was";
+}
+
+}  // namespace
+}  // namespace kq

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Generates the test media into the folder given: short clips with a known
+# picture colour, made fresh for each test run (nothing is downloaded).
+set -euo pipefail
+out=$1
+mkdir -p "$out"
+ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
+# 2 s of a flat blue-grey picture (#3366CC) with a 440 Hz tone.
+ff -f lavfi -i "color=c=0x3366CC:s=320x240:r=25:d=2" -f lavfi -i "sine=f=440:d=2" \
+  -c:v libx264 -pix_fmt yuv420p -g 25 -c:a aac -shortest "$out/clip.mp4"
+ff -f lavfi -i "sine=f=660:d=1.5" -c:a libmp3lame -b:a 64k \
+  -metadata title="Test Tone" -metadata artist="KQ Tests" -metadata track=3/9 "$out/tone.mp3"
+ff -f lavfi -i "sine=f=330:d=1" -c:a pcm_s16le "$out/tone.wav"
+# 1 s of video with two audio streams.
+ff -f lavfi -i "color=c=0x3366CC:s=160x120:r=25:d=1" -f lavfi -i "sine=f=440:d=1" \
+  -f lavfi -i "sine=f=880:d=1" -map 0 -map 1 -map 2 -c:v libx264 -pix_fmt yuv420p -c:a aac \
+  "$out/two-audio.mkv"
