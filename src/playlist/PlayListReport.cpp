@@ -7,6 +7,7 @@
 #include "core/StringHelpers.h"
 #include "core/FsPath.h"
 #include "core/SystemHelperFormat.h"
+#include "platform/CodePage.h"
 #include "platform/Format.h"
 #include "platform/TextFile.h"
 #include "playlist/PlayList.h"
@@ -69,7 +70,37 @@ std::wstring ExpandEntry(std::wstring_view block, TPlayEntry& e, int32_t index, 
   return ReplaceAllNoCaseAscii(text, L"%CellColor%", index % 2 == 0 ? L"#EEFFFF" : L"#FFFFEE");
 }
 
+// Characters the ANSI code page cannot hold as HTML character references,
+// so that names in other scripts survive the built-in template's encoding.
+std::wstring KeepUnencodable(std::wstring_view text) {
+  const unsigned codePage = AnsiCodePage();
+  std::wstring out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    size_t n = 1;
+    if (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000) {
+      n = 2;
+    }
+    const std::wstring_view ch = text.substr(i, n);
+    bool lossy = false;
+    if (ch[0] >= 0x80) EncodeCodePage(ch, codePage, &lossy);
+    if (lossy) {
+      const uint32_t cp = n == 2 ? 0x10000 + ((static_cast<uint32_t>(ch[0]) - 0xD800) << 10) +
+                                       (static_cast<uint32_t>(ch[1]) - 0xDC00)
+                                 : static_cast<uint32_t>(ch[0]);
+      out += L"&#" + IntToWStr(cp) + L";";
+    } else {
+      out.append(ch);
+    }
+    i += n - 1;
+  }
+  return out;
+}
+
 }  // namespace
+
+std::wstring ReportTemplatePath(const std::wstring& programFolder) { return programFolder + kReportTemplateFile; }
 
 std::wstring FormatReportLastUpdate(const DateTime& t) {
   return Format(L"%.2d-%.2d-%.4d", t.day, t.month, t.year) + L" (" + Format(L"%.2d:%.2d", t.hour, t.minute) + L")";
@@ -161,6 +192,7 @@ bool SaveReport(TPlayList& playList, const std::wstring& fileName, const std::ws
   for (const auto& [name, value] : kFoot) foot = ReplaceAllNoCaseAscii(foot, name, value);
   out += foot;
 
+  if (encoding == TextEncoding::Ansi) out = KeepUnencodable(out);
   const bool ok = WriteFileBytes(HostPath(fileName), EncodeText(out, encoding));
   LogWrite(L"-TPlayGrid.SaveReport");
   return ok;

@@ -13,6 +13,8 @@ namespace kq {
 class TPlayList;
 
 constexpr wchar_t kReportTemplateFile[] = L"Report\\Extended HTML.txt";
+// The template file of a program folder (which ends with a backslash).
+std::wstring ReportTemplatePath(const std::wstring& programFolder);
 
 struct TReportContext {
   TReportTotals Totals;     // zeroed by the report command before a report
@@ -27,7 +29,9 @@ std::wstring FormatReportLastUpdate(const DateTime& t);
 std::wstring BuiltInReportTemplate();
 
 // Writes the report of the playlist to fileName, from templateFile when it
-// exists; false when the output cannot be written.
+// exists, in that file's encoding (the built-in template's: ANSI, with
+// character references for what the code page lacks); false when the output
+// cannot be written.
 bool SaveReport(TPlayList& playList, const std::wstring& fileName, const std::wstring& templateFile,
                 TReportContext& context);
 

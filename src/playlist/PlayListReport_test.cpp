@@ -7,6 +7,7 @@
 #include "core/FsPath.h"
 #include "core/StringHelpers.h"
 #include "core/TestSupport_test.h"
+#include "platform/CodePage.h"
 #include "platform/TextFile.h"
 #include "playlist/PlayList.h"
 #include "playlist/PlayListText.h"
@@ -99,7 +100,8 @@ std::wstring ReadReport(const std::wstring& path, TextEncoding expected) {
 
 TEST(PlayListReport, GoldenFromTemplateFile) {
   ScratchFolder dir;
-  const std::wstring templ = Put(dir, L"Report\\Extended HTML.txt", Fixture("report.template.txt"));
+  const std::wstring templ = ReportTemplatePath(dir / L"");
+  Put(dir, kReportTemplateFile, Fixture("report.template.txt"));
   ProgressHost host;
   TPlayList pl(&host);
   FillThree(pl, dir);
@@ -138,6 +140,19 @@ TEST(PlayListReport, BuiltInTemplate) {
   EXPECT_NE(html.find(L"Total duration: 0:10:05, total size: 4.77 MB, files: 3, last update: 03-12-2026 (09:05)"),
             std::wstring::npos);
   EXPECT_NE(html.find(L"Generated with Corvalyn vv1.2.3.45 using internal template"), std::wstring::npos);
+}
+
+TEST(PlayListReport, BuiltInTemplateKeepsOtherScripts) {
+  ScratchFolder dir;
+  SetAnsiCodePageForTests(1252);
+  TPlayList pl;
+  AddEntry(pl, Put(dir, L"Caf\u00e9 \u041c\u043e\u0441\u043a\u0432\u0430 \xD83C\xDFB5.avi"));
+  TReportContext ctx;
+  ASSERT_TRUE(SaveReport(pl, dir / L"out.html", dir / L"none.txt", ctx));
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(HostPath(dir / L"out.html"), bytes));
+  SetAnsiCodePageForTests(0);
+  EXPECT_NE(bytes.find("<td>Caf\xe9 &#1052;&#1086;&#1089;&#1082;&#1074;&#1072; &#127925;.avi</td>"), std::string::npos);
 }
 
 TEST(PlayListReport, MarkersAndProgress) {
