@@ -1,0 +1,194 @@
+#include "playback/FileInfoText.h"
+
+#include <string_view>
+
+#include "core/LanguageManager.h"
+#include "platform/Format.h"
+#include "platform/TextCase.h"
+#include "playlist/ReportTemplate.h"  // ReadEntryFileSize
+
+namespace kq {
+
+namespace {
+
+class InfoText {
+ public:
+  // "label: value" with a fixed label; nothing for an empty value.
+  void Line(std::wstring_view labelKey, const std::wstring& value) {
+    if (!value.empty()) Always(labelKey, value);
+  }
+  void Always(std::wstring_view labelKey, const std::wstring& value) {
+    text_ += LangStr(labelKey) + L": " + value + L"\r\n";
+  }
+  void Raw(const std::wstring& line) { text_ += line + L"\r\n"; }
+  void Empty() { text_ += L"\r\n"; }
+  // An empty line and the stream header of a group.
+  void Group(const std::wstring& kind) {
+    Empty();
+    Always(L"Info.Stream", kind);
+  }
+  std::wstring Take() { return std::move(text_); }
+
+ private:
+  std::wstring text_;
+};
+
+void Tags(InfoText& t, const TPlayEntry& e) {
+  t.Line(L"Info.Artist", e.Artist);
+  t.Line(e.HasRadioInfo ? L"Forms.AddRadio.sgResults.Playing" : L"Info.Title", e.Title);
+  const std::wstring_view partKeys[] = {L"Info.PartName",  L"Info.PartPos",  L"Info.PartTotal",
+                                        L"Info.TrackName", L"Info.TrackPos", L"Info.TrackTotal"};
+  const std::wstring* partValues[] = {&e.Part_Name, &e.Part_Pos,      &e.Part_Total,
+                                      &e.TrackName, &e.TrackName_Pos, &e.TrackName_Total};
+  bool anyPart = false;
+  for (const auto* v : partValues) anyPart = anyPart || !v->empty();
+  if (anyPart) {
+    t.Empty();
+    for (size_t i = 0; i < 6; ++i) t.Line(partKeys[i], *partValues[i]);
+  }
+  if (e.HasRadioInfo) {
+    t.Group(LangStr(L"Info.TypeRadio"));
+    t.Line(L"Info.icyName", e.icyName);
+    if (!SameText(e.icyDesc, e.icyName)) t.Line(L"Info.icyDesc", e.icyDesc);
+    t.Line(L"Info.icyGenre", e.icyGenre);
+    t.Line(L"Info.icyBitrate", e.icyBitrate);
+    t.Line(L"Info.icyUrl", e.icyUrl);
+    t.Line(L"Info.icyAudioInfo", e.icyAudioInfo);
+    if (!e.icyContentType.empty()) {
+      t.Always(L"Info.icyContentType", e.icyContentType + L" (" + UpperCase(e.icyStreamKind) + L")");
+    }
+    t.Line(L"Info.icyServer", e.icyServer);
+  }
+  if (e.HasAlbumInfo) {
+    t.Group(LangStr(L"Info.TypeAlbumInfo"));
+    t.Line(L"Info.Album", e.Album);
+    t.Line(L"Info.AlbumPerf", e.Album_Performer);
+    t.Line(L"Info.Desc", e.Desc);
+    t.Line(L"Info.Genre", e.Genre);
+    t.Line(L"Info.Composer", e.Composer);
+    t.Line(L"Info.Comments", e.Comments);
+    t.Line(L"Info.Copyright", e.CopyRight);
+    t.Line(L"Info.RecDate", e.RecordDate);
+    t.Line(L"Info.RelDate", e.ReleaseDate);
+  }
+}
+
+void Video(InfoText& t, const TPlayEntry& e) {
+  if (!e.HasVideo) return;
+  t.Group(LangStr(L"Info.TypeVideo"));
+  t.Line(L"Info.Duration", e.vPlayTime);
+  t.Line(L"Info.Codec", e.vFormat);
+  t.Line(L"Info.vCodecInfo", e.vFormatInfo);
+  t.Line(L"Info.vCodecProfile", e.vFormatProfile);
+  t.Line(L"Info.vCodecID", e.vCodecID);
+  t.Line(L"Info.vCodecVersion", e.vCodecIDVersion);
+  t.Line(L"Info.vCodecSetCABAC", e.vFormatCabac);
+  t.Line(L"Info.vCodecSetRefs", e.vFormatReframes);
+  t.Raw(LangStr(L"Info.VideoSize") + Format(L": %d x %d (%s)", e.vWidth, e.vHeight, e.vAspectRatio));
+  t.Line(L"Info.FrameRate", e.vFrameRate);
+  t.Line(L"Info.FrameRateMode", e.vFrameRateMode);
+  t.Line(L"Info.StreamSize", e.vStreamSize);
+  t.Line(L"Info.BitRate", e.vBitRate);
+  t.Line(L"Info.BitRateMx", e.vBitRateMx);
+  t.Line(L"Info.BitRateMd", e.vBitRateMd);
+  t.Line(L"Info.CompressMode", e.vCompMode);
+  t.Line(L"Info.Standard", e.vStandard);
+  t.Line(L"Info.WritingLibrary", e.vWritingLibrary);
+  t.Line(L"Info.vColorSpace", e.vColorSpace);
+  t.Line(L"Info.vScantype", e.vScantype);
+  t.Line(L"Info.vChroma", e.vChroma);
+  t.Line(L"Info.vBitDepth", e.vBitDepth);
+  t.Line(L"Info.EncodingSettings", e.vEncodingSettings);
+  if (e.vTitle != e.Title) t.Line(L"Info.Title", e.vTitle);
+}
+
+void Streams(InfoText& t, const TPlayEntry& e) {
+  int n = 0;
+  for (const auto& a : e.AStreams) {
+    t.Group(LangStr(L"Info.TypeAudio") + L" #" + std::to_wstring(++n));
+    t.Line(L"Info.Subs.Lang", a.aLanguage);
+    t.Line(L"Info.Title", a.aTitle);
+    t.Line(L"Info.Duration", a.aPlayTime);
+    t.Line(L"Info.Codec", a.aFormat);
+    t.Line(L"Info.vCodecInfo", a.aFormatInfo);
+    t.Line(L"Info.vCodecProfile", a.aFormatProfile);
+    t.Line(L"Info.MuxingMode", a.aMuxingMode);
+    t.Line(L"Info.vCodecID", a.aCodecID);
+    t.Line(L"Info.SampleRate", a.aSampleRate);
+    t.Line(L"Info.Channels", a.aChannels);
+    t.Line(L"Info.Bitrate", a.aBitRate);
+    t.Line(L"Info.BitrateMd", a.aBitRateMode);
+    t.Line(L"Info.StreamSize", a.aStreamSizeStr);
+    t.Line(L"Info.vBitDepth", a.aBitDepth);
+    t.Line(L"Info.CompressMode", a.aCompMode);
+    t.Line(L"Info.EncodeBy", a.aEncodedBy);
+    t.Line(L"Info.EncodeSettings", a.aEncodedSetts);
+  }
+  n = 0;
+  for (const auto& s : e.LStreams) {
+    ++n;  // streams without facts are skipped but counted
+    if (s.sLang.empty() && s.sFormat.empty() && s.sTitle.empty()) continue;
+    t.Group(LangStr(L"Info.TypeText") + L" #" + std::to_wstring(n));
+    t.Line(L"Info.Subs.Lang", s.sLang);
+    t.Line(L"Info.Subs.sFormat", s.sFormat);
+    t.Line(L"Info.Subs.sFormatInfo", s.sCodecInfo);
+    t.Line(L"Info.Subs.sTitle", s.sTitle);
+  }
+}
+
+}  // namespace
+
+std::wstring FormatSizeText(int64_t bytes) {
+  const double b = static_cast<double>(bytes);
+  if (b >= 1073741824.0) return Format(L"%.2f GB", b / 1073741824.0);
+  if (b >= 1048576.0) return Format(L"%.2f MB", b / 1048576.0);
+  if (b >= 1024.0) return Format(L"%.2f KB", b / 1024.0);
+  return std::to_wstring(bytes) + L" Byte(s)";
+}
+
+std::wstring FormatGroupedNumber(int64_t count) { return Format(L"%.0n", static_cast<double>(count)); }
+
+std::wstring FormatFileInfo(TPlayEntry& e) {
+  InfoText t;
+  t.Always(L"Info.Location", e.PathFileName);
+  t.Always(L"Info.FileName", e.FileName);
+  if (!e.IsURL) {
+    t.Always(L"Info.FileFormat", e.FileFormatDesc.empty() ? e.FileFormat
+                                                          : e.FileFormat + L" (" + e.FileFormatDesc + L")");
+    if (e.FileSize > 0) {
+      ReadEntryFileSize(e);
+      t.Always(L"Info.FileSize",
+               FormatSizeText(e.FileSize) + L" (" + FormatGroupedNumber(e.FileSize) + L" bytes)");
+    } else {
+      t.Raw(LangStr(L"Info.FileSize") + L": 0");
+    }
+  }
+  t.Line(L"Info.Duration", e.FilePlaytime);
+  if (!e.IsURL) t.Always(L"Info.ChaptersNav", LangStr(e.HasMenu ? L"Info.Yep" : L"Info.Nope"));
+  t.Line(L"Info.FIleOveralLBtr", e.FileOverallBtr);
+  t.Line(L"Info.FileOverallBtrMin", e.FileOverallBtrMn);
+  t.Line(L"Info.FileOverallBtrNom", e.FileOverallBtrNm);
+  t.Line(L"Info.FileOverallBtrMax", e.FileOverallBtrMx);
+  t.Line(L"Info.FileOverallBtrMode", e.FileOverallBtrMd);
+  t.Line(L"Info.FileEncDate", e.FileEncDate);
+  t.Line(L"Info.FileEncApp", e.FileEncApp);
+  t.Line(L"Info.FileEncLib", e.FileEncLib);
+  t.Line(L"Info.FileEncAuthor", e.FileEncAuthor);
+  t.Line(L"Info.FileModel", e.FileModel);
+  if (e.HasCover) {
+    t.Always(L"Info.Cover", LangStr(L"Info.Cover.Available"));
+    t.Line(L"Info.Cover.Mime", e.CoverMime);
+    t.Line(L"Info.Cover.Type", e.CoverType);
+    t.Line(L"Info.Cover.Desc", e.CoverDesc);
+    t.Line(L"Info.Cover.Data", e.CoverData);
+  } else {
+    t.Always(L"Info.Cover", LangStr(L"Info.Cover.Unavailable"));
+  }
+  t.Empty();
+  Tags(t, e);
+  Video(t, e);
+  Streams(t, e);
+  return t.Take();
+}
+
+}  // namespace kq
