@@ -11,21 +11,11 @@
 #include "platform/IniFile.h"
 #include "platform/StringList.h"
 #include "platform/TextFile.h"
+#include "BenchClock.h"
 
 namespace {
 
 using namespace kq;
-
-double NowMs() {
-  static LARGE_INTEGER freq = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
-}
 
 // Median wall time of `runs` calls, after one unmeasured call.
 double Median(int runs, const std::function<bool()>& f) {

@@ -15,19 +15,9 @@
 
 #include "playback/GraphBuilder.h"
 #include "playback/RendererModule.h"
+#include "BenchClock.h"
 
 namespace {
-
-double NowMs() {
-  static LARGE_INTEGER freq = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
-}
 
 void Pump() {
   MSG msg;

@@ -11,21 +11,11 @@
 #include "commands/CommandIds.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
+#include "BenchClock.h"
 
 namespace {
 
 using kq::test::TestProcess;
-
-double NowMs() {
-  static LARGE_INTEGER freq = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
-}
 
 struct Times {
   double shown = -1;     // start to the main window visible
