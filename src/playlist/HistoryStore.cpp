@@ -186,6 +186,10 @@ void THistoryFeed::SaveIfDue() {
     SaveInfo(PredFN, HistorySeconds, PredHash);
 }
 
+void THistoryFeed::SaveOnExit(int32_t playerState) {
+  if ((playerState == 1 || playerState == 3 || playerState == 4) && !PredFN.empty() && !PredHash.empty()) SaveIfDue();
+}
+
 void THistoryFeed::MediaIdKnown(const std::wstring& loadedName, const std::wstring& hash64k, bool hasVideo) {
   MediaOpening = false;
   if (HistoryFeedStarted) return;

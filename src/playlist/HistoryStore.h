@@ -69,6 +69,8 @@ class THistoryFeed {
   // The save made when playback stops, the program exits or the history
   // window opens: the rest of the current play, when enough gathered.
   void SaveIfDue();
+  // The same at program exit, only while playing, paused or in speed play.
+  void SaveOnExit(int32_t playerState);
   // The player controller, once the opened entry's media id is known.
   void MediaIdKnown(const std::wstring& loadedName, const std::wstring& hash64k, bool hasVideo);
 

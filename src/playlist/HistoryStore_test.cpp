@@ -116,7 +116,9 @@ TEST_F(HistoryFeedTest, SaveIfDueOnlyPastThresholdPlusThree) {
   feed.SaveIfDue();
   EXPECT_NE(Bytes(L"History.ini").find("prosm=30\r\n"), std::string::npos);
   Play(1);
-  feed.SaveIfDue();
+  feed.SaveOnExit(0);  // stopped: the exit saves nothing
+  EXPECT_NE(Bytes(L"History.ini").find("prosm=30\r\n"), std::string::npos);
+  feed.SaveOnExit(3);
   EXPECT_NE(Bytes(L"History.ini").find("prosm=64\r\n"), std::string::npos);
   EXPECT_EQ(feed.HistorySeconds, 0);
 }
