@@ -76,8 +76,6 @@ struct Case {
   const wchar_t* namesAfter;  // nullptr: unchanged
 };
 
-class PlayOrderTest : public ::testing::TestWithParam<Case> {};
-
 auto none = [](TPlayListSettings&, TracingHost&) {};
 
 const Case kCases[] = {
@@ -143,8 +141,9 @@ const Case kCases[] = {
      L"alert alert", 1, nullptr},
 };
 
-TEST_P(PlayOrderTest, FromStateByEvent) {
-  const Case& c = GetParam();
+// One case of the table: the playlist state, the event, what followed.
+void RunCase(const Case& c) {
+  SCOPED_TRACE(c.name);
   ScratchFolder dir;
   TracingHost host;
   TPlayList pl(&host);
@@ -181,8 +180,9 @@ TEST_P(PlayOrderTest, FromStateByEvent) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PlayOrderTest, ::testing::ValuesIn(kCases),
-                         [](const auto& p) { return std::string(p.param.name); });
+TEST(PlayOrder, StateByEventTable) {
+  for (const Case& c : kCases) RunCase(c);
+}
 
 TEST(PlayOrder, ShuffleWithoutRepeatKeepsPlayingNewRounds) {
   ScratchFolder dir;
