@@ -42,6 +42,21 @@ void TPlayList::UpdateSettings(CXMLPrefs& prefs) {
   s.stCaptionFromTags = prefs.ReadBool(L"FrontEnd.CaptionFromTags");
   s.stPlaylistTagFmt = prefs.ReadString(L"FrontEnd.PlaylistTagsFmt");
   s.stCaptionTagFmt = prefs.ReadString(L"FrontEnd.CaptionTagsFmt");
+  s.stPlaylistSkipBrokens = prefs.ReadBool(L"Playlist.PlaylistSkipBrokens");
+  s.stOnlyOneFile = prefs.ReadBool(L"Playlist.OnlyOneFile");
+  s.stOnDoneRewind = prefs.ReadBool(L"OnDone.Rewind");
+  s.stOnDoneUnLoadLastFile = prefs.ReadBool(L"OnDone.UnLoadLastFile");
+  s.stOnDoneAndPause = prefs.ReadBool(L"OnDone.AndPause");
+  s.stOnDonePlayDoneOnFileEnd = prefs.ReadBool(L"OnDone.PlayDoneOnFileEnd");
+  s.stOnDoneSwitchToNextBDPL = prefs.ReadBool(L"OnDone.SwitchToNextBDPL");
+  s.stOnDoneSwitchToOriginalSz = prefs.ReadBool(L"OnDone.SwitchToOriginalSz");
+  s.stBookMarkMkv = prefs.ReadBool(L"OnOpen.BookMarkMkv");
+  s.stClearOELoadMedia = prefs.ReadBool(L"OnOpen.ClearOELoadMedia");
+  s.stLoadOE = prefs.ReadBool(L"OnOpen.LoadOE");
+  s.stOldExtOE = prefs.ReadBool(L"OnOpen.OldExtOE");
+  s.stStopFile = prefs.ReadBool(L"Nastr.StopFile");
+  s.stSizeSleep = prefs.ReadInteger(L"Nastr.SizeSleep");
+  s.stOSDInfoStrEnabled = prefs.ReadBool(L"OSD.InfoStrEnabled");
   s.FileTypes.clear();
   if (TXMLNode* types = prefs.NDoc.FindNodeQuiet(L"/APP/FILETYPES")) {
     for (const auto& n : types->Nodes) {

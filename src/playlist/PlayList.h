@@ -45,6 +45,15 @@ struct TPlayListSettings {
     std::wstring type;
   };
   std::vector<FileTypeExt> FileTypes;
+  // Play order
+  bool stPlaylistSkipBrokens = false;
+  bool stOnlyOneFile = false;
+  bool stOnDoneRewind = false, stOnDoneUnLoadLastFile = false, stOnDoneAndPause = false;
+  bool stOnDonePlayDoneOnFileEnd = true, stOnDoneSwitchToNextBDPL = false, stOnDoneSwitchToOriginalSz = false;
+  bool stBookMarkMkv = false, stClearOELoadMedia = false, stLoadOE = false, stOldExtOE = false;
+  bool stStopFile = false;
+  int32_t stSizeSleep = 0;
+  bool stOSDInfoStrEnabled = false;
 };
 
 enum E_PlaylistMoveDirection { MD_BEGIN, MD_CURRENT, MD_END };
@@ -155,6 +164,17 @@ class TPlayList {
   void SetSkippedSelected();
   int64_t GetTotalDuration() const;
 
+  // Play order
+  void PlayEntry(int32_t entryIndex, int32_t bookMarkIndex, bool doPlaying);
+  void Play();
+  void StartPlayer();
+  void LoadMediaSkipFile(const std::wstring& media);
+  void OnPlayerDone();
+  bool Next();
+  void Prev();
+  bool IsRepeat() { return host_->RepeatDown(); }
+  bool IsRepeatOneFile() const { return Settings.stRepeatOneFile; }
+
   // Shuffle
   void Shuffle();
   void VisualShuffle();
@@ -173,6 +193,8 @@ class TPlayList {
   bool ReadListText(const std::wstring& fileName, std::wstring& text, bool& fromUrl);
 
   bool MayBePresent(const std::wstring& path);
+  void RestoreSize();
+  void AddChapterBookmarks(TPlayEntry& e);
 
   TPlayListHost defaultHost_;
   TPlayListHost* host_;

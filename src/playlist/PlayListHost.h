@@ -42,6 +42,55 @@ class TPlayListHost {
   virtual std::wstring FindVideoForFile(const std::wstring& subtitle) { return subtitle; }
   virtual void StartRefresher() {}
 
+  // Play order: the player controller, the main window's play/stop/pause,
+  // the command executor and the scheduler. The defaults load nothing.
+  virtual void PlayFile(const std::wstring&) {}  // the one road to open a file
+  virtual void StopMedia() {}                    // the engine's stop
+  virtual void Stop() {}                         // the main window's stop
+  virtual void StartPlayback() {}                // the main window's play
+  virtual void Pause() {}
+  virtual void SeekTo(int64_t) {}
+  virtual int32_t PlayerState() { return 0; }  // 0 stopped, 1 playing, 3 paused, 4 speed play
+  virtual int64_t PlayerDuration() { return 0; }
+  virtual bool ReopeningPaused() { return false; }  // the settings dialog restores a paused file
+  virtual void ProcessCommand(int32_t) {}
+  virtual bool RepeatDown() { return false; }     // the repeat button
+  virtual bool SpeedPlayDown() { return false; }  // the speed-play button
+  virtual void FileOSDInfo() {}
+  virtual void AlertFileIsBroken() {}
+  virtual bool NextButtonEnabled() { return true; }
+  virtual bool PrevButtonEnabled() { return true; }
+  // Grid after a start: the playing row selected, scrolled to unless the
+  // start came from the mouse; without a loaded file the multi-selection goes.
+  virtual void ShowPlayingRow(int32_t /*index*/, bool /*fileLoaded*/, bool /*scroll*/) {}
+  virtual void AfterPlay() {}               // information window reopened, settings window forward
+  virtual void AfterPlayEntry() {}          // advanced playlist window, radio recording
+  virtual void ClearStreamKind() {}
+  virtual void RefreshCaption() {}
+  virtual void AddRecentFolder(const std::wstring&) {}
+  virtual void ClearSkipIntervals() {}
+  virtual void LoadSkipList(const std::wstring& /*skipFile*/, const std::wstring& /*media*/) {}
+  virtual void Sleep(int32_t ms);
+  // Scheduler: enabled, its condition (1 end of playlist, 2 end of file), its action.
+  virtual bool SchedulerEnabled() { return false; }
+  virtual int32_t SchedulerCondition() { return 0; }
+  virtual int32_t SchedulerAction() { return 0; }
+  virtual void ExecutePowerOffSchedulerAction() {}
+  // Folder mode
+  virtual bool FolderModeActive() { return false; }
+  virtual void AdvDirNext() {}
+  virtual void AdvDirDone() {}
+  // Window size after a file
+  virtual bool IsFullScreen() { return false; }
+  virtual void UpdateVideoPosition() {}
+  virtual void ShowStoppedState() {}  // buttons, "App.SuperPlay" 0, the logo
+  // Discs and chapters
+  virtual int32_t DvdTitleCount() { return 0; }
+  virtual int32_t DvdCurrentPlaylist() { return 0; }
+  virtual void DvdGotoChapter(int32_t /*title*/, int32_t /*index*/) {}
+  virtual int32_t DvdChapterCount(int32_t /*title*/) { return 0; }
+  virtual std::wstring DvdChapterName(int32_t /*title*/, int32_t /*index*/) { return {}; }
+
   // Language text of a key; the key itself until languages are loaded.
   virtual std::wstring Text(const std::wstring& key) { return key; }
   // The user's primary language for the code-page detector.

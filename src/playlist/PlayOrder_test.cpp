@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "PlayListTestSupport_test.h"
+#include "playlist/PlayList.h"
+#include "playlist/Shuffle.h"
+
+namespace kq {
+namespace {
+
+using test::ScratchFolder;
+
+// A player and main window that write what they were asked into a trace.
+class TracingHost : public TPlayListHost {
+ public:
+  TPlayList* pl = nullptr;
+  std::wstring loaded, trace;
+  int32_t state = 0;
+  bool repeat = false, speed = false;
+  bool sched = false;
+  int32_t schedCondition = 0, schedAction = 0;
+  int32_t bdTitles = 0, bdCurrent = 0;
+  std::vector<std::wstring> chapters;
+
+  void Note(const std::wstring& s) { trace += (trace.empty() ? L"" : L" ") + s; }
+  std::wstring LoadedFileName() override { return loaded; }
+  void PlayFile(const std::wstring& path) override {
+    loaded = path;
+    state = 1;
+    pl->Playfile_is_Busy = false;  // opened
+    const size_t slash = path.find_last_of(L"\\");
+    Note(L"play" + path.substr(slash + 1, path.size() - slash - 5));
+  }
+  void Stop() override {
+    state = 0;
+    speed = false;
+  }
+  void StopMedia() override { loaded.clear(); }
+  void Pause() override { Note(L"pause"); }
+  void SeekTo(int64_t ms) override { Note(L"seek" + std::to_wstring(ms)); }
+  int32_t PlayerState() override { return state; }
+  void ProcessCommand(int32_t id) override {
+    Note(L"cmd" + std::to_wstring(id));
+    if (id == 101) Stop();
+    if (id == 104) speed = !speed;
+  }
+  bool RepeatDown() override { return repeat; }
+  bool SpeedPlayDown() override { return speed; }
+  void AlertFileIsBroken() override { Note(L"alert"); }
+  bool SchedulerEnabled() override { return sched; }
+  int32_t SchedulerCondition() override { return schedCondition; }
+  int32_t SchedulerAction() override { return schedAction; }
+  void ExecutePowerOffSchedulerAction() override { Note(L"poweroff"); }
+  void ShowStoppedState() override { Note(L"stopped"); }
+  int32_t DvdTitleCount() override { return bdTitles; }
+  int32_t DvdCurrentPlaylist() override { return bdCurrent; }
+  void DvdGotoChapter(int32_t, int32_t i) override { Note(L"bd" + std::to_wstring(i)); }
+  int32_t DvdChapterCount(int32_t) override { return static_cast<int32_t>(chapters.size()); }
+  std::wstring DvdChapterName(int32_t, int32_t i) override { return chapters[static_cast<size_t>(i)]; }
+  void Sleep(int32_t) override {}
+};
+
+enum Action { Done, NextA, PrevA, PlayEntry1 };
+
+struct Case {
+  const char* name;
+  int n;              // entries "0".."n-1"
+  int pos;            // playing entry, its file loaded
+  // per entry: '.' fine, 'b' broken (file missing), 'm' missing unmarked, 's' skipped, 'd' Blu-ray
+  const char* flags;
+  std::function<void(TPlayListSettings&, TracingHost&)> set;
+  Action action;
+  const wchar_t* trace;
+  int posAfter;
+  const wchar_t* namesAfter;  // nullptr: unchanged
+};
+
+auto none = [](TPlayListSettings&, TracingHost&) {};
+
+const Case kCases[] = {
+    {"LastEndsStop", 3, 2, "...", none, Done, L"poweroff", 2, nullptr},
+    {"LastEndsRewind", 3, 2, "...", [](auto& s, auto&) { s.stOnDoneRewind = true; }, Done, L"pause cmd158 poweroff", 2,
+     nullptr},
+    {"LastEndsUnload", 3, 2, "...", [](auto& s, auto&) { s.stOnDoneUnLoadLastFile = true; }, Done, L"cmd103 poweroff",
+     2, nullptr},
+    {"RepeatStartsFirst", 3, 2, "...", [](auto&, auto& h) { h.repeat = true; }, Done, L"cmd101 stopped play0", 0,
+     nullptr},
+    {"RepeatAtEndOfListRunsScheduler", 3, 2, "...",
+     [](auto&, auto& h) {
+       h.repeat = true;
+       h.sched = true;
+       h.schedCondition = 1;
+     },
+     Done, L"cmd101 stopped poweroff", 2, nullptr},
+    {"RepeatOneRestarts", 3, 1, "...", [](auto& s, auto&) { s.stRepeatOneFile = true; }, Done, L"seek0", 1, nullptr},
+    {"MiddleGoesOn", 3, 1, "...", none, Done, L"cmd101 play2", 2, nullptr},
+    {"MiddleStopsWithoutPlayDone", 3, 1, "...", [](auto& s, auto&) { s.stOnDonePlayDoneOnFileEnd = false; }, Done,
+     L"cmd101 stopped", 1, nullptr},
+    {"SingleEntryEnds", 1, 0, ".", [](auto& s, auto&) { s.stOnDoneAndPause = true; }, Done,
+     L"poweroff", 0, nullptr},
+    {"SchedulerAtFileEnd", 3, 1, "...",
+     [](auto&, auto& h) {
+       h.sched = true;
+       h.schedCondition = 2;
+       h.schedAction = 1;
+     },
+     Done, L"cmd103 poweroff", 1, nullptr},
+    {"SchedulerShutDownKeepsFileLoaded", 3, 1, "...",
+     [](auto&, auto& h) {
+       h.sched = true;
+       h.schedCondition = 2;
+       h.schedAction = 4;
+     },
+     Done, L"poweroff", 1, nullptr},
+    {"BluRayNextPlaylist", 1, 0, "d",
+     [](auto& s, auto& h) {
+       s.stOnDoneSwitchToNextBDPL = true;
+       h.bdTitles = 3;
+     },
+     Done, L"bd1", 0, nullptr},
+    {"SpeedPlayComesBack", 3, 0, "...", [](auto&, auto& h) { h.speed = true; }, Done, L"cmd101 play1 cmd104", 1,
+     nullptr},
+    {"NextOverSkippedAndBroken", 6, 2, "...sb.", none, NextA, L"play5", 5, nullptr},
+    {"NextLastSkippedStartedAnyway", 6, 2, "...sbs", none, NextA, L"play5", 5, nullptr},
+    {"NextAtEndWithoutRepeat", 3, 2, "...", none, NextA, L"", 2, nullptr},
+    {"NextAtEndWithRepeatWraps", 3, 2, "...", [](auto&, auto& h) { h.repeat = true; }, NextA, L"play0", 0, nullptr},
+    {"NextRepeatOneSameEntry", 3, 1, "...", [](auto& s, auto&) { s.stRepeatOneFile = true; }, NextA, L"play1", 1,
+     nullptr},
+    {"NextOnlyOneFileRemovesOld", 4, 2, "....", [](auto& s, auto&) { s.stOnlyOneFile = true; }, NextA, L"play3", 2,
+     L"0 1 3"},
+    {"PrevFromFirstWithRepeatDoesNothing", 3, 0, "...", [](auto&, auto& h) { h.repeat = true; }, PrevA, L"", 0,
+     nullptr},
+    {"PrevSteps", 3, 2, "...", none, PrevA, L"play1", 1, nullptr},
+    {"PrevOverSkipped", 4, 3, "..s.", none, PrevA, L"play1", 1, nullptr},
+    {"PrevToBrokenFirstAlerts", 3, 1, "b..", none, PrevA, L"alert", 0, nullptr},
+    {"PlayMissingStops", 3, 0, ".m.", none, PlayEntry1, L"alert", 1, nullptr},
+    {"PlayMissingSkipsToExisting", 4, 0, ".mm.", [](auto& s, auto&) { s.stPlaylistSkipBrokens = true; }, PlayEntry1,
+     L"alert alert play3", 3, nullptr},
+    {"PlayMissingLastSkipping", 2, 0, ".m", [](auto& s, auto&) { s.stPlaylistSkipBrokens = true; }, PlayEntry1,
+     L"alert alert", 1, nullptr},
+};
+
+// One case of the table: the playlist state, the event, what followed.
+void RunCase(const Case& c) {
+  SCOPED_TRACE(c.name);
+  ScratchFolder dir;
+  TracingHost host;
+  TPlayList pl(&host);
+  host.pl = &pl;
+  pl.Settings.stOnOpenSearchForNewFiles = 0;
+  ShuffleOn = false;
+  ShuffleOrder.reset();
+  for (int i = 0; i < c.n; ++i) {
+    const std::wstring path = dir / (std::to_wstring(i) + L".avi");
+    const char f = c.flags[i];
+    if (f != 'b' && f != 'm') test::Put(dir, std::to_wstring(i) + L".avi");
+    pl.AddEntry(path, false);
+    pl.Entries.At(i)->IsBroken = f == 'b';
+    pl.Entries.At(i)->IsSkipped = f == 's';
+    pl.Entries.At(i)->IsBD = f == 'd';
+  }
+  ASSERT_EQ(pl.Count(), c.n);
+  pl.SetPlayPos(c.pos);
+  host.loaded = pl.Entries.At(c.pos)->PathFileName;
+  host.state = 1;
+  c.set(pl.Settings, host);
+  switch (c.action) {
+    case Done: pl.OnPlayerDone(); break;
+    case NextA: pl.Next(); break;
+    case PrevA: pl.Prev(); break;
+    case PlayEntry1: pl.PlayEntry(1, -1, true); break;
+  }
+  EXPECT_EQ(host.trace, c.trace);
+  EXPECT_EQ(pl.GetPlayPos(), c.posAfter);
+  if (c.namesAfter) {
+    std::wstring names;
+    for (int i = 0; i < pl.Count(); ++i) names += (i ? L" " : L"") + pl.Entries.At(i)->FileName.substr(0, 1);
+    EXPECT_EQ(names, c.namesAfter);
+  }
+}
+
+TEST(PlayOrder, StateByEventTable) {
+  for (const Case& c : kCases) RunCase(c);
+}
+
+TEST(PlayOrder, ShuffleWithoutRepeatKeepsPlayingNewRounds) {
+  ScratchFolder dir;
+  TracingHost host;
+  TPlayList pl(&host);
+  host.pl = &pl;
+  pl.Settings.stOnOpenSearchForNewFiles = 0;
+  for (int i = 0; i < 5; ++i) pl.AddEntry(test::Put(dir, std::to_wstring(i) + L".avi"), false);
+  pl.SetPlayPos(4);
+  pl.Shuffle();
+  std::vector<int> seen(5, 0);
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(pl.Next());
+    ++seen[static_cast<size_t>(pl.GetPlayPos())];
+  }
+  EXPECT_EQ(seen, std::vector<int>(5, 2));  // two whole rounds
+  pl.Shuffle();
+  EXPECT_FALSE(ShuffleOn);
+}
+
+TEST(PlayOrder, ChapterNamesWithTimesBecomeBookmarksOnce) {
+  ScratchFolder dir;
+  TracingHost host;
+  TPlayList pl(&host);
+  host.pl = &pl;
+  pl.Settings.stBookMarkMkv = true;
+  host.chapters = {L"[0:05:10] Intro", L"Credits", L"[x:00:00] bad", L"[0:05:10] Intro"};
+  pl.AddEntry(test::Put(dir, L"film.mkv"), false);
+  pl.PlayEntry(0, -1, true);
+  ASSERT_EQ(pl.Entries.At(0)->Bookmarks.size(), 1u);
+  EXPECT_EQ(pl.Entries.At(0)->Bookmarks[0].Pos, 310000);
+  EXPECT_EQ(pl.Entries.At(0)->Bookmarks[0].Title, L"[0:05:10] Intro");
+}
+
+TEST(PlayOrder, SkipListChoice) {
+  ScratchFolder dir;
+  struct Host : TracingHost {
+    std::wstring got;
+    void LoadSkipList(const std::wstring& f, const std::wstring&) override { got = f; }
+  } host;
+  TPlayList pl(&host);
+  const std::wstring media = dir / L"film.mkv";
+  pl.LoadMediaSkipFile(media);
+  EXPECT_EQ(host.got, L"");
+  test::Put(dir, L"Default.oe");
+  pl.LoadMediaSkipFile(media);
+  EXPECT_EQ(host.got, L"");
+  pl.Settings.stOldExtOE = true;
+  pl.LoadMediaSkipFile(media);
+  EXPECT_EQ(host.got, dir / L"Default.oe");
+  test::Put(dir, L"Default.skip");
+  pl.LoadMediaSkipFile(media);
+  EXPECT_EQ(host.got, dir / L"Default.skip");
+  test::Put(dir, L"film.oe");
+  pl.LoadMediaSkipFile(media);
+  EXPECT_EQ(host.got, dir / L"film.oe");
+  test::Put(dir, L"film.skip");
+  pl.LoadMediaSkipFile(media);
+  EXPECT_EQ(host.got, dir / L"film.skip");
+}
+
+}  // namespace
+}  // namespace kq
