@@ -1,7 +1,6 @@
 #include "core/StringHelpers.h"
 
 #include <cstdio>
-#include <limits>
 
 #include "platform/TextCase.h"
 
@@ -26,43 +25,6 @@ bool IsNumberChar(wchar_t c) {
     if (u >= r.lo && u <= r.hi) return true;
   }
   return false;
-}
-
-template <typename Int>
-bool ParseInt(std::wstring_view s, Int& out) {
-  size_t i = 0;
-  while (i < s.size() && s[i] == L' ') ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == L'-' || s[i] == L'+')) negative = s[i++] == L'-';
-  unsigned base = 10;
-  if (i < s.size() && s[i] == L'$') {
-    base = 16;
-    ++i;
-  } else if (i + 1 < s.size() && s[i] == L'0' && (s[i + 1] == L'x' || s[i + 1] == L'X')) {
-    base = 16;
-    i += 2;
-  }
-  if (i >= s.size()) return false;
-  using U = unsigned long long;
-  const U limit = negative ? U(std::numeric_limits<Int>::max()) + 1 : U(std::numeric_limits<Int>::max());
-  U value = 0;
-  for (; i < s.size(); ++i) {
-    const wchar_t c = s[i];
-    unsigned d;
-    if (c >= L'0' && c <= L'9') d = unsigned(c - L'0');
-    else if (base == 16 && c >= L'a' && c <= L'f') d = unsigned(c - L'a' + 10);
-    else if (base == 16 && c >= L'A' && c <= L'F') d = unsigned(c - L'A' + 10);
-    else return false;
-    if (value > (limit - d) / base) return false;
-    value = value * base + d;
-  }
-  if (negative) {
-    out = value == U(std::numeric_limits<Int>::max()) + 1 ? std::numeric_limits<Int>::min()
-                                                           : static_cast<Int>(-static_cast<Int>(value));
-  } else {
-    out = static_cast<Int>(value);
-  }
-  return true;
 }
 
 }  // namespace
@@ -193,17 +155,6 @@ std::wstring SafeNumberText(std::wstring_view text) {
   return std::wstring(text);
 }
 
-int32_t StrToIntDef(std::wstring_view text, int32_t def) {
-  int32_t v;
-  return ParseInt(text, v) ? v : def;
-}
-
-int64_t StrToInt64Def(std::wstring_view text, int64_t def) {
-  int64_t v;
-  return ParseInt(text, v) ? v : def;
-}
-
-bool TryStrToInt(std::wstring_view text, int32_t& out) { return ParseInt(text, out); }
 
 std::wstring TrimLeftBlanks(std::wstring_view s) {
   size_t b = 0;

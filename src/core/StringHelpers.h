@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/NumberText.h"  // StrToIntDef, TryStrToInt: the one integer parser
+
 namespace kq {
 
 using TStringList = std::vector<std::wstring>;
@@ -31,12 +33,6 @@ bool DeleteDirectoryTree(const std::wstring& folder);
 
 // The user's decimal separator ("." in the native build).
 wchar_t LocaleDecimalSeparator();
-
-// Integer text as the settings store it: optional blanks and sign, decimal or
-// hexadecimal after "$" or "0x"; anything else (or out of range) gives def.
-int32_t StrToIntDef(std::wstring_view text, int32_t def);
-int64_t StrToInt64Def(std::wstring_view text, int64_t def);
-bool TryStrToInt(std::wstring_view text, int32_t& out);
 
 // Blanks here are every character up to and including the space.
 std::wstring TrimBlanks(std::wstring_view s);
