@@ -22,17 +22,16 @@ int Hex(wchar_t c) {
 }
 
 template <typename Keep>
-std::wstring Encode(std::wstring_view text, Keep keep) {
-  static const wchar_t kDigits[] = L"0123456789ABCDEF";
-  const std::string utf8 = Utf16ToUtf8(text);
-  std::wstring out;
+std::string EncodeBytes(std::string_view utf8, Keep keep) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size(); ++i) {
     const auto c = static_cast<unsigned char>(utf8[i]);
     if (keep(utf8, i)) {
-      out.push_back(static_cast<wchar_t>(c));
+      out.push_back(static_cast<char>(c));
     } else {
-      out.push_back(L'%');
+      out.push_back('%');
       out.push_back(kDigits[c >> 4]);
       out.push_back(kDigits[c & 0xF]);
     }
@@ -40,20 +39,29 @@ std::wstring Encode(std::wstring_view text, Keep keep) {
   return out;
 }
 
+template <typename Keep>
+std::wstring Encode(std::wstring_view text, Keep keep) {
+  return Utf8ToUtf16(EncodeBytes(Utf16ToUtf8(text), keep));
+}
+
+// Unreserved characters, delimiters and existing "%XX" escapes stay, so an
+// address is never encoded twice.
+bool KeepInAddress(std::string_view s, size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (Unreserved(c) || Delimiter(c)) return true;
+  return c == '%' && i + 2 < s.size() && Hex(static_cast<wchar_t>(s[i + 1])) >= 0 &&
+         Hex(static_cast<wchar_t>(s[i + 2])) >= 0;
+}
+
 }  // namespace
 
 std::wstring UrlEncodeComponent(std::wstring_view text) {
-  return Encode(text, [](const std::string& s, size_t i) { return Unreserved(static_cast<unsigned char>(s[i])); });
+  return Encode(text, [](std::string_view s, size_t i) { return Unreserved(static_cast<unsigned char>(s[i])); });
 }
 
-std::wstring UrlEncodeAddress(std::wstring_view address) {
-  return Encode(address, [](const std::string& s, size_t i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (Unreserved(c) || Delimiter(c)) return true;
-    return c == '%' && i + 2 < s.size() && Hex(static_cast<wchar_t>(s[i + 1])) >= 0 &&
-           Hex(static_cast<wchar_t>(s[i + 2])) >= 0;
-  });
-}
+std::wstring UrlEncodeAddress(std::wstring_view address) { return Encode(address, KeepInAddress); }
+
+std::string UrlEncodeAddressUtf8(std::string_view address) { return EncodeBytes(address, KeepInAddress); }
 
 std::wstring UrlDecode(std::wstring_view text) {
   std::string bytes;

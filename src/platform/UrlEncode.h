@@ -13,6 +13,8 @@ std::wstring UrlEncodeComponent(std::wstring_view text);
 // quotes, angle brackets, non-ASCII ...) and keeps its delimiters
 // (: / ? # [ ] @ ! $ & ' ( ) * + , ; =) and existing "%XX" escapes.
 std::wstring UrlEncodeAddress(std::wstring_view address);
+// The same on UTF-8 bytes, as they go into a request line.
+std::string UrlEncodeAddressUtf8(std::string_view address);
 
 // "%XX" sequences decoded as UTF-8; "+" is kept. Bad escapes stay as they are.
 std::wstring UrlDecode(std::wstring_view text);

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "platform/Unicode.h"
+#include "platform/UrlEncode.h"
 
 namespace kq {
 namespace {
 
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -21,17 +21,6 @@ std::string ToLower(std::string_view s) {
 }
 
 // Unreserved and reserved characters of RFC 3986 pass; so does '%'.
-bool PassesUnencoded(unsigned char c) {
-  if (c <= 0x20 || c >= 0x7F) return false;
-  switch (c) {
-    case '"': case '<': case '>': case '\\': case '^': case '`':
-    case '{': case '|': case '}':
-      return false;
-    default:
-      return true;
-  }
-}
-
 // Removes "." and ".." segments of an absolute path.
 std::string RemoveDotSegments(std::string_view path) {
   std::vector<std::string_view> segments;
@@ -92,28 +81,7 @@ std::string Url::Authority() const {
 
 std::string Url::ToString() const { return scheme + "://" + Authority() + target; }
 
-std::string EncodeUrlChars(std::string_view text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    // A '%' not starting an escape would be misread by the server.
-    bool escape = c == '%' && !(i + 2 < text.size() && IsHex(text[i + 1]) && IsHex(text[i + 2]));
-    if (PassesUnencoded(c) && !escape) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
-std::wstring EncodeUrl(std::wstring_view url) {
-  return Utf8ToUtf16(EncodeUrlChars(Utf16ToUtf8(url)));
-}
+std::string EncodeUrlChars(std::string_view text) { return UrlEncodeAddressUtf8(text); }
 
 std::optional<Url> ParseUrl(std::wstring_view text) { return ParseUrl(Utf16ToUtf8(text)); }
 

@@ -25,7 +25,6 @@ struct Url {
 // as UTF-8, quotes, angle brackets and the like) become %XX; delimiters and
 // existing %XX escapes stay, so an address is never encoded twice.
 std::string EncodeUrlChars(std::string_view text);
-std::wstring EncodeUrl(std::wstring_view url);
 
 // Absolute http or https addresses only; the fragment is dropped.
 std::optional<Url> ParseUrl(std::wstring_view text);

@@ -50,7 +50,7 @@ TEST(Url, EncodesOnlyWhatARequestLineCannotCarry) {
   EXPECT_EQ(EncodeUrlChars("a b\"<>|{}^`\\"), "a%20b%22%3C%3E%7C%7B%7D%5E%60%5C");
   EXPECT_EQ(EncodeUrlChars("/p?a=1&b=%41:@!$'()*+,;~"), "/p?a=1&b=%41:@!$'()*+,;~");
   EXPECT_EQ(EncodeUrlChars("100% sure %4"), "100%25%20sure%20%254");
-  EXPECT_EQ(EncodeUrl(L"http://h/?m=a\r\nb<br>\u00E9"), L"http://h/?m=a%0D%0Ab%3Cbr%3E%C3%A9");
+  EXPECT_EQ(EncodeUrlChars("http://h/?m=a\r\nb<br>\xC3\xA9"), "http://h/?m=a%0D%0Ab%3Cbr%3E%C3%A9");
 }
 
 TEST(Url, ResolvesRedirectTargets) {
