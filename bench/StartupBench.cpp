@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/CommandIds.h"
+#include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
 #include "BenchClock.h"
@@ -52,6 +53,13 @@ int main(int argc, char** argv) {
   kq::test::PortablePlayerFolder folder;
   const std::wstring empty = kq::test::BuildFolder() + L"EmptyWindow.exe";
   std::vector<Times> kqTimes, emptyTimes;
+  // The first start asks the first-run options; they are answered once here.
+  {
+    TestProcess first(folder.Exe(), L"", folder.Path());
+    if (HWND main = kq::test::WaitForMainWindow(first))
+      PostMessageW(main, kq::WM_KQCOMMAND, kq::KQC_APPLICATION_EXIT, 0);
+    first.WaitForExit(20000);
+  }
   // One unmeasured round each warms the file cache and Wine's loader.
   TimeToWindow(folder.Exe(), folder.Path(), L"CorvalynFront", kq::WM_KQCOMMAND,
                kq::KQC_APPLICATION_EXIT);

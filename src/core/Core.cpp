@@ -29,6 +29,7 @@
 #include "core/XMLPrefs.h"
 #include "platform/TextCase.h"
 #include "platform/net/OpenSsl.h"
+#include "playlist/PlayList.h"
 
 namespace kq {
 
@@ -94,6 +95,15 @@ class TCoreAppLogicHost : public IAppLogicHost {
     else
       Skipped(L"dialog or window for this action");
   }
+};
+
+// The playlist's view of the program until the main window takes it over:
+// no window, nothing loaded, texts from the language in use.
+class TCorePlayListHost : public TPlayListHost {
+ public:
+  std::wstring Text(const std::wstring& key) override { return LangStr(key); }
+  bool ShuttingDown() override { return AppClosing; }
+  bool PrefsAlive() override { return Core && Core->Prefs; }
 };
 
 // Stage 1.
@@ -205,16 +215,22 @@ void TCore::LoadModules() {
   GlobalKeys = CreateGlobalKeys(*cmdPrefs_);
   GlobalKeys->InitHotKeys();
   Log(L"PlayList");
-  if (CoreHooks.createPlaylist) CoreHooks.createPlaylist(); else Skipped(L"playlist");
+  playListHost_ = std::make_unique<TCorePlayListHost>();
+  PlayList = std::make_unique<TPlayList>(playListHost_.get());
+  PlayList->UpdateSettings(*Prefs);
   FillSupportedExt(Prefs.get(), [](const std::wstring& key) { return LangStr(key); });
+  playListModel_ = new TObjectModel(PlayList.get());
+  MdlMgr->SetModel(L"PlayList", playListModel_);
   if (!CmdParams->IsParamSet(L"IgnorePlaylist")) {
+    StartupLoadingDone = false;
     const bool skip = Prefs->ReadBool(L"FrontEnd.MultiInstance") && Prefs->ReadBool(L"PlayList.EraseOnExit");
     if (!skip) {
       std::wstring latest = Prefs->ReadString(L"Playlist.LatestActivePlaylist");
       if (!FileExists(latest)) latest = GetPrefsDir(false, false) + L"KQ.kqp";
-      if (CoreHooks.loadPlaylist) CoreHooks.loadPlaylist(latest); else Skipped(L"playlist");
+      PlayList->AddFromKQP(latest, true);
     }
   }
+  StartupLoadingDone = true;
   Log(L"OnStartResize");
   if (Prefs->ReadBool(L"PlayList.ShuffleOn")) CommandCenter->ProcessCommand(KQC_PLAYLIST_SHUFFLE);
   Log(L"LoadCover");
@@ -363,9 +379,12 @@ void TCore::FreeModules() {
   Log(L"Core.FreeModules: Main.Finalize");
   if (MainWindow) MainWindow->Finalize();
   AppLogic->ModelsUnLink();
-  if (CoreHooks.freePlaylist) {
+  if (PlayList) {
     Log(L"Core.FreeModules: PlayList.Free");
-    CoreHooks.freePlaylist();
+    if (MdlMgr && playListModel_) MdlMgr->DestroyModel(L"PlayList");
+    playListModel_ = nullptr;
+    PlayList.reset();
+    playListHost_.reset();
   }
   Log(L"Core.Destroy:Center.FreeNIL");
   TCommandCenter* center = CommandCenter;
@@ -434,9 +453,13 @@ void TCore::E(int32_t hR, const std::wstring& scope) {
 }
 
 void TCore::SavePlayList() {
-  if (!Prefs || !CoreHooks.savePlaylist) return;
+  if (!Prefs || !PlayList) return;
   Log(L"+TCore.SavePlayList");
-  CoreHooks.savePlaylist();
+  std::wstring latest = Prefs->ReadString(L"Playlist.LatestActivePlaylist");
+  if (!FileExists(latest)) latest = GetPrefsDir(false, false) + L"KQ.kqp";
+  PlayList->SaveToKQP(latest);
+  Prefs->WriteString(L"Playlist.LatestActivePlaylist", latest);
+  Prefs->WriteInteger(L"Last.PlayListIdx", PlayList->GetPlayPos());
   Log(L"-TCore.SavePlayList");
 }
 

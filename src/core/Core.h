@@ -21,6 +21,9 @@ class TCommandCenter;
 class TCommandModel;
 class TGlobalKeys;
 class TModelManager;
+class TObjectModel;
+class TPlayList;
+class TPlayListHost;
 class TCoreAppLogicHost;
 
 class TCore {
@@ -69,6 +72,7 @@ class TCore {
   std::unique_ptr<TCmdParams> CmdParams;
   std::unique_ptr<TGlobalKeys> GlobalKeys;
   std::unique_ptr<TBlindNotifier> TimerNotifier;
+  std::unique_ptr<TPlayList> PlayList;
   // Set by the entry routine once the main window exists.
   IMainWindow* MainWindow = nullptr;
 
@@ -81,6 +85,8 @@ class TCore {
   std::unique_ptr<ICommandPrefs> cmdPrefs_;
   std::unique_ptr<TCoreAppLogicHost> appHost_;
   TCommandModel* appExitModel_ = nullptr;  // published as "App.Exit"
+  std::unique_ptr<TPlayListHost> playListHost_;
+  TObjectModel* playListModel_ = nullptr;  // published as "PlayList"
 };
 
 extern TCore* Core;

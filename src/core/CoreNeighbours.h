@@ -39,8 +39,6 @@ struct TCoreHooks {
   std::function<void(float)> setMasterVolume;
   std::function<void()> mediaSetsLoad, mediaSetsSave;
   std::function<void()> createPlayer, stopMedia;
-  std::function<void()> createPlaylist, savePlaylist, freePlaylist;
-  std::function<void(const std::wstring& file)> loadPlaylist;
   // Opens or adds a name from a command line as the playlist decides.
   std::function<void(const std::wstring& name, bool hasAdd)> openFromCmdLine;
   std::function<void(bool on)> radioOnOff;

@@ -191,11 +191,13 @@ void TCore::InitPrefs(bool useScheduler, const std::wstring& overrideLanguage) {
     } else {
       LogWrite(L"  (skipped: no first-run options dialog)");
     }
+    // Without any language file nothing could be selected: keep the guess.
+    if (choice.language.empty()) choice.language = lang;
     Prefs->WriteString(L"FrontEnd.Language", choice.language);
   } else if (!overrideLanguage.empty()) {
     Prefs->WriteString(L"FrontEnd.Language", overrideLanguage);
   }
-  if (Prefs->ReadString(L"FrontEnd.Language") != lang) ReloadLang();
+  if (useScheduler || Prefs->ReadString(L"FrontEnd.Language") != lang) ReloadLang();
 
   Prefs->WriteBool(L"App.Portable", portableMarker);
   if (choice.portable && !portableMarker) {
@@ -203,6 +205,7 @@ void TCore::InitPrefs(bool useScheduler, const std::wstring& overrideLanguage) {
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       CloseHandle(h);
+      portableMarker = true;
       Prefs->WriteBool(L"App.Portable", true);
     } else {
       Prefs->WriteBool(L"App.Portable", false);

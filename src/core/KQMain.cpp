@@ -4,12 +4,16 @@
 #include <shlobj.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "commands/LogHook.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
+#include "platform/Resource.h"
+#include "settings/StartOpts.h"
 
 namespace {
 
@@ -29,6 +33,22 @@ std::wstring LocalAppDataFolder() {
   return folder;
 }
 
+// The first-run options dialog, asked by the core when it builds the
+// preferences anew.
+bool AskStartOpts(kq::TStartOptsChoice& choice) {
+  using namespace kq;
+  TfrmStartOpts::THost host;
+  host.ProgramFolder = Core->PlayerPath();
+  host.Version = Core->VerInfo->FormatInfo(L"{maj}.{min}{ri}");
+  std::string_view pack;
+  if (FindRcData(L"DEFNEWSKIN", pack)) host.BuiltInSkin = pack;
+  host.AcceptLanguage = [](const std::wstring& language) {
+    Core->Prefs->WriteString(L"FrontEnd.Language", language);
+    Core->ReloadLang();
+  };
+  return ShowStartOpts(choice, std::move(host));
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -36,6 +56,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   LogOpen(ProgramFolder(), LocalAppDataFolder());
   SetCommandLogSink([](std::wstring_view line) { LogWrite(line); });
   AppTerminated = false;
+  CoreHooks.showStartOpts = &AskStartOpts;
   Core = new TCore();
   Core->PostCreate();
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commands/CommandIds.h"
+#include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
 
@@ -33,7 +34,7 @@ TEST(Commands, ForeignCommandMessagesAreLimitedToCloseAndFocus) {
   PortablePlayerFolder folder;
   folder.WriteFile(L"KQ.log", "");  // logging is on when the file exists
   TestProcess kq(folder.Exe(), L"", folder.Path());
-  HWND main = kq.WaitForWindow(L"CorvalynFront");
+  HWND main = WaitForMainWindow(kq);
   ASSERT_NE(main, nullptr);
 
   ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_PLAYLIST_DELETE_FROM_DISK, 0));

@@ -3,6 +3,7 @@
 
 #include "commands/CommandIds.h"
 #include "outside/renderer/RendererInterface.h"
+#include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
 #include "support/WindowDriver.h"
@@ -13,7 +14,7 @@ namespace {
 TEST(Skeleton, PlayerShowsItsWindowAndExitsOnCommand453) {
   PortablePlayerFolder folder;
   TestProcess kq(folder.Exe(), L"", folder.Path());
-  HWND main = kq.WaitForWindow(L"CorvalynFront");
+  HWND main = WaitForMainWindow(kq);
   ASSERT_NE(main, nullptr) << "no CorvalynFront window";
   // The window exists a moment before it is shown.
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));

@@ -1,7 +1,9 @@
-// Start-up and shut-down of the real player: the preferences file it builds,
-// loads, carries over or replaces, the order of its stages in the log, and
-// the hand-over of a second instance's command line to the first.
+// Start-up and shut-down of the real player: the first-run options, the
+// preferences file it builds, loads, carries over or replaces, the last
+// playlist, the order of its stages in the log, and the hand-over of a
+// second instance's command line to the first.
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,8 +13,10 @@
 #include <vector>
 
 #include "commands/CommandIds.h"
+#include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
+#include "support/WindowDriver.h"
 
 namespace kq::test {
 namespace {
@@ -76,7 +80,7 @@ std::wstring FirstOutOfOrder(const std::vector<std::wstring>& lines, const std::
 // Starts the player in the folder, lets the test look at it, ends it with 453.
 void RunPlayer(const PortablePlayerFolder& folder, const std::wstring& args = L"") {
   TestProcess kq(folder.Exe(), args, folder.Path());
-  HWND main = kq.WaitForWindow(L"CorvalynFront");
+  HWND main = WaitForMainWindow(kq);
   ASSERT_NE(main, nullptr) << "no main window";
   ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0));
   ASSERT_TRUE(kq.WaitForExit(20000)) << "player did not end after command 453";
@@ -204,7 +208,7 @@ TEST(Startup, SecondInstanceHandsItsCommandLineToTheFirst) {
   PortablePlayerFolder first;
   first.WriteFile(L"KQ.log", "");
   TestProcess kq(first.Exe(), L"", first.Path());
-  HWND main = kq.WaitForWindow(L"CorvalynFront");
+  HWND main = WaitForMainWindow(kq);
   ASSERT_NE(main, nullptr);
 
   PortablePlayerFolder second;
@@ -232,6 +236,207 @@ TEST(Startup, SecondInstanceHandsItsCommandLineToTheFirst) {
                                        L"Add!", L"-TCore.ProcessCmdLine", L"OnKQCommand(100166)",
                                        L"KQC5_SYSTEM_SET_FOCUS"}),
             L"");
+}
+
+}  // namespace
+}  // namespace kq::test
+
+namespace kq::test {
+namespace {
+
+// The preferences folder of a player that does not keep them beside itself;
+// emptied before and after a test.
+class PerUserFolder {
+ public:
+  PerUserFolder() {
+    PWSTR raw = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &raw))) path_ = std::wstring(raw) + L"\\Corvalyn\\";
+    CoTaskMemFree(raw);
+    CreateDirectoryW(path_.c_str(), nullptr);
+    Clean();
+  }
+  ~PerUserFolder() { Clean(); }
+  PerUserFolder(const PerUserFolder&) = delete;
+  PerUserFolder& operator=(const PerUserFolder&) = delete;
+  std::wstring File(const std::wstring& name) const { return path_ + name; }
+  bool Exists(const std::wstring& name) const { return GetFileAttributesW(File(name).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+ private:
+  void Clean() const {
+    for (const wchar_t* name : {L"KQ.xml", L"KQ.kqp", L"KQ.log", L"KQ.portable"}) DeleteFileW(File(name).c_str());
+  }
+  std::wstring path_;
+};
+
+constexpr char kEnglish[] =
+    "LangName=English\r\nLangVer=4.10.3\r\nStartOpts=First start\r\nStartOpts.Options=Keep the settings\r\n"
+    "StartOpts.Options.System=In my user folder\r\nStartOpts.Options.App=In the program folder\r\n"
+    "StartOpts.Codecs=Codecs\r\nStartOpts.Codecs.External=Installed in the system\r\n"
+    "StartOpts.Codecs.Internal=Built into the player\r\nStartOpts.Skin=Skin\r\nConfig.Language=Language\r\n"
+    "StartOpts.Go=Go!\r\nStartOpts.Later1=Everything can be changed later\r\nStartOpts.Later2=in the settings.\r\n";
+constexpr char kGerman[] =
+    "\xEF\xBB\xBFLangName=Deutsch\r\nLangVer=4.10.3\r\nStartOpts=Erster Start\r\n"
+    "StartOpts.Options=Einstellungen speichern\r\nStartOpts.Go=Los!\r\nConfig.Language=Sprache\r\n";
+
+void WriteLanguagesAndSkin(const TestFolder& folder) {
+  for (const wchar_t* dir : {L"Langs", L"Skins", L"Skins\\Plain"}) CreateDirectoryW(folder.File(dir).c_str(), nullptr);
+  folder.WriteFile(L"Langs\\English.txt", kEnglish);
+  folder.WriteFile(L"Langs\\German.txt", kGerman);
+  folder.WriteFile(L"Skins\\Plain\\interface.xml", "<SKIN/>");
+  folder.WriteFile(L"Skins\\Plain\\skininfo.txt", "SkinTitle=Plain skin\r\nSkinAuthor=Test\r\n");
+}
+
+bool Contains(const std::string& text, const std::string& pattern) { return std::regex_search(text, std::regex(pattern)); }
+
+// A program folder without the portable marker: the user chooses where the
+// settings go. Here: the program folder, German, the system's codecs and
+// the folder skin.
+TEST(FirstRun, OptionsDialogChoicesBuildThePreferencesAndTheSecondStartLoadsThem) {
+  PerUserFolder perUser;
+  PortablePlayerFolder folder;
+  ASSERT_TRUE(DeleteFileW(folder.File(L"KQ.portable").c_str()));
+  WriteLanguagesAndSkin(folder);
+  std::ofstream(std::filesystem::path(perUser.File(L"KQ.log")), std::ios::binary).flush();  // log of this start
+  EnableTestHooks();
+  {
+    TestProcess kq(folder.Exe(), L"", folder.Path());
+    HWND dlg = WaitForStartOpts(kq);
+    ASSERT_NE(dlg, nullptr) << "no first-run options dialog";
+    FormState s = DescribeForm(dlg);
+    ASSERT_TRUE(s.Ok());
+    for (const wchar_t* name : {L"btnGo", L"rgOpts0", L"rgOpts1", L"rgCodecs0", L"rgCodecs1", L"LngLst", L"SknLst",
+                                L"gbLangs", L"gbSkins", L"lblLater", L"lblLater2"})
+      ASSERT_NE(s.Find(name), nullptr) << std::string(name, name + wcslen(name));
+    EXPECT_EQ(WindowText(dlg), L"First start");
+    EXPECT_EQ(s.Find(L"btnGo")->Text, L"Go!");
+    EXPECT_EQ(s.Find(L"gbLangs")->Text, L" Language ");
+    EXPECT_EQ(s.Find(L"rgOpts0")->Text, L"In my user folder");
+    EXPECT_TRUE(s.Find(L"rgOpts0")->Has(L"checked")) << "no marker: the per-user folder is offered";
+    EXPECT_TRUE(s.Find(L"rgCodecs1")->Has(L"checked"));
+    // Sorted by their names: Deutsch, English; the system's language is selected.
+    EXPECT_EQ(s.Find(L"LngLst")->Number(L"count"), 2);
+    EXPECT_EQ(s.Find(L"LngLst")->Number(L"index"), 1);
+    // The built-in item (without its pack for now) and the folder skin.
+    EXPECT_EQ(s.Find(L"SknLst")->Number(L"count"), 2);
+    EXPECT_EQ(s.Find(L"SknLst")->Number(L"index"), 0);
+
+    // The program folder, then German accepted: the texts change at once and
+    // the choice stays.
+    SendMessageW(s.Find(L"rgOpts1")->Handle, BM_CLICK, 0, 0);
+    HWND langs = s.Find(L"LngLst")->Handle;
+    SendMessageW(langs, LB_SETCURSEL, 0, 0);
+    PostMessageW(GetParent(langs), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(langs), LBN_DBLCLK),
+                 reinterpret_cast<LPARAM>(langs));
+    EXPECT_TRUE(WaitUntil([&] { return WindowText(dlg) == L"Erster Start"; }));
+    s = DescribeForm(dlg);
+    EXPECT_EQ(s.Find(L"btnGo")->Text, L"Los!");
+    EXPECT_EQ(s.Find(L"gbLangs")->Text, L" Sprache ");
+    EXPECT_TRUE(s.Find(L"rgOpts1")->Has(L"checked"));
+    EXPECT_TRUE(s.Find(L"rgCodecs1")->Has(L"checked"));
+
+    SendMessageW(s.Find(L"rgCodecs0")->Handle, BM_CLICK, 0, 0);
+    SendMessageW(s.Find(L"SknLst")->Handle, LB_SETCURSEL, 1, 0);
+    ASSERT_TRUE(PressGo(dlg));
+    HWND main = WaitForMainWindow(kq);
+    ASSERT_NE(main, nullptr) << "no main window after the dialog";
+    EXPECT_EQ(FindStartOpts(kq.Id()), nullptr);
+    ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0));
+    ASSERT_TRUE(kq.WaitForExit(20000));
+    EXPECT_EQ(kq.ExitCode(), 0u);
+  }
+
+  EXPECT_TRUE(folder.Exists(L"KQ.portable"));
+  EXPECT_FALSE(perUser.Exists(L"KQ.xml"));
+  const std::string prefs = ReadBytes(folder.File(L"KQ.xml"));
+  ASSERT_FALSE(prefs.empty()) << "KQ.xml not in the program folder";
+  EXPECT_TRUE(Contains(prefs, "<App [^>]*\\bPortable=\"1\""));
+  EXPECT_TRUE(Contains(prefs, "<FrontEnd [^>]*\\bLanguage=\"German\""));
+  EXPECT_TRUE(Contains(prefs, "<FrontEnd [^>]*\\bSkin=\"Plain\""));
+  EXPECT_TRUE(Contains(prefs, "\\bSkinV=\"Plain\""));
+  EXPECT_TRUE(Contains(prefs, "<Codecs [^>]*\\bUseInternal=\"0\""));
+  EXPECT_TRUE(Contains(prefs, "\\bH264DXVA=\"0\"")) << "a codec switch kept the internal choice";
+  const auto firstLog = LogLines(perUser.File(L"KQ.log"));
+  EXPECT_EQ(FirstOutOfOrder(firstLog, {L"+TCore.InitPrefs", L"TfrmStartOpts.CreateParams", L"+LoadSortedLangs",
+                                       L"-LoadSortedLangs", L"TfrmStartOpts.Prepare: unable to read/load preview.png",
+                                       L"TfrmStartOpts.Prepare: unable to read SkinInfo.txt",
+                                       L"Parsing skin from directory: " + folder.Path() + L"Skins\\Plain",
+                                       L"-TCore.InitPrefs", L"=== Application is responsible"}),
+            L"");
+
+  // The second start finds its file: no dialog, nothing rebuilt.
+  folder.WriteFile(L"KQ.log", "");
+  RunPlayer(folder);
+  const auto again = LogLines(folder.File(L"KQ.log"));
+  EXPECT_TRUE(HasLine(again, L"Nothing to upgrade"));
+  EXPECT_FALSE(HasLine(again, L"+TCore.InitPrefs"));
+  EXPECT_FALSE(HasLine(again, L"TfrmStartOpts.CreateParams"));
+  EXPECT_TRUE(Contains(ReadBytes(folder.File(L"KQ.xml")), "<FrontEnd [^>]*\\bLanguage=\"German\""));
+}
+
+// Esc gives the defaults whatever was chosen: the per-user folder (the
+// marker goes), the internal codecs and the built-in skin.
+TEST(FirstRun, EscapeTakesTheDefaults) {
+  PerUserFolder perUser;
+  PortablePlayerFolder folder;
+  WriteLanguagesAndSkin(folder);
+  folder.WriteFile(L"KQ.log", "");
+  EnableTestHooks();
+  {
+    TestProcess kq(folder.Exe(), L"", folder.Path());
+    HWND dlg = WaitForStartOpts(kq);
+    ASSERT_NE(dlg, nullptr);
+    FormState s = DescribeForm(dlg);
+    ASSERT_TRUE(s.Ok());
+    EXPECT_TRUE(s.Find(L"rgOpts1")->Has(L"checked")) << "the marker offers the program folder";
+    SendMessageW(s.Find(L"rgCodecs0")->Handle, BM_CLICK, 0, 0);
+    SendMessageW(s.Find(L"SknLst")->Handle, LB_SETCURSEL, 1, 0);
+    ASSERT_TRUE(PostMessageW(s.Find(L"SknLst")->Handle, WM_KEYDOWN, VK_ESCAPE, 0));
+    HWND main = WaitForMainWindow(kq);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0));
+    ASSERT_TRUE(kq.WaitForExit(20000));
+  }
+  EXPECT_FALSE(folder.Exists(L"KQ.portable"));
+  EXPECT_FALSE(folder.Exists(L"KQ.xml"));
+  const std::string prefs = ReadBytes(perUser.File(L"KQ.xml"));
+  ASSERT_FALSE(prefs.empty()) << "KQ.xml not in the per-user folder";
+  EXPECT_TRUE(Contains(prefs, "<App [^>]*\\bPortable=\"0\""));
+  EXPECT_TRUE(Contains(prefs, "<FrontEnd [^>]*\\bSkin=\"&lt;KQRurez&gt;\""));
+  EXPECT_TRUE(Contains(prefs, "<Codecs [^>]*\\bUseInternal=\"1\""));
+  EXPECT_TRUE(Contains(prefs, "<FrontEnd [^>]*\\bLanguage=\"English\""));
+}
+
+// The last playlist comes back at a plain start; with "IgnorePlaylist" the
+// playlist starts empty, and that empty list is what is saved at exit.
+TEST(Startup, LastPlaylistLoadsUnlessIgnored) {
+  PortablePlayerFolder folder;
+  RunPlayer(folder);
+  folder.WriteFile(L"a.mp3", "a");
+  folder.WriteFile(L"b.mp3", "b");
+  folder.WriteFile(L"KQ.kqp", "a.mp3\r\nb.mp3\r\n");
+  const std::wstring list = folder.File(L"KQ.kqp");
+
+  folder.WriteFile(L"KQ.log", "");
+  RunPlayer(folder);
+  auto lines = LogLines(folder.File(L"KQ.log"));
+  EXPECT_EQ(FirstOutOfOrder(lines, {L"PlayList", L"+TPlayList.AddFromKQP(" + list + L")", L"Count: 2",
+                                    L"-TPlayList.AddFromKQP", L"OnStartResize", L"+TCore.SavePlayList",
+                                    L"+TPlayList.SaveToKQP(" + list + L")", L"Entries: 2", L"-TCore.SavePlayList"}),
+            L"");
+  const std::string kept = ReadBytes(list);
+  EXPECT_GT(kept.size(), 20u) << "the two entries were saved back";
+  EXPECT_NE(ReadBytes(folder.File(L"KQ.xml")).find("LatestActivePlaylist=\"" +
+                                                  std::string(list.begin(), list.end()) + "\""),
+            std::string::npos);
+
+  folder.WriteFile(L"KQ.log", "");
+  RunPlayer(folder, L"IgnorePlaylist");
+  lines = LogLines(folder.File(L"KQ.log"));
+  EXPECT_FALSE(HasLineStarting(lines, L"+TPlayList.AddFromKQP"));
+  EXPECT_EQ(FirstOutOfOrder(lines, {L"PlayList", L"OnStartResize", L"+TPlayList.SaveToKQP(" + list + L")",
+                                    L"Entries: 0", L"No entries or EraseOnExit is enabled"}),
+            L"");
+  EXPECT_EQ(ReadBytes(list), std::string("\xFF\xFE\r\0\n\0", 6));
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+#include "support/PlayerWindows.h"
+
+#include <vector>
+
+namespace kq::test {
+namespace {
+
+constexpr wchar_t kClass[] = L"CorvalynFront";
+
+std::vector<HWND> PlayerWindows(DWORD pid) {
+  struct Search {
+    DWORD pid;
+    std::vector<HWND> found;
+  } s{pid, {}};
+  EnumWindows(
+      [](HWND hwnd, LPARAM lp) -> BOOL {
+        auto* p = reinterpret_cast<Search*>(lp);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(hwnd, &owner);
+        wchar_t cls[64];
+        if (owner == p->pid && GetClassNameW(hwnd, cls, 64) && lstrcmpW(cls, kClass) == 0) p->found.push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+bool IsDialog(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION; }
+
+HWND DefaultButton(HWND dialog) {
+  HWND found = nullptr;
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM lp) -> BOOL {
+        wchar_t cls[16];
+        if (GetClassNameW(child, cls, 16) && lstrcmpiW(cls, L"Button") == 0 &&
+            (GetWindowLongW(child, GWL_STYLE) & 0xF) == BS_DEFPUSHBUTTON) {
+          *reinterpret_cast<HWND*>(lp) = child;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+}  // namespace
+
+HWND FindStartOpts(DWORD pid) {
+  for (HWND h : PlayerWindows(pid))
+    if (IsDialog(h) && IsWindowVisible(h) && DefaultButton(h)) return h;
+  return nullptr;
+}
+
+HWND WaitForStartOpts(const TestProcess& player, DWORD timeoutMs) {
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  do {
+    if (HWND h = FindStartOpts(player.Id())) return h;
+    if (!player.Running()) return nullptr;
+    Sleep(10);
+  } while (GetTickCount64() < end);
+  return nullptr;
+}
+
+bool PressGo(HWND dialog) {
+  HWND go = DefaultButton(dialog);
+  return go && PostMessageW(GetParent(go), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(go), BN_CLICKED),
+                            reinterpret_cast<LPARAM>(go));
+}
+
+HWND WaitForMainWindow(const TestProcess& player, DWORD timeoutMs) {
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  HWND answered = nullptr;
+  do {
+    for (HWND h : PlayerWindows(player.Id())) {
+      // No style: the window went while we looked (the answered dialog).
+      if (GetWindowLongW(h, GWL_STYLE) == 0) continue;
+      if (!IsDialog(h)) return h;
+      if (h != answered && IsWindowVisible(h) && DefaultButton(h) && PressGo(h)) answered = h;
+    }
+    if (!player.Running()) return nullptr;
+    Sleep(10);
+  } while (GetTickCount64() < end);
+  return nullptr;
+}
+
+}  // namespace kq::test

@@ -1,0 +1,20 @@
+#pragma once
+// The player's two windows of the class "CorvalynFront": the first-run
+// options dialog, shown while a start builds the preferences anew, and the
+// main window. The dialog is the one with a caption bar.
+#include <windows.h>
+
+#include "support/TestProcess.h"
+
+namespace kq::test {
+
+// The visible first-run options dialog of the process; null if none.
+HWND FindStartOpts(DWORD pid);
+HWND WaitForStartOpts(const TestProcess& player, DWORD timeoutMs = 20000);
+// Presses the dialog's default button (Go) with a window message.
+bool PressGo(HWND dialog);
+// The main window of the player. A first-run options dialog on the way is
+// answered with Go, keeping the choices it shows.
+HWND WaitForMainWindow(const TestProcess& player, DWORD timeoutMs = 20000);
+
+}  // namespace kq::test
