@@ -457,6 +457,12 @@ void TCore::SavePlayList() {
   Log(L"+TCore.SavePlayList");
   std::wstring latest = Prefs->ReadString(L"Playlist.LatestActivePlaylist");
   if (!FileExists(latest)) latest = GetPrefsDir(false, false) + L"KQ.kqp";
+  // A start that ignored the last playlist and added nothing must not wipe it.
+  if (CmdParams && CmdParams->IsParamSet(L"IgnorePlaylist") && PlayList->Count() == 0) {
+    Log(L"Kept the last playlist: it was ignored and nothing was added");
+    Log(L"-TCore.SavePlayList");
+    return;
+  }
   PlayList->SaveToKQP(latest);
   Prefs->WriteString(L"Playlist.LatestActivePlaylist", latest);
   Prefs->WriteInteger(L"Last.PlayListIdx", PlayList->GetPlayPos());

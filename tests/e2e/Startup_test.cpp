@@ -407,7 +407,7 @@ TEST(FirstRun, EscapeTakesTheDefaults) {
 }
 
 // The last playlist comes back at a plain start; with "IgnorePlaylist" the
-// playlist starts empty, and that empty list is what is saved at exit.
+// playlist starts empty, and leaving it empty keeps the last playlist.
 TEST(Startup, LastPlaylistLoadsUnlessIgnored) {
   PortablePlayerFolder folder;
   RunPlayer(folder);
@@ -433,10 +433,17 @@ TEST(Startup, LastPlaylistLoadsUnlessIgnored) {
   RunPlayer(folder, L"IgnorePlaylist");
   lines = LogLines(folder.File(L"KQ.log"));
   EXPECT_FALSE(HasLineStarting(lines, L"+TPlayList.AddFromKQP"));
-  EXPECT_EQ(FirstOutOfOrder(lines, {L"PlayList", L"OnStartResize", L"+TPlayList.SaveToKQP(" + list + L")",
-                                    L"Entries: 0", L"No entries or EraseOnExit is enabled"}),
+  EXPECT_EQ(FirstOutOfOrder(lines, {L"PlayList", L"OnStartResize", L"+TCore.SavePlayList",
+                                    L"Kept the last playlist: it was ignored and nothing was added",
+                                    L"-TCore.SavePlayList"}),
             L"");
-  EXPECT_EQ(ReadBytes(list), std::string("\xFF\xFE\r\0\n\0", 6));
+  EXPECT_FALSE(HasLineStarting(lines, L"+TPlayList.SaveToKQP"));
+  EXPECT_EQ(ReadBytes(list), kept);
+
+  folder.WriteFile(L"KQ.log", "");
+  RunPlayer(folder);
+  lines = LogLines(folder.File(L"KQ.log"));
+  EXPECT_EQ(FirstOutOfOrder(lines, {L"+TPlayList.AddFromKQP(" + list + L")", L"Count: 2"}), L"");
 }
 
 }  // namespace
