@@ -371,13 +371,13 @@ bool ParseMs(const std::wstring& text, int64_t& value) {
 
 void ResumeLastPos(X& x, int) {
   TPlayList* pl = x.t.playlist;
-  if (pl && !pl->GetPlayingEntry()) {
+  if (pl && pl->GetPlayPos() < 0) {
     if (x.t.main->IsPlaylistVisible())
       x.t.grid->PlaySelection(true);
     else
       x.t.main->Play(-1, true);
   }
-  if (TPlayEntry* e = pl ? pl->GetPlayingEntry() : nullptr) {
+  if (const TPlayEntry* e = pl ? pl->GetEntryByIndex(pl->GetPlayPos()) : nullptr) {
     if (e->IsDVD) {
       x.t.player->SeekToLastDVDPos();
     } else {

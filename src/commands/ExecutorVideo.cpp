@@ -38,7 +38,7 @@ void ScreenshotsPack(X& x, int) {
   x.Prelude();
   if (!x.Loaded()) return;
   std::wstring name;
-  if (const TPlayEntry* e = x.t.playlist ? x.t.playlist->GetPlayingEntry() : nullptr)
+  if (const TPlayEntry* e = x.t.playlist ? x.t.playlist->GetEntryByIndex(x.t.playlist->GetPlayPos()) : nullptr)
     name = e->Title.empty() ? NameOnly(e->PathFileName) : e->Title;
   else
     name = NameOnly(x.t.main->LoadedFileName());
