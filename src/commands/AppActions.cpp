@@ -427,8 +427,9 @@ void TAppActions::OnPrefs() {
 void TAppActions::OnHelp() {
   std::wstring site = t.prefs->ReadString(L"Core.SiteURL");
   if (site.empty()) site = kDefaultSite;
+  // A language without the text shows the key in brackets; that is no prefix either.
   std::wstring prefix = LangStr(L"LangHelpPrefix");
-  if (prefix.empty()) prefix = L"RU";
+  if (prefix.empty() || prefix.front() == L'<' || prefix.front() == L'{') prefix = L"RU";
   t.system->OpenUrlMaximized(Format(L"%s/help/%s/", site, LowerCaseAscii(prefix)));
 }
 
