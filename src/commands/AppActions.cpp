@@ -347,7 +347,7 @@ void TAppActions::PlayDVDfromHDD() {
     }
   }
   if (file.empty()) {
-    const std::wstring iso = t.system->FindFirstFile(folder, L"*.iso");
+    const std::wstring iso = t.system->FirstFileMatching(folder, L"*.iso");
     if (!iso.empty()) file = folder + iso;
   }
   if (file.empty())

@@ -385,7 +385,7 @@ class ISystemTarget {
   virtual bool DirectoryExists(const std::wstring& /*path*/) { return false; }
   virtual bool FileExists(const std::wstring& /*path*/) { return false; }
   // First file matching the mask in the folder; empty when none.
-  virtual std::wstring FindFirstFile(const std::wstring& /*folder*/, const std::wstring& /*mask*/) {
+  virtual std::wstring FirstFileMatching(const std::wstring& /*folder*/, const std::wstring& /*mask*/) {
     return {};
   }
   virtual void GetCDROMType(const std::wstring& drive, std::vector<std::wstring>& tracks);

@@ -20,6 +20,7 @@
 #include "commands/ModelManager.h"
 #include "commands/XMLCommandPrefs.h"
 #include "core/AppProxy_win.h"
+#include "core/CoreExecutor_win.h"
 #include "core/CoreFolders_win.h"
 #include "core/FsPath.h"
 #include "core/LanguageManager.h"
@@ -89,10 +90,20 @@ class TCoreAppLogicHost : public IAppLogicHost {
   void Pause(bool) override { Skipped(L"player"); }
   void Play() override { Skipped(L"player"); }
   void RunAction(TAppAction action) override {
-    if (action == TAppAction::AppExit && Core)
-      Core->OnAppExit();
-    else
-      Skipped(L"dialog or window for this action");
+    if (!Core) return;
+    if (action == TAppAction::AppExit) return Core->OnAppExit();
+    if (!Core->Executor) return Skipped(L"command executor");
+    TAppActions& a = Core->Executor->Actions();
+    switch (action) {
+      case TAppAction::Prefs: a.OnPrefs(); break;
+      case TAppAction::Help: a.OnHelp(); break;
+      case TAppAction::About: a.About(); break;
+      case TAppAction::ShutDown: a.OnShutDown(); break;
+      case TAppAction::AddFiles: a.PlayListAddFiles(); break;
+      case TAppAction::AddFolder: a.PlayListAddFolder(); break;
+      case TAppAction::SaveAs: a.PlayListSaveAs(); break;
+      default: Skipped(L"playlist grid or main window for this action"); break;
+    }
   }
 };
 
@@ -171,6 +182,7 @@ void TCore::PostCreate() {
 
   Log(L" TCore.PostCreate: TCommandCenter");
   CommandCenter = new TCommandCenter(*cmdPrefs_, &SendCommand);
+  Executor = std::make_unique<TCoreExecutor>(*cmdPrefs_, *MdlMgr);
   Log(L"-TCore.PostCreate");
 }
 
@@ -380,6 +392,7 @@ void TCore::FreeModules() {
 
 TCore::~TCore() {
   Log(L"+Core.Destroy");
+  Executor.reset();
   TimerNotifier.reset();
   SetLanguageManager(nullptr);
   LangMgr.reset();

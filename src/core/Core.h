@@ -22,6 +22,7 @@ class TCommandModel;
 class TGlobalKeys;
 class TModelManager;
 class TCoreAppLogicHost;
+class TCoreExecutor;
 
 class TCore {
  public:
@@ -68,6 +69,8 @@ class TCore {
   std::unique_ptr<CXMLPrefs> Prefs;
   std::unique_ptr<TCmdParams> CmdParams;
   std::unique_ptr<TGlobalKeys> GlobalKeys;
+  // Runs the command ids; installed as the command dispatcher.
+  std::unique_ptr<TCoreExecutor> Executor;
   std::unique_ptr<TBlindNotifier> TimerNotifier;
   // Set by the entry routine once the main window exists.
   IMainWindow* MainWindow = nullptr;
