@@ -141,6 +141,23 @@ enum TButtonSlot : int {
   kButtonSlots = 36,
 };
 
+// The slot of the fallback button that carries a command; -1 for none.
+constexpr int ButtonSlotOfCommand(int id) {
+  switch (id) {
+    case 150: return kSlotFrameStep;
+    case 104: return kSlotSpeedPlay;
+    case 204: return kSlotFullScreen;
+    case 206: return kSlotPlaylist;
+    case 405: return kSlotMute;
+    case 301: return kSlotScreenshot;
+    case 268: return kSlotRepeat;
+    case 270: return kSlotBookmarks;
+    case 201: return kSlotOnTop;
+    case 67: return kSlotRadioRecord;
+    default: return -1;
+  }
+}
+
 // The main window (TfrMain) with its panels, fallback buttons, picture model
 // and on-screen display. Until the real window exists its settings and
 // button states are kept here, so toggles still toggle.

@@ -30,6 +30,7 @@
 #include "core/XMLPrefs.h"
 #include "platform/TextCase.h"
 #include "platform/net/OpenSsl.h"
+#include "playlist/Shuffle.h"
 
 namespace kq {
 
@@ -85,8 +86,11 @@ class TCoreAppLogicHost : public IAppLogicHost {
   }
   int PlayerState() const override { return 0; }
   bool IsDvdMenuActive() const override { return false; }
-  bool IsButtonDown(int) const override { return false; }
-  bool IsShuffleOn() const override { return false; }
+  bool IsButtonDown(int kqc) const override {
+    const int slot = ButtonSlotOfCommand(kqc);
+    return slot >= 0 && Core && Core->Executor && Core->Executor->MainWindow().IsButtonDown(slot);
+  }
+  bool IsShuffleOn() const override { return ShuffleOn; }
   void Pause(bool) override { Skipped(L"player"); }
   void Play() override { Skipped(L"player"); }
   void RunAction(TAppAction action) override {

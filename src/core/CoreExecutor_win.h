@@ -48,6 +48,7 @@ class TCoreExecutor {
   TCoreExecutor& operator=(const TCoreExecutor&) = delete;
 
   TAppActions& Actions() { return *actions_; }
+  IMainWindowTarget& MainWindow() { return main_; }
 
  private:
   TCoreSystemTarget system_;
