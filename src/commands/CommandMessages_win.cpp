@@ -1,22 +1,19 @@
-// Command messages and the safe form.
+// Command messages.
 //
-// A window cannot tell who posted a message to it: WM_KQCOMMAND could come
-// from any process on the desktop. So the program never uses WM_KQCOMMAND for
-// its own commands. Its own posts and sends go into a queue inside this
-// process and only a payload-free wake-up message (WM_KQQUEUEDCOMMANDS) goes
-// through the window; another process that posts the wake-up merely makes the
-// window run what the program itself queued. WM_KQCOMMAND is then by
-// definition outside input, and only the two ids other programs legitimately
-// send are honoured: 453 (the installer closing a running copy) and 100166
-// (the single-instance hand-over's focus request). Everything else is logged
-// and dropped.
+// WM_KQCOMMAND is the player's public command interface: keys, menus, the
+// tray, the installer (453), a second instance (100166) and other programs
+// send or post it, and every id it carries runs like a key press would. The
+// program's own posts and sends do not use it: they go into a queue inside
+// this process and only a payload-free wake-up message (WM_KQQUEUEDCOMMANDS)
+// goes through the window, so the order of the program's own commands does
+// not depend on what other processes post, and a posted wake-up from outside
+// merely runs what the program itself queued.
 #include "commands/CommandMessages_win.h"
 
 #include <string>
 
 #include "commands/CommandIds.h"
 #include "commands/CommandQueue.h"
-#include "commands/CommandTable.h"
 #include "commands/LogHook.h"
 
 namespace kq {
@@ -73,11 +70,7 @@ bool DispatchCommandMessage(UINT msg, WPARAM wp, LPARAM) {
     return true;
   }
   if (msg != WM_KQCOMMAND) return false;
-  const int id = static_cast<int>(wp);
-  if (AcceptedFromOtherProcess(id))
-    Run(id);
-  else
-    CommandLog(L"OnKQCommand(" + std::to_wstring(id) + L") refused: not accepted from outside");
+  Run(static_cast<int>(wp));
   return true;
 }
 

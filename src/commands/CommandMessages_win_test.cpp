@@ -72,18 +72,18 @@ TEST_F(CommandWindow, PostsFromOtherThreadsArriveInOrder) {
   EXPECT_EQ(ran, want);
 }
 
-// The window cannot see who posted WM_KQCOMMAND, so it treats every one as
-// outside input; a bare wake-up message runs only what the program queued.
-TEST_F(CommandWindow, CommandMessagesAreHonouredOnlyForCloseAndFocus) {
-  PostMessageW(wnd, WM_KQCOMMAND, KQC_PLAYLIST_DELETE_FROM_DISK, 0);
-  PostMessageW(wnd, WM_KQCOMMAND, 102, 0);
+// Other programs drive the player with any id; a bare wake-up message runs
+// only what the program itself queued.
+TEST_F(CommandWindow, CommandMessagesFromOutsideRunEveryId) {
+  PostMessageW(wnd, WM_KQCOMMAND, KQC_PLAYBACK_STOP_PLAY, 0);
   PostMessageW(wnd, WM_KQQUEUEDCOMMANDS, 259, 259);
   SendMessageW(wnd, WM_KQCOMMAND, KQC5_SYSTEM_SET_FOCUS, 0);
+  PostMessageW(wnd, WM_KQCOMMAND, KQC_PLAYLIST_NEXT, 0);
   PostMessageW(wnd, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
   Pump();
-  EXPECT_EQ(ran, (std::vector<int>{KQC5_SYSTEM_SET_FOCUS, KQC_APPLICATION_EXIT}));
-  ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[0], L"OnKQCommand(259) refused: not accepted from outside");
+  EXPECT_EQ(ran, (std::vector<int>{KQC5_SYSTEM_SET_FOCUS, KQC_PLAYBACK_STOP_PLAY, KQC_PLAYLIST_NEXT,
+                                   KQC_APPLICATION_EXIT}));
+  EXPECT_TRUE(log.empty());
 }
 
 }  // namespace

@@ -239,8 +239,4 @@ std::wstring CategoryCaptionKey(TCommandCategory cat) {
 }
 std::wstring CommandBindingPrefKey(int id) { return L"Command.c" + ThreeDigits(id); }
 
-bool AcceptedFromOtherProcess(int id) {
-  return id == KQC_APPLICATION_EXIT || id == KQC5_SYSTEM_SET_FOCUS;
-}
-
 }  // namespace kq

@@ -37,8 +37,4 @@ std::wstring CommandHintKey(int id);                     // "Hint.Command.102"
 std::wstring CategoryCaptionKey(TCommandCategory cat);   // "Command.Category.0"
 std::wstring CommandBindingPrefKey(int id);              // "Command.c050"
 
-// The only ids another process may send with WM_KQCOMMAND: the installer's
-// close request and the single-instance hand-over's focus request.
-bool AcceptedFromOtherProcess(int id);
-
 }  // namespace kq

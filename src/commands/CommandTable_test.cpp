@@ -70,12 +70,5 @@ TEST(CommandTable, KeysUseAtLeastThreeDigits) {
   EXPECT_EQ(CommandBindingPrefKey(213), L"Command.c213");
 }
 
-TEST(CommandTable, OtherProcessesMayOnlyCloseOrFocus) {
-  EXPECT_TRUE(AcceptedFromOtherProcess(KQC_APPLICATION_EXIT));
-  EXPECT_TRUE(AcceptedFromOtherProcess(KQC5_SYSTEM_SET_FOCUS));
-  for (int id : {-1, 0, 50, 102, 259, 452, 454, 4002, 100165, 100167})
-    EXPECT_FALSE(AcceptedFromOtherProcess(id)) << id;
-}
-
 }  // namespace
 }  // namespace kq

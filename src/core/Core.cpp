@@ -20,6 +20,7 @@
 #include "commands/ModelManager.h"
 #include "commands/XMLCommandPrefs.h"
 #include "core/AppProxy_win.h"
+#include "core/CoreExecutor_win.h"
 #include "core/CoreFolders_win.h"
 #include "core/FsPath.h"
 #include "core/LanguageManager.h"
@@ -30,6 +31,7 @@
 #include "platform/TextCase.h"
 #include "platform/net/OpenSsl.h"
 #include "playlist/PlayList.h"
+#include "playlist/Shuffle.h"
 
 namespace kq {
 
@@ -85,15 +87,28 @@ class TCoreAppLogicHost : public IAppLogicHost {
   }
   int PlayerState() const override { return 0; }
   bool IsDvdMenuActive() const override { return false; }
-  bool IsButtonDown(int) const override { return false; }
-  bool IsShuffleOn() const override { return false; }
+  bool IsButtonDown(int kqc) const override {
+    const int slot = ButtonSlotOfCommand(kqc);
+    return slot >= 0 && Core && Core->Executor && Core->Executor->MainWindow().IsButtonDown(slot);
+  }
+  bool IsShuffleOn() const override { return ShuffleOn; }
   void Pause(bool) override { Skipped(L"player"); }
   void Play() override { Skipped(L"player"); }
   void RunAction(TAppAction action) override {
-    if (action == TAppAction::AppExit && Core)
-      Core->OnAppExit();
-    else
-      Skipped(L"dialog or window for this action");
+    if (!Core) return;
+    if (action == TAppAction::AppExit) return Core->OnAppExit();
+    if (!Core->Executor) return Skipped(L"command executor");
+    TAppActions& a = Core->Executor->Actions();
+    switch (action) {
+      case TAppAction::Prefs: a.OnPrefs(); break;
+      case TAppAction::Help: a.OnHelp(); break;
+      case TAppAction::About: a.About(); break;
+      case TAppAction::ShutDown: a.OnShutDown(); break;
+      case TAppAction::AddFiles: a.PlayListAddFiles(); break;
+      case TAppAction::AddFolder: a.PlayListAddFolder(); break;
+      case TAppAction::SaveAs: a.PlayListSaveAs(); break;
+      default: Skipped(L"playlist grid or main window for this action"); break;
+    }
   }
 };
 
@@ -181,6 +196,7 @@ void TCore::PostCreate() {
 
   Log(L" TCore.PostCreate: TCommandCenter");
   CommandCenter = new TCommandCenter(*cmdPrefs_, &SendCommand);
+  Executor = std::make_unique<TCoreExecutor>(*cmdPrefs_, *MdlMgr);
   Log(L"-TCore.PostCreate");
 }
 
@@ -221,6 +237,7 @@ void TCore::LoadModules() {
   FillSupportedExt(Prefs.get(), [](const std::wstring& key) { return LangStr(key); });
   playListModel_ = new TObjectModel(PlayList.get());
   MdlMgr->SetModel(L"PlayList", playListModel_);
+  if (Executor) Executor->SetPlayList(PlayList.get());
   if (!CmdParams->IsParamSet(L"IgnorePlaylist")) {
     StartupLoadingDone = false;
     const bool skip = Prefs->ReadBool(L"FrontEnd.MultiInstance") && Prefs->ReadBool(L"PlayList.EraseOnExit");
@@ -381,6 +398,7 @@ void TCore::FreeModules() {
   AppLogic->ModelsUnLink();
   if (PlayList) {
     Log(L"Core.FreeModules: PlayList.Free");
+    if (Executor) Executor->SetPlayList(nullptr);
     if (MdlMgr && playListModel_) MdlMgr->DestroyModel(L"PlayList");
     playListModel_ = nullptr;
     PlayList.reset();
@@ -399,6 +417,7 @@ void TCore::FreeModules() {
 
 TCore::~TCore() {
   Log(L"+Core.Destroy");
+  Executor.reset();
   TimerNotifier.reset();
   SetLanguageManager(nullptr);
   LangMgr.reset();

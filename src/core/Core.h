@@ -25,6 +25,7 @@ class TObjectModel;
 class TPlayList;
 class TPlayListHost;
 class TCoreAppLogicHost;
+class TCoreExecutor;
 
 class TCore {
  public:
@@ -71,6 +72,8 @@ class TCore {
   std::unique_ptr<CXMLPrefs> Prefs;
   std::unique_ptr<TCmdParams> CmdParams;
   std::unique_ptr<TGlobalKeys> GlobalKeys;
+  // Runs the command ids; installed as the command dispatcher.
+  std::unique_ptr<TCoreExecutor> Executor;
   std::unique_ptr<TBlindNotifier> TimerNotifier;
   std::unique_ptr<TPlayList> PlayList;
   // Set by the entry routine once the main window exists.

@@ -81,8 +81,8 @@ LRESULT CALLBACK TfrMain::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-// Commands: the program's own through the in-process queue, and from other
-// processes only the ones they may send (see CommandMessages_win.cpp).
+// Commands: the program's own through the in-process queue, and any id
+// other processes send with WM_KQCOMMAND (see CommandMessages_win.cpp).
 void TfrMain::OnKQCommand(int id) {
   CommandLog(L"OnKQCommand(" + std::to_wstring(id) + L")");
   if (id == KQC5_SYSTEM_SET_FOCUS) {

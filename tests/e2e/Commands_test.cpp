@@ -1,6 +1,6 @@
-// Commands from another process: only the installer's close request and the
-// hand-over's focus request are honoured; everything else is logged and
-// dropped before it reaches the executor.
+// Commands from another process: every id WM_KQCOMMAND carries reaches the
+// executor; 100166 stays with the window; 453 ends the player. What a
+// command changes is read back from the log and the saved preferences.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commands/CommandIds.h"
+#include "core/XMLPrefs.h"
 #include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
@@ -30,15 +31,17 @@ std::wstring ReadLog(const std::wstring& path) {
 
 bool Has(const std::wstring& log, const wchar_t* text) { return log.find(text) != std::wstring::npos; }
 
-TEST(Commands, ForeignCommandMessagesAreLimitedToCloseAndFocus) {
+TEST(Commands, ForeignCommandMessagesReachTheExecutor) {
   PortablePlayerFolder folder;
   folder.WriteFile(L"KQ.log", "");  // logging is on when the file exists
   TestProcess kq(folder.Exe(), L"", folder.Path());
   HWND main = WaitForMainWindow(kq);
   ASSERT_NE(main, nullptr);
 
-  ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_PLAYLIST_DELETE_FROM_DISK, 0));
-  ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_PLAYBACK_STOP_PLAY, 0));
+  // Play, pause, play/pause, stop, next, previous, seek, volume, mute, full
+  // screen, and three switches the preferences keep.
+  for (int id : {100, 101, 102, 103, 254, 255, 152, 403, 405, 204, 108, 268, 201})
+    ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, id, 0)) << id;
   SendMessageW(main, WM_KQCOMMAND, KQC5_SYSTEM_SET_FOCUS, 0);
   EXPECT_FALSE(kq.WaitForExit(300));
   ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0));
@@ -47,15 +50,27 @@ TEST(Commands, ForeignCommandMessagesAreLimitedToCloseAndFocus) {
 
   const std::wstring log = ReadLog(folder.File(L"KQ.log"));
   ASSERT_TRUE(Has(log, L"= Session Start =")) << "no log written";
-  EXPECT_TRUE(Has(log, L"OnKQCommand(259) refused: not accepted from outside"));
-  EXPECT_TRUE(Has(log, L"OnKQCommand(102) refused: not accepted from outside"));
-  EXPECT_FALSE(Has(log, L"TCore.Cmd(259)"));
-  EXPECT_FALSE(Has(log, L"TCore.Cmd(102)"));
+  for (int id : {100, 101, 102, 103, 254, 255, 152, 403, 405, 204, 108, 268, 201, 453})
+    EXPECT_TRUE(Has(log, (L"TCore.Cmd(" + std::to_wstring(id) + L")").c_str())) << id;
+  EXPECT_FALSE(Has(log, L"refused"));
+  // The player, its playlist and the main window's operations are not part
+  // of the program yet: the executor's calls into them are logged.
+  EXPECT_TRUE(Has(log, L"not connected: TfrMain.Play(-1, true)"));
+  EXPECT_TRUE(Has(log, L"not connected: TfrMain.Stop()"));
+  EXPECT_TRUE(Has(log, L"not connected: TPlayer.SetVolume(5)"));
+  EXPECT_TRUE(Has(log, L"not connected: TfrMain.SoundMute()"));
+  EXPECT_TRUE(Has(log, L"To Fullscreen"));
+  EXPECT_TRUE(Has(log, L"not connected: TfrMain.ResizeFullScreen()"));
+  EXPECT_TRUE(Has(log, L" = KQC_APPLICATION_EXIT ="));
   EXPECT_TRUE(Has(log, L"OnKQCommand(100166)\r\n"));
   EXPECT_TRUE(Has(log, L"KQC5_SYSTEM_SET_FOCUS"));
   EXPECT_FALSE(Has(log, L"TCore.Cmd(100166)"));  // handled by the window itself
-  EXPECT_TRUE(Has(log, L"OnKQCommand(453)\r\n"));
-  EXPECT_TRUE(Has(log, L"TCore.Cmd(453)"));
+
+  CXMLPrefs prefs;
+  ASSERT_TRUE(prefs.LoadPrefsFromFile(folder.File(L"KQ.xml"), L"APP"));
+  EXPECT_TRUE(prefs.ReadBool(L"FrontEnd.ReversePlayTime"));
+  EXPECT_TRUE(prefs.ReadBool(L"Playlist.Repeat"));
+  EXPECT_TRUE(prefs.ReadBool(L"FrontEnd.StayOnTop"));
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+#include "core/CoreExecutor_win.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "commands/CommandCenter.h"
+#include "commands/CommandMessages_win.h"
+#include "core/Core.h"
+#include "core/CoreFolders_win.h"
+#include "core/SystemHelperDesktop.h"
+#include "core/SystemHelperDrives.h"
+#include "core/SystemHelperPaths.h"
+#include "core/SystemHelperShell.h"
+#include "core/SystemHelperWin.h"
+#include "platform/FileSystem.h"
+
+namespace kq {
+
+namespace {
+HWND MainHandle() { return Core && Core->MainWindow ? Core->MainWindow->Handle() : nullptr; }
+}  // namespace
+
+void TCoreSystemTarget::OnAppExit() {
+  if (Core) Core->OnAppExit();
+}
+void TCoreSystemTarget::SetRestartFlag(bool on) { RestartRequested = on; }
+bool TCoreSystemTarget::RestartFlag() { return RestartRequested; }
+void TCoreSystemTarget::PutStringIntoClipBoard(const std::wstring& text) {
+  TSystemHelper::PutStringIntoClipBoard(text);
+}
+void TCoreSystemTarget::ShellOpen(const std::wstring& path) {
+  ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+void TCoreSystemTarget::OpenUrlMaximized(const std::wstring& url) {
+  ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
+}
+bool TCoreSystemTarget::DirectoryExists(const std::wstring& path) { return !path.empty() && FolderExists(path); }
+bool TCoreSystemTarget::FileExists(const std::wstring& path) { return !path.empty() && kq::FileExists(path); }
+
+std::wstring TCoreSystemTarget::FirstFileMatching(const std::wstring& folder, const std::wstring& mask) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((WithBackslash(folder) + mask).c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return {};
+  std::wstring name;
+  do {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) name = data.cFileName;
+  } while (name.empty() && FindNextFileW(find, &data));
+  FindClose(find);
+  return name;
+}
+
+void TCoreSystemTarget::GetCDROMType(const std::wstring& drive, std::vector<std::wstring>& tracks) {
+  TSystemHelper::GetCDROMType(drive, tracks);
+}
+bool TCoreSystemTarget::CheckDVDPath(wchar_t letter, int kind, std::wstring& startFile) {
+  return TSystemHelper::CheckDVDPath(letter, startFile, kind);
+}
+unsigned TCoreSystemTarget::SilentErrorMode() { return SetErrorMode(SEM_FAILCRITICALERRORS); }
+void TCoreSystemTarget::RestoreErrorMode(unsigned mode) { SetErrorMode(mode); }
+bool TCoreSystemTarget::SelectFolder(const std::wstring& start, std::wstring& chosen) {
+  chosen = TSystemHelper::SelectFolder(start, MainHandle());
+  return !chosen.empty();
+}
+void TCoreSystemTarget::ToggleMonitorPower() { TPowerHelper().ToggleMonitorPower(); }
+void TCoreSystemTarget::SleepPC() { TPowerHelper().SleepPC(); }
+std::array<int, 3> TCoreSystemTarget::Today() {
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  return {t.wYear, t.wMonth, t.wDay};
+}
+// The program's own queue carries the id alone; no receiver reads lParam.
+void TCoreSystemTarget::PostCommand(int id, int) { kq::PostCommand(id); }
+void TCoreSystemTarget::SendCommand(int id) {
+  if (CommandCenter)
+    CommandCenter->ProcessCommand(id);
+  else
+    kq::SendCommand(id);
+}
+
+std::wstring TCoreMainWindowTarget::LoadedFileName() {
+  return Core && Core->MainWindow ? Core->MainWindow->LoadedFileName() : std::wstring();
+}
+bool TCoreMainWindowTarget::IsVisible() { return IsWindowVisible(MainHandle()) != FALSE; }
+bool TCoreMainWindowTarget::IsAppIconic() { return IsIconic(MainHandle()) != FALSE; }
+
+TCoreExecutor::TCoreExecutor(ICommandPrefs& prefs, TModelManager& models) {
+  TExecutorTargets t;
+  t.player = &player_;
+  t.main = &main_;
+  t.grid = &grid_;
+  t.windows = &windows_;
+  t.system = &system_;
+  t.prefs = &prefs;
+  t.models = &models;
+  actions_ = std::make_unique<TAppActions>(t, dialogs_);
+  t.app = actions_.get();
+  executor_ = std::make_unique<TCommandExecutor>(t);
+  SetCommandDispatcher(executor_.get());
+}
+
+TCoreExecutor::~TCoreExecutor() {
+  if (CommandDispatcher() == executor_.get()) SetCommandDispatcher(nullptr);
+}
+
+}  // namespace kq

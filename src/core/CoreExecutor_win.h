@@ -1,0 +1,69 @@
+#pragma once
+// The executor's targets as far as the program has them: the core and the
+// system helper, the main window's state. Everything else keeps the logging
+// defaults until its subsystem exists.
+#include <memory>
+
+#include "commands/AppActions.h"
+#include "commands/CommandExecutor.h"
+
+namespace kq {
+
+class TCoreSystemTarget : public ISystemTarget {
+ public:
+  void OnAppExit() override;
+  void SetRestartFlag(bool on) override;
+  bool RestartFlag() override;
+  void PutStringIntoClipBoard(const std::wstring& text) override;
+  void ShellOpen(const std::wstring& path) override;
+  void OpenUrlMaximized(const std::wstring& url) override;
+  bool DirectoryExists(const std::wstring& path) override;
+  bool FileExists(const std::wstring& path) override;
+  std::wstring FirstFileMatching(const std::wstring& folder, const std::wstring& mask) override;
+  void GetCDROMType(const std::wstring& drive, std::vector<std::wstring>& tracks) override;
+  bool CheckDVDPath(wchar_t letter, int kind, std::wstring& startFile) override;
+  unsigned SilentErrorMode() override;
+  void RestoreErrorMode(unsigned mode) override;
+  bool SelectFolder(const std::wstring& start, std::wstring& chosen) override;
+  void ToggleMonitorPower() override;
+  void SleepPC() override;
+  std::array<int, 3> Today() override;
+  void PostCommand(int id, int lParam) override;
+  void SendCommand(int id) override;
+};
+
+class TCoreMainWindowTarget : public IMainWindowTarget {
+ public:
+  std::wstring LoadedFileName() override;
+  bool IsVisible() override;
+  bool IsAppIconic() override;
+};
+
+// Owns the targets and the executor, and installs it as the dispatcher.
+class TCoreExecutor {
+ public:
+  TCoreExecutor(ICommandPrefs& prefs, TModelManager& models);
+  ~TCoreExecutor();
+  TCoreExecutor(const TCoreExecutor&) = delete;
+  TCoreExecutor& operator=(const TCoreExecutor&) = delete;
+
+  TAppActions& Actions() { return *actions_; }
+  IMainWindowTarget& MainWindow() { return main_; }
+  // The playlist comes and goes with the core's modules.
+  void SetPlayList(TPlayList* list) {
+    executor_->t.playlist = list;
+    actions_->t.playlist = list;
+  }
+
+ private:
+  TCoreSystemTarget system_;
+  TCoreMainWindowTarget main_;
+  IPlayerTarget player_;
+  IPlayGridTarget grid_;
+  IWindowsTarget windows_;
+  IAppDialogsTarget dialogs_;
+  std::unique_ptr<TAppActions> actions_;
+  std::unique_ptr<TCommandExecutor> executor_;
+};
+
+}  // namespace kq
