@@ -771,6 +771,14 @@ struct Utf16Sink {
   void PutEncoded(std::wstring_view s) { AppendEncoded(text, s); }
 };
 
+// The ASCII characters an attribute value writes as entities.
+constexpr struct EntityAscii {
+  bool is[128];
+  constexpr EntityAscii() : is() {
+    for (const char c : std::string_view("&<>\"'")) is[static_cast<unsigned char>(c)] = true;
+  }
+} kEntityAscii;
+
 // Writes UTF-8 as the pieces come, the same bytes as encoding the whole
 // UTF-16 text at once: every piece starts and ends next to ASCII markup, so
 // no surrogate pair is split between two pieces.
@@ -787,8 +795,7 @@ class Utf8Sink {
   }
   void PutAscii(std::string_view s) {
     Room(s.size());
-    std::copy(s.begin(), s.end(), p_);
-    p_ += s.size();
+    for (const char c : s) *p_++ = c;  // markup is a few bytes: no call
   }
   void PutIndent(size_t n) {
     Room(n);
@@ -812,6 +819,11 @@ class Utf8Sink {
     Room(s.size() * 6);  // "&quot;" is the longest any one unit gets
     char* p = p_;
     for (size_t i = 0; i < s.size(); ++i) {
+      // Runs of ASCII that need no entity, the bulk of most text.
+      while (i < s.size() && static_cast<uint32_t>(s[i]) < 0x80 && !(kEncode && kEntityAscii.is[s[i]])) {
+        *p++ = static_cast<char>(s[i++]);
+      }
+      if (i >= s.size()) break;
       // Mask to 16 bits: the native build's wchar_t is wider.
       char32_t u = static_cast<char32_t>(s[i]) & 0xFFFF;
       if (u < 0x80) {
