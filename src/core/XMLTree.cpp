@@ -108,6 +108,18 @@ void AppendText(Str& out, std::string_view s) {
   // Decoded in blocks on the stack, so that the string grows once per block.
   constexpr size_t kBlock = 256;
   wchar_t block[kBlock];
+  if (s.size() <= kBlock) {  // most names and values: short, and ASCII
+    unsigned char any = 0;
+    for (size_t k = 0; k < s.size(); ++k) {
+      const auto b = static_cast<unsigned char>(s[k]);
+      any |= b;
+      block[k] = static_cast<wchar_t>(b);
+    }
+    if (any < 0x80) {
+      out.append(block, s.size());
+      return;
+    }
+  }
   size_t i = 0;
   while (i < s.size()) {
     wchar_t* p = block;
