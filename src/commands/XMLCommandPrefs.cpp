@@ -10,7 +10,7 @@ TElementRead TXMLCommandPrefs::ReadGlobalKeys(std::vector<TGlobalKeyEntry>& entr
   const TXMLNode* element = prefs_.NDoc.FindNodeQuiet(L"/" + prefs_.sHeadNode + L"/GlobalKeys");
   if (!element) return TElementRead::Missing;
   for (const auto& child : element->Nodes)
-    entries.push_back({child->Tag, child->Attr(L"Name"), child->Attr(L"Key"), child->Attr(L"MMKey")});
+    entries.push_back({std::wstring(child->Tag), child->Attr(L"Name"), child->Attr(L"Key"), child->Attr(L"MMKey")});
   return TElementRead::Ok;
 }
 

@@ -1,120 +1,414 @@
 #include "core/XMLTree.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/FsPath.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "platform/TextCase.h"
 #include "platform/TextFile.h"
+#include "platform/Unicode.h"
 
 namespace kq {
 namespace {
 
-bool StartsWith(std::wstring_view s, std::wstring_view p) { return s.substr(0, p.size()) == p; }
-bool EndsWith(std::wstring_view s, std::wstring_view p) {
-  return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
-}
-bool Contains(std::wstring_view s, wchar_t c) { return s.find(c) != std::wstring_view::npos; }
+// The parser runs on UTF-16 text, or straight on the bytes of a valid UTF-8
+// document (C = char). Every character the grammar looks at is ASCII, and in
+// valid UTF-8 an ASCII byte is never part of another character, so a scan of
+// the bytes finds what a scan of the decoded text finds; names and values are
+// decoded as they are stored.
+template <typename C>
+using View = std::basic_string_view<C>;
 
-std::wstring_view TrimLeftView(std::wstring_view s) {
+template <typename C>
+bool StartsWith(View<C> s, std::string_view p) {
+  if (s.size() < p.size()) return false;
+  for (size_t i = 0; i < p.size(); ++i) {
+    if (s[i] != static_cast<C>(p[i])) return false;
+  }
+  return true;
+}
+template <typename C>
+bool EndsWith(View<C> s, std::string_view p) {
+  return s.size() >= p.size() && StartsWith(s.substr(s.size() - p.size()), p);
+}
+template <typename C>
+bool Contains(View<C> s, C c) {
+  return s.find(c) != View<C>::npos;
+}
+template <typename C>
+size_t Find(View<C> s, std::string_view p, size_t from = 0) {
+  for (size_t pos = s.find(static_cast<C>(p[0]), from); pos != View<C>::npos; pos = s.find(static_cast<C>(p[0]), pos + 1)) {
+    if (StartsWith(s.substr(pos), p)) return pos;
+  }
+  return View<C>::npos;
+}
+
+// A unit at or below the blank: in UTF-8 only ASCII bytes are.
+inline bool IsBlank(wchar_t c) { return c <= L' '; }
+inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+inline bool IsNameUnit(wchar_t c) { return IsXmlNameChar(c); }
+// Every byte from 0x80 is part of a character above 126, a name character.
+constexpr struct NameBytes {
+  bool is[256];
+  constexpr NameBytes() : is() {
+    for (int b = 0; b < 256; ++b) is[b] = !(b <= 0x20 || (b >= '!' && b <= '/') || (b >= ':' && b <= '@'));
+  }
+} kNameBytes;
+inline bool IsNameUnit(char c) { return kNameBytes.is[static_cast<unsigned char>(c)]; }
+
+template <typename C>
+View<C> TrimLeftView(View<C> s) {
   size_t b = 0;
-  while (b < s.size() && s[b] <= L' ') ++b;
+  while (b < s.size() && IsBlank(s[b])) ++b;
   return s.substr(b);
 }
-std::wstring_view TrimRightView(std::wstring_view s) {
+template <typename C>
+View<C> TrimRightView(View<C> s) {
   size_t e = s.size();
-  while (e > 0 && s[e - 1] <= L' ') --e;
+  while (e > 0 && IsBlank(s[e - 1])) --e;
   return s.substr(0, e);
 }
 
-// Position of "</" + tag + ">" in t, or npos (case-sensitive).
-size_t FindEndTag(std::wstring_view t, std::wstring_view tag) {
-  for (size_t pos = t.find(L"</"); pos != std::wstring_view::npos; pos = t.find(L"</", pos + 1)) {
-    const size_t close = pos + 2 + tag.size();
-    if (close < t.size() && t[close] == L'>' && t.substr(pos + 2, tag.size()) == tag) return pos;
+// Length in UTF-16 units where the grammar compares it with small numbers:
+// exact up to 8 bytes, and more than 2 anyway beyond.
+inline size_t Units(std::wstring_view t) { return t.size(); }
+inline size_t Units(std::string_view t) {
+  if (t.size() > 8) return t.size();
+  size_t units = 0;
+  for (size_t i = 0; i < t.size(); ++units) {
+    const auto b = static_cast<unsigned char>(t[i]);
+    i += b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    if (b >= 0xF0) ++units;
   }
-  return std::wstring_view::npos;
+  return units;
+}
+
+// The second UTF-16 unit of a token of at least two units, or for UTF-8 a
+// value that compares with ASCII characters as that unit does.
+inline wchar_t SecondUnit(std::wstring_view t) { return t[1]; }
+inline wchar_t SecondUnit(std::string_view t) {
+  const auto b = static_cast<unsigned char>(t[0]);
+  if (b < 0x80) return static_cast<wchar_t>(static_cast<unsigned char>(t[1]));
+  if (b >= 0xF0) return static_cast<wchar_t>(0xDC00);  // the low half of a pair
+  const size_t next = b < 0xE0 ? 2 : 3;
+  return static_cast<wchar_t>(static_cast<unsigned char>(t[next]));
+}
+
+// Appends text as stored: UTF-16 as it is, UTF-8 (valid) decoded.
+template <typename Str>
+void AppendText(Str& out, std::wstring_view s) {
+  out.append(s);
+}
+void DecodeOne(std::string_view s, size_t& i, wchar_t*& p);
+
+template <typename Str>
+void AppendText(Str& out, std::string_view s) {
+  // Decoded in blocks on the stack, so that the string grows once per block.
+  constexpr size_t kBlock = 256;
+  wchar_t block[kBlock];
+  if (s.size() <= kBlock) {  // most names and values: short, and ASCII
+    unsigned char any = 0;
+    for (size_t k = 0; k < s.size(); ++k) {
+      const auto b = static_cast<unsigned char>(s[k]);
+      any |= b;
+      block[k] = static_cast<wchar_t>(b);
+    }
+    if (any < 0x80) {
+      out.append(block, s.size());
+      return;
+    }
+  }
+  size_t i = 0;
+  while (i < s.size()) {
+    wchar_t* p = block;
+    wchar_t* const stop = block + kBlock - 8;
+    while (i < s.size() && p < stop) {
+      if (i + 8 <= s.size()) {  // eight ASCII bytes at a time
+        uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        if ((word & 0x8080808080808080ull) == 0) {
+          for (size_t k = 0; k < 8; ++k) p[k] = static_cast<wchar_t>(static_cast<unsigned char>(s[i + k]));
+          p += 8;
+          i += 8;
+          continue;
+        }
+      }
+      DecodeOne(s, i, p);
+    }
+    out.append(block, static_cast<size_t>(p - block));
+  }
+}
+
+// One character of valid UTF-8 at s[i] as UTF-16 at p; both advance.
+void DecodeOne(std::string_view s, size_t& i, wchar_t*& p) {
+  {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      *p++ = static_cast<wchar_t>(b);
+      ++i;
+    } else if (b < 0xE0) {
+      *p++ = static_cast<wchar_t>(((b & 0x1F) << 6) | (s[i + 1] & 0x3F));
+      i += 2;
+    } else if (b < 0xF0) {
+      *p++ = static_cast<wchar_t>(((b & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
+      i += 3;
+    } else {
+      const char32_t cp = ((b & 0x07u) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) |
+                          (s[i + 3] & 0x3Fu);
+      *p++ = static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
+      *p++ = static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      i += 4;
+    }
+  }
+}
+template <typename C>
+void AssignText(TXMLString& out, View<C> s) {
+  out.clear();
+  AppendText(out, s);
+}
+
+// Whether the bytes are UTF-8 that the text decoder takes without a
+// replacement character.
+bool IsValidUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    if (i + 8 <= s.size()) {  // eight ASCII bytes at a time
+      uint64_t word;
+      std::memcpy(&word, s.data() + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t extra;
+    char32_t cp;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+      extra = 1;
+      cp = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+      extra = 2;
+      cp = b0 & 0x0F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+      extra = 3;
+      cp = b0 & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= s.size()) return false;
+    for (size_t k = 1; k <= extra; ++k) {
+      const auto b = static_cast<unsigned char>(s[i + k]);
+      if ((b & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+// Position of "</" + tag + ">" in t, or npos (case-sensitive).
+template <typename C>
+size_t FindEndTag(View<C> t, View<C> tag) {
+  for (size_t pos = Find(t, "</"); pos != View<C>::npos; pos = Find(t, "</", pos + 1)) {
+    const size_t close = pos + 2 + tag.size();
+    if (close < t.size() && t[close] == C('>') && t.substr(pos + 2, tag.size()) == tag) return pos;
+  }
+  return View<C>::npos;
 }
 
 // Lines as a text-file reader sees them: CR, LF or CR LF end a line; a final
 // line break does not start another line.
-std::vector<std::wstring_view> LineViews(std::wstring_view text) {
-  std::vector<std::wstring_view> lines;
-  size_t start = 0, i = 0;
-  while (i < text.size()) {
-    const wchar_t c = text[i];
-    if (c == L'\r' || c == L'\n') {
-      lines.push_back(text.substr(start, i - start));
-      i += (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ? 2 : 1;
-      start = i;
-    } else {
-      ++i;
-    }
+template <typename C>
+std::vector<View<C>> LineViews(View<C> text) {
+  std::vector<View<C>> lines;
+  size_t start = 0;
+  size_t cr = text.find(C('\r')), lf = text.find(C('\n'));
+  while (start < text.size()) {
+    if (cr < start) cr = text.find(C('\r'), start);
+    if (lf < start) lf = text.find(C('\n'), start);
+    const size_t end = std::min(cr, lf);
+    if (end == View<C>::npos) break;
+    lines.push_back(text.substr(start, end - start));
+    start = end + ((end == cr && end + 1 == lf) ? 2 : 1);
   }
   if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
 }
 
+// Compares with an ASCII lower-case name, ignoring ASCII case.
+template <typename C>
+bool IsEntity(View<C> s, std::string_view name) {
+  if (s.size() < name.size()) return false;
+  for (size_t k = 0; k < name.size(); ++k) {
+    C c = s[k];
+    if (c >= C('A') && c <= C('Z')) c = static_cast<C>(c + ('a' - 'A'));
+    if (c != static_cast<C>(name[k])) return false;
+  }
+  return true;
+}
+
+// One pass, left to right: each reference is replaced once, so "&amp;lt;"
+// gives back the "&lt;" that was encoded.
+template <typename Str, typename C>
+void AppendDecoded(Str& out, View<C> s) {
+  static constexpr struct {
+    std::string_view name;
+    wchar_t c;
+  } kEntities[] = {{"&amp;", L'&'}, {"&lt;", L'<'}, {"&gt;", L'>'}, {"&quot;", L'"'}, {"&apos;", L'\''}};
+  size_t done = 0;
+  for (size_t i = s.find(C('&')); i != View<C>::npos; i = s.find(C('&'), i)) {
+    bool replaced = false;
+    for (const auto& e : kEntities) {
+      if (IsEntity(s.substr(i), e.name)) {
+        AppendText(out, s.substr(done, i - done));
+        out.push_back(e.c);
+        i += e.name.size();
+        done = i;
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) ++i;
+  }
+  AppendText(out, s.substr(done));
+}
+
 // A later attribute of the same name replaces the earlier one.
-void SetParsedAttr(TXMLNode& node, std::wstring_view name, std::wstring&& value) {
-  for (auto& a : node.Attrs) {
-    if (SameTextAscii(a.Name, name)) {
-      a.Value = std::move(value);
-      return;
+template <typename C>
+void SetParsedAttr(TXMLNode& node, View<C> name, View<C> rawValue) {
+  const auto storage = node.Tag.get_allocator();
+  TXMLAttr& added = node.Attrs.emplace_back(TXMLAttr{TXMLString(storage), TXMLString(storage)});
+  AppendText(added.Name, name);
+  TXMLString* value = &added.Value;
+  for (size_t k = 0; k + 1 < node.Attrs.size(); ++k) {
+    if (SameTextAscii(node.Attrs[k].Name, added.Name)) {
+      node.Attrs.pop_back();
+      value = &node.Attrs[k].Value;
+      value->clear();
+      break;
     }
   }
-  node.Attrs.push_back({std::wstring(name), std::move(value)});
+  AppendDecoded(*value, rawValue);
+}
+
+// The first double quote at or after i and before end; end when there is
+// none, and i itself when i is not before end.
+template <typename C>
+size_t QuoteBefore(View<C> t, size_t i, size_t end) {
+  if (i >= end) return i;
+  const size_t q = t.substr(0, end).find(C('"'), i);
+  return q == View<C>::npos ? end : q;
 }
 
 // Reads the start tag's name and attributes (the characters between "<" and
-// the closing ">" or "/>"). Values are delimited by double quotes only; the
-// character after a name is taken as its "=", and a name without a quoted
-// value takes the next quoted value.
-void ParseStartTag(std::wstring_view t, TXMLNode& node) {
+// the closing ">" or "/>"), and gives the name as it stands in t. Values are
+// delimited by double quotes only; the character after a name is taken as
+// its "=", and a name without a quoted value takes the next quoted value.
+template <typename C>
+View<C> ParseStartTag(View<C> t, TXMLNode& node) {
   size_t end = t.size() - 1;
-  if (end >= 2 && t[end - 1] == L'/') --end;
+  if (end >= 2 && t[end - 1] == C('/')) --end;
   size_t i = 1;
-  while (i < end && IsXmlNameChar(t[i])) ++i;
-  node.Tag.assign(t.substr(1, i - 1));
-  node.Attrs.reserve(static_cast<size_t>(std::count(t.begin(), t.end(), L'"')) / 2);
+  while (i < end && IsNameUnit(t[i])) ++i;
+  const View<C> tag = t.substr(1, i - 1);
+  AssignText(node.Tag, tag);
+  size_t quotes = 0;
+  for (size_t q = t.find(C('"'), i); q != View<C>::npos; q = t.find(C('"'), q + 1)) ++quotes;
+  node.Attrs.reserve(quotes / 2);
   ++i;
   while (i < end) {
-    while (i < end && !IsXmlNameChar(t[i])) ++i;
+    while (i < end && !IsNameUnit(t[i])) ++i;
     const size_t nameStart = i;
-    while (i < end && IsXmlNameChar(t[i])) ++i;
+    while (i < end && IsNameUnit(t[i])) ++i;
     if (i >= end) break;  // a name whose value never comes is dropped
-    const std::wstring_view name = t.substr(nameStart, i - nameStart);
+    const View<C> name = t.substr(nameStart, i - nameStart);
     ++i;
-    while (i < end && t[i] != L'"') ++i;
+    i = QuoteBefore(t, i, end);
     const size_t valueStart = ++i;
-    while (i < end && t[i] != L'"') ++i;
+    i = QuoteBefore(t, i, end);
     if (i >= end) break;
-    SetParsedAttr(node, name, TXMLTree::DecodeEntities(t.substr(valueStart, i - valueStart)));
+    SetParsedAttr(node, name, t.substr(valueStart, i - valueStart));
     ++i;
   }
+  return tag;
+}
+
+// What the parser keeps of an open element: the element, and its end tag's
+// name in the form of the text (none: no end tag can match it).
+template <typename C>
+struct OpenElement {
+  TXMLNode* node;
+  std::basic_string<C> endName;
+  bool matchable;
+};
+
+template <typename C>
+bool IsEndOf(View<C> t, const OpenElement<C>& e) {
+  return e.matchable && FindEndTag(t, View<C>(e.endName)) != View<C>::npos;
 }
 
 // An element from its start token; complete tells whether the token also
 // closed it. A one-line element keeps the text before its end tag, so that
 // content the writer puts on one line reads back.
-std::unique_ptr<TXMLNode> StartElement(std::wstring_view t, bool& complete) {
+std::unique_ptr<TXMLNode> StartElementIn(std::wstring_view t, bool& complete, TXMLArena* arena,
+                                         OpenElement<wchar_t>& open) {
   complete = true;
   if (t.size() < 3) return nullptr;
-  auto node = std::make_unique<TXMLNode>();
-  ParseStartTag(t, *node);
-  if (EndsWith(t, L"/>")) return node;
-  const size_t endTag = FindEndTag(t, node->Tag);
+  auto node = TXMLNode::Make(arena);
+  const std::wstring_view tag = ParseStartTag(t, *node);
+  if (EndsWith(t, "/>")) return node;
+  const size_t endTag = FindEndTag(t, tag);
   if (endTag != std::wstring_view::npos) {
     const size_t gt = t.find(L'>');
     if (gt < endTag) node->Content.assign(t.substr(gt + 1, endTag - gt - 1));
     return node;
   }
   complete = false;
+  open = {node.get(), std::wstring(tag), true};
   return node;
 }
 
-void AppendEncoded(std::wstring& out, std::wstring_view s) {
+std::unique_ptr<TXMLNode> StartElementIn(std::string_view t, bool& complete, TXMLArena* arena,
+                                         OpenElement<char>& open) {
+  complete = true;
+  if (Units(t) < 3) return nullptr;
+  if (static_cast<unsigned char>(t.front()) >= 0x80 || static_cast<unsigned char>(t.back()) >= 0x80) {
+    // The first and the last character are passed over as "<" and ">"; each
+    // is one UTF-16 unit, which the UTF-16 form of the token shows.
+    const std::wstring wide = Utf8ToUtf16(t);
+    OpenElement<wchar_t> wideOpen{};
+    auto node = StartElementIn(std::wstring_view(wide), complete, arena, wideOpen);
+    if (!complete) {
+      const bool lone = std::any_of(node->Tag.begin(), node->Tag.end(), [](wchar_t c) { return c >= 0xD800 && c <= 0xDFFF; });
+      open = {node.get(), lone ? std::string() : Utf16ToUtf8(node->Tag), !lone};
+    }
+    return node;
+  }
+  auto node = TXMLNode::Make(arena);
+  const std::string_view tag = ParseStartTag(t, *node);
+  if (EndsWith(t, "/>")) return node;
+  const size_t endTag = FindEndTag(t, tag);
+  if (endTag != std::string_view::npos) {
+    const size_t gt = t.find('>');
+    if (gt < endTag) AssignText(node->Content, t.substr(gt + 1, endTag - gt - 1));
+    return node;
+  }
+  complete = false;
+  open = {node.get(), std::string(tag), true};
+  return node;
+}
+
+template <typename Str>
+void AppendEncoded(Str& out, std::wstring_view s) {
   size_t done = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     const wchar_t* entity;
@@ -132,6 +426,127 @@ void AppendEncoded(std::wstring& out, std::wstring_view s) {
   out.append(s.substr(done));
 }
 
+// Token reader over the document's lines (line mode) or over the lines
+// joined into one string (strict mode). A token stays valid until the next.
+template <typename C>
+class Reader {
+ public:
+  Reader(const std::vector<View<C>>& lines, bool strict) : lines_(lines), strict_(strict) {
+    if (strict_) {
+      size_t total = 0;
+      for (const auto& l : lines_) total += l.size() + 2;
+      joined_.reserve(total);
+      for (const auto& l : lines_) joined_.append(l).append({C('\r'), C('\n')});
+    }
+  }
+
+  View<C> Next() { return strict_ ? NextStrict() : NextLine(); }
+  // Strict mode: the text met before the last token.
+  View<C> Pending() const { return pending_; }
+  bool Strict() const { return strict_; }
+
+ private:
+  bool MoreLines() const { return line_ + 1 < lines_.size(); }
+  View<C> TakeLineTrimmed() { return MoreLines() ? TrimLeftView(lines_[++line_]) : View<C>(); }
+
+  View<C> NextLine() {
+    View<C> text = TakeLineTrimmed();
+    while (text.empty() && MoreLines()) text = TakeLineTrimmed();
+    while (StartsWith(text, "<!--")) text = TakeLineTrimmed();  // a comment fills its line
+    if (EndsWith(TrimRightView(text), "-->")) {
+      const size_t open = Find(text, "<!--");
+      text = TrimLeftView(TrimRightView(text.substr(0, open == View<C>::npos ? 0 : open)));
+    }
+    if (Contains(text, C('<')) && !Contains(text, C('>')) && MoreLines()) {
+      scratch_.assign(text);
+      bool closed = false;
+      while (!closed && MoreLines()) {
+        const View<C> next = lines_[++line_];
+        scratch_.append({C('\r'), C('\n')}).append(next);
+        closed = Contains(next, C('>'));
+      }
+      text = scratch_;
+    }
+    return TrimRightView(text);
+  }
+
+  View<C> NextStrict() {
+    pending_.clear();
+    scratch_.clear();
+    bool inToken = false;
+    while (pos_ < joined_.size()) {
+      const C c = joined_[pos_++];
+      if (!inToken) {
+        if (c == C('<')) {
+          inToken = true;
+          scratch_.assign(1, c);
+        } else {
+          pending_.push_back(c);
+        }
+        continue;
+      }
+      scratch_.push_back(c);
+      if (c != C('>')) continue;
+      if (!StartsWith(View<C>(scratch_), "<!--")) return scratch_;
+      if (EndsWith(View<C>(scratch_), "-->")) {  // a comment: dropped, text goes on collecting
+        scratch_.clear();
+        inToken = false;
+      }
+    }
+    return scratch_;
+  }
+
+  const std::vector<View<C>>& lines_;
+  const bool strict_;
+  size_t line_ = static_cast<size_t>(-1);  // last line consumed (FLine); wraps to 0 on the first
+  std::basic_string<C> joined_;
+  size_t pos_ = 0;
+  std::basic_string<C> pending_;
+  std::basic_string<C> scratch_;
+};
+
+// The document element parsed from the lines, or nothing.
+template <typename C>
+std::unique_ptr<TXMLNode> ParseLines(const std::vector<View<C>>& lines, bool useStrictParsing) {
+  Reader<C> reader(lines, useStrictParsing);
+  View<C> t;
+  for (;;) {
+    t = reader.Next();
+    if (Units(t) < 2 || SecondUnit(t) >= C('A')) break;  // skips declarations and comments
+  }
+  // The new elements share one arena; they hold it from here on.
+  const std::unique_ptr<TXMLArena, void (*)(TXMLArena*)> arena(TXMLArena::Create(),
+                                                               [](TXMLArena* a) { a->Unref(); });
+  bool complete = true;
+  OpenElement<C> opened{};
+  std::unique_ptr<TXMLNode> root = StartElementIn(t, complete, arena.get(), opened);
+  if (!root) return nullptr;
+  std::vector<OpenElement<C>> open;
+  if (!complete) {
+    open.push_back(std::move(opened));
+    t = reader.Next();
+    if (reader.Strict()) AssignText(root->Content, reader.Pending());
+  }
+  while (!open.empty()) {
+    const OpenElement<C>& cur = open.back();
+    if (Units(t) <= 2 || IsEndOf(t, cur)) {
+      open.pop_back();
+    } else if (t[0] != C('<')) {
+      AppendText(cur.node->Content, t);
+    } else if (auto child = StartElementIn(t, complete, arena.get(), opened)) {
+      TXMLNode* added = cur.node->AddNode(std::move(child));
+      if (!complete) {
+        open.push_back(std::move(opened));
+        t = reader.Next();
+        if (reader.Strict()) AssignText(added->Content, reader.Pending());
+        continue;
+      }
+    }
+    if (!open.empty()) t = reader.Next();
+  }
+  return root;
+}
+
 }  // namespace
 
 bool IsXmlNameChar(wchar_t c) {
@@ -142,95 +557,50 @@ bool IsXmlNameChar(wchar_t c) {
   return true;
 }
 
-// Token reader over the document's lines (line mode) or over the lines
-// joined into one string (strict mode). A token stays valid until the next.
-class TXMLTree::Reader {
- public:
-  Reader(std::vector<std::wstring_view> lines, bool strict) : lines_(std::move(lines)), strict_(strict) {
-    if (strict_) {
-      size_t total = 0;
-      for (const auto& l : lines_) total += l.size() + 2;
-      joined_.reserve(total);
-      for (const auto& l : lines_) joined_.append(l).append(L"\r\n");
-    }
-  }
-
-  std::wstring_view Next() { return strict_ ? NextStrict() : NextLine(); }
-  // Strict mode: the text met before the last token.
-  const std::wstring& Pending() const { return pending_; }
-  bool Strict() const { return strict_; }
-
- private:
-  bool MoreLines() const { return line_ + 1 < lines_.size(); }
-  std::wstring_view TakeLineTrimmed() { return MoreLines() ? TrimLeftView(lines_[++line_]) : std::wstring_view(); }
-
-  std::wstring_view NextLine() {
-    std::wstring_view text = TakeLineTrimmed();
-    while (text.empty() && MoreLines()) text = TakeLineTrimmed();
-    while (StartsWith(text, L"<!--")) text = TakeLineTrimmed();  // a comment fills its line
-    if (EndsWith(TrimRightView(text), L"-->")) {
-      const size_t open = text.find(L"<!--");
-      text = TrimLeftView(TrimRightView(text.substr(0, open == std::wstring_view::npos ? 0 : open)));
-    }
-    if (Contains(text, L'<') && !Contains(text, L'>') && MoreLines()) {
-      scratch_.assign(text);
-      bool closed = false;
-      while (!closed && MoreLines()) {
-        const std::wstring_view next = lines_[++line_];
-        scratch_.append(L"\r\n").append(next);
-        closed = Contains(next, L'>');
-      }
-      text = scratch_;
-    }
-    return TrimRightView(text);
-  }
-
-  std::wstring_view NextStrict() {
-    pending_.clear();
-    scratch_.clear();
-    bool inToken = false;
-    while (pos_ < joined_.size()) {
-      const wchar_t c = joined_[pos_++];
-      if (!inToken) {
-        if (c == L'<') {
-          inToken = true;
-          scratch_.assign(1, c);
-        } else {
-          pending_.push_back(c);
-        }
-        continue;
-      }
-      scratch_.push_back(c);
-      if (c != L'>') continue;
-      if (!StartsWith(scratch_, L"<!--")) return scratch_;
-      if (EndsWith(scratch_, L"-->")) {  // a comment: dropped, text goes on collecting
-        scratch_.clear();
-        inToken = false;
-      }
-    }
-    return scratch_;
-  }
-
-  const std::vector<std::wstring_view> lines_;
-  const bool strict_;
-  size_t line_ = static_cast<size_t>(-1);  // last line consumed (FLine); wraps to 0 on the first
-  std::wstring joined_;
-  size_t pos_ = 0;
-  std::wstring pending_;
-  std::wstring scratch_;
-};
-
 // ---- TXMLNode ----
 
+TXMLNode::TXMLNode(TXMLArena* arena, std::wstring_view tag)
+    : Tag(tag, TXMLAllocator<wchar_t>(arena)),
+      Content(TXMLAllocator<wchar_t>(arena)),
+      Attrs(TXMLAllocator<TXMLAttr>(arena)),
+      arena_(arena) {}
+
+std::unique_ptr<TXMLNode> TXMLNode::Make(TXMLArena* arena, std::wstring_view tag) {
+  if (!arena) return std::make_unique<TXMLNode>(tag);
+  void* memory = arena->Allocate(sizeof(TXMLNode));
+  arena->Ref();
+  return std::unique_ptr<TXMLNode>(::new (memory) TXMLNode(arena, tag));
+}
+
+void TXMLNode::operator delete(TXMLNode* node, std::destroying_delete_t) noexcept {
+  TXMLArena* arena = node->arena_;
+  if (!arena) {
+    node->~TXMLNode();
+    ::operator delete(node);
+    return;
+  }
+  // Only elements from Make have an arena, and they were placed on it.
+  node->~TXMLNode();
+  arena->Release(node, sizeof(TXMLNode));
+  arena->Unref();
+}
+
 TXMLNode::~TXMLNode() {
-  // Deep trees from foreign files must not exhaust the stack.
+  if (Nodes.empty()) return;
+  // Deep trees from foreign files must not exhaust the stack: the subtree is
+  // flattened first and its elements released one by one.
   std::vector<std::unique_ptr<TXMLNode>> doomed = std::move(Nodes);
-  while (!doomed.empty()) {
-    std::unique_ptr<TXMLNode> n = std::move(doomed.back());
-    doomed.pop_back();
+  size_t onArena = arena_ ? 1 : 0;
+  for (size_t k = 0; k < doomed.size(); ++k) {
+    TXMLNode* n = doomed[k].get();
+    if (arena_ && n->arena_ == arena_) ++onArena;
     for (auto& c : n->Nodes) doomed.push_back(std::move(c));
     n->Nodes.clear();
   }
+  // When these are all the arena's elements, it goes with them, and nothing
+  // released on the way needs keeping for reuse.
+  if (arena_ && onArena == arena_->References()) arena_->Abandon();
+  while (!doomed.empty()) doomed.pop_back();
 }
 
 TXMLNode* TXMLNode::AddNode(std::unique_ptr<TXMLNode> node) {
@@ -241,7 +611,7 @@ TXMLNode* TXMLNode::AddNode(std::unique_ptr<TXMLNode> node) {
 }
 
 TXMLNode* TXMLNode::AddNode(std::wstring_view nodeName) {
-  return AddNode(std::make_unique<TXMLNode>(std::wstring(nodeName)));
+  return AddNode(Make(arena_, nodeName));
 }
 
 TXMLNode* TXMLNode::FindChild(std::wstring_view name) const {
@@ -284,7 +654,7 @@ void TXMLNode::Clear() {
 
 std::wstring TXMLNode::Attr(std::wstring_view name) const {
   for (const auto& a : Attrs) {
-    if (SameTextAscii(a.Name, name)) return a.Value;
+    if (SameTextAscii(a.Name, name)) return std::wstring(a.Value);
   }
   return {};
 }
@@ -307,7 +677,7 @@ void TXMLNode::SetAttr(std::wstring_view name, std::wstring_view value) {
       return;
     }
   }
-  Attrs.push_back({std::wstring(name), std::wstring(value)});
+  Attrs.push_back({TXMLString(name, Storage()), TXMLString(value, Storage())});
 }
 
 void TXMLNode::SetAttrInt(std::wstring_view name, int32_t value) { SetAttr(name, IntToWStr(value)); }
@@ -321,49 +691,24 @@ void TXMLTree::Clear() {
 }
 
 void TXMLTree::LoadFromStream(const std::vector<std::wstring>& lines, bool useStrictParsing) {
-  Parse(std::vector<std::wstring_view>(lines.begin(), lines.end()), useStrictParsing);
+  Adopt(ParseLines(std::vector<std::wstring_view>(lines.begin(), lines.end()), useStrictParsing));
 }
 
 void TXMLTree::LoadFromBytes(std::string_view bytes, bool useStrictParsing) {
+  const std::string_view bom = "\xEF\xBB\xBF";
+  if (!useStrictParsing && bytes.starts_with(bom) && IsValidUtf8(bytes.substr(bom.size()))) {
+    const std::string_view text = bytes.substr(bom.size());
+    Adopt(ParseLines(LineViews(text), false));
+    return;
+  }
   const std::wstring text = DecodeTextBytes(bytes).text;
-  Parse(LineViews(text), useStrictParsing);
+  Adopt(ParseLines(LineViews(std::wstring_view(text)), useStrictParsing));
 }
 
-void TXMLTree::Parse(std::vector<std::wstring_view> lines, bool useStrictParsing) {
+// A parse clears the document; the element it found, if any, becomes the root.
+void TXMLTree::Adopt(std::unique_ptr<TXMLNode> root) {
   Clear();
-  Reader reader(std::move(lines), useStrictParsing);
-  std::wstring_view t;
-  for (;;) {
-    t = reader.Next();
-    if (t.size() < 2 || t[1] >= L'A') break;  // skips declarations and comments
-  }
-  bool complete = true;
-  std::unique_ptr<TXMLNode> root = StartElement(t, complete);
-  if (!root) return;  // nothing usable: the cleared root stays
-  std::vector<TXMLNode*> open;
-  if (!complete) {
-    open.push_back(root.get());
-    t = reader.Next();
-    if (reader.Strict()) root->Content = reader.Pending();
-  }
-  while (!open.empty()) {
-    TXMLNode* cur = open.back();
-    if (t.size() <= 2 || FindEndTag(t, cur->Tag) != std::wstring_view::npos) {
-      open.pop_back();
-    } else if (t[0] != L'<') {
-      cur->Content.append(t);
-    } else if (auto child = StartElement(t, complete)) {
-      TXMLNode* added = cur->AddNode(std::move(child));
-      if (!complete) {
-        open.push_back(added);
-        t = reader.Next();
-        if (reader.Strict()) added->Content = reader.Pending();
-        continue;
-      }
-    }
-    if (!open.empty()) t = reader.Next();
-  }
-  Root = std::move(root);
+  if (root) Root = std::move(root);
 }
 
 bool TXMLTree::LoadFromFile(const std::wstring& fileName, bool useStrictParsing) {
@@ -376,33 +721,47 @@ bool TXMLTree::LoadFromFile(const std::wstring& fileName, bool useStrictParsing)
   return true;
 }
 
-std::wstring TXMLTree::SaveToText() const {
-  std::wstring out = L"<?xml version=\"1.0\"?>\r\n";
-  if (!Root) return out;
+namespace {
+
+// The one write layout, onto a sink that takes text pieces: Put for text as
+// it stands, PutEncoded for attribute values, PutAscii for the markup.
+template <typename Sink>
+void WriteDocument(const TXMLNode* root, Sink& out) {
+  out.PutAscii("<?xml version=\"1.0\"?>\r\n");
+  if (!root) return;
   struct Frame {
     const TXMLNode* node;
     size_t next;
   };
   std::vector<Frame> stack;
-  auto endTag = [&out](const TXMLNode* n) { out.append(L"</").append(n->Tag).append(L">\r\n"); };
+  auto endTag = [&out](const TXMLNode* n) {
+    out.PutAscii("</");
+    out.Put(n->Tag);
+    out.PutAscii(">\r\n");
+  };
   auto open = [&](const TXMLNode* n) {
-    out.append(stack.size() * 2, L' ').append(L"<").append(n->Tag);
+    out.PutIndent(stack.size() * 2);
+    out.PutAscii("<");
+    out.Put(n->Tag);
     for (const auto& a : n->Attrs) {
-      out.append(L" ").append(a.Name).append(L"=\"");
-      AppendEncoded(out, a.Value);
-      out.push_back(L'"');
+      out.PutAscii(" ");
+      out.Put(a.Name);
+      out.PutAscii("=\"");
+      out.PutEncoded(a.Value);
+      out.PutAscii("\"");
     }
     if (!n->Nodes.empty()) {
-      out.append(L">\r\n");
+      out.PutAscii(">\r\n");
       stack.push_back({n, 0});
     } else if (n->Content.empty()) {
-      out.append(L"/>\r\n");
+      out.PutAscii("/>\r\n");
     } else {
-      out.append(L">").append(n->Content);
+      out.PutAscii(">");
+      out.Put(n->Content);
       endTag(n);
     }
   };
-  open(Root.get());
+  open(root);
   while (!stack.empty()) {
     Frame& f = stack.back();
     if (f.next < f.node->Nodes.size()) {
@@ -410,14 +769,138 @@ std::wstring TXMLTree::SaveToText() const {
     } else {
       const TXMLNode* n = f.node;
       stack.pop_back();
-      out.append(stack.size() * 2, L' ');
+      out.PutIndent(stack.size() * 2);
       endTag(n);
     }
   }
-  return out;
 }
 
-std::string TXMLTree::SaveToBytes() const { return EncodeText(SaveToText(), TextEncoding::Utf8Bom); }
+struct Utf16Sink {
+  std::wstring text;
+  void PutAscii(std::string_view s) { text.append(s.begin(), s.end()); }
+  void PutIndent(size_t n) { text.append(n, L' '); }
+  void Put(std::wstring_view s) { text.append(s); }
+  void PutEncoded(std::wstring_view s) { AppendEncoded(text, s); }
+};
+
+// The ASCII characters an attribute value writes as entities.
+constexpr struct EntityAscii {
+  bool is[128];
+  constexpr EntityAscii() : is() {
+    for (const char c : std::string_view("&<>\"'")) is[static_cast<unsigned char>(c)] = true;
+  }
+} kEntityAscii;
+
+// Writes UTF-8 as the pieces come, the same bytes as encoding the whole
+// UTF-16 text at once: every piece starts and ends next to ASCII markup, so
+// no surrogate pair is split between two pieces.
+class Utf8Sink {
+ public:
+  Utf8Sink() {
+    bytes_.resize(64 * 1024);
+    p_ = bytes_.data();
+    end_ = p_ + bytes_.size();
+  }
+  std::string Take() {
+    bytes_.resize(static_cast<size_t>(p_ - bytes_.data()));
+    return std::move(bytes_);
+  }
+  void PutAscii(std::string_view s) {
+    Room(s.size());
+    for (const char c : s) *p_++ = c;  // markup is a few bytes: no call
+  }
+  void PutIndent(size_t n) {
+    Room(n);
+    std::fill_n(p_, n, ' ');
+    p_ += n;
+  }
+  void Put(std::wstring_view s) { Write<false>(s); }
+  void PutEncoded(std::wstring_view s) { Write<true>(s); }
+
+ private:
+  void Room(size_t n) {
+    if (static_cast<size_t>(end_ - p_) >= n) return;
+    const size_t used = static_cast<size_t>(p_ - bytes_.data());
+    bytes_.resize(std::max(bytes_.size() * 2, used + n));
+    p_ = bytes_.data() + used;
+    end_ = bytes_.data() + bytes_.size();
+  }
+
+  template <bool kEncode>
+  void Write(std::wstring_view s) {
+    Room(s.size() * 6);  // "&quot;" is the longest any one unit gets
+    char* p = p_;
+    for (size_t i = 0; i < s.size(); ++i) {
+      // Runs of ASCII that need no entity, the bulk of most text.
+      while (i < s.size() && static_cast<uint32_t>(s[i]) < 0x80 && !(kEncode && kEntityAscii.is[s[i]])) {
+        *p++ = static_cast<char>(s[i++]);
+      }
+      if (i >= s.size()) break;
+      // Mask to 16 bits: the native build's wchar_t is wider.
+      char32_t u = static_cast<char32_t>(s[i]) & 0xFFFF;
+      if (u < 0x80) {
+        if (kEncode && u <= L'>') {
+          std::string_view entity;
+          switch (u) {
+            case L'&': entity = "&amp;"; break;
+            case L'<': entity = "&lt;"; break;
+            case L'>': entity = "&gt;"; break;
+            case L'"': entity = "&quot;"; break;
+            case L'\'': entity = "&apos;"; break;
+            default: break;
+          }
+          if (!entity.empty()) {
+            p = std::copy(entity.begin(), entity.end(), p);
+            continue;
+          }
+        }
+        *p++ = static_cast<char>(u);
+        continue;
+      }
+      if (u < 0x800) {
+        *p++ = static_cast<char>(0xC0 | (u >> 6));
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
+        continue;
+      }
+      if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size()) {
+        const char32_t lo = static_cast<char32_t>(s[i + 1]) & 0xFFFF;
+        if (lo >= 0xDC00 && lo <= 0xDFFF) {
+          const char32_t cp = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
+          *p++ = static_cast<char>(0xF0 | (cp >> 18));
+          *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+          *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+          *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+          ++i;
+          continue;
+        }
+      }
+      if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;  // lone surrogate
+      *p++ = static_cast<char>(0xE0 | (u >> 12));
+      *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (u & 0x3F));
+    }
+    p_ = p;
+  }
+
+  std::string bytes_;
+  char* p_;
+  char* end_;
+};
+
+}  // namespace
+
+std::wstring TXMLTree::SaveToText() const {
+  Utf16Sink sink;
+  WriteDocument(Root.get(), sink);
+  return std::move(sink.text);
+}
+
+std::string TXMLTree::SaveToBytes() const {
+  Utf8Sink sink;
+  sink.PutAscii("\xEF\xBB\xBF");
+  WriteDocument(Root.get(), sink);
+  return sink.Take();
+}
 
 bool TXMLTree::SaveToFile(const std::wstring& fileName) const {
   if (fileName.empty() || !WriteFileBytes(HostPath(fileName), SaveToBytes())) {
@@ -468,7 +951,9 @@ TXMLNode* TXMLTree::AddNodesChain(std::wstring_view nodes) {
   const std::wstring_view rootName = nodes.substr(i, end - i);
   if (!Root) {
     if (rootName.empty()) return nullptr;
-    Root = std::make_unique<TXMLNode>(std::wstring(rootName));
+    TXMLArena* arena = TXMLArena::Create();
+    Root = TXMLNode::Make(arena, rootName);
+    arena->Unref();
   }
   TStringList parts;
   if (end < nodes.size()) SplitQuoted(nodes.substr(end + 1), parts, L"/");
@@ -487,30 +972,9 @@ std::wstring TXMLTree::EncodeEntities(std::wstring_view s) {
   return out;
 }
 
-// One pass, left to right: each reference is replaced once, so "&amp;lt;"
-// gives back the "&lt;" that was encoded.
 std::wstring TXMLTree::DecodeEntities(std::wstring_view s) {
-  if (!Contains(s, L'&')) return std::wstring(s);
-  static const struct {
-    std::wstring_view name;
-    wchar_t c;
-  } kEntities[] = {{L"&amp;", L'&'}, {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&quot;", L'"'}, {L"&apos;", L'\''}};
   std::wstring out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    bool replaced = false;
-    if (s[i] == L'&') {
-      for (const auto& e : kEntities) {
-        if (SameTextAscii(s.substr(i, e.name.size()), e.name)) {
-          out.push_back(e.c);
-          i += e.name.size();
-          replaced = true;
-          break;
-        }
-      }
-    }
-    if (!replaced) out.push_back(s[i++]);
-  }
+  AppendDecoded(out, s);
   return out;
 }
 

@@ -5,29 +5,37 @@
 // text gives a partial tree, never an error.
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/XMLArena.h"
+
 namespace kq {
 
 struct TXMLAttr {
-  std::wstring Name;
-  std::wstring Value;
+  TXMLString Name;
+  TXMLString Value;
 };
 
 class TXMLNode {
  public:
+  // An element on the heap; its children are made on the heap too.
   TXMLNode() = default;
-  explicit TXMLNode(std::wstring tag) : Tag(std::move(tag)) {}
+  explicit TXMLNode(std::wstring_view tag) : Tag(tag) {}
   ~TXMLNode();
   TXMLNode(const TXMLNode&) = delete;
   TXMLNode& operator=(const TXMLNode&) = delete;
+  // An element on a document's arena (nullptr: the heap), which its children
+  // share; released through delete like any other.
+  static std::unique_ptr<TXMLNode> Make(TXMLArena* arena, std::wstring_view tag = {});
+  static void operator delete(TXMLNode* node, std::destroying_delete_t) noexcept;
 
   TXMLNode* Parent = nullptr;
-  std::wstring Tag;
-  std::wstring Content;
-  std::vector<TXMLAttr> Attrs;
+  TXMLString Tag;
+  TXMLString Content;
+  std::vector<TXMLAttr, TXMLAllocator<TXMLAttr>> Attrs;
   std::vector<std::unique_ptr<TXMLNode>> Nodes;
   int32_t NodeCount() const { return static_cast<int32_t>(Nodes.size()); }
 
@@ -53,6 +61,12 @@ class TXMLNode {
   void SetAttrInt64(std::wstring_view name, int64_t value);
   void SetAttrByNameInt64(std::wstring_view name, int64_t value) { SetAttrInt64(name, value); }
   void SetAttrBool(std::wstring_view name, bool value);
+
+ private:
+  explicit TXMLNode(TXMLArena* arena, std::wstring_view tag);
+  TXMLAllocator<wchar_t> Storage() const { return TXMLAllocator<wchar_t>(arena_); }
+
+  TXMLArena* arena_ = nullptr;  // one reference held while the element lives
 };
 
 using TXMLNodeList = std::vector<TXMLNode*>;
@@ -87,8 +101,7 @@ class TXMLTree {
   static std::wstring DecodeEntities(std::wstring_view s);
 
  private:
-  class Reader;
-  void Parse(std::vector<std::wstring_view> lines, bool useStrictParsing);
+  void Adopt(std::unique_ptr<TXMLNode> root);
   TXMLNode* Find(std::wstring_view path, bool logMisses) const;
 };
 

@@ -256,3 +256,88 @@ TEST(XMLTree, Files) {
 
 }  // namespace
 }  // namespace kq
+
+namespace kq {
+namespace {
+
+// Every element's tag, attributes and content, in document order.
+std::wstring Dump(const TXMLTree& tree) {
+  std::wstring out;
+  if (!tree.Root) return out;
+  std::vector<const TXMLNode*> todo{tree.Root.get()};
+  while (!todo.empty()) {
+    const TXMLNode* n = todo.back();
+    todo.pop_back();
+    out.append(L"<").append(n->Tag);
+    for (const auto& a : n->Attrs) out.append(L"|").append(a.Name).append(L"=").append(a.Value);
+    out.append(L"|").append(n->Content).append(L">");
+    for (auto it = n->Nodes.rbegin(); it != n->Nodes.rend(); ++it) todo.push_back(it->get());
+  }
+  return out;
+}
+
+// A UTF-8 document is read straight from its bytes; the tree must be the one
+// its decoded lines give, whatever characters stand where the grammar looks.
+TEST(XMLTree, Utf8BytesReadAsTheirDecodedLines) {
+  const char* docs[] = {
+      "<?xml version=\"1.0\"?>\r\n<APP a=\"1\">\r\n  <\xD0\x96\xD0\xB8 \xD0\xB7=\"\xD0\xB6&amp;lt;\"/>\r\n</APP>\r\n",
+      "<APP>\n<T>\xD0\x96</T>\n<U x=\"\xF0\x9F\x98\x80\"/>\n</APP>",
+      "\xEF\xBB\xBFml v=\"1\">\r\n<a/>\r\n",                         // a character where "<" is assumed
+      "<APP \xF0\x9F\x98\x80\r\n<b>\xE2\x82\xAC\r\n</APP>\r\n",        // a pair where ">" is assumed
+      "<\xF0\x9F\x98\x80>\r\n<c/>\r\n</\xF0\x9F\x98\x80>\r\n<d/>\r\n",  // open element named by a pair
+      "<R>\r\n<S a=\"1\"\r\n b=\"\xC3\xA9\"\r\n/>\r\ntext \xC3\xA9\r\n<!-- c -->\r\n</R>\r\n",
+      "<R>\r\n<S>\xE2\x82\xAC</S><!-- x -->\r\n<Z a=\"&QUOT;\" a=\"2\"/>\r\n</R>",
+      "\xC3\xA9",
+      "<\xC3\xA9",
+  };
+  for (const char* doc : docs) {
+    const std::string bytes = std::string("\xEF\xBB\xBF") + doc;
+    TXMLTree fromBytes, fromLines;
+    fromBytes.LoadFromBytes(bytes);
+    StringList l;
+    l.SetText(DecodeTextBytes(bytes).text);
+    fromLines.LoadFromStream(l.Items());
+    EXPECT_EQ(Dump(fromBytes), Dump(fromLines)) << doc;
+  }
+}
+
+// The writer's UTF-8 is the UTF-16 text encoded as a whole.
+TEST(XMLTree, WrittenBytesAreTheTextInUtf8) {
+  const std::wstring values[] = {L"plain", L"\x0416&<>\"'", std::wstring(L"a") + wchar_t(0xD83D) + wchar_t(0xDE00),
+                                 std::wstring(1, wchar_t(0xD800)) + L"\"", std::wstring(1, wchar_t(0xDC00)),
+                                 std::wstring(300, L'\x20AC')};
+  TXMLTree t;
+  TXMLNode* n = t.AddNodesChain(L"/APP/\x0416");
+  for (size_t k = 0; k < std::size(values); ++k) n->SetAttr(L"v" + std::to_wstring(k), values[k]);
+  n->AddNode(L"C")->Content = std::wstring(L"x") + wchar_t(0xDBFF);
+  EXPECT_EQ(t.SaveToBytes(), EncodeText(t.SaveToText(), TextEncoding::Utf8Bom));
+}
+
+// Elements keep their storage alive wherever they go, and copied text is the
+// caller's own.
+TEST(XMLTree, ElementsOutliveTheirDocument) {
+  std::unique_ptr<TXMLNode> kept;
+  std::wstring copied;
+  TXMLString moved;
+  {
+    TXMLTree a;
+    a.LoadFromBytes("\xEF\xBB\xBF<APP>\r\n<K name=\"a long value, past any inline buffer\"/>\r\n</APP>\r\n");
+    ASSERT_TRUE(a.Root);
+    kept = std::move(a.Root->Nodes[0]);
+    a.Root->Nodes.clear();
+    copied = std::wstring(kept->Attrs[0].Value);
+    TXMLString copy = kept->Attrs[0].Value;
+    moved = copy;
+  }
+  EXPECT_EQ(kept->Attr(L"name"), L"a long value, past any inline buffer");
+  EXPECT_EQ(copied, L"a long value, past any inline buffer");
+  EXPECT_EQ(moved, L"a long value, past any inline buffer");
+  TXMLTree b;
+  b.AddNodesChain(L"/B")->AddNode(std::move(kept));
+  for (int i = 0; i < 100; ++i) b.Root->Nodes[0]->SetAttr(L"name", std::wstring(static_cast<size_t>(i % 40), L'x'));
+  b.Root->DestroyNode(b.Root->Nodes[0].get());
+  EXPECT_EQ(b.Root->NodeCount(), 0);
+}
+
+}  // namespace
+}  // namespace kq
