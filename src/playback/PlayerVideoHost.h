@@ -46,6 +46,8 @@ class IPlayerVideoHost {
   virtual void SetSpeedPlayModels(double rate) { (void)rate; }  // buttons and models of speed play
   virtual void RefreshAfterStop() {}  // playlist buttons, taskbar, caption, DVD caption, folder panel
   virtual void RepaintVideoPanel() {}
+  virtual void SetLastZoomPercent(int32_t zoom) { (void)zoom; }  // reused for the next file
+  virtual void RefreshCaption() {}
   virtual void OpenInExplorer(const std::wstring& arguments) { (void)arguments; }
   virtual void PutTextOnClipboard(const std::wstring& text) { (void)text; }
   virtual void ShowMessageBox(const std::wstring& text) { (void)text; }
