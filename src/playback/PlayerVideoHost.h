@@ -95,6 +95,8 @@ class IPlayerVideoHost {
   virtual void SaveWatchedTime() {}  // history, when enabled and watched long enough
 
   // Playing playlist entry.
+  // False without a playing entry; else its media flags.
+  virtual bool PlayingEntryFlags(bool& hasVideo, bool& hasAudio) { (void)hasVideo; (void)hasAudio; return false; }
   virtual void EntryMediaFlags(bool hasVideo, bool hasAudio) { (void)hasVideo; (void)hasAudio; }
   virtual void EntryBroken() {}
   virtual bool EntryIsDVD() { return false; }
