@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 
 #include "core/LanguageManager.h"
 #include "core/Log.h"
@@ -221,29 +222,35 @@ bool CKQPlayerVideo::LoadMedia(const std::wstring& fileName, bool dvdISO) {
     n = AviSynthWrap(n);
   }
   LogWrite(L" CKQPlayerVideo.LoadMedia: Open file");
-  if (gb) {
-    SetDvdLangs(Settings.stDvdLangsMenu, Settings.stDvdLangsAudio, Settings.stDvdLangsSubs);
-    LogWrite(L"  ->SubtitleToLoad BEF: " + SubtitleToLoad);
-    host_->ClearDefaultSubtitleLanguage();
-    if (!PreviousSubtitle.empty() && SubtitleToLoad.empty()) {
-      LogWrite(L"  ->PreviousSubtitle: " + PreviousSubtitle);
-      SubtitleToLoad = FolderOf(PreviousSubtitle);
+  try {
+    if (gb) {
+      SetDvdLangs(Settings.stDvdLangsMenu, Settings.stDvdLangsAudio, Settings.stDvdLangsSubs);
+      LogWrite(L"  ->SubtitleToLoad BEF: " + SubtitleToLoad);
+      host_->ClearDefaultSubtitleLanguage();
+      if (!PreviousSubtitle.empty() && SubtitleToLoad.empty()) {
+        LogWrite(L"  ->PreviousSubtitle: " + PreviousSubtitle);
+        SubtitleToLoad = FolderOf(PreviousSubtitle);
+      }
+      LogWrite(L"  ->SubtitleToLoad AFT: " + SubtitleToLoad);
+      LogWrite(L"  ->FileN: " + n);
+      folders += L"|" + FolderOf(SubtitleToLoad);
+      LogWrite(L"  ->SubtitleDirs: " + folders);
+      if (!n.empty()) {
+        if (gb->Playback_OpenFile)
+          r = gb->Playback_OpenFile(n.c_str(), SubtitleToLoad.c_str(), folders.c_str(), LB(dvdISO));
+        else
+          r = kEFail;
+      }
+      if (failed && r >= 0) failed = false;
     }
-    LogWrite(L"  ->SubtitleToLoad AFT: " + SubtitleToLoad);
-    LogWrite(L"  ->FileN: " + n);
-    folders += L"|" + FolderOf(SubtitleToLoad);
-    LogWrite(L"  ->SubtitleDirs: " + folders);
-    if (!n.empty()) {
-      if (gb->Playback_OpenFile)
-        r = gb->Playback_OpenFile(n.c_str(), SubtitleToLoad.c_str(), folders.c_str(), LB(dvdISO));
-      else
-        r = kEFail;
+    if (!failed) {
+      const bool video = HasVideo();
+      host_->EntryMediaFlags(video, HasAudio());
     }
-    if (failed && r >= 0) failed = false;
-  }
-  if (!failed) {
-    const bool video = HasVideo();
-    host_->EntryMediaFlags(video, HasAudio());
+  } catch (const std::exception&) {
+    LogWrite(L"CKQPlayerVideo.LoadMedia: Failed at OpenFile");
+    failed = true;
+    r = kEFail;
   }
   host_->SetLoadedExternalSubtitle(SubtitleToLoad, false);
   SubtitleToLoad.clear();

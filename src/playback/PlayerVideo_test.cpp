@@ -88,6 +88,26 @@ TEST_F(EngineTest, SubtitleFoldersAndPendingSubtitleReachTheOpen) {
   EXPECT_TRUE(Engine().SubtitleToLoad.empty());
 }
 
+TEST_F(EngineTest, SubtitleFolderListSearchesRecursiveFoldersForTheVideosName) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("kq-subs-" + std::to_string(std::random_device()()));
+  fs::create_directories(root / "a" / "b");
+  std::ofstream(root / "a" / "b" / "Clip.SRT") << "1";
+  const std::string folder = root.string();
+  prefs.LoadPrefsFromStream("<APP>\r\n<SUBTITLES>\r\n<FOLDER>\r\n<Dir src=\".\" Recursive=\"0\"/>\r\n"
+                            "<Dir src=\"\" Recursive=\"1\"/>\r\n<Dir src=\"" + folder +
+                                "\" Recursive=\"1\"/>\r\n</FOLDER>\r\n</SUBTITLES>\r\n</APP>\r\n",
+                            L"APP");
+  prefs.WriteBool(L"Subtitles.Folder.Use", true);
+  ASSERT_TRUE(Engine().LoadMedia(L"C:\\x\\clip.mp4", false));
+  const std::wstring wide = root.wstring();
+  const std::wstring found = wide + kPathDelim + L"a" + kPathDelim + L"b" + kPathDelim;
+  const std::string call = fake.CallsTo("Playback_OpenFile").back();
+  const std::string expected = ".|" + folder + "|" + std::string(found.begin(), found.end()) + "|";
+  EXPECT_NE(call.find("\"" + expected + "\""), std::string::npos) << call;
+  fs::remove_all(root);
+}
+
 TEST_F(EngineTest, RotationAppliedByTheLibraryIsTurnedBack) {
   KQ_FAKE_ON(fake, Video_StreamConnected, [](LongBool* v) { *v = 1; return 0; });
   KQ_FAKE_ON(fake, Video_GetRendererRotation, [](int32_t* r) { *r = 90; return 0; });
