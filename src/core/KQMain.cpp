@@ -12,18 +12,11 @@
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
+#include "playback/EngineStartup_win.h"
 #include "platform/Resource.h"
 #include "settings/StartOpts.h"
 
 namespace {
-
-// With a trailing backslash.
-std::wstring ProgramFolder() {
-  std::wstring path(32768, L'\0');
-  const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  path.resize(n);
-  return path.substr(0, path.rfind(L'\\') + 1);
-}
 
 std::wstring LocalAppDataFolder() {
   PWSTR raw = nullptr;
@@ -64,6 +57,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (!AppTerminated) {
     frMain = new TfrMain();
     Core->MainWindow = frMain;
+    // The engine object, until the player controller owns it: a missing
+    // renderer library ends the program here.
+    TWindowVideoHost videoHost(frMain->Handle());
+    std::unique_ptr<CKQPlayerVideo> video;
+    CoreHooks.createPlayer = [&] {
+      video = CreatePlayerVideo(Core->Prefs.get(), &videoHost, Core->GetPrefsDir(false, false));
+    };
+    CoreHooks.stopMedia = [&] {
+      if (video) video->StopMedia();
+    };
     Core->ShowGUI();
     LogWrite(L"=== Application has been shown");
     Core->LoadModules();
@@ -88,6 +91,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Core->HideGUI();
     LogWrite(L"=== Application has been hidden");
     Core->FreeModules();
+    CoreHooks.createPlayer = nullptr;
+    CoreHooks.stopMedia = nullptr;
+    video.reset();
     TfrMain* form = frMain;
     frMain = nullptr;
     Core->MainWindow = nullptr;

@@ -5,7 +5,10 @@
 #include <strsafe.h>
 #include <wrl/client.h>
 
+#include "platform/Format.h"
+#include "platform/NumberText.h"
 #include "playback/FilterCommander.h"
+#include "playback/PlayerVideo.h"
 
 namespace kq {
 
@@ -122,6 +125,91 @@ bool TDirectShowHelper::HasProperties(IBaseFilter* filter) const {
     return false;
   CoTaskMemFree(ids.pElems);
   return ids.cElems > 0;
+}
+
+void TDirectShowHelper::Attach(CKQPlayerVideo* engine, IPlayerVideoHost* host) {
+  engine_ = engine;
+  host_ = host;
+}
+
+void TDirectShowHelper::CheckForAV() {
+  bool video = false, audio = false;
+  if (!engine_ || !host_ || !host_->PlayingEntryFlags(video, audio)) {
+    Log(L" CheckForAV: False (Playpos < 0 or Player not assigned)");
+    HasVideo = HasAudio = false;
+    return;
+  }
+  HasVideo = video;
+  HasAudio = audio;
+  Log(std::wstring(L" CheckForAV: V: ") + (video ? L"True" : L"False") + L", A: " + (audio ? L"True" : L"False"));
+  TVideoFormat format{};
+  engine_->GetVideoImageInfo(format);
+  VideoWidth = format.width;
+  VideoHeight = format.height;
+  Log(L"VideoWidth OUT: " + std::to_wstring(VideoWidth));
+  Log(L"VideoHeight OUT: " + std::to_wstring(VideoHeight));
+  if (VideoWidth > 16000 || VideoHeight > 16000) {
+    Log(L"WARNING: VideoW/H contains VERY bad sizes! Trying to fix it...");
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    const HMONITOR monitor =
+        MonitorFromWindow(static_cast<HWND>(host_->MainWindowHandle()), MONITOR_DEFAULTTONEAREST);
+    if (GetMonitorInfoW(monitor, &info)) {
+      VideoWidth = info.rcMonitor.right - info.rcMonitor.left;
+      VideoHeight = info.rcMonitor.bottom - info.rcMonitor.top;
+    }
+    Log(L"VideoWidth NEW OUT: " + std::to_wstring(VideoWidth));
+    Log(L"VideoHeight NEW OUT: " + std::to_wstring(VideoHeight));
+  }
+}
+
+void TDirectShowHelper::SetRate(double rate, bool showInfo) {
+  if (!engine_ || !host_ || host_->LoadedFileName().empty()) return;
+  engine_->SetPlaybackRate(static_cast<float>(rate), showInfo);
+  const TPlayerVideoSettings& s = engine_->Settings;
+  if (s.stAdvSpeedVolume && rate > 3) {
+    const auto target = static_cast<int32_t>(RoundHalfEven(host_->PlayerNormalVolume() * s.stProcVolSpeed / 100.0));
+    if (host_->PlayerVolume() != target) {
+      host_->SetPlayerVolume(target);
+      if (showInfo) host_->OsdInfo(Text(L"Command.104") + L": " + Format(L"x%1.1f", rate), 0);
+    }
+  }
+  host_->RefreshCaption();
+}
+
+void TDirectShowHelper::GetBCS(int32_t& b, int32_t& c, int32_t& s) const {
+  b = engine_ ? engine_->Brightness : 0;
+  c = engine_ ? engine_->Contrast : 100;
+  s = engine_ ? engine_->Saturation : 150;
+}
+
+namespace {
+
+// Brightness -100..100, contrast 0..200 and saturation 0..300 as 0..100 %.
+std::wstring BrightnessToText(int32_t v) { return std::to_wstring((v + 100) / 2); }
+std::wstring ContrastToText(int32_t v) { return std::to_wstring(v / 2); }
+std::wstring SaturationToText(int32_t v) { return std::to_wstring(v / 3); }
+
+}  // namespace
+
+void TDirectShowHelper::SetBCS(int32_t newB, int32_t newC, int32_t newS) {
+  if (!engine_ || !host_) return;
+  int32_t b = 0, c = 0, s = 0;
+  GetBCS(b, c, s);
+  Log(L"SetBCS(NewB: " + std::to_wstring(newB) + L", NewC: " + std::to_wstring(newC) + L", NewS: " +
+      std::to_wstring(newS) + L")");
+  engine_->SetVideoBCS(newB, newC, newS);
+  int32_t nb = 0, nc = 0, ns = 0;
+  GetBCS(nb, nc, ns);
+  if (nb != b) host_->OsdInfo(Text(L"OSD.Brightness") + L" " + BrightnessToText(nb) + L"%", 0);
+  if (nc != c) host_->OsdInfo(Text(L"OSD.Contrast") + L" " + ContrastToText(nc) + L"%", 0);
+  if (ns != s) host_->OsdInfo(Text(L"OSD.Saturation") + L" " + SaturationToText(ns) + L"%", 0);
+}
+
+void TDirectShowHelper::AdjustBCS(int32_t deltaB, int32_t deltaC, int32_t deltaS) {
+  int32_t b = 0, c = 0, s = 0;
+  GetBCS(b, c, s);
+  SetBCS(b + deltaB, c + deltaC, s + deltaS);
 }
 
 }  // namespace kq

@@ -1,8 +1,8 @@
 #pragma once
 // DirectShow helpers of the player: result-code texts, the failure check
-// that raises, class ids, names and property pages of graph filters.
-// The playing-file flags, rate and colour operations join when the engine
-// object exists.
+// that raises, class ids, names and property pages of graph filters, the
+// playing file's audio/video flags and picture size, the rate with its
+// speed-dependent volume, and brightness/contrast/saturation.
 #include <windows.h>
 #include <dshow.h>
 
@@ -12,6 +12,9 @@
 #include <string_view>
 
 namespace kq {
+
+class CKQPlayerVideo;
+class IPlayerVideoHost;
 
 class DirectShowError : public std::runtime_error {
  public:
@@ -49,6 +52,17 @@ class TDirectShowHelper {
   std::wstring GetFilterName(IBaseFilter* filter, bool precise) const;
   bool HasProperties(IBaseFilter* filter) const;
 
+  // The engine object and its host, once they exist; the operations below
+  // do nothing before.
+  void Attach(CKQPlayerVideo* engine, IPlayerVideoHost* host);
+  void CheckForAV();
+  void SetRate(double rate, bool showInfo);
+  void GetBCS(int32_t& b, int32_t& c, int32_t& s) const;
+  void SetBCS(int32_t newB, int32_t newC, int32_t newS);
+  void AdjustBCS(int32_t deltaB, int32_t deltaC, int32_t deltaS);
+
+  std::function<void()> OnComplete;  // assigned by the player controller
+
   bool HasVideo = false;
   bool HasAudio = false;
   int32_t VideoWidth = 0;
@@ -59,6 +73,8 @@ class TDirectShowHelper {
   std::wstring Text(std::wstring_view key) const;
 
   DirectShowHelperServices services_;
+  CKQPlayerVideo* engine_ = nullptr;
+  IPlayerVideoHost* host_ = nullptr;
   bool comStarted_ = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "playback/PlayerVideoFixture_test.h"
 #include "support/TestFolder.h"
 
 namespace kq {
@@ -62,6 +63,65 @@ TEST_F(DirectShowHelperTest, FilterNamesAndPages) {
   EXPECT_FALSE(precise.empty());
   EXPECT_FALSE(helper_.HasProperties(nullptr));
   EXPECT_EQ(helper_.GetCLSID(nullptr), GUID{});
+}
+
+// The helper over an engine that drives the recording renderer.
+class HelperOverEngine : public test::EngineTest {
+ protected:
+  struct Host : test::RecordingHost {
+    bool PlayingEntryFlags(bool& v, bool& a) override {
+      v = entryVideo, a = entryAudio;
+      return playing;
+    }
+    bool playing = true, entryVideo = true, entryAudio = false;
+  };
+  void SetUp() override {
+    Engine();
+    helper.Attach(&Engine(), &entryHost);
+    entryHost.loaded = L"C:\\clip.mp4";
+  }
+  Host entryHost;
+  TDirectShowHelper helper{{[](std::wstring_view key) { return std::wstring(key); }, nullptr}};
+};
+
+TEST_F(HelperOverEngine, CheckForAVTakesTheEntryFlagsAndFixesBadSizes) {
+  KQ_FAKE_ON(fake, Video_GetFormat, [](TVideoFormat* f) {
+    f->width = 20000;
+    f->height = 1080;
+    return 0;
+  });
+  helper.CheckForAV();
+  EXPECT_TRUE(helper.HasVideo);
+  EXPECT_FALSE(helper.HasAudio);
+  EXPECT_EQ(helper.VideoWidth, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(helper.VideoHeight, GetSystemMetrics(SM_CYSCREEN));
+  entryHost.playing = false;
+  helper.CheckForAV();
+  EXPECT_FALSE(helper.HasVideo);
+}
+
+TEST_F(HelperOverEngine, FastRatesLowerTheVolumeOnce) {
+  Engine().Settings.stAdvSpeedVolume = true;
+  Engine().Settings.stProcVolSpeed = 50;
+  entryHost.normalVolume = entryHost.volume = 80;
+  helper.SetRate(4.0, true);
+  EXPECT_EQ(entryHost.volume, 40);
+  EXPECT_EQ(entryHost.osd, (std::vector<std::wstring>{L"Command.104: x4.0"}));
+  helper.SetRate(4.0, true);
+  helper.SetRate(2.0, true);
+  EXPECT_EQ(entryHost.events, (std::vector<std::wstring>{L"volume 40"}));
+  EXPECT_EQ(fake.CallsTo("Playback_SetRate"),
+            (std::vector<std::string>{"Playback_SetRate(4)", "Playback_SetRate(4)", "Playback_SetRate(2)"}));
+}
+
+TEST_F(HelperOverEngine, ColourChangesAreClampedAndShownWhenTheyChange) {
+  helper.SetBCS(150, 100, 150);
+  EXPECT_EQ(entryHost.osd, (std::vector<std::wstring>{L"OSD.Brightness 100%"}));
+  helper.SetBCS(150, 100, 150);
+  EXPECT_EQ(entryHost.osd.size(), 1u);
+  helper.AdjustBCS(0, 0, -3);
+  EXPECT_EQ(entryHost.osd.back(), L"OSD.Saturation 49%");
+  EXPECT_EQ(fake.calls.back(), "Video_ColorControl(100, 100, 0, 147)");
 }
 
 }  // namespace

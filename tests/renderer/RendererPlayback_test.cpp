@@ -241,8 +241,8 @@ TEST_F(RendererPlayback, PictureFollowsZoomAspectAndPan) {
   };
   for (const auto& c : cases) {
     ASSERT_EQ(lib_->Video_SetParams(&c.setup), S_OK);
-    TRect calc{};
-    lib_->Video_CulcDrawRect(TRect{0, 0, 320, 180}, &calc);
+    TVideoRect calc{};
+    lib_->Video_CulcDrawRect(TVideoRect{0, 0, 320, 180}, &calc);
     EXPECT_EQ(calc.left, c.expected.left);
     EXPECT_EQ(calc.right, c.expected.right);
     RECT r{};

@@ -183,7 +183,7 @@ TVideoFormat Engine::Format() const {
   return TVideoFormat{size.cx, size.cy, graph_.VideoAspect()};
 }
 
-TRect Engine::DrawRect(const TRect& panel) const {
+TVideoRect Engine::DrawRect(const TVideoRect& panel) const {
   return CalcDrawRect(panel, Format(), videoSetup_);
 }
 
@@ -191,7 +191,7 @@ void Engine::UpdateVideoPosition() {
   if (!Loaded() || !clipWindow_ || !graph_.HasVideo()) return;
   RECT client{};
   GetClientRect(clipWindow_, &client);
-  const TRect r = DrawRect(TRect{client.left, client.top, client.right, client.bottom});
+  const TVideoRect r = DrawRect(TVideoRect{client.left, client.top, client.right, client.bottom});
   graph_.PlaceVideo(RECT{r.left, r.top, r.right, r.bottom});
   message_.Relayout();
   subtitleBox_.Relayout();
@@ -283,7 +283,7 @@ HRESULT Engine::Preview(int64_t ms, bool keyFrame, int32_t& shown) {
   }
   RECT client{};
   GetClientRect(previewWindow_, &client);
-  const TRect r = CalcDrawRect(TRect{client.left, client.top, client.right, client.bottom},
+  const TVideoRect r = CalcDrawRect(TVideoRect{client.left, client.top, client.right, client.bottom},
                                TVideoFormat{preview_.VideoSize().cx, preview_.VideoSize().cy, 0},
                                DefaultVideoSetup());
   preview_.PlaceVideo(RECT{r.left, r.top, r.right, r.bottom});

@@ -59,7 +59,7 @@ class Engine {
   const TVideoSetup& VideoSetup() const { return videoSetup_; }
   void SetVideoSetup(const TVideoSetup& setup);
   TVideoFormat Format() const;
-  TRect DrawRect(const TRect& panel) const;
+  TVideoRect DrawRect(const TVideoRect& panel) const;
   // Places the picture in the panel again.
   void UpdateVideoPosition();
 

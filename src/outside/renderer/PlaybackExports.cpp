@@ -50,8 +50,8 @@ KQ_EXPORT(Lib_Playback_JumpBackward)(int64_t value, LongBool useKeyFrame) {
   return Guarded([&] { return int32_t(Engine::Instance().Seek(value, useKeyFrame != 0)); });
 }
 
-KQ_EXPORT(Lib_Playback_PreviewSetPosition)(int64_t value, LongBool, int32_t, TColor, LongBool,
-                                           TColor, TColor, LongBool, LongBool,
+KQ_EXPORT(Lib_Playback_PreviewSetPosition)(int64_t value, LongBool, int32_t, TVideoColor, LongBool,
+                                           TVideoColor, TVideoColor, LongBool, LongBool,
                                            int32_t* showPreview, LongBool, LongBool useKeyFrame) {
   return Guarded([&] {
     int32_t shown = 0;

@@ -20,7 +20,7 @@ struct IFilterGraph;
 namespace kq {
 
 using LongBool = int32_t;  // written as -1 / 0, any non-zero reads as true
-using TColor = int32_t;    // 0x00BBGGRR
+using TVideoColor = int32_t;    // 0x00BBGGRR
 using RendererWindow = void*;  // HWND
 
 // Window message the library posts to the event window for each queued event.
@@ -34,10 +34,10 @@ constexpr size_t kLongTextBytes = 1024;       // subtitle stream names, radio te
 constexpr size_t kMediaInfoTextBytes = 5120000;
 constexpr size_t kCoverDataTextBytes = 45120000;  // media information asked for "Cover_Data"
 
-struct TRect {
+struct TVideoRect {
   int32_t left, top, right, bottom;
 };
-static_assert(sizeof(TRect) == 16);
+static_assert(sizeof(TVideoRect) == 16);
 
 struct TGUID {
   uint32_t data1;
@@ -92,14 +92,14 @@ struct TEQParams {
 static_assert(sizeof(TEQParams) == 48 && offsetof(TEQParams, band) == 8);
 
 struct TSubsSetup {
-  TRect margin;
+  TVideoRect margin;
   int32_t alignment;
   int32_t border_style;
   int32_t border_width;
   int32_t shadow_depth;
-  TColor text_color;
-  TColor border_color;
-  TColor shadow_color;
+  TVideoColor text_color;
+  TVideoColor border_color;
+  TVideoColor shadow_color;
   int32_t charset;
   const wchar_t* font_name;  // 8 bytes from here on: later offsets are 4 above the 32-bit ones
   int32_t font_size;
@@ -185,8 +185,8 @@ KQ_EXPORT_TYPE(Lib_Playback_SetFrame, (int32_t frame))
 KQ_EXPORT_TYPE(Lib_Playback_JumpForward, (int64_t value, LongBool useKeyFrame))
 KQ_EXPORT_TYPE(Lib_Playback_JumpBackward, (int64_t value, LongBool useKeyFrame))
 KQ_EXPORT_TYPE(Lib_Playback_PreviewSetPosition,
-               (int64_t value, LongBool timeEnabled, int32_t timeSize, TColor timeTxtClr,
-                LongBool timeTxtBold, TColor timeTxtBrdClr, TColor timeBgClr, LongBool timeBgClrUse,
+               (int64_t value, LongBool timeEnabled, int32_t timeSize, TVideoColor timeTxtClr,
+                LongBool timeTxtBold, TVideoColor timeTxtBrdClr, TVideoColor timeBgClr, LongBool timeBgClrUse,
                 LongBool timeTxtBrdClrUse, int32_t* showPreview, LongBool respectShowPreview,
                 LongBool useKeyFrame))
 KQ_EXPORT_TYPE(Lib_Playback_GetDuration, (int64_t* value))
@@ -250,7 +250,7 @@ KQ_EXPORT_TYPE(Lib_Subs_CopyCurrentLine, (TextBuffer line1, TextBuffer line2))
 
 // Video
 KQ_EXPORT_TYPE(Lib_Video_UpdatePosition, ())
-KQ_EXPORT_TYPE(Lib_Video_CulcDrawRect, (TRect videoRect, TRect* value))
+KQ_EXPORT_TYPE(Lib_Video_CulcDrawRect, (TVideoRect videoRect, TVideoRect* value))
 KQ_EXPORT_TYPE(Lib_Video_GetParams, (TVideoSetup* value))
 KQ_EXPORT_TYPE(Lib_Video_SetParams, (const TVideoSetup* value))
 KQ_EXPORT_TYPE(Lib_Video_GetFormat, (TVideoFormat* value))
@@ -267,7 +267,7 @@ KQ_EXPORT_TYPE(Lib_Video_ColorControl,
                (int32_t brightness, int32_t contrast, int32_t hue, int32_t saturation))
 KQ_EXPORT_TYPE(Lib_Video_DisplayMessage,
                (int32_t position, Text text, int32_t durationMs, int32_t fontSize, Text fontName,
-                TColor color, TColor outline, LongBool bold, TColor background))
+                TVideoColor color, TVideoColor outline, LongBool bold, TVideoColor background))
 KQ_EXPORT_TYPE(Lib_Video_UpdateMessage, ())
 KQ_EXPORT_TYPE(Lib_Video_StreamConnected, (LongBool* value))
 KQ_EXPORT_TYPE(Lib_Video_UpdateRendererParams, (const TVideoRendererParams* value))
@@ -276,7 +276,7 @@ KQ_EXPORT_TYPE(Lib_Video_UpdateActiveShaders, (Text shaders, LongBool enabled))
 KQ_EXPORT_TYPE(Lib_Video_ShowBuiltInCover, (LongBool value))
 KQ_EXPORT_TYPE(Lib_Video_GetRendererRotation, (int32_t* value))
 KQ_EXPORT_TYPE(Lib_Video_PreviewUpdatePosition, ())
-KQ_EXPORT_TYPE(Lib_Video_PreviewCulcDrawRect, (TRect videoRect, TRect* value))
+KQ_EXPORT_TYPE(Lib_Video_PreviewCulcDrawRect, (TVideoRect videoRect, TVideoRect* value))
 KQ_EXPORT_TYPE(Lib_Video_PreviewUpdateMessage, ())
 KQ_EXPORT_TYPE(Lib_Video_PreviewFormHide, ())
 KQ_EXPORT_TYPE(Lib_Video_PreviewSetAngle, (int32_t x, int32_t y, int32_t z))

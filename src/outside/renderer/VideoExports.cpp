@@ -77,7 +77,7 @@ KQ_EXPORT(Lib_Video_UpdatePosition)() {
   });
 }
 
-KQ_EXPORT(Lib_Video_CulcDrawRect)(TRect videoRect, TRect* value) {
+KQ_EXPORT(Lib_Video_CulcDrawRect)(TVideoRect videoRect, TVideoRect* value) {
   return Guarded([&] { return Put(value, Engine::Instance().DrawRect(videoRect)); });
 }
 
@@ -190,8 +190,8 @@ KQ_EXPORT(Lib_Video_ColorControl)(int32_t brightness, int32_t contrast, int32_t 
 }
 
 KQ_EXPORT(Lib_Video_DisplayMessage)(int32_t position, Text text, int32_t durationMs,
-                                    int32_t fontSize, Text fontName, TColor color, TColor outline,
-                                    LongBool bold, TColor background) {
+                                    int32_t fontSize, Text fontName, TVideoColor color, TVideoColor outline,
+                                    LongBool bold, TVideoColor background) {
   return Guarded([&] {
     OverlayStyle style;
     style.position = position >= 1 && position <= 6 ? position : 5;
@@ -241,13 +241,13 @@ KQ_EXPORT(Lib_Video_PreviewUpdatePosition)() {
     RECT client{};
     GetClientRect(e.PreviewWindow(), &client);
     const SIZE s = e.PreviewGraph().VideoSize();
-    const TRect r = CalcDrawRect(TRect{client.left, client.top, client.right, client.bottom},
+    const TVideoRect r = CalcDrawRect(TVideoRect{client.left, client.top, client.right, client.bottom},
                                  TVideoFormat{s.cx, s.cy, 0}, DefaultVideoSetup());
     return int32_t(e.PreviewGraph().PlaceVideo(RECT{r.left, r.top, r.right, r.bottom}));
   });
 }
 
-KQ_EXPORT(Lib_Video_PreviewCulcDrawRect)(TRect videoRect, TRect* value) {
+KQ_EXPORT(Lib_Video_PreviewCulcDrawRect)(TVideoRect videoRect, TVideoRect* value) {
   return Guarded([&] {
     const SIZE s = Engine::Instance().PreviewGraph().VideoSize();
     return Put(value, CalcDrawRect(videoRect, TVideoFormat{s.cx, s.cy, 0}, DefaultVideoSetup()));

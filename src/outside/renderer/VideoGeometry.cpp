@@ -21,7 +21,7 @@ void Fit(double panelW, double panelH, double ratio, double& w, double& h) {
 
 }  // namespace
 
-TRect CalcDrawRect(const TRect& panel, const TVideoFormat& picture, const TVideoSetup& setup) {
+TVideoRect CalcDrawRect(const TVideoRect& panel, const TVideoFormat& picture, const TVideoSetup& setup) {
   const double panelW = panel.right - panel.left;
   const double panelH = panel.bottom - panel.top;
   if (panelW <= 0 || panelH <= 0 || picture.width <= 0 || picture.height <= 0) return panel;
@@ -54,7 +54,7 @@ TRect CalcDrawRect(const TRect& panel, const TVideoFormat& picture, const TVideo
 
   const double left = panel.left + (panelW - w) / 2 + setup.x_pan;
   const double top = panel.top + (panelH - h) / 2 + setup.y_pan;
-  TRect r;
+  TVideoRect r;
   r.left = int32_t(std::lround(left));
   r.top = int32_t(std::lround(top));
   r.right = int32_t(std::lround(left + w));

@@ -16,7 +16,7 @@ enum AspectMode : int32_t {
 
 // The picture's rectangle for a panel rectangle. An empty picture size or
 // panel gives the panel itself; zoom values of 0 or less count as 1.
-TRect CalcDrawRect(const TRect& panel, const TVideoFormat& picture, const TVideoSetup& setup);
+TVideoRect CalcDrawRect(const TVideoRect& panel, const TVideoFormat& picture, const TVideoSetup& setup);
 
 // The setup the library starts with: as is, 100 %, no offset.
 TVideoSetup DefaultVideoSetup();

@@ -5,11 +5,11 @@
 namespace kq {
 
 // Found by argument lookup, so they live in kq itself.
-bool operator==(const TRect& a, const TRect& b) {
+bool operator==(const TVideoRect& a, const TVideoRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-std::ostream& operator<<(std::ostream& os, const TRect& r) {
+std::ostream& operator<<(std::ostream& os, const TVideoRect& r) {
   return os << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
 }
 
@@ -19,11 +19,11 @@ struct GeometryCase {
   const char* what;
   TVideoSetup setup;
   TVideoFormat picture;
-  TRect expected;
+  TVideoRect expected;
 };
 
 TEST(VideoGeometry, PlacesThePictureInThePanel) {
-  const TRect panel{0, 0, 800, 600};
+  const TVideoRect panel{0, 0, 800, 600};
   const TVideoFormat wide{320, 180, 0};  // 16:9
   const GeometryCase cases[] = {
       {"as is keeps the ratio, bars above and below", DefaultVideoSetup(), wide, {0, 75, 800, 525}},
@@ -51,11 +51,11 @@ TEST(VideoGeometry, PlacesThePictureInThePanel) {
 }
 
 TEST(VideoGeometry, PanelOffsetIsKept) {
-  const TRect r = CalcDrawRect(TRect{100, 50, 500, 350}, TVideoFormat{400, 300, 0},
+  const TVideoRect r = CalcDrawRect(TVideoRect{100, 50, 500, 350}, TVideoFormat{400, 300, 0},
                                DefaultVideoSetup());
-  EXPECT_EQ(r, (TRect{100, 50, 500, 350}));
-  EXPECT_EQ(CalcDrawRect(TRect{0, 0, 0, 0}, TVideoFormat{400, 300, 0}, DefaultVideoSetup()),
-            (TRect{0, 0, 0, 0}));
+  EXPECT_EQ(r, (TVideoRect{100, 50, 500, 350}));
+  EXPECT_EQ(CalcDrawRect(TVideoRect{0, 0, 0, 0}, TVideoFormat{400, 300, 0}, DefaultVideoSetup()),
+            (TVideoRect{0, 0, 0, 0}));
 }
 
 }  // namespace

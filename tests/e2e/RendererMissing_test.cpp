@@ -1,0 +1,75 @@
+// The player started in a program folder without the renderer library: it
+// logs why, tells the user in a message box and ends with a failure code.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "commands/CommandIds.h"
+#include "support/TestFolder.h"
+#include "support/TestProcess.h"
+
+namespace kq::test {
+namespace {
+
+std::wstring DialogText(HWND dialog) {
+  std::wstring found;
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM out) -> BOOL {
+        wchar_t cls[32] = {}, text[512] = {};
+        GetClassNameW(child, cls, 32);
+        GetWindowTextW(child, text, 512);
+        if (_wcsicmp(cls, L"Static") == 0 && text[0]) *reinterpret_cast<std::wstring*>(out) = text;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+std::wstring LogText(const std::wstring& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::wstring text;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+    text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+  return text;
+}
+
+TEST(RendererMissing, PlayerLogsAlertsAndEndsWithAFailureCode) {
+  PortablePlayerFolder folder;
+  ASSERT_TRUE(DeleteFileW(folder.File(L"ZUVuverevu.dll").c_str()));
+  folder.WriteFile(L"KQ.log", "");
+  CreateDirectoryW(folder.File(L"Langs").c_str(), nullptr);
+  for (const wchar_t* language : {L"Langs\\English.txt", L"Langs\\Russian.txt"})
+    folder.WriteFile(language, "UnableToInitializeQNRend=The renderer library cannot be started.\r\n");
+
+  TestProcess kq(folder.Exe(), L"", folder.Path());
+  const HWND box = kq.WaitForWindow(L"#32770");
+  ASSERT_NE(box, nullptr) << "no message box";
+  EXPECT_EQ(DialogText(box), L"The renderer library cannot be started.");
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(kq.WaitForExit(20000));
+  EXPECT_EQ(kq.ExitCode(), 1u);
+  const std::wstring log = LogText(folder.File(L"KQ.log"));
+  EXPECT_NE(log.find(L"ERROR: No SSE2 support or wrong x86/x64 library is given."), std::wstring::npos);
+  EXPECT_EQ(log.find(L"ZUVuverevu.dll loaded SUCCESSFULLY"), std::wstring::npos);
+}
+
+TEST(RendererMissing, PresentLibraryIsLoadedAtStartUp) {
+  PortablePlayerFolder folder;
+  folder.WriteFile(L"KQ.log", "");
+  TestProcess kq(folder.Exe(), L"", folder.Path());
+  const HWND main = kq.WaitForWindow(L"CorvalynFront");
+  ASSERT_NE(main, nullptr);
+  PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
+  ASSERT_TRUE(kq.WaitForExit(20000));
+  const std::wstring log = LogText(folder.File(L"KQ.log"));
+  EXPECT_NE(log.find(L" ...ZUVuverevu.dll loaded SUCCESSFULLY"), std::wstring::npos);
+  EXPECT_NE(log.find(L"ZUVuverevu.dll proceed successfully"), std::wstring::npos);
+}
+
+}  // namespace
+}  // namespace kq::test
