@@ -8,6 +8,7 @@
 #include <string>
 
 #include "commands/CommandIds.h"
+#include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
 
@@ -47,9 +48,16 @@ TEST(RendererMissing, PlayerLogsAlertsAndEndsWithAFailureCode) {
     folder.WriteFile(language, "UnableToInitializeQNRend=The renderer library cannot be started.\r\n");
 
   TestProcess kq(folder.Exe(), L"", folder.Path());
+  // A fresh folder builds its preferences first.
+  const HWND options = WaitForStartOpts(kq);
+  ASSERT_NE(options, nullptr);
+  ASSERT_TRUE(PressGo(options));
   const HWND box = kq.WaitForWindow(L"#32770");
   ASSERT_NE(box, nullptr) << "no message box";
-  EXPECT_EQ(DialogText(box), L"The renderer library cannot be started.");
+  // The box can be found before its text is in.
+  std::wstring text;
+  for (int i = 0; i < 100 && (text = DialogText(box)).empty(); ++i) Sleep(50);
+  EXPECT_EQ(text, L"The renderer library cannot be started.");
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(kq.WaitForExit(20000));
   EXPECT_EQ(kq.ExitCode(), 1u);
@@ -62,7 +70,7 @@ TEST(RendererMissing, PresentLibraryIsLoadedAtStartUp) {
   PortablePlayerFolder folder;
   folder.WriteFile(L"KQ.log", "");
   TestProcess kq(folder.Exe(), L"", folder.Path());
-  const HWND main = kq.WaitForWindow(L"CorvalynFront");
+  const HWND main = WaitForMainWindow(kq);
   ASSERT_NE(main, nullptr);
   PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
   ASSERT_TRUE(kq.WaitForExit(20000));
