@@ -218,7 +218,7 @@ void TPlayer::PlayFile(const std::wstring& fileNameIn) {
   if (prefs_.ReadBool(L"Sound.ExternalFolders.Use") && hasVideo) {
     LogWrite(L"TPlayer.PlayFile: Get into folders with external sounds");
     TXMLNodeList dirs;
-    prefs_.NDoc.FindNodes(L"APP/SOUND/EXTERNALFOLDERS", L"EXTSNDDIR", dirs);
+    prefs_.NDoc.FindNodes(L"/APP/SOUND/EXTERNALFOLDERS", L"EXTSNDDIR", dirs);
     if (dirs.empty()) LogWrite(L"   TPlayer.PlayFile: No folders were found.");
     auto isAudio = [this](const std::wstring& f) { return pl_.GetFT(f, false) == FT_AUDIO; };
     for (TXMLNode* d : dirs) {
@@ -398,14 +398,16 @@ void TPlayer::OnOpenTick() {
 }
 
 void TPlayer::StopMedia() {
-  // Stored and written at every stop, so a crash loses at most this file.
-  if (!LoadedFileName.empty()) {
-    SaveMediaSettings();
-    ms_.Save(prefs_.ExistAttr(L"Media.MaxCount") ? prefs_.ReadInteger(L"Media.MaxCount") : 384);
-  }
   Video.StopMedia();
   LoadedFileName.clear();
   loadedHash_.clear();
+}
+
+void TPlayer::OnStopping() {
+  if (LoadedFileName.empty()) return;
+  SaveMediaSettings();
+  ms_.Save(prefs_.ExistAttr(L"Media.MaxCount") ? prefs_.ReadInteger(L"Media.MaxCount") : 384);
+  FEntry = nullptr;
 }
 
 void TPlayer::AddSimilarFiles(const std::wstring& folder, const std::vector<std::wstring>& names,

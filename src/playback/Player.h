@@ -77,8 +77,12 @@ class TPlayer {
   void PlayFile(const std::wstring& fileName);
   // The main window's tick after an open: the postponed seek and speed.
   void OnOpenTick();
-  // The engine's stop: stores the file's settings first, then writes them.
+  // Stops the loaded media through the engine.
   void StopMedia();
+  // The engine's call while it stops, before the graph closes: the file's
+  // settings are stored and ms.xml written, so a crash loses at most the
+  // file that plays.
+  void OnStopping();
   void OnDSHComplete() { FEntry = nullptr; }
 
   // Per-file settings
@@ -87,9 +91,6 @@ class TPlayer {
   int32_t ApplyManuallySwitchedAudioStream(TPlayEntry& entry);
   void ApplyMediaSettings(int32_t& audio, int32_t& subs, int32_t& subs2);
   void SaveMediaSettings();
-  // The manual audio switch memory (stream index, file it was made on).
-  int32_t ManualAudioIndex = -1;
-  std::wstring ManualAudioFile;
 
   // Operations
   void Seek(TPlayerSeeking kind);

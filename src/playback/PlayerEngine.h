@@ -44,6 +44,9 @@ class IPlayerEngine {
   virtual void SetAudioTimeShift(int32_t shift) = 0;
   virtual void SoundSetPrms() = 0;
   virtual void SoundAdjustPitch(int32_t) {}
+  // The user's last manual audio switch: stream index (-1 none) and the file.
+  virtual int32_t ManualAudioIndex() { return -1; }
+  virtual std::wstring ManualAudioFile() { return {}; }
 
   // Subtitles: track 1 and 2
   virtual int32_t GetSubsStreamsCount(int32_t track) = 0;

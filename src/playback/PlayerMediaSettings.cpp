@@ -12,6 +12,7 @@
 #include "playback/PerFileSettings.h"
 #include "playback/Player.h"
 #include "playlist/PlayList.h"
+#include "playlist/PlayListText.h"
 
 namespace kq {
 
@@ -26,25 +27,13 @@ bool PreferredLanguages(CXMLPrefs& prefs, const wchar_t* path, std::vector<std::
   return true;
 }
 
-// Similarity of two names, 0..1 (1: equal), from their longest common
-// prefix and suffix against the longer name.
-double StringSimilarity(const std::wstring& a, const std::wstring& b) {
-  if (a.empty() && b.empty()) return 1.0;
-  const std::wstring x = LowerCase(a), y = LowerCase(b);
-  size_t pre = 0;
-  while (pre < x.size() && pre < y.size() && x[pre] == y[pre]) ++pre;
-  size_t suf = 0;
-  while (suf < x.size() - pre && suf < y.size() - pre && x[x.size() - 1 - suf] == y[y.size() - 1 - suf]) ++suf;
-  return static_cast<double>(pre + suf) / static_cast<double>(std::max(x.size(), y.size()));
-}
-
 }  // namespace
 
 int32_t TPlayer::SetDefaultAudioLang() {
   LogWrite(L"+TPlayer.SetDefaultAudioLang");
   std::vector<std::wstring> preferred;
   int32_t result = -1;
-  if (!PreferredLanguages(prefs_, L"APP/SOUND/DEFAULTAUDIOLANG", preferred)) {
+  if (!PreferredLanguages(prefs_, L"/APP/SOUND/DEFAULTAUDIOLANG", preferred)) {
     LogWrite(L" Node not found");
   } else if (preferred.empty()) {
     LogWrite(L" List is empty");
@@ -64,7 +53,7 @@ int32_t TPlayer::SetDefaultSubsLang() {
   LogWrite(L"+TPlayer.SetDefaultSubsLang");
   std::vector<std::wstring> preferred;
   int32_t result = -2;
-  if (!PreferredLanguages(prefs_, L"APP/SUBTITLES/DEFAULTSUBSLANG", preferred)) {
+  if (!PreferredLanguages(prefs_, L"/APP/SUBTITLES/DEFAULTSUBSLANG", preferred)) {
     LogWrite(L" Node not found");
   } else if (Subs1Count <= 0 || Subs1Count > 100) {
     LogWrite(L" No subtitles streams");
@@ -86,7 +75,8 @@ int32_t TPlayer::ApplyManuallySwitchedAudioStream(TPlayEntry& entry) {
   LogWrite(L"+TPlayer.ApplyManuallySwitchedAudioStream");
   int32_t result = -1;
   const int32_t ds = prefs_.ExistAttr(L"Sound.DefaultStream") ? prefs_.ReadInteger(L"Sound.DefaultStream") : -1;
-  const bool remember = ManualAudioIndex >= 0 && Settings.stRememberStreamSwitch;
+  const int32_t manualIndex = Video.ManualAudioIndex();
+  const bool remember = manualIndex >= 0 && Settings.stRememberStreamSwitch;
   if (remember || ds >= 0) {
     LogWrite(L"RememberStreamSwitch SET");
     int32_t candidate = 0;
@@ -95,9 +85,9 @@ int32_t TPlayer::ApplyManuallySwitchedAudioStream(TPlayEntry& entry) {
       result = candidate >= 5 ? Video.SoundGetExternal() : candidate;
       LogWrite(L"use DefaultStream: " + IntToWStr(candidate));
     }
-    if (remember && (1.0 - StringSimilarity(entry.PathFileName, ManualAudioFile)) * 100 > 35) {
-      candidate = ManualAudioIndex;
-      LogWrite(L"use RememberStreamSwitch: " + IntToWStr(ManualAudioIndex));
+    if (remember && (1.0 - StringSimilarity(entry.PathFileName, Video.ManualAudioFile())) * 100 > 35) {
+      candidate = manualIndex;
+      LogWrite(L"use RememberStreamSwitch: " + IntToWStr(manualIndex));
     }
     if (candidate <= AudCount && candidate != Video.GetSelectedAudioStream()) {
       result = candidate;
@@ -106,7 +96,7 @@ int32_t TPlayer::ApplyManuallySwitchedAudioStream(TPlayEntry& entry) {
                IntToWStr(AudCount) + L")");
     }
   } else {
-    LogWrite(L"RememberStreamSwitch NOT SET (SAS: " + IntToWStr(ManualAudioIndex) + L", RSS: " +
+    LogWrite(L"RememberStreamSwitch NOT SET (SAS: " + IntToWStr(manualIndex) + L", RSS: " +
              (Settings.stRememberStreamSwitch ? L"True" : L"False") + L", DS: " + IntToWStr(ds) + L")");
   }
   LogWrite(L"-TPlayer.ApplyManuallySwitchedAudioStream");

@@ -41,7 +41,12 @@ class FakeEngine : public IPlayerEngine {
     position = 0;
     return loadOk;
   }
-  void StopMedia() override { Call(L"StopMedia"); }
+  // The engine asks the controller to store the file before it closes.
+  void StopMedia() override {
+    Call(L"StopMedia");
+    if (owner) owner->OnStopping();
+  }
+  TPlayer* owner = nullptr;
   int64_t GetDuration() override { return duration; }
   int64_t GetPlayingPos() override { return position; }
   void SetPosition(int64_t ms) override {
@@ -132,6 +137,7 @@ class PlayerTest : public ::testing::Test {
     player->Settings.stOnOpenSeekLastPos = true;
     player->Settings.stOnOpenApplySettings = true;
     host.player = player.get();
+    engine.owner = player.get();
     MainThreadQueue::Instance().BindToCurrentThread();
   }
   ~PlayerTest() override { SetAnsiCodePageForTests(0); }
@@ -182,7 +188,9 @@ TEST_F(PlayerTest, StopStoresAndReplayResumes) {
     EXPECT_EQ(n->Attr(L"dur"), L"3600000");
   }
 
-  engine = FakeEngine();
+  engine.calls.clear();
+  engine.selectedAudio = 0;
+  engine.c = 100;
   PlayIndex(0);
   EXPECT_EQ(player->State.PostponedSeekPos, 749000);
   EXPECT_TRUE(engine.Called(L"SetAudioStream 1/2"));
