@@ -91,6 +91,7 @@ class TPlayer {
   int32_t ApplyManuallySwitchedAudioStream(TPlayEntry& entry);
   void ApplyMediaSettings(int32_t& audio, int32_t& subs, int32_t& subs2);
   void SaveMediaSettings();
+  bool SeekToLastDVDPos();
 
   // Operations
   void Seek(TPlayerSeeking kind);

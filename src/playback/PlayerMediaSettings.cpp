@@ -283,6 +283,32 @@ void TPlayer::ApplyMediaSettings(int32_t& audio, int32_t& subs, int32_t& subs2) 
   }
 }
 
+bool TPlayer::SeekToLastDVDPos() {
+  TPlayEntry* entry = pl_.GetPlayingEntry();
+  if (!entry) return false;
+  TXMLNode* x = ms_.GetOrCreateDVDTC(entry, Video.dvdGetDiscID());
+  if (!x || !Settings.stOnOpenSeekLastPos) {
+    LogWrite(L"SeekToLastDVDPos: X is null or stOnOpenSeekLastPos is disabled");
+    return false;
+  }
+  LogWrite(L"SeekToLastDVDPos: Seek Last Pos is enabled");
+  std::wstring title, chapter, h, m, s;
+  {
+    std::lock_guard<std::recursive_mutex> g(ms_.Lock());
+    title = x->Attr(L"dvd_Title"), chapter = x->Attr(L"dvd_Chapter");
+    h = x->Attr(L"dvd_H"), m = x->Attr(L"dvd_M"), s = x->Attr(L"dvd_S");
+  }
+  if (title == L"-1" || h.empty()) return false;
+  LogWrite(L"SeekToLastDVDPos: dvd_Title / dvd_H are not -1, lets dvdSetPosition");
+  int32_t t, c;
+  if (!TryStrToInt(title, t) || !TryStrToInt(chapter, c)) {
+    LogWrite(L"SeekToLastDVDPos: Failed dvdSetPosition -- wrong StrToInt, I guess.");
+    return false;
+  }
+  Video.dvdSetPosition(t + 1, c + 1, StrToInt64Def(h, 0), StrToInt64Def(m, 0), StrToInt64Def(s, 0));
+  return true;
+}
+
 void TPlayer::SaveMediaSettings() {
   LogWrite(L"+TPlayer.SaveMediaSettings");
   struct Exit {

@@ -89,6 +89,13 @@ class FakeEngine : public IPlayerEngine {
   }
   void GetVideoBCS(int32_t& b_, int32_t& c_, int32_t& s_) override { b_ = b, c_ = c, s_ = s; }
   void VideoSetAngle(int32_t, int32_t, int32_t, bool) override {}
+  int64_t dvdGetDiscID() override { return 4242; }
+  void dvdGetPosition(int32_t& h, int32_t& m, int32_t& sec) override { h = 1, m = 2, sec = 3; }
+  int32_t DvdSelectedChapter(int32_t which) override { return which == 0 ? 2 : 4; }
+  void dvdSetPosition(int32_t t, int32_t ch, int64_t h, int64_t m, int64_t sec) override {
+    Call(L"dvdSetPosition " + std::to_wstring(t) + L"," + std::to_wstring(ch) + L"," + std::to_wstring(h) + L":" +
+         std::to_wstring(m) + L":" + std::to_wstring(sec));
+  }
 };
 
 class FakeWindow : public IPlayerWindow {
@@ -319,6 +326,27 @@ TEST_F(PlayerTest, VolumeAndSeekSteps) {
   engine.calls.clear();
   player->Rewind();  // nothing loaded
   EXPECT_TRUE(engine.calls.empty());
+}
+
+TEST_F(PlayerTest, DvdPositionStoredAndRestored) {
+  list.AddEntry(Media(L"VIDEO_TS.IFO"), false);
+  TPlayEntry* dvd = list.Entries.At(0);
+  dvd->IsDVD = true;
+  dvd->Hash64k = L"DVDHASH";
+  list.SetPlayPos(0);
+  // Nothing stored yet: the new element has no title.
+  EXPECT_FALSE(player->SeekToLastDVDPos());
+  player->SaveMediaSettings();
+  TXMLNode* n = ms.GetOrCreateDVDTC(dvd, 4242);
+  EXPECT_EQ(n->Attr(L"dvd_Title"), L"2");
+  EXPECT_EQ(n->Attr(L"dvd_guid"), L"4242");
+  engine.calls.clear();
+  EXPECT_TRUE(player->SeekToLastDVDPos());
+  EXPECT_EQ(engine.calls, std::vector<std::wstring>{L"dvdSetPosition 3,5,1:2:3"});
+  n->SetAttr(L"dvd_Chapter", L"x");
+  EXPECT_FALSE(player->SeekToLastDVDPos());
+  player->Settings.stOnOpenSeekLastPos = false;
+  EXPECT_FALSE(player->SeekToLastDVDPos());
 }
 
 TEST_F(PlayerTest, RecentFilesPlayTheFirstMatch) {

@@ -187,6 +187,19 @@ void TSkipIntervals::ApplySeekBarIntervalEdit() {
   if (!L.empty() && L.back().X1 == a && L.back().X2 == b) L.pop_back();
 }
 
+TSkipIntervals::TSkipAction TSkipIntervals::AutoSkip(int64_t position, int64_t mediaDuration,
+                                                     int64_t& target) const {
+  for (const TSeek& s : Items) {
+    if (!s.fl || s.X1 > position || position > s.X2) continue;
+    if (s.X2 < mediaDuration - 1000) {
+      target = s.X2 + 100;
+      return TSkipAction::Seek;
+    }
+    return TSkipAction::End;
+  }
+  return TSkipAction::None;
+}
+
 bool ReadSkipFile(const std::wstring& fileName, const std::wstring& mediaPath, TSkipIntervals& list) {
   IniFile ini;
   if (!ini.LoadFromFile(HostPath(fileName))) return false;

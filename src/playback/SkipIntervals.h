@@ -40,6 +40,12 @@ class TSkipIntervals {
   // holding the gaps around it.
   void ApplySeekBarIntervalEdit();
 
+  // What the seek timer does at a playback position: nothing, seek past the
+  // first enabled interval holding it, or end the media when that interval
+  // reaches into the last second.
+  enum class TSkipAction { None, Seek, End };
+  TSkipAction AutoSkip(int64_t position, int64_t mediaDuration, int64_t& target) const;
+
  private:
   int64_t FindEnd(size_t lowest, int64_t b) const;
 };

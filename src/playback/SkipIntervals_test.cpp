@@ -94,6 +94,23 @@ TEST(SkipIntervals, InvertedModeEdits) {
   }
 }
 
+TEST(SkipIntervals, AutoSkip) {
+  TSkipIntervals l;
+  l.Items = {{10 * S, 20 * S, false}, {15 * S, 30 * S, true}, {50 * S, 59500, true}};
+  using A = TSkipIntervals::TSkipAction;
+  struct {
+    int64_t pos;
+    A action;
+    int64_t target;
+  } cases[] = {{12 * S, A::None, -1}, {15 * S, A::Seek, 30100}, {30 * S, A::Seek, 30100},
+               {31 * S, A::None, -1}, {55 * S, A::End, -1}};
+  for (const auto& c : cases) {
+    int64_t target = -1;
+    EXPECT_EQ(l.AutoSkip(c.pos, 60 * S, target), c.action) << c.pos;
+    EXPECT_EQ(target, c.target) << c.pos;
+  }
+}
+
 TEST(SkipIntervals, SkipFiles) {
   ScratchFolder dir;
   auto write = [&](const std::wstring& name, const std::string& text) {
