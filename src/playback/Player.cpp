@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "core/FsPath.h"
 #include "core/Log.h"
@@ -47,6 +48,9 @@ TPlayer::TPlayer(IPlayerEngine& video, IPlayerWindow& window, TPlayList& playLis
   FMaxVolume = VolumeCeiling();
   Video.UpdateEqs();
   FCurrentVolume = prefs_.ReadInteger(L"Sound.Volume");
+  const float master = window.MasterVolume();
+  if (prefs_.ReadBool(L"Sound.VolumeMaster") && prefs_.ReadBool(L"Sound.VolumeMaster_UseSystemVol") && master >= 0)
+    FCurrentVolume = static_cast<int32_t>(std::lround(master * 100));
 }
 
 TPlayer::~TPlayer() {
@@ -145,7 +149,11 @@ void TPlayer::PlayFile(const std::wstring& fileNameIn) {
   if ((Settings.stCaptionFromTags || pl_.Settings.stPlaylistTags) && Settings.stTagsUseMediaInfo &&
       !entry->InfoAlreadyFilled && RetrieveInfo) {
     LogWrite(L" Calling RetrieveInfo");
-    RetrieveInfo(*entry);
+    try {
+      RetrieveInfo(*entry);
+    } catch (const std::exception&) {
+      LogWrite(L"PlayFile: exception when RetrieveInfo");
+    }
   }
 
   if (entry->IsBroken) {

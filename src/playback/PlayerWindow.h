@@ -77,6 +77,7 @@ class IPlayerWindow {
   virtual void SeedHistoryItem(const std::wstring& /*file*/, const std::wstring& /*hash*/, bool /*audioOnly*/) {}
   virtual void SetSeekPreview(bool /*allowed*/, int64_t /*duration*/) {}
   virtual void SetMasterVolume(float) {}
+  virtual float MasterVolume() { return -1; }  // the system master volume; below 0 without one
 
   // Folder mode (the folder view of the open dialogs)
   virtual bool FolderViewActive() { return false; }
