@@ -39,6 +39,18 @@ std::wstring Numbered(const std::wstring& file, int number, int32_t format) {
          (hasExt ? file.substr(dot) : std::wstring(Extension(format)));
 }
 
+// Right after an open or a seek the first frame may still be on its way.
+bool GrabFrameSoon(PlaybackGraph& g, Frame& frame) {
+  if (g.GrabFrame(frame)) return true;
+  g.WaitForState(kFrameWaitMs);
+  const ULONGLONG end = GetTickCount64() + kFrameWaitMs;
+  while (GetTickCount64() < end) {
+    if (g.GrabFrame(frame)) return true;
+    Sleep(20);
+  }
+  return false;
+}
+
 // Frames at the given times; playback returns to where and how it was.
 std::vector<Frame> FramesAt(const std::vector<int64_t>& times) {
   std::vector<Frame> frames;
@@ -51,7 +63,7 @@ std::vector<Frame> FramesAt(const std::vector<int64_t>& times) {
     g.SeekMs(t, false);
     g.WaitForState(kFrameWaitMs);
     Frame f;
-    if (g.GrabFrame(f)) frames.push_back(std::move(f));
+    if (GrabFrameSoon(g, f)) frames.push_back(std::move(f));
   }
   g.SeekMs(position, false);
   if (state == kStatePlaying) g.Run();
@@ -127,7 +139,7 @@ KQ_EXPORT(Lib_Video_SaveScreenshot)(Text fileName, int32_t format, LongBool draw
     Engine& e = Engine::Instance();
     if (!fileName) return int32_t(E_POINTER);
     Frame frame;
-    if (!e.Loaded() || !e.Graph().GrabFrame(frame)) return int32_t(E_FAIL);
+    if (!e.Loaded() || !GrabFrameSoon(e.Graph(), frame)) return int32_t(E_FAIL);
     if (drawInfo) StampText(frame, Or(info), true);
     if (withSubtitles && e.SubtitlesShown()) StampText(frame, e.CurrentSubtitleLine(), false);
     return int32_t(SaveFrame(frame, fileName, format, quality));
