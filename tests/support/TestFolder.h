@@ -25,8 +25,9 @@ class TestFolder {
 // The folder of the running test program; our programs are built beside it.
 std::wstring BuildFolder();
 
-// A program folder holding a copy of KQ.exe (and the renderer library) with the
-// portable marker, so the player keeps its preferences and log inside it.
+// A program folder holding a copy of KQ.exe, the renderer library and the
+// English language file, with the portable marker, so the player keeps its
+// preferences and log inside it.
 class PortablePlayerFolder : public TestFolder {
  public:
   PortablePlayerFolder();
