@@ -131,18 +131,18 @@ class EngineIntegration : public ::testing::Test {
     Pump(200);
   }
 
+  static constexpr int kCycles = 3;
   struct Growth {
-    int32_t handles, threads;  // per cycle
+    int32_t handles, threads;  // over kCycles cycles
   };
   Growth Measure(const std::function<void()>& cycle) {
-    constexpr int kCycles = 3;
     Pump(1000);
     const int32_t handles = HandleCount(), threads = ThreadCount();
     for (int i = 0; i < kCycles && !HasFatalFailure(); ++i) {
       cycle();
       Pump(1000);
     }
-    return {(HandleCount() - handles) / kCycles, (ThreadCount() - threads) / kCycles};
+    return {HandleCount() - handles, ThreadCount() - threads};
   }
 
   // The same clip in a bare graph of the system's filters.
@@ -177,10 +177,11 @@ TEST_F(EngineIntegration, OpenSwitchSeekShootSheetAndCloseWithoutLeaks) {
   const Growth raw = Measure([this] { RawGraphCycle(); });
   int round = 1;
   const Growth engine = Measure([&] { Cycle(round++); });
-  std::printf("per cycle: raw graph %d handles %d threads, engine %d handles %d threads\n", raw.handles,
-              raw.threads, engine.handles, engine.threads);
-  EXPECT_LE(engine.handles, raw.handles + 10);
-  EXPECT_LE(engine.threads, raw.threads);
+  std::printf("over %d cycles: raw graph %d handles %d threads, engine %d handles %d threads\n", kCycles,
+              raw.handles, raw.threads, engine.handles, engine.threads);
+  EXPECT_LE(engine.handles, raw.handles + 10 * kCycles);
+  // Decoder threads end on their own time; one kept per cycle is a leak.
+  EXPECT_LT(engine.threads, raw.threads + kCycles);
 }
 
 }  // namespace
