@@ -9,6 +9,7 @@
 #include "platform/Format.h"
 #include "platform/TextCase.h"
 #include "playlist/PlayList.h"
+#include "platform/FileSystem.h"
 
 namespace kq {
 
@@ -25,16 +26,6 @@ enum TOpenInterface { kSystemDialog = 0, kOwnDialog = 1, kSimpleWindow = 2, kFil
 constexpr int kCmdFileBrowser = 55;
 constexpr int kCmdAddFolder = 257;
 constexpr const wchar_t* kDefaultSite = L"https://www.corvalyn.com";
-
-std::wstring FolderOf(const std::wstring& path) {
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
-
-std::wstring NameOf(const std::wstring& path) {
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
 
 std::wstring WithDelimiter(std::wstring folder) {
   if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
@@ -99,7 +90,7 @@ std::wstring TAppActions::SelectedEntryFolder() {
   if (!t.playlist || t.playlist->Count() == 0) return {};
   const TPlayEntry* e = t.playlist->GetEntryByIndex(t.grid->SelIndex());
   if (!e || e->IsURL) return {};
-  return FolderOf(e->PathFileName);
+  return ExtractFilePath(e->PathFileName);
 }
 
 void TAppActions::PlayListOpenFiles() {
@@ -122,7 +113,7 @@ void TAppActions::PlayListOpenFiles() {
     case kSystemDialog: {
       TFileDialogRequest r;
       r.title = LangStr(L"Core.Title.Dialog.OpenFile");
-      if (Loaded()) r.title += L" " + Format(LangStr(L"Forms.OpenDialog.CurrentLoaded"), NameOf(t.main->LoadedFileName()));
+      if (Loaded()) r.title += L" " + Format(LangStr(L"Forms.OpenDialog.CurrentLoaded"), ExtractFileName(t.main->LoadedFileName()));
       r.filter = OpenFilter();
       r.initialDir = t.prefs->ReadString(L"FrontEnd.MediaDir");
       if (const std::wstring sel = SelectedEntryFolder(); !sel.empty()) r.initialDir = sel;
@@ -131,7 +122,7 @@ void TAppActions::PlayListOpenFiles() {
       int filterIndex = r.filterIndex;
       if (!d_.RunOpenDialog(r, files, filterIndex) || files.empty()) break;
       t.prefs->WriteString(L"FrontEnd.FilterIndex", std::to_wstring(filterIndex));
-      t.prefs->WriteString(L"FrontEnd.MediaDir", FolderOf(files.front()));
+      t.prefs->WriteString(L"FrontEnd.MediaDir", ExtractFilePath(files.front()));
       if (replacing) pl.Clear();
       pl.AddList(&files, -1, L"", true, false);
       const bool single = files.size() == 1 && pl.EntryExists(files.front()) >= 0;
@@ -193,7 +184,7 @@ void TAppActions::PlayListAddFiles() {
       if (loaded.find(L"://") != std::wstring::npos)
         r.title += L" " + Format(current, loaded);
       else if (!loaded.empty())
-        r.title += Format(current, NameOf(loaded));
+        r.title += Format(current, ExtractFileName(loaded));
       r.filter = OpenFilter();
       r.initialDir = L"C:\\";
       const std::wstring mediaDir = t.prefs->ReadString(L"FrontEnd.MediaDir");
@@ -205,7 +196,7 @@ void TAppActions::PlayListAddFiles() {
       int filterIndex = r.filterIndex;
       if (!d_.RunOpenDialog(r, files, filterIndex) || files.empty()) break;
       t.prefs->WriteString(L"FrontEnd.FilterIndex", std::to_wstring(filterIndex));
-      t.prefs->WriteString(L"FrontEnd.MediaDir", FolderOf(files.front()));
+      t.prefs->WriteString(L"FrontEnd.MediaDir", ExtractFilePath(files.front()));
       if (replacing == 2) pl.Clear();
       pl.AddList(&files, -1, L"", false, false);
       break;
@@ -267,7 +258,7 @@ void TAppActions::PlayListSaveAs() {
   r.initialDir = t.prefs->ReadString(L"Playlist.PlaylistDir");
   std::wstring name;
   if (!d_.RunSaveDialog(r, name) || name.empty()) return;
-  t.prefs->WriteString(L"Playlist.PlaylistDir", FolderOf(name));
+  t.prefs->WriteString(L"Playlist.PlaylistDir", ExtractFilePath(name));
   if (!t.playlist) {
     NotConnected(L"TAppLogic.PlayListSaveAs: no playlist");
     return;
@@ -284,7 +275,7 @@ void TAppActions::PlayListSaveAs() {
 
 void TAppActions::PlayFile(const std::wstring& fileName) {
   if (Loaded()) t.main->Stop();
-  t.prefs->WriteString(L"FrontEnd.MediaDir", FolderOf(fileName));
+  t.prefs->WriteString(L"FrontEnd.MediaDir", ExtractFilePath(fileName));
   if (!t.playlist) {
     NotConnected(L"TAppLogic.PlayFile: no playlist");
     return;

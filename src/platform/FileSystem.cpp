@@ -48,4 +48,14 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
   return folder + kPathDelim + name;
 }
 
+std::wstring ExtractFilePath(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+std::wstring ExtractFileName(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace kq

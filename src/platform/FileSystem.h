@@ -17,5 +17,9 @@ bool DirectoryExists(const std::wstring& path);
 bool ForceDirectories(const std::wstring& path);
 // `folder` with exactly one separator before `name`.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
+// The folder part of a path with its trailing separator (either kind), or
+// empty; and the part after the last separator.
+std::wstring ExtractFilePath(const std::wstring& path);
+std::wstring ExtractFileName(const std::wstring& path);
 
 }  // namespace kq

@@ -19,17 +19,13 @@
 #include "playlist/FolderList.h"
 #include "playlist/PlayList.h"
 #include "playlist/RecentFiles.h"
+#include "platform/FileSystem.h"
 
 namespace kq {
 
 std::atomic<bool> PlayFileBusy{false};
 
 namespace {
-
-std::wstring FolderOf(const std::wstring& path) {
-  const size_t p = path.find_last_of(L"\\/");
-  return p == std::wstring::npos ? std::wstring() : path.substr(0, p + 1);
-}
 
 }  // namespace
 
@@ -235,7 +231,7 @@ void TPlayer::PlayFile(const std::wstring& fileNameIn) {
       std::wstring folder;
       if (!dir.empty() && dir[0] == L'.') {
         LogWrite(L"  is relative path");
-        folder = FolderOf(entry->PathFileName) + ReplaceAll(dir.substr(1), L"\\\\", L"\\");
+        folder = ExtractFilePath(entry->PathFileName) + ReplaceAll(dir.substr(1), L"\\\\", L"\\");
       } else if (dir.size() > 1 && dir[1] == L':') {
         LogWrite(L"  is abs path");
         folder = dir;
@@ -294,7 +290,7 @@ void TPlayer::PlayFile(const std::wstring& fileNameIn) {
   }
 
   if (Settings.stOnOpenSearchForSimilarFiles == 2 && pl_.Count() > 0) {
-    const std::wstring folder = FolderOf(entry->PathFileName);
+    const std::wstring folder = ExtractFilePath(entry->PathFileName);
     const std::wstring playingName = entry->FileName;
     std::weak_ptr<TPlayer*> weak = self_;
     ScanForMediaFilesAndAddThem_Job = TaskPool::Shared().Run([weak, folder, playingName] {

@@ -27,16 +27,6 @@ namespace {
 
 const wchar_t* TrueFalse(bool v) { return v ? L"True" : L"False"; }
 
-std::wstring FolderOf(const std::wstring& path) {
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
-
-std::wstring NameOf(const std::wstring& path) {
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
 // Depth-first search below folder for a file named `stem` plus any
 // extension; the last match wins, and a folder's listing stops at its match.
 void FindSubtitleFolder(const std::wstring& folder, const std::wstring& stem, int depth, std::wstring& found) {
@@ -144,8 +134,8 @@ std::wstring CKQPlayerVideo::SubtitleFolders() {
     if (dir->ReadAttributeBool(L"Recursive")) {
       if (src.size() >= 2 && src[0] == L'.') src.erase(0, 2);
       else if (!src.empty() && src[0] == L'\\') src.erase(0, 1);
-      const std::wstring start = DirectoryExists(src) ? src : FolderOf(LoadedFileN) + src;
-      FindSubtitleFolder(start, ExtractFileNameNoExt(NameOf(LoadedFileN)), 0, result);
+      const std::wstring start = DirectoryExists(src) ? src : ExtractFilePath(LoadedFileN) + src;
+      FindSubtitleFolder(start, ExtractFileNameNoExt(ExtractFileName(LoadedFileN)), 0, result);
       list += L"|" + result;
     }
   }
@@ -229,11 +219,11 @@ bool CKQPlayerVideo::LoadMedia(const std::wstring& fileName, bool dvdISO) {
       host_->ClearDefaultSubtitleLanguage();
       if (!PreviousSubtitle.empty() && SubtitleToLoad.empty()) {
         LogWrite(L"  ->PreviousSubtitle: " + PreviousSubtitle);
-        SubtitleToLoad = FolderOf(PreviousSubtitle);
+        SubtitleToLoad = ExtractFilePath(PreviousSubtitle);
       }
       LogWrite(L"  ->SubtitleToLoad AFT: " + SubtitleToLoad);
       LogWrite(L"  ->FileN: " + n);
-      folders += L"|" + FolderOf(SubtitleToLoad);
+      folders += L"|" + ExtractFilePath(SubtitleToLoad);
       LogWrite(L"  ->SubtitleDirs: " + folders);
       if (!n.empty()) {
         if (gb->Playback_OpenFile)
@@ -272,7 +262,7 @@ bool CKQPlayerVideo::LoadMedia(const std::wstring& fileName, bool dvdISO) {
            TrueFalse(audioParams.use_strim_switcher));
   if (!PreviousExternalAudio.empty()) {
     LogWrite(L"  ->PreviousExternalAudio: " + PreviousExternalAudio);
-    const std::wstring candidate = FolderOf(PreviousExternalAudio) + NameOf(n);
+    const std::wstring candidate = ExtractFilePath(PreviousExternalAudio) + ExtractFileName(n);
     LogWrite(L"  -->tempS: " + candidate);
     const std::wstring audio = host_->ExternalAudioFor(candidate);
     LogWrite(L"  -->AudioToLoad: " + audio);

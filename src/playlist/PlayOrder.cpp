@@ -7,6 +7,7 @@
 #include "core/StringHelpers.h"
 #include "playlist/PlayList.h"
 #include "playlist/Shuffle.h"
+#include "platform/FileSystem.h"
 
 namespace kq {
 
@@ -22,11 +23,6 @@ bool IsLocal(const TPlayEntry& e) { return !e.IsURL && !e.IsNetwork; }
 bool Exists(const TPlayEntry& e) { return FileExists(HostPath(e.PathFileName)); }
 bool Missing(const TPlayEntry& e) { return IsLocal(e) && !Exists(e); }
 std::wstring B(bool v) { return v ? L"True" : L"False"; }
-
-std::wstring FolderOf(const std::wstring& path) {
-  const size_t p = path.find_last_of(L"\\/");
-  return p == std::wstring::npos ? std::wstring() : path.substr(0, p + 1);
-}
 
 std::wstring WithoutExt(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/");
@@ -101,7 +97,7 @@ void TPlayList::PlayEntry(int32_t entryIndex, int32_t bookMarkIndex, bool doPlay
   TPlayEntry* p = GetPlayPos() >= 0 ? Entries.At(GetPlayPos()) : nullptr;
   if (p && bookMarkIndex >= 0 && bookMarkIndex < static_cast<int32_t>(p->Bookmarks.size()))
     host_->SeekTo(p->GetBookmark(bookMarkIndex));
-  if (p && !p->IsURL) host_->AddRecentFolder(FolderOf(p->PathFileName));
+  if (p && !p->IsURL) host_->AddRecentFolder(ExtractFilePath(p->PathFileName));
   if (p && Settings.stBookMarkMkv && !p->IsDVD) AddChapterBookmarks(*p);
   host_->AfterPlayEntry();
   LogWrite(L"Refresh caption");
@@ -188,7 +184,7 @@ void TPlayList::StartPlayer() {
 }
 
 void TPlayList::LoadMediaSkipFile(const std::wstring& media) {
-  const std::wstring folder = FolderOf(media);
+  const std::wstring folder = ExtractFilePath(media);
   std::vector<std::wstring> candidates{WithoutExt(media) + L".skip"};
   if (Settings.stOldExtOE) candidates.push_back(WithoutExt(media) + L".oe");
   candidates.push_back(folder + L"Default.skip");
