@@ -231,13 +231,18 @@ void TCore::LoadModules() {
   GlobalKeys = CreateGlobalKeys(*cmdPrefs_);
   GlobalKeys->InitHotKeys();
   Log(L"PlayList");
-  playListHost_ = std::make_unique<TCorePlayListHost>();
-  PlayList = std::make_unique<TPlayList>(playListHost_.get());
+  TPlayListHost* host = CoreHooks.playListHost ? CoreHooks.playListHost() : nullptr;
+  if (!host) {
+    playListHost_ = std::make_unique<TCorePlayListHost>();
+    host = playListHost_.get();
+  }
+  PlayList = std::make_unique<TPlayList>(host);
   PlayList->UpdateSettings(*Prefs);
   FillSupportedExt(Prefs.get(), [](const std::wstring& key) { return LangStr(key); });
   playListModel_ = new TObjectModel(PlayList.get());
   MdlMgr->SetModel(L"PlayList", playListModel_);
   if (Executor) Executor->SetPlayList(PlayList.get());
+  if (CoreHooks.playListCreated) CoreHooks.playListCreated(*PlayList);
   if (!CmdParams->IsParamSet(L"IgnorePlaylist")) {
     StartupLoadingDone = false;
     const bool skip = Prefs->ReadBool(L"FrontEnd.MultiInstance") && Prefs->ReadBool(L"PlayList.EraseOnExit");
@@ -399,6 +404,7 @@ void TCore::FreeModules() {
   if (PlayList) {
     Log(L"Core.FreeModules: PlayList.Free");
     if (Executor) Executor->SetPlayList(nullptr);
+    if (CoreHooks.playListFreeing) CoreHooks.playListFreeing();
     if (MdlMgr && playListModel_) MdlMgr->DestroyModel(L"PlayList");
     playListModel_ = nullptr;
     PlayList.reset();

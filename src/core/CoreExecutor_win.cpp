@@ -98,6 +98,16 @@ TCoreExecutor::TCoreExecutor(ICommandPrefs& prefs, TModelManager& models) {
   SetCommandDispatcher(executor_.get());
 }
 
+void TCoreExecutor::SetPlayerTarget(IPlayerTarget* player) {
+  executor_->t.player = player ? player : &player_;
+  actions_->t.player = executor_->t.player;
+}
+
+void TCoreExecutor::SetMainWindowTarget(IMainWindowTarget* main) {
+  executor_->t.main = main ? main : &main_;
+  actions_->t.main = executor_->t.main;
+}
+
 TCoreExecutor::~TCoreExecutor() {
   if (CommandDispatcher() == executor_.get()) SetCommandDispatcher(nullptr);
 }

@@ -48,7 +48,11 @@ class TCoreExecutor {
   TCoreExecutor& operator=(const TCoreExecutor&) = delete;
 
   TAppActions& Actions() { return *actions_; }
-  IMainWindowTarget& MainWindow() { return main_; }
+  IMainWindowTarget& MainWindow() { return *executor_->t.main; }
+  // The real player and main window once they exist; null gives back the
+  // logging stand-ins.
+  void SetPlayerTarget(IPlayerTarget* player);
+  void SetMainWindowTarget(IMainWindowTarget* main);
   // The playlist comes and goes with the core's modules.
   void SetPlayList(TPlayList* list) {
     executor_->t.playlist = list;

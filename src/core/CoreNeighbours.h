@@ -9,6 +9,9 @@
 
 namespace kq {
 
+class TPlayList;
+class TPlayListHost;
+
 class IMainWindow {
  public:
   virtual ~IMainWindow() = default;
@@ -39,6 +42,11 @@ struct TCoreHooks {
   std::function<void(float)> setMasterVolume;
   std::function<void()> mediaSetsLoad, mediaSetsSave;
   std::function<void()> createPlayer, stopMedia;
+  // The playlist's view of the program (owned by whoever sets the hook), and
+  // the playlist's life: the player controller works on it while it exists.
+  std::function<TPlayListHost*()> playListHost;
+  std::function<void(TPlayList& list)> playListCreated;
+  std::function<void()> playListFreeing;
   // Opens or adds a name from a command line as the playlist decides.
   std::function<void(const std::wstring& name, bool hasAdd)> openFromCmdLine;
   std::function<void(bool on)> radioOnOff;

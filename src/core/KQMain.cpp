@@ -12,7 +12,10 @@
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
-#include "playback/EngineStartup_win.h"
+#include "mainwindow/MainPlayer_win.h"
+#include "playback/RendererModule.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/MainThreadWindow.h"
 #include "platform/Resource.h"
 #include "settings/StartOpts.h"
 
@@ -49,6 +52,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   LogOpen(ProgramFolder(), LocalAppDataFolder());
   SetCommandLogSink([](std::wstring_view line) { LogWrite(line); });
   AppTerminated = false;
+  // Work the thread pool hands back runs in this thread's message loop.
+  MainThreadWindow mainThread;
+  mainThread.Create();
   CoreHooks.showStartOpts = &AskStartOpts;
   Core = new TCore();
   Core->PostCreate();
@@ -57,16 +63,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (!AppTerminated) {
     frMain = new TfrMain();
     Core->MainWindow = frMain;
-    // The engine object, until the player controller owns it: a missing
-    // renderer library ends the program here.
-    TWindowVideoHost videoHost(frMain->Handle());
-    std::unique_ptr<CKQPlayerVideo> video;
-    CoreHooks.createPlayer = [&] {
-      video = CreatePlayerVideo(Core->Prefs.get(), &videoHost, Core->GetPrefsDir(false, false));
-    };
-    CoreHooks.stopMedia = [&] {
-      if (video) video->StopMedia();
-    };
+    // Per-file settings, engine and player controller, joined to the core.
+    TMainPlayer player(*frMain);
+    player.Install();
     Core->ShowGUI();
     LogWrite(L"=== Application has been shown");
     Core->LoadModules();
@@ -85,21 +84,19 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     exitCode = static_cast<int>(msg.wParam);
     AppTerminated = true;
     LogWrite(L"=== Application gonna to shutdown");
-    // Nothing plays without a playlist entry: the engine is stopped directly.
-    if (CoreHooks.stopMedia) CoreHooks.stopMedia();
+    player.StopAtExit();
     AppClosing = true;
     Core->HideGUI();
     LogWrite(L"=== Application has been hidden");
     Core->FreeModules();
-    CoreHooks.createPlayer = nullptr;
-    CoreHooks.stopMedia = nullptr;
-    video.reset();
+    player.Uninstall();
     TfrMain* form = frMain;
     frMain = nullptr;
     Core->MainWindow = nullptr;
     delete form;
   }
 
+  MainThreadQueue::Instance().Clear();
   TCore* core = Core;
   Core = nullptr;
   delete core;

@@ -10,7 +10,12 @@
 #include "commands/LogHook.h"
 #include "core/AppProxy_win.h"
 #include "core/Core.h"
+#include "core/LanguageManager.h"
 #include "core/Log.h"
+#include "core/XMLPrefs.h"
+#include "playback/Player.h"
+#include "playback/PlayerVideo.h"
+#include "playlist/PlayList.h"
 
 namespace kq {
 
@@ -18,6 +23,7 @@ TfrMain* frMain = nullptr;
 
 namespace {
 constexpr UINT_PTR kCoreTimerId = 1;  // the core's 100 ms timer
+constexpr UINT_PTR kTickTimerId = 2;  // the window's 200 ms tick after an open
 }  // namespace
 
 TfrMain::TfrMain() {
@@ -42,6 +48,100 @@ TfrMain::TfrMain() {
 
 void TfrMain::PosingWindow(bool) {}
 
+std::wstring TfrMain::LoadedFileName() const { return player_ ? player_->LoadedFileName : std::wstring(); }
+
+void TfrMain::AttachPlayer(TPlayer* player, CKQPlayerVideo* video, TPlayList* list) {
+  player_ = player;
+  video_ = video;
+  list_ = list;
+  if (!player_ && hwnd_) KillTimer(hwnd_, kTickTimerId);
+}
+
+// An empty text rebuilds the caption: the playing entry's title, else idle.
+void TfrMain::SetCaption(const std::wstring& s) {
+  std::wstring caption = s;
+  if (caption.empty()) {
+    caption = kIdleCaption;
+    if (list_ && !LoadedFileName().empty()) {
+      const std::wstring title = list_->GetPlayingTitle();
+      if (!title.empty()) caption = title + L" - " + kIdleCaption;
+    }
+  }
+  SetWindowTextW(hwnd_, caption.c_str());
+}
+
+void TfrMain::EnableInterfaceTimer() {
+  if (hwnd_) SetTimer(hwnd_, kTickTimerId, 200, nullptr);
+}
+
+int64_t TfrMain::GlobalPos() { return video_ && !LoadedFileName().empty() ? video_->GetPlayingPos() : 0; }
+
+int32_t TfrMain::GetPlayerState() {
+  return video_ && !LoadedFileName().empty() ? video_->GetPlayerState() : 0;
+}
+
+std::wstring TfrMain::Text(const std::wstring& key) { return LangStr(key); }
+
+// A loaded file that is paused or stopped plays on; otherwise the playlist
+// starts its entry.
+void TfrMain::Play(int bookmark, bool doPlaying) {
+  if (!list_ || list_->Playfile_is_Busy || PlayFileBusy) return;
+  if (!LoadedFileName().empty()) {
+    if (video_ && doPlaying && GetPlayerState() != 1) video_->PlayMedia();
+    return;
+  }
+  if (list_->Count() == 0) {
+    LogWrite(L"  (skipped: no open dialog)");
+    return;
+  }
+  if (list_->GetPlayPos() < 0) list_->SetPlayPos(0);
+  list_->PlayEntry(list_->GetPlayPos(), bookmark, doPlaying);
+}
+
+void TfrMain::Pause(bool) {
+  const int32_t state = GetPlayerState();
+  if (state == 0 || state == 3 || !video_) return;
+  video_->PauseMedia();
+  LogWrite(L"TfrMain.Pause");
+}
+
+void TfrMain::Stop() {
+  LogWrite(L"+TfrMain.Stop");
+  if (player_) player_->StopMedia();
+  if (list_ && Core && Core->Prefs) Core->Prefs->Write(L"Last.PlayListIdx", list_->GetPlayPos(), false);
+  if (hwnd_) KillTimer(hwnd_, kTickTimerId);
+  SetCaption(L"");
+  LogWrite(L"-TfrMain.Stop");
+}
+
+void TfrMain::SoundMute() {
+  muteDown_ = !muteDown_;
+  if (Core && Core->Prefs) Core->Prefs->WriteBool(L"FrontEnd.Mute", muteDown_);
+  if (player_) player_->RefreshVolume();
+}
+
+// Full screen covers the monitor the window is on; leaving it restores the
+// window's place.
+void TfrMain::ResizeFullScreen() {
+  if (fullScreen_ || !hwnd_) return;
+  GetWindowRect(hwnd_, &windowedRect_);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  if (!GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &mi)) return;
+  const RECT& r = mi.rcMonitor;
+  fullScreen_ = true;
+  SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (player_) player_->UpdateVideo();
+}
+
+void TfrMain::ResizeUser() {
+  if (!fullScreen_ || !hwnd_) return;
+  fullScreen_ = false;
+  const RECT& r = windowedRect_;
+  SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (player_) player_->UpdateVideo();
+}
+
 void TfrMain::StopCoreTimer() {
   if (timerRunning_) KillTimer(hwnd_, kCoreTimerId);
   timerRunning_ = false;
@@ -56,6 +156,7 @@ void TfrMain::OnWMCopyData(const COPYDATASTRUCT* cds) {
 
 TfrMain::~TfrMain() {
   StopCoreTimer();
+  if (hwnd_) KillTimer(hwnd_, kTickTimerId);
   SetCommandWindow(nullptr, nullptr);
   if (hwnd_) DestroyWindow(hwnd_);
 }
@@ -119,6 +220,7 @@ LRESULT TfrMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_TIMER:
       if (wp == kCoreTimerId && Core) Core->OnTimer();
+      if (wp == kTickTimerId && player_) player_->OnOpenTick();
       return 0;
     case WM_CLOSE:
       if (Core) Core->OnAppExit();

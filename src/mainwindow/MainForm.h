@@ -6,10 +6,15 @@
 #include <string>
 
 #include "core/CoreNeighbours.h"
+#include "playback/PlayerWindow.h"
 
 namespace kq {
 
-class TfrMain : public IMainWindow {
+class CKQPlayerVideo;
+class TPlayer;
+class TPlayList;
+
+class TfrMain : public IMainWindow, public IPlayerWindow {
  public:
   // Window class other programs find the player by.
   static constexpr const wchar_t* kClassName = L"CorvalynFront";
@@ -27,9 +32,31 @@ class TfrMain : public IMainWindow {
   void HideMain() override { ShowWindow(hwnd_, SW_HIDE); }
   void Initialize() override {}
   void Finalize() override {}
-  std::wstring LoadedFileName() const override { return {}; }
+  std::wstring LoadedFileName() const override;
   void StopCoreTimer() override;
-  void ResetCaption() override { SetWindowTextW(hwnd_, L"Corvalyn"); }
+  void ResetCaption() override { SetWindowTextW(hwnd_, kIdleCaption); }
+
+  // The player controller, its engine and the playlist while they exist.
+  void AttachPlayer(TPlayer* player, CKQPlayerVideo* video, TPlayList* list);
+
+  // What the player controller asks of the window.
+  void SetCaption(const std::wstring& s) override;
+  void EnableInterfaceTimer() override;
+  int64_t GlobalPos() override;
+  int32_t GetPlayerState() override;
+  bool IsFullScreen() override { return fullScreen_; }
+  bool IsMaximized() override { return IsZoomed(hwnd_) != FALSE; }
+  bool MuteDown() override { return muteDown_; }
+  std::wstring Text(const std::wstring& key) override;
+
+  // Playback and window operations the commands run.
+  void Play(int bookmark, bool doPlaying);
+  void Pause(bool ignoreDvdMenu);
+  void Stop();
+  void SoundMute();
+  void SetMuteDown(bool down) { muteDown_ = down; }
+  void ResizeFullScreen();
+  void ResizeUser();
 
  private:
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -37,8 +64,16 @@ class TfrMain : public IMainWindow {
   void OnKQCommand(int id);
   void OnWMCopyData(const COPYDATASTRUCT* cds);
 
+  static constexpr const wchar_t* kIdleCaption = L"Corvalyn";
+
   HWND hwnd_ = nullptr;
   bool timerRunning_ = false;
+  TPlayer* player_ = nullptr;
+  CKQPlayerVideo* video_ = nullptr;
+  TPlayList* list_ = nullptr;
+  bool muteDown_ = false;
+  bool fullScreen_ = false;
+  RECT windowedRect_{};  // the window before full screen
 };
 
 extern TfrMain* frMain;

@@ -53,14 +53,14 @@ TEST(Commands, ForeignCommandMessagesReachTheExecutor) {
   for (int id : {100, 101, 102, 103, 254, 255, 152, 403, 405, 204, 108, 268, 201, 453})
     EXPECT_TRUE(Has(log, (L"TCore.Cmd(" + std::to_wstring(id) + L")").c_str())) << id;
   EXPECT_FALSE(Has(log, L"refused"));
-  // The player, its playlist and the main window's operations are not part
-  // of the program yet: the executor's calls into them are logged.
-  EXPECT_TRUE(Has(log, L"not connected: TfrMain.Play(-1, true)"));
-  EXPECT_TRUE(Has(log, L"not connected: TfrMain.Stop()"));
-  EXPECT_TRUE(Has(log, L"not connected: TPlayer.SetVolume(5)"));
-  EXPECT_TRUE(Has(log, L"not connected: TfrMain.SoundMute()"));
+  // The player and the main window act; with an empty playlist nothing opens.
+  EXPECT_FALSE(Has(log, L"not connected: TfrMain.Play"));
+  EXPECT_FALSE(Has(log, L"+TPlayer.PlayFile"));
+  EXPECT_TRUE(Has(log, L"+TfrMain.Stop"));
+  EXPECT_FALSE(Has(log, L"not connected: TPlayer.SetVolume"));
+  EXPECT_FALSE(Has(log, L"not connected: TfrMain.SoundMute()"));
   EXPECT_TRUE(Has(log, L"To Fullscreen"));
-  EXPECT_TRUE(Has(log, L"not connected: TfrMain.ResizeFullScreen()"));
+  EXPECT_FALSE(Has(log, L"not connected: TfrMain.ResizeFullScreen()"));
   EXPECT_TRUE(Has(log, L" = KQC_APPLICATION_EXIT ="));
   EXPECT_TRUE(Has(log, L"OnKQCommand(100166)\r\n"));
   EXPECT_TRUE(Has(log, L"KQC5_SYSTEM_SET_FOCUS"));
@@ -71,6 +71,7 @@ TEST(Commands, ForeignCommandMessagesReachTheExecutor) {
   EXPECT_TRUE(prefs.ReadBool(L"FrontEnd.ReversePlayTime"));
   EXPECT_TRUE(prefs.ReadBool(L"Playlist.Repeat"));
   EXPECT_TRUE(prefs.ReadBool(L"FrontEnd.StayOnTop"));
+  EXPECT_TRUE(prefs.ReadBool(L"FrontEnd.Mute"));
 }
 
 }  // namespace

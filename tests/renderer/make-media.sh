@@ -15,3 +15,11 @@ ff -f lavfi -i "sine=f=330:d=1" -c:a pcm_s16le "$out/tone.wav"
 ff -f lavfi -i "color=c=0x3366CC:s=160x120:r=25:d=1" -f lavfi -i "sine=f=440:d=1" \
   -f lavfi -i "sine=f=880:d=1" -map 0 -map 1 -map 2 -c:v libx264 -pix_fmt yuv420p -c:a aac \
   "$out/two-audio.mkv"
+# Two 30 s clips with two audio streams each, long enough to seek in and to
+# be resumed (the players' end-to-end tests).
+for name in long-a:440:550 long-b:330:660; do
+  IFS=: read -r base f1 f2 <<<"$name"
+  ff -f lavfi -i "color=c=0x3366CC:s=160x120:r=10:d=30" -f lavfi -i "sine=f=$f1:d=30" \
+    -f lavfi -i "sine=f=$f2:d=30" -map 0 -map 1 -map 2 -c:v libx264 -preset ultrafast -pix_fmt yuv420p \
+    -g 10 -c:a aac "$out/$base.mkv"
+done

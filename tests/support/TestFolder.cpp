@@ -80,4 +80,9 @@ PortablePlayerFolder::PortablePlayerFolder() {
   WriteFile(L"KQ.portable", "");
 }
 
+void PortablePlayerFolder::AddOpenSsl() const {
+  const std::wstring build = BuildFolder();
+  for (const wchar_t* dll : {L"libcrypto-3-x64.dll", L"libssl-3-x64.dll"}) CopyOrThrow(build + dll, File(dll));
+}
+
 }  // namespace kq::test

@@ -32,6 +32,8 @@ class PortablePlayerFolder : public TestFolder {
  public:
   PortablePlayerFolder();
   std::wstring Exe() const { return File(L"KQ.exe"); }
+  // The OpenSSL libraries the program ships with (hashes, secure connections).
+  void AddOpenSsl() const;
 };
 
 }  // namespace kq::test

@@ -1,0 +1,51 @@
+#pragma once
+// The running program's player: the per-file settings, the engine object and
+// the player controller, joined to the core, the playlist, the main window
+// and the command executor through the core's hooks.
+#include <memory>
+
+namespace kq {
+
+class CKQPlayerVideo;
+class TfrMain;
+class TMediaSettings;
+class TPlayer;
+class TPlayerVideoEngine;
+
+class TMainPlayer {
+ public:
+  explicit TMainPlayer(TfrMain& form);
+  ~TMainPlayer();
+  TMainPlayer(const TMainPlayer&) = delete;
+  TMainPlayer& operator=(const TMainPlayer&) = delete;
+
+  // Sets the core's hooks; Uninstall clears them and frees the engine, while
+  // the main window still exists.
+  void Install();
+  void Uninstall();
+  // The shut-down stop: through the main window when an entry plays.
+  void StopAtExit();
+
+  TPlayer* Player() const { return player_.get(); }
+
+  class TEngineHost;
+  class TListHost;
+  class TPlayerTarget;
+  class TWindowTarget;
+
+ private:
+  void ReadSettings();
+
+  TfrMain& form_;
+  bool installed_ = false;
+  std::unique_ptr<TEngineHost> engineHost_;
+  std::unique_ptr<TListHost> listHost_;
+  std::unique_ptr<TPlayerTarget> target_;
+  std::unique_ptr<TWindowTarget> windowTarget_;
+  std::unique_ptr<TMediaSettings> mediaSets_;
+  std::unique_ptr<CKQPlayerVideo> video_;
+  std::unique_ptr<TPlayerVideoEngine> engine_;
+  std::unique_ptr<TPlayer> player_;
+};
+
+}  // namespace kq
