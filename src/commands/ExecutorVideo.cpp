@@ -10,6 +10,7 @@
 #include "core/StringHelpers.h"
 #include "platform/Format.h"
 #include "playlist/PlayList.h"
+#include "platform/FileSystem.h"
 
 namespace kq {
 namespace {
@@ -29,19 +30,14 @@ void Thumbnails(X& x, int) {
   if (x.Loaded()) x.t.main->SaveThumbnails();
 }
 
-std::wstring NameOnly(const std::wstring& path) {
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
 void ScreenshotsPack(X& x, int) {
   x.Prelude();
   if (!x.Loaded()) return;
   std::wstring name;
   if (const TPlayEntry* e = x.t.playlist ? x.t.playlist->GetEntryByIndex(x.t.playlist->GetPlayPos()) : nullptr)
-    name = e->Title.empty() ? NameOnly(e->PathFileName) : e->Title;
+    name = e->Title.empty() ? ExtractFileName(e->PathFileName) : e->Title;
   else
-    name = NameOnly(x.t.main->LoadedFileName());
+    name = ExtractFileName(x.t.main->LoadedFileName());
   x.t.player->SaveScreenshotsPack(name);
 }
 

@@ -41,7 +41,7 @@ struct TCoreHooks {
   std::function<float()> getMasterVolume;
   std::function<void(float)> setMasterVolume;
   std::function<void()> mediaSetsLoad, mediaSetsSave;
-  std::function<void()> createPlayer, stopMedia;
+  std::function<void()> createPlayer;
   // The playlist's view of the program (owned by whoever sets the hook), and
   // the playlist's life: the player controller works on it while it exists.
   std::function<TPlayListHost*()> playListHost;

@@ -303,12 +303,6 @@ void TMainPlayer::Install() {
     video_ = CreatePlayerVideo(Core->Prefs.get(), engineHost_.get(), Core->GetPrefsDir(false, false));
     engine_ = std::make_unique<TPlayerVideoEngine>(*video_);
   };
-  CoreHooks.stopMedia = [this] {
-    if (player_)
-      player_->StopMedia();
-    else if (video_)
-      video_->StopMedia();
-  };
   CoreHooks.playListHost = [this]() -> TPlayListHost* { return listHost_.get(); };
   // The controller works on the playlist, so it starts once the list exists.
   CoreHooks.playListCreated = [this](TPlayList& list) {
@@ -347,7 +341,6 @@ void TMainPlayer::Uninstall() {
   CoreHooks.mediaSetsLoad = nullptr;
   CoreHooks.mediaSetsSave = nullptr;
   CoreHooks.createPlayer = nullptr;
-  CoreHooks.stopMedia = nullptr;
   CoreHooks.playListHost = nullptr;
   CoreHooks.playListCreated = nullptr;
   CoreHooks.playListFreeing = nullptr;

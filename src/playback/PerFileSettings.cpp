@@ -2,20 +2,10 @@
 
 #include "core/Log.h"
 #include "core/StringHelpers.h"
+#include "platform/FileSystem.h"
 #include "platform/TextCase.h"
 
 namespace kq {
-
-namespace {
-
-std::wstring Lower(const std::wstring& s) { return LowerCase(s); }
-
-std::wstring FileNamePart(const std::wstring& path) {
-  const size_t p = path.find_last_of(L"\\/");
-  return p == std::wstring::npos ? path : path.substr(p + 1);
-}
-
-}  // namespace
 
 int64_t ResumeOffsetMs(int32_t deltaPosSeconds) {
   if (deltaPosSeconds < 0) return 0;
@@ -38,12 +28,12 @@ int32_t ChooseAudioByLanguage(const std::vector<std::wstring>& streamNames,
                               const std::vector<std::wstring>& preferred) {
   std::vector<std::wstring> names;
   for (size_t i = 0; i < streamNames.size(); ++i) {
-    names.push_back(Lower(streamNames[i]));
+    names.push_back(LowerCase(streamNames[i]));
     LogWrite(L" Audio: [" + IntToWStr(static_cast<int64_t>(i)) + L"] " + names.back());
   }
   int32_t result = -1;
   for (const auto& p : preferred) {
-    const std::wstring want = Lower(p);
+    const std::wstring want = LowerCase(p);
     LogWrite(L" Preferred: " + want);
     for (size_t i = 0; i < names.size(); ++i) {
       if (names[i].find(want) == std::wstring::npos) continue;
@@ -62,13 +52,13 @@ int32_t ChooseSubsByLanguage(const std::vector<TSubsStreamName>& streams, const 
                              bool setExternalAsActive) {
   std::vector<std::wstring> names;
   for (size_t i = 0; i < streams.size(); ++i) {
-    names.push_back(Lower(streams[i].name));
+    names.push_back(LowerCase(streams[i].name));
     LogWrite(L" Subtitles: [" + IntToWStr(static_cast<int64_t>(i)) + L"] " + names.back() +
              (streams[i].external ? L" (External)" : L""));
   }
   int32_t result = -1;
   for (const auto& p : preferred) {
-    const std::wstring want = Lower(p);
+    const std::wstring want = LowerCase(p);
     LogWrite(L" Preferred: " + want);
     for (size_t i = 0; i < names.size(); ++i) {
       if (names[i].find(want) == std::wstring::npos) continue;
@@ -134,10 +124,10 @@ TSubsToSave SubsStreamsToSave(const std::wstring& t1In, bool t1Exists, const std
 }
 
 int32_t FindSubsStreamByFile(const std::vector<std::wstring>& streamNames, const std::wstring& path) {
-  const std::wstring want = FileNamePart(path);
+  const std::wstring want = ExtractFileName(path);
   if (want.empty()) return -1;
   for (size_t i = 0; i < streamNames.size(); ++i) {
-    const std::wstring have = FileNamePart(streamNames[i]);
+    const std::wstring have = ExtractFileName(streamNames[i]);
     if (!have.empty() && SameText(have, want)) return static_cast<int32_t>(i);
   }
   return -1;
