@@ -1,33 +1,19 @@
 #include "core/XMLArena.h"
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <new>
 #include <vector>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KQ_ARENA_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KQ_ARENA_ASAN 1
-#endif
-#ifdef KQ_ARENA_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace kq {
 namespace {
 
 // Under AddressSanitizer released blocks and unused chunk space are poisoned
 // (all but a free block's link), so a use after release is still reported.
-#ifdef KQ_ARENA_ASAN
-void Poison(void* p, size_t n) { ASAN_POISON_MEMORY_REGION(p, n); }
-void Unpoison(void* p, size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
-#else
-void Poison(void*, size_t) {}
-void Unpoison(void*, size_t) {}
-#endif
+void Poison(void* p, size_t n) { TXMLArena::Poison(p, n); }
+void Unpoison(void* p, size_t n) { TXMLArena::Unpoison(p, n); }
 
 // Chunks double from the first size up to kChunkBytes; those of the full
 // size are kept for the next document, up to a limit. Handing a large
@@ -78,6 +64,11 @@ void GiveChunk(void* chunk, size_t bytes) {
 }  // namespace
 
 TXMLArena::~TXMLArena() {
+  while (large_) {
+    Large* next = large_->next;
+    ::operator delete(large_);
+    large_ = next;
+  }
   while (chunks_) {
     Chunk* next = chunks_->next;
     GiveChunk(chunks_, chunks_->size);
@@ -85,8 +76,8 @@ TXMLArena::~TXMLArena() {
   }
 }
 
-void* TXMLArena::Allocate(size_t bytes) {
-  if (bytes > kGrain * kClasses) return ::operator new(bytes);
+void* TXMLArena::AllocateSlow(size_t bytes) {
+  if (bytes > kGrain * kClasses) return AllocateLarge(bytes);
   const size_t c = bytes == 0 ? 0 : (bytes - 1) / kGrain;
   const size_t size = (c + 1) * kGrain;
   if (FreeBlock* b = free_[c]) {
@@ -99,6 +90,23 @@ void* TXMLArena::Allocate(size_t bytes) {
   bump_ += size;
   Unpoison(p, size);
   return p;
+}
+
+void* TXMLArena::AllocateLarge(size_t bytes) {
+  auto* block = static_cast<Large*>(::operator new(sizeof(Large) + bytes));
+  block->prev = nullptr;
+  block->next = large_;
+  if (large_) large_->prev = block;
+  large_ = block;
+  return block + 1;
+}
+
+void TXMLArena::ReleaseLarge(void* p) noexcept {
+  if (!p) return;
+  Large* block = static_cast<Large*>(p) - 1;
+  (block->prev ? block->prev->next : large_) = block->next;
+  if (block->next) block->next->prev = block->prev;
+  ::operator delete(block);
 }
 
 void* TXMLArena::Grow(size_t size) {
@@ -124,6 +132,60 @@ void TXMLArena::Recycle(void* p, size_t bytes) noexcept {
   auto* b = static_cast<FreeBlock*>(p);
   b->next = free_[c];
   free_[c] = b;
+}
+
+// ---- TXMLString ----
+
+TXMLString& TXMLString::operator=(TXMLString&& other) noexcept {
+  if (this == &other) return *this;
+  if (arena_ != other.arena_) {  // the storage must stay with its own arena
+    assign(other.view());
+    return *this;
+  }
+  std::swap(p_, other.p_);
+  std::swap(size_, other.size_);
+  std::swap(cap_, other.cap_);
+  return *this;
+}
+
+void TXMLString::Reserve(size_t n) {
+  if (n <= cap_) return;
+  if (n > UINT32_MAX / sizeof(wchar_t)) throw std::length_error("TXMLString");
+  const size_t bytes = n * sizeof(wchar_t);
+  auto* p = static_cast<wchar_t*>(arena_ ? arena_->Allocate(bytes) : ::operator new(bytes));
+  if (size_) std::memcpy(p, p_, size_ * sizeof(wchar_t));
+  Free();
+  p_ = p;
+  cap_ = static_cast<uint32_t>(n);
+}
+
+TXMLString& TXMLString::assign(std::wstring_view s) {
+  if (s.empty()) {
+    size_ = 0;
+    return *this;
+  }
+  if (s.size() > cap_) {  // the old text may be s itself: copy before letting go
+    TXMLString fresh(arena_);
+    fresh.Reserve(s.size());
+    std::memcpy(fresh.p_, s.data(), s.size() * sizeof(wchar_t));
+    fresh.size_ = static_cast<uint32_t>(s.size());
+    std::swap(p_, fresh.p_);
+    std::swap(size_, fresh.size_);
+    std::swap(cap_, fresh.cap_);
+    return *this;
+  }
+  std::memmove(p_, s.data(), s.size() * sizeof(wchar_t));
+  size_ = static_cast<uint32_t>(s.size());
+  return *this;
+}
+
+void TXMLString::Grow(size_t need) { Reserve(size_ == 0 ? need : std::max(need, size_t{cap_} + cap_ / 2)); }
+
+TXMLString& TXMLString::append(std::wstring_view s) {
+  if (s.empty()) return *this;
+  if (s.data() >= begin() && s.data() < end()) return append(std::wstring(s));  // its own text
+  std::memcpy(AppendSpace(s.size()), s.data(), s.size() * sizeof(wchar_t));
+  return *this;
 }
 
 }  // namespace kq

@@ -1,7 +1,12 @@
 #include "core/XMLTree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/FsPath.h"
 #include "core/Log.h"
@@ -96,78 +101,95 @@ inline wchar_t SecondUnit(std::string_view t) {
   return static_cast<wchar_t>(static_cast<unsigned char>(t[next]));
 }
 
-// Appends text as stored: UTF-16 as it is, UTF-8 (valid) decoded.
+// One character of valid UTF-8 at s[i] as UTF-16 at p; both advance.
+inline void DecodeOne(std::string_view s, size_t& i, wchar_t*& p) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  if (b < 0x80) {
+    *p++ = static_cast<wchar_t>(b);
+    ++i;
+  } else if (b < 0xE0) {
+    *p++ = static_cast<wchar_t>(((b & 0x1F) << 6) | (s[i + 1] & 0x3F));
+    i += 2;
+  } else if (b < 0xF0) {
+    *p++ = static_cast<wchar_t>(((b & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
+    i += 3;
+  } else {
+    const char32_t cp = ((b & 0x07u) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) |
+                        (s[i + 3] & 0x3Fu);
+    *p++ = static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
+    *p++ = static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    i += 4;
+  }
+}
+
+// Appends text as stored: UTF-16 as it is, UTF-8 (valid) decoded straight
+// into the string; a UTF-8 text never has fewer bytes than UTF-16 units.
 template <typename Str>
 void AppendText(Str& out, std::wstring_view s) {
   out.append(s);
 }
-void DecodeOne(std::string_view s, size_t& i, wchar_t*& p);
-
-template <typename Str>
-void AppendText(Str& out, std::string_view s) {
-  // Decoded in blocks on the stack, so that the string grows once per block.
-  constexpr size_t kBlock = 256;
-  wchar_t block[kBlock];
-  if (s.size() <= kBlock) {  // most names and values: short, and ASCII
-    unsigned char any = 0;
-    for (size_t k = 0; k < s.size(); ++k) {
-      const auto b = static_cast<unsigned char>(s[k]);
-      any |= b;
-      block[k] = static_cast<wchar_t>(b);
-    }
-    if (any < 0x80) {
-      out.append(block, s.size());
-      return;
-    }
-  }
+void AppendText(TXMLString& out, std::string_view s) {
+  if (s.empty()) return;
+  const size_t before = out.size();
+  wchar_t* const start = out.AppendSpace(s.size());
+  wchar_t* p = start;
   size_t i = 0;
   while (i < s.size()) {
-    wchar_t* p = block;
-    wchar_t* const stop = block + kBlock - 8;
-    while (i < s.size() && p < stop) {
-      if (i + 8 <= s.size()) {  // eight ASCII bytes at a time
-        uint64_t word;
-        std::memcpy(&word, s.data() + i, 8);
-        if ((word & 0x8080808080808080ull) == 0) {
-          for (size_t k = 0; k < 8; ++k) p[k] = static_cast<wchar_t>(static_cast<unsigned char>(s[i + k]));
-          p += 8;
-          i += 8;
-          continue;
-        }
+    if (i + 8 <= s.size()) {  // eight ASCII bytes at a time
+      uint64_t word;
+      std::memcpy(&word, s.data() + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        for (size_t k = 0; k < 8; ++k) p[k] = static_cast<wchar_t>(static_cast<unsigned char>(s[i + k]));
+        p += 8;
+        i += 8;
+        continue;
       }
-      DecodeOne(s, i, p);
     }
-    out.append(block, static_cast<size_t>(p - block));
+    DecodeOne(s, i, p);
   }
-}
-
-// One character of valid UTF-8 at s[i] as UTF-16 at p; both advance.
-void DecodeOne(std::string_view s, size_t& i, wchar_t*& p) {
-  {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      *p++ = static_cast<wchar_t>(b);
-      ++i;
-    } else if (b < 0xE0) {
-      *p++ = static_cast<wchar_t>(((b & 0x1F) << 6) | (s[i + 1] & 0x3F));
-      i += 2;
-    } else if (b < 0xF0) {
-      *p++ = static_cast<wchar_t>(((b & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
-      i += 3;
-    } else {
-      const char32_t cp = ((b & 0x07u) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) |
-                          (s[i + 3] & 0x3Fu);
-      *p++ = static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
-      *p++ = static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-      i += 4;
-    }
-  }
+  out.Truncate(before + static_cast<size_t>(p - start));
 }
 template <typename C>
 void AssignText(TXMLString& out, View<C> s) {
   out.clear();
   AppendText(out, s);
 }
+
+// Sibling elements mostly repeat their attribute names in the same order: a
+// parse gives the name met at each place one text on the document's arena,
+// shared by every attribute that has it there, and stores the rest one by one.
+class NameTable {
+ public:
+  explicit NameTable(TXMLArena* arena) : arena_(arena) {}
+  TXMLArena* Arena() const { return arena_; }
+  template <typename C>
+  void Assign(TXMLString& out, View<C> name, size_t place) {
+    if (!arena_ || place >= kPlaces || name.empty() || name.size() > kLongest) return AssignText(out, name);
+    Slot& slot = slots_[place];
+    if (slot.n == name.size() && std::equal(name.begin(), name.end(), slot.p,
+                                            [](C a, wchar_t b) { return static_cast<wchar_t>(a) == b; })) {
+      out.Share(slot.p, slot.n);
+      return;
+    }
+    for (const C c : name) {
+      if (static_cast<uint32_t>(c) >= 0x80) return AssignText(out, name);
+    }
+    auto* p = static_cast<wchar_t*>(arena_->Allocate(name.size() * sizeof(wchar_t)));
+    for (size_t k = 0; k < name.size(); ++k) p[k] = static_cast<wchar_t>(name[k]);
+    slot = {p, name.size()};
+    out.Share(p, name.size());
+  }
+
+ private:
+  static constexpr size_t kPlaces = 32;
+  static constexpr size_t kLongest = 64;
+  struct Slot {
+    const wchar_t* p;
+    size_t n;
+  };
+  TXMLArena* arena_;
+  Slot slots_[kPlaces] = {};
+};
 
 // Whether the bytes are UTF-8 that the text decoder takes without a
 // replacement character.
@@ -265,7 +287,11 @@ void AppendDecoded(Str& out, View<C> s) {
     wchar_t c;
   } kEntities[] = {{"&amp;", L'&'}, {"&lt;", L'<'}, {"&gt;", L'>'}, {"&quot;", L'"'}, {"&apos;", L'\''}};
   size_t done = 0;
-  for (size_t i = s.find(C('&')); i != View<C>::npos; i = s.find(C('&'), i)) {
+  const auto nextAmp = [&s](size_t from) {  // values are short: no library call
+    while (from < s.size() && s[from] != C('&')) ++from;
+    return from;
+  };
+  for (size_t i = nextAmp(0); i < s.size(); i = nextAmp(i)) {
     bool replaced = false;
     for (const auto& e : kEntities) {
       if (IsEntity(s.substr(i), e.name)) {
@@ -282,12 +308,79 @@ void AppendDecoded(Str& out, View<C> s) {
   AppendText(out, s.substr(done));
 }
 
+// Eight bytes at a time: a mask with the high bit set in each byte equal to
+// c; bytes above the first match may be set too.
+inline uint64_t BytesEqual(uint64_t word, char c) {
+  const uint64_t x = word ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
+  return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+}
+
+// The character an entity reference at s[i] stands for, and its length;
+// 0 when there is none (ASCII case ignored, as AppendDecoded does).
+inline wchar_t EntityAt(std::string_view s, size_t i, size_t& length) {
+  if (i + 1 >= s.size()) return 0;
+  // The writer's own spelling first.
+  if (s.compare(i, 5, "&amp;") == 0) return length = 5, L'&';
+  if (s.compare(i, 6, "&quot;") == 0) return length = 6, L'"';
+  std::string_view name;
+  wchar_t c = 0;
+  switch (s[i + 1] | 0x20) {
+    case 'a':
+      if (IsEntity(s.substr(i), "&amp;")) {
+        name = "&amp;";
+        c = L'&';
+      } else if (IsEntity(s.substr(i), "&apos;")) {
+        name = "&apos;";
+        c = L'\'';
+      }
+      break;
+    case 'l': name = "&lt;", c = L'<'; break;
+    case 'g': name = "&gt;", c = L'>'; break;
+    case 'q': name = "&quot;", c = L'"'; break;
+    default: return 0;
+  }
+  if (!c || !IsEntity(s.substr(i), name)) return 0;
+  length = name.size();
+  return c;
+}
+
+// A value as stored, decoded in one pass straight into the string: runs of
+// ASCII without entities, the bulk of most values, eight bytes at a time.
+inline void AppendValue(TXMLString& out, std::wstring_view raw) { AppendDecoded(out, raw); }
+inline void AppendValue(TXMLString& out, std::string_view s) {
+  if (s.empty()) return;
+  const size_t before = out.size();
+  wchar_t* const start = out.AppendSpace(s.size());  // never more units than bytes
+  wchar_t* p = start;
+  size_t i = 0;
+  while (i < s.size()) {
+    if (i + 8 <= s.size()) {
+      uint64_t word;
+      std::memcpy(&word, s.data() + i, 8);
+      if (((word & 0x8080808080808080ull) | BytesEqual(word, '&')) == 0) {
+        for (size_t k = 0; k < 8; ++k) p[k] = static_cast<wchar_t>(static_cast<unsigned char>(s[i + k]));
+        p += 8;
+        i += 8;
+        continue;
+      }
+    }
+    if (s[i] == '&') {
+      size_t length = 1;
+      const wchar_t c = EntityAt(s, i, length);
+      *p++ = c ? c : L'&';
+      i += length;
+      continue;
+    }
+    DecodeOne(s, i, p);
+  }
+  out.Truncate(before + static_cast<size_t>(p - start));
+}
+
 // A later attribute of the same name replaces the earlier one.
 template <typename C>
-void SetParsedAttr(TXMLNode& node, View<C> name, View<C> rawValue) {
-  const auto storage = node.Tag.get_allocator();
-  TXMLAttr& added = node.Attrs.emplace_back(TXMLAttr{TXMLString(storage), TXMLString(storage)});
-  AppendText(added.Name, name);
+void SetParsedAttr(TXMLNode& node, View<C> name, View<C> rawValue, NameTable& names) {
+  TXMLAttr& added = node.Attrs.emplace_back(TXMLAttr{TXMLString(node.Arena()), TXMLString(node.Arena())});
+  names.Assign(added.Name, name, node.Attrs.size() - 1);
   TXMLString* value = &added.Value;
   for (size_t k = 0; k + 1 < node.Attrs.size(); ++k) {
     if (SameTextAscii(node.Attrs[k].Name, added.Name)) {
@@ -297,16 +390,23 @@ void SetParsedAttr(TXMLNode& node, View<C> name, View<C> rawValue) {
       break;
     }
   }
-  AppendDecoded(*value, rawValue);
+  AppendValue(*value, rawValue);
 }
 
 // The first double quote at or after i and before end; end when there is
 // none, and i itself when i is not before end.
-template <typename C>
-size_t QuoteBefore(View<C> t, size_t i, size_t end) {
-  if (i >= end) return i;
-  const size_t q = t.substr(0, end).find(C('"'), i);
-  return q == View<C>::npos ? end : q;
+inline size_t QuoteBefore(std::wstring_view t, size_t i, size_t end) {
+  while (i < end && t[i] != L'"') ++i;
+  return i;
+}
+inline size_t QuoteBefore(std::string_view t, size_t i, size_t end) {
+  for (; i + 8 <= end; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, t.data() + i, 8);
+    if (const uint64_t m = BytesEqual(word, '"')) return i + static_cast<size_t>(std::countr_zero(m)) / 8;
+  }
+  while (i < end && t[i] != '"') ++i;
+  return i;
 }
 
 // Reads the start tag's name and attributes (the characters between "<" and
@@ -314,16 +414,23 @@ size_t QuoteBefore(View<C> t, size_t i, size_t end) {
 // delimited by double quotes only; the character after a name is taken as
 // its "=", and a name without a quoted value takes the next quoted value.
 template <typename C>
-View<C> ParseStartTag(View<C> t, TXMLNode& node) {
+View<C> ParseStartTag(View<C> t, TXMLNode& node, NameTable& names) {
   size_t end = t.size() - 1;
   if (end >= 2 && t[end - 1] == C('/')) --end;
   size_t i = 1;
   while (i < end && IsNameUnit(t[i])) ++i;
   const View<C> tag = t.substr(1, i - 1);
   AssignText(node.Tag, tag);
-  size_t quotes = 0;
-  for (size_t q = t.find(C('"'), i); q != View<C>::npos; q = t.find(C('"'), q + 1)) ++quotes;
-  node.Attrs.reserve(quotes / 2);
+  // Attributes are gathered first, so that the element's list grows once.
+  struct Found {
+    View<C> name, value;
+  } found[16];
+  size_t count = 0;
+  const auto store = [&] {
+    node.Attrs.reserve(node.Attrs.size() + count);
+    for (size_t k = 0; k < count; ++k) SetParsedAttr(node, found[k].name, found[k].value, names);
+    count = 0;
+  };
   ++i;
   while (i < end) {
     while (i < end && !IsNameUnit(t[i])) ++i;
@@ -336,9 +443,11 @@ View<C> ParseStartTag(View<C> t, TXMLNode& node) {
     const size_t valueStart = ++i;
     i = QuoteBefore(t, i, end);
     if (i >= end) break;
-    SetParsedAttr(node, name, t.substr(valueStart, i - valueStart));
+    found[count++] = {name, t.substr(valueStart, i - valueStart)};
+    if (count == std::size(found)) store();
     ++i;
   }
+  store();
   return tag;
 }
 
@@ -359,12 +468,12 @@ bool IsEndOf(View<C> t, const OpenElement<C>& e) {
 // An element from its start token; complete tells whether the token also
 // closed it. A one-line element keeps the text before its end tag, so that
 // content the writer puts on one line reads back.
-std::unique_ptr<TXMLNode> StartElementIn(std::wstring_view t, bool& complete, TXMLArena* arena,
+std::unique_ptr<TXMLNode> StartElementIn(std::wstring_view t, bool& complete, NameTable& names,
                                          OpenElement<wchar_t>& open) {
   complete = true;
   if (t.size() < 3) return nullptr;
-  auto node = TXMLNode::Make(arena);
-  const std::wstring_view tag = ParseStartTag(t, *node);
+  auto node = TXMLNode::Make(names.Arena());
+  const std::wstring_view tag = ParseStartTag(t, *node, names);
   if (EndsWith(t, "/>")) return node;
   const size_t endTag = FindEndTag(t, tag);
   if (endTag != std::wstring_view::npos) {
@@ -377,7 +486,7 @@ std::unique_ptr<TXMLNode> StartElementIn(std::wstring_view t, bool& complete, TX
   return node;
 }
 
-std::unique_ptr<TXMLNode> StartElementIn(std::string_view t, bool& complete, TXMLArena* arena,
+std::unique_ptr<TXMLNode> StartElementIn(std::string_view t, bool& complete, NameTable& names,
                                          OpenElement<char>& open) {
   complete = true;
   if (Units(t) < 3) return nullptr;
@@ -386,15 +495,15 @@ std::unique_ptr<TXMLNode> StartElementIn(std::string_view t, bool& complete, TXM
     // is one UTF-16 unit, which the UTF-16 form of the token shows.
     const std::wstring wide = Utf8ToUtf16(t);
     OpenElement<wchar_t> wideOpen{};
-    auto node = StartElementIn(std::wstring_view(wide), complete, arena, wideOpen);
+    auto node = StartElementIn(std::wstring_view(wide), complete, names, wideOpen);
     if (!complete) {
       const bool lone = std::any_of(node->Tag.begin(), node->Tag.end(), [](wchar_t c) { return c >= 0xD800 && c <= 0xDFFF; });
       open = {node.get(), lone ? std::string() : Utf16ToUtf8(node->Tag), !lone};
     }
     return node;
   }
-  auto node = TXMLNode::Make(arena);
-  const std::string_view tag = ParseStartTag(t, *node);
+  auto node = TXMLNode::Make(names.Arena());
+  const std::string_view tag = ParseStartTag(t, *node, names);
   if (EndsWith(t, "/>")) return node;
   const size_t endTag = FindEndTag(t, tag);
   if (endTag != std::string_view::npos) {
@@ -457,7 +566,9 @@ class Reader {
       const size_t open = Find(text, "<!--");
       text = TrimLeftView(TrimRightView(text.substr(0, open == View<C>::npos ? 0 : open)));
     }
-    if (Contains(text, C('<')) && !Contains(text, C('>')) && MoreLines()) {
+    const View<C> right = TrimRightView(text);  // a line mostly ends with its ">"
+    const bool closes = (!right.empty() && right.back() == C('>')) || Contains(text, C('>'));
+    if (!closes && Contains(text, C('<')) && MoreLines()) {
       scratch_.assign(text);
       bool closed = false;
       while (!closed && MoreLines()) {
@@ -517,9 +628,10 @@ std::unique_ptr<TXMLNode> ParseLines(const std::vector<View<C>>& lines, bool use
   // The new elements share one arena; they hold it from here on.
   const std::unique_ptr<TXMLArena, void (*)(TXMLArena*)> arena(TXMLArena::Create(),
                                                                [](TXMLArena* a) { a->Unref(); });
+  NameTable names(arena.get());
   bool complete = true;
   OpenElement<C> opened{};
-  std::unique_ptr<TXMLNode> root = StartElementIn(t, complete, arena.get(), opened);
+  std::unique_ptr<TXMLNode> root = StartElementIn(t, complete, names, opened);
   if (!root) return nullptr;
   std::vector<OpenElement<C>> open;
   if (!complete) {
@@ -533,7 +645,7 @@ std::unique_ptr<TXMLNode> ParseLines(const std::vector<View<C>>& lines, bool use
       open.pop_back();
     } else if (t[0] != C('<')) {
       AppendText(cur.node->Content, t);
-    } else if (auto child = StartElementIn(t, complete, arena.get(), opened)) {
+    } else if (auto child = StartElementIn(t, complete, names, opened)) {
       TXMLNode* added = cur.node->AddNode(std::move(child));
       if (!complete) {
         open.push_back(std::move(opened));
@@ -560,9 +672,10 @@ bool IsXmlNameChar(wchar_t c) {
 // ---- TXMLNode ----
 
 TXMLNode::TXMLNode(TXMLArena* arena, std::wstring_view tag)
-    : Tag(tag, TXMLAllocator<wchar_t>(arena)),
-      Content(TXMLAllocator<wchar_t>(arena)),
+    : Tag(tag, arena),
+      Content(arena),
       Attrs(TXMLAllocator<TXMLAttr>(arena)),
+      Nodes(TXMLAllocator<std::unique_ptr<TXMLNode>>(arena)),
       arena_(arena) {}
 
 std::unique_ptr<TXMLNode> TXMLNode::Make(TXMLArena* arena, std::wstring_view tag) {
@@ -579,9 +692,12 @@ void TXMLNode::operator delete(TXMLNode* node, std::destroying_delete_t) noexcep
     ::operator delete(node);
     return;
   }
-  // Only elements from Make have an arena, and they were placed on it.
-  node->~TXMLNode();
-  arena->Release(node, sizeof(TXMLNode));
+  // Only elements from Make have an arena, and they were placed on it. When
+  // the whole arena is going, what the element holds goes with it.
+  if (!arena->Abandoned()) {
+    node->~TXMLNode();
+    arena->Release(node, sizeof(TXMLNode));
+  }
   arena->Unref();
 }
 
@@ -589,7 +705,9 @@ TXMLNode::~TXMLNode() {
   if (Nodes.empty()) return;
   // Deep trees from foreign files must not exhaust the stack: the subtree is
   // flattened first and its elements released one by one.
-  std::vector<std::unique_ptr<TXMLNode>> doomed = std::move(Nodes);
+  std::vector<std::unique_ptr<TXMLNode>> doomed(std::make_move_iterator(Nodes.begin()),
+                                                std::make_move_iterator(Nodes.end()));
+  Nodes.clear();
   size_t onArena = arena_ ? 1 : 0;
   for (size_t k = 0; k < doomed.size(); ++k) {
     TXMLNode* n = doomed[k].get();
@@ -606,6 +724,7 @@ TXMLNode::~TXMLNode() {
 TXMLNode* TXMLNode::AddNode(std::unique_ptr<TXMLNode> node) {
   if (!node) return nullptr;
   node->Parent = this;
+  if (Nodes.capacity() == 0) Nodes.reserve(4);  // spares the first regrowths
   Nodes.push_back(std::move(node));
   return Nodes.back().get();
 }
@@ -677,7 +796,7 @@ void TXMLNode::SetAttr(std::wstring_view name, std::wstring_view value) {
       return;
     }
   }
-  Attrs.push_back({TXMLString(name, Storage()), TXMLString(value, Storage())});
+  Attrs.push_back({TXMLString(name, arena_), TXMLString(value, arena_)});
 }
 
 void TXMLNode::SetAttrInt(std::wstring_view name, int32_t value) { SetAttr(name, IntToWStr(value)); }
@@ -743,13 +862,7 @@ void WriteDocument(const TXMLNode* root, Sink& out) {
     out.PutIndent(stack.size() * 2);
     out.PutAscii("<");
     out.Put(n->Tag);
-    for (const auto& a : n->Attrs) {
-      out.PutAscii(" ");
-      out.Put(a.Name);
-      out.PutAscii("=\"");
-      out.PutEncoded(a.Value);
-      out.PutAscii("\"");
-    }
+    for (const auto& a : n->Attrs) out.PutAttr(a.Name, a.Value);
     if (!n->Nodes.empty()) {
       out.PutAscii(">\r\n");
       stack.push_back({n, 0});
@@ -781,6 +894,12 @@ struct Utf16Sink {
   void PutIndent(size_t n) { text.append(n, L' '); }
   void Put(std::wstring_view s) { text.append(s); }
   void PutEncoded(std::wstring_view s) { AppendEncoded(text, s); }
+  void PutAttr(std::wstring_view name, std::wstring_view value) {
+    text.push_back(L' ');
+    text.append(name).append(L"=\"");
+    AppendEncoded(text, value);
+    text.push_back(L'"');
+  }
 };
 
 // The ASCII characters an attribute value writes as entities.
@@ -790,6 +909,41 @@ constexpr struct EntityAscii {
     for (const char c : std::string_view("&<>\"'")) is[static_cast<unsigned char>(c)] = true;
   }
 } kEntityAscii;
+
+// Copies the units of s from i on that are ASCII and, when encoding, need no
+// entity, eight at a time while it can; gives the new i.
+template <bool kEncode>
+inline size_t CopyPlainBlocks(std::wstring_view s, size_t i, char*& p) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  while (i + 8 <= s.size()) {
+    __m128i v;  // eight units as 16-bit lanes
+    if constexpr (sizeof(wchar_t) == 2) {
+      v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    } else {  // wider units saturate, and so never pass for ASCII
+      v = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i + 4)));
+    }
+    __m128i plain = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+    if constexpr (kEncode) {
+      __m128i entity = _mm_cmpeq_epi16(v, _mm_set1_epi16('&'));
+      entity = _mm_or_si128(entity, _mm_cmpeq_epi16(v, _mm_set1_epi16('<')));
+      entity = _mm_or_si128(entity, _mm_cmpeq_epi16(v, _mm_set1_epi16('>')));
+      entity = _mm_or_si128(entity, _mm_cmpeq_epi16(v, _mm_set1_epi16('"')));
+      entity = _mm_or_si128(entity, _mm_cmpeq_epi16(v, _mm_set1_epi16('\'')));
+      plain = _mm_andnot_si128(entity, plain);
+    }
+    if (_mm_movemask_epi8(plain) != 0xFFFF) break;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, zero));
+    p += 8;
+    i += 8;
+  }
+#else
+  (void)s;
+  (void)p;
+#endif
+  return i;
+}
 
 // Writes UTF-8 as the pieces come, the same bytes as encoding the whole
 // UTF-16 text at once: every piece starts and ends next to ASCII markup, so
@@ -816,6 +970,17 @@ class Utf8Sink {
   }
   void Put(std::wstring_view s) { Write<false>(s); }
   void PutEncoded(std::wstring_view s) { Write<true>(s); }
+  // ' name="value"' with one check for room: a unit gives at most 3 bytes,
+  // or 6 as an entity.
+  void PutAttr(std::wstring_view name, std::wstring_view value) {
+    Room(4 + name.size() * 3 + value.size() * 6);
+    *p_++ = ' ';
+    WriteRaw<false>(name);
+    *p_++ = '=';
+    *p_++ = '"';
+    WriteRaw<true>(value);
+    *p_++ = '"';
+  }
 
  private:
   void Room(size_t n) {
@@ -829,9 +994,15 @@ class Utf8Sink {
   template <bool kEncode>
   void Write(std::wstring_view s) {
     Room(s.size() * 6);  // "&quot;" is the longest any one unit gets
+    WriteRaw<kEncode>(s);
+  }
+
+  template <bool kEncode>
+  void WriteRaw(std::wstring_view s) {
     char* p = p_;
     for (size_t i = 0; i < s.size(); ++i) {
       // Runs of ASCII that need no entity, the bulk of most text.
+      i = CopyPlainBlocks<kEncode>(s, i, p);
       while (i < s.size() && static_cast<uint32_t>(s[i]) < 0x80 && !(kEncode && kEntityAscii.is[s[i]])) {
         *p++ = static_cast<char>(s[i++]);
       }

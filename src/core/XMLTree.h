@@ -36,7 +36,8 @@ class TXMLNode {
   TXMLString Tag;
   TXMLString Content;
   std::vector<TXMLAttr, TXMLAllocator<TXMLAttr>> Attrs;
-  std::vector<std::unique_ptr<TXMLNode>> Nodes;
+  // Change these through the methods, which keep the text with the element.
+  std::vector<std::unique_ptr<TXMLNode>, TXMLAllocator<std::unique_ptr<TXMLNode>>> Nodes;
   int32_t NodeCount() const { return static_cast<int32_t>(Nodes.size()); }
 
   TXMLNode* AddNode(std::unique_ptr<TXMLNode> node);
@@ -61,10 +62,11 @@ class TXMLNode {
   void SetAttrInt64(std::wstring_view name, int64_t value);
   void SetAttrByNameInt64(std::wstring_view name, int64_t value) { SetAttrInt64(name, value); }
   void SetAttrBool(std::wstring_view name, bool value);
+  // Where the element's text is kept (nullptr: the heap).
+  TXMLArena* Arena() const { return arena_; }
 
  private:
   explicit TXMLNode(TXMLArena* arena, std::wstring_view tag);
-  TXMLAllocator<wchar_t> Storage() const { return TXMLAllocator<wchar_t>(arena_); }
 
   TXMLArena* arena_ = nullptr;  // one reference held while the element lives
 };

@@ -339,5 +339,41 @@ TEST(XMLTree, ElementsOutliveTheirDocument) {
   EXPECT_EQ(b.Root->NodeCount(), 0);
 }
 
+// Siblings' attribute names share their text after a parse; changing one
+// changes only that one. Long values live beside the arena's chunks and go
+// with the document.
+TEST(XMLTree, ParsedTextStaysIndependent) {
+  const std::wstring longValue = std::wstring(700, L'\x0416') + L"&<\"" + std::wstring(700, L'z');
+  const std::string doc = EncodeText(L"<?xml version=\"1.0\"?>\r\n<APP>\r\n  <K name=\"a\" v=\"1\"/>\r\n"
+                                     L"  <K name=\"b\" v=\"" + TXMLTree::EncodeEntities(longValue) + L"\"/>\r\n</APP>\r\n",
+                                     TextEncoding::Utf8Bom);
+  TXMLTree t;
+  t.LoadFromBytes(doc);
+  ASSERT_TRUE(t.Root);
+  ASSERT_EQ(t.Root->NodeCount(), 2);
+  TXMLNode* first = t.Root->Nodes[0].get();
+  TXMLNode* second = t.Root->Nodes[1].get();
+  EXPECT_EQ(second->Attr(L"v"), longValue);
+  EXPECT_EQ(t.SaveToBytes(), doc);
+
+  first->Attrs[0].Name = L"renamed";
+  EXPECT_EQ(second->Attrs[0].Name, L"name");
+  first->Attrs[0].Name.append(first->Attrs[0].Name);  // its own text
+  EXPECT_EQ(first->Attrs[0].Name, L"renamedrenamed");
+  second->SetAttr(L"v", L"short");
+  second->SetAttr(L"v", longValue);
+  EXPECT_EQ(second->Attr(L"v"), longValue);
+
+  TXMLString copy = second->Attrs[1].Value;  // on the heap
+  second->Attrs[1].Value = L"x";
+  EXPECT_EQ(copy, longValue);
+  TXMLTree other;
+  other.AddNodesChain(L"/B/C")->SetAttr(L"v", L"y");
+  other.Root->Nodes[0]->Attrs[0].Value = std::move(first->Attrs[1].Value);  // another document: copied
+  EXPECT_EQ(other.Root->Nodes[0]->Attr(L"v"), L"1");
+  t = TXMLTree();  // the first document's storage goes
+  EXPECT_EQ(other.Root->Nodes[0]->Attr(L"v"), L"1");
+}
+
 }  // namespace
 }  // namespace kq
