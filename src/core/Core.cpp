@@ -27,6 +27,7 @@
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "core/SupportedExt.h"
+#include "core/SystemHelperDesktop.h"
 #include "core/XMLPrefs.h"
 #include "platform/TextCase.h"
 #include "platform/net/OpenSsl.h"
@@ -459,6 +460,20 @@ void TCore::Cmd(int id) {
 void TCore::OnAppExit() {
   Log(L"TCore.OnAppExit");
   PostQuitMessage(0);
+}
+
+void TCore::Alert(const std::wstring& msg) {
+  Log(L"Core.Alert(" + msg + L")");
+  MessageBeep(MB_OK);
+  if (!CoreHooks.createAlert) return Skipped(L"alert window");
+  std::unique_ptr<IAlertWindow> alert = CoreHooks.createAlert();
+  if (!alert || !alert->Window()) return Log(L"Core.Alert: the window could not be made");
+  // Above the main window, which may itself stay on top.
+  const bool raise = MainWindow && MainWindow->Handle();
+  if (raise) TSystemHelper::TopPosition(alert->Window(), true);
+  alert->SetText(msg);
+  alert->ShowModal();
+  if (raise) TSystemHelper::TopPosition(alert->Window(), false);
 }
 
 void TCore::OnTimer() {

@@ -44,6 +44,8 @@ class TCore {
   void Cmd(int id);
   void OnAppExit();
   void OnTimer();
+  // A message that needs acknowledgement, in the program's own modal window.
+  void Alert(const std::wstring& msg);
   void AppException(const std::wstring& className, const std::wstring& message);
   void E(int32_t hR, const std::wstring& scope);
   void SavePlayList();

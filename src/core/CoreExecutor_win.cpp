@@ -25,6 +25,9 @@ void TCoreSystemTarget::OnAppExit() {
 }
 void TCoreSystemTarget::SetRestartFlag(bool on) { RestartRequested = on; }
 bool TCoreSystemTarget::RestartFlag() { return RestartRequested; }
+void TCoreSystemTarget::Alert(const std::wstring& text) {
+  if (Core) Core->Alert(text);
+}
 void TCoreSystemTarget::PutStringIntoClipBoard(const std::wstring& text) {
   TSystemHelper::PutStringIntoClipBoard(text);
 }

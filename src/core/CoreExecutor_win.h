@@ -14,6 +14,7 @@ class TCoreSystemTarget : public ISystemTarget {
   void OnAppExit() override;
   void SetRestartFlag(bool on) override;
   bool RestartFlag() override;
+  void Alert(const std::wstring& text) override;
   void PutStringIntoClipBoard(const std::wstring& text) override;
   void ShellOpen(const std::wstring& path) override;
   void OpenUrlMaximized(const std::wstring& url) override;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace kq {
@@ -24,6 +25,15 @@ class IMainWindow {
   virtual std::wstring LoadedFileName() const = 0;
   virtual void StopCoreTimer() = 0;
   virtual void ResetCaption() = 0;
+};
+
+// The program's modal message window, as the core shows it.
+class IAlertWindow {
+ public:
+  virtual ~IAlertWindow() = default;
+  virtual HWND Window() const = 0;
+  virtual void SetText(const std::wstring& text) = 0;  // also sizes the window to the text
+  virtual void ShowModal() = 0;
 };
 
 // Choices of the first-run options dialog.
@@ -51,6 +61,8 @@ struct TCoreHooks {
   std::function<void(const std::wstring& name, bool hasAdd)> openFromCmdLine;
   std::function<void(bool on)> radioOnOff;
   std::function<void(bool force)> checkUpdate;
+  // Makes the message window (with no owner) for TCore::Alert.
+  std::function<std::unique_ptr<IAlertWindow>()> createAlert;
 };
 
 extern TCoreHooks CoreHooks;

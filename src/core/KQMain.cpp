@@ -11,6 +11,7 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
+#include "mainwindow/Alert_win.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainPlayer_win.h"
 #include "playback/RendererModule.h"
@@ -56,6 +57,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   MainThreadWindow mainThread;
   mainThread.Create();
   CoreHooks.showStartOpts = &AskStartOpts;
+  CoreHooks.createAlert = &CreateAlertWindow;
   Core = new TCore();
   Core->PostCreate();
 

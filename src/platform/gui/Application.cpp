@@ -88,6 +88,12 @@ void TApplication::Terminate(int exitCode) {
   PostQuitMessage(exitCode);
 }
 
+void TApplication::RepostQuit() {
+  if (!terminated_) return;
+  terminated_ = false;
+  PostQuitMessage(exitCode_);
+}
+
 void TApplication::HandleMessage() {
   MSG msg;
   if (!ProcessMessage(msg)) {

@@ -32,6 +32,9 @@ class TApplication {
   int Run();
   void Terminate(int exitCode = 0);
   bool Terminated() const { return terminated_; }
+  // A nested loop that took the quit message gives it back, so the loop
+  // beneath it (ours or a plain GetMessage loop) ends too.
+  void RepostQuit();
   // Handles every waiting message, then returns; may be called from handlers.
   void ProcessMessages();
   // Handles one message, waiting for one when none is there.

@@ -233,6 +233,43 @@ TEST(Form, ModalLoopsNestAndDisableTheWindowsBeneath) {
   EXPECT_FALSE(b->Visible());
 }
 
+// A program whose own loop is a plain GetMessage loop must still see the quit
+// message that arrived while modal forms were open.
+TEST(Form, QuitInANestedModalLoopEndsEveryLoopAndReachesTheOuterOne) {
+  auto a = MakeForm();
+  auto b = MakeForm();
+  int resultB = -1;
+  TTimer openB, quit;
+  openB.SetInterval(20);
+  openB.OnTimer = [&](TTimer& t) {
+    t.SetEnabled(false);
+    quit.SetEnabled(true);
+    resultB = b->ShowModal();
+  };
+  quit.SetInterval(20);
+  quit.OnTimer = [&](TTimer& t) {
+    t.SetEnabled(false);
+    PostQuitMessage(7);
+  };
+  openB.SetEnabled(true);
+  EXPECT_EQ(a->ShowModal(), mrCancel);
+  EXPECT_EQ(resultB, mrCancel);
+  EXPECT_FALSE(Application().Terminated());
+  MSG msg{};
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 7u);
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  // Later modal forms still run.
+  TTimer close;
+  close.SetInterval(20);
+  close.OnTimer = [&](TTimer& t) {
+    t.SetEnabled(false);
+    a->ModalResult = mrOk;
+  };
+  close.SetEnabled(true);
+  EXPECT_EQ(a->ShowModal(), mrOk);
+}
+
 TEST(Form, MenusOutliveTheirWindowAndStayOnTopSwitches) {
   auto menu = std::make_unique<TMainMenu>();
   TMenuItem* file = menu->Items.Add(L"&File");

@@ -22,6 +22,9 @@ bool TForm::Create(const CreateArgs& a) {
   DWORD ex = 0;
   if (a.Borderless) {
     style |= WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX;
+  } else if (a.Dialog) {
+    style |= WS_CAPTION | WS_SYSMENU;
+    ex |= WS_EX_DLGMODALFRAME;
   } else {
     style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     if (a.Sizeable) style |= WS_THICKFRAME | WS_MAXIMIZEBOX;
@@ -75,8 +78,11 @@ int TForm::ShowModal() {
   ShowWindow(Handle(), SW_SHOW);
   SetForegroundWindow(Handle());
   TApplication& app = Application();
+  const bool quitBefore = app.Terminated();
   while (ModalResult == mrNone && Handle() && !app.Terminated()) app.HandleMessage();
   if (ModalResult == mrNone) ModalResult = mrCancel;
+  // The quit message ends this loop but belongs to the program's own loop.
+  if (!quitBefore) app.RepostQuit();
   for (HWND h : c.list)
     if (IsWindow(h)) EnableWindow(h, TRUE);
   if (Handle()) ShowWindow(Handle(), SW_HIDE);

@@ -27,6 +27,7 @@ class TForm : public TControl {
     bool StayOnTop = false;
     bool TaskbarButton = false;  // otherwise owned by the application window
     bool ToolWindow = false;
+    bool Dialog = false;         // a dialog frame: fixed size, no minimize box
     bool Center = false;         // centred on the monitor of the owner (or the primary)
     TForm* Owner = nullptr;
     HICON Icon = nullptr;

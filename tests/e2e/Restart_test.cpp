@@ -1,0 +1,273 @@
+// Command 2002 from another process: the player asks for a restart in its
+// own message window. OK ends it and it starts again from its folder; Escape
+// or closing the window leave it running, the restart still pending for the
+// next exit.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/CommandIds.h"
+#include "core/LanguageManager.h"
+#include "support/PlayerWindows.h"
+#include "support/TestFolder.h"
+#include "support/TestProcess.h"
+
+namespace kq::test {
+namespace {
+
+constexpr wchar_t kAlertClass[] = L"KQAlert";
+
+// The log is UTF-16LE with a byte-order mark.
+std::wstring ReadLog(const std::wstring& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 2) return {};
+  std::wstring text((bytes.size() - 2) / 2, L'\0');
+  for (std::size_t i = 0; i < text.size(); ++i)
+    text[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
+                                   (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
+  return text;
+}
+
+template <class F>
+bool WaitFor(F cond, DWORD timeoutMs) {
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  while (!cond()) {
+    if (GetTickCount64() > end) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+std::wstring TextOf(HWND w) {
+  wchar_t text[1024] = {};
+  DWORD_PTR n = 0;
+  SendMessageTimeoutW(w, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &n);
+  return text;
+}
+
+HWND Child(HWND parent, const wchar_t* cls) {
+  struct Search {
+    const wchar_t* cls;
+    HWND found;
+  } s{cls, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND h, LPARAM lp) -> BOOL {
+        auto* p = reinterpret_cast<Search*>(lp);
+        wchar_t name[64];
+        if (GetClassNameW(h, name, 64) && lstrcmpiW(name, p->cls) == 0) {
+          p->found = h;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+// The player's main window of any process but `not1` and `not2`.
+HWND OtherPlayer(DWORD not1, DWORD not2) {
+  struct Search {
+    DWORD a, b;
+    HWND found;
+  } s{not1, not2, nullptr};
+  EnumWindows(
+      [](HWND h, LPARAM lp) -> BOOL {
+        auto* p = reinterpret_cast<Search*>(lp);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        wchar_t cls[64];
+        if (pid != p->a && pid != p->b && GetClassNameW(h, cls, 64) && lstrcmpW(cls, L"CorvalynFront") == 0 &&
+            GetWindowLongW(h, GWL_STYLE) != 0) {
+          p->found = h;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+// A player the test did not start: the one the restart started.
+class Restarted {
+ public:
+  explicit Restarted(HWND main) : main_(main) {
+    GetWindowThreadProcessId(main, &pid_);
+    process_ = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, pid_);
+  }
+  ~Restarted() {
+    if (!process_) return;
+    if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 99);
+    CloseHandle(process_);
+  }
+  Restarted(const Restarted&) = delete;
+  Restarted& operator=(const Restarted&) = delete;
+
+  HWND Main() const { return main_; }
+  DWORD Id() const { return pid_; }
+  bool Opened() const { return process_ != nullptr; }
+  std::wstring Image() const {
+    wchar_t path[MAX_PATH * 2] = {};
+    DWORD n = MAX_PATH * 2;
+    return QueryFullProcessImageNameW(process_, 0, path, &n) ? std::wstring(path, n) : std::wstring();
+  }
+  bool WaitForExit(DWORD ms) const { return WaitForSingleObject(process_, ms) == WAIT_OBJECT_0; }
+  DWORD ExitCode() const {
+    DWORD code = 0;
+    GetExitCodeProcess(process_, &code);
+    return code;
+  }
+
+ private:
+  HWND main_;
+  DWORD pid_ = 0;
+  HANDLE process_ = nullptr;
+};
+
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+class Restart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.WriteFile(L"KQ.log", "");  // logging is on when the file exists
+    english_.ReLoadLngFile(L"English");
+  }
+
+  std::wstring Log() const { return ReadLog(folder_.File(L"KQ.log")); }
+  bool LogHas(const std::wstring& text) const { return Log().find(text) != std::wstring::npos; }
+  // A log line of the process: "<pid> [mm:ss.mmm] ...text...".
+  bool LogOf(DWORD pid, const std::wstring& text) const {
+    const std::wstring log = Log(), prefix = std::to_wstring(pid) + L" [";
+    for (size_t at = 0; at < log.size();) {
+      size_t end = log.find(L'\n', at);
+      if (end == std::wstring::npos) end = log.size();
+      const std::wstring line = log.substr(at, end - at);
+      if (line.rfind(prefix, 0) == 0 && line.find(text) != std::wstring::npos) return true;
+      at = end + 1;
+    }
+    return false;
+  }
+
+  // Posts 2002 and waits for the alert to be shown and activated.
+  HWND AskForRestart(HWND main, DWORD pid) const {
+    EXPECT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_RESTART_NOTICE, 0));
+    HWND alert = nullptr;
+    const std::wstring caption = L"Corvalyn " + english_.LS(L"Core.Alert.Title");
+    WaitFor(
+        [&] {
+          alert = FindProcessWindow(pid, kAlertClass);
+          return alert && IsWindowVisible(alert) && TextOf(alert) == caption;
+        },
+        20000);
+    EXPECT_TRUE(alert && IsWindowVisible(alert)) << "no message window";
+    EXPECT_EQ(TextOf(alert), caption);
+    return alert;
+  }
+
+  void ExpectRestartQuestion(HWND alert, HWND main) const {
+    const std::wstring s1 = english_.LS(L"Core.Alert.Restart.String1"), s2 = english_.LS(L"Core.Alert.Restart.String2");
+    ASSERT_FALSE(s1.empty() || s1[0] == L'<');
+    EXPECT_EQ(TextOf(Child(alert, L"Static")), s1 + L"\r\n" + s2);
+    EXPECT_TRUE(GetWindowLongW(alert, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_FALSE(IsWindowEnabled(main)) << "the message window is modal";
+    EXPECT_TRUE(LogHas(L"Core.Alert(" + s1 + L"\r\n" + s2 + L")"));
+  }
+
+  // Waits for the player a restart started from this folder.
+  std::unique_ptr<Restarted> WaitForRestart(DWORD oldPid) const {
+    HWND main = nullptr;
+    WaitFor([&] { return (main = OtherPlayer(oldPid, GetCurrentProcessId())) != nullptr; }, 30000);
+    if (!main) return nullptr;
+    auto next = std::make_unique<Restarted>(main);
+    EXPECT_TRUE(next->Opened());
+    EXPECT_TRUE(SamePath(next->Image(), folder_.Exe())) << std::filesystem::path(next->Image()).string();
+    EXPECT_TRUE(WaitFor([&] { return LogOf(next->Id(), L"=== Application is responsible"); }, 30000))
+        << "the new start did not log";
+    return next;
+  }
+
+  PortablePlayerFolder folder_;
+  CLanguageManager english_{folder_.Path()};
+};
+
+TEST_F(Restart, OkOnTheRestartQuestionEndsThePlayerAndStartsItAgain) {
+  TestProcess kq(folder_.Exe(), L"", folder_.Path());
+  HWND main = WaitForMainWindow(kq);
+  ASSERT_NE(main, nullptr);
+  HWND alert = AskForRestart(main, kq.Id());
+  ASSERT_NE(alert, nullptr);
+  ExpectRestartQuestion(alert, main);
+  EXPECT_FALSE(kq.WaitForExit(300));
+
+  HWND ok = Child(alert, L"Button");
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(TextOf(ok), L"OK");
+  ASSERT_TRUE(PostMessageW(ok, BM_CLICK, 0, 0));
+  ASSERT_TRUE(kq.WaitForExit(20000)) << "OK did not end the player";
+  EXPECT_EQ(kq.ExitCode(), 0u);
+
+  auto next = WaitForRestart(kq.Id());
+  ASSERT_NE(next, nullptr) << "no new player started";
+  EXPECT_NE(next->Id(), kq.Id());
+
+  // An ordinary exit of the new one does not restart again.
+  ASSERT_TRUE(PostMessageW(next->Main(), WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0));
+  ASSERT_TRUE(next->WaitForExit(20000));
+  EXPECT_EQ(next->ExitCode(), 0u);
+  Sleep(2000);
+  EXPECT_EQ(OtherPlayer(next->Id(), GetCurrentProcessId()), nullptr) << "it restarted again";
+  // The log is the new one's alone, to its end.
+  const std::wstring log = Log();
+  EXPECT_EQ(log.find(std::to_wstring(next->Id()) + L" ["), 0u);
+  EXPECT_EQ(log.find(L"= Session Start ="), log.rfind(L"= Session Start ="));
+  EXPECT_TRUE(LogOf(next->Id(), L"-Core.Destroy"));
+}
+
+TEST_F(Restart, EscapeOrClosingTheQuestionKeepsThePlayerRunning) {
+  TestProcess kq(folder_.Exe(), L"", folder_.Path());
+  HWND main = WaitForMainWindow(kq);
+  ASSERT_NE(main, nullptr);
+
+  HWND alert = AskForRestart(main, kq.Id());
+  ASSERT_NE(alert, nullptr);
+  ExpectRestartQuestion(alert, main);
+  ASSERT_TRUE(PostMessageW(Child(alert, L"Button"), WM_KEYDOWN, VK_ESCAPE, 0));
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(alert); }, 10000)) << "Escape did not close it";
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(main) != FALSE; }, 10000));
+
+  alert = AskForRestart(main, kq.Id());
+  ASSERT_NE(alert, nullptr);
+  ASSERT_TRUE(PostMessageW(alert, WM_CLOSE, 0, 0));
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(alert); }, 10000)) << "closing did not close it";
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(main) != FALSE; }, 10000));
+
+  EXPECT_FALSE(kq.WaitForExit(1500));
+  EXPECT_EQ(OtherPlayer(kq.Id(), GetCurrentProcessId()), nullptr);
+  // Still answering commands.
+  DWORD_PTR answer = 0;
+  EXPECT_NE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0);
+
+  // The restart stays pending: an exit, even one asked for while the
+  // message window is open, ends the player and starts it again.
+  alert = AskForRestart(main, kq.Id());
+  ASSERT_NE(alert, nullptr);
+  ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0));
+  ASSERT_TRUE(kq.WaitForExit(20000)) << "the message window kept the player from ending";
+  EXPECT_EQ(kq.ExitCode(), 0u);
+  auto next = WaitForRestart(kq.Id());
+  ASSERT_NE(next, nullptr);
+  ASSERT_TRUE(PostMessageW(next->Main(), WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0));
+  ASSERT_TRUE(next->WaitForExit(20000));
+  EXPECT_EQ(next->ExitCode(), 0u);
+}
+
+}  // namespace
+}  // namespace kq::test
