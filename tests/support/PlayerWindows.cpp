@@ -73,9 +73,13 @@ HWND WaitForMainWindow(const TestProcess& player, DWORD timeoutMs) {
   HWND answered = nullptr;
   do {
     for (HWND h : PlayerWindows(player.Id())) {
-      // No style: the window went while we looked (the answered dialog).
-      if (GetWindowLongW(h, GWL_STYLE) == 0) continue;
-      if (!IsDialog(h)) return h;
+      // The answered dialog is on its way out, and while it goes its style
+      // may read as anything; the main window is the one shown.
+      if (h == answered || GetWindowLongW(h, GWL_STYLE) == 0) continue;
+      if (!IsDialog(h)) {
+        if (IsWindowVisible(h)) return h;
+        continue;
+      }
       if (h != answered && IsWindowVisible(h) && DefaultButton(h) && PressGo(h)) answered = h;
     }
     if (!player.Running()) return nullptr;
