@@ -1,5 +1,6 @@
 // Parse and write a 1 MB preferences-style document with our XML model and
 // with pugixml, same bytes in, and report the times and their ratio.
+#include <malloc.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -58,32 +59,47 @@ double BestMs(int runs, F&& f) {
 }  // namespace
 
 int main() {
+  // Freed memory stays with the process: handing it back and faulting it in
+  // again each run costs more than either parser on this machine, and would
+  // fall on whichever of them runs after the other.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
   const std::string doc = MakeDocument();
-  constexpr int kRuns = 15;
+  constexpr int kRuns = 60;
   size_t sink = 0;
 
-  const double ourParse = BestMs(kRuns, [&] {
-    kq::TXMLTree t;
-    t.LoadFromBytes(doc);
-    sink += static_cast<size_t>(t.Root->NodeCount());
-  });
   kq::TXMLTree ours;
   ours.LoadFromBytes(doc);
-  const double ourWrite = BestMs(kRuns, [&] { sink += ours.SaveToBytes().size(); });
   if (ours.SaveToBytes() != doc) std::puts("warning: our written bytes differ from the input");
-
-  const double pugiParse = BestMs(kRuns, [&] {
-    pugi::xml_document d;
-    d.load_buffer(doc.data(), doc.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
-    sink += static_cast<size_t>(!d.first_child().empty());
-  });
   pugi::xml_document pugiDoc;
   pugiDoc.load_buffer(doc.data(), doc.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
-  const double pugiWrite = BestMs(kRuns, [&] {
-    StringWriter w;
-    pugiDoc.save(w, "  ", pugi::format_default | pugi::format_write_bom, pugi::encoding_utf8);
-    sink += w.out.size();
-  });
+  // pugixml writes into one buffer kept across runs: a new one each run would
+  // add the page faults of its growth, which cost much on this machine.
+  StringWriter w;
+  w.out.reserve(doc.size() * 2);
+
+  // The four take turns, so that a busy moment of the machine falls on all
+  // of them alike; each keeps its best time.
+  double ourParse = 1e30, ourWrite = 1e30, pugiParse = 1e30, pugiWrite = 1e30;
+  for (int run = 0; run < kRuns; ++run) {
+    ourParse = std::min(ourParse, BestMs(1, [&] {
+                          kq::TXMLTree t;
+                          t.LoadFromBytes(doc);
+                          sink += static_cast<size_t>(t.Root->NodeCount());
+                        }));
+    pugiParse = std::min(pugiParse, BestMs(1, [&] {
+                           pugi::xml_document d;
+                           d.load_buffer(doc.data(), doc.size(), pugi::parse_default | pugi::parse_declaration,
+                                         pugi::encoding_utf8);
+                           sink += static_cast<size_t>(!d.first_child().empty());
+                         }));
+    ourWrite = std::min(ourWrite, BestMs(1, [&] { sink += ours.SaveToBytes().size(); }));
+    pugiWrite = std::min(pugiWrite, BestMs(1, [&] {
+                           w.out.clear();
+                           pugiDoc.save(w, "  ", pugi::format_default | pugi::format_write_bom, pugi::encoding_utf8);
+                           sink += w.out.size();
+                         }));
+  }
 
   // The share of the UTF-8 <-> UTF-16 conversions our model makes.
   std::wstring decoded;

@@ -166,8 +166,7 @@ class NameTable {
   void Assign(TXMLString& out, View<C> name, size_t place) {
     if (!arena_ || place >= kPlaces || name.empty() || name.size() > kLongest) return AssignText(out, name);
     Slot& slot = slots_[place];
-    if (slot.n == name.size() && std::equal(name.begin(), name.end(), slot.p,
-                                            [](C a, wchar_t b) { return static_cast<wchar_t>(a) == b; })) {
+    if (slot.n == name.size() && Same(slot, name)) {
       out.Share(slot.p, slot.n);
       return;
     }
@@ -176,7 +175,9 @@ class NameTable {
     }
     auto* p = static_cast<wchar_t*>(arena_->Allocate(name.size() * sizeof(wchar_t)));
     for (size_t k = 0; k < name.size(); ++k) p[k] = static_cast<wchar_t>(name[k]);
-    slot = {p, name.size()};
+    slot.p = p;
+    slot.n = name.size();
+    for (size_t k = 0; k < name.size(); ++k) slot.bytes[k] = static_cast<char>(name[k]);
     out.Share(p, name.size());
   }
 
@@ -186,54 +187,84 @@ class NameTable {
   struct Slot {
     const wchar_t* p;
     size_t n;
+    char bytes[kLongest];  // the same ASCII name, for comparing with bytes
   };
+  static bool Same(const Slot& slot, std::string_view name) {
+    return std::memcmp(slot.bytes, name.data(), name.size()) == 0;
+  }
+  static bool Same(const Slot& slot, std::wstring_view name) {
+    return std::equal(name.begin(), name.end(), slot.p);
+  }
   TXMLArena* arena_;
   Slot slots_[kPlaces] = {};
 };
 
-// Whether the bytes are UTF-8 that the text decoder takes without a
-// replacement character.
-bool IsValidUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    if (i + 8 <= s.size()) {  // eight ASCII bytes at a time
-      uint64_t word;
-      std::memcpy(&word, s.data() + i, 8);
-      if ((word & 0x8080808080808080ull) == 0) {
-        i += 8;
-        continue;
+// The length of the UTF-8 sequence at s[i] (a byte from 0x80), or 0 when
+// the text decoder would put a replacement character there.
+size_t ValidSequence(std::string_view s, size_t i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  size_t extra;
+  char32_t cp;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    extra = 1;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    extra = 2;
+    cp = b0 & 0x0F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    extra = 3;
+    cp = b0 & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + extra >= s.size()) return 0;
+  for (size_t k = 1; k <= extra; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    return 0;
+  return extra + 1;
+}
+
+// One pass over the bytes: their lines as a text-file reader sees them (CR,
+// LF or CR LF end a line; a final line break does not start another line),
+// and whether they are UTF-8 that the text decoder takes without a
+// replacement character (false: the lines are incomplete).
+bool Utf8Lines(std::string_view s, std::vector<std::string_view>& lines) {
+  const size_t n = s.size();
+  size_t start = 0, i = 0;
+  while (i < n) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time up to the next line break or non-ASCII byte.
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    while (i + 16 <= n) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+      const auto stop = static_cast<unsigned>(_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)) |
+                                              _mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+      if (stop) {
+        i += static_cast<size_t>(std::countr_zero(stop));
+        break;
       }
+      i += 16;
     }
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
+    if (i >= n) break;
+#endif
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b == '\r' || b == '\n') {
+      lines.push_back(s.substr(start, i - start));
+      i += (b == '\r' && i + 1 < n && s[i + 1] == '\n') ? 2 : 1;
+      start = i;
+    } else if (b < 0x80) {
       ++i;
-      continue;
-    }
-    size_t extra;
-    char32_t cp;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      extra = 1;
-      cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      extra = 2;
-      cp = b0 & 0x0F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      extra = 3;
-      cp = b0 & 0x07;
+    } else if (const size_t length = ValidSequence(s, i)) {
+      i += length;
     } else {
       return false;
     }
-    if (i + extra >= s.size()) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      if ((b & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += extra + 1;
   }
+  if (start < n) lines.push_back(s.substr(start));
   return true;
 }
 
@@ -320,8 +351,8 @@ inline uint64_t BytesEqual(uint64_t word, char c) {
 inline wchar_t EntityAt(std::string_view s, size_t i, size_t& length) {
   if (i + 1 >= s.size()) return 0;
   // The writer's own spelling first.
-  if (s.compare(i, 5, "&amp;") == 0) return length = 5, L'&';
-  if (s.compare(i, 6, "&quot;") == 0) return length = 6, L'"';
+  if (s.size() - i >= 5 && std::memcmp(s.data() + i, "&amp;", 5) == 0) return length = 5, L'&';
+  if (s.size() - i >= 6 && std::memcmp(s.data() + i, "&quot;", 6) == 0) return length = 6, L'"';
   std::string_view name;
   wchar_t c = 0;
   switch (s[i + 1] | 0x20) {
@@ -379,11 +410,12 @@ inline void AppendValue(TXMLString& out, std::string_view s) {
 // A later attribute of the same name replaces the earlier one.
 template <typename C>
 void SetParsedAttr(TXMLNode& node, View<C> name, View<C> rawValue, NameTable& names) {
-  TXMLAttr& added = node.Attrs.emplace_back(TXMLAttr{TXMLString(node.Arena()), TXMLString(node.Arena())});
+  TXMLAttr& added = node.Attrs.emplace_back(node.Arena());
   names.Assign(added.Name, name, node.Attrs.size() - 1);
   TXMLString* value = &added.Value;
   for (size_t k = 0; k + 1 < node.Attrs.size(); ++k) {
-    if (SameTextAscii(node.Attrs[k].Name, added.Name)) {
+    const TXMLString& earlier = node.Attrs[k].Name;
+    if (earlier.size() == added.Name.size() && SameTextAscii(earlier, added.Name)) {
       node.Attrs.pop_back();
       value = &node.Attrs[k].Value;
       value->clear();
@@ -815,9 +847,9 @@ void TXMLTree::LoadFromStream(const std::vector<std::wstring>& lines, bool useSt
 
 void TXMLTree::LoadFromBytes(std::string_view bytes, bool useStrictParsing) {
   const std::string_view bom = "\xEF\xBB\xBF";
-  if (!useStrictParsing && bytes.starts_with(bom) && IsValidUtf8(bytes.substr(bom.size()))) {
-    const std::string_view text = bytes.substr(bom.size());
-    Adopt(ParseLines(LineViews(text), false));
+  std::vector<std::string_view> lines;
+  if (!useStrictParsing && bytes.starts_with(bom) && Utf8Lines(bytes.substr(bom.size()), lines)) {
+    Adopt(ParseLines(lines, false));
     return;
   }
   const std::wstring text = DecodeTextBytes(bytes).text;

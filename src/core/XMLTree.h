@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/XMLArena.h"
@@ -15,6 +16,10 @@
 namespace kq {
 
 struct TXMLAttr {
+  TXMLAttr() = default;
+  TXMLAttr(TXMLString name, TXMLString value) : Name(std::move(name)), Value(std::move(value)) {}
+  explicit TXMLAttr(TXMLArena* arena) : Name(arena), Value(arena) {}  // both empty, kept on the arena
+
   TXMLString Name;
   TXMLString Value;
 };
