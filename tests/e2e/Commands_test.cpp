@@ -3,9 +3,6 @@
 // command changes is read back from the log and the saved preferences.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "commands/CommandIds.h"
@@ -16,18 +13,6 @@
 
 namespace kq::test {
 namespace {
-
-// The log is UTF-16LE with a byte-order mark.
-std::wstring ReadLog(const std::wstring& path) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() < 2) return {};
-  std::wstring text((bytes.size() - 2) / 2, L'\0');
-  for (std::size_t i = 0; i < text.size(); ++i)
-    text[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
-                                   (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
-  return text;
-}
 
 bool Has(const std::wstring& log, const wchar_t* text) { return log.find(text) != std::wstring::npos; }
 
@@ -48,7 +33,7 @@ TEST(Commands, ForeignCommandMessagesReachTheExecutor) {
   ASSERT_TRUE(kq.WaitForExit(20000)) << "player did not end after command 453";
   EXPECT_EQ(kq.ExitCode(), 0u);
 
-  const std::wstring log = ReadLog(folder.File(L"KQ.log"));
+  const std::wstring log = ReadUtf16File(folder.File(L"KQ.log"));
   ASSERT_TRUE(Has(log, L"= Session Start =")) << "no log written";
   for (int id : {100, 101, 102, 103, 254, 255, 152, 403, 405, 204, 108, 268, 201, 453})
     EXPECT_TRUE(Has(log, (L"TCore.Cmd(" + std::to_wstring(id) + L")").c_str())) << id;

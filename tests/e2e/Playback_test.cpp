@@ -24,18 +24,6 @@ const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
 constexpr int kPlay = 100, kPause = 101, kPlayPause = 102, kStop = 103, kSeekForward = 152,
               kSwitchAudio = 401, kVolumeDown = 404;
 
-// The log is UTF-16LE with a byte-order mark.
-std::wstring ReadUtf16(const std::wstring& path) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() < 2) return {};
-  std::wstring text((bytes.size() - 2) / 2, L'\0');
-  for (std::size_t i = 0; i < text.size(); ++i)
-    text[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
-                                   (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
-  return text;
-}
-
 std::string Utf16File(const std::wstring& text) {
   std::string bytes = "\xFF\xFE";
   for (wchar_t c : text) {
@@ -55,7 +43,7 @@ class Player {
  public:
   explicit Player(PortablePlayerFolder& folder) : folder_(folder) {}
 
-  std::wstring Log() const { return ReadUtf16(folder_.File(L"KQ.log")); }
+  std::wstring Log() const { return ReadUtf16File(folder_.File(L"KQ.log")); }
   // Waits until the log holds the text more often than `times`.
   bool WaitForLog(const std::wstring& text, size_t times = 0, DWORD timeoutMs = 30000) const {
     for (DWORD waited = 0; waited < timeoutMs; waited += 100) {

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,18 +19,6 @@ namespace kq::test {
 namespace {
 
 constexpr wchar_t kAlertClass[] = L"KQAlert";
-
-// The log is UTF-16LE with a byte-order mark.
-std::wstring ReadLog(const std::wstring& path) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() < 2) return {};
-  std::wstring text((bytes.size() - 2) / 2, L'\0');
-  for (std::size_t i = 0; i < text.size(); ++i)
-    text[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
-                                   (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
-  return text;
-}
 
 template <class F>
 bool WaitFor(F cond, DWORD timeoutMs) {
@@ -141,7 +127,7 @@ class Restart : public ::testing::Test {
     english_.ReLoadLngFile(L"English");
   }
 
-  std::wstring Log() const { return ReadLog(folder_.File(L"KQ.log")); }
+  std::wstring Log() const { return ReadUtf16File(folder_.File(L"KQ.log")); }
   bool LogHas(const std::wstring& text) const { return Log().find(text) != std::wstring::npos; }
   // A log line of the process: "<pid> [mm:ss.mmm] ...text...".
   bool LogOf(DWORD pid, const std::wstring& text) const {

@@ -32,10 +32,7 @@ void WriteBytes(const std::wstring& path, const std::string& bytes) {
 
 // The log's lines without the process id, the time stamp and the indentation.
 std::vector<std::wstring> LogLines(const std::wstring& path) {
-  const std::string bytes = ReadBytes(path);
-  std::wstring text;
-  for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-    text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+  const std::wstring text = ReadUtf16File(path);
   std::vector<std::wstring> lines;
   size_t start = 0;
   while (start < text.size()) {

@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace kq::test {
@@ -83,6 +86,17 @@ PortablePlayerFolder::PortablePlayerFolder() {
 void PortablePlayerFolder::AddOpenSsl() const {
   const std::wstring build = BuildFolder();
   for (const wchar_t* dll : {L"libcrypto-3-x64.dll", L"libssl-3-x64.dll"}) CopyOrThrow(build + dll, File(dll));
+}
+
+std::wstring ReadUtf16File(const std::wstring& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 2) return {};
+  std::wstring text((bytes.size() - 2) / 2, L'\0');
+  for (size_t i = 0; i < text.size(); ++i)
+    text[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
+                                   (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
+  return text;
 }
 
 }  // namespace kq::test

@@ -25,6 +25,10 @@ class TestFolder {
 // The folder of the running test program; our programs are built beside it.
 std::wstring BuildFolder();
 
+// The text of a UTF-16LE file after its byte-order mark, such as the player's
+// log; empty when the file cannot be read.
+std::wstring ReadUtf16File(const std::wstring& path);
+
 // A program folder holding a copy of KQ.exe, the renderer library and the
 // English language file, with the portable marker, so the player keeps its
 // preferences and log inside it.
