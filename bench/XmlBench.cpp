@@ -1,7 +1,13 @@
 // Parse and write a 1 MB preferences-style document with our XML model and
-// with pugixml, same bytes in, and report the times and their ratio.
+// with pugixml, same bytes in, and report the times and their ratio. The
+// Windows build, where pugixml is not at hand, times our model alone: the
+// code as it ships, with 2-byte wide characters.
+#if defined(__linux__)
 #include <malloc.h>
+#endif
+#ifdef KQ_XMLBENCH_PUGIXML
 #include <pugixml.hpp>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -40,10 +46,12 @@ std::string MakeDocument() {
   return tree.SaveToBytes();
 }
 
+#ifdef KQ_XMLBENCH_PUGIXML
 struct StringWriter : pugi::xml_writer {
   std::string out;
   void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
+#endif
 
 template <typename F>
 double BestMs(int runs, F&& f) {
@@ -62,8 +70,10 @@ int main() {
   // Freed memory stays with the process: handing it back and faulting it in
   // again each run costs more than either parser on this machine, and would
   // fall on whichever of them runs after the other.
+#if defined(__linux__)
   mallopt(M_MMAP_THRESHOLD, 256 << 20);
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
   const std::string doc = MakeDocument();
   constexpr int kRuns = 60;
   size_t sink = 0;
@@ -71,12 +81,14 @@ int main() {
   kq::TXMLTree ours;
   ours.LoadFromBytes(doc);
   if (ours.SaveToBytes() != doc) std::puts("warning: our written bytes differ from the input");
+#ifdef KQ_XMLBENCH_PUGIXML
   pugi::xml_document pugiDoc;
   pugiDoc.load_buffer(doc.data(), doc.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
   // pugixml writes into one buffer kept across runs: a new one each run would
   // add the page faults of its growth, which cost much on this machine.
   StringWriter w;
   w.out.reserve(doc.size() * 2);
+#endif
 
   // The four take turns, so that a busy moment of the machine falls on all
   // of them alike; each keeps its best time.
@@ -87,18 +99,22 @@ int main() {
                           t.LoadFromBytes(doc);
                           sink += static_cast<size_t>(t.Root->NodeCount());
                         }));
+#ifdef KQ_XMLBENCH_PUGIXML
     pugiParse = std::min(pugiParse, BestMs(1, [&] {
                            pugi::xml_document d;
                            d.load_buffer(doc.data(), doc.size(), pugi::parse_default | pugi::parse_declaration,
                                          pugi::encoding_utf8);
                            sink += static_cast<size_t>(!d.first_child().empty());
                          }));
+#endif
     ourWrite = std::min(ourWrite, BestMs(1, [&] { sink += ours.SaveToBytes().size(); }));
+#ifdef KQ_XMLBENCH_PUGIXML
     pugiWrite = std::min(pugiWrite, BestMs(1, [&] {
                            w.out.clear();
                            pugiDoc.save(w, "  ", pugi::format_default | pugi::format_write_bom, pugi::encoding_utf8);
                            sink += w.out.size();
                          }));
+#endif
   }
 
   // The share of the UTF-8 <-> UTF-16 conversions our model makes.
@@ -109,9 +125,15 @@ int main() {
   std::printf("XML preferences document: %zu bytes, best of %d runs\n", doc.size(), kRuns);
   std::printf("%-8s %10s %10s %10s\n", "", "parse ms", "write ms", "total ms");
   std::printf("%-8s %10.2f %10.2f %10.2f\n", "KQ", ourParse, ourWrite, ourParse + ourWrite);
+#ifdef KQ_XMLBENCH_PUGIXML
   std::printf("%-8s %10.2f %10.2f %10.2f\n", "pugixml", pugiParse, pugiWrite, pugiParse + pugiWrite);
   std::printf("%-8s %10.2fx %9.2fx %9.2fx\n", "ratio", ourParse / pugiParse, ourWrite / pugiWrite,
               (ourParse + ourWrite) / (pugiParse + pugiWrite));
+#else
+  (void)pugiParse;
+  (void)pugiWrite;
+  std::printf("(%zu-byte wide characters; pugixml is timed by the native build)\n", sizeof(wchar_t));
+#endif
   std::printf("of which UTF-8 to UTF-16 %.2f ms, UTF-16 to UTF-8 %.2f ms\n", decodeOnly, encodeOnly);
   return sink == 0 ? 1 : 0;
 }
