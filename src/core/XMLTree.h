@@ -40,8 +40,10 @@ class TXMLNode {
   TXMLNode* Parent = nullptr;
   TXMLString Tag;
   TXMLString Content;
+  // Add attributes and children through the methods: they keep an element's
+  // text on its arena, which a dropped document frees at once without
+  // visiting the text.
   std::vector<TXMLAttr, TXMLAllocator<TXMLAttr>> Attrs;
-  // Change these through the methods, which keep the text with the element.
   std::vector<std::unique_ptr<TXMLNode>, TXMLAllocator<std::unique_ptr<TXMLNode>>> Nodes;
   int32_t NodeCount() const { return static_cast<int32_t>(Nodes.size()); }
 
