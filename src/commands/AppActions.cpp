@@ -85,6 +85,17 @@ std::wstring TAppActions::OpenFilter() {
          LowerCase(SupportedExtGroups[3].Masks);
 }
 
+// The open dialog for media files, with the filter last used; the choice of
+// filter and the files' folder are remembered for the next time.
+bool TAppActions::AskMediaFiles(TFileDialogRequest& r, std::vector<std::wstring>& files) {
+  r.filterIndex = t.prefs->ReadInt(L"FrontEnd.FilterIndex");
+  int filterIndex = r.filterIndex;
+  if (!d_.RunOpenDialog(r, files, filterIndex) || files.empty()) return false;
+  t.prefs->WriteString(L"FrontEnd.FilterIndex", std::to_wstring(filterIndex));
+  t.prefs->WriteString(L"FrontEnd.MediaDir", ExtractFilePath(files.front()));
+  return true;
+}
+
 // The folder of the selected playlist entry, unless it is an address.
 std::wstring TAppActions::SelectedEntryFolder() {
   if (!t.playlist || t.playlist->Count() == 0) return {};
@@ -117,12 +128,8 @@ void TAppActions::PlayListOpenFiles() {
       r.filter = OpenFilter();
       r.initialDir = t.prefs->ReadString(L"FrontEnd.MediaDir");
       if (const std::wstring sel = SelectedEntryFolder(); !sel.empty()) r.initialDir = sel;
-      r.filterIndex = t.prefs->ReadInt(L"FrontEnd.FilterIndex");
       std::vector<std::wstring> files;
-      int filterIndex = r.filterIndex;
-      if (!d_.RunOpenDialog(r, files, filterIndex) || files.empty()) break;
-      t.prefs->WriteString(L"FrontEnd.FilterIndex", std::to_wstring(filterIndex));
-      t.prefs->WriteString(L"FrontEnd.MediaDir", ExtractFilePath(files.front()));
+      if (!AskMediaFiles(r, files)) break;
       if (replacing) pl.Clear();
       pl.AddList(&files, -1, L"", true, false);
       const bool single = files.size() == 1 && pl.EntryExists(files.front()) >= 0;
@@ -191,12 +198,8 @@ void TAppActions::PlayListAddFiles() {
       if (t.system->DirectoryExists(mediaDir)) r.initialDir = mediaDir;
       const std::wstring sel = SelectedEntryFolder();
       if (!sel.empty() && t.system->DirectoryExists(sel)) r.initialDir = sel;
-      r.filterIndex = t.prefs->ReadInt(L"FrontEnd.FilterIndex");
       std::vector<std::wstring> files;
-      int filterIndex = r.filterIndex;
-      if (!d_.RunOpenDialog(r, files, filterIndex) || files.empty()) break;
-      t.prefs->WriteString(L"FrontEnd.FilterIndex", std::to_wstring(filterIndex));
-      t.prefs->WriteString(L"FrontEnd.MediaDir", ExtractFilePath(files.front()));
+      if (!AskMediaFiles(r, files)) break;
       if (replacing == 2) pl.Clear();
       pl.AddList(&files, -1, L"", false, false);
       break;

@@ -106,6 +106,7 @@ class TAppActions : public IAppActionsTarget {
   bool Loaded() { return !t.main->LoadedFileName().empty(); }
   std::wstring OpenFilter();
   std::wstring SelectedEntryFolder();
+  bool AskMediaFiles(TFileDialogRequest& r, std::vector<std::wstring>& files);
   void Play(int32_t index);
   bool ChooseDiscFolder(std::wstring& folder);
   void AddAndPlay(const std::wstring& file);

@@ -2,9 +2,6 @@
 // logs why, tells the user in a message box and ends with a failure code.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "commands/CommandIds.h"
@@ -30,15 +27,6 @@ std::wstring DialogText(HWND dialog) {
   return found;
 }
 
-std::wstring LogText(const std::wstring& path) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::wstring text;
-  for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-    text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
-  return text;
-}
-
 TEST(RendererMissing, PlayerLogsAlertsAndEndsWithAFailureCode) {
   PortablePlayerFolder folder;
   ASSERT_TRUE(DeleteFileW(folder.File(L"ZUVuverevu.dll").c_str()));
@@ -61,7 +49,7 @@ TEST(RendererMissing, PlayerLogsAlertsAndEndsWithAFailureCode) {
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(kq.WaitForExit(20000));
   EXPECT_EQ(kq.ExitCode(), 1u);
-  const std::wstring log = LogText(folder.File(L"KQ.log"));
+  const std::wstring log = ReadUtf16File(folder.File(L"KQ.log"));
   EXPECT_NE(log.find(L"ERROR: No SSE2 support or wrong x86/x64 library is given."), std::wstring::npos);
   EXPECT_EQ(log.find(L"ZUVuverevu.dll loaded SUCCESSFULLY"), std::wstring::npos);
 }
@@ -74,7 +62,7 @@ TEST(RendererMissing, PresentLibraryIsLoadedAtStartUp) {
   ASSERT_NE(main, nullptr);
   PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
   ASSERT_TRUE(kq.WaitForExit(20000));
-  const std::wstring log = LogText(folder.File(L"KQ.log"));
+  const std::wstring log = ReadUtf16File(folder.File(L"KQ.log"));
   EXPECT_NE(log.find(L" ...ZUVuverevu.dll loaded SUCCESSFULLY"), std::wstring::npos);
   EXPECT_NE(log.find(L"ZUVuverevu.dll proceed successfully"), std::wstring::npos);
 }

@@ -14,48 +14,12 @@
 #include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
+#include "support/WindowDriver.h"
 
 namespace kq::test {
 namespace {
 
 constexpr wchar_t kAlertClass[] = L"KQAlert";
-
-template <class F>
-bool WaitFor(F cond, DWORD timeoutMs) {
-  const ULONGLONG end = GetTickCount64() + timeoutMs;
-  while (!cond()) {
-    if (GetTickCount64() > end) return false;
-    Sleep(20);
-  }
-  return true;
-}
-
-std::wstring TextOf(HWND w) {
-  wchar_t text[1024] = {};
-  DWORD_PTR n = 0;
-  SendMessageTimeoutW(w, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &n);
-  return text;
-}
-
-HWND Child(HWND parent, const wchar_t* cls) {
-  struct Search {
-    const wchar_t* cls;
-    HWND found;
-  } s{cls, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND h, LPARAM lp) -> BOOL {
-        auto* p = reinterpret_cast<Search*>(lp);
-        wchar_t name[64];
-        if (GetClassNameW(h, name, 64) && lstrcmpiW(name, p->cls) == 0) {
-          p->found = h;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
 
 // The player's main window of any process but `not1` and `not2`.
 HWND OtherPlayer(DWORD not1, DWORD not2) {
@@ -147,21 +111,21 @@ class Restart : public ::testing::Test {
     EXPECT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_RESTART_NOTICE, 0));
     HWND alert = nullptr;
     const std::wstring caption = L"Corvalyn " + english_.LS(L"Core.Alert.Title");
-    WaitFor(
+    WaitUntil(
         [&] {
           alert = FindProcessWindow(pid, kAlertClass);
-          return alert && IsWindowVisible(alert) && TextOf(alert) == caption;
+          return alert && IsWindowVisible(alert) && WindowText(alert) == caption;
         },
         20000);
     EXPECT_TRUE(alert && IsWindowVisible(alert)) << "no message window";
-    EXPECT_EQ(TextOf(alert), caption);
+    EXPECT_EQ(WindowText(alert), caption);
     return alert;
   }
 
   void ExpectRestartQuestion(HWND alert, HWND main) const {
     const std::wstring s1 = english_.LS(L"Core.Alert.Restart.String1"), s2 = english_.LS(L"Core.Alert.Restart.String2");
     ASSERT_FALSE(s1.empty() || s1[0] == L'<');
-    EXPECT_EQ(TextOf(Child(alert, L"Static")), s1 + L"\r\n" + s2);
+    EXPECT_EQ(WindowText(FindWindowExW(alert, nullptr, L"Static", nullptr)), s1 + L"\r\n" + s2);
     EXPECT_TRUE(GetWindowLongW(alert, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_FALSE(IsWindowEnabled(main)) << "the message window is modal";
     EXPECT_TRUE(LogHas(L"Core.Alert(" + s1 + L"\r\n" + s2 + L")"));
@@ -170,12 +134,12 @@ class Restart : public ::testing::Test {
   // Waits for the player a restart started from this folder.
   std::unique_ptr<Restarted> WaitForRestart(DWORD oldPid) const {
     HWND main = nullptr;
-    WaitFor([&] { return (main = OtherPlayer(oldPid, GetCurrentProcessId())) != nullptr; }, 30000);
+    WaitUntil([&] { return (main = OtherPlayer(oldPid, GetCurrentProcessId())) != nullptr; }, 30000);
     if (!main) return nullptr;
     auto next = std::make_unique<Restarted>(main);
     EXPECT_TRUE(next->Opened());
     EXPECT_TRUE(SamePath(next->Image(), folder_.Exe())) << std::filesystem::path(next->Image()).string();
-    EXPECT_TRUE(WaitFor([&] { return LogOf(next->Id(), L"=== Application is responsible"); }, 30000))
+    EXPECT_TRUE(WaitUntil([&] { return LogOf(next->Id(), L"=== Application is responsible"); }, 30000))
         << "the new start did not log";
     return next;
   }
@@ -193,9 +157,9 @@ TEST_F(Restart, OkOnTheRestartQuestionEndsThePlayerAndStartsItAgain) {
   ExpectRestartQuestion(alert, main);
   EXPECT_FALSE(kq.WaitForExit(300));
 
-  HWND ok = Child(alert, L"Button");
+  HWND ok = FindWindowExW(alert, nullptr, L"Button", nullptr);
   ASSERT_NE(ok, nullptr);
-  EXPECT_EQ(TextOf(ok), L"OK");
+  EXPECT_EQ(WindowText(ok), L"OK");
   ASSERT_TRUE(PostMessageW(ok, BM_CLICK, 0, 0));
   ASSERT_TRUE(kq.WaitForExit(20000)) << "OK did not end the player";
   EXPECT_EQ(kq.ExitCode(), 0u);
@@ -225,15 +189,15 @@ TEST_F(Restart, EscapeOrClosingTheQuestionKeepsThePlayerRunning) {
   HWND alert = AskForRestart(main, kq.Id());
   ASSERT_NE(alert, nullptr);
   ExpectRestartQuestion(alert, main);
-  ASSERT_TRUE(PostMessageW(Child(alert, L"Button"), WM_KEYDOWN, VK_ESCAPE, 0));
-  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(alert); }, 10000)) << "Escape did not close it";
-  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(main) != FALSE; }, 10000));
+  ASSERT_TRUE(PostMessageW(FindWindowExW(alert, nullptr, L"Button", nullptr), WM_KEYDOWN, VK_ESCAPE, 0));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(alert); }, 10000)) << "Escape did not close it";
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, 10000));
 
   alert = AskForRestart(main, kq.Id());
   ASSERT_NE(alert, nullptr);
   ASSERT_TRUE(PostMessageW(alert, WM_CLOSE, 0, 0));
-  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(alert); }, 10000)) << "closing did not close it";
-  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(main) != FALSE; }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(alert); }, 10000)) << "closing did not close it";
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, 10000));
 
   EXPECT_FALSE(kq.WaitForExit(1500));
   EXPECT_EQ(OtherPlayer(kq.Id(), GetCurrentProcessId()), nullptr);
