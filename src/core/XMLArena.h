@@ -36,8 +36,8 @@ class TXMLArena {
   TXMLArena& operator=(const TXMLArena&) = delete;
 
   void Ref() noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
-  void Unref() noexcept {
-    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+  void Unref(size_t n = 1) noexcept {
+    if (refs_.fetch_sub(n, std::memory_order_acq_rel) == n) delete this;
   }
   void* Allocate(size_t bytes) {
     // The common case, a fresh block from the current chunk, without a call.

@@ -38,13 +38,31 @@ template <typename C>
 bool EndsWith(View<C> s, std::string_view p) {
   return s.size() >= p.size() && StartsWith(s.substr(s.size() - p.size()), p);
 }
+// Lines are short: an inline scan beats a library call on them.
+inline size_t FindUnit(std::wstring_view s, wchar_t c, size_t from) { return s.find(c, from); }
+inline size_t FindUnit(std::string_view s, char c, size_t from) {
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(c);
+  for (; i + 16 <= s.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted))))
+      return i + static_cast<size_t>(std::countr_zero(m));
+  }
+#endif
+  for (; i < s.size(); ++i) {
+    if (s[i] == c) return i;
+  }
+  return std::string_view::npos;
+}
 template <typename C>
 bool Contains(View<C> s, C c) {
-  return s.find(c) != View<C>::npos;
+  return FindUnit(s, c, 0) != View<C>::npos;
 }
 template <typename C>
 size_t Find(View<C> s, std::string_view p, size_t from = 0) {
-  for (size_t pos = s.find(static_cast<C>(p[0]), from); pos != View<C>::npos; pos = s.find(static_cast<C>(p[0]), pos + 1)) {
+  const auto first = static_cast<C>(p[0]);
+  for (size_t pos = FindUnit(s, first, from); pos != View<C>::npos; pos = FindUnit(s, first, pos + 1)) {
     if (StartsWith(s.substr(pos), p)) return pos;
   }
   return View<C>::npos;
@@ -101,6 +119,13 @@ inline wchar_t SecondUnit(std::string_view t) {
   return static_cast<wchar_t>(static_cast<unsigned char>(t[next]));
 }
 
+// Eight bytes at a time: a mask with the high bit set in each byte equal to
+// c; bytes above the first match may be set too.
+inline uint64_t BytesEqual(uint64_t word, char c) {
+  const uint64_t x = word ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
+  return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+}
+
 // One character of valid UTF-8 at s[i] as UTF-16 at p; both advance.
 inline void DecodeOne(std::string_view s, size_t& i, wchar_t*& p) {
   const auto b = static_cast<unsigned char>(s[i]);
@@ -128,24 +153,60 @@ template <typename Str>
 void AppendText(Str& out, std::wstring_view s) {
   out.append(s);
 }
+// The plain bytes at s[i] widened into p, which has room for every byte
+// left: a block at a time, all of it written, and how many of them come
+// before the first byte the caller handles (a non-ASCII byte, and "&" when
+// entities are decoded; the whole block when there is none).
+template <bool kEntities>
+inline size_t WidenPlain(std::string_view s, size_t i, wchar_t* p) {
+#if defined(__SSE2__)
+  if (i + 16 <= s.size()) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if constexpr (kEntities) stop |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('&'))));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+    auto* out = reinterpret_cast<__m128i*>(p);
+    if constexpr (sizeof(wchar_t) == 2) {
+      _mm_storeu_si128(out, lo);
+      _mm_storeu_si128(out + 1, hi);
+    } else {
+      _mm_storeu_si128(out, _mm_unpacklo_epi16(lo, zero));
+      _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(lo, zero));
+      _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(hi, zero));
+      _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(hi, zero));
+    }
+    return stop ? static_cast<size_t>(std::countr_zero(stop)) : 16;
+  }
+#endif
+  if (i + 8 <= s.size()) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    uint64_t stop = word & 0x8080808080808080ull;
+    if constexpr (kEntities) stop |= BytesEqual(word, '&');
+    for (size_t k = 0; k < 8; ++k) p[k] = static_cast<wchar_t>(static_cast<unsigned char>(s[i + k]));
+    return stop ? static_cast<size_t>(std::countr_zero(stop)) / 8 : 8;
+  }
+  size_t k = i;
+  while (k < s.size() && static_cast<unsigned char>(s[k]) < 0x80 && (!kEntities || s[k] != '&')) {
+    *p++ = static_cast<wchar_t>(s[k]);
+    ++k;
+  }
+  return k - i;
+}
+
 void AppendText(TXMLString& out, std::string_view s) {
   if (s.empty()) return;
   const size_t before = out.size();
+  // Never more units than bytes, so every block fits: p - start <= i.
   wchar_t* const start = out.AppendSpace(s.size());
   wchar_t* p = start;
   size_t i = 0;
   while (i < s.size()) {
-    if (i + 8 <= s.size()) {  // eight ASCII bytes at a time
-      uint64_t word;
-      std::memcpy(&word, s.data() + i, 8);
-      if ((word & 0x8080808080808080ull) == 0) {
-        for (size_t k = 0; k < 8; ++k) p[k] = static_cast<wchar_t>(static_cast<unsigned char>(s[i + k]));
-        p += 8;
-        i += 8;
-        continue;
-      }
-    }
-    DecodeOne(s, i, p);
+    const size_t run = WidenPlain<false>(s, i, p);
+    p += run;
+    i += run;
+    if (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x80) DecodeOne(s, i, p);
   }
   out.Truncate(before + static_cast<size_t>(p - start));
 }
@@ -189,8 +250,27 @@ class NameTable {
     size_t n;
     char bytes[kLongest];  // the same ASCII name, for comparing with bytes
   };
+  // Names are short: overlapping loads of the first and the last bytes, no
+  // loop and no library call.
   static bool Same(const Slot& slot, std::string_view name) {
-    return std::memcmp(slot.bytes, name.data(), name.size()) == 0;
+    const char* a = slot.bytes;
+    const char* b = name.data();
+    const size_t n = name.size();
+    if (n >= 8) {
+      for (size_t k = 0; k + 8 < n; k += 8) {
+        if (Load<uint64_t>(a + k) != Load<uint64_t>(b + k)) return false;
+      }
+      return Load<uint64_t>(a + n - 8) == Load<uint64_t>(b + n - 8);
+    }
+    if (n >= 4) return Load<uint32_t>(a) == Load<uint32_t>(b) && Load<uint32_t>(a + n - 4) == Load<uint32_t>(b + n - 4);
+    if (n >= 2) return Load<uint16_t>(a) == Load<uint16_t>(b) && Load<uint16_t>(a + n - 2) == Load<uint16_t>(b + n - 2);
+    return a[0] == b[0];
+  }
+  template <typename T>
+  static T Load(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
   }
   static bool Same(const Slot& slot, std::wstring_view name) {
     return std::equal(name.begin(), name.end(), slot.p);
@@ -237,17 +317,35 @@ bool Utf8Lines(std::string_view s, std::vector<std::string_view>& lines) {
   size_t start = 0, i = 0;
   while (i < n) {
 #if defined(__SSE2__)
-    // Sixteen bytes at a time up to the next line break or non-ASCII byte.
+    // Sixteen bytes at a time up to the next line break or the next
+    // character the loop below must look at.
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
     while (i + 16 <= n) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-      const auto stop = static_cast<unsigned>(_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)) |
-                                              _mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-      if (stop) {
-        i += static_cast<size_t>(std::countr_zero(stop));
-        break;
+      const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+      const auto breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+      if ((high | breaks) == 0) {
+        i += 16;
+        continue;
       }
-      i += 16;
+      if (breaks == 0) {
+        // Two-byte characters, most non-ASCII text of a settings file, are
+        // checked in place: each lead byte C2..DF is followed by exactly one
+        // continuation byte 80..BF. A lead in the last place starts the next
+        // block. Anything else goes to the loop below.
+        const __m128i fromLead = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2)));
+        const __m128i fromCont = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(0x80)));
+        const auto lead = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(fromLead, _mm_set1_epi8(0xDF - 0xC2)), fromLead)));
+        const auto cont = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(fromCont, _mm_set1_epi8(0xBF - 0x80)), fromCont)));
+        if ((high & ~(lead | cont)) == 0 && cont == ((lead & 0x7FFFu) << 1)) {
+          i += (lead & 0x8000u) ? 15 : 16;
+          continue;
+        }
+      }
+      i += static_cast<size_t>(std::countr_zero(high | breaks));
+      break;
     }
     if (i >= n) break;
 #endif
@@ -268,10 +366,31 @@ bool Utf8Lines(std::string_view s, std::vector<std::string_view>& lines) {
   return true;
 }
 
+// Position of "</" at or after from, or npos. Every line inside an element
+// is searched for its end tag, so the bytes are searched for both characters
+// at once.
+inline size_t FindEndMark(std::wstring_view t, size_t from) { return Find(t, "</", from); }
+inline size_t FindEndMark(std::string_view t, size_t from) {
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i lt = _mm_set1_epi8('<'), slash = _mm_set1_epi8('/');
+  for (; i + 17 <= t.size(); i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i + 1));
+    if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, lt), _mm_cmpeq_epi8(b, slash)))))
+      return i + static_cast<size_t>(std::countr_zero(m));
+  }
+#endif
+  for (; i + 1 < t.size(); ++i) {
+    if (t[i] == '<' && t[i + 1] == '/') return i;
+  }
+  return std::string_view::npos;
+}
+
 // Position of "</" + tag + ">" in t, or npos (case-sensitive).
 template <typename C>
 size_t FindEndTag(View<C> t, View<C> tag) {
-  for (size_t pos = Find(t, "</"); pos != View<C>::npos; pos = Find(t, "</", pos + 1)) {
+  for (size_t pos = FindEndMark(t, 0); pos != View<C>::npos; pos = FindEndMark(t, pos + 1)) {
     const size_t close = pos + 2 + tag.size();
     if (close < t.size() && t[close] == C('>') && t.substr(pos + 2, tag.size()) == tag) return pos;
   }
@@ -339,13 +458,6 @@ void AppendDecoded(Str& out, View<C> s) {
   AppendText(out, s.substr(done));
 }
 
-// Eight bytes at a time: a mask with the high bit set in each byte equal to
-// c; bytes above the first match may be set too.
-inline uint64_t BytesEqual(uint64_t word, char c) {
-  const uint64_t x = word ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
-  return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-}
-
 // The character an entity reference at s[i] stands for, and its length;
 // 0 when there is none (ASCII case ignored, as AppendDecoded does).
 inline wchar_t EntityAt(std::string_view s, size_t i, size_t& length) {
@@ -385,24 +497,18 @@ inline void AppendValue(TXMLString& out, std::string_view s) {
   wchar_t* p = start;
   size_t i = 0;
   while (i < s.size()) {
-    if (i + 8 <= s.size()) {
-      uint64_t word;
-      std::memcpy(&word, s.data() + i, 8);
-      if (((word & 0x8080808080808080ull) | BytesEqual(word, '&')) == 0) {
-        for (size_t k = 0; k < 8; ++k) p[k] = static_cast<wchar_t>(static_cast<unsigned char>(s[i + k]));
-        p += 8;
-        i += 8;
-        continue;
-      }
-    }
+    const size_t run = WidenPlain<true>(s, i, p);
+    p += run;
+    i += run;
+    if (i >= s.size()) break;
     if (s[i] == '&') {
       size_t length = 1;
       const wchar_t c = EntityAt(s, i, length);
       *p++ = c ? c : L'&';
       i += length;
-      continue;
+    } else {
+      DecodeOne(s, i, p);
     }
-    DecodeOne(s, i, p);
   }
   out.Truncate(before + static_cast<size_t>(p - start));
 }
@@ -432,6 +538,14 @@ inline size_t QuoteBefore(std::wstring_view t, size_t i, size_t end) {
   return i;
 }
 inline size_t QuoteBefore(std::string_view t, size_t i, size_t end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  for (; i + 16 <= end; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+    if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))))
+      return i + static_cast<size_t>(std::countr_zero(m));
+  }
+#endif
   for (; i + 8 <= end; i += 8) {
     uint64_t word;
     std::memcpy(&word, t.data() + i, 8);
@@ -454,13 +568,16 @@ View<C> ParseStartTag(View<C> t, TXMLNode& node, NameTable& names) {
   const View<C> tag = t.substr(1, i - 1);
   AssignText(node.Tag, tag);
   // Attributes are gathered first, so that the element's list grows once.
-  struct Found {
-    View<C> name, value;
+  struct Found {  // left uninitialised: clearing them costs more than a short tag
+    size_t name, nameSize, value, valueSize;
   } found[16];
   size_t count = 0;
   const auto store = [&] {
     node.Attrs.reserve(node.Attrs.size() + count);
-    for (size_t k = 0; k < count; ++k) SetParsedAttr(node, found[k].name, found[k].value, names);
+    for (size_t k = 0; k < count; ++k) {
+      const Found& f = found[k];
+      SetParsedAttr(node, View<C>(t.data() + f.name, f.nameSize), View<C>(t.data() + f.value, f.valueSize), names);
+    }
     count = 0;
   };
   ++i;
@@ -469,13 +586,13 @@ View<C> ParseStartTag(View<C> t, TXMLNode& node, NameTable& names) {
     const size_t nameStart = i;
     while (i < end && IsNameUnit(t[i])) ++i;
     if (i >= end) break;  // a name whose value never comes is dropped
-    const View<C> name = t.substr(nameStart, i - nameStart);
+    const size_t nameSize = i - nameStart;
     ++i;
-    i = QuoteBefore(t, i, end);
+    if (i >= end || t[i] != C('"')) i = QuoteBefore(t, i, end);  // mostly right after the "="
     const size_t valueStart = ++i;
     i = QuoteBefore(t, i, end);
     if (i >= end) break;
-    found[count++] = {name, t.substr(valueStart, i - valueStart)};
+    found[count++] = {nameStart, nameSize, valueStart, i - valueStart};
     if (count == std::size(found)) store();
     ++i;
   }
@@ -735,22 +852,47 @@ void TXMLNode::operator delete(TXMLNode* node, std::destroying_delete_t) noexcep
 
 TXMLNode::~TXMLNode() {
   if (Nodes.empty()) return;
+  if (arena_ && DropWithArena()) return;
   // Deep trees from foreign files must not exhaust the stack: the subtree is
   // flattened first and its elements released one by one.
   std::vector<std::unique_ptr<TXMLNode>> doomed(std::make_move_iterator(Nodes.begin()),
                                                 std::make_move_iterator(Nodes.end()));
   Nodes.clear();
-  size_t onArena = arena_ ? 1 : 0;
   for (size_t k = 0; k < doomed.size(); ++k) {
     TXMLNode* n = doomed[k].get();
-    if (arena_ && n->arena_ == arena_) ++onArena;
     for (auto& c : n->Nodes) doomed.push_back(std::move(c));
     n->Nodes.clear();
   }
-  // When these are all the arena's elements, it goes with them, and nothing
-  // released on the way needs keeping for reuse.
-  if (arena_ && onArena == arena_->References()) arena_->Abandon();
   while (!doomed.empty()) doomed.pop_back();
+}
+
+// A whole document going, the usual case: when the elements below this one
+// are all the others left on its arena, the arena goes with them at once,
+// without visiting their text nor releasing them one by one. Elements from
+// elsewhere below them are released as usual. False: others are still in use.
+bool TXMLNode::DropWithArena() {
+  size_t onArena = 1;
+  std::vector<TXMLNode*> pending{this};
+  std::vector<std::unique_ptr<TXMLNode>*> foreign;
+  while (!pending.empty()) {
+    TXMLNode* n = pending.back();
+    pending.pop_back();
+    for (auto& c : n->Nodes) {
+      if (!c) continue;
+      if (c->arena_ == arena_) {
+        ++onArena;
+        pending.push_back(c.get());
+      } else {
+        foreign.push_back(&c);
+      }
+    }
+  }
+  if (onArena != arena_->References()) return false;
+  arena_->Abandon();
+  for (auto* f : foreign) f->reset();
+  for (auto& c : Nodes) (void)c.release();  // the only list whose teardown still runs
+  arena_->Unref(onArena - 1);              // this element's own reference goes in its delete
+  return true;
 }
 
 TXMLNode* TXMLNode::AddNode(std::unique_ptr<TXMLNode> node) {

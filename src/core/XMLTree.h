@@ -74,6 +74,7 @@ class TXMLNode {
 
  private:
   explicit TXMLNode(TXMLArena* arena, std::wstring_view tag);
+  bool DropWithArena();
 
   TXMLArena* arena_ = nullptr;  // one reference held while the element lives
 };

@@ -301,6 +301,31 @@ TEST(XMLTree, Utf8BytesReadAsTheirDecodedLines) {
   }
 }
 
+// The same at every place of the blocks the bytes are scanned in: valid
+// characters and the invalid ones the decoder replaces, in a value, a name
+// and the text between elements, then at a line's end.
+TEST(XMLTree, Utf8BytesReadAsTheirDecodedLinesAtEveryOffset) {
+  const char* pieces[] = {
+      "\xC3\xA9",          "\xD0\x96\xD0\xB8\xD0\xB7", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+      "\xC0\x80",          "\xC3",                     "\xA9",          "\xC3\xC3\xA9",
+      "\xE0\x80\x80",      "\xED\xA0\x80",              "\xDF",          "&amp;\xC3\xA9&lt;",
+  };
+  for (const char* piece : pieces) {
+    for (size_t offset = 0; offset < 18; ++offset) {
+      const std::string pad(offset, 'x'), p = pad + piece, tail(20, 'y');
+      for (const std::string& body : {"<S v=\"" + p + tail + "\"/>", "<S " + p + "=\"1\"/>", p + tail, "<T/>" + p}) {
+        const std::string bytes = "\xEF\xBB\xBF<R>\r\n" + body + "\r\n</R>\r\n";
+        TXMLTree fromBytes, fromLines;
+        fromBytes.LoadFromBytes(bytes);
+        StringList l;
+        l.SetText(DecodeTextBytes(bytes).text);
+        fromLines.LoadFromStream(l.Items());
+        EXPECT_EQ(Dump(fromBytes), Dump(fromLines)) << body;
+      }
+    }
+  }
+}
+
 // The writer's UTF-8 is the UTF-16 text encoded as a whole.
 TEST(XMLTree, WrittenBytesAreTheTextInUtf8) {
   const std::wstring values[] = {L"plain", L"\x0416&<>\"'", std::wstring(L"a") + wchar_t(0xD83D) + wchar_t(0xDE00),
