@@ -308,63 +308,96 @@ size_t ValidSequence(std::string_view s, size_t i) {
   return extra + 1;
 }
 
-// One pass over the bytes: their lines as a text-file reader sees them (CR,
-// LF or CR LF end a line; a final line break does not start another line),
-// and whether they are UTF-8 that the text decoder takes without a
-// replacement character (false: the lines are incomplete).
-bool Utf8Lines(std::string_view s, std::vector<std::string_view>& lines) {
-  const size_t n = s.size();
-  size_t start = 0, i = 0;
-  while (i < n) {
+// Lines handed to the parse one by one from a list.
+template <typename C>
+class LineList {
+ public:
+  explicit LineList(const std::vector<View<C>>& lines) : lines_(lines) {}
+  bool More() const { return next_ < lines_.size(); }
+  View<C> Take() { return lines_[next_++]; }
+
+ private:
+  const std::vector<View<C>>& lines_;
+  size_t next_ = 0;
+};
+
+// The lines of UTF-8 bytes as a text-file reader sees them (CR, LF or CR LF
+// end a line; a final line break does not start another line), found as the
+// parse takes them, so that it reads each line while the line is still in
+// the cache. Each is checked on the way to be UTF-8 that the text decoder
+// takes without a replacement character; one that is not ends the lines, and
+// Valid tells. Lines never taken are never looked at: they cannot change what
+// the parse gives.
+class Utf8LineSource {
+ public:
+  explicit Utf8LineSource(std::string_view s) : s_(s) {}
+  bool More() const { return pos_ < s_.size(); }
+  bool Valid() const { return valid_; }
+
+  std::string_view Take() {
+    const std::string_view s = s_;
+    const size_t n = s.size(), start = pos_;
+    size_t i = pos_;
+    for (;;) {
 #if defined(__SSE2__)
-    // Sixteen bytes at a time up to the next line break or the next
-    // character the loop below must look at.
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    while (i + 16 <= n) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-      const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
-      const auto breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
-      if ((high | breaks) == 0) {
-        i += 16;
-        continue;
-      }
-      if (breaks == 0) {
-        // Two-byte characters, most non-ASCII text of a settings file, are
-        // checked in place: each lead byte C2..DF is followed by exactly one
-        // continuation byte 80..BF. A lead in the last place starts the next
-        // block. Anything else goes to the loop below.
-        const __m128i fromLead = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2)));
-        const __m128i fromCont = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(0x80)));
-        const auto lead = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(fromLead, _mm_set1_epi8(0xDF - 0xC2)), fromLead)));
-        const auto cont = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(fromCont, _mm_set1_epi8(0xBF - 0x80)), fromCont)));
-        if ((high & ~(lead | cont)) == 0 && cont == ((lead & 0x7FFFu) << 1)) {
-          i += (lead & 0x8000u) ? 15 : 16;
+      // Sixteen bytes at a time up to the next line break or the next
+      // character the loop below must look at.
+      const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+      while (i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+        const auto breaks =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        if ((high | breaks) == 0) {
+          i += 16;
           continue;
         }
+        if (breaks == 0) {
+          // Two-byte characters, most non-ASCII text of a settings file, are
+          // checked in place: each lead byte C2..DF is followed by exactly
+          // one continuation byte 80..BF. A lead in the last place starts the
+          // next block. Anything else goes to the loop below.
+          const __m128i fromLead = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2)));
+          const __m128i fromCont = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(0x80)));
+          const auto lead = static_cast<unsigned>(
+              _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(fromLead, _mm_set1_epi8(0xDF - 0xC2)), fromLead)));
+          const auto cont = static_cast<unsigned>(
+              _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(fromCont, _mm_set1_epi8(0xBF - 0x80)), fromCont)));
+          if ((high & ~(lead | cont)) == 0 && cont == ((lead & 0x7FFFu) << 1)) {
+            i += (lead & 0x8000u) ? 15 : 16;
+            continue;
+          }
+        }
+        i += static_cast<size_t>(std::countr_zero(high | breaks));
+        break;
       }
-      i += static_cast<size_t>(std::countr_zero(high | breaks));
-      break;
-    }
-    if (i >= n) break;
 #endif
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b == '\r' || b == '\n') {
-      lines.push_back(s.substr(start, i - start));
-      i += (b == '\r' && i + 1 < n && s[i + 1] == '\n') ? 2 : 1;
-      start = i;
-    } else if (b < 0x80) {
-      ++i;
-    } else if (const size_t length = ValidSequence(s, i)) {
-      i += length;
-    } else {
-      return false;
+      if (i >= n) {
+        pos_ = n;
+        return s.substr(start);
+      }
+      const auto b = static_cast<unsigned char>(s[i]);
+      if (b == '\r' || b == '\n') {
+        pos_ = i + ((b == '\r' && i + 1 < n && s[i + 1] == '\n') ? 2 : 1);
+        return s.substr(start, i - start);
+      }
+      if (b < 0x80) {
+        ++i;
+      } else if (const size_t length = ValidSequence(s, i)) {
+        i += length;
+      } else {
+        valid_ = false;
+        pos_ = n;
+        return {};
+      }
     }
   }
-  if (start < n) lines.push_back(s.substr(start));
-  return true;
-}
+
+ private:
+  std::string_view s_;
+  size_t pos_ = 0;
+  bool valid_ = true;
+};
 
 // Position of "</" at or after from, or npos. Every line inside an element
 // is searched for its end tag, so the bytes are searched for both characters
@@ -686,15 +719,12 @@ void AppendEncoded(Str& out, std::wstring_view s) {
 
 // Token reader over the document's lines (line mode) or over the lines
 // joined into one string (strict mode). A token stays valid until the next.
-template <typename C>
+template <typename C, typename Lines>
 class Reader {
  public:
-  Reader(const std::vector<View<C>>& lines, bool strict) : lines_(lines), strict_(strict) {
+  Reader(Lines& lines, bool strict) : lines_(lines), strict_(strict) {
     if (strict_) {
-      size_t total = 0;
-      for (const auto& l : lines_) total += l.size() + 2;
-      joined_.reserve(total);
-      for (const auto& l : lines_) joined_.append(l).append({C('\r'), C('\n')});
+      while (lines_.More()) joined_.append(lines_.Take()).append({C('\r'), C('\n')});
     }
   }
 
@@ -704,8 +734,8 @@ class Reader {
   bool Strict() const { return strict_; }
 
  private:
-  bool MoreLines() const { return line_ + 1 < lines_.size(); }
-  View<C> TakeLineTrimmed() { return MoreLines() ? TrimLeftView(lines_[++line_]) : View<C>(); }
+  bool MoreLines() const { return lines_.More(); }
+  View<C> TakeLineTrimmed() { return MoreLines() ? TrimLeftView(lines_.Take()) : View<C>(); }
 
   View<C> NextLine() {
     View<C> text = TakeLineTrimmed();
@@ -721,7 +751,7 @@ class Reader {
       scratch_.assign(text);
       bool closed = false;
       while (!closed && MoreLines()) {
-        const View<C> next = lines_[++line_];
+        const View<C> next = lines_.Take();
         scratch_.append({C('\r'), C('\n')}).append(next);
         closed = Contains(next, C('>'));
       }
@@ -756,9 +786,8 @@ class Reader {
     return scratch_;
   }
 
-  const std::vector<View<C>>& lines_;
+  Lines& lines_;
   const bool strict_;
-  size_t line_ = static_cast<size_t>(-1);  // last line consumed (FLine); wraps to 0 on the first
   std::basic_string<C> joined_;
   size_t pos_ = 0;
   std::basic_string<C> pending_;
@@ -766,9 +795,9 @@ class Reader {
 };
 
 // The document element parsed from the lines, or nothing.
-template <typename C>
-std::unique_ptr<TXMLNode> ParseLines(const std::vector<View<C>>& lines, bool useStrictParsing) {
-  Reader<C> reader(lines, useStrictParsing);
+template <typename C, typename Lines>
+std::unique_ptr<TXMLNode> ParseLines(Lines& lines, bool useStrictParsing) {
+  Reader<C, Lines> reader(lines, useStrictParsing);
   View<C> t;
   for (;;) {
     t = reader.Next();
@@ -984,18 +1013,25 @@ void TXMLTree::Clear() {
 }
 
 void TXMLTree::LoadFromStream(const std::vector<std::wstring>& lines, bool useStrictParsing) {
-  Adopt(ParseLines(std::vector<std::wstring_view>(lines.begin(), lines.end()), useStrictParsing));
+  const std::vector<std::wstring_view> views(lines.begin(), lines.end());
+  LineList<wchar_t> list(views);
+  Adopt(ParseLines<wchar_t>(list, useStrictParsing));
 }
 
 void TXMLTree::LoadFromBytes(std::string_view bytes, bool useStrictParsing) {
   const std::string_view bom = "\xEF\xBB\xBF";
-  std::vector<std::string_view> lines;
-  if (!useStrictParsing && bytes.starts_with(bom) && Utf8Lines(bytes.substr(bom.size()), lines)) {
-    Adopt(ParseLines(lines, false));
-    return;
+  if (!useStrictParsing && bytes.starts_with(bom)) {
+    Utf8LineSource source(bytes.substr(bom.size()));
+    std::unique_ptr<TXMLNode> root = ParseLines<char>(source, false);
+    if (source.Valid()) {
+      Adopt(std::move(root));
+      return;
+    }
   }
   const std::wstring text = DecodeTextBytes(bytes).text;
-  Adopt(ParseLines(LineViews(std::wstring_view(text)), useStrictParsing));
+  const std::vector<std::wstring_view> views = LineViews(std::wstring_view(text));
+  LineList<wchar_t> list(views);
+  Adopt(ParseLines<wchar_t>(list, useStrictParsing));
 }
 
 // A parse clears the document; the element it found, if any, becomes the root.

@@ -289,6 +289,7 @@ TEST(XMLTree, Utf8BytesReadAsTheirDecodedLines) {
       "<R>\r\n<S>\xE2\x82\xAC</S><!-- x -->\r\n<Z a=\"&QUOT;\" a=\"2\"/>\r\n</R>",
       "\xC3\xA9",
       "<\xC3\xA9",
+      "<R>\r\n<a v=\"\xC3\xA9\"/>\r\n</R>\r\n\xC3(\r\n<b/>\r\n",  // not UTF-8 after the document element
   };
   for (const char* doc : docs) {
     const std::string bytes = std::string("\xEF\xBB\xBF") + doc;
