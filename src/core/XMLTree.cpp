@@ -38,31 +38,13 @@ template <typename C>
 bool EndsWith(View<C> s, std::string_view p) {
   return s.size() >= p.size() && StartsWith(s.substr(s.size() - p.size()), p);
 }
-// Lines are short: an inline scan beats a library call on them.
-inline size_t FindUnit(std::wstring_view s, wchar_t c, size_t from) { return s.find(c, from); }
-inline size_t FindUnit(std::string_view s, char c, size_t from) {
-  size_t i = from;
-#if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi8(c);
-  for (; i + 16 <= s.size(); i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-    if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted))))
-      return i + static_cast<size_t>(std::countr_zero(m));
-  }
-#endif
-  for (; i < s.size(); ++i) {
-    if (s[i] == c) return i;
-  }
-  return std::string_view::npos;
-}
 template <typename C>
 bool Contains(View<C> s, C c) {
-  return FindUnit(s, c, 0) != View<C>::npos;
+  return s.find(c) != View<C>::npos;
 }
 template <typename C>
 size_t Find(View<C> s, std::string_view p, size_t from = 0) {
-  const auto first = static_cast<C>(p[0]);
-  for (size_t pos = FindUnit(s, first, from); pos != View<C>::npos; pos = FindUnit(s, first, pos + 1)) {
+  for (size_t pos = s.find(static_cast<C>(p[0]), from); pos != View<C>::npos; pos = s.find(static_cast<C>(p[0]), pos + 1)) {
     if (StartsWith(s.substr(pos), p)) return pos;
   }
   return View<C>::npos;
@@ -250,27 +232,8 @@ class NameTable {
     size_t n;
     char bytes[kLongest];  // the same ASCII name, for comparing with bytes
   };
-  // Names are short: overlapping loads of the first and the last bytes, no
-  // loop and no library call.
   static bool Same(const Slot& slot, std::string_view name) {
-    const char* a = slot.bytes;
-    const char* b = name.data();
-    const size_t n = name.size();
-    if (n >= 8) {
-      for (size_t k = 0; k + 8 < n; k += 8) {
-        if (Load<uint64_t>(a + k) != Load<uint64_t>(b + k)) return false;
-      }
-      return Load<uint64_t>(a + n - 8) == Load<uint64_t>(b + n - 8);
-    }
-    if (n >= 4) return Load<uint32_t>(a) == Load<uint32_t>(b) && Load<uint32_t>(a + n - 4) == Load<uint32_t>(b + n - 4);
-    if (n >= 2) return Load<uint16_t>(a) == Load<uint16_t>(b) && Load<uint16_t>(a + n - 2) == Load<uint16_t>(b + n - 2);
-    return a[0] == b[0];
-  }
-  template <typename T>
-  static T Load(const char* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+    return std::memcmp(slot.bytes, name.data(), name.size()) == 0;
   }
   static bool Same(const Slot& slot, std::wstring_view name) {
     return std::equal(name.begin(), name.end(), slot.p);
