@@ -534,14 +534,6 @@ inline size_t QuoteBefore(std::wstring_view t, size_t i, size_t end) {
   return i;
 }
 inline size_t QuoteBefore(std::string_view t, size_t i, size_t end) {
-#if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"');
-  for (; i + 16 <= end; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
-    if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))))
-      return i + static_cast<size_t>(std::countr_zero(m));
-  }
-#endif
   for (; i + 8 <= end; i += 8) {
     uint64_t word;
     std::memcpy(&word, t.data() + i, 8);
