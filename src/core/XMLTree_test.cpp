@@ -276,6 +276,17 @@ std::wstring Dump(const TXMLTree& tree) {
   return out;
 }
 
+// The tree read straight from UTF-8 bytes, dumped beside the one their
+// decoded lines give.
+std::pair<std::wstring, std::wstring> FromBytesAndFromLines(const std::string& bytes) {
+  TXMLTree fromBytes, fromLines;
+  fromBytes.LoadFromBytes(bytes);
+  StringList l;
+  l.SetText(DecodeTextBytes(bytes).text);
+  fromLines.LoadFromStream(l.Items());
+  return {Dump(fromBytes), Dump(fromLines)};
+}
+
 // A UTF-8 document is read straight from its bytes; the tree must be the one
 // its decoded lines give, whatever characters stand where the grammar looks.
 TEST(XMLTree, Utf8BytesReadAsTheirDecodedLines) {
@@ -292,13 +303,8 @@ TEST(XMLTree, Utf8BytesReadAsTheirDecodedLines) {
       "<R>\r\n<a v=\"\xC3\xA9\"/>\r\n</R>\r\n\xC3(\r\n<b/>\r\n",  // not UTF-8 after the document element
   };
   for (const char* doc : docs) {
-    const std::string bytes = std::string("\xEF\xBB\xBF") + doc;
-    TXMLTree fromBytes, fromLines;
-    fromBytes.LoadFromBytes(bytes);
-    StringList l;
-    l.SetText(DecodeTextBytes(bytes).text);
-    fromLines.LoadFromStream(l.Items());
-    EXPECT_EQ(Dump(fromBytes), Dump(fromLines)) << doc;
+    const auto [fromBytes, fromLines] = FromBytesAndFromLines(std::string("\xEF\xBB\xBF") + doc);
+    EXPECT_EQ(fromBytes, fromLines) << doc;
   }
 }
 
@@ -315,13 +321,8 @@ TEST(XMLTree, Utf8BytesReadAsTheirDecodedLinesAtEveryOffset) {
     for (size_t offset = 0; offset < 18; ++offset) {
       const std::string pad(offset, 'x'), p = pad + piece, tail(20, 'y');
       for (const std::string& body : {"<S v=\"" + p + tail + "\"/>", "<S " + p + "=\"1\"/>", p + tail, "<T/>" + p}) {
-        const std::string bytes = "\xEF\xBB\xBF<R>\r\n" + body + "\r\n</R>\r\n";
-        TXMLTree fromBytes, fromLines;
-        fromBytes.LoadFromBytes(bytes);
-        StringList l;
-        l.SetText(DecodeTextBytes(bytes).text);
-        fromLines.LoadFromStream(l.Items());
-        EXPECT_EQ(Dump(fromBytes), Dump(fromLines)) << body;
+        const auto [fromBytes, fromLines] = FromBytesAndFromLines("\xEF\xBB\xBF<R>\r\n" + body + "\r\n</R>\r\n");
+        EXPECT_EQ(fromBytes, fromLines) << body;
       }
     }
   }
