@@ -134,15 +134,15 @@ build_gtest() {
 
 # Writes the locations of the built dependencies for CMake to read.
 write_dep_paths() {
-  local f="$KQ_CACHE/deps.cmake"
+  local f="$KQ_CACHE/deps.cmake" tmp="$KQ_CACHE/deps.cmake.$$"  # own name: two ./kq commands may run at once
   {
     echo "set(KQ_OPENSSL_DIR \"$(dep_dir openssl)\")"
     echo "set(KQ_PCRE2_DIR \"$(dep_dir pcre2)\")"
     echo "set(KQ_7ZIP_DIR \"$(dep_dir 7zip)\")"
     echo "set(KQ_GTEST_DIR \"$KQ_CACHE/deps/googletest-$(dpkg-query -W -f='${Version}' googletest)\")"
-  } >"$f.tmp"
+  } >"$tmp"
   # Rewriting an unchanged file would make CMake configure again.
-  if cmp -s "$f.tmp" "$f"; then rm "$f.tmp"; else mv "$f.tmp" "$f"; fi
+  if cmp -s "$tmp" "$f"; then rm "$tmp"; else mv "$tmp" "$f"; fi
 }
 
 main() {
