@@ -129,12 +129,6 @@ inline void DecodeOne(std::string_view s, size_t& i, wchar_t*& p) {
   }
 }
 
-// Appends text as stored: UTF-16 as it is, UTF-8 (valid) decoded straight
-// into the string; a UTF-8 text never has fewer bytes than UTF-16 units.
-template <typename Str>
-void AppendText(Str& out, std::wstring_view s) {
-  out.append(s);
-}
 // The plain bytes at s[i] widened into p, which has room for every byte
 // left: a block at a time, all of it written, and how many of them come
 // before the first byte the caller handles (a non-ASCII byte, and "&" when
@@ -177,21 +171,80 @@ inline size_t WidenPlain(std::string_view s, size_t i, wchar_t* p) {
   return k - i;
 }
 
-void AppendText(TXMLString& out, std::string_view s) {
+// Compares with an ASCII lower-case name, ignoring ASCII case.
+template <typename C>
+bool IsEntity(View<C> s, std::string_view name) {
+  if (s.size() < name.size()) return false;
+  for (size_t k = 0; k < name.size(); ++k) {
+    C c = s[k];
+    if (c >= C('A') && c <= C('Z')) c = static_cast<C>(c + ('a' - 'A'));
+    if (c != static_cast<C>(name[k])) return false;
+  }
+  return true;
+}
+
+// The character an entity reference at s[i] stands for, and its length;
+// 0 when there is none (ASCII case ignored, as AppendDecoded does).
+inline wchar_t EntityAt(std::string_view s, size_t i, size_t& length) {
+  if (i + 1 >= s.size()) return 0;
+  // The writer's own spelling first.
+  if (s.size() - i >= 5 && std::memcmp(s.data() + i, "&amp;", 5) == 0) return length = 5, L'&';
+  if (s.size() - i >= 6 && std::memcmp(s.data() + i, "&quot;", 6) == 0) return length = 6, L'"';
+  std::string_view name;
+  wchar_t c = 0;
+  switch (s[i + 1] | 0x20) {
+    case 'a':
+      if (IsEntity(s.substr(i), "&amp;")) {
+        name = "&amp;";
+        c = L'&';
+      } else if (IsEntity(s.substr(i), "&apos;")) {
+        name = "&apos;";
+        c = L'\'';
+      }
+      break;
+    case 'l': name = "&lt;", c = L'<'; break;
+    case 'g': name = "&gt;", c = L'>'; break;
+    case 'q': name = "&quot;", c = L'"'; break;
+    default: return 0;
+  }
+  if (!c || !IsEntity(s.substr(i), name)) return 0;
+  length = name.size();
+  return c;
+}
+
+// Valid UTF-8 decoded straight into the string, and with kEntities the
+// entity references too; a UTF-8 text never has fewer bytes than UTF-16
+// units, so every block fits: p - start <= i.
+template <bool kEntities>
+void AppendUtf8(TXMLString& out, std::string_view s) {
   if (s.empty()) return;
   const size_t before = out.size();
-  // Never more units than bytes, so every block fits: p - start <= i.
   wchar_t* const start = out.AppendSpace(s.size());
   wchar_t* p = start;
   size_t i = 0;
   while (i < s.size()) {
-    const size_t run = WidenPlain<false>(s, i, p);
+    const size_t run = WidenPlain<kEntities>(s, i, p);
     p += run;
     i += run;
-    if (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x80) DecodeOne(s, i, p);
+    if (i >= s.size()) break;
+    if (kEntities && s[i] == '&') {
+      size_t length = 1;
+      const wchar_t c = EntityAt(s, i, length);
+      *p++ = c ? c : L'&';
+      i += length;
+    } else {
+      DecodeOne(s, i, p);
+    }
   }
   out.Truncate(before + static_cast<size_t>(p - start));
 }
+
+// Appends text as stored: UTF-16 as it is, UTF-8 decoded.
+template <typename Str>
+void AppendText(Str& out, std::wstring_view s) {
+  out.append(s);
+}
+void AppendText(TXMLString& out, std::string_view s) { AppendUtf8<false>(out, s); }
 template <typename C>
 void AssignText(TXMLString& out, View<C> s) {
   out.clear();
@@ -412,18 +465,6 @@ std::vector<View<C>> LineViews(View<C> text) {
   return lines;
 }
 
-// Compares with an ASCII lower-case name, ignoring ASCII case.
-template <typename C>
-bool IsEntity(View<C> s, std::string_view name) {
-  if (s.size() < name.size()) return false;
-  for (size_t k = 0; k < name.size(); ++k) {
-    C c = s[k];
-    if (c >= C('A') && c <= C('Z')) c = static_cast<C>(c + ('a' - 'A'));
-    if (c != static_cast<C>(name[k])) return false;
-  }
-  return true;
-}
-
 // One pass, left to right: each reference is replaced once, so "&amp;lt;"
 // gives back the "&lt;" that was encoded.
 template <typename Str, typename C>
@@ -454,60 +495,9 @@ void AppendDecoded(Str& out, View<C> s) {
   AppendText(out, s.substr(done));
 }
 
-// The character an entity reference at s[i] stands for, and its length;
-// 0 when there is none (ASCII case ignored, as AppendDecoded does).
-inline wchar_t EntityAt(std::string_view s, size_t i, size_t& length) {
-  if (i + 1 >= s.size()) return 0;
-  // The writer's own spelling first.
-  if (s.size() - i >= 5 && std::memcmp(s.data() + i, "&amp;", 5) == 0) return length = 5, L'&';
-  if (s.size() - i >= 6 && std::memcmp(s.data() + i, "&quot;", 6) == 0) return length = 6, L'"';
-  std::string_view name;
-  wchar_t c = 0;
-  switch (s[i + 1] | 0x20) {
-    case 'a':
-      if (IsEntity(s.substr(i), "&amp;")) {
-        name = "&amp;";
-        c = L'&';
-      } else if (IsEntity(s.substr(i), "&apos;")) {
-        name = "&apos;";
-        c = L'\'';
-      }
-      break;
-    case 'l': name = "&lt;", c = L'<'; break;
-    case 'g': name = "&gt;", c = L'>'; break;
-    case 'q': name = "&quot;", c = L'"'; break;
-    default: return 0;
-  }
-  if (!c || !IsEntity(s.substr(i), name)) return 0;
-  length = name.size();
-  return c;
-}
-
-// A value as stored, decoded in one pass straight into the string: runs of
-// ASCII without entities, the bulk of most values, eight bytes at a time.
+// A value as stored, entity references decoded in the same pass.
 inline void AppendValue(TXMLString& out, std::wstring_view raw) { AppendDecoded(out, raw); }
-inline void AppendValue(TXMLString& out, std::string_view s) {
-  if (s.empty()) return;
-  const size_t before = out.size();
-  wchar_t* const start = out.AppendSpace(s.size());  // never more units than bytes
-  wchar_t* p = start;
-  size_t i = 0;
-  while (i < s.size()) {
-    const size_t run = WidenPlain<true>(s, i, p);
-    p += run;
-    i += run;
-    if (i >= s.size()) break;
-    if (s[i] == '&') {
-      size_t length = 1;
-      const wchar_t c = EntityAt(s, i, length);
-      *p++ = c ? c : L'&';
-      i += length;
-    } else {
-      DecodeOne(s, i, p);
-    }
-  }
-  out.Truncate(before + static_cast<size_t>(p - start));
-}
+inline void AppendValue(TXMLString& out, std::string_view s) { AppendUtf8<true>(out, s); }
 
 // A later attribute of the same name replaces the earlier one.
 template <typename C>
