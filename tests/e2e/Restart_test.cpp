@@ -23,32 +23,17 @@ constexpr wchar_t kAlertClass[] = L"KQAlert";
 
 // The player's main window of any process but `not1` and `not2`.
 HWND OtherPlayer(DWORD not1, DWORD not2) {
-  struct Search {
-    DWORD a, b;
-    HWND found;
-  } s{not1, not2, nullptr};
-  EnumWindows(
-      [](HWND h, LPARAM lp) -> BOOL {
-        auto* p = reinterpret_cast<Search*>(lp);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(h, &pid);
-        wchar_t cls[64];
-        if (pid != p->a && pid != p->b && GetClassNameW(h, cls, 64) && lstrcmpW(cls, L"CorvalynFront") == 0 &&
-            GetWindowLongW(h, GWL_STYLE) != 0) {
-          p->found = h;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
+  for (HWND h : TopLevelWindows(L"CorvalynFront")) {
+    const DWORD pid = WindowProcess(h);
+    if (pid != not1 && pid != not2 && GetWindowLongW(h, GWL_STYLE) != 0) return h;
+  }
+  return nullptr;
 }
 
 // A player the test did not start: the one the restart started.
 class Restarted {
  public:
-  explicit Restarted(HWND main) : main_(main) {
-    GetWindowThreadProcessId(main, &pid_);
+  explicit Restarted(HWND main) : main_(main), pid_(WindowProcess(main)) {
     process_ = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, pid_);
   }
   ~Restarted() {

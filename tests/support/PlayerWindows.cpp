@@ -8,21 +8,10 @@ namespace {
 constexpr wchar_t kClass[] = L"CorvalynFront";
 
 std::vector<HWND> PlayerWindows(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    std::vector<HWND> found;
-  } s{pid, {}};
-  EnumWindows(
-      [](HWND hwnd, LPARAM lp) -> BOOL {
-        auto* p = reinterpret_cast<Search*>(lp);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(hwnd, &owner);
-        wchar_t cls[64];
-        if (owner == p->pid && GetClassNameW(hwnd, cls, 64) && lstrcmpW(cls, kClass) == 0) p->found.push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
+  std::vector<HWND> found;
+  for (HWND h : TopLevelWindows(kClass))
+    if (WindowProcess(h) == pid) found.push_back(h);
+  return found;
 }
 
 bool IsDialog(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION; }

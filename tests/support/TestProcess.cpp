@@ -27,27 +27,32 @@ TestProcess::~TestProcess() {
   CloseHandle(pi_.hProcess);
 }
 
-HWND FindProcessWindow(DWORD pid, const wchar_t* className) {
+std::vector<HWND> TopLevelWindows(const wchar_t* className) {
   struct Search {
-    DWORD pid;
     const wchar_t* cls;
-    HWND found;
-  } s{pid, className, nullptr};
+    std::vector<HWND> found;
+  } s{className, {}};
   EnumWindows(
       [](HWND hwnd, LPARAM lp) -> BOOL {
         auto* p = reinterpret_cast<Search*>(lp);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(hwnd, &owner);
-        if (owner != p->pid) return TRUE;
         wchar_t cls[256];
-        if (GetClassNameW(hwnd, cls, 256) && lstrcmpW(cls, p->cls) == 0) {
-          p->found = hwnd;
-          return FALSE;
-        }
+        if (GetClassNameW(hwnd, cls, 256) && lstrcmpW(cls, p->cls) == 0) p->found.push_back(hwnd);
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&s));
   return s.found;
+}
+
+DWORD WindowProcess(HWND hwnd) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  return pid;
+}
+
+HWND FindProcessWindow(DWORD pid, const wchar_t* className) {
+  for (HWND h : TopLevelWindows(className))
+    if (WindowProcess(h) == pid) return h;
+  return nullptr;
 }
 
 HWND TestProcess::WaitForWindow(const wchar_t* className, DWORD timeoutMs) const {

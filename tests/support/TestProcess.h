@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace kq::test {
 
@@ -31,6 +32,9 @@ class TestProcess {
   PROCESS_INFORMATION pi_{};
 };
 
+// The top-level windows of the class, of every process, in z-order.
+std::vector<HWND> TopLevelWindows(const wchar_t* className);
+DWORD WindowProcess(HWND hwnd);
 // Finds a top-level window of the given process and class; null if none.
 HWND FindProcessWindow(DWORD pid, const wchar_t* className);
 
