@@ -16,6 +16,7 @@
 #include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
+#include "support/WindowDriver.h"
 
 namespace kq::test {
 namespace {
@@ -23,30 +24,18 @@ namespace {
 const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
 constexpr int kPlay = 100, kVolumeDown = 404, kShuffle = 267, kRepeat = 268;
 
-std::wstring Caption(HWND w) {
-  wchar_t text[512] = {};
-  GetWindowTextW(w, text, 512);
-  return text;
-}
-
 std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
 
-// Polls the caption until it is the expected one.
-bool WaitForCaption(HWND w, const std::wstring& expected, DWORD timeoutMs = 30000) {
-  for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
-    if (Caption(w) == expected) return true;
-    Sleep(50);
-  }
-  return false;
+// The clip's flat picture colour (#3366CC), within what scaling and the
+// colour conversion change.
+bool ShowsClipPicture(HWND main) {
+  const COLORREF c = ScreenPixel(Center(main));
+  auto within = [](int a, int b) { return a - b < 24 && b - a < 24; };
+  return within(GetRValue(c), 0x33) && within(GetGValue(c), 0x66) && within(GetBValue(c), 0xCC);
 }
 
-std::string Utf16File(const std::wstring& text) {
-  std::string bytes = "\xFF\xFE";
-  for (wchar_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>((c >> 8) & 0xFF);
-  }
-  return bytes;
+bool WaitForCaption(HWND w, const std::wstring& expected, DWORD timeoutMs = 30000) {
+  return WaitUntil([&] { return WindowText(w) == expected; }, timeoutMs);
 }
 
 class CommandLine : public ::testing::Test {
@@ -98,6 +87,7 @@ TEST_F(CommandLine, TheNamedFilePlaysAndASecondStartHandsItsFileOver) {
   HWND main = Start(Quoted(kMedia + L"clip.mp4"));
   ASSERT_NE(main, nullptr);
   EXPECT_TRUE(WaitForCaption(main, L"clip.mp4 - Corvalyn"));
+  EXPECT_TRUE(WaitUntil([&] { return ShowsClipPicture(main); }, 10000)) << "the clip's picture is not shown";
 
   // A second start while the first runs: it ends without a window of its
   // own, and the first plays its file.
@@ -117,7 +107,7 @@ TEST_F(CommandLine, TheNamedFilePlaysAndASecondStartHandsItsFileOver) {
 std::vector<std::wstring> TitlesShown(HWND main, DWORD ms) {
   std::vector<std::wstring> seen;
   for (DWORD waited = 0; waited < ms; waited += 25) {
-    const std::wstring c = Caption(main);
+    const std::wstring c = WindowText(main);
     const bool title = c.size() > 11 && c.compare(c.size() - 11, 11, L" - Corvalyn") == 0;
     if (title && (seen.empty() || seen.back() != c)) seen.push_back(c);
     Sleep(25);
@@ -127,7 +117,7 @@ std::vector<std::wstring> TitlesShown(HWND main, DWORD ms) {
 
 TEST_F(CommandLine, APlaylistPlaysToItsEndAndStopsOrWrapsWithRepeat) {
   FirstRun(nullptr);
-  folder_.WriteFile(L"KQ.kqp", Utf16File(kMedia + L"tone.wav\r\n\r\n" + kMedia + L"clip.mp4\r\n\r\n" + kMedia +
+  folder_.WriteFile(L"KQ.kqp", Utf16FileBytes(kMedia + L"tone.wav\r\n\r\n" + kMedia + L"clip.mp4\r\n\r\n" + kMedia +
                                          L"tone.mp3\r\n\r\n"));
   HWND main = Start();
   ASSERT_NE(main, nullptr);

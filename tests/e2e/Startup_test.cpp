@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -75,10 +76,12 @@ std::wstring FirstOutOfOrder(const std::vector<std::wstring>& lines, const std::
 }
 
 // Starts the player in the folder, lets the test look at it, ends it with 453.
-void RunPlayer(const PortablePlayerFolder& folder, const std::wstring& args = L"") {
+void RunPlayer(const PortablePlayerFolder& folder, const std::wstring& args = L"",
+               const std::function<void()>& whileRunning = {}) {
   TestProcess kq(folder.Exe(), args, folder.Path());
   HWND main = WaitForMainWindow(kq);
   ASSERT_NE(main, nullptr) << "no main window";
+  if (whileRunning) whileRunning();
   ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0));
   ASSERT_TRUE(kq.WaitForExit(20000)) << "player did not end after command 453";
   EXPECT_EQ(kq.ExitCode(), 0u);
@@ -160,7 +163,12 @@ TEST(Startup, UpgradeCarriesSettingsOverOrRebuilds) {
   };
 
   WriteBytes(folder.File(L"KQ.xml"), older("4.10.2", "3310"));
-  RunPlayer(folder);
+  // The carried-over settings are on disk at once, not only at the exit.
+  RunPlayer(folder, L"", [&] {
+    const std::string running = ReadBytes(folder.File(L"KQ.xml"));
+    EXPECT_NE(running.find(kRootLine), std::string::npos);
+    EXPECT_NE(running.find(" Skin=\"Blue.kqs\""), std::string::npos) << "the carry-over is not saved yet";
+  });
   auto lines = LogLines(folder.File(L"KQ.log"));
   EXPECT_TRUE(HasLine(lines, L"= AppBuild: 3320, PrefsBuild: 3310"));
   EXPECT_TRUE(folder.Exists(L"ExportSet.ini"));

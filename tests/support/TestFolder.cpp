@@ -99,4 +99,13 @@ std::wstring ReadUtf16File(const std::wstring& path) {
   return text;
 }
 
+std::string Utf16FileBytes(const std::wstring& text) {
+  std::string bytes = "\xFF\xFE";
+  for (wchar_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>((c >> 8) & 0xFF);
+  }
+  return bytes;
+}
+
 }  // namespace kq::test

@@ -28,6 +28,8 @@ std::wstring BuildFolder();
 // The text of a UTF-16LE file after its byte-order mark, such as the player's
 // log; empty when the file cannot be read.
 std::wstring ReadUtf16File(const std::wstring& path);
+// The bytes of such a file, mark included: the player's own lists are UTF-16LE.
+std::string Utf16FileBytes(const std::wstring& text);
 
 // A program folder holding a copy of KQ.exe, the renderer library and the
 // English language file, with the portable marker, so the player keeps its
