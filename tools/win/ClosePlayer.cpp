@@ -1,8 +1,9 @@
 // Asks a running player to end as a user closing its window would: every
-// "CorvalynFront" window (the first-run dialog, then the main window) gets
-// one WM_CLOSE, until none is left. `./kq run` calls it on Ctrl+C.
+// "CorvalynFront" window of its process (the first-run dialog, then the main
+// window) gets one WM_CLOSE, until the process has ended. `./kq run` calls it
+// on Ctrl+C.
 //   ClosePlayer.exe [seconds]   gives up after that long (default 60)
-// Exit code: 0 when no player window is left, 1 when some still is.
+// Exit code: 0 when the player has ended, 1 when it has not.
 #include <windows.h>
 
 #include <cstdio>
@@ -30,19 +31,28 @@ std::vector<HWND> PlayerWindows() {
 int wmain(int argc, wchar_t** argv) {
   const ULONGLONG limit = 1000ull * (argc > 1 ? std::wcstoul(argv[1], nullptr, 10) : 60);
   const ULONGLONG start = GetTickCount64();
+  HANDLE player = nullptr;
+  DWORD playerId = 0;
   // A window closed once is left to finish: a second close would start a
-  // second exit. A new window (the main one after the dialog) gets its own.
+  // second exit. The main window after the dialog is a new one, and for a
+  // moment between the two the process has no such window at all.
   std::set<HWND> asked;
-  for (;;) {
-    const std::vector<HWND> windows = PlayerWindows();
-    if (windows.empty()) return 0;
-    for (HWND w : windows) {
-      if (asked.insert(w).second) PostMessageW(w, WM_CLOSE, 0, 0);
+  while (GetTickCount64() - start < limit) {
+    for (HWND w : PlayerWindows()) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(w, &pid);
+      if (!player) {
+        player = OpenProcess(SYNCHRONIZE, FALSE, pid);
+        playerId = pid;
+      }
+      if (pid == playerId && asked.insert(w).second) PostMessageW(w, WM_CLOSE, 0, 0);
     }
-    if (GetTickCount64() - start > limit) {
-      std::fputs("ClosePlayer: the player is still open\n", stderr);
-      return 1;
+    if (player) {
+      if (WaitForSingleObject(player, 100) == WAIT_OBJECT_0) return 0;
+    } else {
+      Sleep(100);
     }
-    Sleep(100);
   }
+  std::fputs("ClosePlayer: the player is still open\n", stderr);
+  return 1;
 }
