@@ -3,6 +3,7 @@
 // receives the single-instance hand-over and drives the core timer.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "core/CoreNeighbours.h"
@@ -36,6 +37,10 @@ class TfrMain : public IMainWindow, public IPlayerWindow {
   void StopCoreTimer() override;
   void ResetCaption() override { SetWindowTextW(hwnd_, kIdleCaption); }
 
+  // Message 1035: the renderer library has an event waiting.
+  static constexpr UINT kVideoEventMessage = WM_USER + 11;
+  void SetVideoEventHandler(std::function<void()> handler) { onVideoEvent_ = std::move(handler); }
+
   // The player controller, its engine and the playlist while they exist.
   void AttachPlayer(TPlayer* player, CKQPlayerVideo* video, TPlayList* list);
 
@@ -50,8 +55,8 @@ class TfrMain : public IMainWindow, public IPlayerWindow {
   std::wstring Text(const std::wstring& key) override;
 
   // Playback and window operations the commands run.
-  void Play(int bookmark, bool doPlaying);
-  void Pause(bool ignoreDvdMenu);
+  void Play(int bookmark, bool doPlaying) override;
+  void Pause(bool ignoreDvdMenu) override;
   void Stop();
   void SoundMute();
   void SetMuteDown(bool down) { muteDown_ = down; }
@@ -71,6 +76,7 @@ class TfrMain : public IMainWindow, public IPlayerWindow {
   TPlayer* player_ = nullptr;
   CKQPlayerVideo* video_ = nullptr;
   TPlayList* list_ = nullptr;
+  std::function<void()> onVideoEvent_;
   bool muteDown_ = false;
   bool fullScreen_ = false;
   RECT windowedRect_{};  // the window before full screen

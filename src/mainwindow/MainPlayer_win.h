@@ -3,6 +3,7 @@
 // the player controller, joined to the core, the playlist, the main window
 // and the command executor through the core's hooks.
 #include <memory>
+#include <string>
 
 namespace kq {
 
@@ -11,6 +12,7 @@ class TfrMain;
 class TMediaSettings;
 class TPlayer;
 class TPlayerVideoEngine;
+class TRendererEvents;
 
 class TMainPlayer {
  public:
@@ -28,7 +30,12 @@ class TMainPlayer {
 
   TPlayer* Player() const { return player_.get(); }
 
+  // Opens or adds the one name of a command line (the first start's or a
+  // second instance's), as the playlist settings say.
+  void OpenFromCmdLine(const std::wstring& name, bool hasAdd);
+
   class TEngineHost;
+  class TEventHost;
   class TListHost;
   class TPlayerTarget;
   class TWindowTarget;
@@ -42,6 +49,8 @@ class TMainPlayer {
   std::unique_ptr<TListHost> listHost_;
   std::unique_ptr<TPlayerTarget> target_;
   std::unique_ptr<TWindowTarget> windowTarget_;
+  std::unique_ptr<TEventHost> eventHost_;
+  std::unique_ptr<TRendererEvents> events_;
   std::unique_ptr<TMediaSettings> mediaSets_;
   std::unique_ptr<CKQPlayerVideo> video_;
   std::unique_ptr<TPlayerVideoEngine> engine_;
