@@ -4,7 +4,8 @@
 #
 #   KQ_CACHE   cache folder (default ~/.cache/kq); dependency builds go to
 #              $KQ_CACHE/deps/<name>-<version>, keyed by the source version.
-set -euo pipefail
+set -Eeuo pipefail
+trap 'log "failed (exit $?): $BASH_COMMAND"' ERR
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tools/common.sh
@@ -18,7 +19,7 @@ packages=(
   cmake ninja-build make dpkg-dev perl python3
   libz-mingw-w64-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
-  pulseaudio ffmpeg 7zip imagemagick curl libstb-dev
+  pulseaudio pulseaudio-utils xdotool ffmpeg 7zip imagemagick curl libstb-dev
   g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
   libpugixml-dev
   zlib1g-dev libpcre2-dev libssl-dev nlohmann-json3-dev
@@ -34,7 +35,7 @@ install_packages() {
   log "installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  quietly $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # Source packages come from the release suite only: the security suite's
@@ -81,9 +82,9 @@ build_openssl() {
   local src; src=$(fetch_source openssl)
   log "building OpenSSL into $out (a few minutes)"
   local b="$KQ_CACHE/build/openssl"; rm -rf "$b"; cp -a "$src" "$b"
-  (cd "$b" && ./Configure mingw64 --cross-compile-prefix=x86_64-w64-mingw32- no-tests shared \
-       --prefix="$out" --libdir=lib >/dev/null \
-     && make -j"$jobs" build_libs >/dev/null 2>&1 && make install_dev >/dev/null 2>&1)
+  (cd "$b" && quietly ./Configure mingw64 --cross-compile-prefix=x86_64-w64-mingw32- no-tests shared \
+       --prefix="$out" --libdir=lib \
+     && quietly make -j"$jobs" build_libs && quietly make install_dev)
   mkdir -p "$out/bin"
   cp "$b"/libcrypto-3-x64.dll "$b"/libssl-3-x64.dll "$out/bin/"
   rm -rf "$b"; touch "$out/.done"

@@ -1,12 +1,14 @@
 # Sourced: the project's Wine environment. One prefix owned by the project,
 # cached beside the dependencies; a private X display, a PulseAudio null sink
-# and one persistent wineserver for each run.
+# and one persistent wineserver for each run. The servers run in sessions of
+# their own: Ctrl+C in the terminal reaches only the script, which ends them.
 # shellcheck shell=bash
 
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 WINE_BIN=/usr/lib/wine/wine64
 WINESERVER_BIN=/usr/lib/wine/wineserver64
+KQ_SCREEN=1280x1024
 
 wine_env() {
   local ver
@@ -24,7 +26,7 @@ display_start() {
   local n
   for n in $(seq 90 160); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
+    setsid Xvfb ":$n" -screen 0 "$KQ_SCREEN"x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
     KQ_XVFB_PID=$!
     local i
     for i in $(seq 1 100); do
@@ -41,13 +43,19 @@ display_start() {
 }
 
 # Without an audio device DirectShow drops audio and audio-only files fail,
-# so tests get a PulseAudio daemon with a null sink of their own.
+# so tests get a PulseAudio daemon with a null sink of their own ("null";
+# record it from "null.monitor"). A run uses the user's sound server if any.
 pulse_start() {
+  local mode=$1
+  if [ "$mode" = run ] && { [ -n "${PULSE_SERVER:-}" ] ||
+       [ -S "${XDG_RUNTIME_DIR:-/run/user/$(id -u)}/pulse/native" ]; }; then
+    return 0
+  fi
   command -v pulseaudio >/dev/null || return 0
   KQ_PULSE_DIR=$(mktemp -d /tmp/kq-pulse.XXXXXX)
   export XDG_RUNTIME_DIR=$KQ_PULSE_DIR
   export PULSE_RUNTIME_PATH=$KQ_PULSE_DIR/pulse
-  HOME=$KQ_PULSE_DIR pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+  HOME=$KQ_PULSE_DIR setsid pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
     --use-pid-file=no -L module-null-sink -L "module-native-protocol-unix socket=$KQ_PULSE_DIR/native" \
     >"$KQ_PULSE_DIR/log" 2>&1 </dev/null &
   KQ_PULSE_PID=$!
@@ -69,7 +77,7 @@ wine_prefix() {
   rm -rf "$WINEPREFIX"; mkdir -p "$(dirname "$WINEPREFIX")"
   local own_display=0
   if [ -z "${DISPLAY:-}" ]; then display_start; own_display=1; fi
-  "$WINE_BIN" wineboot -i </dev/null >/dev/null 2>&1
+  quietly "$WINE_BIN" wineboot -i
   "$WINE_BIN" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
     /v Debugger /d '' /f </dev/null >/dev/null 2>&1
   "$WINE_BIN" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
@@ -85,10 +93,15 @@ wine_prefix() {
 # Tests always get a private display so nothing flashes on the user's screen.
 session_start() {
   local mode=$1   # test | run
+  trap session_stop EXIT
   wine_prefix
   if [ "$mode" = test ] || [ -z "${DISPLAY:-}" ]; then display_start; fi
-  pulse_start
-  "$WINESERVER_BIN" -p </dev/null >/dev/null 2>&1
+  pulse_start "$mode"
+  quietly setsid "$WINESERVER_BIN" -p
+  # The first program after the server starts leaves services holding its
+  # output pipes; warm up here so ctest's pipes are not the ones held,
+  # and in a session of its own, as the services it starts outlive it.
+  setsid "$WINE_BIN" cmd /c exit </dev/null >/dev/null 2>&1 || true
   # The tests' Xvfb has no window manager: Wine must not wait for one (it
   # waits 2 s for each hidden window otherwise). A run may have one.
   if [ "$mode" = test ]; then
@@ -96,10 +109,14 @@ session_start() {
   else
     "$WINE_BIN" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f </dev/null >/dev/null 2>&1 || true
   fi
-  # The first program after the server starts leaves services holding its
-  # output pipes; warm up here so ctest's pipes are not the ones held.
-  "$WINE_BIN" cmd /c exit </dev/null >/dev/null 2>&1 || true
-  trap session_stop EXIT
+  # On a private display nobody sees, a run gets Wine's virtual desktop: it
+  # draws the window frames no window manager draws there.
+  if [ "$mode" = run ] && [ -n "${KQ_XVFB_PID:-}" ]; then
+    "$WINE_BIN" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v KQ /d "$KQ_SCREEN" /f </dev/null >/dev/null 2>&1
+    "$WINE_BIN" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d KQ /f </dev/null >/dev/null 2>&1
+  else
+    "$WINE_BIN" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f </dev/null >/dev/null 2>&1 || true
+  fi
 }
 
 session_stop() {

@@ -3,11 +3,15 @@
 // What happens is read back from the log, the window and the saved files.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "commands/CommandIds.h"
 #include "core/XMLPrefs.h"
@@ -177,6 +181,64 @@ TEST(Playback, CommandIdsDriveATwoClipPlaylist) {
   EXPECT_EQ(prefs.ReadInteger(L"Sound.Volume"), 45);
   EXPECT_TRUE(prefs.ReadBool(L"FrontEnd.Mute"));
   EXPECT_EQ(prefs.ReadInteger(L"Last.PlayListIdx"), 0);
+}
+
+// What the sound server's null sink plays for `seconds`, recorded by
+// PulseAudio's own recorder (Wine starts Unix programs as well): 16-bit
+// samples, stereo. The recording reaches Windows through drive Z:.
+std::vector<int16_t> RecordNullSink(int seconds) {
+  const std::string base = "/tmp/kq-null-sink-" + std::to_string(GetCurrentProcessId());
+  const std::string script = "timeout " + std::to_string(seconds) +
+                             " parec -d null.monitor --format=s16le --rate=44100 --channels=2 >" + base +
+                             ".raw; mv " + base + ".raw " + base + ".done";
+  std::wstring cmd = L"/bin/sh -c \"" + std::wstring(script.begin(), script.end()) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return {};
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  const std::wstring done = L"Z:" + std::wstring(base.begin(), base.end()) + L".done";
+  std::wstring winDone = done;
+  for (wchar_t& c : winDone) c = c == L'/' ? L'\\' : c;
+  for (int waited = 0; waited < (seconds + 10) * 10 && !std::filesystem::exists(winDone); ++waited) Sleep(100);
+  std::ifstream in(std::filesystem::path(winDone), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  DeleteFileW(winDone.c_str());
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+// The root mean square of the samples, in decibels below full scale.
+double LevelDbfs(const std::vector<int16_t>& samples) {
+  double sum = 0;
+  for (int16_t v : samples) sum += static_cast<double>(v) * v;
+  if (samples.empty() || sum == 0) return -200;
+  return 20 * std::log10(std::sqrt(sum / static_cast<double>(samples.size())) / 32768.0);
+}
+
+// Nothing chosen or set after the first start: the first clip is heard.
+TEST(Playback, FreshProfilePlaysAudibly) {
+  PortablePlayerFolder folder;
+  FirstRun(folder, [](CXMLPrefs&) {});
+  WritePlayList(folder);
+  Player player(folder);
+  HWND main = nullptr;
+  std::unique_ptr<TestProcess> kq;
+  player.Start(main, kq);
+  ASSERT_NE(main, nullptr);
+
+  Post(main, kPlay);
+  ASSERT_TRUE(player.WaitForLog(L"-TPlayer.PlayFile"));
+  const std::vector<int16_t> sound = RecordNullSink(2);
+  ASSERT_GT(sound.size(), 44100u) << "nothing recorded from the null sink";
+  // The clip's tone is at -21 dB; silence reads as nothing at all.
+  EXPECT_GT(LevelDbfs(sound), -30.0);
+
+  Post(main, KQC_APPLICATION_EXIT);
+  ASSERT_TRUE(kq->WaitForExit(20000));
 }
 
 TEST(Playback, StoppedClipResumesWithItsStoredChoices) {

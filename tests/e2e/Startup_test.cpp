@@ -100,6 +100,8 @@ TEST(Startup, FirstStartBuildsThePreferencesAndRunsEveryStageInOrder) {
   EXPECT_NE(prefs.find(kRootLine), std::string::npos);
   EXPECT_NE(prefs.find("Portable=\"1\""), std::string::npos);
   EXPECT_NE(prefs.find("<EXT id=\"MKV\" type=\"V\""), std::string::npos);
+  // A fresh profile plays at a volume one hears.
+  EXPECT_TRUE(std::regex_search(prefs, std::regex("<Sound [^>]*\\bVolume=\"100\"")));
 
   const auto lines = LogLines(folder.File(L"KQ.log"));
   EXPECT_TRUE(HasLine(lines, L"Unable to Load Prefs: File is not exists"));
