@@ -35,6 +35,8 @@ TEST_F(SoundGlobal, ReadsTheMasterVolumeAndSurvivesARefusedWrite) {
 }
 
 // An endpoint that records the scalars written to it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class RecordingEndpoint : public IAudioEndpointVolume {
  public:
   std::vector<float> written;
@@ -77,6 +79,7 @@ class RecordingEndpoint : public IAudioEndpointVolume {
  private:
   ULONG refs_ = 1;
 };
+#pragma GCC diagnostic pop
 
 // The scalar runs from 0.0 to 1.0: values outside are refused and never
 // reach the device (1.5 must not turn it to full volume).

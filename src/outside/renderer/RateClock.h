@@ -14,6 +14,9 @@
 
 namespace kq {
 
+// Released through Release only: the interface's plain destructor is as designed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class RateClock final : public IReferenceClock {
  public:
   // Made with one reference, owned by the caller.
@@ -60,5 +63,6 @@ class RateClock final : public IReferenceClock {
   bool stopping_ = false;
   std::thread thread_;
 };
+#pragma GCC diagnostic pop
 
 }  // namespace kq

@@ -16,6 +16,11 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
+// COM objects go through Release, never through a delete of an interface:
+// the interfaces' plain destructors are as designed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
 // Not registered anywhere; GetClassID has to answer something of its own.
 const CLSID kTempoClsid = {0x6B0E4A52, 0x2C1F, 0x4D8E, {0x9A, 0x61, 0x3E, 0x57, 0xC2, 0x0D, 0x84, 0x19}};
 const GUID kSubtypePcm = {0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
@@ -744,6 +749,8 @@ void TempoFilter::Flush(bool begin) {
     ResetStream();
   }
 }
+
+#pragma GCC diagnostic pop
 
 }  // namespace
 
