@@ -86,7 +86,7 @@ class RecordingEndpoint : public IAudioEndpointVolume {
 TEST(SoundGlobalRange, ValuesOutsideTheScalarAreRefused) {
   RecordingEndpoint endpoint;
   {
-    TSoundGlobal sound(Microsoft::WRL::ComPtr<IAudioEndpointVolume>(&endpoint));
+    TSoundGlobal sound{Microsoft::WRL::ComPtr<IAudioEndpointVolume>(&endpoint)};
     for (float v : {1.5f, -0.1f, std::numeric_limits<float>::quiet_NaN()}) EXPECT_FALSE(sound.SetGlobalVolume(v)) << v;
     EXPECT_TRUE(endpoint.written.empty());
     EXPECT_FLOAT_EQ(sound.GetGlobalVolume(), 0.25f);

@@ -414,6 +414,29 @@ TEST_F(RendererPlayback, SpeedPlayMovesThePositionAtTheRate) {
     EXPECT_NEAR(moved / elapsed, rate, 0.12 * rate) << "rate " << rate << ": " << moved << " ms in " << elapsed;
     EXPECT_EQ(State(), kStatePlaying);
   }
+  // The sound goes through our stretcher, one per audio stream.
+  IFilterGraph* graph = nullptr;
+  ASSERT_GE(lib_->System_GetGraph(&graph), 0);
+  ComPtr<IEnumFilters> filters;
+  graph->EnumFilters(&filters);
+  ComPtr<IBaseFilter> filter;
+  int stretchers = 0;
+  while (filters->Next(1, filter.ReleaseAndGetAddressOf(), nullptr) == S_OK) {
+    FILTER_INFO info{};
+    filter->QueryFilterInfo(&info);
+    if (info.pGraph) info.pGraph->Release();
+    if (wcsncmp(info.achName, L"KQ Tempo", 8) != 0) continue;  // a second one is renamed
+    ComPtr<IEnumPins> pins;
+    filter->EnumPins(&pins);
+    ComPtr<IPin> pin, peer;
+    int connected = 0;
+    while (pins->Next(1, pin.ReleaseAndGetAddressOf(), nullptr) == S_OK)
+      if (SUCCEEDED(pin->ConnectedTo(peer.ReleaseAndGetAddressOf()))) ++connected;
+    if (connected == 2) ++stretchers;
+  }
+  graph->Release();
+  EXPECT_EQ(stretchers, 2) << "the sound is not stretched";
+
   EXPECT_EQ(lib_->Playback_SetRate(0), E_INVALIDARG);
   ASSERT_EQ(lib_->Playback_SetRate(1.0f), S_OK);
   const int64_t before = Position();
