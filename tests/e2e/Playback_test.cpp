@@ -283,7 +283,7 @@ TEST(Playback, StoppedClipResumesWithItsStoredChoices) {
     std::ifstream in(std::filesystem::path(folder.File(L"ms.xml")), std::ios::binary);
     msBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  const std::regex playPos("PlayPos=\"[0-9]+\"");
+  const std::regex playPos("PlayPos=\"-?[0-9]+\"");
   folder.WriteFile(L"ms.xml", std::regex_replace(msBytes, playPos, "PlayPos=\"307000\""));
   folder.WriteFile(L"KQ.kqp", Utf16File(kMedia + L"long-5min.mkv\r\n>N Long\r\n>L\r\n\r\n"));
   player.Start(main, kq);
