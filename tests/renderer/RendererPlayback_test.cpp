@@ -407,6 +407,9 @@ TEST_F(RendererPlayback, SpeedPlayMovesThePositionAtTheRate) {
     float told = 0;
     lib_->Playback_GetRate(&told);
     EXPECT_FLOAT_EQ(told, rate);
+    // The first change rebuilds the sound path: measure once it plays again.
+    const int64_t set = Position();
+    ASSERT_TRUE(PumpUntil([&] { return Position() > set + 100; }, 5000)) << rate;
     const int64_t from = Position();
     const ULONGLONG start = GetTickCount64();
     Pump(2000);
