@@ -31,6 +31,12 @@ target_link_libraries(kq_pcre2 INTERFACE
 add_library(kq_7zdec INTERFACE)
 target_include_directories(kq_7zdec INTERFACE "${KQ_7ZIP_DIR}/include/7z")
 target_link_libraries(kq_7zdec INTERFACE "${KQ_7ZIP_DIR}/lib/lib7zdec.a")
+if(NOT KQ_SOUNDTOUCH_DIR)
+  message(FATAL_ERROR "SoundTouch not set up: run tools/setup.sh")
+endif()
+add_library(kq_soundtouch INTERFACE)
+target_include_directories(kq_soundtouch INTERFACE "${KQ_SOUNDTOUCH_DIR}/include")
+target_link_libraries(kq_soundtouch INTERFACE "${KQ_SOUNDTOUCH_DIR}/lib/libSoundTouch.a")
 # OpenSSL is loaded at run time; its headers give the function types.
 add_library(kq_openssl_headers INTERFACE)
 target_include_directories(kq_openssl_headers INTERFACE "${KQ_OPENSSL_DIR}/include")

@@ -119,6 +119,20 @@ build_7zip() {
   rm -rf "$b"; touch "$out/.done"
 }
 
+# SoundTouch (time-stretch for speed play), a static library of floats.
+build_soundtouch() {
+  local out; out=$(dep_dir soundtouch)
+  [ -f "$out/.done" ] && return
+  local src; src=$(fetch_source soundtouch)
+  log "building SoundTouch into $out"
+  local b="$KQ_CACHE/build/soundtouch"; rm -rf "$b"
+  cmake -S "$src" -B "$b" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$KQ_ROOT/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out" -DBUILD_SHARED_LIBS=OFF \
+    -DSOUNDSTRETCH=OFF -DSOUNDTOUCH_DLL=OFF -DOPENMP=OFF >/dev/null
+  cmake --build "$b" -j"$jobs" >/dev/null && cmake --install "$b" >/dev/null
+  rm -rf "$b"; touch "$out/.done"
+}
+
 # GoogleTest's source ships in Debian's googletest package.
 build_gtest() {
   local ver; ver=$(dpkg-query -W -f='${Version}' googletest)
@@ -140,6 +154,7 @@ write_dep_paths() {
     echo "set(KQ_OPENSSL_DIR \"$(dep_dir openssl)\")"
     echo "set(KQ_PCRE2_DIR \"$(dep_dir pcre2)\")"
     echo "set(KQ_7ZIP_DIR \"$(dep_dir 7zip)\")"
+    echo "set(KQ_SOUNDTOUCH_DIR \"$(dep_dir soundtouch)\")"
     echo "set(KQ_GTEST_DIR \"$KQ_CACHE/deps/googletest-$(dpkg-query -W -f='${Version}' googletest)\")"
   } >"$tmp"
   # Rewriting an unchanged file would make CMake configure again.
@@ -153,6 +168,7 @@ main() {
   build_gtest
   build_7zip
   build_pcre2
+  build_soundtouch
   build_openssl
   write_dep_paths
   . "$here/wine.sh"

@@ -2,11 +2,13 @@
 // The engine object: the one road from the player to the renderer library.
 // It loads and binds the library when created, and opens, drives and closes
 // media through the bound entry-point table.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "outside/renderer/RendererInterface.h"
 #include "playback/GraphBuilder.h"
@@ -187,7 +189,9 @@ class CKQPlayerVideo {
   void RadioRecStop();
   std::wstring WrapRecordingName(const std::wstring& name);
 
-  // Media information (any thread) and graph filters.
+  // Media information (any thread) and graph filters. A successful MIOpen
+  // holds the lock for its thread until MIClose, so the reads between them
+  // answer for that file and no other thread's open comes in between.
   bool MIOpen(const std::wstring& fileName);
   std::wstring MIGet(int32_t streamKind, int32_t streamNumber, const std::wstring& parameter);
   bool MIClose();
@@ -263,6 +267,8 @@ class CKQPlayerVideo {
   std::wstring aviSynthScript_;  // the script written for the open, removed at stop
   std::error_code ignored_;
   std::mutex mediaInfoLock_;
+  std::atomic<std::thread::id> mediaInfoOwner_{};  // the thread between MIOpen and MIClose
+  void ReleaseMediaInfo();
 };
 
 // Codes and texts the engine sends, exposed for their tests.

@@ -13,22 +13,42 @@ using engine::OutText;
 
 bool CKQPlayerVideo::MIOpen(const std::wstring& fileName) {
   if (!GrBuilder || !GrBuilder->System_ExtMediaInfoOpen) return false;
-  std::lock_guard<std::mutex> lock(mediaInfoLock_);
-  return GrBuilder->System_ExtMediaInfoOpen(fileName.c_str()) == 0;
+  if (mediaInfoOwner_ != std::this_thread::get_id()) {
+    mediaInfoLock_.lock();
+    mediaInfoOwner_ = std::this_thread::get_id();
+  }
+  const bool opened = GrBuilder->System_ExtMediaInfoOpen(fileName.c_str()) == 0;
+  if (!opened) ReleaseMediaInfo();  // callers do not close after a failed open
+  return opened;
 }
 
 std::wstring CKQPlayerVideo::MIGet(int32_t streamKind, int32_t streamNumber, const std::wstring& parameter) {
   if (!GrBuilder || !GrBuilder->System_GetExtMediaInfo) return {};
-  std::lock_guard<std::mutex> lock(mediaInfoLock_);
+  std::unique_lock<std::mutex> lock(mediaInfoLock_, std::defer_lock);
+  if (mediaInfoOwner_ != std::this_thread::get_id()) lock.lock();
   OutText text(SameTextAscii(parameter, L"Cover_Data") ? kCoverDataTextBytes : kMediaInfoTextBytes);
   GrBuilder->System_GetExtMediaInfo(streamKind, streamNumber, parameter.c_str(), text.Ref());
   return text.Text();
 }
 
 bool CKQPlayerVideo::MIClose() {
-  if (!GrBuilder || !GrBuilder->System_ExtMediaInfoClose) return false;
+  if (!GrBuilder || !GrBuilder->System_ExtMediaInfoClose) {
+    ReleaseMediaInfo();
+    return false;
+  }
+  if (mediaInfoOwner_ == std::this_thread::get_id()) {
+    const bool closed = GrBuilder->System_ExtMediaInfoClose() == 0;
+    ReleaseMediaInfo();
+    return closed;
+  }
   std::lock_guard<std::mutex> lock(mediaInfoLock_);
   return GrBuilder->System_ExtMediaInfoClose() == 0;
+}
+
+void CKQPlayerVideo::ReleaseMediaInfo() {
+  if (mediaInfoOwner_ != std::this_thread::get_id()) return;
+  mediaInfoOwner_ = std::thread::id();
+  mediaInfoLock_.unlock();
 }
 
 IFilterGraph* CKQPlayerVideo::GetGraph() {

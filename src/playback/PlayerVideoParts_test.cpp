@@ -79,6 +79,15 @@ TEST_F(EngineTest, ExternalAudioIsAddedOnce) {
   Engine().SoundLoadExternal(L"C:\\Media\\other.mka");
   EXPECT_EQ(fake.CallsTo("Sound_LoadExternal"), (Calls{"Sound_LoadExternal(\"C:\\Media\\other.mka\")"}));
   EXPECT_EQ(Engine().PreviousExternalAudio, L"C:\\Media\\other.mka");
+
+  // A file the library could not add is neither remembered nor announced.
+  const size_t shown = host.osd.size();
+  fake.Result("Sound_LoadExternal", -2147467259);  // E_FAIL
+  Engine().SoundLoadExternal(L"C:\\Media\\broken.mka");
+  EXPECT_EQ(Engine().PreviousExternalAudio, L"C:\\Media\\other.mka");
+  EXPECT_EQ(Engine().CurrentExternalAudio, L"C:\\Media\\other.mka");
+  EXPECT_EQ(host.osd.size(), shown) << "failure announced as loaded";
+  EXPECT_TRUE(Logged(L"-SoundLoadExternal: failed (-2147467259)"));
 }
 
 TEST_F(EngineTest, AudioDelayIsStoredAsTheLibraryReportsIt) {
@@ -367,6 +376,46 @@ TEST_F(EngineTest, MediaInformationCallsAreSerialised) {
   EXPECT_EQ(most.load(), 1);
   fake.Result("System_ExtMediaInfoOpen", 1);
   EXPECT_FALSE(engine->MIOpen(L"C:\\x.mp3"));
+}
+
+// Two threads each reading files whole (open, reads, close): every read
+// answers for the file its own thread opened.
+TEST_F(EngineTest, MediaInformationSequencesDoNotMix) {
+  std::wstring open;  // the library's one open file
+  KQ_FAKE_ON(fake, System_ExtMediaInfoOpen, [&](Text name) {
+    open = name;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 0;
+  });
+  KQ_FAKE_ON(fake, System_GetExtMediaInfo, [&](int32_t, int32_t, Text, TextBuffer b) {
+    const std::wstring answer = open;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    RecordingRenderer::Put(b, answer, kNameTextBytes);
+    return 0;
+  });
+  KQ_FAKE_ON(fake, System_ExtMediaInfoClose, [&]() {
+    open.clear();
+    return 0;
+  });
+  Engine();
+  std::atomic<int> mixed{0};
+  auto readFiles = [&](const std::wstring& file) {
+    for (int i = 0; i < 20; ++i) {
+      if (!engine->MIOpen(file)) ++mixed;
+      for (int k = 0; k < 3; ++k)
+        if (engine->MIGet(0, 0, L"CompleteName") != file) ++mixed;
+      if (!engine->MIClose()) ++mixed;
+    }
+  };
+  std::thread other(readFiles, L"C:\\b.mkv");
+  readFiles(L"C:\\a.mp3");
+  other.join();
+  EXPECT_EQ(mixed.load(), 0);
+
+  // A failed open leaves the lock free for the next thread.
+  fake.Result("System_ExtMediaInfoOpen", 1);
+  EXPECT_FALSE(engine->MIOpen(L"C:\\x.mp3"));
+  std::thread([&] { EXPECT_FALSE(engine->MIOpen(L"C:\\y.mp3")); }).join();
 }
 
 TEST_F(EngineTest, FilterCallsAndTheirFallbacks) {

@@ -2,7 +2,7 @@
 
 #include <mmdeviceapi.h>
 
-#include <algorithm>
+#include <utility>
 
 namespace kq {
 
@@ -23,9 +23,14 @@ float TSoundGlobal::GetGlobalVolume() const {
   return level;
 }
 
+TSoundGlobal::TSoundGlobal(Microsoft::WRL::ComPtr<IAudioEndpointVolume> endpointVolume)
+    : endpointVolume_(std::move(endpointVolume)) {}
+
 bool TSoundGlobal::SetGlobalVolume(float vol) {
-  if (!endpointVolume_) return false;
-  return SUCCEEDED(endpointVolume_->SetMasterVolumeLevelScalar(std::clamp(vol, 0.0f, 1.0f), nullptr));
+  // The scalar is 0.0..1.0: anything else (or NaN) is refused, not clamped,
+  // so a caller's wrong scale never turns the device to full volume.
+  if (!endpointVolume_ || !(vol >= 0.0f && vol <= 1.0f)) return false;
+  return SUCCEEDED(endpointVolume_->SetMasterVolumeLevelScalar(vol, nullptr));
 }
 
 }  // namespace kq

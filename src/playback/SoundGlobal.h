@@ -11,10 +11,13 @@ class TSoundGlobal {
  public:
   // COM must be initialised on the calling thread.
   TSoundGlobal();
+  // Over a given endpoint (tests).
+  explicit TSoundGlobal(Microsoft::WRL::ComPtr<IAudioEndpointVolume> endpointVolume);
 
   // 0.0..1.0, or -1.0 without an endpoint.
   float GetGlobalVolume() const;
-  // True when the device took the value. Wine 8 refuses (E_NOTIMPL): the
+  // True when the device took the value; a value outside 0.0..1.0 is
+  // refused and nothing is written. Wine 8 refuses (E_NOTIMPL): the
   // caller carries on as without a device.
   bool SetGlobalVolume(float vol);
   bool HasEndpoint() const { return endpointVolume_ != nullptr; }

@@ -10,11 +10,13 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "commands/CommandIds.h"
 #include "core/XMLPrefs.h"
+#include "core/XMLTree.h"
 #include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
@@ -241,66 +243,147 @@ TEST(Playback, FreshProfilePlaysAudibly) {
   ASSERT_TRUE(kq->WaitForExit(20000));
 }
 
+// Plays the entry now chosen, seeks three 5 s steps and stops; returns the
+// position stored at the stop (less the resume offset), -1 when none was.
+int64_t PlaySeekAndStop(HWND main, const Player& player, bool switchAudio) {
+  const size_t opens = Count(player.Log(), L"-TPlayer.PlayFile");
+  Post(main, kPlay);
+  if (!player.WaitForLog(L"-TPlayer.PlayFile", opens)) return -1;
+  for (int i = 0; i < 3; ++i) {
+    Post(main, kSeekForward);
+    Sleep(300);
+  }
+  if (switchAudio) {
+    const size_t switches = Count(player.Log(), L"-CKQPlayerVideo.SetAudioStream(1)");
+    Post(main, kSwitchAudio);
+    if (!player.WaitForLog(L"-CKQPlayerVideo.SetAudioStream(1)", switches)) return -1;
+    Post(main, kVolumeDown);
+    Post(main, kVolumeDown);
+  }
+  const size_t stops = Count(player.Log(), L"-TfrMain.Stop");
+  Post(main, kStop);
+  if (!player.WaitForLog(L"-TfrMain.Stop", stops)) return -1;
+  const std::wstring log = player.Log();
+  const size_t at = log.rfind(L" PlayPos = ");
+  return at == std::wstring::npos ? -1 : std::stoll(log.substr(at + 11));
+}
+
+// Plays the entry now chosen again; returns the log of that open.
+std::wstring PlayAgain(HWND main, const Player& player) {
+  const size_t mark = player.Log().size();
+  const size_t opens = Count(player.Log(), L"-TPlayer.PlayFile");
+  Post(main, kPlay);
+  EXPECT_TRUE(player.WaitForLog(L"-TPlayer.PlayFile", opens));
+  return player.Log().substr(mark);
+}
+
+// The default minimum length for resuming (300 s): a clip of just over five
+// minutes is resumed, one of 30 s is not; local files never count as
+// buffering, so "OnDone.Rewind" starts a clip stopped near its end at 0.
 TEST(Playback, StoppedClipResumesWithItsStoredChoices) {
   PortablePlayerFolder folder;
   FirstRun(folder, [](CXMLPrefs& p) {
     p.WriteBool(L"OnOpen.SeekLastPos", true);
     p.WriteBool(L"OnOpen.ApplySettings", true);
-    p.WriteString(L"Media.MinMediaDur", L"5");
+    p.WriteBool(L"OnDone.Rewind", true);
     p.WriteString(L"Sound.Volume", L"80");
   });
-  WritePlayList(folder);
+  {
+    CXMLPrefs prefs;
+    ASSERT_TRUE(prefs.LoadPrefsFromFile(folder.File(L"KQ.xml"), L"APP"));
+    ASSERT_EQ(prefs.ReadInteger(L"Media.MinMediaDur"), 300) << "not the default minimum";
+  }
+  folder.WriteFile(L"KQ.kqp", Utf16File(kMedia + L"long-5min.mkv\r\n>N Long\r\n>L\r\n\r\n" + kMedia +
+                                        L"long-a.mkv\r\n>N Short\r\n\r\n"));
   Player player(folder);
   HWND main = nullptr;
   std::unique_ptr<TestProcess> kq;
   player.Start(main, kq);
   ASSERT_NE(main, nullptr);
 
-  Post(main, kPlay);
-  ASSERT_TRUE(player.WaitForLog(L"-TPlayer.PlayFile"));
-  // Three 5 s steps, the second audio stream, the volume down twice.
-  for (int i = 0; i < 3; ++i) {
-    Post(main, kSeekForward);
-    Sleep(300);
-  }
-  Post(main, kSwitchAudio);
-  ASSERT_TRUE(player.WaitForLog(L"-CKQPlayerVideo.SetAudioStream(1)")) << FromFirstOpen(player.Log());
-  Post(main, kVolumeDown);
-  Post(main, kVolumeDown);
-  const size_t stops = Count(player.Log(), L"-TfrMain.Stop");
-  Post(main, kStop);
-  ASSERT_TRUE(player.WaitForLog(L"-TfrMain.Stop", stops));
-
   // Stopping stored the file at once: position (less the resume offset) and stream.
+  const int64_t savedPos = PlaySeekAndStop(main, player, true);
+  ASSERT_GE(savedPos, 0) << FromFirstOpen(player.Log());
+  EXPECT_GE(savedPos, 8000);
+  EXPECT_LE(savedPos, 25000);
   std::string msBytes;
   {
     std::ifstream in(std::filesystem::path(folder.File(L"ms.xml")), std::ios::binary);
     msBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   EXPECT_FALSE(msBytes.empty()) << "ms.xml not written at stop";
-  const std::wstring log1 = player.Log();
-  EXPECT_TRUE(log1.find(L"  ->Audio Stream Index: 1") != std::wstring::npos);
-  const size_t at = log1.rfind(L" PlayPos = ");
-  ASSERT_NE(at, std::wstring::npos) << FromFirstOpen(log1);
-  const int64_t savedPos = std::stoll(log1.substr(at + 11));
-  EXPECT_GE(savedPos, 8000);
-  EXPECT_LE(savedPos, 25000);
+  EXPECT_TRUE(player.Log().find(L"  ->Audio Stream Index: 1") != std::wstring::npos);
 
   // Played again: the stored position is sought and the stream chosen again.
-  const size_t mark = log1.size();
-  Post(main, kPlay);
-  ASSERT_TRUE(player.WaitForLog(L"-TPlayer.PlayFile", 1));
-  ASSERT_TRUE(player.WaitForLog(L"-CKQPlayerVideo.SetAudioStream(1)", 1))
-      << "the stored audio stream was not chosen again";
-  const std::wstring log2 = player.Log().substr(mark);
-  EXPECT_TRUE(log2.find(L" Postponed seek to last pos: " + std::to_wstring(savedPos)) != std::wstring::npos)
+  const size_t switches = Count(player.Log(), L"-CKQPlayerVideo.SetAudioStream(1)");
+  const std::wstring again = PlayAgain(main, player);
+  EXPECT_TRUE(again.find(L" BufProcess: 0") != std::wstring::npos) << "a local file reported buffering";
+  EXPECT_TRUE(again.find(L" Postponed seek to last pos: " + std::to_wstring(savedPos)) != std::wstring::npos)
       << "no resume at the stored position";
+  ASSERT_TRUE(player.WaitForLog(L"-CKQPlayerVideo.SetAudioStream(1)", switches))
+      << "the stored audio stream was not chosen again";
+
+  // The 30 s clip is below the minimum: stored, but not resumed.
+  const size_t opens = Count(player.Log(), L"-TPlayer.PlayFile");
+  Post(main, KQC_PLAYLIST_NEXT);
+  ASSERT_TRUE(player.WaitForLog(L"-TPlayer.PlayFile", opens));
+  Post(main, kStop);
+  ASSERT_GE(PlaySeekAndStop(main, player, false), 0) << FromFirstOpen(player.Log());
+  const std::wstring shortAgain = PlayAgain(main, player);
+  EXPECT_EQ(shortAgain.find(L" Postponed seek to last pos"), std::wstring::npos)
+      << "a clip shorter than the minimum was resumed";
 
   Post(main, KQC_APPLICATION_EXIT);
   ASSERT_TRUE(kq->WaitForExit(20000));
   CXMLPrefs prefs;
   ASSERT_TRUE(prefs.LoadPrefsFromFile(folder.File(L"KQ.xml"), L"APP"));
   EXPECT_EQ(prefs.ReadInteger(L"Sound.Volume"), 70);
+
+  // Stored 3 s before the end of the long clip: within the resume offset
+  // plus 2 s of the end, so "OnDone.Rewind" starts it from 0.
+  {
+    std::ifstream in(std::filesystem::path(folder.File(L"ms.xml")), std::ios::binary);
+    msBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::regex playPos("PlayPos=\"-?[0-9]+\"");
+  folder.WriteFile(L"ms.xml", std::regex_replace(msBytes, playPos, "PlayPos=\"307000\""));
+  folder.WriteFile(L"KQ.kqp", Utf16File(kMedia + L"long-5min.mkv\r\n>N Long\r\n>L\r\n\r\n"));
+  player.Start(main, kq);
+  ASSERT_NE(main, nullptr);
+  const std::wstring rewound = PlayAgain(main, player);
+  EXPECT_TRUE(rewound.find(L" PlayPos is \"307000\"") != std::wstring::npos) << FromFirstOpen(rewound);
+  EXPECT_TRUE(rewound.find(L" Postponed seek to last pos: 0 ") != std::wstring::npos)
+      << "a clip stored near its end was not rewound";
+  Post(main, KQC_APPLICATION_EXIT);
+  ASSERT_TRUE(kq->WaitForExit(20000));
+}
+
+// The preferred audio language "ger" picks the second stream of a file
+// whose languages only its container states.
+TEST(Playback, AudioStreamChosenByTheContainersLanguage) {
+  PortablePlayerFolder folder;
+  FirstRun(folder, [](CXMLPrefs& p) {
+    TXMLNode* sound = p.NDoc.FindNodeQuiet(L"/APP/SOUND");
+    ASSERT_NE(sound, nullptr);
+    TXMLNode* langs = p.NDoc.FindNodeQuiet(L"/APP/SOUND/DEFAULTAUDIOLANG");
+    if (!langs) langs = sound->AddNode(L"DEFAULTAUDIOLANG");
+    langs->Clear();
+    langs->AddNode(L"DefStream")->SetAttr(L"langstr", L"ger");
+  });
+  folder.WriteFile(L"KQ.kqp", Utf16File(kMedia + L"languages.mkv\r\n>N Languages\r\n>L\r\n\r\n"));
+  Player player(folder);
+  HWND main = nullptr;
+  std::unique_ptr<TestProcess> kq;
+  player.Start(main, kq);
+  ASSERT_NE(main, nullptr);
+  Post(main, kPlay);
+  ASSERT_TRUE(player.WaitForLog(L"-TPlayer.PlayFile"));
+  EXPECT_TRUE(player.WaitForLog(L"-CKQPlayerVideo.SetAudioStream(1)")) << FromFirstOpen(player.Log());
+  const std::wstring log = player.Log();
+  EXPECT_NE(log.find(L" Audio: [0] stream 01 [eng]"), std::wstring::npos) << FromFirstOpen(log);
+  EXPECT_NE(log.find(L" Audio Stream to Set: 1 (stream 02 [ger])"), std::wstring::npos);
+  Post(main, KQC_APPLICATION_EXIT);
+  ASSERT_TRUE(kq->WaitForExit(20000));
 }
 
 }  // namespace

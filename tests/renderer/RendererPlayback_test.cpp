@@ -155,6 +155,9 @@ TEST_F(RendererPlayback, VideoPlaysSeeksPausesAndAnnouncesItsEnd) {
   int32_t audioStreams = 0;
   lib_->Sound_GetStreamsCount(&audioStreams);
   EXPECT_EQ(audioStreams, 1);
+  int32_t first = -1, buffering = -1;
+  EXPECT_EQ(lib_->Playback_GetBufferingStatus(&first, &buffering), S_OK);
+  EXPECT_EQ(buffering, 0) << "a local file is not buffering";
   HWND videoWindow = VideoWindow();
   ASSERT_NE(videoWindow, nullptr) << "the picture is not inside the panel";
   EXPECT_TRUE(IsWindowVisible(videoWindow));
@@ -323,6 +326,142 @@ TEST_F(RendererPlayback, SwitchingAudioStreamsSilencesTheOthers) {
   EXPECT_EQ(volumes[0], -10000L);
   EXPECT_EQ(volumes[1], -602L) << "the volume goes to the selected stream";
   EXPECT_EQ(lib_->Sound_SwitchStream(2), E_INVALIDARG);
+}
+
+std::wstring AudioStreamName(const TGraphBuilder& lib, int32_t index) {
+  std::vector<wchar_t> buffer(kNameTextBytes / sizeof(wchar_t));
+  wchar_t* name = buffer.data();
+  return lib.Sound_GetStreamName(index, &name) == S_OK ? std::wstring(name) : L"<failed>";
+}
+
+// The splitter's pins tell no language: the names take it from the container.
+TEST_F(RendererPlayback, AudioStreamNamesCarryTheContainersLanguage) {
+  const struct {
+    const wchar_t* file;
+    const wchar_t* first;
+    const wchar_t* second;
+  } cases[] = {
+      {L"languages.mkv", L"[eng]", L"[ger]"},
+      {L"languages.mp4", L"[eng]", L"[ger]"},
+  };
+  for (const auto& c : cases) {
+    Open(kMedia + c.file);
+    int32_t count = 0;
+    lib_->Sound_GetStreamsCount(&count);
+    ASSERT_EQ(count, 2) << c.file;
+    const std::wstring first = AudioStreamName(*lib_, 0), second = AudioStreamName(*lib_, 1);
+    EXPECT_NE(first.find(c.first), std::wstring::npos) << c.file << ": " << std::string(first.begin(), first.end());
+    EXPECT_NE(second.find(c.second), std::wstring::npos) << c.file << ": " << std::string(second.begin(), second.end());
+    lib_->System_CleanUp();
+  }
+  // No language stated: the pin's name alone.
+  Open(kMedia + L"two-audio.mkv");
+  EXPECT_EQ(AudioStreamName(*lib_, 1).find(L"["), std::wstring::npos);
+}
+
+// An external audio file joins the playing graph as one more stream, silent
+// until chosen, and the picture plays on.
+TEST_F(RendererPlayback, ExternalAudioIsOneMoreStream) {
+  Open(kMedia + L"clip.mp4");
+  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Position() > 200; }, 5000));
+  const std::wstring tone = kMedia + L"tone.wav";
+  ASSERT_EQ(lib_->Sound_LoadExternal(tone.c_str()), S_OK);
+  int32_t count = 0, external = -2, index = -1;
+  lib_->Sound_GetStreamsCount(&count);
+  EXPECT_EQ(count, 2);
+  lib_->Sound_GetExternalStreamIndex(&external);
+  EXPECT_EQ(external, 1);
+  EXPECT_EQ(AudioStreamName(*lib_, 1), tone) << "the player finds a loaded file by its name";
+  lib_->Sound_GetStreamIndex(&index);
+  EXPECT_EQ(index, 0) << "adding does not choose";
+  auto volumes = RendererVolumes(*lib_);
+  ASSERT_EQ(volumes.size(), 2u);
+  EXPECT_EQ(std::count(volumes.begin(), volumes.end(), -10000L), 1) << "one stream plays";
+  EXPECT_EQ(State(), kStatePlaying);
+  const int64_t at = Position();
+  EXPECT_GE(at, 150) << "the position went back to the start";
+  ASSERT_TRUE(PumpUntil([&] { return Position() > at + 200; }, 5000)) << "playback stopped";
+
+  ASSERT_EQ(lib_->Sound_SwitchStream(1), S_OK);
+  lib_->Sound_GetStreamIndex(&index);
+  EXPECT_EQ(index, 1);
+  volumes = RendererVolumes(*lib_);
+  EXPECT_EQ(std::count(volumes.begin(), volumes.end(), -10000L), 1);
+
+  // A file that is not there adds nothing.
+  EXPECT_LT(lib_->Sound_LoadExternal((kMedia + L"missing.wav").c_str()), 0);
+  lib_->Sound_GetStreamsCount(&count);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(RendererVolumes(*lib_).size(), 2u);
+}
+
+// Speed play: the position advances at the rate asked for (Wine's graph
+// alone keeps 1x); the clock never jumps when the rate changes.
+TEST_F(RendererPlayback, SpeedPlayMovesThePositionAtTheRate) {
+  Open(kMedia + L"long-a.mkv");
+  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Position() > 300; }, 5000));
+  for (float rate : {0.5f, 1.5f, 2.0f}) {
+    ASSERT_EQ(lib_->Playback_SetRate(rate), S_OK) << rate;
+    float told = 0;
+    lib_->Playback_GetRate(&told);
+    EXPECT_FLOAT_EQ(told, rate);
+    // The first change rebuilds the sound path: measure once it plays again.
+    const int64_t set = Position();
+    ASSERT_TRUE(PumpUntil([&] { return Position() > set + 100; }, 5000)) << rate;
+    const int64_t from = Position();
+    const ULONGLONG start = GetTickCount64();
+    Pump(2000);
+    const double moved = double(Position() - from), elapsed = double(GetTickCount64() - start);
+    EXPECT_NEAR(moved / elapsed, rate, 0.12 * rate) << "rate " << rate << ": " << moved << " ms in " << elapsed;
+    EXPECT_EQ(State(), kStatePlaying);
+  }
+  // The sound goes through our stretcher, one per audio stream.
+  IFilterGraph* graph = nullptr;
+  ASSERT_GE(lib_->System_GetGraph(&graph), 0);
+  ComPtr<IEnumFilters> filters;
+  graph->EnumFilters(&filters);
+  ComPtr<IBaseFilter> filter;
+  int stretchers = 0;
+  while (filters->Next(1, filter.ReleaseAndGetAddressOf(), nullptr) == S_OK) {
+    FILTER_INFO info{};
+    filter->QueryFilterInfo(&info);
+    if (info.pGraph) info.pGraph->Release();
+    if (wcsncmp(info.achName, L"KQ Tempo", 8) != 0) continue;  // a second one is renamed
+    ComPtr<IEnumPins> pins;
+    filter->EnumPins(&pins);
+    ComPtr<IPin> pin, peer;
+    int connected = 0;
+    while (pins->Next(1, pin.ReleaseAndGetAddressOf(), nullptr) == S_OK)
+      if (SUCCEEDED(pin->ConnectedTo(peer.ReleaseAndGetAddressOf()))) ++connected;
+    if (connected == 2) ++stretchers;
+  }
+  graph->Release();
+  EXPECT_EQ(stretchers, 2) << "the sound is not stretched";
+
+  EXPECT_EQ(lib_->Playback_SetRate(0), E_INVALIDARG);
+  ASSERT_EQ(lib_->Playback_SetRate(1.0f), S_OK);
+  const int64_t before = Position();
+  Pump(500);
+  EXPECT_GE(Position(), before) << "the position went back when the rate changed";
+}
+
+// A frame step pauses and moves the picture by one frame (10 per second here).
+TEST_F(RendererPlayback, FrameStepMovesOneFrameWhilePaused) {
+  Open(kMedia + L"long-a.mkv");
+  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Position() > 300; }, 5000));
+  ASSERT_EQ(lib_->Playback_FrameStep(1), S_OK);
+  EXPECT_EQ(State(), kStatePaused);
+  const int64_t at = Position();
+  ASSERT_EQ(lib_->Playback_FrameStep(1), S_OK);
+  EXPECT_EQ(Position(), at + 100);
+  ASSERT_EQ(lib_->Playback_FrameStep(3), S_OK);
+  EXPECT_EQ(Position(), at + 400);
+  Pump(300);
+  EXPECT_EQ(Position(), at + 400) << "the picture moves on after a step";
+  EXPECT_EQ(State(), kStatePaused);
 }
 
 TEST_F(RendererPlayback, SubtitlesFromTheFolderListShowOverThePicture) {

@@ -23,3 +23,14 @@ for name in long-a:440:550 long-b:330:660; do
     -f lavfi -i "sine=f=$f2:d=30" -map 0 -map 1 -map 2 -c:v libx264 -preset ultrafast -pix_fmt yuv420p \
     -g 10 -c:a aac "$out/$base.mkv"
 done
+# Just over five minutes, two audio streams: longer than the player's
+# default minimum for resuming (the 30 s clips are shorter).
+ff -f lavfi -i "color=c=0x3366CC:s=160x120:r=5:d=310" -f lavfi -i "sine=f=440:d=310:sample_rate=22050" \
+  -f lavfi -i "sine=f=550:d=310:sample_rate=22050" -map 0 -map 1 -map 2 \
+  -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 10 -c:a aac -b:a 32k "$out/long-5min.mkv"
+# Two audio streams whose languages only the container states.
+for ext in mkv mp4; do
+  ff -f lavfi -i "color=c=0x3366CC:s=160x120:r=25:d=1" -f lavfi -i "sine=f=440:d=1" \
+    -f lavfi -i "sine=f=880:d=1" -map 0 -map 1 -map 2 -c:v libx264 -pix_fmt yuv420p -c:a aac \
+    -metadata:s:a:0 language=eng -metadata:s:a:1 language=ger "$out/languages.$ext"
+done

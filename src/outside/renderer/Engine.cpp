@@ -155,6 +155,11 @@ HRESULT Engine::SetState(int32_t state) {
   }
 }
 
+int32_t Engine::BufferingPercent() const {
+  if (!Loaded() || file_.find(L"://") == std::wstring::npos) return 0;
+  return graph_.NetworkBufferingPercent();
+}
+
 HRESULT Engine::Seek(int64_t ms, bool keyFrame) {
   if (!Loaded()) return E_FAIL;
   const HRESULT hr = graph_.SeekMs(ms, keyFrame);

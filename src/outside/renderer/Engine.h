@@ -48,6 +48,8 @@ class Engine {
   const std::wstring& FileName() const { return file_; }
 
   HRESULT SetState(int32_t state);
+  // 0 for local files; a network source's own progress otherwise.
+  int32_t BufferingPercent() const;
   // Absolute seek; a new play-through may end again.
   HRESULT Seek(int64_t ms, bool keyFrame);
 

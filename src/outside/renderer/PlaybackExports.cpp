@@ -111,10 +111,13 @@ KQ_EXPORT(Lib_Playback_SubPrev)() {
   });
 }
 
-// Local files are never buffering.
+// Local files never buffer: 0, so that the player's resume rules look at the
+// length. Only a network source that tells its progress answers more.
 KQ_EXPORT(Lib_Playback_GetBufferingStatus)(int32_t* first, int32_t* percent) {
-  if (first) *first = 0;
-  return Put(percent, 100);
+  return Guarded([&] {
+    if (first) *first = 0;
+    return Put(percent, Engine::Instance().BufferingPercent());
+  });
 }
 
 KQ_EXPORT(Lib_Playback_PossibleNewTitleArtist)(TextBuffer title, TextBuffer artist) {

@@ -1,5 +1,8 @@
 #include "outside/renderer/PlaybackGraph.h"
 
+#include "outside/renderer/ContainerTracks.h"
+#include "outside/renderer/TempoFilter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,7 +15,13 @@ namespace {
 const CLSID kClsidSampleGrabber = {
     0xC1F400A0, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
 
+// Nor this one.
+const IID kIidNetworkStatus = {
+    0xFA2AA8F3, 0x8B62, 0x11D0, {0xA5, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}};
+
 constexpr int64_t kUnitsPerMs = 10000;  // REFERENCE_TIME is in 100 ns
+constexpr double kMinRate = 0.1, kMaxRate = 16.0;
+constexpr DWORD kStepWaitMs = 2000;
 
 void FreeMediaType(AM_MEDIA_TYPE& mt) {
   if (mt.cbFormat) CoTaskMemFree(mt.pbFormat);
@@ -34,6 +43,27 @@ void ForEachPin(IBaseFilter* filter, Visit visit) {
 bool Connected(IPin* pin) {
   ComPtr<IPin> other;
   return SUCCEEDED(pin->ConnectedTo(&other)) && other;
+}
+
+// The container's tracks, read through the file system.
+std::vector<ContainerTrack> ReadTracksOfFile(const std::wstring& file) {
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  LARGE_INTEGER size{};
+  std::vector<ContainerTrack> tracks;
+  if (GetFileSizeEx(h, &size))
+    tracks = ReadContainerTracks(
+        [h](uint64_t offset, void* out, size_t n) -> size_t {
+          OVERLAPPED at{};
+          at.Offset = DWORD(offset);
+          at.OffsetHigh = DWORD(offset >> 32);
+          DWORD read = 0;
+          return ReadFile(h, out, DWORD(n), &read, &at) ? read : 0;
+        },
+        uint64_t(size.QuadPart));
+  CloseHandle(h);
+  return tracks;
 }
 
 }  // namespace
@@ -84,8 +114,10 @@ HRESULT PlaybackGraph::Build(const std::wstring& file, HWND owner, Video video) 
     return E_NOINTERFACE;
   }
   seeking_->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME);
+  UseRateClock();
   RouteVideoThroughGrabber();
   FindAudioPaths();
+  NameAudioPaths(file);
   if (videoConnected_) ReadVideoFormat();
   if (videoConnected_ && SUCCEEDED(graph_.As(&window_))) {
     if (video == Video::kShown && owner) {
@@ -98,6 +130,12 @@ HRESULT PlaybackGraph::Build(const std::wstring& file, HWND owner, Video video) 
     }
   }
   return rendered;
+}
+
+void PlaybackGraph::UseRateClock() {
+  ComPtr<IMediaFilter> timing;
+  clock_.Attach(RateClock::Create());
+  if (FAILED(graph_.As(&timing)) || FAILED(timing->SetSyncSource(clock_.Get()))) clock_.Reset();
 }
 
 IPin* PlaybackGraph::FirstPin(IBaseFilter* filter, PIN_DIRECTION direction) {
@@ -201,10 +239,13 @@ void PlaybackGraph::Release() {
   renderer_.Reset();
   audioPaths_.clear();
   selectedAudio_ = 0;
+  externalAudio_ = -1;
+  tempoInserted_ = false;
   events_.Reset();
   seeking_.Reset();
   control_.Reset();
   graph_.Reset();
+  clock_.Reset();
   videoConnected_ = false;
   videoSize_ = SIZE{};
 }
@@ -253,20 +294,98 @@ HRESULT PlaybackGraph::SeekMs(int64_t ms, bool keyFrame) {
   return hr;
 }
 
-double PlaybackGraph::Rate() const {
-  double rate = 1.0;
-  if (!seeking_ || FAILED(seeking_->GetRate(&rate))) return 1.0;
-  return rate;
+int32_t PlaybackGraph::NetworkBufferingPercent() const {
+  for (const auto& filter : Filters()) {
+    ComPtr<IAMNetworkStatus> status;
+    long progress = 0;
+    if (SUCCEEDED(filter->QueryInterface(kIidNetworkStatus, reinterpret_cast<void**>(status.GetAddressOf()))) &&
+        SUCCEEDED(status->get_BufferingProgress(&progress)))
+      return int32_t(std::clamp(progress, 0L, 100L));
+  }
+  return 0;
 }
 
+double PlaybackGraph::Rate() const { return clock_ ? clock_->Rate() : 1.0; }
+
+// The clock sets the pace of pictures and position; the sound is stretched
+// to match. The stretchers go in at the first rate other than 1, so plain
+// playback keeps the graph as Wine built it.
 HRESULT PlaybackGraph::SetRate(double rate) {
-  return seeking_ ? seeking_->SetRate(rate) : E_FAIL;
+  if (!clock_ || !control_) return E_FAIL;
+  if (!(rate >= kMinRate && rate <= kMaxRate)) return E_INVALIDARG;
+  if (rate != 1.0 && !tempoInserted_ && !audioPaths_.empty()) {
+    const int32_t state = State();
+    LONGLONG pos = 0;
+    seeking_->GetCurrentPosition(&pos);
+    control_->Stop();
+    for (AudioPath& path : audioPaths_) InsertTempo(path);
+    seeking_->SetPositions(&pos, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    tempoInserted_ = true;
+    if (state == 1) control_->Run();
+    else if (state == 3) control_->Pause();
+  }
+  for (AudioPath& path : audioPaths_) SetTempoRate(path.tempo.Get(), rate);
+  clock_->SetRate(rate);
+  return S_OK;
 }
 
+void PlaybackGraph::InsertTempo(AudioPath& path) {
+  ComPtr<IPin> in, upstream, tempoIn, tempoOut;
+  in.Attach(FirstPin(path.renderer.Get(), PINDIR_INPUT));
+  AM_MEDIA_TYPE mt{};
+  if (!in || FAILED(in->ConnectedTo(&upstream)) || FAILED(in->ConnectionMediaType(&mt))) return;
+  ComPtr<IBaseFilter> tempo;
+  if (TempoAccepts(mt)) {
+    tempo.Attach(CreateTempoFilter());
+    if (FAILED(graph_->AddFilter(tempo.Get(), L"KQ Tempo"))) tempo.Reset();
+  }
+  if (tempo) {
+    tempoIn.Attach(FirstPin(tempo.Get(), PINDIR_INPUT));
+    tempoOut.Attach(FirstPin(tempo.Get(), PINDIR_OUTPUT));
+    graph_->Disconnect(upstream.Get());
+    graph_->Disconnect(in.Get());
+    if (SUCCEEDED(graph_->ConnectDirect(upstream.Get(), tempoIn.Get(), &mt)) &&
+        SUCCEEDED(graph_->ConnectDirect(tempoOut.Get(), in.Get(), &mt))) {
+      path.tempo = tempo;
+    } else {
+      for (IPin* pin : {upstream.Get(), tempoIn.Get(), tempoOut.Get(), in.Get()}) graph_->Disconnect(pin);
+      graph_->RemoveFilter(tempo.Get());
+      graph_->ConnectDirect(upstream.Get(), in.Get(), &mt);  // the sound as it was
+    }
+  }
+  FreeMediaType(mt);
+}
+
+LONGLONG PlaybackGraph::FrameUnits() const {
+  constexpr LONGLONG kDefault = 400000;
+  AM_MEDIA_TYPE mt{};
+  if (!grabber_ || FAILED(grabber_->GetConnectedMediaType(&mt))) return kDefault;
+  LONGLONG units = 0;
+  if (mt.formattype == FORMAT_VideoInfo && mt.cbFormat >= sizeof(VIDEOINFOHEADER))
+    units = reinterpret_cast<const VIDEOINFOHEADER*>(mt.pbFormat)->AvgTimePerFrame;
+  FreeMediaType(mt);
+  return units > 0 ? units : kDefault;
+}
+
+// Wine's graph has no frame stepping (IVideoFrameStep answers E_NOTIMPL):
+// the step is an exact seek while paused, which shows the frame there.
 HRESULT PlaybackGraph::FrameStep(int frames) {
-  ComPtr<IVideoFrameStep> step;
-  if (!graph_ || FAILED(graph_.As(&step))) return E_NOINTERFACE;
-  return step->Step(DWORD(std::max(frames, 1)), nullptr);
+  if (!control_ || !seeking_) return E_FAIL;
+  if (!videoConnected_) return VFW_E_NOT_CONNECTED;
+  if (State() != 3) {
+    control_->Pause();
+    WaitForState(kStepWaitMs);
+  }
+  LONGLONG pos = 0, duration = 0;
+  seeking_->GetCurrentPosition(&pos);
+  seeking_->GetDuration(&duration);
+  LONGLONG target = std::min(pos + FrameUnits() * std::max(frames, 1), duration);
+  control_->Stop();  // see SeekMs: seeking while paused hangs Wine's next Stop
+  const HRESULT hr =
+      seeking_->SetPositions(&target, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+  control_->Pause();
+  WaitForState(kStepWaitMs);
+  return hr;
 }
 
 void PlaybackGraph::FindAudioPaths() {
@@ -274,6 +393,7 @@ void PlaybackGraph::FindAudioPaths() {
     if (!RendersMajorType(filter.Get(), MEDIATYPE_Audio)) continue;
     AudioPath path;
     if (FAILED(filter.As(&path.audio))) continue;
+    path.renderer = filter;
     ComPtr<IPin> in, upstream;
     in.Attach(FirstPin(filter.Get(), PINDIR_INPUT));
     PIN_INFO info{};
@@ -296,8 +416,70 @@ void PlaybackGraph::FindAudioPaths() {
   selectedAudio_ = 0;
 }
 
+// The audio renderers, in pin order, stand for the container's audio tracks
+// in file order; when the counts differ we cannot tell which is which.
+void PlaybackGraph::NameAudioPaths(const std::wstring& file) {
+  if (file.find(L"://") != std::wstring::npos) return;
+  const auto audio = TracksOfKind(ReadTracksOfFile(file), ContainerTrack::Kind::kAudio);
+  if (audio.size() != audioPaths_.size()) return;
+  for (size_t i = 0; i < audio.size(); ++i)
+    audioPaths_[i].language.assign(audio[i].language.begin(), audio[i].language.end());
+}
+
 std::wstring PlaybackGraph::AudioStreamName(size_t index) const {
-  return index < audioPaths_.size() ? audioPaths_[index].name : std::wstring();
+  if (index >= audioPaths_.size()) return {};
+  const AudioPath& path = audioPaths_[index];
+  return path.language.empty() ? path.name : path.name + L" [" + path.language + L"]";
+}
+
+HRESULT PlaybackGraph::AddAudioFile(const std::wstring& file) {
+  if (!graph_ || !control_) return E_FAIL;
+  std::vector<ComPtr<IBaseFilter>> before = Filters();
+  auto isNew = [&](IBaseFilter* f) {
+    return std::none_of(before.begin(), before.end(), [&](const auto& b) { return b.Get() == f; });
+  };
+  // Filters go in while stopped; the state and position come back after.
+  const int32_t state = State();
+  LONGLONG pos = 0;
+  seeking_->GetCurrentPosition(&pos);
+  control_->Stop();
+  ComPtr<IBaseFilter> source;
+  HRESULT hr = graph_->AddSourceFilter(file.c_str(), file.c_str(), &source);
+  if (SUCCEEDED(hr)) {
+    ComPtr<IPin> out;
+    out.Attach(FirstPin(source.Get(), PINDIR_OUTPUT));
+    hr = out ? graph_->Render(out.Get()) : VFW_E_CANNOT_RENDER;
+  }
+  std::vector<AudioPath> added;
+  for (const auto& filter : Filters()) {
+    if (!isNew(filter.Get())) continue;
+    AudioPath path;
+    if (RendersMajorType(filter.Get(), MEDIATYPE_Audio) && SUCCEEDED(filter.As(&path.audio))) {
+      path.name = file;
+      path.renderer = filter;
+      if (tempoInserted_) {
+        InsertTempo(path);
+        SetTempoRate(path.tempo.Get(), Rate());
+      }
+      added.push_back(std::move(path));
+    } else if (RendersMajorType(filter.Get(), MEDIATYPE_Video)) {
+      graph_->RemoveFilter(filter.Get());  // only its sound is wanted
+    }
+  }
+  if (FAILED(hr) || added.empty()) {
+    for (const auto& filter : Filters())
+      if (isNew(filter.Get())) graph_->RemoveFilter(filter.Get());
+    if (SUCCEEDED(hr)) hr = VFW_E_CANNOT_RENDER;
+  } else {
+    externalAudio_ = int(audioPaths_.size());
+    for (auto& path : added) audioPaths_.push_back(std::move(path));
+    ApplyAudio();  // silent until chosen, as the other unselected streams
+    hr = S_OK;
+  }
+  seeking_->SetPositions(&pos, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+  if (state == 1) control_->Run();
+  else if (state == 3) control_->Pause();
+  return hr;
 }
 
 HRESULT PlaybackGraph::SelectAudioStream(size_t index) {

@@ -4,6 +4,7 @@
 // through a Sample Grabber in RGB24 into the GDI Video Renderer; the grabber
 // also gives the frames for screenshots, sheets and previews.
 #include "outside/renderer/DirectShow.h"
+#include "outside/renderer/RateClock.h"
 #include <wrl/client.h>
 
 #include <cstdint>
@@ -48,8 +49,12 @@ class PlaybackGraph {
   int64_t PositionMs() const;
   int64_t DurationMs() const;
   HRESULT SeekMs(int64_t ms, bool keyFrame);
+  // The buffering progress a network source reports, 0 when none does.
+  int32_t NetworkBufferingPercent() const;
+  // Speed play through our own clock (Wine's graph ignores its rate).
   double Rate() const;
   HRESULT SetRate(double rate);
+  // Pauses, then moves the picture on by whole frames.
   HRESULT FrameStep(int frames);
 
   // Volume 0..100 (a linear scale turned into hundredths of a decibel) and
@@ -62,8 +67,15 @@ class PlaybackGraph {
   // plays, the others are silenced.
   size_t AudioStreamCount() const { return audioPaths_.size(); }
   size_t SelectedAudioStream() const { return selectedAudio_; }
+  // The pin's name, with the language in brackets where the container
+  // states it ("stream 02 [ger]"); an external file's stream is its name.
   std::wstring AudioStreamName(size_t index) const;
   HRESULT SelectAudioStream(size_t index);
+  // Adds an audio file to the graph as one more stream (its own source and
+  // renderer), silenced until selected; playback goes on where it was.
+  HRESULT AddAudioFile(const std::wstring& file);
+  // The stream added last from an audio file, -1 when none.
+  int ExternalAudioStream() const { return externalAudio_; }
 
   bool HasVideo() const { return videoConnected_; }
   bool HasAudio() const { return !audioPaths_.empty(); }
@@ -82,26 +94,38 @@ class PlaybackGraph {
   std::vector<ComPtr<IBaseFilter>> Filters() const;
 
  private:
+  void UseRateClock();
   void AddOurVideoFilters();
   void RouteVideoThroughGrabber();
   void DropOurVideoFilters();
   static IPin* FirstPin(IBaseFilter* filter, PIN_DIRECTION direction);
   void ReadVideoFormat();
   void FindAudioPaths();
+  void NameAudioPaths(const std::wstring& file);
   HRESULT ApplyAudio();
 
   struct AudioPath {
     ComPtr<IBasicAudio> audio;
+    ComPtr<IBaseFilter> renderer;
+    ComPtr<IBaseFilter> tempo;  // our stretcher in front of it, once speed play began
     std::wstring name;
+    std::wstring language;
     int order = 0;
   };
+  void InsertTempo(AudioPath& path);
+
+  // One frame of the picture in 100 ns units; 25 per second when not told.
+  LONGLONG FrameUnits() const;
 
   ComPtr<IGraphBuilder> graph_;
+  ComPtr<RateClock> clock_;
   ComPtr<IMediaControl> control_;
   ComPtr<IMediaSeeking> seeking_;
   ComPtr<IMediaEventEx> events_;
   std::vector<AudioPath> audioPaths_;
   size_t selectedAudio_ = 0;
+  int externalAudio_ = -1;
+  bool tempoInserted_ = false;
   int volume_ = 100;
   int balance_ = 0;
   ComPtr<IVideoWindow> window_;

@@ -49,7 +49,9 @@ KQ_EXPORT(Lib_Sound_GetStreamIndex)(int32_t* value) {
   });
 }
 
-KQ_EXPORT(Lib_Sound_GetExternalStreamIndex)(int32_t* value) { return Put(value, -1); }
+KQ_EXPORT(Lib_Sound_GetExternalStreamIndex)(int32_t* value) {
+  return Put(value, Engine::Instance().Graph().ExternalAudioStream());
+}
 
 KQ_EXPORT(Lib_Sound_GetStreamName)(int32_t index, TextBuffer value) {
   return Guarded([&] {
@@ -94,7 +96,14 @@ KQ_EXPORT(Lib_Sound_SetParams)(const TAudioSetup* value) {
   });
 }
 
-KQ_EXPORT(Lib_Sound_LoadExternal)(Text) { return E_NOTIMPL; }
+KQ_EXPORT(Lib_Sound_LoadExternal)(Text fileName) {
+  return Guarded([&] {
+    if (!fileName || !*fileName) return int32_t(E_INVALIDARG);
+    Engine& e = Engine::Instance();
+    if (!e.Loaded()) return int32_t(E_FAIL);
+    return int32_t(e.Graph().AddAudioFile(fileName));
+  });
+}
 
 KQ_EXPORT(Lib_Sound_GetEqParams)(TEQParams* value) {
   return Put(value, Engine::Instance().stored.eq);

@@ -1,0 +1,19 @@
+#pragma once
+// A transform filter of ours between the splitter and an audio renderer: at
+// a playback rate other than 1 it stretches the sound in time (SoundTouch)
+// without changing its pitch, so that the renderer, running on the rate
+// clock, gets 1/rate seconds of sound per second of stream. At rate 1 the
+// samples pass untouched. Takes 16-bit integer or 32-bit float PCM.
+#include "outside/renderer/DirectShow.h"
+
+namespace kq {
+
+// The filter with one reference; null when it cannot be made.
+IBaseFilter* CreateTempoFilter();
+// Sets the rate of a filter made by CreateTempoFilter.
+void SetTempoRate(IBaseFilter* filter, double rate);
+
+// True for the media types the filter takes.
+bool TempoAccepts(const AM_MEDIA_TYPE& mt);
+
+}  // namespace kq
