@@ -19,6 +19,7 @@ target_link_libraries(kq_gtest INTERFACE
 add_library(kq_gtest_main INTERFACE)
 target_link_libraries(kq_gtest_main INTERFACE
   "${KQ_GTEST_DIR}/lib/libgtest_main.a" kq_gtest)
+target_sources(kq_gtest_main INTERFACE "${PROJECT_SOURCE_DIR}/tests/support/TestOutput.cpp")
 
 # The dependencies, for the units that call them.
 add_library(kq_zlib INTERFACE)

@@ -70,11 +70,24 @@ pulse_start() {
 }
 
 # Creates the prefix once. Crashes must fail a test, not open the debugger.
+# Two commands may reach here at once (two clones sharing the cache): the
+# lock keeps one from deleting the prefix the other is making.
 wine_prefix() {
   wine_env
   [ -f "$WINEPREFIX/.kq-ready" ] && return 0
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  local lock
+  exec {lock}>"$WINEPREFIX.lock"
+  flock "$lock"
+  if [ ! -f "$WINEPREFIX/.kq-ready" ]; then
+    wine_prefix_create
+  fi
+  exec {lock}>&-
+}
+
+wine_prefix_create() {
   log "creating the Wine prefix $WINEPREFIX"
-  rm -rf "$WINEPREFIX"; mkdir -p "$(dirname "$WINEPREFIX")"
+  rm -rf "$WINEPREFIX"
   local own_display=0
   if [ -z "${DISPLAY:-}" ]; then display_start; own_display=1; fi
   quietly "$WINE_BIN" wineboot -i
@@ -89,12 +102,39 @@ wine_prefix() {
   touch "$WINEPREFIX/.kq-ready"
 }
 
+# A run owns its prefix's wineserver and ends it when it finishes, killing
+# every program still running there: a second run on the same prefix (another
+# clone sharing the cache) would see its programs die at start, with no
+# output. So one run at a time holds a prefix; the owner's pid is kept beside
+# it. Returns 1 when another live run holds it.
+session_claim() {
+  local lock owner rc=0
+  exec {lock}>"$WINEPREFIX.lock"
+  flock "$lock"
+  owner=$(cat "$WINEPREFIX.owner" 2>/dev/null || true)
+  if [ -n "$owner" ] && [ "$owner" != $$ ] && kill -0 "$owner" 2>/dev/null; then
+    rc=1
+  else
+    echo $$ >"$WINEPREFIX.owner"
+    KQ_SESSION_PREFIX=$WINEPREFIX
+  fi
+  exec {lock}>&-
+  return $rc
+}
+
 # Everything a run of Wine programs needs; undone by session_stop.
 # Tests always get a private display so nothing flashes on the user's screen.
 session_start() {
   local mode=$1   # test | run
   trap session_stop EXIT
   wine_prefix
+  if ! session_claim; then
+    local busy=$WINEPREFIX
+    export KQ_WINEPREFIX=${KQ_OWN_WINEPREFIX:-$busy.$$}
+    log "another run ($(cat "$busy.owner")) is using $busy; this one uses $KQ_WINEPREFIX"
+    wine_prefix
+    session_claim || die "$WINEPREFIX is in use by run $(cat "$WINEPREFIX.owner")"
+  fi
   if [ "$mode" = test ] || [ -z "${DISPLAY:-}" ]; then display_start; fi
   pulse_start "$mode"
   quietly setsid "$WINESERVER_BIN" -p
@@ -122,6 +162,7 @@ session_start() {
 session_stop() {
   "$WINESERVER_BIN" -k >/dev/null 2>&1 || true
   "$WINESERVER_BIN" -w >/dev/null 2>&1 || true
+  [ -n "${KQ_SESSION_PREFIX:-}" ] && rm -f "$KQ_SESSION_PREFIX.owner"
   [ -n "${KQ_PULSE_PID:-}" ] && kill "$KQ_PULSE_PID" 2>/dev/null
   [ -n "${KQ_XVFB_PID:-}" ] && kill "$KQ_XVFB_PID" 2>/dev/null
   [ -n "${KQ_PULSE_DIR:-}" ] && rm -rf "$KQ_PULSE_DIR"

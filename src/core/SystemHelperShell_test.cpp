@@ -91,7 +91,8 @@ TEST(SystemHelperShell, FolderPicker) {
   ScratchFolder dir;
   std::atomic<bool> done{false}, sawVisibleFlag{false}, sawDialog{false};
   std::thread closer([&] {
-    for (int i = 0; i < 400 && !done; ++i) {
+    const ULONGLONG end = GetTickCount64() + 20000;
+    while (!done && GetTickCount64() < end) {
       Sleep(50);
       const HWND dlg = FindWindowW(L"#32770", nullptr);
       if (!dlg || !IsWindowVisible(dlg)) continue;

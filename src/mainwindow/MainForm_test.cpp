@@ -120,9 +120,10 @@ TEST(MainForm, CoreTimerAndHandOver) {
   } counter;
   Core->TimerNotifier->Attach(TBlindHandler::Of<&Counter::Tick>(&counter));
   frMain = new TfrMain();
+  // 450 ms of ticks, or longer when a loaded machine held the timer back.
   const DWORD start = GetTickCount();
   MSG msg;
-  while (GetTickCount() - start < 450) {
+  while (GetTickCount() - start < 450 || (counter.ticks < 2 && GetTickCount() - start < 10000)) {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     Sleep(10);
   }

@@ -65,7 +65,10 @@ TEST(TaskPool, RunsTasksInParallelAndReportsHowTheyEnded) {
   auto a = pool.Run([&] { ++running; release.Wait(5000); });
   auto b = pool.Run([&] { ++running; release.Wait(5000); });
   auto queued = pool.Run([] {});
-  for (int i = 0; i < 5000 && running < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (running < 2 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   EXPECT_EQ(running.load(), 2);  // both workers busy at once
   EXPECT_TRUE(queued->Cancel());
   release.Set();

@@ -271,7 +271,8 @@ TEST_F(PlayerTest, SimilarFilesReachThePlaylistOnTheMainThread) {
   ASSERT_TRUE(player->ScanForMediaFilesAndAddThem_Job);
   ASSERT_TRUE(player->ScanForMediaFilesAndAddThem_Job->Wait(10000));
   EXPECT_EQ(list.Count(), 1);
-  for (int i = 0; i < 200 && list.Count() == 1; ++i) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (list.Count() == 1 && std::chrono::steady_clock::now() < end) {
     MainThreadQueue::Instance().RunPending();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

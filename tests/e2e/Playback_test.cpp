@@ -20,6 +20,7 @@
 #include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
+#include "support/WindowDriver.h"
 
 namespace kq::test {
 namespace {
@@ -52,11 +53,7 @@ class Player {
   std::wstring Log() const { return ReadUtf16File(folder_.File(L"KQ.log")); }
   // Waits until the log holds the text more often than `times`.
   bool WaitForLog(const std::wstring& text, size_t times = 0, DWORD timeoutMs = 30000) const {
-    for (DWORD waited = 0; waited < timeoutMs; waited += 100) {
-      if (Count(Log(), text) > times) return true;
-      Sleep(100);
-    }
-    return false;
+    return WaitUntil([&] { return Count(Log(), text) > times; }, timeoutMs);
   }
   void Start(HWND& main, std::unique_ptr<TestProcess>& kq) const {
     kq = std::make_unique<TestProcess>(folder_.Exe(), L"", folder_.Path());
@@ -122,7 +119,7 @@ TEST(Playback, CommandIdsDriveATwoClipPlaylist) {
   Post(main, kPlay);
   ASSERT_TRUE(player.WaitForLog(L"-TPlayer.PlayFile")) << "the first clip did not open";
   EXPECT_TRUE(player.Log().find(L"+TPlayer.PlayFile(" + kMedia + L"long-a.mkv)") != std::wstring::npos);
-  for (int i = 0; i < 50 && Caption(main) != L"long-a.mkv - Corvalyn"; ++i) Sleep(100);
+  WaitUntil([&] { return Caption(main) == L"long-a.mkv - Corvalyn"; });
   EXPECT_EQ(Caption(main), L"long-a.mkv - Corvalyn");
 
   // Pause, then play/pause resumes it.
@@ -150,11 +147,7 @@ TEST(Playback, CommandIdsDriveATwoClipPlaylist) {
   RECT before{}, full{}, after{};
   GetWindowRect(main, &before);
   auto waitForWidth = [main](int width, RECT& r) {
-    for (int i = 0; i < 50; ++i) {
-      GetWindowRect(main, &r);
-      if (r.right - r.left == width) return;
-      Sleep(100);
-    }
+    WaitUntil([&] { return GetWindowRect(main, &r) && r.right - r.left == width; });
   };
   Post(main, KQC_WINDOW_FULLSCREEN);
   waitForWidth(GetSystemMetrics(SM_CXSCREEN), full);
@@ -168,7 +161,7 @@ TEST(Playback, CommandIdsDriveATwoClipPlaylist) {
   const size_t stops = Count(player.Log(), L"-TfrMain.Stop");
   Post(main, kStop);
   EXPECT_TRUE(player.WaitForLog(L"-TfrMain.Stop", stops));
-  for (int i = 0; i < 50 && Caption(main) != L"Corvalyn"; ++i) Sleep(100);
+  WaitUntil([&] { return Caption(main) == L"Corvalyn"; });
   EXPECT_EQ(Caption(main), L"Corvalyn");
 
   Post(main, KQC_APPLICATION_EXIT);

@@ -8,6 +8,7 @@
 #include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
+#include "support/WindowDriver.h"
 
 namespace kq::test {
 namespace {
@@ -44,7 +45,7 @@ TEST(RendererMissing, PlayerLogsAlertsAndEndsWithAFailureCode) {
   ASSERT_NE(box, nullptr) << "no message box";
   // The box can be found before its text is in.
   std::wstring text;
-  for (int i = 0; i < 100 && (text = DialogText(box)).empty(); ++i) Sleep(50);
+  WaitUntil([&] { return !(text = DialogText(box)).empty(); });
   EXPECT_EQ(text, L"The renderer library cannot be started.");
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(kq.WaitForExit(20000));

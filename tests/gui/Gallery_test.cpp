@@ -236,16 +236,20 @@ TEST_F(Gallery, FileDialogsReturnTheChoiceFilterAndDefaultExtension) {
 TEST_F(Gallery, ScreenshotShowsTheWindow) {
   // Settle the paint, then keep a picture of the whole window beside the tests.
   ASSERT_TRUE(WaitUntil([&] { return State().Find(L"pbShapes") != nullptr; }));
-  Sleep(300);
+  const RECT pr = WindowRect(Control(L"pbShapes"));
+  const RECT rr = WindowRect(Control(L"pnRound"));
+  const POINT gradientTop{pr.left + 300, pr.top}, roundInside{rr.left + 6, (rr.top + rr.bottom) / 2};
+  // Painted once both show (late on a loaded machine).
+  WaitUntil([&] {
+    return ScreenPixel(gradientTop) == RGB(0x20, 0x30, 0x60) && ScreenPixel(roundInside) == RGB(0xC0, 0x40, 0x40);
+  });
   const std::wstring path = BuildFolder() + L"gallery.png";
   ASSERT_TRUE(SaveWindowPng(form_, path));
   // The paint box's gradient is there: its top row is the dark end.
-  const RECT pr = WindowRect(Control(L"pbShapes"));
-  const COLORREF top = ScreenPixel({pr.left + 300, pr.top});
+  const COLORREF top = ScreenPixel(gradientTop);
   EXPECT_EQ(top, RGB(0x20, 0x30, 0x60));
   // The round panel: its colour inside, the parent's beyond the rounded corner.
-  const RECT rr = WindowRect(Control(L"pnRound"));
-  EXPECT_EQ(ScreenPixel({rr.left + 6, (rr.top + rr.bottom) / 2}), RGB(0xC0, 0x40, 0x40));
+  EXPECT_EQ(ScreenPixel(roundInside), RGB(0xC0, 0x40, 0x40));
   EXPECT_NE(ScreenPixel({rr.left + 1, rr.top + 1}), RGB(0xC0, 0x40, 0x40));
 }
 
