@@ -19,7 +19,7 @@ packages=(
   cmake ninja-build make dpkg-dev perl python3
   libz-mingw-w64-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
-  pulseaudio pulseaudio-utils xdotool ffmpeg 7zip imagemagick curl libstb-dev
+  pulseaudio pulseaudio-utils xdotool ffmpeg 7zip imagemagick curl libstb-dev iproute2
   g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
   libpugixml-dev
   zlib1g-dev libpcre2-dev libssl-dev nlohmann-json3-dev
