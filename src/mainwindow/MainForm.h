@@ -11,6 +11,7 @@
 namespace kq {
 
 class CKQPlayerVideo;
+class THistoryFeed;
 class TPlayer;
 class TPlayList;
 
@@ -48,6 +49,10 @@ class TfrMain : public IMainWindow, public IPlayerWindow {
   bool IsMaximized() override { return IsZoomed(hwnd_) != FALSE; }
   bool MuteDown() override { return muteDown_; }
   std::wstring Text(const std::wstring& key) override;
+  // The viewing history's feed learns of each open from the controller.
+  void SetHistoryOpening(bool opening) override;
+  void SeedHistoryItem(const std::wstring& file, const std::wstring& hash, bool audioOnly) override;
+  void AttachHistory(THistoryFeed* feed) { history_ = feed; }
 
   // Playback and window operations the commands run.
   void Play(int bookmark, bool doPlaying);
@@ -71,6 +76,7 @@ class TfrMain : public IMainWindow, public IPlayerWindow {
   TPlayer* player_ = nullptr;
   CKQPlayerVideo* video_ = nullptr;
   TPlayList* list_ = nullptr;
+  THistoryFeed* history_ = nullptr;
   bool muteDown_ = false;
   bool fullScreen_ = false;
   RECT windowedRect_{};  // the window before full screen

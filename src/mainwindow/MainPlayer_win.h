@@ -11,6 +11,7 @@ class TfrMain;
 class TMediaSettings;
 class TPlayer;
 class TPlayerVideoEngine;
+class TPlayListServices;
 
 class TMainPlayer {
  public:
@@ -27,6 +28,8 @@ class TMainPlayer {
   void StopAtExit();
 
   TPlayer* Player() const { return player_.get(); }
+  // Refresh, history, recent files, media information: while the playlist exists.
+  TPlayListServices* Services() const { return services_.get(); }
 
   class TEngineHost;
   class TListHost;
@@ -45,6 +48,7 @@ class TMainPlayer {
   std::unique_ptr<TMediaSettings> mediaSets_;
   std::unique_ptr<CKQPlayerVideo> video_;
   std::unique_ptr<TPlayerVideoEngine> engine_;
+  std::unique_ptr<TPlayListServices> services_;
   std::unique_ptr<TPlayer> player_;
 };
 
