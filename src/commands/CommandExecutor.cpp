@@ -371,7 +371,9 @@ bool ParseMs(const std::wstring& text, int64_t& value) {
 
 void ResumeLastPos(X& x, int) {
   TPlayList* pl = x.t.playlist;
-  if (pl && pl->GetPlayPos() < 0) {
+  // After a stop nothing is loaded: the entry is opened again first, or the
+  // seek below would have nothing to move.
+  if (pl && (pl->GetPlayPos() < 0 || x.t.main->LoadedFileName().empty())) {
     if (x.t.main->IsPlaylistVisible())
       x.t.grid->PlaySelection(true);
     else

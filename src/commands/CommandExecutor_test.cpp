@@ -261,8 +261,16 @@ TEST(Executor, ResumeFromLastPosition) {
   // Nothing plays: the selection starts, then the stored position is sought.
   EXPECT_EQ(w.Run(160), (Trace{L"TPlayGrid.PlaySelection(true)", L"TfrMain.StartPosDurInfoTimer()"}));
   w.playlist->SetPlayPos(1);
+  w.main.loaded = L"C:\\v\\1.avi";
   w.player.lastPos[L"C:\\v\\1.avi"] = {L"123456", L"7"};
   EXPECT_EQ(w.Run(160), (Trace{L"TPlayer.SeekTo(123456)", L"TfrMain.StartPosDurInfoTimer()"}));
+  // After a stop the entry opens again before the seek.
+  w.main.loaded.clear();
+  w.main.playlistVisible = false;
+  EXPECT_EQ(w.Run(160),
+            (Trace{L"TfrMain.Play(-1, true)", L"TPlayer.SeekTo(123456)", L"TfrMain.StartPosDurInfoTimer()"}));
+  w.main.playlistVisible = true;
+  w.main.loaded = L"C:\\v\\1.avi";
   w.player.lastPos[L"C:\\v\\1.avi"] = {L"", L"7"};
   w.player.video = false;
   EXPECT_EQ(w.Run(160), Trace{L"KQC_SEEK_LAST_POST: error - PlayPos attribute is empty for ID 7"});

@@ -86,15 +86,19 @@ class TCoreAppLogicHost : public IAppLogicHost {
   bool IsFileLoaded() const override {
     return Core && Core->MainWindow && !Core->MainWindow->LoadedFileName().empty();
   }
-  int PlayerState() const override { return 0; }
+  int PlayerState() const override { return Core && Core->MainWindow ? Core->MainWindow->GetPlayerState() : 0; }
   bool IsDvdMenuActive() const override { return false; }
   bool IsButtonDown(int kqc) const override {
     const int slot = ButtonSlotOfCommand(kqc);
     return slot >= 0 && Core && Core->Executor && Core->Executor->MainWindow().IsButtonDown(slot);
   }
   bool IsShuffleOn() const override { return ShuffleOn; }
-  void Pause(bool) override { Skipped(L"player"); }
-  void Play() override { Skipped(L"player"); }
+  void Pause(bool overrideDvdMenu) override {
+    if (Core && Core->MainWindow) Core->MainWindow->Pause(overrideDvdMenu);
+  }
+  void Play() override {
+    if (Core && Core->MainWindow) Core->MainWindow->Play(-1, true);
+  }
   void RunAction(TAppAction action) override {
     if (!Core) return;
     if (action == TAppAction::AppExit) return Core->OnAppExit();
@@ -364,6 +368,40 @@ void TCore::ProcessCmdLine(const std::wstring& cmdLineIn) {
   Log(L"-TCore.ProcessCmdLine");
 }
 
+// The state preferences of the exit, in their order; what the program has no
+// part for keeps its stored value.
+void TCore::WriteExitStateFirst(const TExitState& st) {
+  CXMLPrefs& p = *Prefs;
+  p.WriteBool(L"Nastr.Pl.ShowPlExt", p.ReadBool(L"Nastr.Pl.ShowPlExt"));
+  p.WriteBool(L"Subtitles.Show", !st.subtitlesHidden.value_or(!p.ReadBool(L"Subtitles.Show")));
+  const bool fullScreen = st.fullScreen.value_or(false);
+  const wchar_t* widthKey = fullScreen ? L"Nastr.Size.WidthPLFS" : L"Nastr.Size.WidthPLOkno";
+  p.WriteInteger(widthKey, st.playlistWidth.value_or(p.ReadInteger(widthKey)));
+  p.WriteBool(L"FrontEnd.LastState.ClosedInFL", fullScreen);
+  p.WriteBool(L"FrontEnd.LastState.PanelsVisible",
+              st.panelsVisible.value_or(p.ReadBool(L"FrontEnd.LastState.PanelsVisible")));
+  if (!p.ReadBool(L"Scheduler.SaveState")) {
+    p.WriteBool(L"Scheduler.PowerOff.Enabled", false);
+    p.WriteBool(L"Scheduler.Alarma.Enabled", false);
+  }
+}
+
+void TCore::WriteExitStateLast(const TExitState& st) {
+  CXMLPrefs& p = *Prefs;
+  p.WriteInteger(L"Video.BCS.B", st.brightness.value_or(p.ReadInteger(L"Video.BCS.B")));
+  p.WriteInteger(L"Video.BCS.C", st.contrast.value_or(p.ReadInteger(L"Video.BCS.C")));
+  p.WriteInteger(L"Video.BCS.S", st.saturation.value_or(p.ReadInteger(L"Video.BCS.S")));
+  p.WriteInteger(L"Playlist.InternalPlaylistWidth",
+                 st.playlistWidth.value_or(p.ReadInteger(L"Playlist.InternalPlaylistWidth")));
+  p.WriteBool(L"PlayList.OpenState.wasClosed",
+              !st.playlistVisible.value_or(!p.ReadBool(L"PlayList.OpenState.wasClosed")));
+  p.WriteBool(L"Playlist.Repeat", st.repeatDown.value_or(p.ReadBool(L"Playlist.Repeat")));
+  p.WriteBool(L"Playlist.ShowBookmarks", st.bookmarksDown.value_or(p.ReadBool(L"Playlist.ShowBookmarks")));
+  p.WriteBool(L"PlayList.ShuffleOn", ShuffleOn);
+  p.WriteInteger(L"Playlist.PlayPos", PlayList ? PlayList->GetPlayPos() : p.ReadInteger(L"Playlist.PlayPos"));
+  p.WriteString(L"PlayList.Separator", p.ReadString(L"PlayList.Separator"));
+}
+
 void TCore::HideGUI() {
   Log(L"+TCore.HideGUI");
   if (MainWindow) MainWindow->HideMain();
@@ -382,13 +420,12 @@ void TCore::FreeModules() {
     return;
   }
   Log(L"Core.FreeModules: Save some settings...");
+  const TExitState st = CoreHooks.exitState ? CoreHooks.exitState() : TExitState{};
+  WriteExitStateFirst(st);
   if (Prefs->ReadBool(L"Sound.VolumeMaster") && CoreHooks.setMasterVolume && GlobalSndLvl_Backup >= 0 &&
       !Prefs->ReadBool(L"Sound.VolumeMaster_UseSystemVol"))
     CoreHooks.setMasterVolume(GlobalSndLvl_Backup);
-  if (!Prefs->ReadBool(L"Scheduler.SaveState")) {
-    Prefs->WriteBool(L"Scheduler.PowerOff.Enabled", false);
-    Prefs->WriteBool(L"Scheduler.Alarma.Enabled", false);
-  }
+  WriteExitStateLast(st);
   if (GlobalKeys) {
     Log(L"Core.FreeModules: GlobalKeys");
     GlobalKeys.reset();

@@ -82,6 +82,9 @@ class TCore {
   IMainWindow* MainWindow = nullptr;
 
  private:
+  void WriteExitStateFirst(const TExitState& st);
+  void WriteExitStateLast(const TExitState& st);
+
   std::wstring FPlayerPath, FPlayerExe;
   uint32_t FProcessID = 0;
   bool comInitialized_ = false;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kq {
@@ -25,6 +26,10 @@ class IMainWindow {
   virtual std::wstring LoadedFileName() const = 0;
   virtual void StopCoreTimer() = 0;
   virtual void ResetCaption() = 0;
+  // 0 stopped, 1 playing, 3 paused, 4 speed play.
+  virtual int32_t GetPlayerState() = 0;
+  virtual void Play(int bookmark, bool doPlaying) = 0;
+  virtual void Pause(bool ignoreDvdMenu) = 0;
 };
 
 // The program's modal message window, as the core shows it.
@@ -42,6 +47,13 @@ struct TStartOptsChoice {
   bool internalCodecs = true;
   std::wstring skin;
   std::wstring language;
+};
+
+// The window and player state written at exit. Unset values are those of
+// parts the program does not have yet: their stored values stay.
+struct TExitState {
+  std::optional<bool> fullScreen, subtitlesHidden, repeatDown, bookmarksDown, playlistVisible, panelsVisible;
+  std::optional<int32_t> playlistWidth, brightness, contrast, saturation;
 };
 
 struct TCoreHooks {
@@ -63,6 +75,7 @@ struct TCoreHooks {
   std::function<void(const std::wstring& name, bool hasAdd)> openFromCmdLine;
   std::function<void(bool on)> radioOnOff;
   std::function<void(bool force)> checkUpdate;
+  std::function<TExitState()> exitState;
   // Makes the message window (with no owner) for TCore::Alert.
   std::function<std::unique_ptr<IAlertWindow>()> createAlert;
 };

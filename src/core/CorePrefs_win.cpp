@@ -118,7 +118,16 @@ void TCore::LoadPrefs() {
   std::wstring file = dir + L"KQ.xml";
   const bool named = LowerCaseAscii(GetCommandLineW()).find(L".xml") != std::wstring::npos;
   if (named) {
-    if (auto fromLine = PrefsFileFromParams(CmdParams->Params, FPlayerPath)) file = *fromLine;
+    if (auto fromLine = PrefsFileFromParams(CmdParams->Params, FPlayerPath)) {
+      // A named file that is no readable preferences document is passed
+      // over: the defaults must never be rebuilt over the user's own file.
+      CXMLPrefs probe;
+      if (FileExists(*fromLine) && probe.LoadPrefsFromFile(*fromLine, L"APP") &&
+          IsCompletePrefsDocument(probe, *fromLine))
+        file = *fromLine;
+      else
+        Log(L" Ignored the preferences file named on the command line: " + *fromLine);
+    }
   }
   const bool existed = FileExists(file);
   if (!existed) {
@@ -300,6 +309,8 @@ void TCore::UpgradePrefs() {
       const std::wstring lang = Prefs->ReadString(L"Frontend.Language");
       InitPrefs(false, lang);
       ImportSettings(exported, prefsVersion, *Prefs);
+      // Saved at once: the imported settings are only in memory until then.
+      if (!Prefs->SavePrefs()) Log(L"SavePrefs: error while saving prefs");
     }
   }
   Log(L"-TCore.UpgradePrefs");

@@ -205,6 +205,9 @@ void TfrMain::OnKQCommand(int id) {
 }
 
 LRESULT TfrMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  // An exit another program asks for (the installer's) must leave the player
+  // ended, whatever restart was pending.
+  if (msg == WM_KQCOMMAND && wp == KQC_APPLICATION_EXIT) RestartRequested = false;
   if (DispatchCommandMessage(msg, wp, lp)) return 0;
   switch (msg) {
     case WM_PAINT: {
@@ -224,6 +227,9 @@ LRESULT TfrMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
           Core->GlobalKeys->OnAppCommand(GET_APPCOMMAND_LPARAM(lp)))
         return TRUE;
       break;
+    case kVideoEventMessage:
+      if (onVideoEvent_) onVideoEvent_();
+      return 0;
     case WM_COPYDATA:
       OnWMCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lp));
       return 0;

@@ -3,6 +3,7 @@
 // receives the single-instance hand-over and drives the core timer.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "core/CoreNeighbours.h"
@@ -37,6 +38,10 @@ class TfrMain : public IMainWindow, public IPlayerWindow {
   void StopCoreTimer() override;
   void ResetCaption() override { SetWindowTextW(hwnd_, kIdleCaption); }
 
+  // Message 1035: the renderer library has an event waiting.
+  static constexpr UINT kVideoEventMessage = WM_USER + 11;
+  void SetVideoEventHandler(std::function<void()> handler) { onVideoEvent_ = std::move(handler); }
+
   // The player controller, its engine and the playlist while they exist.
   void AttachPlayer(TPlayer* player, CKQPlayerVideo* video, TPlayList* list);
 
@@ -55,8 +60,8 @@ class TfrMain : public IMainWindow, public IPlayerWindow {
   void AttachHistory(THistoryFeed* feed) { history_ = feed; }
 
   // Playback and window operations the commands run.
-  void Play(int bookmark, bool doPlaying);
-  void Pause(bool ignoreDvdMenu);
+  void Play(int bookmark, bool doPlaying) override;
+  void Pause(bool ignoreDvdMenu) override;
   void Stop();
   void SoundMute();
   void SetMuteDown(bool down) { muteDown_ = down; }
@@ -77,6 +82,7 @@ class TfrMain : public IMainWindow, public IPlayerWindow {
   CKQPlayerVideo* video_ = nullptr;
   TPlayList* list_ = nullptr;
   THistoryFeed* history_ = nullptr;
+  std::function<void()> onVideoEvent_;
   bool muteDown_ = false;
   bool fullScreen_ = false;
   RECT windowedRect_{};  // the window before full screen

@@ -12,13 +12,17 @@
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PlayListServices_win.h"
+#include "mainwindow/RendererEvents.h"
 #include "playback/EngineStartup_win.h"
 #include "playback/MediaSettings.h"
+#include "playback/PerFileSettings.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
 #include "playback/PlayerVideoEngine.h"
 #include "playlist/PlayList.h"
 #include "playlist/PlayListHost.h"
+#include "core/SystemHelperDesktop.h"
+#include "platform/FileSystem.h"
 
 namespace kq {
 
@@ -45,6 +49,7 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
     if (o_.player_) o_.player_->SetVolume(volume);
   }
   void OnStopping() override {
+    if (o_.events_) o_.events_->MediaStopped();
     if (o_.player_) o_.player_->OnStopping();
   }
   void UpdateDuration() override {
@@ -115,6 +120,60 @@ class TMainPlayer::TListHost : public TPlayListHost {
   bool Download(const std::wstring& url, std::string& bytes) override {
     return o_.services_ && o_.services_->Download(url, bytes);
   }
+  bool RepeatDown() override;
+
+ private:
+  TMainPlayer& o_;
+};
+
+// What the renderer's events reach: the controller, its engine, the
+// playlist and the window.
+class TMainPlayer::TEventHost : public IRendererEventHost {
+ public:
+  explicit TEventHost(TMainPlayer& owner) : o_(owner) {}
+  bool EngineReady() override { return Core && Core->PlayList && o_.player_ && o_.video_; }
+  void FetchEvent(int32_t& code, int32_t& subValue) override { o_.video_->GetRendererEvent(code, subValue); }
+  std::wstring LoadedFileName() override { return o_.player_->LoadedFileName; }
+  bool PlayingEntryIsDvd() override {
+    const TPlayEntry* e = Core->PlayList->GetPlayingEntry();
+    return e && e->IsDVD;
+  }
+  void Log(const std::wstring& line) override { LogWrite(line); }
+  std::wstring Text(const std::wstring& key) override { return LangStr(key); }
+  void PlayerDone() override { Core->PlayList->OnPlayerDone(); }
+  void RebuildCaption() override { o_.form_.SetCaption(L""); }
+  void UpdateDuration() override { o_.player_->UpdateDuration(); }
+  int32_t PlayerState() override { return o_.form_.GetPlayerState(); }
+  void Play() override { o_.form_.Play(-1, true); }
+  void Stop() override { o_.form_.Stop(); }
+  bool SeekToLastDVDPos() override { return o_.player_->SeekToLastDVDPos(); }
+  void SeekTo(int64_t ms) override { o_.player_->SeekTo(ms); }
+  bool StoredDvdPosition(std::wstring& title, std::wstring& hours, std::wstring& playPos) override {
+    TPlayEntry* e = Core->PlayList->GetPlayingEntry();
+    TXMLNode* x = e && o_.mediaSets_ ? o_.mediaSets_->GetOrCreateDVDTC(e, o_.video_->dvdGetDiscID()) : nullptr;
+    if (!x) return false;
+    title = x->Attr(L"dvd_Title");
+    hours = x->Attr(L"dvd_H");
+    playPos = x->Attr(L"PlayPos");
+    return true;
+  }
+  void ShowSubs() override { o_.video_->ShowSubs(false); }
+  int32_t DvdSelectedChapter(int32_t level) override { return o_.video_->DvdSelectedChapter(level); }
+  std::wstring DvdChapterName(int32_t chapter, int32_t title) override {
+    return o_.video_->DvdGetChapterName(chapter, title);
+  }
+  bool SeekLastPosSetting() override { return o_.player_->Settings.stOnOpenSeekLastPos; }
+  bool SubsHidden() override { return o_.player_->State.SubsHidden; }
+  bool TakeDvdFullScreenPending() override {
+    bool& pending = o_.player_->State.DvdFullScreenPending;
+    if (!pending || o_.form_.IsFullScreen()) return false;
+    pending = false;
+    return true;
+  }
+  void RunCommand(int32_t id) override {
+    if (CommandCenter) CommandCenter->ProcessCommand(id);
+  }
+  bool FileExists(const std::wstring& name) override { return kq::FileExists(name); }
 
  private:
   TMainPlayer& o_;
@@ -232,12 +291,16 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   TfrMain& f_;
 };
 
+bool TMainPlayer::TListHost::RepeatDown() { return o_.windowTarget_->IsButtonDown(kSlotRepeat); }
+
 TMainPlayer::TMainPlayer(TfrMain& form)
     : form_(form),
       engineHost_(std::make_unique<TEngineHost>(*this, form.Handle())),
       listHost_(std::make_unique<TListHost>(*this)),
       target_(std::make_unique<TPlayerTarget>(*this)),
-      windowTarget_(std::make_unique<TWindowTarget>(form)) {}
+      windowTarget_(std::make_unique<TWindowTarget>(form)),
+      eventHost_(std::make_unique<TEventHost>(*this)),
+      events_(std::make_unique<TRendererEvents>(*eventHost_)) {}
 
 TMainPlayer::~TMainPlayer() {
   if (installed_) Uninstall();
@@ -314,6 +377,15 @@ void TMainPlayer::Install() {
     engine_ = std::make_unique<TPlayerVideoEngine>(*video_);
   };
   CoreHooks.playListHost = [this]() -> TPlayListHost* { return listHost_.get(); };
+  CoreHooks.openFromCmdLine = [this](const std::wstring& name, bool hasAdd) { OpenFromCmdLine(name, hasAdd); };
+  form_.SetVideoEventHandler([this] { events_->OnVideoEvent(); });
+  CoreHooks.exitState = [this] {
+    TExitState st;
+    st.fullScreen = form_.IsFullScreen();
+    st.repeatDown = windowTarget_->IsButtonDown(kSlotRepeat);
+    if (player_) st.subtitlesHidden = player_->State.SubsHidden;
+    return st;
+  };
   // The controller works on the playlist, so it starts once the list exists.
   CoreHooks.playListCreated = [this](TPlayList& list) {
     if (!engine_ || !mediaSets_) return;
@@ -324,6 +396,7 @@ void TMainPlayer::Install() {
     services_->AttachPlayer(player_.get());
     ReadSettings();
     form_.SetMuteDown(Core->Prefs->ReadBool(L"FrontEnd.Mute"));
+    windowTarget_->SetButtonDown(kSlotRepeat, Core->Prefs->ReadBool(L"Playlist.Repeat"));
     form_.AttachPlayer(player_.get(), video_.get(), &list);
     if (Core->Executor) {
       Core->Executor->SetPlayerTarget(target_.get());
@@ -342,6 +415,67 @@ void TMainPlayer::Install() {
     services_.reset();
     player_.reset();
   };
+}
+
+void TMainPlayer::OpenFromCmdLine(const std::wstring& name, bool hasAdd) {
+  TPlayList* list = Core ? Core->PlayList.get() : nullptr;
+  if (!list) return LogWrite(L"  (skipped: no playlist)");
+  CXMLPrefs& p = *Core->Prefs;
+  const bool loaded = player_ && !player_->LoadedFileName.empty();
+  TPlayEntry* playing = list->GetPlayingEntry();
+  // Replacing: the playing file keeps its resume position, then the list goes.
+  if (!hasAdd && p.ReadInteger(L"PlayList.AddReplacing") > 0) {
+    if (loaded && playing && mediaSets_ && !playing->Hash64k.empty())
+      mediaSets_->UpdatePlayPos(playing->Hash64k,
+                                player_->GetPosition() - ResumeOffsetMs(player_->Settings.stDeltaPos));
+    list->Clear();
+    playing = nullptr;
+  }
+  FirstAdded = TFirstAdded{1, -1};
+  int32_t idx = -1;
+  if (p.ReadInteger(L"OnOpen.SearchForSimilarFiles") == 1) idx = list->GetEntryIndex(name, false);
+  if (idx == -1) {
+    LogWrite(L"PlayIdx is incorrect");
+    const std::vector<std::wstring> files{name};
+    const int32_t added = list->AddList(&files, -1);
+    idx = list->GetEntryIndex(name, false);
+    if (idx == -1 && FirstAdded.State == 2) idx = FirstAdded.Index;
+    if (idx == -1 && added >= 0) idx = added;
+    const TPlayEntry* e = list->GetEntryByIndex(idx);
+    LogWrite(L"PlayIdx FINAL: " + std::to_wstring(idx) + (e ? L" (" + e->PathFileName + L")" : L""));
+  }
+  FirstAdded = TFirstAdded{};
+  bool noPlay = false;
+  if (!p.ReadBool(L"Playlist.PlayOnAddFromCmdLine") && playing && hasAdd) {
+    LogWrite(L"PlayOnAddFromCmdLine = False");
+    noPlay = true;
+    idx = -1;
+  }
+  if (!hasAdd && idx >= 0 && player_) {
+    LogWrite(L"Replace TRUE and PlayIdx >= 0");
+    if (list->Playfile_is_Busy) {
+      LogWrite(L"Some file in opening process, so add to playlist and leave");
+      return;
+    }
+    if (!player_->LoadedFileName.empty()) video_->StopMedia();
+    LogWrite(L"Play Entry");
+    list->PlayEntry(idx, -1, true);
+  }
+  if (hasAdd && idx >= 0 && list->Count() > 0) {
+    LogWrite(L"Set SelIndex from PlayIdx");
+    const int32_t row = std::min(idx, list->Count() - 1);
+    listHost_->SetSelIndex(row);
+    if (TPlayEntry* e = list->GetEntryByIndex(row)) e->Selected = true;
+    listHost_->RepaintGrid();
+  } else if (!hasAdd && !noPlay && list->GetPlayingEntry()) {
+    HWND main = form_.Handle();
+    if (IsIconic(main) && video_ && video_->HasVideo()) {
+      LogWrite(L"Restore");
+      ShowWindow(main, SW_RESTORE);
+    }
+    LogWrite(L"PopupWindow");
+    TSystemHelper::PopupWindow(main);
+  }
 }
 
 void TMainPlayer::StopAtExit() {
@@ -363,6 +497,9 @@ void TMainPlayer::Uninstall() {
   CoreHooks.playListCreated = nullptr;
   CoreHooks.playListFreeing = nullptr;
   CoreHooks.saveHistoryOnExit = nullptr;
+  CoreHooks.openFromCmdLine = nullptr;
+  CoreHooks.exitState = nullptr;
+  form_.SetVideoEventHandler(nullptr);
   form_.AttachPlayer(nullptr, nullptr, nullptr);
   services_.reset();
   player_.reset();

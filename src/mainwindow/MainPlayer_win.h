@@ -3,6 +3,7 @@
 // the player controller, joined to the core, the playlist, the main window
 // and the command executor through the core's hooks.
 #include <memory>
+#include <string>
 
 namespace kq {
 
@@ -12,6 +13,7 @@ class TMediaSettings;
 class TPlayer;
 class TPlayerVideoEngine;
 class TPlayListServices;
+class TRendererEvents;
 
 class TMainPlayer {
  public:
@@ -31,7 +33,12 @@ class TMainPlayer {
   // Refresh, history, recent files, media information: while the playlist exists.
   TPlayListServices* Services() const { return services_.get(); }
 
+  // Opens or adds the one name of a command line (the first start's or a
+  // second instance's), as the playlist settings say.
+  void OpenFromCmdLine(const std::wstring& name, bool hasAdd);
+
   class TEngineHost;
+  class TEventHost;
   class TListHost;
   class TPlayerTarget;
   class TWindowTarget;
@@ -45,6 +52,8 @@ class TMainPlayer {
   std::unique_ptr<TListHost> listHost_;
   std::unique_ptr<TPlayerTarget> target_;
   std::unique_ptr<TWindowTarget> windowTarget_;
+  std::unique_ptr<TEventHost> eventHost_;
+  std::unique_ptr<TRendererEvents> events_;
   std::unique_ptr<TMediaSettings> mediaSets_;
   std::unique_ptr<CKQPlayerVideo> video_;
   std::unique_ptr<TPlayerVideoEngine> engine_;

@@ -1,7 +1,7 @@
 // Command 2002 from another process: the player asks for a restart in its
 // own message window. OK ends it and it starts again from its folder; Escape
 // or closing the window leave it running, the restart still pending for the
-// next exit.
+// player's own next exit; an exit asked by another program never restarts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -190,18 +190,16 @@ TEST_F(Restart, EscapeOrClosingTheQuestionKeepsThePlayerRunning) {
   DWORD_PTR answer = 0;
   EXPECT_NE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0);
 
-  // The restart stays pending: an exit, even one asked for while the
-  // message window is open, ends the player and starts it again.
+  // The restart stays pending for the player's own exit; an exit another
+  // program asks for, even while the message window is open, ends the
+  // player for good.
   alert = AskForRestart(main, kq.Id());
   ASSERT_NE(alert, nullptr);
   ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0));
   ASSERT_TRUE(kq.WaitForExit(20000)) << "the message window kept the player from ending";
   EXPECT_EQ(kq.ExitCode(), 0u);
-  auto next = WaitForRestart(kq.Id());
-  ASSERT_NE(next, nullptr);
-  ASSERT_TRUE(PostMessageW(next->Main(), WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0));
-  ASSERT_TRUE(next->WaitForExit(20000));
-  EXPECT_EQ(next->ExitCode(), 0u);
+  Sleep(2000);
+  EXPECT_EQ(OtherPlayer(kq.Id(), GetCurrentProcessId()), nullptr) << "an exit from outside started it again";
 }
 
 }  // namespace

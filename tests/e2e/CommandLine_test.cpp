@@ -1,0 +1,183 @@
+// The player as a person starts it: a file named on the command line plays,
+// a second start hands its file over, a playlist plays through by itself,
+// and what was set survives a restart. Effects are read back from the
+// window's caption and the saved files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/CommandIds.h"
+#include "core/XMLPrefs.h"
+#include "support/PlayerWindows.h"
+#include "support/TestFolder.h"
+#include "support/TestProcess.h"
+
+namespace kq::test {
+namespace {
+
+const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
+constexpr int kPlay = 100, kVolumeDown = 404, kShuffle = 267, kRepeat = 268;
+
+std::wstring Caption(HWND w) {
+  wchar_t text[512] = {};
+  GetWindowTextW(w, text, 512);
+  return text;
+}
+
+std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
+
+// Polls the caption until it is the expected one.
+bool WaitForCaption(HWND w, const std::wstring& expected, DWORD timeoutMs = 30000) {
+  for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
+    if (Caption(w) == expected) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+std::string Utf16File(const std::wstring& text) {
+  std::string bytes = "\xFF\xFE";
+  for (wchar_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>((c >> 8) & 0xFF);
+  }
+  return bytes;
+}
+
+class CommandLine : public ::testing::Test {
+ protected:
+  // A first run builds the preferences; the test's choices go into them.
+  void FirstRun(void (*choose)(CXMLPrefs&)) {
+    folder_.AddOpenSsl();
+    folder_.WriteFile(L"KQ.log", "");
+    TestProcess kq(folder_.Exe(), L"", folder_.Path());
+    HWND main = WaitForMainWindow(kq);
+    ASSERT_NE(main, nullptr);
+    PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
+    ASSERT_TRUE(kq.WaitForExit(20000));
+    CXMLPrefs prefs;
+    ASSERT_TRUE(prefs.LoadPrefsFromFile(folder_.File(L"KQ.xml"), L"APP"));
+    prefs.WriteString(L"Sound.Volume", L"50");
+    if (choose) choose(prefs);
+    ASSERT_TRUE(prefs.SavePrefs(folder_.File(L"KQ.xml")));
+  }
+  HWND Start(const std::wstring& args = L"") {
+    kq_ = std::make_unique<TestProcess>(folder_.Exe(), args, folder_.Path());
+    return WaitForMainWindow(*kq_);
+  }
+  void Exit(HWND main) {
+    PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
+    ASSERT_TRUE(kq_->WaitForExit(20000));
+    EXPECT_EQ(kq_->ExitCode(), 0u);
+  }
+  std::unique_ptr<CXMLPrefs> Prefs() {
+    auto prefs = std::make_unique<CXMLPrefs>();
+    EXPECT_TRUE(prefs->LoadPrefsFromFile(folder_.File(L"KQ.xml"), L"APP"));
+    return prefs;
+  }
+  // The end of the player's log, for failure messages.
+  std::string LogTail() {
+    const std::wstring log = ReadUtf16File(folder_.File(L"KQ.log"));
+    std::string out;
+    for (wchar_t c : log.substr(log.size() > 4000 ? log.size() - 4000 : 0)) out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+  }
+  std::wstring SavedPlaylist() { return ReadUtf16File(folder_.File(L"KQ.kqp")); }
+
+  PortablePlayerFolder folder_;
+  std::unique_ptr<TestProcess> kq_;
+};
+
+TEST_F(CommandLine, TheNamedFilePlaysAndASecondStartHandsItsFileOver) {
+  FirstRun(nullptr);
+  HWND main = Start(Quoted(kMedia + L"clip.mp4"));
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(WaitForCaption(main, L"clip.mp4 - Corvalyn"));
+
+  // A second start while the first runs: it ends without a window of its
+  // own, and the first plays its file.
+  TestProcess second(folder_.Exe(), Quoted(kMedia + L"long-b.mkv"), folder_.Path());
+  ASSERT_TRUE(second.WaitForExit(20000));
+  EXPECT_EQ(second.ExitCode(), 0u);
+  EXPECT_EQ(TopLevelWindows(L"CorvalynFront").size(), 1u);
+  EXPECT_TRUE(WaitForCaption(main, L"long-b.mkv - Corvalyn"));
+  Exit(main);
+  const std::wstring list = SavedPlaylist();
+  EXPECT_NE(list.find(kMedia + L"clip.mp4"), std::wstring::npos);
+  EXPECT_NE(list.find(kMedia + L"long-b.mkv"), std::wstring::npos);
+}
+
+// The titles the caption shows over a while, each once as it comes; what it
+// shows between two files (idle, "please wait") is left out.
+std::vector<std::wstring> TitlesShown(HWND main, DWORD ms) {
+  std::vector<std::wstring> seen;
+  for (DWORD waited = 0; waited < ms; waited += 25) {
+    const std::wstring c = Caption(main);
+    const bool title = c.size() > 11 && c.compare(c.size() - 11, 11, L" - Corvalyn") == 0;
+    if (title && (seen.empty() || seen.back() != c)) seen.push_back(c);
+    Sleep(25);
+  }
+  return seen;
+}
+
+TEST_F(CommandLine, APlaylistPlaysToItsEndAndStopsOrWrapsWithRepeat) {
+  FirstRun(nullptr);
+  folder_.WriteFile(L"KQ.kqp", Utf16File(kMedia + L"tone.wav\r\n\r\n" + kMedia + L"clip.mp4\r\n\r\n" + kMedia +
+                                         L"tone.mp3\r\n\r\n"));
+  HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  PostMessageW(main, WM_KQCOMMAND, kPlay, 0);
+  ASSERT_TRUE(WaitForCaption(main, L"tone.wav - Corvalyn"));
+  const std::vector<std::wstring> once{L"tone.wav - Corvalyn", L"clip.mp4 - Corvalyn", L"tone.mp3 - Corvalyn"};
+  EXPECT_EQ(TitlesShown(main, 9000), once) << "repeat off: the list plays once and stops on its last entry\n"
+                                            << LogTail();
+
+  // Repeat on: after the last entry the first plays again.
+  PostMessageW(main, WM_KQCOMMAND, kRepeat, 0);
+  PostMessageW(main, WM_KQCOMMAND, KQC_PLAYLIST_PREV, 0);
+  ASSERT_TRUE(WaitForCaption(main, L"clip.mp4 - Corvalyn"));
+  EXPECT_TRUE(WaitForCaption(main, L"tone.mp3 - Corvalyn", 15000));
+  EXPECT_TRUE(WaitForCaption(main, L"tone.wav - Corvalyn", 15000)) << "repeat did not wrap to the first entry";
+  Exit(main);
+  EXPECT_TRUE(Prefs()->ReadBool(L"Playlist.Repeat"));
+}
+
+TEST_F(CommandLine, ShuffleVolumeAndPlaylistSurviveARestart) {
+  FirstRun(nullptr);
+  HWND main = Start(Quoted(kMedia + L"clip.mp4"));
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(WaitForCaption(main, L"clip.mp4 - Corvalyn"));
+  PostMessageW(main, WM_KQCOMMAND, kShuffle, 0);
+  PostMessageW(main, WM_KQCOMMAND, kVolumeDown, 0);
+  PostMessageW(main, WM_KQCOMMAND, kVolumeDown, 0);
+  Exit(main);
+  EXPECT_TRUE(Prefs()->ReadBool(L"PlayList.ShuffleOn"));
+  EXPECT_EQ(Prefs()->ReadInteger(L"Sound.Volume"), 40);
+  // The second run changes nothing and must keep all three.
+  main = Start();
+  ASSERT_NE(main, nullptr);
+  Exit(main);
+  EXPECT_TRUE(Prefs()->ReadBool(L"PlayList.ShuffleOn"));
+  EXPECT_EQ(Prefs()->ReadInteger(L"Sound.Volume"), 40);
+  EXPECT_NE(SavedPlaylist().find(kMedia + L"clip.mp4"), std::wstring::npos);
+}
+
+TEST_F(CommandLine, AnXmlArgumentThatIsNoPreferencesDocumentLeavesThemAlone) {
+  FirstRun([](CXMLPrefs& p) { p.WriteString(L"Sound.Volume", L"37"); });
+  folder_.WriteFile(L"page.xml", "<html><body>not preferences</body></html>");
+  HWND main = Start(Quoted(folder_.File(L"page.xml")));
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(FindStartOpts(kq_->Id()), nullptr);
+  Exit(main);
+  EXPECT_EQ(Prefs()->ReadInteger(L"Sound.Volume"), 37);
+  std::ifstream in(std::filesystem::path(folder_.File(L"page.xml")), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<html><body>not preferences</body></html>");
+}
+
+}  // namespace
+}  // namespace kq::test
