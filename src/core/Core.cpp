@@ -496,6 +496,7 @@ void TCore::Cmd(int id) {
 
 void TCore::OnAppExit() {
   Log(L"TCore.OnAppExit");
+  if (CoreHooks.saveHistoryOnExit) CoreHooks.saveHistoryOnExit();
   PostQuitMessage(0);
 }
 

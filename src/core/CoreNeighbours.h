@@ -69,6 +69,8 @@ struct TCoreHooks {
   std::function<TPlayListHost*()> playListHost;
   std::function<void(TPlayList& list)> playListCreated;
   std::function<void()> playListFreeing;
+  // The exit action records the play in progress in the viewing history.
+  std::function<void()> saveHistoryOnExit;
   // Opens or adds a name from a command line as the playlist decides.
   std::function<void(const std::wstring& name, bool hasAdd)> openFromCmdLine;
   std::function<void(bool on)> radioOnOff;

@@ -14,6 +14,7 @@
 #include "mainwindow/Alert_win.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainPlayer_win.h"
+#include "mainwindow/PlayListServices_win.h"
 #include "playback/RendererModule.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/MainThreadWindow.h"
@@ -75,6 +76,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // The playlist panel would be shown here and its state model set; the
     // model alone would only ask for the panel again.
     if (!Core->Prefs->ReadBool(L"PlayList.OpenState.wasClosed")) LogWrite(L"  (skipped: no playlist panel)");
+    if (TPlayListServices* services = player.Services()) services->StartupRefresh();
     StartupDone = true;
     LogWrite(L"=== Application is responsible");
 

@@ -15,6 +15,7 @@
 #include "core/XMLPrefs.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
+#include "playlist/HistoryStore.h"
 #include "playlist/PlayList.h"
 
 namespace kq {
@@ -81,6 +82,14 @@ int32_t TfrMain::GetPlayerState() {
 }
 
 std::wstring TfrMain::Text(const std::wstring& key) { return LangStr(key); }
+
+void TfrMain::SetHistoryOpening(bool opening) {
+  if (history_) history_->MediaOpening = opening;
+}
+
+void TfrMain::SeedHistoryItem(const std::wstring& file, const std::wstring& hash, bool audioOnly) {
+  if (history_) history_->MediaIdKnown(file, hash, !audioOnly);
+}
 
 // A loaded file that is paused or stopped plays on; otherwise the playlist
 // starts its entry.

@@ -12,6 +12,7 @@
 namespace kq {
 
 class CKQPlayerVideo;
+class THistoryFeed;
 class TPlayer;
 class TPlayList;
 
@@ -53,6 +54,10 @@ class TfrMain : public IMainWindow, public IPlayerWindow {
   bool IsMaximized() override { return IsZoomed(hwnd_) != FALSE; }
   bool MuteDown() override { return muteDown_; }
   std::wstring Text(const std::wstring& key) override;
+  // The viewing history's feed learns of each open from the controller.
+  void SetHistoryOpening(bool opening) override;
+  void SeedHistoryItem(const std::wstring& file, const std::wstring& hash, bool audioOnly) override;
+  void AttachHistory(THistoryFeed* feed) { history_ = feed; }
 
   // Playback and window operations the commands run.
   void Play(int bookmark, bool doPlaying) override;
@@ -76,6 +81,7 @@ class TfrMain : public IMainWindow, public IPlayerWindow {
   TPlayer* player_ = nullptr;
   CKQPlayerVideo* video_ = nullptr;
   TPlayList* list_ = nullptr;
+  THistoryFeed* history_ = nullptr;
   std::function<void()> onVideoEvent_;
   bool muteDown_ = false;
   bool fullScreen_ = false;

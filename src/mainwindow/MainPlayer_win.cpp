@@ -11,6 +11,7 @@
 #include "core/StringHelpers.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/PlayListServices_win.h"
 #include "mainwindow/RendererEvents.h"
 #include "playback/EngineStartup_win.h"
 #include "playback/MediaSettings.h"
@@ -71,6 +72,9 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   void RunCommand(int32_t id) override {
     if (CommandCenter) CommandCenter->ProcessCommand(id);
   }
+  void SaveWatchedTime() override {
+    if (o_.services_) o_.services_->SaveWatchedTime();
+  }
 
  private:
   TMainPlayer& o_;
@@ -110,6 +114,12 @@ class TMainPlayer::TListHost : public TPlayListHost {
     if (CommandCenter) CommandCenter->ProcessCommand(id);
   }
   bool SpeedPlayDown() override { return false; }
+  void StartRefresher() override {
+    if (o_.services_) o_.services_->Refresh();
+  }
+  bool Download(const std::wstring& url, std::string& bytes) override {
+    return o_.services_ && o_.services_->Download(url, bytes);
+  }
   bool RepeatDown() override;
 
  private:
@@ -379,7 +389,11 @@ void TMainPlayer::Install() {
   // The controller works on the playlist, so it starts once the list exists.
   CoreHooks.playListCreated = [this](TPlayList& list) {
     if (!engine_ || !mediaSets_) return;
-    player_ = std::make_unique<TPlayer>(*engine_, form_, list, *mediaSets_, *Core->Prefs, nullptr, nullptr);
+    services_ = std::make_unique<TPlayListServices>(form_, *Core->Prefs, *mediaSets_, *video_,
+                                                    Core->GetPrefsDir(false, false), Core->PlayerPath());
+    player_ = std::make_unique<TPlayer>(*engine_, form_, list, *mediaSets_, *Core->Prefs, &services_->Recent(),
+                                        nullptr);
+    services_->AttachPlayer(player_.get());
     ReadSettings();
     form_.SetMuteDown(Core->Prefs->ReadBool(L"FrontEnd.Mute"));
     windowTarget_->SetButtonDown(kSlotRepeat, Core->Prefs->ReadBool(L"Playlist.Repeat"));
@@ -389,12 +403,16 @@ void TMainPlayer::Install() {
       Core->Executor->SetMainWindowTarget(windowTarget_.get());
     }
   };
+  CoreHooks.saveHistoryOnExit = [this] {
+    if (services_) services_->SaveHistoryOnExit();
+  };
   CoreHooks.playListFreeing = [this] {
     if (Core && Core->Executor) {
       Core->Executor->SetPlayerTarget(nullptr);
       Core->Executor->SetMainWindowTarget(nullptr);
     }
     form_.AttachPlayer(nullptr, video_.get(), nullptr);
+    services_.reset();
     player_.reset();
   };
 }
@@ -478,10 +496,12 @@ void TMainPlayer::Uninstall() {
   CoreHooks.playListHost = nullptr;
   CoreHooks.playListCreated = nullptr;
   CoreHooks.playListFreeing = nullptr;
+  CoreHooks.saveHistoryOnExit = nullptr;
   CoreHooks.openFromCmdLine = nullptr;
   CoreHooks.exitState = nullptr;
   form_.SetVideoEventHandler(nullptr);
   form_.AttachPlayer(nullptr, nullptr, nullptr);
+  services_.reset();
   player_.reset();
   engine_.reset();
   video_.reset();

@@ -12,6 +12,7 @@ class TfrMain;
 class TMediaSettings;
 class TPlayer;
 class TPlayerVideoEngine;
+class TPlayListServices;
 class TRendererEvents;
 
 class TMainPlayer {
@@ -29,6 +30,8 @@ class TMainPlayer {
   void StopAtExit();
 
   TPlayer* Player() const { return player_.get(); }
+  // Refresh, history, recent files, media information: while the playlist exists.
+  TPlayListServices* Services() const { return services_.get(); }
 
   // Opens or adds the one name of a command line (the first start's or a
   // second instance's), as the playlist settings say.
@@ -54,6 +57,7 @@ class TMainPlayer {
   std::unique_ptr<TMediaSettings> mediaSets_;
   std::unique_ptr<CKQPlayerVideo> video_;
   std::unique_ptr<TPlayerVideoEngine> engine_;
+  std::unique_ptr<TPlayListServices> services_;
   std::unique_ptr<TPlayer> player_;
 };
 

@@ -1,0 +1,104 @@
+#pragma once
+// One player in a portable folder for the end-to-end tests: a first run
+// builds the preferences, the test's choices go into them, then the run
+// under test starts and is driven by command ids.
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "commands/CommandIds.h"
+#include "core/XMLPrefs.h"
+#include "support/PlayerWindows.h"
+#include "support/TestFolder.h"
+#include "support/TestProcess.h"
+
+namespace kq::test {
+
+inline std::string Utf16File(const std::wstring& text) {
+  std::string bytes = "\xFF\xFE";
+  for (wchar_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>((c >> 8) & 0xFF);
+  }
+  return bytes;
+}
+
+inline std::string Narrow(const std::wstring& s) {
+  std::string out;
+  for (wchar_t c : s) out += c < 0x80 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+inline std::string ReadBytes(const std::wstring& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::wstring Caption(HWND w) {
+  wchar_t text[512] = {};
+  GetWindowTextW(w, text, 512);
+  return text;
+}
+
+template <class Condition>
+bool WaitFor(Condition done, DWORD timeoutMs) {
+  for (DWORD waited = 0; waited < timeoutMs; waited += 100) {
+    if (done()) return true;
+    Sleep(100);
+  }
+  return done();
+}
+
+// One player in a portable folder: a first run builds the preferences, the
+// test's choices go into them, then the run under test starts.
+class Session {
+ public:
+  explicit Session(void (*choose)(CXMLPrefs&)) {
+    folder_.AddOpenSsl();
+    folder_.WriteFile(L"KQ.log", "");  // logging is on when the file exists
+    TestProcess first(folder_.Exe(), L"", folder_.Path());
+    HWND main = WaitForMainWindow(first);
+    EXPECT_NE(main, nullptr);
+    if (main) PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
+    EXPECT_TRUE(first.WaitForExit(20000));
+    CXMLPrefs prefs;
+    EXPECT_TRUE(prefs.LoadPrefsFromFile(folder_.File(L"KQ.xml"), L"APP"));
+    choose(prefs);
+    EXPECT_TRUE(prefs.SavePrefs(folder_.File(L"KQ.xml")));
+  }
+
+  PortablePlayerFolder& Folder() { return folder_; }
+  void WritePlayList(const std::wstring& kqp) { folder_.WriteFile(L"KQ.kqp", Utf16File(kqp)); }
+
+  HWND Start() {
+    kq_ = std::make_unique<TestProcess>(folder_.Exe(), L"", folder_.Path());
+    main_ = WaitForMainWindow(*kq_);
+    return main_;
+  }
+  void Post(int id) const { EXPECT_TRUE(PostMessageW(main_, WM_KQCOMMAND, id, 0)) << id; }
+  bool Exit() const {
+    Post(KQC_APPLICATION_EXIT);
+    return kq_->WaitForExit(20000) && kq_->ExitCode() == 0;
+  }
+
+  std::wstring Log() const { return ReadUtf16File(folder_.File(L"KQ.log")); }
+  bool WaitForLog(const std::wstring& text, DWORD timeoutMs = 30000) const {
+    return WaitFor([&] { return Log().find(text) != std::wstring::npos; }, timeoutMs);
+  }
+  bool WaitForCaption(const std::wstring& text, DWORD timeoutMs = 20000) const {
+    return WaitFor([&] { return Caption(main_) == text; }, timeoutMs);
+  }
+
+ private:
+  PortablePlayerFolder folder_;
+  std::unique_ptr<TestProcess> kq_;
+  HWND main_ = nullptr;
+};
+
+}  // namespace kq::test
