@@ -20,6 +20,8 @@
 #include "commands/ModelManager.h"
 #include "commands/XMLCommandPrefs.h"
 #include "core/AppProxy_win.h"
+#include "core/CoreServices_win.h"
+#include "core/CpuUsage.h"
 #include "core/CoreExecutor_win.h"
 #include "core/CoreFolders_win.h"
 #include "core/FsPath.h"
@@ -33,6 +35,7 @@
 #include "platform/net/OpenSsl.h"
 #include "playlist/PlayList.h"
 #include "playlist/Shuffle.h"
+#include "playback/SoundGlobal.h"
 
 namespace kq {
 
@@ -168,6 +171,7 @@ void TCore::PostCreate() {
   ReloadLang();
 
   Log(L" TCore.PostCreate: TSoundGlobal");
+  SndG = std::make_unique<TSoundGlobal>();
   GlobalSndLvl_Backup = -1;
   if (Prefs->ReadBool(L"Sound.VolumeMaster")) {
     if (CoreHooks.getMasterVolume)
@@ -225,6 +229,7 @@ void TCore::LoadModules() {
   Log(L"Models Linkage1");
   AppLogic->ModelsLink();
   if (CoreHooks.mediaSetsLoad) CoreHooks.mediaSetsLoad(); else Skipped(L"per-file media settings");
+  CreateDirectShowHelper();
   if (CoreHooks.createPlayer) CoreHooks.createPlayer(); else Skipped(L"player");
   Log(L"Main.Initialize");
   if (MainWindow) MainWindow->Initialize();
@@ -257,7 +262,9 @@ void TCore::LoadModules() {
   Log(L"OnStartResize");
   if (Prefs->ReadBool(L"PlayList.ShuffleOn")) CommandCenter->ProcessCommand(KQC_PLAYLIST_SHUFFLE);
   Log(L"LoadCover");
+  Skipped(L"skin logo");
   Log(L"PostponedPowerInit");
+  Skipped(L"power notifications, playlist buttons or search box");
   if (MainWindow) {
     SetForegroundWindow(MainWindow->Handle());
   }
@@ -394,6 +401,7 @@ void TCore::FreeModules() {
     GlobalKeys.reset();
   }
   Log(L"Core.FreeModules: Dispose CPU watcher");
+  CPU_FinishWatch();
   Log(L"Core.FreeModules: Stop Timer");
   Log(L"Core.FreeModules: MediaSets.Save");
   if (CoreHooks.mediaSetsSave) CoreHooks.mediaSetsSave();
@@ -418,12 +426,15 @@ void TCore::FreeModules() {
   Log(L"Core.Destroy: Prefs.Free");
   SavePrefs(true);
   Log(L"Core.Destroy: SndG.Free");
+  SndG.reset();
   Log(L"Core.Destroy: Renderer out!");
+  FreeDirectShowHelper();
   Log(L"-Core.FreeModules");
 }
 
 TCore::~TCore() {
   Log(L"+Core.Destroy");
+  SndG.reset();  // its COM interface goes before COM does
   Executor.reset();
   TimerNotifier.reset();
   SetLanguageManager(nullptr);

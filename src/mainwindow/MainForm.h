@@ -48,6 +48,11 @@ class TfrMain : public IMainWindow, public IPlayerWindow {
   bool IsMaximized() override { return IsZoomed(hwnd_) != FALSE; }
   bool MuteDown() override { return muteDown_; }
   std::wstring Text(const std::wstring& key) override;
+  // The DirectShow helper's flags and the system volume (MainFormServices_win.cpp).
+  void CheckForAV() override;
+  bool HasVideo() override;
+  void SetMasterVolume(float volume) override;
+  float MasterVolume() override;
 
   // Playback and window operations the commands run.
   void Play(int bookmark, bool doPlaying);

@@ -6,6 +6,7 @@
 #include "commands/CommandExecutor.h"
 #include "core/Core.h"
 #include "core/CoreExecutor_win.h"
+#include "core/CoreServices_win.h"
 #include "core/LanguageManager.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
@@ -65,6 +66,13 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   }
   void RunCommand(int32_t id) override {
     if (CommandCenter) CommandCenter->ProcessCommand(id);
+  }
+  bool PlayingEntryFlags(bool& hasVideo, bool& hasAudio) override {
+    const TPlayEntry* entry = Core && Core->PlayList ? Core->PlayList->GetPlayingEntry() : nullptr;
+    if (!entry) return false;
+    hasVideo = entry->HasVideo;
+    hasAudio = entry->HasAudio;
+    return true;
   }
 
  private:
@@ -164,6 +172,12 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
   }
   void SendEvent(int event) override {
     if (o_.video_) o_.video_->SendEvent(event);
+  }
+  void AdjustBCS(int brightness, int contrast, int saturation) override {
+    DshAdjustBCS(brightness, contrast, saturation);
+  }
+  void SetBCS(int brightness, int contrast, int saturation) override {
+    DshSetBCS(brightness, contrast, saturation);
   }
 
  private:
@@ -302,6 +316,7 @@ void TMainPlayer::Install() {
   CoreHooks.createPlayer = [this] {
     video_ = CreatePlayerVideo(Core->Prefs.get(), engineHost_.get(), Core->GetPrefsDir(false, false));
     engine_ = std::make_unique<TPlayerVideoEngine>(*video_);
+    AttachDirectShowHelper(video_.get(), engineHost_.get());
   };
   CoreHooks.playListHost = [this]() -> TPlayListHost* { return listHost_.get(); };
   // The controller works on the playlist, so it starts once the list exists.
@@ -345,6 +360,7 @@ void TMainPlayer::Uninstall() {
   CoreHooks.playListCreated = nullptr;
   CoreHooks.playListFreeing = nullptr;
   form_.AttachPlayer(nullptr, nullptr, nullptr);
+  AttachDirectShowHelper(nullptr, nullptr);
   player_.reset();
   engine_.reset();
   video_.reset();
