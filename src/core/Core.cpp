@@ -32,6 +32,7 @@
 #include "core/SystemHelperDesktop.h"
 #include "core/XMLPrefs.h"
 #include "platform/TextCase.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/OpenSsl.h"
 #include "playlist/PlayList.h"
 #include "playlist/Shuffle.h"
@@ -162,6 +163,7 @@ void TCore::PostCreate() {
 
   Log(L" TCore.PostCreate: LoadPrefs");
   LoadPrefs();
+  SetDefaultCaBundle(ProgramCaBundle());
   Log(L" TCore.PostCreate: CheckAppProxy");
   CheckAppProxy();
   if (AppTerminated) return;

@@ -63,11 +63,15 @@ HWND FindChild(HWND parent, const std::wstring& text) {
 // The text of a message box of the process, once one is shown; closes it.
 std::wstring TakeMessageBox(DWORD pid, DWORD timeoutMs) {
   HWND box = nullptr;
-  WaitUntil([&] { return (box = FindProcessWindow(pid, L"#32770")) != nullptr; }, timeoutMs);
-  if (!box) return L"(no message box)";
   std::wstring text;
-  for (HWND h = GetWindow(box, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
-    if (WindowClass(h) == L"Static" && !WindowText(h).empty()) text = WindowText(h);
+  // The box's window comes before its text.
+  WaitUntil([&] {
+    box = FindProcessWindow(pid, L"#32770");
+    for (HWND h = box ? GetWindow(box, GW_CHILD) : nullptr; h; h = GetWindow(h, GW_HWNDNEXT))
+      if (WindowClass(h) == L"Static" && !WindowText(h).empty()) text = WindowText(h);
+    return !text.empty();
+  }, timeoutMs);
+  if (!box) return L"(no message box)";
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   return text;
 }
@@ -89,7 +93,8 @@ class UpdateTest : public ::testing::Test {
 
   // Answers "<prefix>/check.json" with a newer version and the given hash,
   // "<prefix>/DIduduvuz.zip" with the raw answer, and starts the player on it.
-  void Offer(const std::string& prefix, const std::string& sha256, const std::string& zipAnswer) {
+  void Offer(const std::string& prefix, const std::string& sha256, const std::string& zipAnswer,
+             bool testCa = true) {
     const std::string json = R"({"version":"9.0.0.1","offer":false,"sha256":")" + sha256 +
                              R"(","English":{"title":"A test update","change_log":["first","second"]}})";
     server.Script(prefix + "/check.json", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
@@ -97,7 +102,7 @@ class UpdateTest : public ::testing::Test {
     server.Script(prefix + "/DIduduvuz.zip", zipAnswer);
     WritePrefs(folder, [&](CXMLPrefs& p) {
       p.WriteString(L"Core.UpdateURL", server.Https(prefix));
-      p.WriteString(L"Core.CABundle", server.CaBundle());
+      if (testCa) p.WriteString(L"Core.CABundle", server.CaBundle());
       p.WriteString(L"Core.UpdateNotifySkipped", L"0");
     });
   }
@@ -110,8 +115,8 @@ class UpdateTest : public ::testing::Test {
   void AcceptOffer(TestProcess& kq) {
     alert = kq.WaitForWindow(L"KQUpdateAlert", 30000);
     ASSERT_NE(alert, nullptr) << "no update alert";
-    HWND install = FindChild(alert, L"Install");
-    ASSERT_NE(install, nullptr);
+    HWND install = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (install = FindChild(alert, L"Install")) != nullptr; }, 10000));
     bool named = false;
     for (HWND h = GetWindow(alert, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
       named = named || WindowText(h).find(L"v9.0.0 (build 1)") != std::wstring::npos;
@@ -172,6 +177,23 @@ TEST_F(UpdateTest, AnUntrustedCertificateStopsTheDownload) {
   EXPECT_EQ(TakeMessageBox(kq.Id(), 30000), L"The file could not be opened.");
   EXPECT_FALSE(Exists(UpdateFolder() + L"DIduduvuz.zip"));
   EXPECT_FALSE(Exists(UpdateFolder() + L"started.txt"));
+  Quit(kq);
+}
+
+// The default bundle is "cacert.pem" beside the program; here the shipped
+// one with the test CA added.
+TEST_F(UpdateTest, TheBundleBesideTheProgramIsTheDefault) {
+  const std::string shipped = ReadBytes(BuildFolder() + L"cacert.pem");
+  ASSERT_NE(shipped.find("-----BEGIN CERTIFICATE-----"), std::string::npos);
+  folder.WriteFile(L"cacert.pem", shipped + "\n" + ReadBytes(server.CaBundle()));
+  Offer("/upd-default-ca", std::string(64, 'a'), "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", false);
+  TestProcess kq(folder.Exe(), L"", folder.Path());
+  alert = kq.WaitForWindow(L"KQUpdateAlert", 30000);
+  ASSERT_NE(alert, nullptr) << "the answer was not read through the bundle beside the program";
+  HWND later = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (later = FindChild(alert, L"Later")) != nullptr; }, 10000));
+  PostMessageW(later, BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(alert); }, 10000));
   Quit(kq);
 }
 
