@@ -23,6 +23,7 @@ packages=(
   g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
   libpugixml-dev
   zlib1g-dev libpcre2-dev libssl-dev nlohmann-json3-dev
+  ca-certificates
 )
 
 install_packages() {

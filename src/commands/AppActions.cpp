@@ -70,7 +70,17 @@ void IAppDialogsTarget::StopCpuTimer() { NotConnected(L"TfrMain.StopCpuTimer"); 
 void IAppDialogsTarget::StartCpuTimer() { NotConnected(L"TfrMain.StartCpuTimer"); }
 void IAppDialogsTarget::ShowStoppedState() { NotConnected(L"TfrMain.ShowStoppedState"); }
 void IAppDialogsTarget::ShowAbout() { NotConnected(L"TfrAbout"); }
-void IAppDialogsTarget::ShowUpdate() { NotConnected(L"TfrUpdate"); }
+namespace {
+std::function<void()>& UpdateWindow() {
+  static std::function<void()> show;
+  return show;
+}
+}  // namespace
+void SetUpdateWindow(std::function<void()> show) { UpdateWindow() = std::move(show); }
+void IAppDialogsTarget::ShowUpdate() {
+  if (UpdateWindow()) return UpdateWindow()();
+  NotConnected(L"TfrUpdate");
+}
 void IAppDialogsTarget::ShowShutdown() { NotConnected(L"TfrShutdown"); }
 
 // --- actions ---

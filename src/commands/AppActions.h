@@ -4,6 +4,7 @@
 // discs and disc folders, reloading the media, the settings dialog with its
 // restart and reload handling, help and the small windows.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ struct TFileDialogRequest {
   int filterIndex = 1;
   std::wstring defaultExt, fileName;  // save dialog only
 };
+
+// The update window, which lives with the online services; the default
+// ShowUpdate shows it once set.
+void SetUpdateWindow(std::function<void()> show);
 
 // Dialogs and windows the actions open, and the main window's parts they
 // touch. Defaults log the call as not connected.

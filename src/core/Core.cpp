@@ -20,6 +20,8 @@
 #include "commands/ModelManager.h"
 #include "commands/XMLCommandPrefs.h"
 #include "core/AppProxy_win.h"
+#include "core/CoreServices_win.h"
+#include "core/CpuUsage.h"
 #include "core/CoreExecutor_win.h"
 #include "core/CoreFolders_win.h"
 #include "core/FsPath.h"
@@ -30,9 +32,11 @@
 #include "core/SystemHelperDesktop.h"
 #include "core/XMLPrefs.h"
 #include "platform/TextCase.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/OpenSsl.h"
 #include "playlist/PlayList.h"
 #include "playlist/Shuffle.h"
+#include "playback/SoundGlobal.h"
 
 namespace kq {
 
@@ -163,6 +167,7 @@ void TCore::PostCreate() {
 
   Log(L" TCore.PostCreate: LoadPrefs");
   LoadPrefs();
+  SetDefaultCaBundle(ProgramCaBundle());
   Log(L" TCore.PostCreate: CheckAppProxy");
   CheckAppProxy();
   if (AppTerminated) return;
@@ -172,6 +177,7 @@ void TCore::PostCreate() {
   ReloadLang();
 
   Log(L" TCore.PostCreate: TSoundGlobal");
+  SndG = std::make_unique<TSoundGlobal>();
   GlobalSndLvl_Backup = -1;
   if (Prefs->ReadBool(L"Sound.VolumeMaster")) {
     if (CoreHooks.getMasterVolume)
@@ -229,6 +235,7 @@ void TCore::LoadModules() {
   Log(L"Models Linkage1");
   AppLogic->ModelsLink();
   if (CoreHooks.mediaSetsLoad) CoreHooks.mediaSetsLoad(); else Skipped(L"per-file media settings");
+  CreateDirectShowHelper();
   if (CoreHooks.createPlayer) CoreHooks.createPlayer(); else Skipped(L"player");
   Log(L"Main.Initialize");
   if (MainWindow) MainWindow->Initialize();
@@ -261,7 +268,9 @@ void TCore::LoadModules() {
   Log(L"OnStartResize");
   if (Prefs->ReadBool(L"PlayList.ShuffleOn")) CommandCenter->ProcessCommand(KQC_PLAYLIST_SHUFFLE);
   Log(L"LoadCover");
+  Skipped(L"skin logo");
   Log(L"PostponedPowerInit");
+  Skipped(L"power notifications, playlist buttons or search box");
   if (MainWindow) {
     SetForegroundWindow(MainWindow->Handle());
   }
@@ -431,6 +440,7 @@ void TCore::FreeModules() {
     GlobalKeys.reset();
   }
   Log(L"Core.FreeModules: Dispose CPU watcher");
+  CPU_FinishWatch();
   Log(L"Core.FreeModules: Stop Timer");
   Log(L"Core.FreeModules: MediaSets.Save");
   if (CoreHooks.mediaSetsSave) CoreHooks.mediaSetsSave();
@@ -455,12 +465,15 @@ void TCore::FreeModules() {
   Log(L"Core.Destroy: Prefs.Free");
   SavePrefs(true);
   Log(L"Core.Destroy: SndG.Free");
+  SndG.reset();
   Log(L"Core.Destroy: Renderer out!");
+  FreeDirectShowHelper();
   Log(L"-Core.FreeModules");
 }
 
 TCore::~TCore() {
   Log(L"+Core.Destroy");
+  SndG.reset();  // its COM interface goes before COM does
   Executor.reset();
   TimerNotifier.reset();
   SetLanguageManager(nullptr);

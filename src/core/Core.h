@@ -26,6 +26,7 @@ class TPlayList;
 class TPlayListHost;
 class TCoreAppLogicHost;
 class TCoreExecutor;
+class TSoundGlobal;
 
 class TCore {
  public:
@@ -74,6 +75,8 @@ class TCore {
   std::unique_ptr<CXMLPrefs> Prefs;
   std::unique_ptr<TCmdParams> CmdParams;
   std::unique_ptr<TGlobalKeys> GlobalKeys;
+  // The system master volume; PostCreate .. FreeModules.
+  std::unique_ptr<TSoundGlobal> SndG;
   // Runs the command ids; installed as the command dispatcher.
   std::unique_ptr<TCoreExecutor> Executor;
   std::unique_ptr<TBlindNotifier> TimerNotifier;

@@ -9,12 +9,14 @@
 
 #include "commands/LogHook.h"
 #include "core/Core.h"
+#include "core/CoreServices_win.h"
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/Alert_win.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainPlayer_win.h"
 #include "mainwindow/PlayListServices_win.h"
+#include "online/UpdateWindow_win.h"
 #include "playback/RendererModule.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/MainThreadWindow.h"
@@ -59,6 +61,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   mainThread.Create();
   CoreHooks.showStartOpts = &AskStartOpts;
   CoreHooks.createAlert = &CreateAlertWindow;
+  InstallCoreServices();
+  InstallUpdateWindow();
   Core = new TCore();
   Core->PostCreate();
 
@@ -101,6 +105,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   }
 
   MainThreadQueue::Instance().Clear();
+  UninstallUpdateWindow();
+  UninstallCoreServices();
   TCore* core = Core;
   Core = nullptr;
   delete core;

@@ -58,6 +58,11 @@ class TfrMain : public IMainWindow, public IPlayerWindow {
   void SetHistoryOpening(bool opening) override;
   void SeedHistoryItem(const std::wstring& file, const std::wstring& hash, bool audioOnly) override;
   void AttachHistory(THistoryFeed* feed) { history_ = feed; }
+  // The DirectShow helper's flags and the system volume (MainFormServices_win.cpp).
+  void CheckForAV() override;
+  bool HasVideo() override;
+  void SetMasterVolume(float volume) override;
+  float MasterVolume() override;
 
   // Playback and window operations the commands run.
   void Play(int bookmark, bool doPlaying) override;

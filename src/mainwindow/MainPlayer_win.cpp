@@ -6,6 +6,7 @@
 #include "commands/CommandExecutor.h"
 #include "core/Core.h"
 #include "core/CoreExecutor_win.h"
+#include "core/CoreServices_win.h"
 #include "core/LanguageManager.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
@@ -74,6 +75,13 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   }
   void SaveWatchedTime() override {
     if (o_.services_) o_.services_->SaveWatchedTime();
+  }
+  bool PlayingEntryFlags(bool& hasVideo, bool& hasAudio) override {
+    const TPlayEntry* entry = Core && Core->PlayList ? Core->PlayList->GetPlayingEntry() : nullptr;
+    if (!entry) return false;
+    hasVideo = entry->HasVideo;
+    hasAudio = entry->HasAudio;
+    return true;
   }
 
  private:
@@ -234,6 +242,12 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
   void SendEvent(int event) override {
     if (o_.video_) o_.video_->SendEvent(event);
   }
+  void AdjustBCS(int brightness, int contrast, int saturation) override {
+    DshAdjustBCS(brightness, contrast, saturation);
+  }
+  void SetBCS(int brightness, int contrast, int saturation) override {
+    DshSetBCS(brightness, contrast, saturation);
+  }
 
  private:
   bool Loaded() { return o_.player_ && o_.video_ && !o_.player_->LoadedFileName.empty(); }
@@ -375,6 +389,7 @@ void TMainPlayer::Install() {
   CoreHooks.createPlayer = [this] {
     video_ = CreatePlayerVideo(Core->Prefs.get(), engineHost_.get(), Core->GetPrefsDir(false, false));
     engine_ = std::make_unique<TPlayerVideoEngine>(*video_);
+    AttachDirectShowHelper(video_.get(), engineHost_.get());
   };
   CoreHooks.playListHost = [this]() -> TPlayListHost* { return listHost_.get(); };
   CoreHooks.openFromCmdLine = [this](const std::wstring& name, bool hasAdd) { OpenFromCmdLine(name, hasAdd); };
@@ -502,6 +517,7 @@ void TMainPlayer::Uninstall() {
   form_.SetVideoEventHandler(nullptr);
   form_.AttachPlayer(nullptr, nullptr, nullptr);
   services_.reset();
+  AttachDirectShowHelper(nullptr, nullptr);
   player_.reset();
   engine_.reset();
   video_.reset();

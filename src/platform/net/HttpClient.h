@@ -120,6 +120,10 @@ class HttpClient {
   std::unique_ptr<TlsContext> tls_;
 };
 
+// The CA bundle of HTTPS requests whose options name none; the program sets
+// it from its settings at start. While it is empty such requests refuse HTTPS.
+void SetDefaultCaBundle(const std::wstring& path);
+
 // The text of an error kind, for logs ("ReadTimeout").
 const wchar_t* HttpErrorName(HttpError error);
 

@@ -317,6 +317,20 @@ TEST_F(HttpClientTest, VerifiesCertificatesAndHostNames) {
   EXPECT_EQ(client.Get(server.Https("/bytes/1")).error, HttpError::TlsUnavailable);
 }
 
+// A request that names no bundle uses the program's; one that names its own
+// keeps it.
+TEST_F(HttpClientTest, RequestsWithoutABundleUseTheProgramsDefault) {
+  client.options.caBundle.clear();
+  SetDefaultCaBundle(server.CaBundle());
+  EXPECT_EQ(client.Get(server.Https("/bytes/1")).error, HttpError::None);
+  EXPECT_EQ(client.Get(server.UnknownCa("/bytes/1")).error, HttpError::Tls);
+  client.options.caBundle = L"Z:\\no\\such\\ca.pem";
+  EXPECT_EQ(client.Get(server.Https("/bytes/1")).error, HttpError::TlsUnavailable);
+  SetDefaultCaBundle(L"");
+  client.options.caBundle.clear();
+  EXPECT_EQ(client.Get(server.Https("/bytes/1")).error, HttpError::TlsUnavailable);
+}
+
 int g_ticks = 0;
 HttpClient* g_client = nullptr;
 HttpError g_nested = HttpError::None;

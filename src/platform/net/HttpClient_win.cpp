@@ -1,5 +1,6 @@
 #include "platform/net/HttpClient.h"
 
+#include <mutex>
 #include <vector>
 
 #include "platform/Unicode.h"
@@ -120,6 +121,21 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
   return response;
 }
 
+namespace {
+std::mutex defaultCaLock;
+std::wstring defaultCaBundle;
+
+std::wstring DefaultCaBundle() {
+  std::lock_guard<std::mutex> lock(defaultCaLock);
+  return defaultCaBundle;
+}
+}  // namespace
+
+void SetDefaultCaBundle(const std::wstring& path) {
+  std::lock_guard<std::mutex> lock(defaultCaLock);
+  defaultCaBundle = path;
+}
+
 void HttpClient::SendOnce(const HttpRequest& request, const Url& url, int hop, HttpResponse& response,
                           std::optional<Url>& next) {
   const std::wstring host = Utf8ToUtf16(url.host);
@@ -130,8 +146,9 @@ void HttpClient::SendOnce(const HttpRequest& request, const Url& url, int hop, H
   NetFailure failure;
   TlsContext* tls = nullptr;
   if (url.IsHttps()) {
-    if (!tls_ || !tls_->Matches(options.caBundle, options.tlsMin, options.tlsMax))
-      tls_ = TlsContext::Create(options.caBundle, options.tlsMin, options.tlsMax, failure);
+    const std::wstring ca = options.caBundle.empty() ? DefaultCaBundle() : options.caBundle;
+    if (!tls_ || !tls_->Matches(ca, options.tlsMin, options.tlsMax))
+      tls_ = TlsContext::Create(ca, options.tlsMin, options.tlsMax, failure);
     if (!tls_) {
       Fail(response, failure.error, failure.code, failure.message);
       return;

@@ -1,0 +1,152 @@
+#include "core/CoreServices_win.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "commands/CommandIds.h"
+#include "commands/CommandMessages_win.h"
+#include "core/Core.h"
+#include "core/LanguageManager.h"
+#include "core/Log.h"
+#include "core/SelfUpdate.h"
+#include "core/StringHelpers.h"
+#include "core/UpdateCheck.h"
+#include "core/XMLPrefs.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/Unicode.h"
+#include "platform/net/HttpClient.h"
+#include "playback/DirectShowHelper.h"
+#include "playback/SoundGlobal.h"
+
+namespace kq {
+
+TDirectShowHelper* DirectShowHelper = nullptr;
+
+void CreateDirectShowHelper() {
+  if (DirectShowHelper) return;
+  DirectShowHelperServices services;
+  services.languageText = [](std::wstring_view key) { return LangStr(key); };
+  services.log = [](const std::wstring& line) { LogWrite(line); };
+  DirectShowHelper = new TDirectShowHelper(std::move(services));
+}
+
+void FreeDirectShowHelper() {
+  TDirectShowHelper* helper = DirectShowHelper;
+  DirectShowHelper = nullptr;
+  delete helper;
+}
+
+void AttachDirectShowHelper(CKQPlayerVideo* engine, IPlayerVideoHost* host) {
+  if (DirectShowHelper) DirectShowHelper->Attach(engine, host);
+}
+void DshAdjustBCS(int deltaB, int deltaC, int deltaS) {
+  if (DirectShowHelper) DirectShowHelper->AdjustBCS(deltaB, deltaC, deltaS);
+}
+void DshSetBCS(int b, int c, int s) {
+  if (DirectShowHelper) DirectShowHelper->SetBCS(b, c, s);
+}
+
+std::wstring ProgramCaBundle() {
+  if (!Core || !Core->Prefs) return {};
+  return ReadUpdateSettings(*Core->Prefs, Core->PlayerPath()).CaBundle;
+}
+
+namespace {
+
+// The check's inputs, read on the main thread before it starts.
+struct TCheckInputs {
+  std::wstring url;  // "<Core.UpdateURL>/check.json"
+  std::wstring caBundle;
+  std::wstring localDigits;
+  std::wstring language;
+  int counter = 0;
+  bool force = false;
+};
+
+// The counter write and the result post happen on the main thread, which
+// owns the preferences.
+void FinishCheck(int counterToWrite, bool isNew, const TUpdateAnswer& answer) {
+  if (!Core || AppClosing) return;
+  if (counterToWrite >= 0 && Core->Prefs) Core->Prefs->WriteInteger(L"Core.UpdateNotifySkipped", counterToWrite);
+  if (isNew) {
+    UpdAnswer = answer;
+    LogWrite(L"TKQUpdate.Execute: Notify!");
+  }
+  LogWrite(std::wstring(L"KQUpdate.Notify_NV:") + (isNew ? L"True" : L"False"));
+  PostCommand(isNew ? KQC_APPLICATION_UPDATE : 4003);
+}
+
+void RunCheck(const TCheckInputs in) {
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
+  LogWrite(L"TKQUpdate.Execute: Call CheckUpdate");
+  int counter = in.counter;
+  bool isNew = false;
+  TUpdateAnswer answer;
+  if (!UpdateCheckDue(counter, in.force)) {
+    LogWrite(L"TKQUpdate.CheckUpdate: You cannot be notified (" + std::to_wstring(counter) + L")");
+  } else {
+    HttpClient http;
+    http.options.connectTimeoutMs = 10000;
+    http.options.readTimeoutMs = 15000;
+    http.options.followRedirects = true;
+    http.options.caBundle = in.caBundle;
+    const HttpResponse r = http.Get(in.url);
+    if (!r.Ok()) {
+      const std::wstring why = r.error != HttpError::None ? std::wstring(HttpErrorName(r.error)) + L" with message " + r.message
+                                                          : L"HTTP with message " + std::to_wstring(r.status);
+      LogWrite(L"TKQUpdate.CheckUpdate:" + why);
+      counter = -1;  // a failed request leaves the counter, so the next start asks again
+    } else {
+      LogWrite(L"TKQUpdate.CheckUpdate:" + Utf8ToUtf16(r.body));
+      isNew = CheckAnswerForUpdateExist(r.body, in.localDigits, in.language, answer);
+    }
+  }
+  const int write = counter < 0 ? -1 : counter + 1;
+  MainThreadQueue::Instance().Post([write, isNew, answer] { FinishCheck(write, isNew, answer); });
+}
+
+void StartCheck(bool force) {
+  if (!Core || !Core->Prefs) return;
+  TCheckInputs in;
+  const TUpdateSettings s = ReadUpdateSettings(*Core->Prefs, Core->PlayerPath());
+  std::wstring base = s.BaseUrl;
+  while (!base.empty() && base.back() == L'/') base.pop_back();
+  in.url = base + L"/check.json";
+  in.caBundle = s.CaBundle;
+  in.localDigits = Core->VerInfo ? Core->VerInfo->FormatInfo(L"{maj}{min}{ri_clean}{b}") : L"0";
+  in.language = Core->LangMgr ? ExtractFileNameNoExt(Core->LangMgr->Language) : std::wstring();
+  in.counter = NormalizedUpdateCounter(Core->Prefs->ReadInteger(L"Core.UpdateNotifySkipped"));
+  in.force = force;
+  LogWrite(L"  (skipped: no usage ping)");
+  // Downloaded code is only ever trusted through a verified connection.
+  if (FindNoCaseAscii(in.url, L"https://") != 0) {
+    LogWrite(L"TKQUpdate.CheckUpdate: refused, the update address is not HTTPS: " + in.url);
+    return FinishCheck(-1, false, {});
+  }
+  std::thread(RunCheck, std::move(in)).detach();
+}
+
+}  // namespace
+
+TUpdateAnswer UpdAnswer;
+
+void InstallCoreServices() {
+  CoreHooks.getMasterVolume = [] { return Core && Core->SndG ? Core->SndG->GetGlobalVolume() : -1.0f; };
+  // The device may refuse the level (Wine answers "not implemented"): the
+  // program goes on as without a device.
+  CoreHooks.setMasterVolume = [](float volume) {
+    if (Core && Core->SndG) Core->SndG->SetGlobalVolume(volume);
+  };
+  CoreHooks.checkUpdate = &StartCheck;
+}
+
+void UninstallCoreServices() {
+  CoreHooks.getMasterVolume = nullptr;
+  CoreHooks.setMasterVolume = nullptr;
+  CoreHooks.checkUpdate = nullptr;
+}
+
+}  // namespace kq
