@@ -173,8 +173,9 @@ bool DetectCodepage(std::string_view data, int32_t langId, int32_t& codePage, in
     return true;
   }
 
+  // A language of no group (English, say) has no tables: the UTF-8 scan
+  // decides, else the system's ANSI code page.
   const Group group = GroupOf(langId);
-  if (group == Group::None) return false;
   const Tables tables = TablesOf(group);
 
   std::array<int64_t, 256> histogram{};
@@ -204,20 +205,24 @@ bool DetectCodepage(std::string_view data, int32_t langId, int32_t& codePage, in
     if (inTable) ++scored;
   }
 
+  // A stray bad byte in UTF-8 text must not hand the whole text to a legacy
+  // code page: UTF-8 wins while its sequences outnumber the bad bytes.
   int64_t wellFormed = 0;
   if (utf8 < ansi || utf8 < oem || utf8 < koi8) {
+    int64_t illFormed = 0;
     for (size_t i = 0; i + 1 < n; ++i) {
       const int t = TrailingBytes(d[i]);
       if (i + static_cast<size_t>(t) >= n) break;
       if (!WellFormedUtf8(d + i, t + 1)) {
-        wellFormed = 0;
-        break;
+        ++illFormed;
+        continue;
       }
       if (t > 0) {
         ++wellFormed;
         i += static_cast<size_t>(t);
       }
     }
+    if (wellFormed <= illFormed) wellFormed = 0;
     utf8 = std::max(utf8, wellFormed);
   }
   if (wellFormed > 0) {
@@ -258,7 +263,7 @@ bool DetectCodepage(std::string_view data, int32_t langId, int32_t& codePage, in
     case Group::Korean:
       return pick(utf8 > ansi ? 65001 : 949);
     case Group::None:
-      break;
+      return pick(static_cast<int32_t>(AnsiCodePage()));
   }
   return false;
 }

@@ -11,7 +11,7 @@
 namespace kq {
 namespace {
 
-constexpr int32_t kRussian = 25, kGerman = 7, kGreek = 8, kChinese = 4, kJapanese = 17, kKorean = 18, kPolish = 21,
+constexpr int32_t kRussian = 25, kGerman = 7, kEnglish = 9, kGreek = 8, kChinese = 4, kJapanese = 17, kKorean = 18, kPolish = 21,
                   kTurkish = 31;
 
 const wchar_t kRussianProse[] =
@@ -70,6 +70,7 @@ TEST(DetectCodepage, MarksAndUtf16Patterns) {
 }
 
 TEST(DetectCodepage, LanguageTables) {
+  SetAnsiCodePageForTests(1252);
   const std::string prose1251 = EncodeCodePage(kRussianProse, 1251);
   const std::string proseGerman1252 = EncodeCodePage(kGermanProse, 1252);
   std::string brokenUtf8 = Utf16ToUtf8(kGermanProse);
@@ -92,7 +93,11 @@ TEST(DetectCodepage, LanguageTables) {
       {"polish 1250", EncodeCodePage(L"Za\x017C\x00F3\x0142\x0107 g\x0119\x015Bl\x0105 ja\x017A\x0144 "
                                      L"\x017C\x00F3\x0142w \x015Bwi\x0119ty \x0105\x0107", 1250), kPolish, true, 1250},
       {"turkish 1254", EncodeCodePage(L"\x0131\x015F\x011F\x00FC\x0131\x015F\x011F\x00FC\x0131\x015F", 1254), kTurkish, true, 1254},
-      {"greek gets no guess", prose1251, kGreek, false, 0},
+      // A language of no group: UTF-8 by the scan, else the ANSI code page (1252 here).
+      {"english 1252", proseGerman1252, kEnglish, true, 1252},
+      {"english utf-8", Utf16ToUtf8(kGermanProse), kEnglish, true, 65001},
+      {"english utf-8 with one bad byte", brokenUtf8, kEnglish, true, 65001},
+      {"greek takes the ANSI code page", prose1251, kGreek, true, 1252},
       {"full LANGID is masked", prose1251, 0x0419, true, 1251},
       {"japanese shift-jis", EncodeCodePage(L"\x30C6\x30B9\x30C8\x306E\x6587\x7AE0\x3067\x3059\x3002\x65E5\x672C", 932), kJapanese, true, 932},
       {"japanese utf-8", Utf16ToUtf8(L"\x30C6\x30B9\x30C8\x306E\x6587\x7AE0\x3067\x3059"), kJapanese, true, 65001},
@@ -105,8 +110,9 @@ TEST(DetectCodepage, LanguageTables) {
       EXPECT_EQ(d.codePage, c.codePage) << c.name;
     }
   }
-  // The broken UTF-8 text is decided by the tables: the scan found no V.
-  EXPECT_EQ(Detect(brokenUtf8, kGerman).codePage, 65001);
+  // One bad byte among many good sequences: still UTF-8, for Russian too.
+  EXPECT_EQ(Detect(brokenUtf8, kRussian).codePage, 65001);
+  SetAnsiCodePageForTests(0);
 }
 
 TEST(DetectCodepage, ChineseFollowsTheSystemCodePage) {
@@ -136,8 +142,7 @@ TEST(ConvertStreamToUTF16, OutputsLittleEndianWithMark) {
   ASSERT_TRUE(ConvertStreamToUTF16(utf8, kGreek));
   EXPECT_EQ(utf8, "\xFF\xFE" + Utf16LEBytes(L"#EXTM3U \x0416"));
 
-  for (std::string unchanged : {std::string("\xFF\xFE\x00\x00" "a\0\0\0", 8), EncodeCodePage(kRussianProse, 1251),
-                                std::string("ascii only text")}) {
+  for (std::string unchanged : {std::string("\xFF\xFE\x00\x00" "a\0\0\0", 8), std::string("ascii only text")}) {
     const std::string before = unchanged;
     EXPECT_FALSE(ConvertStreamToUTF16(unchanged, kGreek));
     EXPECT_EQ(unchanged, before);

@@ -1,34 +1,46 @@
 #include "playlist/PlayEntry.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "platform/TextCase.h"
 
 namespace kq {
 
-void TPlayEntry::AddTitledBookMark(int64_t aPos, const std::wstring& aTitle, const std::wstring& cleanTitle,
-                                   bool checkDublicates) {
-  if (checkDublicates) {
-    for (const auto& b : Bookmarks) {
-      if (b.Pos == aPos) return;
-    }
-  }
+namespace {
+
+bool ByPos(const TBookMark& a, const TBookMark& b) { return a.Pos < b.Pos; }
+
+TBookMark MakeBookMark(int64_t aPos, const std::wstring& aTitle, const std::wstring& cleanTitle) {
   TBookMark b;
   b.Pos = aPos;
   b.Title = aTitle;
   b.TitleWithoutTime = cleanTitle.empty() ? aTitle : cleanTitle;
-  Bookmarks.push_back(std::move(b));
+  return b;
+}
+
+}  // namespace
+
+void TPlayEntry::AddTitledBookMark(int64_t aPos, const std::wstring& aTitle, const std::wstring& cleanTitle,
+                                   bool checkDublicates) {
+  // The array is kept sorted, so the place (and any twin) is a binary search
+  // away; a bookmark goes behind those at the same position.
+  const TBookMark b = MakeBookMark(aPos, aTitle, cleanTitle);
+  const auto at = std::upper_bound(Bookmarks.begin(), Bookmarks.end(), b, ByPos);
+  if (checkDublicates && at != Bookmarks.begin() && std::prev(at)->Pos == aPos) return;
+  Bookmarks.insert(at, b);
   BookmarksCount = static_cast<int32_t>(Bookmarks.size());
-  SortBookMarks();
+}
+
+void TPlayEntry::AppendBookMark(int64_t aPos, const std::wstring& aTitle, const std::wstring& cleanTitle) {
+  Bookmarks.push_back(MakeBookMark(aPos, aTitle, cleanTitle));
+  BookmarksCount = static_cast<int32_t>(Bookmarks.size());
 }
 
 void TPlayEntry::SortBookMarks() {
-  // Exchange sort: equal positions keep a predictable order.
-  for (size_t i = 0; i < Bookmarks.size(); ++i) {
-    for (size_t j = i + 1; j < Bookmarks.size(); ++j) {
-      if (Bookmarks[j].Pos < Bookmarks[i].Pos) std::swap(Bookmarks[i], Bookmarks[j]);
-    }
-  }
+  // Stable: bookmarks at one position keep the order they were added in.
+  std::stable_sort(Bookmarks.begin(), Bookmarks.end(), ByPos);
 }
 
 void TPlayEntry::DeleteBookMark(int32_t index) {

@@ -103,6 +103,8 @@ class TPlayEntry {
 
   void AddTitledBookMark(int64_t aPos, const std::wstring& aTitle, const std::wstring& cleanTitle,
                          bool checkDublicates);
+  // Appends without sorting, for readers that add many and sort once.
+  void AppendBookMark(int64_t aPos, const std::wstring& aTitle, const std::wstring& cleanTitle);
   void SortBookMarks();
   void DeleteBookMark(int32_t index);
   int64_t GetBookmark(int32_t index) const;  // -1 outside

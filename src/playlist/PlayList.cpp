@@ -119,14 +119,21 @@ int32_t TPlayList::EntryExists(const std::wstring& pathFileName) const {
   return -1;
 }
 
-bool TPlayList::MayBePresent(const std::wstring& path) {
+bool TPlayList::MayBePresent(const std::wstring& key) {
   if (lookupDirty_ || lookupCount_ != Count()) {
     lookup_.clear();
-    for (int32_t i = 0; i < Count(); ++i) ++lookup_[Entries.At(i)->PathFileName];
+    for (int32_t i = 0; i < Count(); ++i) ++lookup_[PathKey(Entries.At(i)->PathFileName)];
     lookupCount_ = Count();
     lookupDirty_ = false;
   }
-  return lookup_.find(path) != lookup_.end();
+  return lookup_.find(key) != lookup_.end();
+}
+
+int32_t TPlayList::FindByKey(const std::wstring& key) const {
+  for (int32_t i = 0; i < Count(); ++i) {
+    if (SameText(PathKey(Entries.At(i)->PathFileName), key)) return i;
+  }
+  return -1;
 }
 
 TPlayEntry* TPlayList::GetEntryByIndex(int32_t idx) const {
@@ -212,7 +219,9 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
   const bool checks = StartupLoadingDone || Settings.stPlayListTypLoad < 1;
   std::wstring name = entryFileName;
   const bool isUrl = IsUrlName(name);
-  if (remoteDepth_ > 0 && (!isUrl || FindNoCaseAscii(name, L"file:") == 0)) {
+  // A list from the network may name web addresses only: "://" somewhere in
+  // a share or local path does not make it one.
+  if (remoteDepth_ > 0 && !IsWebAddress(name)) {
     LogWrite(L" AddEntry - Not a web address in a network playlist: " + name);
     return -1;
   }
@@ -241,7 +250,9 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
       return -1;
     }
     if (!Settings.stAddDoublet && Count() > 0) {
-      const int32_t found = MayBePresent(name) ? EntryExists(name) : -1;
+      // Two spellings of one file or address are one entry.
+      const std::wstring key = PathKey(name);
+      const int32_t found = MayBePresent(key) ? FindByKey(key) : -1;
       if (found >= 0) {
         if (FirstAdded.State == 1) {
           FirstAdded.Index = found;
@@ -316,7 +327,7 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
   const bool indexed = !lookupDirty_ && lookupCount_ == Count();
   const int32_t idx = Entries.Add(std::move(e));
   if (indexed) {
-    ++lookup_[name];
+    ++lookup_[PathKey(name)];
     lookupCount_ = Count();
   } else {
     lookupDirty_ = true;

@@ -191,8 +191,10 @@ class TPlayList {
                       std::unordered_set<std::string>& visited);
   int32_t AddNetworkEntry(const std::wstring& url, const std::wstring& title);
   bool ReadListText(const std::wstring& fileName, std::wstring& text, bool& fromUrl);
+  void ResetListBudget();
 
-  bool MayBePresent(const std::wstring& path);
+  bool MayBePresent(const std::wstring& key);
+  int32_t FindByKey(const std::wstring& key) const;
   void RestoreSize();
   void AddChapterBookmarks(TPlayEntry& e);
 
@@ -203,7 +205,12 @@ class TPlayList {
   std::vector<std::wstring> reading_;
   // True while a list from the network is read: it may name addresses only.
   int32_t remoteDepth_ = 0;
-  // Paths (without regard to case) and how many entries hold each; rebuilt
+  // One add (AddList, or a list read outside it): the lists read below the
+  // lists it was given, and the lists downloaded.
+  bool adding_ = false;
+  int32_t nestedLists_ = 0;
+  int32_t listDownloads_ = 0;
+  // Path keys (PathKey, without regard to case) and how many entries hold each; rebuilt
   // when the entry count differs from lookupCount_ or it was invalidated.
   std::unordered_map<std::wstring, int32_t, TextCaseHash, TextCaseEqual> lookup_;
   int32_t lookupCount_ = -1;

@@ -33,6 +33,12 @@ int32_t TPlayList::AddList(const std::vector<std::wstring>* files, int32_t dpl, 
   DPLOnAdd = dpl;
   LogWrite(L"+TPlayList.AddList(" + IntToWStr(static_cast<int64_t>(files->size())) + L", DPL: " + IntToWStr(dpl) +
            L")");
+  // The bounds on lists read hold for the whole add.
+  const bool outerAdd = !adding_;
+  if (outerAdd) {
+    adding_ = true;
+    ResetListBudget();
+  }
   UpdateBegin();
   int32_t n = 0, result = -1;
   bool addFileHandled = false;
@@ -116,6 +122,7 @@ int32_t TPlayList::AddList(const std::vector<std::wstring>* files, int32_t dpl, 
     result = r;
   }
   UpdateEnd();
+  if (outerAdd) adding_ = false;
   if (!addFileHandled) {
     LogWrite(L"Sort added files: " + IntToWStr(Settings.stSortFilesOnAdd));
     SortBySetting(Settings.stSortFilesOnAdd);
@@ -210,6 +217,9 @@ int32_t TPlayList::AddFile(const std::wstring& fileName, bool forced, bool, bool
   if (!forced && (bare == L"video_ts.ifo" || bare == L"audio_ts.ifo" || bare == L"vts_01_0.ifo" ||
                   Settings.stOnOpenSearchForSimilarFiles != 1))
     alone = true;
+  // Similar files are searched beside local files only: an address has no
+  // folder to list.
+  if (IsUrlName(fileName)) alone = true;
   if (!alone && GetFT(fileName, true) == FT_AUDIO && !Settings.stProcessAudioFiles) alone = true;
   if (alone) {
     const int32_t r = AddEntry(fileName, !ignoreExtPrecise, false, false, true, L"");

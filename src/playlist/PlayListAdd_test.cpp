@@ -26,6 +26,15 @@ struct AddTest : ::testing::Test {
   TPlayList pl{&host};
 };
 
+// Similar files are searched beside local files only: an address opened
+// alone with the search on used to add nothing at all.
+TEST_F(AddTest, OpenedAddressIsAddedWithoutSimilarFiles) {
+  pl.Settings.stOnOpenSearchForSimilarFiles = 1;
+  const V names = {L"http://127.0.0.1/radio/stream.mp3"};
+  EXPECT_EQ(pl.AddList(&names, -1), 0);
+  EXPECT_EQ(Paths(pl), names);
+}
+
 TEST_F(AddTest, DiscFoldersBecomeOneEntry) {
   pl.Settings.FileTypes = {{L"ifo", L"P"}, {L"bdmv", L"P"}};
   Put(dir, L"Dvd\\VIDEO_TS\\VIDEO_TS.IFO");

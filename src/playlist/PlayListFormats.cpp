@@ -18,6 +18,10 @@ namespace {
 // Lists nested deeper than this (a list naming a list naming a list...) are
 // not read: distinct names can still form an endless chain over the network.
 constexpr size_t kMaxListDepth = 8;
+// Lists one add may read below the lists it was given, and downloads of
+// lists in all: a tree of lists naming many lists multiplies reads.
+constexpr int32_t kMaxNestedLists = 200;
+constexpr int32_t kMaxListDownloads = 16;
 
 const wchar_t* BoolText(bool b) { return b ? L"True" : L"False"; }
 
@@ -38,6 +42,82 @@ std::wstring WithoutLastChar(std::wstring s) {
   return s;
 }
 
+// Texts written to line-based lists: a line break inside a title (or any
+// other field) would start a line of its own, read back as another entry
+// or tag. Each run of breaks becomes one blank.
+std::wstring OneLine(std::wstring_view text) {
+  auto isBreak = [](wchar_t c) {
+    return c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f' || c == 0x85 || c == 0x2028 || c == 0x2029;
+  };
+  std::wstring out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!isBreak(text[i])) {
+      out += text[i];
+      continue;
+    }
+    out += L' ';
+    while (i + 1 < text.size() && isBreak(text[i + 1])) ++i;
+  }
+  return out;
+}
+
+// Element text of an ASX list as its author meant it: the named entities
+// and numeric character references decoded, in one pass (so "&amp;lt;"
+// stays "&lt;"). A reference that names no character stays as written.
+std::wstring DecodeXmlText(std::wstring_view s) {
+  static constexpr struct {
+    std::wstring_view name;
+    wchar_t c;
+  } kNamed[] = {{L"&amp;", L'&'}, {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&quot;", L'"'}, {L"&apos;", L'\''}};
+  std::wstring out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] != L'&') {
+      out += s[i++];
+      continue;
+    }
+    bool done = false;
+    for (const auto& e : kNamed) {
+      if (s.substr(i, e.name.size()) == e.name) {
+        out += e.c;
+        i += e.name.size();
+        done = true;
+        break;
+      }
+    }
+    if (!done && s.substr(i, 2) == L"&#") {
+      const bool hex = i + 2 < s.size() && (s[i + 2] == L'x' || s[i + 2] == L'X');
+      size_t k = i + (hex ? 3 : 2);
+      uint32_t cp = 0;
+      const size_t digitsFrom = k;
+      for (; k < s.size() && k - digitsFrom < 8; ++k) {
+        const wchar_t c = s[k];
+        int v = -1;
+        if (c >= L'0' && c <= L'9') v = c - L'0';
+        if (hex && c >= L'a' && c <= L'f') v = c - L'a' + 10;
+        if (hex && c >= L'A' && c <= L'F') v = c - L'A' + 10;
+        if (v < 0) break;
+        cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(v);
+      }
+      if (k > digitsFrom && k < s.size() && s[k] == L';' && cp > 0 && cp <= 0x10FFFF &&
+          !(cp >= 0xD800 && cp <= 0xDFFF)) {
+        if (cp >= 0x10000 && sizeof(wchar_t) == 2) {
+          out += static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
+          out += static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+          out += static_cast<wchar_t>(cp);
+        }
+        i = k + 1;
+        done = true;
+      }
+    }
+    if (!done) out += s[i++];
+  }
+  return out;
+}
+
 int64_t RoundEvenDiv(int64_t v, int64_t d) {
   int64_t q = v / d;
   const int64_t r = v % d;
@@ -48,16 +128,26 @@ int64_t RoundEvenDiv(int64_t v, int64_t d) {
 }  // namespace
 
 // Marks a list as being read for as long as it lives; refuses a list that is
-// already being read further up (it names itself or a list that names it).
+// already being read further up (it names itself or a list that names it,
+// under any spelling of its name) and lists beyond the bounds of one add.
 class TPlayList::ReadGuard {
  public:
   ReadGuard(TPlayList& pl, const std::wstring& name) : pl_(pl) {
-    const std::wstring key = LowerCase(name);
+    const std::wstring key = LowerCase(PathKey(name));
+    const bool nested = !pl.reading_.empty();
+    if (!nested && !pl.adding_) pl.ResetListBudget();
+    const bool download = IsUrlName(name);
     if (pl.reading_.size() >= kMaxListDepth ||
         std::find(pl.reading_.begin(), pl.reading_.end(), key) != pl.reading_.end()) {
       LogWrite(L" Playlist already being read, skipped: " + name);
       return;
     }
+    if ((nested && pl.nestedLists_ >= kMaxNestedLists) || (download && pl.listDownloads_ >= kMaxListDownloads)) {
+      LogWrite(L" Too many playlists in one add, skipped: " + name);
+      return;
+    }
+    if (nested) ++pl.nestedLists_;
+    if (download) ++pl.listDownloads_;
     pl.reading_.push_back(key);
     ok_ = true;
   }
@@ -72,6 +162,11 @@ class TPlayList::ReadGuard {
   TPlayList& pl_;
   bool ok_ = false;
 };
+
+void TPlayList::ResetListBudget() {
+  nestedLists_ = 0;
+  listDownloads_ = 0;
+}
 
 // While a list from the network is read, its entries may be web addresses
 // only, never local files or network shares.
@@ -146,10 +241,18 @@ int32_t TPlayList::ParseKQP(const std::wstring& text, const std::wstring& listFi
   std::wstring choice, lastPath;
   bool firstPath = true;
   int32_t current = -1;
+  // Bookmark lines are appended as read; their entry is sorted once, when
+  // its lines end.
+  int32_t unsorted = -1;
+  auto sortBookmarks = [&] {
+    if (unsorted >= 0 && unsorted < Count()) Entries.At(unsorted)->SortBookMarks();
+    unsorted = -1;
+  };
   UpdateBegin();
   for (const std::wstring& line : SplitLines(text)) {
     if (line.empty()) continue;
     if (line[0] != L'>') {
+      sortBookmarks();
       std::wstring path = line;
       if (line.size() >= 2 && line[0] == L'.' && line[1] == L'.') {
         path = ExpandFileName(folder, line);
@@ -196,10 +299,14 @@ int32_t TPlayList::ParseKQP(const std::wstring& text, const std::wstring& listFi
       case L'C': e->IsChunkedNetPL = true; break;
       case L'S': e->IsSkipped = true; break;
       case L'L': choice = lastPath; break;
-      case L'B': e->AddTitledBookMark(StrToPos(Copy(line, 4, 12)), Copy(line, 17), Copy(line, 28), false); break;
+      case L'B':
+        e->AppendBookMark(StrToPos(Copy(line, 4, 12)), Copy(line, 17), Copy(line, 28));
+        unsorted = current;
+        break;
       default: break;
     }
   }
+  sortBookmarks();
   MoveFilesRegardingDPL();
   UpdateEnd();
   int32_t idx = -1;
@@ -228,16 +335,16 @@ std::string TPlayList::KQPBytes(const std::wstring& fileName) {
     if (!folder.empty() && path.find(folder) != std::wstring::npos) {
       path = ReplaceAllNoCaseAscii(path, folder, L"\\");
     }
-    out += path;
+    out += OneLine(path);
     out += L"\r\n";
     const std::wstring& name = e->Title.empty() ? e->FileName : e->Title;
-    if (!name.empty()) out += L">N " + name + L"\r\n";
-    if (!e->Artist.empty()) out += L">A " + (e->HasRadioInfo ? e->icyName : e->Artist) + L"\r\n";
+    if (!name.empty()) out += L">N " + OneLine(name) + L"\r\n";
+    if (!e->Artist.empty()) out += L">A " + OneLine(e->HasRadioInfo ? e->icyName : e->Artist) + L"\r\n";
     if (e->BlockedTitle) out += L">1\r\n";
-    if (!e->Hash64k.empty()) out += L">H " + e->Hash64k + L"\r\n";
+    if (!e->Hash64k.empty()) out += L">H " + OneLine(e->Hash64k) + L"\r\n";
     out += L">D " + IntToWStr(e->Duration) + L"\r\n";
     if (e->IsChunkedNetPL) out += L">C\r\n";
-    for (const auto& b : e->Bookmarks) out += L">B " + PosToStr(b.Pos) + L" " + b.Title + L"\r\n";
+    for (const auto& b : e->Bookmarks) out += L">B " + PosToStr(b.Pos) + L" " + OneLine(b.Title) + L"\r\n";
     if (i == mark) out += L">L\r\n";
     if (e->IsSkipped) out += L">S\r\n";
     out += L">Z " + IntToWStr(e->FileSize) + L"\r\n";
@@ -363,7 +470,7 @@ int32_t TPlayList::ParseM3U(const std::wstring& text, const std::wstring& listFi
       idx = AddEntry(line[0] == L'\\' && CharAt(line, 2) != L'\\' ? ExtractFileDrive(listFile) + line : line, true,
                      false, false, true, L"");
     } else {
-      std::wstring path = folder + line;
+      std::wstring path = ExpandFileName(folder, line);
       if (!FileExists(path)) {
         const std::wstring bare = folder + ExtractFileName(line);
         if (FileExists(bare)) path = bare;
@@ -393,10 +500,10 @@ std::string TPlayList::M3UBytes() {
   for (int32_t i = 0; i < Count(); ++i) {
     TPlayEntry* e = Entries.At(i);
     const int64_t secs = e->Duration > 0 ? RoundEvenDiv(e->Duration, 1000) : 0;
-    out += L"#EXTINF:" + IntToWStr(secs) + L"," + (e->Title.empty() ? e->FileName : e->Title) + L"\r\n";
+    out += L"#EXTINF:" + IntToWStr(secs) + L"," + OneLine(e->Title.empty() ? e->FileName : e->Title) + L"\r\n";
     FixUnsupportedLinks(e->PathFileName);
     lookupDirty_ = true;
-    out += e->PathFileName + L"\r\n";
+    out += OneLine(e->PathFileName) + L"\r\n";
   }
   return EncodeText(out, TextEncoding::Utf8Bom);
 }
@@ -471,7 +578,7 @@ void TPlayList::ParseASX(const std::wstring& text, bool) {
     std::wstring title;
     for (const auto& child : entry->Nodes) {
       if (SameTextAscii(child->Tag, L"title")) {
-        title = child->Content;
+        title = DecodeXmlText(child->Content);
       } else if (SameTextAscii(child->Tag, L"ref")) {
         const std::wstring href = child->Attr(L"href");
         if (href.empty()) continue;

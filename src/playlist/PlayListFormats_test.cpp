@@ -4,7 +4,11 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
+#include <chrono>
+
 #include "core/StringHelpers.h"
+#include "platform/CodePage.h"
 #include "platform/Unicode.h"
 #include "playlist/PlayListTestSupport_test.h"
 #include "playlist/PlayListText.h"
@@ -55,6 +59,24 @@ TEST_F(FormatsTest, M3uWindows1251GoesThroughTheDetector) {
   EXPECT_EQ(pl.Entries.At(0)->Title, L"Группа Кино - Звезда по имени Солнце");
 }
 
+// An 8-bit list of even length used to be read as UTF-16 and lose every
+// entry; English is in no detector group.
+TEST_F(FormatsTest, M3uIn1252KeepsItsEntriesWhateverItsLength) {
+  SetAnsiCodePageForTests(1252);
+  const std::string text = EncodeCodePage(L"Caf\u00E9.mp3\r\nM\u00FCller.mp3\r\n", 1252);
+  ASSERT_EQ(text.size(), 22u);
+  for (int32_t lang : {9, 0x19}) {
+    for (const std::string& bytes : {text, text + "\n"}) {
+      host.lang = lang;
+      TPlayList one(&host);
+      one.AddFromM3U(Put(dir, L"list.m3u", bytes));
+      EXPECT_EQ(Paths(one), (V{dir / L"Caf\u00E9.mp3", dir / L"M\u00FCller.mp3"}))
+          << bytes.size() << " bytes, language " << lang;
+    }
+  }
+  SetAnsiCodePageForTests(0);
+}
+
 TEST_F(FormatsTest, PlsUtf16BigEndian) {
   const std::wstring list = Put(dir, L"list.pls", Fixture("utf16be.pls"));
   EXPECT_EQ(pl.AddFromPLS(list), 0);
@@ -68,6 +90,14 @@ TEST_F(FormatsTest, AsxTitleBeforeRef) {
   pl.AddFromASX(Put(dir, L"list.asx", Fixture("list.asx")));
   EXPECT_EQ(Paths(pl), (V{L"http://radio.example/one", L"http://radio.example/two"}));
   EXPECT_EQ(Titles(pl), (V{L"First stream", L""}));
+}
+
+TEST_F(FormatsTest, AsxTitlesDecodeTheirEntities) {
+  pl.AddFromASX(Put(dir, L"list.asx",
+                    "<asx version=\"3.0\">\n<entry>\n<title>Rock &amp; Roll &#233;t&#xE9; &#128512; &amp;lt; &#xZZ;"
+                    "</title>\n<ref href=\"http://radio.example/a?x=1&amp;y=2\" />\n</entry>\n</asx>\n"));
+  EXPECT_EQ(Paths(pl), (V{L"http://radio.example/a?x=1&y=2"}));
+  EXPECT_EQ(Titles(pl), (V{L"Rock & Roll \u00E9t\u00E9 \U0001F600 &lt; &#xZZ;"}));
 }
 
 TEST_F(FormatsTest, CueFindsFlacForWavAndMakesTrackBookmarks) {
@@ -156,6 +186,55 @@ TEST_F(FormatsTest, OwnFormatFollowsTheListToAnotherFolder) {
   EXPECT_EQ(moved.GetPlayPos(), 0);
 }
 
+// Four thousand bookmarks of one entry took seconds to load (each line
+// sorted the whole array again).
+TEST_F(FormatsTest, ManyBookmarksLoadSortedInOnePass) {
+  std::wstring text = L"C:\\a.mkv\r\n>D 1\r\n";
+  constexpr int kCount = 4000;
+  for (int i = kCount; i > 0; --i) {
+    text += L">B " + PosToStr(int64_t{i} * 1000) + L" [" + std::to_wstring(i) + L"]\r\n";
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  pl.AddFromKQP(Put(dir, L"many.kqp", EncodeText(text, TextEncoding::Utf16LE)), true);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));  // milliseconds of work
+  ASSERT_EQ(pl.Count(), 1);
+  const TPlayEntry& e = *pl.Entries.At(0);
+  ASSERT_EQ(e.BookmarksCount, kCount);
+  for (int i = 0; i < kCount; ++i) ASSERT_EQ(e.Bookmarks[static_cast<size_t>(i)].Pos, (i + 1) * 1000LL) << i;
+  EXPECT_EQ(e.Bookmarks[0].Title, L"[1]");
+}
+
+// A title with a line break wrote a line of its own: a crafted title added
+// a second entry that took the first one's duration and hash.
+TEST_F(FormatsTest, LineBreaksInTextsStayOnTheirLine) {
+  pl.AddEntry(L"C:\\a.mkv", true);
+  TPlayEntry& e = *pl.Entries.At(0);
+  e.Title = L"Song\r\nC:\\injected.mkv\r\n>D 1\n";
+  e.Artist = L"Band\rX";
+  e.Hash64k = L"abc\u2028def";
+  e.Duration = 215000;
+  e.AddTitledBookMark(1000, L"One\r\n>S", L"", false);
+  ASSERT_TRUE(pl.SaveToKQP(dir / L"out.kqp"));
+  ASSERT_TRUE(pl.SaveToM3U(dir / L"out.m3u"));
+
+  TPlayList kqp;
+  kqp.AddFromKQP(dir / L"out.kqp", true);
+  ASSERT_EQ(Paths(kqp), (V{L"C:\\a.mkv"}));
+  const TPlayEntry& k = *kqp.Entries.At(0);
+  EXPECT_EQ(k.Title, L"Song C:\\injected.mkv >D 1 ");
+  EXPECT_EQ(k.Artist, L"Band X");
+  EXPECT_EQ(k.Hash64k, L"abc def");
+  EXPECT_EQ(k.Duration, 215000);
+  EXPECT_FALSE(k.IsSkipped);
+  ASSERT_EQ(k.BookmarksCount, 1);
+  EXPECT_EQ(k.Bookmarks[0].Title, L"One >S");
+
+  TPlayList m3u;
+  m3u.AddFromM3U(dir / L"out.m3u");
+  EXPECT_EQ(Paths(m3u), (V{L"C:\\a.mkv"}));
+  EXPECT_EQ(Titles(m3u), (V{L"Song C:\\injected.mkv >D 1"}));  // the reader trims
+}
+
 TEST_F(FormatsTest, EmptyOwnFormatIsOneEmptyLine) {
   ASSERT_TRUE(pl.SaveToKQP(dir / L"e.kqp"));
   std::string bytes;
@@ -205,6 +284,53 @@ TEST_F(FormatsTest, ListNamingItselfIsReadOnce) {
   EXPECT_EQ(Paths(pl), (V{dir / L"a.mp3"}));
 }
 
+// Each spelling of its own name used to be read again, each read reading
+// every spelling again, down to the depth bound: minutes of reading.
+TEST_F(FormatsTest, ListNamingItselfUnderManySpellingsIsReadOnce) {
+  Put(dir, L"Lists\\a.mp3");
+  const std::wstring self = dir / L"Lists\\self.m3u";
+  const std::string folder = Utf16ToUtf8(dir / L"Lists");
+  std::string lines = "a.mp3\r\n.\\self.m3u\r\n.\\.\\self.m3u\r\n..\\Lists\\self.m3u\r\nx\\..\\self.m3u\r\n" + folder +
+                      "\\.\\self.m3u\r\n";
+  if (folder.size() > 1 && folder[1] == ':') {  // a drive path: also with forward slashes
+    std::string slashes = folder + "/self.m3u";
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    lines += slashes + "\r\n";
+  }
+  Put(dir, L"Lists\\self.m3u", lines);
+  test::LogCapture log;
+  pl.AddFromM3U(self);
+  EXPECT_EQ(Paths(pl), (V{dir / L"Lists\\a.mp3"}));
+  EXPECT_EQ(test::Logged(log, L"Begin parsing..."), 1u);
+}
+
+// Distinct lists that all name each other: without a bound on the lists of
+// one add, every order of them down to the depth bound was read.
+TEST_F(FormatsTest, ListsReadByOneAddAreBounded) {
+  constexpr int kLists = 8;
+  std::string names;
+  for (int i = 0; i < kLists; ++i) names += "l" + std::to_string(i) + ".m3u\n";
+  for (int i = 0; i < kLists; ++i) {
+    Put(dir, L"m" + std::to_wstring(i) + L".mp3");
+    Put(dir, L"l" + std::to_wstring(i) + L".m3u", "m" + std::to_string(i) + ".mp3\n" + names);
+  }
+  test::LogCapture log;
+  const V files = {dir / L"l0.m3u"};
+  pl.AddList(&files, -1);
+  EXPECT_EQ(pl.Count(), kLists);
+  EXPECT_LE(test::Logged(log, L"Begin parsing..."), 201u);
+  EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::wstring& l) {
+    return l.find(L" Too many playlists in one add, skipped: ") != std::wstring::npos;
+  }));
+}
+
+// ".." in a relative M3U line is folded, as in the own format.
+TEST_F(FormatsTest, M3uFoldsDotsInRelativeLines) {
+  const std::wstring b = Put(dir, L"Other\\b.mp3");
+  pl.AddFromM3U(Put(dir, L"Lists\\l.m3u", "..\\Other\\b.mp3\n.\\..\\Other\\c.mp3\n"));
+  EXPECT_EQ(Paths(pl), (V{b, dir / L"Other\\c.mp3"}));
+}
+
 TEST_F(FormatsTest, TwoListsNamingEachOtherAreEachReadOnce) {
   Put(dir, L"a.mp3");
   Put(dir, L"b.mp3");
@@ -230,6 +356,18 @@ TEST_F(FormatsTest, NetworkM3uMayNameAddressesOnly) {
   EXPECT_EQ(Paths(pl), (V{L"http://127.0.0.1/a.mp3", L"http://127.0.0.1/list.m3u"}));
   EXPECT_TRUE(pl.Entries.At(1)->IsChunkedNetPL);
   EXPECT_EQ(test::Logged(log, L"Downloaded fine. Start parsing..."), 1u);
+}
+
+// "://" anywhere in a line used to pass for a web address.
+TEST_F(FormatsTest, NetworkListsRefusePathsDressedAsAddresses) {
+  pl.Settings.stProcessNetM3UPLS = true;
+  host.web[L"http://127.0.0.1/list.m3u"] =
+      "\\\\evil\\share\\x.mp3?://\r\nC:\\x.mp3#://\r\nfile://evil/share/y.mp3\r\nhttp://127.0.0.1/a.mp3\r\n";
+  host.web[L"http://127.0.0.1/list.pls"] =
+      "[playlist]\nFile1=\\\\evil\\share\\z.mp3?://\nFile2=c:/x.mp3?a=://\nFile3=https://127.0.0.1/b.mp3\n";
+  pl.AddFromM3U(L"http://127.0.0.1/list.m3u");
+  pl.AddFromPLS(L"http://127.0.0.1/list.pls");
+  EXPECT_EQ(Paths(pl), (V{L"http://127.0.0.1/a.mp3", L"https://127.0.0.1/b.mp3"}));
 }
 
 TEST_F(FormatsTest, NetworkM3uOfChunksBecomesOneChunkedEntry) {

@@ -46,7 +46,8 @@ class RecordingHost : public TPlayListHost {
   void ShowOSD(const std::wstring& t) override { osd.push_back(t); }
   void LoadExternalSubtitle(const std::wstring& s) override { subtitles.push_back(s); }
   int64_t PlaybackPosition() override { return position; }
-  int32_t LanguageId() override { return 0x19; }
+  int32_t lang = 0x19;  // Russian
+  int32_t LanguageId() override { return lang; }
   bool Download(const std::wstring& url, std::string& out) override {
     auto it = web.find(url);
     if (it == web.end()) return false;

@@ -11,6 +11,7 @@
 #include "platform/CodePage.h"
 #include "platform/TextCase.h"
 #include "platform/Unicode.h"
+#include "platform/net/Url.h"
 
 namespace kq {
 namespace {
@@ -32,8 +33,11 @@ std::wstring Pad3(int64_t v) {
   return v < 0 ? L"-" + s : s;
 }
 
-bool StrictUtf8(std::string_view b, std::wstring& out) {
-  size_t i = 0;
+// UTF-8 unless its bad bytes are as many as its multi-byte sequences (text
+// in an 8-bit code page then); a few bad bytes become U+FFFD, the rest of the
+// text stays readable.
+bool MostlyUtf8(std::string_view b, std::wstring& out) {
+  size_t i = 0, good = 0, bad = 0;
   while (i < b.size()) {
     const auto c = static_cast<unsigned char>(b[i]);
     size_t n = 0;
@@ -51,24 +55,47 @@ bool StrictUtf8(std::string_view b, std::wstring& out) {
     } else if ((c & 0xF8) == 0xF0) {
       n = 3;
       cp = c & 0x07;
-    } else {
-      return false;
     }
-    for (size_t k = 1; k <= n; ++k) {
-      if (i + k >= b.size()) return false;
+    bool ok = n > 0;
+    for (size_t k = 1; ok && k <= n; ++k) {
+      if (i + k >= b.size()) {
+        ok = false;
+        break;
+      }
       const auto d = static_cast<unsigned char>(b[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
+      if ((d & 0xC0) != 0x80) ok = false;
       cp = (cp << 6) | (d & 0x3F);
     }
-    if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
+    if (ok && ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+               (cp >= 0xD800 && cp <= 0xDFFF)))
+      ok = false;
+    if (ok) {
+      ++good;
+      i += n + 1;
+    } else {
+      ++bad;
+      ++i;
     }
-    i += n + 1;
   }
+  if (bad > 0 && good <= bad) return false;
   size_t skip = b.size() >= 3 && b.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-  out = Utf8ToUtf16(b.substr(skip));
+  out = DecodeCodePage(b.substr(skip), kCodePageUtf8);
   return true;
+}
+
+// Without a mark, bytes are taken for UTF-16 only when they look like it:
+// lists are largely ASCII (paths, extensions, line ends), whose UTF-16 has a
+// zero in every other byte and hardly any between. 8-bit text has none.
+bool LooksLikeUtf16(std::string_view b, bool bigEndian) {
+  const size_t units = b.size() / 2;
+  if (units == 0 || b.size() % 2 != 0) return false;
+  size_t zeroHigh = 0, zeroLow = 0;
+  for (size_t i = 0; i + 1 < b.size(); i += 2) {
+    const char lo = b[i + (bigEndian ? 1 : 0)], hi = b[i + (bigEndian ? 0 : 1)];
+    if (hi == 0 && lo != 0) ++zeroHigh;
+    if (lo == 0) ++zeroLow;
+  }
+  return zeroHigh * 4 >= units && zeroLow * 8 <= zeroHigh;
 }
 
 bool StrictUtf16(std::string_view b, bool bigEndian, std::wstring& out) {
@@ -162,6 +189,34 @@ std::wstring ChangeFileExt(std::wstring_view path, std::wstring_view ext) {
 
 bool IsUrlName(std::wstring_view name) { return name.find(L"://") != std::wstring_view::npos; }
 
+std::wstring PathKey(std::wstring_view name) {
+  if (IsUrlName(name)) {
+    if (const auto url = ParseUrl(name)) {
+      // Resolving the address's own path against it removes dot segments.
+      const auto resolved = ResolveUrl(*url, url->target);
+      return Utf8ToUtf16((resolved ? *resolved : *url).ToString());
+    }
+    return std::wstring(name);
+  }
+  // Most paths are already plain: no "/", no empty, "." or ".." part.
+  bool plain = true;
+  for (size_t i = 0; i < name.size() && plain; ++i) {
+    const wchar_t c = name[i];
+    if (c == L'/') plain = false;
+    if (c == L'\\' && i > 0 && i + 1 < name.size() && name[i + 1] == L'\\') plain = false;
+    if (c == L'.' && (i == 0 || name[i - 1] == L'\\')) {
+      const size_t dots = i + 1 < name.size() && name[i + 1] == L'.' ? 2 : 1;
+      if (i + dots == name.size() || name[i + dots] == L'\\') plain = false;
+    }
+  }
+  if (plain) return std::wstring(name);
+  std::wstring path(name);
+  std::replace(path.begin(), path.end(), L'/', L'\\');
+  return ExpandFileName(L"", path);
+}
+
+bool IsWebAddress(std::wstring_view name) { return ParseUrl(name).has_value(); }
+
 bool DirectoryExistsAt(const std::wstring& path) {
   std::error_code ec;
   return !path.empty() && path.find(L'\0') == std::wstring::npos && std::filesystem::is_directory(FsPath(path), ec);
@@ -209,11 +264,11 @@ bool Decode(std::string_view bytes, int32_t langId, std::wstring& text) {
     if (StrictUtf16(std::string_view(stream).substr(2), false, text)) return true;
   }
   LogWrite(L"Trying UTF8...");
-  if (StrictUtf8(bytes, text)) return true;
+  if (MostlyUtf8(bytes, text)) return true;
   LogWrite(L"Trying UTF-16 LE...");
-  if (StrictUtf16(bytes, false, text)) return true;
+  if (LooksLikeUtf16(bytes, false) && StrictUtf16(bytes, false, text)) return true;
   LogWrite(L"Trying UTF-16 BE...");
-  if (StrictUtf16(bytes, true, text)) return true;
+  if (LooksLikeUtf16(bytes, true) && StrictUtf16(bytes, true, text)) return true;
   LogWrite(L"Trying ANSI...");
   text = DecodeCodePage(bytes, AnsiCodePage());
   return true;

@@ -18,6 +18,13 @@ std::wstring ExtractFileDrive(std::wstring_view path);  // "C:" or "\\server\sha
 std::wstring ExpandFileName(std::wstring_view folder, std::wstring_view relative);
 std::wstring ChangeFileExt(std::wstring_view path, std::wstring_view ext);
 bool IsUrlName(std::wstring_view name);  // contains "://"
+// What two spellings of one file or address share: paths with "/" as "\"
+// and "." and ".." folded, web addresses in their canonical form (scheme
+// and host in lower case, no default port, dot segments resolved). Compare
+// keys without regard to case.
+std::wstring PathKey(std::wstring_view name);
+// A web address a list from the network may name (http or https).
+bool IsWebAddress(std::wstring_view name);
 bool DirectoryExistsAt(const std::wstring& path);
 
 // "hh:mm:ss.zzz"; seconds rounded to the even neighbour on ties.
@@ -26,7 +33,8 @@ std::wstring PosToStr(int64_t pos);
 int64_t StrToPos(std::wstring_view str);
 
 // A foreign list's bytes as text: the code-page detector first, then UTF-8,
-// UTF-16LE, UTF-16BE and the ANSI code page, the first that decodes cleanly.
+// UTF-16LE, UTF-16BE (each only when the bytes look like it) and the ANSI
+// code page.
 bool DecodePlaylistBytes(std::string_view bytes, int32_t langId, std::wstring& text);
 // The lines of a text (CR LF, LF or CR).
 std::vector<std::wstring> SplitLines(std::wstring_view text);

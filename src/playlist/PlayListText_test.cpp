@@ -4,6 +4,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/TextFile.h"
+#include "platform/Unicode.h"
 
 namespace kq {
 namespace {
@@ -90,6 +91,57 @@ TEST(PlayListText, DecodingFallsBackCleanly) {
   ASSERT_TRUE(DecodePlaylistBytes("", 0, t));
   EXPECT_EQ(t, L"");
   SetAnsiCodePageForTests(0);
+}
+
+// An 8-bit list must not be taken for UTF-16 because its length is even,
+// nor a UTF-8 list for 8-bit text because of one bad byte; for a language
+// of no detector group (English) as for one of a group (Russian).
+TEST(PlayListText, DecodingTellsEightBitFromUtf16AndUtf8) {
+  SetAnsiCodePageForTests(1252);
+  constexpr int32_t kEnglish = 9, kRussian = 0x19;
+  const std::wstring names = L"Caf\u00E9.mp3\r\nM\u00FCller.mp3";
+  const std::wstring many = names + L"\r\n\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC\u00DF\u00E9.mp3";  // 8 more letters
+  const std::string badByte = "\r\nbad\xFF.mp3";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::wstring text;  // what must decode (prefix)
+    bool anyLanguage;   // else English only: Russian tables take 8-bit letters for Cyrillic
+  } cases[] = {
+      {"1252, even length", EncodeCodePage(names + L"\r\n", 1252), names + L"\r\n", true},
+      {"1252, odd length", EncodeCodePage(names + L"\r\n\n", 1252), names + L"\r\n\n", true},
+      {"1252, many letters", EncodeCodePage(many, 1252), many, false},
+      {"utf-8, one bad byte", Utf16ToUtf8(names) + badByte, names + L"\r\nbad", true},
+      {"utf-8, one bad byte, many letters", Utf16ToUtf8(many) + badByte, many + L"\r\nbad", true},
+      {"utf-16le without mark", EncodeText(names, TextEncoding::Utf16LE).substr(2), names, true},
+  };
+  for (int32_t lang : {kEnglish, kRussian}) {
+    for (const auto& c : cases) {
+      if (lang != kEnglish && !c.anyLanguage) continue;
+      std::wstring t;
+      ASSERT_TRUE(DecodePlaylistBytes(c.bytes, lang, t)) << c.name;
+      EXPECT_EQ(t.substr(0, c.text.size()), c.text) << c.name << ", language " << lang;
+    }
+  }
+  SetAnsiCodePageForTests(0);
+}
+
+TEST(PlayListText, PathKeysOfOneFileAgree) {
+  const struct {
+    const wchar_t *a, *b;
+  } same[] = {
+      {L"C:\\Lists\\self.m3u", L"C:\\Lists\\.\\self.m3u"},
+      {L"C:\\Lists\\self.m3u", L"C:\\Lists\\.\\.\\Other\\..\\self.m3u"},
+      {L"C:\\Lists\\self.m3u", L"C:/Lists//self.m3u"},
+      {L"\\\\srv\\share\\a.mp3", L"\\\\srv\\share\\x\\..\\a.mp3"},
+      {L"http://radio.example/s", L"HTTP://Radio.Example:80/a/../s#top"},
+      {L"https://radio.example/x/y.pls", L"https://radio.example:443/x/./y.pls"},
+  };
+  for (const auto& c : same) EXPECT_EQ(PathKey(c.a), PathKey(c.b)) << c.b;
+  EXPECT_EQ(PathKey(L"C:\\Lists\\self.m3u"), L"C:\\Lists\\self.m3u");
+  EXPECT_NE(PathKey(L"C:\\a\\x.mp3"), PathKey(L"C:\\b\\x.mp3"));
+  EXPECT_NE(PathKey(L"http://radio.example:8000/s"), PathKey(L"http://radio.example/s"));
+  EXPECT_EQ(PathKey(L"mms://radio.example/s"), L"mms://radio.example/s");  // no form of its own
 }
 
 }  // namespace

@@ -61,6 +61,22 @@ TEST(PlayListModel, DoubletsAndTypeCheck) {
   StartupLoadingDone = true;
 }
 
+// Spellings of one file or address are one entry for the doublet check.
+TEST(PlayListModel, DoubletsOfOtherSpellings) {
+  RecordingHost host;
+  TPlayList pl(&host);
+  ASSERT_EQ(pl.AddEntry(L"c:\\Music\\a.avi", true), 0);
+  ASSERT_EQ(pl.AddEntry(L"http://radio.example/live/s", true), 1);
+  for (const wchar_t* twin : {L"C:\\MUSIC\\.\\a.avi", L"c:\\Music\\Sub\\..\\a.avi", L"c:/music//a.avi",
+                              L"HTTP://Radio.Example:80/live/./s", L"http://radio.example/x/../live/s#now"}) {
+    EXPECT_GE(pl.AddEntry(twin, true), 0) << twin;
+    EXPECT_EQ(pl.LastAddEntryError, AEE_ALREADY_EXISTS) << twin;
+  }
+  EXPECT_EQ(pl.Count(), 2);
+  EXPECT_EQ(pl.AddEntry(L"c:\\Music\\Sub\\a.avi", true), 2);
+  EXPECT_EQ(pl.AddEntry(L"http://radio.example:8000/live/s", true), 3);
+}
+
 TEST(PlayListModel, EntryFields) {
   TPlayList pl;
   pl.AddEntry(L"X:\\Movie\\BDMV\\index.bdmv", false, true);

@@ -298,7 +298,9 @@ bool TPlayList::Next() {
   if (!repeat && old >= Count() - 1 && Settings.stOnOpenSearchForNewFiles == 0 && !ShuffleOn) return false;
   if (Playfile_is_Busy || !host_->LoadedFileName().empty()) {
     host_->Stop();
-    if (Settings.stStopFile) host_->Sleep(Settings.stSizeSleep);
+    // A pause on the window thread: 1..10000 ms, any other value 1000.
+    const int32_t pause = Settings.stSizeSleep;
+    if (Settings.stStopFile) host_->Sleep(pause >= 1 && pause <= 10000 ? pause : 1000);
   }
   if (host_->FolderModeActive()) {
     host_->AdvDirNext();
@@ -324,9 +326,13 @@ bool TPlayList::Next() {
     PlayEntry(cur, -1, true);
     if (Settings.stOnlyOneFile && old >= 0 && old != cur) DeleteEntry(old);
   } else {
-    SetPlayPos(a);
-    const TPlayEntry* e = Entries.At(a);
-    if ((e->IsBroken || e->IsSkipped) && a != Count() - 1) return Next();
+    // Broken and skipped entries are passed over in one walk (the last entry
+    // is started whatever it is); a shuffle walk ends after one round.
+    for (int32_t steps = 1; steps < Count() && a != Count() - 1; ++steps) {
+      const TPlayEntry* e = Entries.At(a);
+      if (!e->IsBroken && !e->IsSkipped) break;
+      a = ShuffleOn ? ShuffleIndex(Count(), true, false) : a + 1;
+    }
     PlayEntry(a, -1, true);
     if (Settings.stOnlyOneFile && old >= 0 && old != a) DeleteEntry(old);
   }
@@ -364,11 +370,12 @@ void TPlayList::Prev() {
     }
     v = Count() - 1;
   }
-  SetPlayPos(v);
-  const TPlayEntry* e = Entries.At(v);
-  if ((e->IsBroken || e->IsSkipped) && v > 0) {
-    Prev();
-    return;
+  // Broken and skipped entries are passed over in one walk down to entry 0
+  // (started whatever it is); a shuffle walk ends after one round.
+  for (int32_t steps = 1; steps < Count() && v > 0; ++steps) {
+    const TPlayEntry* e = Entries.At(v);
+    if (!e->IsBroken && !e->IsSkipped) break;
+    v = ShuffleOn ? ShuffleIndex(Count(), false, false) : v - 1;
   }
   PlayEntry(v, -1, true);
   if (sp) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <climits>
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "PlayListTestSupport_test.h"
 #include "playlist/PlayList.h"
@@ -129,6 +133,9 @@ const Case kCases[] = {
      nullptr},
     {"NextOnlyOneFileRemovesOld", 4, 2, "....", [](auto& s, auto&) { s.stOnlyOneFile = true; }, NextA, L"play3", 2,
      L"0 1 3"},
+    // The entry that played goes, not the skipped one passed over.
+    {"NextOnlyOneFileRemovesOldNotSkipped", 4, 0, ".s..", [](auto& s, auto&) { s.stOnlyOneFile = true; }, NextA,
+     L"play2", 1, L"1 2 3"},
     {"PrevFromFirstWithRepeatDoesNothing", 3, 0, "...", [](auto&, auto& h) { h.repeat = true; }, PrevA, L"", 0,
      nullptr},
     {"PrevSteps", 3, 2, "...", none, PrevA, L"play1", 1, nullptr},
@@ -182,6 +189,66 @@ void RunCase(const Case& c) {
 
 TEST(PlayOrder, StateByEventTable) {
   for (const Case& c : kCases) RunCase(c);
+}
+
+// Next over skipped entries was one nested call per entry, each clearing
+// the playing mark of every entry: 100,000 took over a minute, and 30,000
+// overflowed the stack of one build.
+TEST(PlayOrder, LongRunsOfSkippedEntriesArePassedInOneWalk) {
+  struct Host : TPlayListHost {
+    TPlayList* pl = nullptr;
+    std::vector<std::wstring> played;
+    std::wstring loaded;
+    std::wstring LoadedFileName() override { return loaded; }
+    void PlayFile(const std::wstring& path) override {
+      played.push_back(loaded = path);
+      pl->Playfile_is_Busy = false;  // opened
+    }
+    void Stop() override { loaded.clear(); }
+    void StopMedia() override { loaded.clear(); }
+    void Sleep(int32_t) override {}
+  } host;
+  TPlayList pl(&host);
+  host.pl = &pl;
+  pl.Settings.stOnOpenSearchForNewFiles = 0;
+  constexpr int kCount = 30000;
+  for (int i = 0; i < kCount; ++i) {
+    auto e = std::make_unique<TPlayEntry>();
+    e->PathFileName = e->FileName = L"http://127.0.0.1/" + std::to_wstring(i);
+    e->IsURL = true;
+    e->IsSkipped = i > 0 && i < kCount - 1;
+    pl.Entries.Add(std::move(e));
+  }
+  pl.SetPlayPos(0);
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(pl.Next());
+  EXPECT_EQ(pl.GetPlayPos(), kCount - 1);
+  pl.Prev();
+  EXPECT_EQ(pl.GetPlayPos(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+  EXPECT_EQ(host.played, (std::vector<std::wstring>{L"http://127.0.0.1/29999", L"http://127.0.0.1/0"}));
+}
+
+// "Nastr.SizeSleep" pauses the window thread after a stop: out of 1..10000
+// it is 1000 ms, never days.
+TEST(PlayOrder, PauseAfterStopStaysInItsRange) {
+  struct Host : TPlayListHost {
+    std::vector<int32_t> slept;
+    std::wstring LoadedFileName() override { return L"C:\\0.avi"; }
+    void Sleep(int32_t ms) override { slept.push_back(ms); }
+  } host;
+  TPlayList pl(&host);
+  pl.Settings.stOnOpenSearchForNewFiles = 0;
+  pl.Settings.stStopFile = true;
+  pl.AddEntry(L"C:\\0.avi", false);
+  pl.AddEntry(L"C:\\1.avi", false);
+  const int32_t values[] = {0, -5, 10001, INT32_MAX, 1, 250, 10000};
+  for (int32_t v : values) {
+    pl.SetPlayPos(0);
+    pl.Settings.stSizeSleep = v;
+    pl.Next();
+  }
+  EXPECT_EQ(host.slept, (std::vector<int32_t>{1000, 1000, 1000, 1000, 1, 250, 10000}));
 }
 
 TEST(PlayOrder, ShuffleWithoutRepeatKeepsPlayingNewRounds) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <stdexcept>
@@ -26,8 +28,11 @@ class PumpHost : public TRefreshHost {
   int repaints = 0;
 
   void PostToMainThread(TProc work) override {
-    std::lock_guard l(m_);
-    posted_.push_back(std::move(work));
+    {
+      std::lock_guard l(m_);
+      posted_.push_back(std::move(work));
+    }
+    cv_.notify_all();
   }
   TPlayList* CorePlayList() override { return pl; }
   bool CheckFilesExist() override { return checkExist; }
@@ -37,25 +42,33 @@ class PumpHost : public TRefreshHost {
     dur = L"1234";
     return true;
   }
-  void Pump() {
+  // Runs what was posted; with a wait, first waits (up to `wait`) until
+  // something is.
+  void Pump(std::chrono::milliseconds wait = std::chrono::milliseconds(0)) {
     std::deque<TProc> work;
     {
-      std::lock_guard l(m_);
+      std::unique_lock l(m_);
+      cv_.wait_for(l, wait, [&] { return !posted_.empty(); });
       work.swap(posted_);
     }
     for (auto& w : work) w();
   }
-  // Pumps until `n` walks have ended.
+  // Waits (up to 10 s) until the worker posted something, running nothing.
+  bool WaitForPost() {
+    std::unique_lock l(m_);
+    return cv_.wait_for(l, std::chrono::seconds(10), [&] { return !posted_.empty(); });
+  }
+  // Runs posted work as it arrives until `n` walks have ended (each ends
+  // with one repaint); a bound well inside the test's time-out.
   void PumpUntilRepaints(int n) {
-    for (int i = 0; i < 20000 && repaints < n; ++i) {
-      Pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (repaints < n && std::chrono::steady_clock::now() < end) Pump(std::chrono::milliseconds(100));
     ASSERT_GE(repaints, n);
   }
 
  private:
   std::mutex m_;
+  std::condition_variable cv_;
   std::deque<TProc> posted_;
 };
 
@@ -141,10 +154,12 @@ TEST_F(RefreshTest, ListEditedWhileWalksRun) {
   r.Refresh();
   int queued = 1;
   int64_t seen = 0;
-  // Edits go on until at least three walks ran into them (or 20 s passed).
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // Edits go on until at least three walks ran into them (or 10 s passed).
+  // Each round waits for the worker's next request, not for the clock: one
+  // entry of a walk per edit however slow the machine.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   for (int round = 0; (round < 300 || host.repaints < 3) && std::chrono::steady_clock::now() < end; ++round) {
-    host.Pump();
+    host.Pump(std::chrono::milliseconds(5));
     pl.UpdateBegin();
     if (round % 2) {
       pl.AddEntry(dir / (L"new" + std::to_wstring(round) + L".avi"), false);  // no file
@@ -157,7 +172,6 @@ TEST_F(RefreshTest, ListEditedWhileWalksRun) {
       r.Refresh();
       ++queued;
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   r.Refresh();
   host.PumpUntilRepaints(queued + 1);  // every walk ends with one repaint, stopped or not
@@ -180,7 +194,7 @@ TEST_F(RefreshTest, DestroyedWhileAWalkWaitsForTheMainThread) {
   auto r = std::make_unique<TPlaylistRefresh>(host);
   r->Refresh();
   r->Refresh();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(host.WaitForPost());
   r.reset();   // nothing pumped: the worker is waiting
   host.Pump(); // late work of the gone refresher does nothing
   EXPECT_EQ(host.repaints, 0);
