@@ -5,7 +5,9 @@
 // the first id that reached each. Dialogs a command opens are cancelled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -42,15 +44,18 @@ std::string Narrow(const std::wstring& s) {
 }
 
 // Every id the executor runs, but those that end or restart the player or
-// power the computer down.
+// power the computer down. Those that empty the playlist come last.
 std::vector<int> ProbedIds() {
+  const int last[] = {KQC_PLAYLIST_DELETE, KQC_PLAYLIST_DELETE_FROM_DISK, 260};
   std::vector<int> ids;
   for (const auto& info : CommandCatalogue())
-    if (info.id != KQC_APPLICATION_EXIT) ids.push_back(info.id);
+    if (info.id != KQC_APPLICATION_EXIT && std::find(std::begin(last), std::end(last), info.id) == std::end(last))
+      ids.push_back(info.id);
   ids.push_back(KQC_WINDOW_HIDE_PLAYER);
   ids.push_back(KQC_APPLICATION_UPDATE);
   for (int id = KQC_AUDIO_CD_DRIVE_D; id <= KQC_AUDIO_CD_DRIVE_D + 22; ++id) ids.push_back(id);
   for (int id = KQC_SERVICE_FIRST; id <= 4003; ++id) ids.push_back(id);
+  ids.insert(ids.end(), std::begin(last), std::end(last));
   return ids;
 }
 
@@ -129,17 +134,19 @@ TEST(CommandReach, EveryCommandWithAPlayingClip) {
   std::set<std::wstring> others;
   auto play = [&] {
     SendCommandClosingDialogs(main, pid, WM_KQCOMMAND, KQC_PLAYBACK_PLAY, others);
-    return WaitUntil([&] { return Loaded(main); }, 15000);
+    return WaitUntil([&] { return Loaded(main); }, 10000);
   };
   ASSERT_TRUE(play()) << "the clip did not open";
 
   SendCommandClosingDialogs(main, pid, WM_KQCOMMAND, kMarker, others);
   std::vector<int> hung;
+  bool replay = true;
   for (int id : ProbedIds()) {
     if (!kq.Running()) break;
     if (!SendCommandClosingDialogs(main, pid, WM_KQCOMMAND, id, others)) hung.push_back(id);
-    // Commands find more to call into while a clip is loaded.
-    if (!Loaded(main)) play();
+    // Commands find more to call into while a clip is loaded; once the
+    // playlist is gone, the rest run without.
+    if (replay && !Loaded(main)) replay = play();
   }
   ASSERT_TRUE(kq.Running()) << "the player ended during the commands";
   PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
