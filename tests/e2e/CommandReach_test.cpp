@@ -3,6 +3,8 @@
 // a command makes into a part the program does not have yet logs "not
 // connected: <call>". The test prints the distinct parts so reached, with
 // the first id that reached each. Dialogs a command opens are cancelled.
+// The ids go in through the test hook, as the program's own commands: most
+// of them no other process may send.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "commands/CommandIds.h"
+#include "commands/CommandMessages_win.h"
 #include "commands/CommandTable.h"
 #include "core/XMLPrefs.h"
 #include "support/PlayerWindows.h"
@@ -104,6 +107,7 @@ bool SendCommandClosingDialogs(HWND main, DWORD pid, UINT msg, int id, std::set<
 bool Loaded(HWND main) { return WindowText(main) != L"Corvalyn"; }
 
 TEST(CommandReach, EveryCommandWithAPlayingClip) {
+  EnableTestHooks();
   PortablePlayerFolder folder;
   folder.AddOpenSsl();
   folder.WriteFile(L"KQ.log", "");  // logging is on when the file exists
@@ -133,17 +137,17 @@ TEST(CommandReach, EveryCommandWithAPlayingClip) {
   const DWORD pid = kq.Id();
   std::set<std::wstring> others;
   auto play = [&] {
-    SendCommandClosingDialogs(main, pid, WM_KQCOMMAND, KQC_PLAYBACK_PLAY, others);
+    SendCommandClosingDialogs(main, pid, WM_KQTESTCOMMAND, KQC_PLAYBACK_PLAY, others);
     return WaitUntil([&] { return Loaded(main); }, 10000);
   };
   ASSERT_TRUE(play()) << "the clip did not open";
 
-  SendCommandClosingDialogs(main, pid, WM_KQCOMMAND, kMarker, others);
+  SendCommandClosingDialogs(main, pid, WM_KQTESTCOMMAND, kMarker, others);
   std::vector<int> hung;
   bool replay = true;
   for (int id : ProbedIds()) {
     if (!kq.Running()) break;
-    if (!SendCommandClosingDialogs(main, pid, WM_KQCOMMAND, id, others)) hung.push_back(id);
+    if (!SendCommandClosingDialogs(main, pid, WM_KQTESTCOMMAND, id, others)) hung.push_back(id);
     // Commands find more to call into while a clip is loaded; once the
     // playlist is gone, the rest run without.
     if (replay && !Loaded(main)) replay = play();
