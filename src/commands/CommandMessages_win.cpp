@@ -1,19 +1,21 @@
 // Command messages.
 //
-// WM_KQCOMMAND is the player's public command interface: keys, menus, the
-// tray, the installer (453), a second instance (100166) and other programs
-// send or post it, and every id it carries runs like a key press would. The
-// program's own posts and sends do not use it: they go into a queue inside
-// this process and only a payload-free wake-up message (WM_KQQUEUEDCOMMANDS)
-// goes through the window, so the order of the program's own commands does
-// not depend on what other processes post, and a posted wake-up from outside
-// merely runs what the program itself queued.
+// A window cannot tell who posted a message to it: WM_KQCOMMAND may come
+// from any process on the desktop. So the program never uses it for its own
+// commands: keys, menus and the program's own posts and sends go into a
+// queue inside this process, and only a payload-free wake-up message
+// (WM_KQQUEUEDCOMMANDS) goes through the window; a wake-up posted from
+// outside merely runs what the program itself queued. WM_KQCOMMAND is then
+// outside input by definition, and only the ids peers send are run: the
+// installer's close (453), a second copy's focus request (100166) and what a
+// remote control drives. Everything else is logged and dropped.
 #include "commands/CommandMessages_win.h"
 
 #include <string>
 
 #include "commands/CommandIds.h"
 #include "commands/CommandQueue.h"
+#include "commands/CommandTable.h"
 #include "commands/LogHook.h"
 
 namespace kq {
@@ -29,6 +31,11 @@ std::function<void(int id)> g_onCommand;
 
 void Run(int id) {
   if (g_onCommand) g_onCommand(id);
+}
+
+bool TestHooksOn() {
+  wchar_t flag[8] = L"";
+  return GetEnvironmentVariableW(L"KQ_TEST_HOOKS", flag, 8) == 1 && flag[0] == L'1';
 }
 
 }  // namespace
@@ -69,8 +76,17 @@ bool DispatchCommandMessage(UINT msg, WPARAM wp, LPARAM) {
     for (int id : Queue().TakeAll()) Run(id);
     return true;
   }
+  if (msg == WM_KQTESTCOMMAND) {
+    if (!TestHooksOn()) return false;
+    Run(static_cast<int>(wp));
+    return true;
+  }
   if (msg != WM_KQCOMMAND) return false;
-  Run(static_cast<int>(wp));
+  const int id = static_cast<int>(wp);
+  if (AcceptedFromOtherProcess(id))
+    Run(id);
+  else
+    CommandLog(L"OnKQCommand(" + std::to_wstring(id) + L") refused: not accepted from outside");
   return true;
 }
 

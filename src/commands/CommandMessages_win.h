@@ -10,6 +10,11 @@ namespace kq {
 // Wakes the main window to run the commands queued in this process.
 inline constexpr UINT WM_KQQUEUEDCOMMANDS = WM_APP + 2505;
 
+// Test hook: with KQ_TEST_HOOKS=1 in the program's environment, this
+// message runs any id as the program's own command, for tests that drive
+// commands no other process may send. Ignored otherwise.
+inline constexpr UINT WM_KQTESTCOMMAND = WM_APP + 2506;
+
 // The window that runs commands and its handler; nullptr when it goes.
 void SetCommandWindow(HWND wnd, std::function<void(int id)> onCommand);
 
@@ -19,8 +24,9 @@ void PostCommand(int id);
 // queue with a synchronous wake-up.
 void SendCommand(int id);
 
-// For the window's procedure: handles WM_KQCOMMAND and WM_KQQUEUEDCOMMANDS,
-// passing every accepted id to the handler. False for any other message.
+// For the window's procedure: handles WM_KQCOMMAND, WM_KQQUEUEDCOMMANDS and
+// (with the test hooks on) WM_KQTESTCOMMAND, passing every accepted id to
+// the handler. False for any other message.
 bool DispatchCommandMessage(UINT msg, WPARAM wp, LPARAM lp);
 
 }  // namespace kq

@@ -72,18 +72,29 @@ TEST_F(CommandWindow, PostsFromOtherThreadsArriveInOrder) {
   EXPECT_EQ(ran, want);
 }
 
-// Other programs drive the player with any id; a bare wake-up message runs
-// only what the program itself queued.
-TEST_F(CommandWindow, CommandMessagesFromOutsideRunEveryId) {
+// The window cannot see who posted WM_KQCOMMAND, so it runs only what peers
+// send; a bare wake-up message runs only what the program queued; the test
+// message runs any id, and only with the test hooks on.
+TEST_F(CommandWindow, CommandMessagesFromOutsideRunOnlyPeerIds) {
+  PostMessageW(wnd, WM_KQCOMMAND, KQC_PLAYLIST_DELETE_FROM_DISK, 0);
   PostMessageW(wnd, WM_KQCOMMAND, KQC_PLAYBACK_STOP_PLAY, 0);
   PostMessageW(wnd, WM_KQQUEUEDCOMMANDS, 259, 259);
   SendMessageW(wnd, WM_KQCOMMAND, KQC5_SYSTEM_SET_FOCUS, 0);
+  PostMessageW(wnd, WM_KQCOMMAND, KQC_SERVICE_LAST, 0);
   PostMessageW(wnd, WM_KQCOMMAND, KQC_PLAYLIST_NEXT, 0);
   PostMessageW(wnd, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
+  SetEnvironmentVariableW(L"KQ_TEST_HOOKS", nullptr);
+  PostMessageW(wnd, WM_KQTESTCOMMAND, KQC_RESTART_NOTICE, 0);
   Pump();
   EXPECT_EQ(ran, (std::vector<int>{KQC5_SYSTEM_SET_FOCUS, KQC_PLAYBACK_STOP_PLAY, KQC_PLAYLIST_NEXT,
                                    KQC_APPLICATION_EXIT}));
-  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(log, (std::vector<std::wstring>{L"OnKQCommand(259) refused: not accepted from outside",
+                                            L"OnKQCommand(4006) refused: not accepted from outside"}));
+
+  SetEnvironmentVariableW(L"KQ_TEST_HOOKS", L"1");
+  SendMessageW(wnd, WM_KQTESTCOMMAND, KQC_RESTART_NOTICE, 0);
+  SetEnvironmentVariableW(L"KQ_TEST_HOOKS", nullptr);
+  EXPECT_EQ(ran.back(), KQC_RESTART_NOTICE);
 }
 
 }  // namespace

@@ -239,4 +239,19 @@ std::wstring CategoryCaptionKey(TCommandCategory cat) {
 }
 std::wstring CommandBindingPrefKey(int id) { return L"Command.c" + ThreeDigits(id); }
 
+bool AcceptedFromOtherProcess(int id) {
+  static constexpr int kPeerIds[] = {
+      100, 101, 102, 103, 104, 106, 107,  // play, pause, stop, speed
+      150, 151, 152, 153, 154, 155, 158, 160,  // frame step, seek, jump, rewind, resume
+      204,                                // full screen
+      254, 255, 267, 268, 269,            // next, previous, shuffle, repeat
+      353, 401, 403, 404, 405,            // subtitle and audio stream, volume, mute
+      506, 507,                           // chapters
+      KQC_APPLICATION_EXIT, KQC5_SYSTEM_SET_FOCUS,
+  };
+  for (int peer : kPeerIds)
+    if (peer == id) return true;
+  return false;
+}
+
 }  // namespace kq

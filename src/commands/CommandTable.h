@@ -37,4 +37,10 @@ std::wstring CommandHintKey(int id);                     // "Hint.Command.102"
 std::wstring CategoryCaptionKey(TCommandCategory cat);   // "Command.Category.0"
 std::wstring CommandBindingPrefKey(int id);              // "Command.c050"
 
+// The ids another process may send with WM_KQCOMMAND: the installer's close,
+// a second copy's focus request, and what a remote control drives (play,
+// seek, next and previous, repeat, volume, full screen). Nothing that opens
+// dialogs, deletes files, restarts the player or powers the computer down.
+bool AcceptedFromOtherProcess(int id);
+
 }  // namespace kq

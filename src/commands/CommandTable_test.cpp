@@ -70,5 +70,15 @@ TEST(CommandTable, KeysUseAtLeastThreeDigits) {
   EXPECT_EQ(CommandBindingPrefKey(213), L"Command.c213");
 }
 
+// Peers drive playback; nothing that opens a dialog, deletes, restarts or
+// powers down comes from outside.
+TEST(CommandTable, OtherProcessesDriveOnlyPlayback) {
+  for (int id : {453, 100166, 100, 102, 103, 152, 254, 255, 268, 403, 404, 405, 204})
+    EXPECT_TRUE(AcceptedFromOtherProcess(id)) << id;
+  for (int id : {-1, 0, 50, 51, 55, 105, 256, 257, 258, 259, 260, 261, 262, 273, 301, 450, 451, 454, 455, 857,
+                 2002, 4000, 4001, 4002, 4003, 4004, 4005, 4006, 100165, 100167})
+    EXPECT_FALSE(AcceptedFromOtherProcess(id)) << id;
+}
+
 }  // namespace
 }  // namespace kq

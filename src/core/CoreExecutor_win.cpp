@@ -13,6 +13,7 @@
 #include "core/SystemHelperShell.h"
 #include "core/SystemHelperWin.h"
 #include "platform/FileSystem.h"
+#include "platform/gui/Dialogs.h"
 
 namespace kq {
 
@@ -85,6 +86,35 @@ std::wstring TCoreMainWindowTarget::LoadedFileName() {
 }
 bool TCoreMainWindowTarget::IsVisible() { return IsWindowVisible(MainHandle()) != FALSE; }
 bool TCoreMainWindowTarget::IsAppIconic() { return IsIconic(MainHandle()) != FALSE; }
+
+bool TCoreDialogsTarget::RunOpenDialog(const TFileDialogRequest& r, std::vector<std::wstring>& files,
+                                       int& filterIndex) {
+  TOpenDialog d;
+  d.Title = r.title;
+  d.Filter = r.filter;
+  d.FilterIndex = filterIndex;
+  d.InitialDir = r.initialDir;
+  d.AllowMultiSelect = true;
+  d.OwnerHandle = MainHandle();
+  if (!d.Execute()) return false;
+  files = d.Files;
+  filterIndex = d.FilterIndex;
+  return true;
+}
+
+bool TCoreDialogsTarget::RunSaveDialog(const TFileDialogRequest& r, std::wstring& fileName) {
+  TSaveDialog d;
+  d.Title = r.title;
+  d.Filter = r.filter;
+  d.FilterIndex = r.filterIndex;
+  d.InitialDir = r.initialDir;
+  d.DefaultExt = r.defaultExt;
+  d.FileName = r.fileName;
+  d.OwnerHandle = MainHandle();
+  if (!d.Execute()) return false;
+  fileName = d.FileName;
+  return true;
+}
 
 TCoreExecutor::TCoreExecutor(ICommandPrefs& prefs, TModelManager& models) {
   TExecutorTargets t;

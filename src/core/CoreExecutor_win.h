@@ -40,6 +40,14 @@ class TCoreMainWindowTarget : public IMainWindowTarget {
   bool IsAppIconic() override;
 };
 
+// The system's open and save dialogs, owned by the main window.
+class TCoreDialogsTarget : public IAppDialogsTarget {
+ public:
+  bool RunOpenDialog(const TFileDialogRequest& request, std::vector<std::wstring>& files,
+                     int& filterIndex) override;
+  bool RunSaveDialog(const TFileDialogRequest& request, std::wstring& fileName) override;
+};
+
 // Owns the targets and the executor, and installs it as the dispatcher.
 class TCoreExecutor {
  public:
@@ -66,7 +74,7 @@ class TCoreExecutor {
   IPlayerTarget player_;
   IPlayGridTarget grid_;
   IWindowsTarget windows_;
-  IAppDialogsTarget dialogs_;
+  TCoreDialogsTarget dialogs_;
   std::unique_ptr<TAppActions> actions_;
   std::unique_ptr<TCommandExecutor> executor_;
 };

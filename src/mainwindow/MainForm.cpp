@@ -4,9 +4,11 @@
 #include <string>
 #include <typeinfo>
 
+#include "commands/CommandCenter.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandMessages_win.h"
 #include "commands/GlobalKeys.h"
+#include "commands/KeyNames.h"
 #include "commands/LogHook.h"
 #include "core/AppProxy_win.h"
 #include "core/Core.h"
@@ -204,6 +206,16 @@ void TfrMain::OnKQCommand(int id) {
   if (Core) Core->Cmd(id);
 }
 
+// A key runs the command bound to its key text; an unbound key sends -1,
+// which runs nothing. The key then goes on to the default handling.
+void TfrMain::OnKeyDown(WORD key) {
+  TShiftState shift = ssNone;
+  if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
+  if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+  if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+  if (CommandCenter) CommandCenter->ProcessKey(VirtualKeyName(key, shift));
+}
+
 LRESULT TfrMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   // An exit another program asks for (the installer's) must leave the player
   // ended, whatever restart was pending.
@@ -221,6 +233,10 @@ LRESULT TfrMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(hwnd_, &ps);
       return 0;
     }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      OnKeyDown(static_cast<WORD>(wp));
+      break;
     case WM_APPCOMMAND:
       // Media keys run their global-key entry by name when media keys are on.
       if (Core && Core->GlobalKeys &&

@@ -77,6 +77,7 @@ class TfrMain : public IMainWindow, public IPlayerWindow {
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
   void OnKQCommand(int id);
+  void OnKeyDown(WORD key);
   void OnWMCopyData(const COPYDATASTRUCT* cds);
 
   static constexpr const wchar_t* kIdleCaption = L"Corvalyn";

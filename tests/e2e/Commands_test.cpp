@@ -1,6 +1,7 @@
-// Commands from another process: every id WM_KQCOMMAND carries reaches the
-// executor; 100166 stays with the window; 453 ends the player. What a
-// command changes is read back from the log and the saved preferences.
+// Commands from another process: the ids peers send (a remote control, the
+// installer's 453, a second copy's 100166) run; any other id is refused and
+// changes nothing. What a command changes is read back from the saved
+// preferences, the playlist and the files.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,53 +11,68 @@
 #include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
+#include "support/WindowDriver.h"
 
 namespace kq::test {
 namespace {
 
-bool Has(const std::wstring& log, const wchar_t* text) { return log.find(text) != std::wstring::npos; }
+bool Has(const std::wstring& log, const std::wstring& text) { return log.find(text) != std::wstring::npos; }
 
-TEST(Commands, ForeignCommandMessagesReachTheExecutor) {
+std::string Utf16File(const std::wstring& text) {
+  std::string bytes = "\xFF\xFE";
+  for (wchar_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>((c >> 8) & 0xFF);
+  }
+  return bytes;
+}
+
+TEST(Commands, OtherProcessesRunOnlyWhatPeersSend) {
   PortablePlayerFolder folder;
   folder.WriteFile(L"KQ.log", "");  // logging is on when the file exists
+  folder.WriteFile(L"a.mkv", "not really a clip");
+  folder.WriteFile(L"b.mkv", "not really a clip");
+  folder.WriteFile(L"KQ.kqp", Utf16File(folder.File(L"a.mkv") + L"\r\n>N A\r\n\r\n" + folder.File(L"b.mkv") +
+                                        L"\r\n>N B\r\n\r\n"));
   TestProcess kq(folder.Exe(), L"", folder.Path());
   HWND main = WaitForMainWindow(kq);
   ASSERT_NE(main, nullptr);
+  const std::wstring logFile = folder.File(L"KQ.log");
 
-  // Play, pause, play/pause, stop, next, previous, seek, volume, mute, full
-  // screen, and three switches the preferences keep.
-  for (int id : {100, 101, 102, 103, 254, 255, 152, 403, 405, 204, 108, 268, 201})
+  // Remove files from disk, clear the playlist, remove from the playlist,
+  // the per-file settings and recent files, restart, sleep, and dialogs.
+  const int refused[] = {259, 260, 258, 4001, 4000, KQC_RESTART_NOTICE, 4004, 4005, KQC_SERVICE_LAST, 50, 261, 450};
+  for (int id : refused) ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, id, 0)) << id;
+  ASSERT_TRUE(WaitUntil([&] { return Has(ReadUtf16File(logFile), L"OnKQCommand(450)"); }, 10000));
+  EXPECT_TRUE(ProcessWindows(kq.Id(), L"KQAlert").empty()) << "a restart notice came up";
+  EXPECT_TRUE(ProcessWindows(kq.Id(), L"#32770").empty()) << "a dialog came up";
+
+  // What a remote control does (the playback test plays and moves on):
+  // repeat and mute; then close.
+  for (int id : {KQC_PLAYLIST_REPEAT, KQC_SOUND_MUTE})
     ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, id, 0)) << id;
   SendMessageW(main, WM_KQCOMMAND, KQC5_SYSTEM_SET_FOCUS, 0);
-  EXPECT_FALSE(kq.WaitForExit(300));
   ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0));
   ASSERT_TRUE(kq.WaitForExit(20000)) << "player did not end after command 453";
   EXPECT_EQ(kq.ExitCode(), 0u);
 
-  const std::wstring log = ReadUtf16File(folder.File(L"KQ.log"));
-  ASSERT_TRUE(Has(log, L"= Session Start =")) << "no log written";
-  for (int id : {100, 101, 102, 103, 254, 255, 152, 403, 405, 204, 108, 268, 201, 453})
-    EXPECT_TRUE(Has(log, (L"TCore.Cmd(" + std::to_wstring(id) + L")").c_str())) << id;
-  EXPECT_FALSE(Has(log, L"refused"));
-  // The player and the main window act; with an empty playlist nothing opens.
-  EXPECT_FALSE(Has(log, L"not connected: TfrMain.Play"));
-  EXPECT_FALSE(Has(log, L"+TPlayer.PlayFile"));
-  EXPECT_TRUE(Has(log, L"+TfrMain.Stop"));
-  EXPECT_FALSE(Has(log, L"not connected: TPlayer.SetVolume"));
-  EXPECT_FALSE(Has(log, L"not connected: TfrMain.SoundMute()"));
-  EXPECT_TRUE(Has(log, L"To Fullscreen"));
-  EXPECT_FALSE(Has(log, L"not connected: TfrMain.ResizeFullScreen()"));
-  EXPECT_TRUE(Has(log, L" = KQC_APPLICATION_EXIT ="));
-  EXPECT_TRUE(Has(log, L"OnKQCommand(100166)\r\n"));
-  EXPECT_TRUE(Has(log, L"KQC5_SYSTEM_SET_FOCUS"));
-  EXPECT_FALSE(Has(log, L"TCore.Cmd(100166)"));  // handled by the window itself
-
+  // Nothing refused changed anything: both files and both entries are there.
+  EXPECT_TRUE(folder.Exists(L"a.mkv"));
+  EXPECT_TRUE(folder.Exists(L"b.mkv"));
+  const std::wstring list = ReadUtf16File(folder.File(L"KQ.kqp"));
+  EXPECT_TRUE(Has(list, L"a.mkv\r\n>N A")) << "the playlist lost an entry";
+  EXPECT_TRUE(Has(list, L"b.mkv\r\n>N B")) << "the playlist lost an entry";
+  const std::wstring log = ReadUtf16File(logFile);
+  for (int id : refused) {
+    EXPECT_FALSE(Has(log, L"TCore.Cmd(" + std::to_wstring(id) + L")")) << id;
+    EXPECT_TRUE(Has(log, L"OnKQCommand(" + std::to_wstring(id) + L") refused")) << id;
+  }
   CXMLPrefs prefs;
   ASSERT_TRUE(prefs.LoadPrefsFromFile(folder.File(L"KQ.xml"), L"APP"));
-  EXPECT_TRUE(prefs.ReadBool(L"FrontEnd.ReversePlayTime"));
   EXPECT_TRUE(prefs.ReadBool(L"Playlist.Repeat"));
-  EXPECT_TRUE(prefs.ReadBool(L"FrontEnd.StayOnTop"));
   EXPECT_TRUE(prefs.ReadBool(L"FrontEnd.Mute"));
+  EXPECT_TRUE(Has(log, L"KQC5_SYSTEM_SET_FOCUS"));
+  EXPECT_FALSE(Has(log, L"TCore.Cmd(100166)"));  // handled by the window itself
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Command 2002 from another process: the player asks for a restart in its
+// Command 2002: the player asks for a restart in its
 // own message window. OK ends it and it starts again from its folder; Escape
 // or closing the window leave it running, the restart still pending for the
 // player's own next exit; an exit asked by another program never restarts.
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands/CommandIds.h"
+#include "commands/CommandMessages_win.h"
 #include "core/LanguageManager.h"
 #include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
@@ -73,6 +74,7 @@ class Restart : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_.WriteFile(L"KQ.log", "");  // logging is on when the file exists
+    EnableTestHooks();  // 2002 is the program's own; no other process may send it
     english_.ReLoadLngFile(L"English");
   }
 
@@ -91,9 +93,9 @@ class Restart : public ::testing::Test {
     return false;
   }
 
-  // Posts 2002 and waits for the alert to be shown and activated.
+  // Posts 2002 through the test hook and waits for the alert to be shown and activated.
   HWND AskForRestart(HWND main, DWORD pid) const {
-    EXPECT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_RESTART_NOTICE, 0));
+    EXPECT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, KQC_RESTART_NOTICE, 0));
     HWND alert = nullptr;
     const std::wstring caption = L"Corvalyn " + english_.LS(L"Core.Alert.Title");
     WaitUntil(

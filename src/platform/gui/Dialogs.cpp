@@ -47,7 +47,7 @@ bool TOpenDialog::Run(TControl* owner, bool save, bool overwritePrompt) {
   const std::wstring filter = FilterToSystem(Filter);
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof(ofn);
-  ofn.hwndOwner = OwnerWindow(owner);
+  ofn.hwndOwner = !owner && OwnerHandle ? OwnerHandle : OwnerWindow(owner);
   ofn.lpstrFilter = Filter.empty() ? nullptr : filter.c_str();
   ofn.nFilterIndex = static_cast<DWORD>(FilterIndex);
   ofn.lpstrFile = buf.data();

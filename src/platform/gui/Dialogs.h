@@ -24,6 +24,7 @@ class TOpenDialog {
   bool AllowMultiSelect = false;
   bool FileMustExist = true;
   bool NoChangeDir = true;
+  HWND OwnerHandle = nullptr;  // the owner when Execute gets no control
 
   // True when the user chose; owner may be null.
   virtual bool Execute(TControl* owner = nullptr);
