@@ -31,15 +31,6 @@ namespace {
 const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
 constexpr int kMarker = -2;  // runs nothing; marks where the commands begin
 
-std::string Utf16File(const std::wstring& text) {
-  std::string bytes = "\xFF\xFE";
-  for (wchar_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>((c >> 8) & 0xFF);
-  }
-  return bytes;
-}
-
 std::string Narrow(const std::wstring& s) {
   std::string out;
   for (wchar_t c : s) out += c < 0x80 ? static_cast<char>(c) : '?';
@@ -129,7 +120,7 @@ TEST(CommandReach, EveryCommandWithAPlayingClip) {
   // The clip is the folder's own copy: some commands remove files.
   std::filesystem::copy_file(std::filesystem::path(kMedia + L"long-a.mkv"),
                              std::filesystem::path(folder.File(L"clip.mkv")));
-  folder.WriteFile(L"KQ.kqp", Utf16File(folder.File(L"clip.mkv") + L"\r\n>N Clip\r\n>L\r\n\r\n"));
+  folder.WriteFile(L"KQ.kqp", Utf16FileBytes(folder.File(L"clip.mkv") + L"\r\n>N Clip\r\n>L\r\n\r\n"));
 
   TestProcess kq(folder.Exe(), L"", folder.Path());
   HWND main = WaitForMainWindow(kq);

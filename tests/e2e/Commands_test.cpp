@@ -18,21 +18,12 @@ namespace {
 
 bool Has(const std::wstring& log, const std::wstring& text) { return log.find(text) != std::wstring::npos; }
 
-std::string Utf16File(const std::wstring& text) {
-  std::string bytes = "\xFF\xFE";
-  for (wchar_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>((c >> 8) & 0xFF);
-  }
-  return bytes;
-}
-
 TEST(Commands, OtherProcessesRunOnlyWhatPeersSend) {
   PortablePlayerFolder folder;
   folder.WriteFile(L"KQ.log", "");  // logging is on when the file exists
   folder.WriteFile(L"a.mkv", "not really a clip");
   folder.WriteFile(L"b.mkv", "not really a clip");
-  folder.WriteFile(L"KQ.kqp", Utf16File(folder.File(L"a.mkv") + L"\r\n>N A\r\n\r\n" + folder.File(L"b.mkv") +
+  folder.WriteFile(L"KQ.kqp", Utf16FileBytes(folder.File(L"a.mkv") + L"\r\n>N A\r\n\r\n" + folder.File(L"b.mkv") +
                                         L"\r\n>N B\r\n\r\n"));
   TestProcess kq(folder.Exe(), L"", folder.Path());
   HWND main = WaitForMainWindow(kq);

@@ -31,15 +31,6 @@ const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
 constexpr int kPlay = 100, kPause = 101, kPlayPause = 102, kStop = 103, kSeekForward = 152,
               kSwitchAudio = 401, kVolumeDown = 404;
 
-std::string Utf16File(const std::wstring& text) {
-  std::string bytes = "\xFF\xFE";
-  for (wchar_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>((c >> 8) & 0xFF);
-  }
-  return bytes;
-}
-
 size_t Count(const std::wstring& log, const std::wstring& text, size_t from = 0) {
   size_t n = 0;
   for (size_t p = log.find(text, from); p != std::wstring::npos; p = log.find(text, p + 1)) ++n;
@@ -82,7 +73,7 @@ std::wstring Caption(HWND w) {
 
 // A playlist of two clips; the first is the play position.
 void WritePlayList(const PortablePlayerFolder& folder) {
-  folder.WriteFile(L"KQ.kqp", Utf16File(kMedia + L"long-a.mkv\r\n>N Clip A\r\n>L\r\n\r\n" + kMedia +
+  folder.WriteFile(L"KQ.kqp", Utf16FileBytes(kMedia + L"long-a.mkv\r\n>N Clip A\r\n>L\r\n\r\n" + kMedia +
                                         L"long-b.mkv\r\n>N Clip B\r\n\r\n"));
 }
 
@@ -286,7 +277,7 @@ TEST(Playback, StoppedClipResumesWithItsStoredChoices) {
     ASSERT_TRUE(prefs.LoadPrefsFromFile(folder.File(L"KQ.xml"), L"APP"));
     ASSERT_EQ(prefs.ReadInteger(L"Media.MinMediaDur"), 300) << "not the default minimum";
   }
-  folder.WriteFile(L"KQ.kqp", Utf16File(kMedia + L"long-5min.mkv\r\n>N Long\r\n>L\r\n\r\n" + kMedia +
+  folder.WriteFile(L"KQ.kqp", Utf16FileBytes(kMedia + L"long-5min.mkv\r\n>N Long\r\n>L\r\n\r\n" + kMedia +
                                         L"long-a.mkv\r\n>N Short\r\n\r\n"));
   Player player(folder);
   HWND main = nullptr;
@@ -340,7 +331,7 @@ TEST(Playback, StoppedClipResumesWithItsStoredChoices) {
   }
   const std::regex playPos("PlayPos=\"-?[0-9]+\"");
   folder.WriteFile(L"ms.xml", std::regex_replace(msBytes, playPos, "PlayPos=\"307000\""));
-  folder.WriteFile(L"KQ.kqp", Utf16File(kMedia + L"long-5min.mkv\r\n>N Long\r\n>L\r\n\r\n"));
+  folder.WriteFile(L"KQ.kqp", Utf16FileBytes(kMedia + L"long-5min.mkv\r\n>N Long\r\n>L\r\n\r\n"));
   player.Start(main, kq);
   ASSERT_NE(main, nullptr);
   const std::wstring rewound = PlayAgain(main, player);
@@ -363,7 +354,7 @@ TEST(Playback, AudioStreamChosenByTheContainersLanguage) {
     langs->Clear();
     langs->AddNode(L"DefStream")->SetAttr(L"langstr", L"ger");
   });
-  folder.WriteFile(L"KQ.kqp", Utf16File(kMedia + L"languages.mkv\r\n>N Languages\r\n>L\r\n\r\n"));
+  folder.WriteFile(L"KQ.kqp", Utf16FileBytes(kMedia + L"languages.mkv\r\n>N Languages\r\n>L\r\n\r\n"));
   Player player(folder);
   HWND main = nullptr;
   std::unique_ptr<TestProcess> kq;

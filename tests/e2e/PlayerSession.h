@@ -20,15 +20,6 @@
 
 namespace kq::test {
 
-inline std::string Utf16File(const std::wstring& text) {
-  std::string bytes = "\xFF\xFE";
-  for (wchar_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>((c >> 8) & 0xFF);
-  }
-  return bytes;
-}
-
 inline std::string Narrow(const std::wstring& s) {
   std::string out;
   for (wchar_t c : s) out += c < 0x80 ? static_cast<char>(c) : '?';
@@ -74,7 +65,7 @@ class Session {
   }
 
   PortablePlayerFolder& Folder() { return folder_; }
-  void WritePlayList(const std::wstring& kqp) { folder_.WriteFile(L"KQ.kqp", Utf16File(kqp)); }
+  void WritePlayList(const std::wstring& kqp) { folder_.WriteFile(L"KQ.kqp", Utf16FileBytes(kqp)); }
 
   HWND Start() {
     kq_ = std::make_unique<TestProcess>(folder_.Exe(), L"", folder_.Path());
