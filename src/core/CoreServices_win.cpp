@@ -49,6 +49,16 @@ void DshSetBCS(int b, int c, int s) {
   if (DirectShowHelper) DirectShowHelper->SetBCS(b, c, s);
 }
 
+bool DshGetBCS(int& b, int& c, int& s) {
+  if (!DirectShowHelper) return false;
+  int32_t b32 = 0, c32 = 0, s32 = 0;
+  DirectShowHelper->GetBCS(b32, c32, s32);
+  b = b32;
+  c = c32;
+  s = s32;
+  return true;
+}
+
 std::wstring ProgramCaBundle() {
   if (!Core || !Core->Prefs) return {};
   return ReadUpdateSettings(*Core->Prefs, Core->PlayerPath()).CaBundle;

@@ -399,6 +399,11 @@ void TMainPlayer::Install() {
     st.fullScreen = form_.IsFullScreen();
     st.repeatDown = windowTarget_->IsButtonDown(kSlotRepeat);
     if (player_) st.subtitlesHidden = player_->State.SubsHidden;
+    if (int b = 0, c = 0, s = 0; DshGetBCS(b, c, s)) {
+      st.brightness = b;
+      st.contrast = c;
+      st.saturation = s;
+    }
     return st;
   };
   // The controller works on the playlist, so it starts once the list exists.
