@@ -102,6 +102,11 @@ TEST(Startup, FirstStartBuildsThePreferencesAndRunsEveryStageInOrder) {
   EXPECT_NE(prefs.find("<EXT id=\"MKV\" type=\"V\""), std::string::npos);
   // A fresh profile plays at a volume one hears.
   EXPECT_TRUE(std::regex_search(prefs, std::regex("<Sound [^>]*\\bVolume=\"100\"")));
+  // The exit wrote its state: the list and the state keys the defaults leave empty.
+  EXPECT_TRUE(folder.Exists(L"KQ.kqp"));
+  EXPECT_TRUE(std::regex_search(prefs, std::regex("<Playlist [^>]*\\bShuffleOn=\"0\"")));
+  EXPECT_TRUE(std::regex_search(prefs, std::regex("<Playlist [^>]*\\bRepeat=\"0\"")));
+  EXPECT_TRUE(std::regex_search(prefs, std::regex("<Playlist [^>]*\\bLatestActivePlaylist=\"[^\"]+KQ\\.kqp\"")));
 
   const auto lines = LogLines(folder.File(L"KQ.log"));
   EXPECT_TRUE(HasLine(lines, L"Unable to Load Prefs: File is not exists"));
