@@ -169,14 +169,17 @@ TEST(Playback, CommandIdsDriveATwoClipPlaylist) {
   EXPECT_EQ(prefs.ReadInteger(L"Last.PlayListIdx"), 0);
 }
 
-// What the sound server's null sink plays for `seconds`, recorded by
+// `seconds` of what the sound server's null sink plays, recorded by
 // PulseAudio's own recorder (Wine starts Unix programs as well): 16-bit
-// samples, stereo. The recording reaches Windows through drive Z:.
+// samples, stereo. The recording reaches Windows through drive Z:. It ends
+// by its length, not by the clock: on a loaded machine the recorder may take
+// seconds to start.
 std::vector<int16_t> RecordNullSink(int seconds) {
   const std::string base = "/tmp/kq-null-sink-" + std::to_string(GetCurrentProcessId());
-  const std::string script = "timeout " + std::to_string(seconds) +
-                             " parec -d null.monitor --format=s16le --rate=44100 --channels=2 >" + base +
-                             ".raw; mv " + base + ".raw " + base + ".done";
+  const std::string length = std::to_string(seconds * 44100 * 4);
+  const std::string script = "timeout " + std::to_string(seconds + 20) +
+                             " parec -d null.monitor --format=s16le --rate=44100 --channels=2 | head -c " +
+                             length + " >" + base + ".raw; mv " + base + ".raw " + base + ".done";
   std::wstring cmd = L"/bin/sh -c \"" + std::wstring(script.begin(), script.end()) + L"\"";
   STARTUPINFOW si{};
   si.cb = sizeof(si);
@@ -187,7 +190,7 @@ std::vector<int16_t> RecordNullSink(int seconds) {
   const std::wstring done = L"Z:" + std::wstring(base.begin(), base.end()) + L".done";
   std::wstring winDone = done;
   for (wchar_t& c : winDone) c = c == L'/' ? L'\\' : c;
-  for (int waited = 0; waited < (seconds + 10) * 10 && !std::filesystem::exists(winDone); ++waited) Sleep(100);
+  for (int waited = 0; waited < (seconds + 30) * 10 && !std::filesystem::exists(winDone); ++waited) Sleep(100);
   std::ifstream in(std::filesystem::path(winDone), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
