@@ -136,7 +136,8 @@ void TfrMain::WMDeviceChange(WPARAM event, LPARAM data) {
   }
   LogWrite(L"WMDE: " + quoted + L" drive is ARRIVED");
   std::wstring path;
-  if (PrefBool(L"DVD.PlayInsertDisk") && TSystemHelper::CheckDVDPath(letter, path, 0) && player_) player_->PlayFile(path);
+  if (PrefBool(L"DVD.PlayInsertDisk") && TSystemHelper::CheckDVDPath(letter, path, 0) && player_)
+    player_->PlayFile(path);
 }
 
 // Pause on deactivation: a playing video pauses when the window loses

@@ -30,7 +30,8 @@ uint64_t LastWrite(const std::wstring& path) {
 
 class Frozen {
  public:
-  explicit Frozen(HWND main) : thread_(OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(main, nullptr))) {
+  explicit Frozen(HWND main)
+      : thread_(OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(main, nullptr))) {
     if (thread_) SuspendThread(thread_);
   }
   ~Frozen() {
@@ -128,8 +129,9 @@ TEST(MainFrame, SessionEndSavesListPerFileSettingsAndPreferencesInTheHandler) {
     EXPECT_TRUE(s.WaitForExit()) << "the player quits";
 
     const auto lines = LogLines(s.Folder().File(L"KQ.log"));
-    EXPECT_EQ(FirstOutOfOrder(lines, {query ? L"TfrMain.WMQES" : L"WndProc: WM_ENDSESSION", L"+TfrMain.SaveAtSessionEnd",
-                                      L"+TCore.SavePlayList", L"TMediaSettings.Save", L"-TfrMain.SaveAtSessionEnd",
+    const std::wstring entry = query ? L"TfrMain.WMQES" : L"WndProc: WM_ENDSESSION";
+    EXPECT_EQ(FirstOutOfOrder(lines, {entry, L"+TfrMain.SaveAtSessionEnd", L"+TCore.SavePlayList",
+                                      L"TMediaSettings.Save", L"-TfrMain.SaveAtSessionEnd",
                                       L"=== Application gonna to shutdown"}),
               L"");
     int saves = 0;
