@@ -270,7 +270,8 @@ void TCore::LoadModules() {
   Log(L"LoadCover");
   Skipped(L"skin logo");
   Log(L"PostponedPowerInit");
-  Skipped(L"power notifications, playlist buttons or search box");
+  if (MainWindow) MainWindow->PostponedPowerInit();
+  Skipped(L"playlist buttons or search box");
   if (MainWindow) {
     SetForegroundWindow(MainWindow->Handle());
   }

@@ -23,6 +23,8 @@ class IMainWindow {
   virtual void HideMain() = 0;
   virtual void Initialize() = 0;
   virtual void Finalize() = 0;
+  // Registers the window for the power-setting broadcasts.
+  virtual void PostponedPowerInit() {}
   virtual std::wstring LoadedFileName() const = 0;
   virtual void StopCoreTimer() = 0;
   virtual void ResetCaption() = 0;

@@ -4,20 +4,29 @@
 #include <string>
 #include <typeinfo>
 
+#include <shellapi.h>
+
 #include "commands/CommandCenter.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandMessages_win.h"
 #include "commands/GlobalKeys.h"
-#include "commands/KeyNames.h"
 #include "commands/LogHook.h"
 #include "core/AppProxy_win.h"
 #include "core/Core.h"
+#include "core/CpuUsage.h"
 #include "core/LanguageManager.h"
 #include "core/Log.h"
+#include "core/SystemHelperDesktop.h"
+#include "core/SystemHelperPaths.h"
 #include "core/XMLPrefs.h"
+#include "mainwindow/RadioFilterText_win.h"
+#include "platform/FileSystem.h"
+#include "platform/gui/Application.h"
+#include "playback/DirectShowHelper.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
 #include "playlist/HistoryStore.h"
+#include "playlist/PlayEntry.h"
 #include "playlist/PlayList.h"
 
 namespace kq {
@@ -25,31 +34,372 @@ namespace kq {
 TfrMain* frMain = nullptr;
 
 namespace {
-constexpr UINT_PTR kCoreTimerId = 1;  // the core's 100 ms timer
-constexpr UINT_PTR kTickTimerId = 2;  // the window's 200 ms tick after an open
+
+// Reads that hold before the preferences exist (and in tests without them).
+bool PrefBool(const wchar_t* key) { return Core && Core->Prefs && Core->Prefs->ReadBool(key); }
+int32_t PrefInt(const wchar_t* key) { return Core && Core->Prefs ? Core->Prefs->ReadInteger(key) : 0; }
+std::wstring PrefStr(const wchar_t* key) {
+  return Core && Core->Prefs ? Core->Prefs->ReadString(key) : std::wstring();
+}
+
+// A step whose part the program does not have yet.
+void Skipped(const wchar_t* what) { LogWrite(std::wstring(L"  (skipped: no ") + what + L")"); }
+
+std::wstring TrueFalse(bool b) { return b ? L"True" : L"False"; }
+
 }  // namespace
 
-TfrMain::TfrMain() {
-  const HINSTANCE inst = GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = &TfrMain::WndProc;
-  wc.hInstance = inst;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = CreateSolidBrush(RGB(0x30, 0x30, 0x30));
-  wc.lpszClassName = kClassName;
-  RegisterClassExW(&wc);
-  constexpr int w = 640, h = 400;
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
-  hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, kClassName, L"Corvalyn", WS_POPUP | WS_CLIPCHILDREN, x,
-                          y, w, h, nullptr, nullptr, inst, this);
-  if (hwnd_) SetCommandWindow(hwnd_, [this](int id) { OnKQCommand(id); });
-  timerRunning_ = hwnd_ && SetTimer(hwnd_, kCoreTimerId, 100, nullptr);
+// The radio events' view of the window, the playlist and the engine.
+class TRadioEventHost : public IRadioEventHost {
+ public:
+  explicit TRadioEventHost(TfrMain& form) : f_(form) {}
+  TPlayList*& List() { return list_; }
+  TPlayer*& Player() { return player_; }
+  CKQPlayerVideo*& Video() { return video_; }
+
+  void Log(const std::wstring& line) override { LogWrite(line); }
+  std::wstring Text(const std::wstring& key) override { return LangStr(key); }
+  void ShowOSD(const std::wstring& text) override { f_.OSDInfo(text, 0, true); }
+  void PumpMessages() override { f_.ProcessMessages(); }
+  void SetKeptCaption(const std::wstring& text) override { f_.SetCaption(text); }
+  void RebuildCaption() override { f_.SetCaption(L""); }
+  std::wstring OpeningName() override {
+    const TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr;
+    return e ? e->FileName : f_.LoadedFileName();
+  }
+  bool FileLoaded() override { return !f_.LoadedFileName().empty(); }
+  TPlayEntry* PlayingEntry() override { return list_ && FileLoaded() ? list_->GetPlayingEntry() : nullptr; }
+  TPlayEntry* EntryAtPlayPos() override { return list_ ? list_->GetPlayingEntry() : nullptr; }
+  void PossibleNewTitleArtist(std::wstring& title, std::wstring& artist) override {
+    if (video_) video_->PossibleNewTitleArtist(title, artist);
+  }
+  std::wstring StationName() override { return video_ ? video_->GetStationName() : std::wstring(); }
+  bool IsShoutcast() override { return video_ && video_->RadioIsShoutcast(); }
+  bool SplitRecording() override { return PrefBool(L"Radio.Recording.KQBB_Rec_SplitStream"); }
+  void StartSplitRecording(const std::wstring&, const std::wstring&) override {
+    Skipped(L"recording file names");
+  }
+  void StreamConnected() override {
+    GetSystemTimeAsFileTime(&connectedAt_);
+    if (player_) player_->State.RadioStream = true;
+  }
+  void SwitchVisualView() override { f_.SwitchVisualView(); }
+  bool MinimizeOnRadio() override {
+    return PrefBool(L"Radio.Play.OnRadioMinimize") && IsWindowVisible(f_.Handle()) && !IsIconic(f_.Handle());
+  }
+  void RunCommand(int32_t id) override {
+    if (Core) Core->Cmd(id);
+  }
+  bool TrayInUse() override { return f_.State.TrayUsed > 0; }
+  void SetTrayTip(const std::wstring& tip) override { f_.RefreshTrayIcon(tip, NIM_MODIFY); }
+
+ private:
+  TfrMain& f_;
+  TPlayList* list_ = nullptr;
+  TPlayer* player_ = nullptr;
+  CKQPlayerVideo* video_ = nullptr;
+  FILETIME connectedAt_{};
+};
+
+// The form's timers: interval, whether on when the form loads, handler.
+struct TfrMain::TTimerSpec {
+  const wchar_t* name;
+  unsigned interval;
+  bool enabledAtLoad;
+  void (TfrMain::*handler)();
+};
+
+const TfrMain::TTimerSpec TfrMain::kTimers[] = {
+    {L"Timer", 200, false, &TfrMain::TimerTimer},  // the interface tick, on from Initialize
+    {L"Timer1", 200, true, &TfrMain::NoTimerWork},
+    {L"Timer100", 100, true, &TfrMain::NoTimerWork},
+    {L"TimerMove", 100, true, &TfrMain::NoTimerWork},
+    {L"Timer1000", 1000, true, &TfrMain::NoTimerWork},
+    {L"TimerSeek", 1000, true, &TfrMain::NoTimerWork},
+    {L"tmrPostRec", 1000, true, &TfrMain::NoTimerWork},
+    {L"tmrReg", 1000, false, &TfrMain::NoTimerWork},
+    {L"tmrCPU", 1000, false, &TfrMain::TmrCPU_Timer},  // see RefreshCPUUsage
+    {L"tmrPosChapter", 1000, false, &TfrMain::NoTimerWork},
+    {L"TimerInkSearch", 1000, false, &TfrMain::NoTimerWork},
+    {L"tmrTrayDblClickIdent", 400, false, &TfrMain::NoTimerWork},
+    {L"tmrRunUpdate", 500, false, &TfrMain::NoTimerWork},
+    {L"tmrPosDurInfo", 4000, false, &TfrMain::NoTimerWork},
+    {L"tmrPowerOff", 5000, false, &TfrMain::NoTimerWork},
+    {L"tmrAlarma", 5000, false, &TfrMain::NoTimerWork},
+    {L"tmrBattery", 10000, true, &TfrMain::NoTimerWork},
+    {L"TimerDeleteFile", 600000, true, &TfrMain::NoTimerWork},
+    {L"tmrAdvDirUpdate", 600000, false, &TfrMain::NoTimerWork},
+    {L"Top_Timer", 1000, true, &TfrMain::NoTimerWork},
+    {L"tmrUpdate", 9000, false, &TfrMain::NoTimerWork},
+};
+
+TfrMain::TfrMain()
+    : radioHost_(std::make_unique<TRadioEventHost>(*this)), radio_(std::make_unique<TRadioEvents>(*radioHost_)) {
+  CreateParams();
+  if (Handle()) FormCreate();
+}
+
+// The window: borderless, found by its class name.
+void TfrMain::CreateParams() {
+  LogWrite(L"+TfrMain.CreateParams");
+  CreateArgs a;
+  a.ClassName = kClassName;
+  a.Caption = L"Proc";
+  a.Borderless = true;
+  a.TaskbarButton = true;
+  a.Center = true;
+  a.ClientWidth = 607;
+  a.ClientHeight = 465;
+  a.Bounds = kq::Bounds(0, 0, 607, 465);
+  Create(a);
+  LogWrite(L"-TfrMain.CreateParams");
+}
+
+void TfrMain::FormCreate() {
+  LogWrite(L"+TfrMain.FormCreate");
+  KeyPreview = true;
+  Color = TColor(RGB(0x30, 0x30, 0x30));
+  if (PrefBool(L"Core.HighPriority")) SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
+  State.AeroEnabled = TSystemHelper::IsAeroEnabled();
+  LogWrite(L"AeroEnabled: " + TrueFalse(State.AeroEnabled));
+  State.FGlobalPos = State.FGlobalDur = 0;
+  State.FileDurationUpdate_Tick = State.Tmr_Tryes = 0;
+  State.AutoSeekMarkStart = State.AutoSeekMarkEnd = -1;
+
+  LogWrite(L"Determine taskbar position");
+  TSystemHelper::GetTaskBarPosition(State.FTaskbar_Left, State.FTaskbar_Top, State.FTaskbar_Height,
+                                    State.FTaskbar_Width);
+
+  LogWrite(L"Core.Timer Init");
+  coreTimer_ = std::make_unique<TTimer>();
+  coreTimer_->Name = L"Core.Timer";
+  coreTimer_->SetInterval(100);
+  coreTimer_->OnTimer = [](TTimer&) {
+    if (Core) Core->OnTimer();
+  };
+  coreTimer_->SetEnabled(true);
+
+  LogWrite(L"UpdateSettings");
+  UpdateSettings();
+
+  LogWrite(L"Inits");
+  State.ShiftKeyDown = State.CtrlKeyDown = State.AltKeyDown = false;
+  State.LastZoom = 100;
+  State.bResiseInProgress = false;
+  LogWrite(L"Monitors Count: " + std::to_wstring(TSystemHelper::GetMonCnt()));
+  State.LWinPressed = State.PopupJustShown = State.flRewindStart = false;
+  State.appWasInAct = 0;
+  State.inactiveTime = -1;
+  State.Caption_from_Playfile = false;
+  State.MouseAction = TMouseAction::maNone;
+  State.SSSupress = false;
+  SetWindowTextW(Handle(), kIdleCaption);
+  State.ShowedByCmd = false;
+  State.HiddenByCmd = true;
+  State.PlVisibleAtFullScreen = State.WasMinimized = false;
+
+  LogWrite(L"Create VsHint");
+  Skipped(L"rich hint window");
+
+  LogWrite(L"Register Terminate message");
+  State.Wmsg_Terminate = RegisterWindowMessageW(L"{a5756250-c439-44c0-a158-a066e2438e71}");
+
+  CreatePanels();
+  LogWrite(L"Create PlayGrid");
+  Skipped(L"playlist grid");
+
+  LogWrite(L"Set Application object");
+  // An exception a handler lets escape ends at the core, which keeps the playlist.
+  Application().OnException = [](std::exception_ptr e) {
+    std::wstring cls = L"unknown", what;
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+      const std::string w = ex.what(), c = typeid(ex).name();
+      cls.assign(c.begin(), c.end());
+      what.assign(w.begin(), w.end());
+    } catch (...) {
+    }
+    if (Core) Core->AppException(cls, what);
+  };
+
+  LogWrite(L"Add Controls");
+  Skipped(L"skinned main controls");
+  LogWrite(L"Set Buttons");
+  Skipped(L"fallback command buttons");
+  State.StartSkin = PrefStr(L"FrontEnd.Skin");
+  State.lastRectBeforeZoom = TMainRect{};
+  ShowHint = PrefBool(L"FrontEnd.ShowHints");
+  Application().ShowHint = ShowHint;
+
+  LogWrite(L"Create BrandBorder");
+  Skipped(L"window border");
+  LogWrite(L"Create OSDMgr");
+  Skipped(L"on-screen display");
+
+  LogWrite(L"Check EnableLogs and existing of KQ.log...");
+  ApplyLogFileRule();
+  if (ShowHint) {
+    Application().HintPause = PrefInt(L"FrontEnd.Hints.Pause");
+    Application().HintHidePause = PrefInt(L"FrontEnd.Hints.Time") * 1000;
+  }
+
+  // The recent-files list is read by the playlist services when the list exists.
+  LogWrite(L"LoadMH");
+  CreateTimers();
+  RefreshCPUUsage();
+
+  // Other processes of lower integrity may still send the command message.
+  LogWrite(L"Apply ChangeWndMsgFilter patch");
+  ChangeWindowMessageFilterEx(Handle(), WM_KQCOMMAND, MSGFLT_ALLOW, nullptr);
+
+  if (PrefBool(L"Scheduler.SaveState")) Skipped(L"scheduler");
+  SetCommandWindow(Handle(), [this](int id) { OnKQCommand(id); });
+  LogWrite(L"-TfrMain.FormCreate");
+}
+
+// The design-time panels: control panel below, playlist on the right, the
+// timeline strip free; the playlist, its splitter and the strip start hidden.
+void TfrMain::CreatePanels() {
+  auto panel = [](TControl& parent, TPanel*& field, const wchar_t* name, TAlign align, TRect bounds,
+                  bool doubleBuffered = false) {
+    auto* p = parent.Own(new TPanel());
+    TPanel::CreateArgs a;
+    a.Bounds = bounds;
+    a.Align = align;
+    a.DoubleBuffered = doubleBuffered;
+    p->Create(parent, a);
+    p->Name = name;
+    field = p;
+  };
+  const TRect client = ClientRect();
+  panel(*this, pnPlayList, L"pnPlayList", TAlign::Right, kq::Bounds(client.Width() - 160, 0, 160, client.Height()));
+  pnPlayList->Hide();
+  spPlayList = Own(new TSplitter());
+  spPlayList->Create(*this, TAlign::Right, 7);
+  spPlayList->Name = L"spPlayList";
+  spPlayList->MinSize = 160;
+  spPlayList->Hide();
+  panel(*this, pnControl, L"pnControl", TAlign::Bottom, kq::Bounds(0, client.Height() - 79, client.Width(), 79));
+  panel(*pnControl, pnAdvanced, L"pnAdvanced", TAlign::Bottom, kq::Bounds(0, 50, client.Width(), 29));
+  panel(*pnControl, pnStandard, L"pnStandard", TAlign::Top, kq::Bounds(0, 0, client.Width(), 29));
+  panel(*pnPlayList, pnPlayListBottom, L"pnPlayListBottom", TAlign::Bottom, kq::Bounds(0, 0, 160, 54), true);
+  panel(*pnPlayList, pnPlayListBottom2, L"pnPlayListBottom2", TAlign::Bottom, kq::Bounds(0, 0, 160, 24));
+  edtSearch = pnPlayListBottom2->Own(new TEdit());
+  TEdit::CreateArgs e;
+  e.Bounds = kq::Bounds(2, 2, 156, 20);
+  e.Border = false;
+  edtSearch->Create(*pnPlayListBottom2, e);
+  edtSearch->Name = L"edtSearch";
+  edtSearch->SetAnchors(akLeft | akTop | akRight);
+  panel(*this, pnTL, L"pnTL", TAlign::None, kq::Bounds(0, 0, client.Width(), 5));
+  pnTL->Color = clRed;
+  pnTL->Hide();
+  panel(*pnTL, pnTL_Left, L"pnTL_Left", TAlign::Left, kq::Bounds(0, 0, 50, 5));
+  pnTL_Left->Tag = 1;
+  panel(*pnTL, pnTL_Right, L"pnTL_Right", TAlign::Client, kq::Bounds(50, 0, client.Width() - 50, 5));
+  pnTL_Right->Tag = 2;
+}
+
+void TfrMain::CreateTimers() {
+  for (const TTimerSpec& spec : kTimers) {
+    auto t = std::make_unique<TTimer>();
+    t->Name = spec.name;
+    t->SetInterval(spec.interval);
+    auto handler = spec.handler;
+    t->OnTimer = [this, handler](TTimer&) { (this->*handler)(); };
+    t->SetEnabled(spec.enabledAtLoad);
+    timers_.push_back(std::move(t));
+  }
+}
+
+TTimer* TfrMain::FindTimer(const std::wstring& name) {
+  for (auto& t : timers_)
+    if (t->Name == name) return t.get();
+  return nullptr;
+}
+
+// The existence of "KQ.log" in the settings folder switches logging on; the
+// setting only creates the file.
+void TfrMain::ApplyLogFileRule() {
+  if (!Core || !Core->Prefs) return;
+  const std::wstring file = Core->GetPrefsDir(false, false) + L"KQ.log";
+  const bool enabled = Core->Prefs->ReadBool(L"Core.EnableLogs");
+  if (!FileExists(file)) {
+    if (!enabled) return;
+    const HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      LogWrite(L"ERROR: Unable to create log file");
+      return;
+    }
+    CloseHandle(h);
+    LogOpenForProgram();
+  } else if (!enabled) {
+    Core->Prefs->WriteBool(L"Core.EnableLogs", true);
+  }
+}
+
+void TfrMain::RefreshCPUUsage() {
+  TTimer* cpu = FindTimer(L"tmrCPU");
+  if (PrefBool(L"Core.CpuUsage")) {
+    LogWrite(L"RefreshCPUUsage");
+    CPU_StartWatch();
+    if (cpu) cpu->SetEnabled(true);
+  } else if (cpu) {
+    cpu->SetEnabled(false);
+  }
 }
 
 void TfrMain::PosingWindow(bool) {}
+
+void TfrMain::Initialize() {
+  const bool stayOnTop = PrefBool(L"FrontEnd.StayOnTop");
+  muteDown_ = PrefBool(L"FrontEnd.Mute");
+  if (stayOnTop) SetStayOnTop(true);
+  DragAcceptFiles(Handle(), TRUE);
+  if (TTimer* tick = FindTimer(L"Timer")) tick->SetEnabled(true);
+  State.TrayUsed = PrefInt(L"FrontEnd.MinimizeToTray");
+  if (State.TrayUsed == 3) ApplyTrayOnlyMode();
+  EnableControls(false);
+}
+
+// No taskbar button: the window becomes a tool window, hidden around the
+// change so the shell takes it.
+void TfrMain::ApplyTrayOnlyMode() {
+  const HWND h = Handle();
+  const bool visible = IsWindowVisible(h) != FALSE;
+  if (visible) ShowWindow(h, SW_HIDE);
+  const LONG_PTR ex = GetWindowLongPtrW(h, GWL_EXSTYLE);
+  SetWindowLongPtrW(h, GWL_EXSTYLE, (ex & ~static_cast<LONG_PTR>(WS_EX_APPWINDOW)) | WS_EX_TOOLWINDOW);
+  if (visible) ShowWindow(h, SW_SHOW);
+}
+
+void TfrMain::PostponedPowerInit() {
+  const HWND h = Handle();
+  PSNHandle_VidPwTOut = RegisterPowerSettingNotification(h, &GUID_VIDEO_POWERDOWN_TIMEOUT, DEVICE_NOTIFY_WINDOW_HANDLE);
+  PSNHandle_BatPerRem =
+      RegisterPowerSettingNotification(h, &GUID_BATTERY_PERCENTAGE_REMAINING, DEVICE_NOTIFY_WINDOW_HANDLE);
+  PSNHandle_AwayMode = RegisterPowerSettingNotification(h, &GUID_SYSTEM_AWAYMODE, DEVICE_NOTIFY_WINDOW_HANDLE);
+  PSNHandle_MonitorPowerOn = RegisterPowerSettingNotification(h, &GUID_MONITOR_POWER_ON, DEVICE_NOTIFY_WINDOW_HANDLE);
+}
+
+void TfrMain::Finalize() {
+  LogWrite(L"TfrMain.Finalize");
+  SupressScreenSaver(false);
+  if (Core && Core->Prefs) Core->Prefs->WriteBool(L"FrontEnd.PanelsState", pnControl && pnControl->Visible());
+  // The window's place, the tray icon and the skinned parts are not built yet.
+}
+
+void TfrMain::FormDestroy() {
+  LogWrite(L"+TfrMain.FormDestroy");
+  LogWrite(L"UnregisterPowerSettingNotification");
+  for (HPOWERNOTIFY* h : {&PSNHandle_VidPwTOut, &PSNHandle_BatPerRem, &PSNHandle_AwayMode, &PSNHandle_MonitorPowerOn}) {
+    if (*h) UnregisterPowerSettingNotification(*h);
+    *h = nullptr;
+  }
+  LogWrite(L"Free components");
+  LogWrite(L"-TfrMain.FormDestroy");
+}
 
 std::wstring TfrMain::LoadedFileName() const { return player_ ? player_->LoadedFileName : std::wstring(); }
 
@@ -57,7 +407,9 @@ void TfrMain::AttachPlayer(TPlayer* player, CKQPlayerVideo* video, TPlayList* li
   player_ = player;
   video_ = video;
   list_ = list;
-  if (!player_ && hwnd_) KillTimer(hwnd_, kTickTimerId);
+  radioHost_->Player() = player;
+  radioHost_->Video() = video;
+  radioHost_->List() = list;
 }
 
 // An empty text rebuilds the caption: the playing entry's title, else idle.
@@ -70,17 +422,17 @@ void TfrMain::SetCaption(const std::wstring& s) {
       if (!title.empty()) caption = title + L" - " + kIdleCaption;
     }
   }
-  SetWindowTextW(hwnd_, caption.c_str());
+  SetWindowTextW(Handle(), caption.c_str());
 }
 
 void TfrMain::EnableInterfaceTimer() {
-  if (hwnd_) SetTimer(hwnd_, kTickTimerId, 200, nullptr);
+  if (TTimer* tick = FindTimer(L"Timer")) tick->SetEnabled(true);
 }
 
 int64_t TfrMain::GlobalPos() { return video_ && !LoadedFileName().empty() ? video_->GetPlayingPos() : 0; }
 
 int32_t TfrMain::GetPlayerState() {
-  return video_ && !LoadedFileName().empty() ? video_->GetPlayerState() : 0;
+  return PlayerStateFor(LoadedFileName(), [this] { return video_ ? video_->GetPlayerState() : 0; });
 }
 
 std::wstring TfrMain::Text(const std::wstring& key) { return LangStr(key); }
@@ -120,7 +472,6 @@ void TfrMain::Stop() {
   LogWrite(L"+TfrMain.Stop");
   if (player_) player_->StopMedia();
   if (list_ && Core && Core->Prefs) Core->Prefs->Write(L"Last.PlayListIdx", list_->GetPlayPos(), false);
-  if (hwnd_) KillTimer(hwnd_, kTickTimerId);
   SetCaption(L"");
   LogWrite(L"-TfrMain.Stop");
 }
@@ -134,138 +485,42 @@ void TfrMain::SoundMute() {
 // Full screen covers the monitor the window is on; leaving it restores the
 // window's place.
 void TfrMain::ResizeFullScreen() {
-  if (fullScreen_ || !hwnd_) return;
-  GetWindowRect(hwnd_, &windowedRect_);
+  if (fullScreen_ || !Handle()) return;
+  GetWindowRect(Handle(), &windowedRect_);
   MONITORINFO mi{};
   mi.cbSize = sizeof(mi);
-  if (!GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &mi)) return;
+  if (!GetMonitorInfoW(MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST), &mi)) return;
   const RECT& r = mi.rcMonitor;
   fullScreen_ = true;
-  SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Handle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   if (player_) player_->UpdateVideo();
 }
 
 void TfrMain::ResizeUser() {
-  if (!fullScreen_ || !hwnd_) return;
+  if (!fullScreen_ || !Handle()) return;
   fullScreen_ = false;
   const RECT& r = windowedRect_;
-  SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Handle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   if (player_) player_->UpdateVideo();
 }
 
 void TfrMain::StopCoreTimer() {
-  if (timerRunning_) KillTimer(hwnd_, kCoreTimerId);
-  timerRunning_ = false;
+  if (coreTimer_) coreTimer_->SetEnabled(false);
 }
 
-// The hand-over of a second instance: only its own message, bounded.
-void TfrMain::OnWMCopyData(const COPYDATASTRUCT* cds) {
-  LogWrite(L"TfrMain.OnWMCopyData");
-  std::wstring cmdLine;
-  if (ReadHandOver(cds, cmdLine) && Core) Core->ProcessCmdLine(cmdLine);
+// The interface tick; for now the controller's work after an open.
+void TfrMain::TimerTimer() {
+  if (player_) player_->OnOpenTick();
 }
+
+void TfrMain::TmrCPU_Timer() {}
 
 TfrMain::~TfrMain() {
+  FormDestroy();
   StopCoreTimer();
-  if (hwnd_) KillTimer(hwnd_, kTickTimerId);
+  timers_.clear();
   SetCommandWindow(nullptr, nullptr);
-  if (hwnd_) DestroyWindow(hwnd_);
-}
-
-LRESULT CALLBACK TfrMain::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-    auto* created = static_cast<TfrMain*>(cs->lpCreateParams);
-    created->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
-  }
-  auto* self = reinterpret_cast<TfrMain*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  // No exception crosses the system's frames: it ends at the core's hook.
-  if (self) {
-    try {
-      return self->HandleMessage(msg, wp, lp);
-    } catch (const std::exception& e) {
-      const std::string what = e.what(), cls = typeid(e).name();
-      if (Core) Core->AppException(std::wstring(cls.begin(), cls.end()), std::wstring(what.begin(), what.end()));
-      return 0;
-    }
-  }
-  return DefWindowProcW(hwnd, msg, wp, lp);
-}
-
-// Commands: the program's own through the in-process queue, and any id
-// other processes send with WM_KQCOMMAND (see CommandMessages_win.cpp).
-void TfrMain::OnKQCommand(int id) {
-  CommandLog(L"OnKQCommand(" + std::to_wstring(id) + L")");
-  if (id == KQC5_SYSTEM_SET_FOCUS) {
-    CommandLog(L"KQC5_SYSTEM_SET_FOCUS");
-    if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
-    SetForegroundWindow(hwnd_);
-    return;
-  }
-  if (Core) Core->Cmd(id);
-}
-
-// A key runs the command bound to its key text; an unbound key sends -1,
-// which runs nothing. The key then goes on to the default handling.
-void TfrMain::OnKeyDown(WORD key) {
-  TShiftState shift = ssNone;
-  if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
-  if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
-  if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
-  if (CommandCenter) CommandCenter->ProcessKey(VirtualKeyName(key, shift));
-}
-
-LRESULT TfrMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  // An exit another program asks for (the installer's) must leave the player
-  // ended, whatever restart was pending.
-  if (msg == WM_KQCOMMAND && wp == KQC_APPLICATION_EXIT) RestartRequested = false;
-  if (DispatchCommandMessage(msg, wp, lp)) return 0;
-  switch (msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd_, &ps);
-      RECT rc;
-      GetClientRect(hwnd_, &rc);
-      SetBkMode(dc, TRANSPARENT);
-      SetTextColor(dc, RGB(0x90, 0x90, 0x90));
-      DrawTextW(dc, L"Corvalyn", -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-      EndPaint(hwnd_, &ps);
-      return 0;
-    }
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      OnKeyDown(static_cast<WORD>(wp));
-      break;
-    case WM_APPCOMMAND:
-      // Media keys run their global-key entry by name when media keys are on.
-      if (Core && Core->GlobalKeys &&
-          Core->GlobalKeys->OnAppCommand(GET_APPCOMMAND_LPARAM(lp)))
-        return TRUE;
-      break;
-    case kVideoEventMessage:
-      if (onVideoEvent_) onVideoEvent_();
-      return 0;
-    case WM_COPYDATA:
-      OnWMCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lp));
-      return 0;
-    case WM_TIMER:
-      if (wp == kCoreTimerId && Core) Core->OnTimer();
-      if (wp == kTickTimerId && player_) player_->OnOpenTick();
-      return 0;
-    case WM_CLOSE:
-      if (Core) Core->OnAppExit();
-      return 0;
-    case WM_NCDESTROY: {
-      const HWND h = hwnd_;
-      SetWindowLongPtrW(h, GWLP_USERDATA, 0);
-      hwnd_ = nullptr;
-      return DefWindowProcW(h, msg, wp, lp);
-    }
-    default:
-      break;
-  }
-  return DefWindowProcW(hwnd_, msg, wp, lp);
+  if (Handle()) DestroyWindow(Handle());
 }
 
 }  // namespace kq

@@ -1,12 +1,20 @@
 #pragma once
-// The player's main window. For now a plain window that runs commands,
-// receives the single-instance hand-over and drives the core timer.
+// The player's main window: a borderless form on which the skin draws,
+// holding the docked playlist, the control panels and the window's timers,
+// and receiving every command, window message and input event.
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/CoreNeighbours.h"
+#include "mainwindow/MainFormLogic.h"
+#include "mainwindow/MainFormState.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/StdControls.h"
 #include "playback/PlayerWindow.h"
 
 namespace kq {
@@ -15,28 +23,37 @@ class CKQPlayerVideo;
 class THistoryFeed;
 class TPlayer;
 class TPlayList;
+class TRadioEventHost;
 
-class TfrMain : public IMainWindow, public IPlayerWindow {
+class TfrMain : public TForm, public IMainWindow, public IPlayerWindow {
  public:
-  // Window class other programs find the player by.
+  // Window class other programs (the installer, a second copy) find the player by.
   static constexpr const wchar_t* kClassName = L"CorvalynFront";
 
-  TfrMain();
-  ~TfrMain() override;
+  TfrMain();            // creates the window, then FormCreate
+  ~TfrMain() override;  // FormDestroy
   TfrMain(const TfrMain&) = delete;
   TfrMain& operator=(const TfrMain&) = delete;
 
-  HWND Handle() const override { return hwnd_; }
-  void Show() const { ShowWindow(hwnd_, SW_SHOW); }
+  HWND Handle() const override { return TControl::Handle(); }
+  void Show() const { ShowWindow(Handle(), SW_SHOW); }
 
+  // Life cycle, as the core calls it.
   void PosingWindow(bool flag) override;
   void ShowMain() override { Show(); }
-  void HideMain() override { ShowWindow(hwnd_, SW_HIDE); }
-  void Initialize() override {}
-  void Finalize() override {}
+  void HideMain() override { ShowWindow(Handle(), SW_HIDE); }
+  void Initialize() override;
+  void PostponedPowerInit() override;
+  void Finalize() override;
   std::wstring LoadedFileName() const override;
   void StopCoreTimer() override;
-  void ResetCaption() override { SetWindowTextW(hwnd_, kIdleCaption); }
+  void ResetCaption() override { SetWindowTextW(Handle(), kIdleCaption); }
+  void ProcessMessages() override { PumpMessages(); }
+
+  // Fills the settings cache (MainFormSettings_win.cpp).
+  void UpdateSettings();
+  // CPU sampling and its timer as "Core.CpuUsage" says.
+  void RefreshCPUUsage();
 
   // Message 1035: the renderer library has an event waiting.
   static constexpr UINT kVideoEventMessage = WM_USER + 11;
@@ -51,10 +68,9 @@ class TfrMain : public IMainWindow, public IPlayerWindow {
   int64_t GlobalPos() override;
   int32_t GetPlayerState() override;
   bool IsFullScreen() override { return fullScreen_; }
-  bool IsMaximized() override { return IsZoomed(hwnd_) != FALSE; }
+  bool IsMaximized() override { return IsZoomed(Handle()) != FALSE; }
   bool MuteDown() override { return muteDown_; }
   std::wstring Text(const std::wstring& key) override;
-  // The viewing history's feed learns of each open from the controller.
   void SetHistoryOpening(bool opening) override;
   void SeedHistoryItem(const std::wstring& file, const std::wstring& hash, bool audioOnly) override;
   void AttachHistory(THistoryFeed* feed) { history_ = feed; }
@@ -73,17 +89,73 @@ class TfrMain : public IMainWindow, public IPlayerWindow {
   void ResizeFullScreen();
   void ResizeUser();
 
+  // The stream kind of the audio source filter's last connect.
+  const std::wstring& RadioStreamKind() const { return radio_->StreamKind; }
+  void ClearRadioStreamKind() { radio_->StreamKind.clear(); }
+
+  // Run-time state shared by the window's parts.
+  TMainFormState State;
+
+  // Panels and controls of the form.
+  TSplitter* spPlayList = nullptr;
+  TPanel* pnControl = nullptr;
+  TPanel* pnAdvanced = nullptr;
+  TPanel* pnStandard = nullptr;
+  TPanel* pnPlayList = nullptr;
+  TPanel* pnPlayListBottom = nullptr;
+  TPanel* pnPlayListBottom2 = nullptr;
+  TEdit* edtSearch = nullptr;
+  TPanel* pnTL = nullptr;
+  TPanel* pnTL_Left = nullptr;
+  TPanel* pnTL_Right = nullptr;
+
+  // The form's timers, by name ("Timer", "tmrCPU"...); null for an unknown name.
+  TTimer* FindTimer(const std::wstring& name);
+
+ protected:
+  bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
  private:
-  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+  struct TTimerSpec;
+  static const TTimerSpec kTimers[];
+
+  void CreateParams();
+  void FormCreate();
+  void FormDestroy();
+  void CreatePanels();
+  void CreateTimers();
+  void ApplyLogFileRule();
+  void ApplyTrayOnlyMode();
+
+  // Message entry.
   void OnKQCommand(int id);
   void OnKeyDown(WORD key);
   void OnWMCopyData(const COPYDATASTRUCT* cds);
+  void OnRadioEvent(WPARAM code, LPARAM arg);
+  void WMQueryEndSession();
+  void WMEndSession(bool ending);
+  void SaveAtSessionEnd();
+  void WMDeviceChange(WPARAM event, LPARAM data);
+  void OnNCActivate(bool active);
+  void OnWinDMsg(WPARAM show, LPARAM status);
+  void PumpMessages();
+  void Paint();
+
+  // Timer handlers; those of parts not built yet do nothing.
+  void TimerTimer();
+  void NoTimerWork() {}
+  void TmrCPU_Timer();
 
   static constexpr const wchar_t* kIdleCaption = L"Corvalyn";
 
-  HWND hwnd_ = nullptr;
-  bool timerRunning_ = false;
+  std::unique_ptr<TTimer> coreTimer_;
+  std::vector<std::unique_ptr<TTimer>> timers_;
+  HPOWERNOTIFY PSNHandle_VidPwTOut = nullptr, PSNHandle_BatPerRem = nullptr, PSNHandle_AwayMode = nullptr,
+               PSNHandle_MonitorPowerOn = nullptr;
+  std::unique_ptr<TRadioEventHost> radioHost_;
+  std::unique_ptr<TRadioEvents> radio_;
+  bool sessionSaved_ = false;
+
   TPlayer* player_ = nullptr;
   CKQPlayerVideo* video_ = nullptr;
   TPlayList* list_ = nullptr;

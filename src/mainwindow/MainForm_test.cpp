@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dbt.h>
+
 #include <algorithm>
 
 #include "commands/AppLogic.h"
@@ -140,6 +142,72 @@ TEST(MainForm, CoreTimerAndHandOver) {
   EXPECT_EQ(count(L"TfrMain.OnWMCopyData"), 2);
 
   Core->TimerNotifier->Detach(TBlindHandler::Of<&Counter::Tick>(&counter));
+  delete frMain;
+  frMain = nullptr;
+  delete Core;
+  Core = nullptr;
+}
+
+// Stream events carry a token: the text comes from the filter's module in
+// this process; without the module, or for a token it does not know, the
+// event is dropped.
+TEST(MainForm, StreamEventTextsComeFromTheFilterModuleByToken) {
+  test::LogCapture log;
+  auto has = [&](const std::wstring& text) {
+    return std::count_if(log.lines.begin(), log.lines.end(), [&](const std::wstring& l) {
+      const size_t start = l.find_first_not_of(L' ');
+      return start != std::wstring::npos && l.compare(start, std::wstring::npos, text) == 0;
+    });
+  };
+  Core = new TCore();
+  frMain = new TfrMain();
+  const HWND wnd = frMain->Handle();
+  SendMessageW(wnd, kRadioEventMessage, 3, 1);
+  EXPECT_EQ(frMain->RadioStreamKind(), L"");
+  EXPECT_EQ(has(L"WndProc->BASS: event #3 ignored: its text is unknown"), 1) << "no module loaded";
+
+  const HMODULE filter = LoadLibraryW(L"KQBassSource.ax");
+  ASSERT_NE(filter, nullptr);
+  SendMessageW(wnd, kRadioEventMessage, 3, 1);
+  EXPECT_EQ(frMain->RadioStreamKind(), L"mp3");
+  EXPECT_EQ(has(L"WndProc->BASS: event #3 (mp3)"), 1);
+  SendMessageW(wnd, kRadioEventMessage, 3, 77);
+  EXPECT_EQ(frMain->RadioStreamKind(), L"mp3");
+  EXPECT_EQ(has(L"WndProc->BASS: event #3 ignored: its text is unknown"), 2) << "unknown token";
+  SendMessageW(wnd, kRadioEventMessage, 3, 2);  // longer than the window's buffer
+  EXPECT_EQ(frMain->RadioStreamKind(), std::wstring(255, L'k'));
+  SendMessageW(wnd, kRadioEventMessage, 8, 1);  // beyond the last code: nothing
+  EXPECT_EQ(has(L"WndProc->BASS: event #8 ignored: its text is unknown"), 0);
+  FreeLibrary(filter);
+
+  delete frMain;
+  frMain = nullptr;
+  delete Core;
+  Core = nullptr;
+}
+
+// Volumes arriving and going are logged by their drive letter (the highest
+// bit of the mask); other devices are not.
+TEST(MainForm, VolumeArrivalAndRemovalAreLogged) {
+  test::LogCapture log;
+  Core = new TCore();
+  frMain = new TfrMain();
+  const HWND wnd = frMain->Handle();
+  DEV_BROADCAST_VOLUME volume{};
+  volume.dbcv_size = sizeof(volume);
+  volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
+  volume.dbcv_unitmask = (1u << 3) | (1u << 4);  // D: and E:
+  DEV_BROADCAST_HDR port{};
+  port.dbch_size = sizeof(port);
+  port.dbch_devicetype = DBT_DEVTYP_PORT;
+  SendMessageW(wnd, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&volume));
+  SendMessageW(wnd, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(&volume));
+  SendMessageW(wnd, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&port));
+  SendMessageW(wnd, WM_DEVICECHANGE, DBT_DEVICEQUERYREMOVE, reinterpret_cast<LPARAM>(&volume));
+  std::vector<std::wstring> wmde;
+  for (const auto& l : log.lines)
+    if (const size_t at = l.find(L"WMDE: "); at != std::wstring::npos) wmde.push_back(l.substr(at));
+  EXPECT_EQ(wmde, (std::vector<std::wstring>{L"WMDE: \"E\" drive is ARRIVED", L"WMDE: \"E\" drive is gone"}));
   delete frMain;
   frMain = nullptr;
   delete Core;

@@ -129,6 +129,7 @@ class TMainPlayer::TListHost : public TPlayListHost {
     return o_.services_ && o_.services_->Download(url, bytes);
   }
   bool RepeatDown() override;
+  void ClearStreamKind() override { o_.form_.ClearRadioStreamKind(); }
 
  private:
   TMainPlayer& o_;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,38 @@ inline std::wstring Caption(HWND w) {
   wchar_t text[512] = {};
   GetWindowTextW(w, text, 512);
   return text;
+}
+
+// The log's lines without the process id, the time stamp and the indentation.
+inline std::vector<std::wstring> LogLines(const std::wstring& path) {
+  const std::wstring text = ReadUtf16File(path);
+  std::vector<std::wstring> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(L"\r\n", start);
+    if (end == std::wstring::npos) end = text.size();
+    std::wstring line = text.substr(start, end - start);
+    const size_t p = line.find(L"] ");
+    if (p != std::wstring::npos) line = line.substr(p + 2);
+    const size_t q = line.find_first_not_of(L' ');
+    lines.push_back(q == std::wstring::npos ? L"" : line.substr(q));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// Each expected text (a trailing "*" matches any rest) in this order, other
+// lines allowed between them. Returns the first one not found in order.
+inline std::wstring FirstOutOfOrder(const std::vector<std::wstring>& lines, const std::vector<std::wstring>& expected) {
+  size_t at = 0;
+  for (const auto& e : expected) {
+    const bool prefix = !e.empty() && e.back() == L'*';
+    const std::wstring want = prefix ? e.substr(0, e.size() - 1) : e;
+    while (at < lines.size() && !(prefix ? lines[at].rfind(want, 0) == 0 : lines[at] == want)) ++at;
+    if (at == lines.size()) return e;
+    ++at;
+  }
+  return {};
 }
 
 template <class Condition>
@@ -77,6 +110,8 @@ class Session {
     Post(KQC_APPLICATION_EXIT);
     return kq_->WaitForExit(20000) && kq_->ExitCode() == 0;
   }
+
+  bool WaitForExit(DWORD timeoutMs = 20000) const { return kq_->WaitForExit(timeoutMs); }
 
   std::wstring Log() const { return ReadUtf16File(folder_.File(L"KQ.log")); }
   bool WaitForLog(const std::wstring& text, DWORD timeoutMs = 30000) const {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "commands/CommandIds.h"
+#include "e2e/PlayerSession.h"
 #include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
@@ -22,31 +23,8 @@
 namespace kq::test {
 namespace {
 
-std::string ReadBytes(const std::wstring& path) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
   std::ofstream(std::filesystem::path(path), std::ios::binary) << bytes;
-}
-
-// The log's lines without the process id, the time stamp and the indentation.
-std::vector<std::wstring> LogLines(const std::wstring& path) {
-  const std::wstring text = ReadUtf16File(path);
-  std::vector<std::wstring> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find(L"\r\n", start);
-    if (end == std::wstring::npos) end = text.size();
-    std::wstring line = text.substr(start, end - start);
-    const size_t p = line.find(L"] ");
-    if (p != std::wstring::npos) line = line.substr(p + 2);
-    const size_t q = line.find_first_not_of(L' ');
-    lines.push_back(q == std::wstring::npos ? L"" : line.substr(q));
-    start = end + 2;
-  }
-  return lines;
 }
 
 bool HasLine(const std::vector<std::wstring>& lines, const std::wstring& text) {
@@ -59,20 +37,6 @@ bool HasLineStarting(const std::vector<std::wstring>& lines, const std::wstring&
   for (const auto& l : lines)
     if (l.rfind(text, 0) == 0) return true;
   return false;
-}
-
-// Each expected text (a trailing "*" matches any rest) in this order, other
-// lines allowed between them. Returns the first one not found in order.
-std::wstring FirstOutOfOrder(const std::vector<std::wstring>& lines, const std::vector<std::wstring>& expected) {
-  size_t at = 0;
-  for (const auto& e : expected) {
-    const bool prefix = !e.empty() && e.back() == L'*';
-    const std::wstring want = prefix ? e.substr(0, e.size() - 1) : e;
-    while (at < lines.size() && !(prefix ? lines[at].rfind(want, 0) == 0 : lines[at] == want)) ++at;
-    if (at == lines.size()) return e;
-    ++at;
-  }
-  return {};
 }
 
 // Starts the player in the folder, lets the test look at it, ends it with 453.

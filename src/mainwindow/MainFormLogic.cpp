@@ -1,0 +1,116 @@
+#include "mainwindow/MainFormLogic.h"
+
+#include "core/StringHelpers.h"
+#include "platform/Format.h"
+#include "playlist/PlayEntry.h"
+
+namespace kq {
+
+std::wstring AddTrailingBackslash(const std::wstring& text) {
+  if (text.empty() || text.back() == L'\\') return text;
+  return text + L'\\';
+}
+
+int32_t PlayerStateFor(const std::wstring& loadedFileName, const std::function<int32_t()>& engineState) {
+  if (loadedFileName.empty() || !engineState) return 0;
+  return engineState();
+}
+
+std::wstring TrimRadioTitle(const std::wstring& text) {
+  std::wstring t = TrimBlanks(text);
+  if (t.size() > 255) t.resize(255);
+  return t;
+}
+
+void ApplyStreamHeaders(TPlayEntry& e, const std::wstring& list) {
+  std::wstring* fields[] = {&e.icyName,        &e.icyDesc,   &e.icyGenre,     &e.icyBitrate, &e.icyUrl,
+                            &e.icyAudioInfo,   &e.icyContentType, &e.icyServer, &e.icyStreamKind};
+  size_t start = 0;
+  for (std::wstring* field : fields) {
+    if (start > list.size()) break;
+    size_t bar = list.find(L'|', start);
+    if (bar == std::wstring::npos) bar = list.size();
+    *field = TrimBlanks(std::wstring_view(list).substr(start, bar - start));
+    start = bar + 1;
+  }
+  e.HasRadioInfo = false;
+  for (size_t i = 0; i < 8; ++i) e.HasRadioInfo = e.HasRadioInfo || !fields[i]->empty();
+}
+
+bool TRadioEvents::Handle(uint32_t code, int64_t arg, const std::optional<std::wstring>& text) {
+  switch (code) {
+    case 0:
+      h_.Log(L"WndProc->BASS: event #0");
+      ResetBuffering();
+      h_.SetKeptCaption(Format(h_.Text(L"Bass.Radio.Connecting"), h_.OpeningName()));
+      return true;
+    case 1:
+      h_.Log(L"WndProc->BASS: event #1");
+      ResetBuffering();
+      if (arg != 5) {
+        h_.ShowOSD(Format(h_.Text(L"Bass.Radio.Error"), static_cast<long long>(arg)));
+        h_.PumpMessages();
+      }
+      return true;
+    case 2:
+      RadioBufferPercent = static_cast<int32_t>(arg);
+      if (RadioBufferPercent != LastShownPercent) {
+        LastShownPercent = RadioBufferPercent;
+        h_.ShowOSD(Format(h_.Text(L"Caption.BufferingData"), RadioBufferPercent));
+        h_.PumpMessages();
+      }
+      return true;
+    case 3: {
+      const std::wstring kind = text.value_or(L"");
+      h_.Log(L"WndProc->BASS: event #3 (" + kind + L")");
+      if (!kind.empty()) StreamKind = TrimRadioTitle(kind);
+      ResetBuffering();
+      h_.ShowOSD(L" ");
+      h_.StreamConnected();
+      h_.SwitchVisualView();
+      if (h_.MinimizeOnRadio()) h_.RunCommand(202);
+      return true;
+    }
+    case 4: {
+      h_.Log(L"WndProc->BASS: event #4 IN");
+      TPlayEntry* e = h_.FileLoaded() ? h_.PlayingEntry() : nullptr;
+      if (!e) return true;
+      h_.PossibleNewTitleArtist(e->Title, e->Artist);
+      h_.Log(L"Title: " + e->Title);
+      h_.Log(L"Artist: " + e->Artist);
+      h_.RebuildCaption();
+      return true;
+    }
+    case 5: {
+      h_.Log(L"WndProc->BASS: event #5");
+      const std::wstring title = text.value_or(L"");
+      TPlayEntry* e = !title.empty() && h_.FileLoaded() ? h_.PlayingEntry() : nullptr;
+      if (!e) return true;
+      e->Title = TrimRadioTitle(title);
+      h_.SetKeptCaption(title);
+      if (h_.IsShoutcast() && h_.SplitRecording()) h_.StartSplitRecording(title, e->icyStreamKind);
+      return true;
+    }
+    case 6: {
+      h_.Log(L"WndProc->BASS: event #6: ");
+      const std::wstring name = h_.StationName();
+      TPlayEntry* e = h_.EntryAtPlayPos();
+      if (!e) return true;
+      if (!e->BlockedTitle && TrimBlanks(name).size() >= 2) e->Title = TrimRadioTitle(name);
+      e->IsRadio = true;
+      e->RadioTitleURL = Format(L"%s (%s)", name, e->FileName);
+      if (h_.TrayInUse()) h_.SetTrayTip(e->RadioTitleURL);
+      return true;
+    }
+    case 7: {
+      const std::wstring list = text.value_or(L"");
+      h_.Log(L"WndProc->BASS: event #7: " + list);
+      if (TPlayEntry* e = h_.PlayingEntry()) ApplyStreamHeaders(*e, list);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace kq

@@ -1,0 +1,81 @@
+#pragma once
+// The main window's rules that need no window: the path helper, the player
+// state query, and what the audio source filter's stream events (message
+// 36926) do to the playing entry, the caption and the on-screen display.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace kq {
+
+class TPlayEntry;
+
+// Text with "\" appended unless it is empty or already ends with one.
+std::wstring AddTrailingBackslash(const std::wstring& text);
+
+// 0 while no file is loaded, whatever the engine would say; else the
+// engine's state (1 playing, 3 paused, 4 speed play, 5 not playing, 0 stopped).
+int32_t PlayerStateFor(const std::wstring& loadedFileName, const std::function<int32_t()>& engineState);
+
+// Trimmed; at most its first 255 characters.
+std::wstring TrimRadioTitle(const std::wstring& text);
+
+// Stream events of the audio source filter.
+inline constexpr uint32_t kRadioEventMessage = 36926;
+
+class IRadioEventHost {
+ public:
+  virtual ~IRadioEventHost() = default;
+  virtual void Log(const std::wstring& line) = 0;
+  virtual std::wstring Text(const std::wstring& key) = 0;
+  // Over the video only, past the display's suppression checks.
+  virtual void ShowOSD(const std::wstring& text) = 0;
+  virtual void PumpMessages() = 0;
+  virtual void SetKeptCaption(const std::wstring& text) = 0;
+  virtual void RebuildCaption() = 0;
+  virtual std::wstring OpeningName() = 0;  // the name being opened
+  virtual bool FileLoaded() = 0;
+  virtual TPlayEntry* PlayingEntry() = 0;    // nil without one
+  virtual TPlayEntry* EntryAtPlayPos() = 0;  // nil for an empty list
+  // The engine's radio reads.
+  virtual void PossibleNewTitleArtist(std::wstring& title, std::wstring& artist) = 0;
+  virtual std::wstring StationName() = 0;
+  virtual bool IsShoutcast() = 0;
+  virtual bool SplitRecording() = 0;  // "Radio.Recording.KQBB_Rec_SplitStream"
+  virtual void StartSplitRecording(const std::wstring& title, const std::wstring& streamKind) = 0;
+  // Event 3's follow-ups.
+  virtual void StreamConnected() = 0;  // stamps the time, raises the connected flag
+  virtual void SwitchVisualView() = 0;
+  virtual bool MinimizeOnRadio() = 0;  // the option is on, the window shown and not minimized
+  virtual void RunCommand(int32_t id) = 0;
+  virtual bool TrayInUse() = 0;
+  virtual void SetTrayTip(const std::wstring& tip) = 0;
+};
+
+class TRadioEvents {
+ public:
+  explicit TRadioEvents(IRadioEventHost& host) : h_(host) {}
+
+  // Events 3, 5 and 7 carry a text, the others none (std::nullopt) or a
+  // number in `arg`. False for a code above 7.
+  bool Handle(uint32_t code, int64_t arg, const std::optional<std::wstring>& text);
+
+  // True for the events whose argument names a text.
+  static bool CarriesText(uint32_t code) { return code == 3 || code == 5 || code == 7; }
+
+  int32_t RadioBufferPercent = -1;
+  int32_t LastShownPercent = -1;
+  // The stream kind of event 3, stored into the entry once it is open.
+  std::wstring StreamKind;
+
+ private:
+  void ResetBuffering() { RadioBufferPercent = LastShownPercent = -1; }
+  IRadioEventHost& h_;
+};
+
+// Splits a stream header list ("name|desc|genre|...") into the entry's
+// icy fields; missing pieces leave a field as it was.
+void ApplyStreamHeaders(TPlayEntry& entry, const std::wstring& list);
+
+}  // namespace kq

@@ -1,0 +1,210 @@
+// The main window's window-free rules: the path helper, the player state
+// query, and the audio source filter's stream events on a fake window.
+#include "mainwindow/MainFormLogic.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "playlist/PlayEntry.h"
+
+namespace kq {
+namespace {
+
+TEST(MainFormLogic, AddTrailingBackslash) {
+  const struct {
+    std::wstring in, out;
+  } cases[] = {{L"", L""}, {L"C:\\", L"C:\\"}, {L"C:\\Music", L"C:\\Music\\"}, {L"a\\\\", L"a\\\\"},
+               {L"x/", L"x/\\"}};
+  for (const auto& c : cases) EXPECT_EQ(AddTrailingBackslash(c.in), c.out) << std::string(c.in.begin(), c.in.end());
+}
+
+TEST(MainFormLogic, PlayerStateIsZeroWithoutALoadedFileWhateverTheEngineSays) {
+  int asked = 0;
+  auto engine = [&](int32_t s) {
+    return [&asked, s] {
+      ++asked;
+      return s;
+    };
+  };
+  for (int32_t s : {0, 1, 3, 4, 5}) EXPECT_EQ(PlayerStateFor(L"", engine(s)), 0);
+  EXPECT_EQ(asked, 0) << "the engine is never asked while nothing is loaded";
+  for (int32_t s : {0, 1, 3, 4, 5}) EXPECT_EQ(PlayerStateFor(L"C:\\a.mkv", engine(s)), s);
+  EXPECT_EQ(PlayerStateFor(L"C:\\a.mkv", nullptr), 0);
+}
+
+TEST(MainFormLogic, TrimRadioTitle) {
+  EXPECT_EQ(TrimRadioTitle(L"  Song  "), L"Song");
+  EXPECT_EQ(TrimRadioTitle(std::wstring(300, L'x')), std::wstring(255, L'x'));
+  EXPECT_EQ(TrimRadioTitle(L" " + std::wstring(255, L'y') + L" "), std::wstring(255, L'y'));
+  EXPECT_EQ(TrimRadioTitle(L"   "), L"");
+}
+
+// Records what the events do to the window.
+struct FakeWindow : IRadioEventHost {
+  std::vector<std::wstring> log, osd, captions, commands;
+  int pumps = 0, rebuilt = 0, connected = 0, viewSwitches = 0, splits = 0;
+  bool loaded = true, minimize = false, shoutcast = false, split = false, tray = false;
+  std::wstring tip, station, newTitle = L"T", newArtist = L"A";
+  TPlayEntry entry;
+  bool hasEntry = true;
+
+  void Log(const std::wstring& line) override { log.push_back(line); }
+  std::wstring Text(const std::wstring& key) override {
+    if (key == L"Bass.Radio.Connecting") return L"Connecting to %s...";
+    if (key == L"Bass.Radio.Error") return L"Radio error %d";
+    if (key == L"Caption.BufferingData") return L"Buffering %d%%";
+    return key;
+  }
+  void ShowOSD(const std::wstring& text) override { osd.push_back(text); }
+  void PumpMessages() override { ++pumps; }
+  void SetKeptCaption(const std::wstring& text) override { captions.push_back(text); }
+  void RebuildCaption() override { ++rebuilt; }
+  std::wstring OpeningName() override { return L"http://127.0.0.1/radio"; }
+  bool FileLoaded() override { return loaded; }
+  TPlayEntry* PlayingEntry() override { return hasEntry && loaded ? &entry : nullptr; }
+  TPlayEntry* EntryAtPlayPos() override { return hasEntry ? &entry : nullptr; }
+  void PossibleNewTitleArtist(std::wstring& title, std::wstring& artist) override {
+    title = newTitle;
+    artist = newArtist;
+  }
+  std::wstring StationName() override { return station; }
+  bool IsShoutcast() override { return shoutcast; }
+  bool SplitRecording() override { return split; }
+  void StartSplitRecording(const std::wstring&, const std::wstring&) override { ++splits; }
+  void StreamConnected() override { ++connected; }
+  void SwitchVisualView() override { ++viewSwitches; }
+  bool MinimizeOnRadio() override { return minimize; }
+  void RunCommand(int32_t id) override { commands.push_back(std::to_wstring(id)); }
+  bool TrayInUse() override { return tray; }
+  void SetTrayTip(const std::wstring& t) override { tip = t; }
+};
+
+TEST(MainFormLogic, ConnectingErrorAndBufferingResetAndDedupeTheDisplay) {
+  FakeWindow w;
+  TRadioEvents ev(w);
+  ev.Handle(0, 0, std::nullopt);
+  EXPECT_EQ(w.captions, std::vector<std::wstring>{L"Connecting to http://127.0.0.1/radio..."});
+  for (int p : {10, 10, 10, 20, 20, 35}) ev.Handle(2, p, std::nullopt);
+  EXPECT_EQ(w.osd, (std::vector<std::wstring>{L"Buffering 10%", L"Buffering 20%", L"Buffering 35%"}));
+  EXPECT_EQ(w.pumps, 3);
+  EXPECT_EQ(ev.RadioBufferPercent, 35);
+
+  ev.Handle(1, 5, std::nullopt);  // code 5 is silent
+  EXPECT_EQ(w.osd.size(), 3u);
+  EXPECT_EQ(ev.RadioBufferPercent, -1);
+  EXPECT_EQ(ev.LastShownPercent, -1);
+  ev.Handle(2, 35, std::nullopt);  // after a reset the same percentage shows again
+  EXPECT_EQ(w.osd.back(), L"Buffering 35%");
+  ev.Handle(1, 12, std::nullopt);
+  EXPECT_EQ(w.osd.back(), L"Radio error 12");
+  EXPECT_FALSE(ev.Handle(8, 0, std::nullopt));
+  EXPECT_FALSE(ev.Handle(36926, 0, std::nullopt));
+}
+
+TEST(MainFormLogic, ConnectKeepsTheStreamKindAndMinimizesWhenAsked) {
+  FakeWindow w;
+  TRadioEvents ev(w);
+  ev.Handle(2, 50, std::nullopt);
+  w.minimize = true;
+  ev.Handle(3, 0, L"  mp3  ");
+  EXPECT_EQ(ev.StreamKind, L"mp3");
+  EXPECT_EQ(w.log.back(), L"WndProc->BASS: event #3 (  mp3  )");
+  EXPECT_EQ(w.osd.back(), L" ");
+  EXPECT_EQ(ev.RadioBufferPercent, -1);
+  EXPECT_EQ(w.connected, 1);
+  EXPECT_EQ(w.viewSwitches, 1);
+  EXPECT_EQ(w.commands, std::vector<std::wstring>{L"202"});
+  ev.Handle(3, 0, L"");  // an empty kind keeps the last one
+  EXPECT_EQ(ev.StreamKind, L"mp3");
+  EXPECT_EQ(w.commands.size(), 2u);
+}
+
+TEST(MainFormLogic, TitleEventsChangeOnlyAPlayingEntry) {
+  FakeWindow w;
+  TRadioEvents ev(w);
+  ev.Handle(5, 0, std::wstring(300, L's'));
+  EXPECT_EQ(w.entry.Title, std::wstring(255, L's'));
+  EXPECT_EQ(w.captions.back(), std::wstring(300, L's'));
+  EXPECT_EQ(w.splits, 0);
+  w.shoutcast = w.split = true;
+  ev.Handle(5, 0, L"Next song");
+  EXPECT_EQ(w.splits, 1);
+  ev.Handle(5, 0, L"");  // an empty title changes nothing
+  EXPECT_EQ(w.entry.Title, L"Next song");
+
+  ev.Handle(4, 0, std::nullopt);
+  EXPECT_EQ(w.entry.Title, L"T");
+  EXPECT_EQ(w.entry.Artist, L"A");
+  EXPECT_EQ(w.rebuilt, 1);
+
+  w.loaded = false;
+  w.entry.Title = L"kept";
+  ev.Handle(4, 0, std::nullopt);
+  ev.Handle(5, 0, L"other");
+  EXPECT_EQ(w.entry.Title, L"kept");
+  EXPECT_EQ(w.rebuilt, 1);
+}
+
+TEST(MainFormLogic, StationNameNeedsTwoCharactersAndAnUnblockedTitle) {
+  const struct {
+    std::wstring name;
+    bool blocked;
+    std::wstring title;
+  } cases[] = {{L"X", false, L"old"}, {L" X ", false, L"old"}, {L"XY", false, L"XY"},
+               {L" Radio One ", false, L"Radio One"}, {L"Radio One", true, L"old"}};
+  for (const auto& c : cases) {
+    FakeWindow w;
+    w.tray = true;
+    w.entry.Title = L"old";
+    w.entry.FileName = L"http://127.0.0.1/s";
+    w.entry.BlockedTitle = c.blocked;
+    w.station = c.name;
+    TRadioEvents ev(w);
+    ev.Handle(6, 0, std::nullopt);
+    const std::string label(c.name.begin(), c.name.end());
+    EXPECT_EQ(w.entry.Title, c.title) << label;
+    EXPECT_TRUE(w.entry.IsRadio) << label;
+    EXPECT_EQ(w.entry.RadioTitleURL, c.name + L" (http://127.0.0.1/s)") << label;
+    EXPECT_EQ(w.tip, w.entry.RadioTitleURL) << label;
+  }
+}
+
+TEST(MainFormLogic, HeaderListFillsTheIcyFieldsInOrder) {
+  TPlayEntry e;
+  ApplyStreamHeaders(e, L" Name | Desc |Genre|128|http://s|44kHz|audio/mpeg|Ice|mp3|extra");
+  EXPECT_EQ(e.icyName, L"Name");
+  EXPECT_EQ(e.icyDesc, L"Desc");
+  EXPECT_EQ(e.icyGenre, L"Genre");
+  EXPECT_EQ(e.icyBitrate, L"128");
+  EXPECT_EQ(e.icyUrl, L"http://s");
+  EXPECT_EQ(e.icyAudioInfo, L"44kHz");
+  EXPECT_EQ(e.icyContentType, L"audio/mpeg");
+  EXPECT_EQ(e.icyServer, L"Ice");
+  EXPECT_EQ(e.icyStreamKind, L"mp3");
+  EXPECT_TRUE(e.HasRadioInfo);
+
+  TPlayEntry short_;
+  short_.icyServer = L"before";
+  ApplyStreamHeaders(short_, L"A|B");
+  EXPECT_EQ(short_.icyName, L"A");
+  EXPECT_EQ(short_.icyDesc, L"B");
+  EXPECT_EQ(short_.icyServer, L"before") << "a missing piece leaves its field";
+  EXPECT_TRUE(short_.HasRadioInfo);
+
+  TPlayEntry onlyKind;
+  ApplyStreamHeaders(onlyKind, L"||||||||aac");
+  EXPECT_EQ(onlyKind.icyStreamKind, L"aac");
+  EXPECT_FALSE(onlyKind.HasRadioInfo) << "the ninth piece alone is no radio information";
+
+  // Through the event: the playing entry takes it.
+  FakeWindow w;
+  TRadioEvents ev(w);
+  ev.Handle(7, 0, L"Station|About");
+  EXPECT_EQ(w.entry.icyName, L"Station");
+  EXPECT_EQ(w.log.back(), L"WndProc->BASS: event #7: Station|About");
+}
+
+}  // namespace
+}  // namespace kq

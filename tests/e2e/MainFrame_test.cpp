@@ -1,0 +1,193 @@
+// The main window of the real player: its class, panels and creation order,
+// the end of a Windows session, foreign stream events, the tray-only mode
+// and the log-file switch.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "commands/CommandIds.h"
+#include "e2e/PlayerSession.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+void NoChoice(CXMLPrefs&) {}
+
+// Holds the window's thread still, so what is on disk is what the message
+// handler wrote before it returned, not what a later normal exit writes.
+uint64_t LastWrite(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA d{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &d)) return 0;
+  return (uint64_t{d.ftLastWriteTime.dwHighDateTime} << 32) | d.ftLastWriteTime.dwLowDateTime;
+}
+
+class Frozen {
+ public:
+  explicit Frozen(HWND main)
+      : thread_(OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(main, nullptr))) {
+    if (thread_) SuspendThread(thread_);
+  }
+  ~Frozen() {
+    if (!thread_) return;
+    ResumeThread(thread_);
+    CloseHandle(thread_);
+  }
+  Frozen(const Frozen&) = delete;
+  Frozen& operator=(const Frozen&) = delete;
+  bool Ok() const { return thread_ != nullptr; }
+
+ private:
+  HANDLE thread_;
+};
+
+TEST(MainFrame, StartsAsCorvalynFrontWithItsPanelsInTheirOrderAndEndsOnCommand453) {
+  EnableTestHooks();
+  Session s(&NoChoice);
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(WindowClass(main), L"CorvalynFront");
+  const LONG_PTR ex = GetWindowLongPtrW(main, GWL_EXSTYLE);
+  EXPECT_TRUE(ex & WS_EX_APPWINDOW) << "a taskbar button by default";
+  EXPECT_FALSE(ex & WS_EX_TOOLWINDOW);
+
+  const FormState form = DescribeForm(main);
+  ASSERT_TRUE(form.Ok());
+  const struct {
+    const wchar_t* name;
+    int depth;
+    bool hidden;
+  } panels[] = {{L"pnControl", 1, false},         {L"pnStandard", 2, false},       {L"pnAdvanced", 2, false},
+                {L"pnPlayList", 1, true},         {L"pnPlayListBottom", 2, false}, {L"pnPlayListBottom2", 2, false},
+                {L"edtSearch", 3, false},         {L"spPlayList", 1, true},        {L"pnTL", 1, true},
+                {L"pnTL_Left", 2, false},         {L"pnTL_Right", 2, false}};
+  for (const auto& p : panels) {
+    const ControlInfo* c = form.Find(p.name);
+    ASSERT_NE(c, nullptr) << Narrow(p.name);
+    EXPECT_EQ(c->Depth, p.depth) << Narrow(p.name);
+    EXPECT_EQ(c->Has(L"hidden"), p.hidden) << Narrow(p.name);
+    EXPECT_TRUE(IsChild(main, c->Handle)) << Narrow(p.name) << " is a child window of the form";
+  }
+  // The control panel lies along the bottom of the client area.
+  RECT client{};
+  GetClientRect(main, &client);
+  EXPECT_EQ(form.Find(L"pnControl")->Bounds.bottom, client.bottom);
+
+  EXPECT_TRUE(s.Exit()) << "command 453 from another process ends the player cleanly";
+
+  const auto lines = LogLines(s.Folder().File(L"KQ.log"));
+  const std::vector<std::wstring> order = {
+      L"-TCore.PostCreate", L"+TfrMain.CreateParams", L"-TfrMain.CreateParams", L"+TfrMain.FormCreate",
+      L"AeroEnabled: *", L"Determine taskbar position", L"Core.Timer Init", L"UpdateSettings", L"Inits",
+      L"Monitors Count: *", L"Create VsHint", L"Register Terminate message", L"Create PlayGrid",
+      L"Set Application object", L"Add Controls", L"Set Buttons", L"Create BrandBorder", L"Create OSDMgr",
+      L"Check EnableLogs and existing of KQ.log...", L"LoadMH", L"Apply ChangeWndMsgFilter patch",
+      L"-TfrMain.FormCreate", L"+TCore.ShowGUI", L"Main.Initialize", L"PostponedPowerInit",
+      L"=== Application is responsible", L"OnKQCommand(453)", L"Core.FreeModules: Main.Finalize",
+      L"TfrMain.Finalize", L"-Core.FreeModules", L"+TfrMain.FormDestroy", L"UnregisterPowerSettingNotification",
+      L"Free components", L"-TfrMain.FormDestroy", L"= Session End ="};
+  EXPECT_EQ(FirstOutOfOrder(lines, order), L"") << "creation step missing or out of order";
+}
+
+// Windows may end the process right after WM_ENDSESSION returns: what
+// changed must be on disk by then, whether the query came first or not.
+TEST(MainFrame, SessionEndSavesListPerFileSettingsAndPreferencesInTheHandler) {
+  for (const bool query : {true, false}) {
+    SCOPED_TRACE(query ? "WM_QUERYENDSESSION" : "WM_ENDSESSION alone");
+    Session s([](CXMLPrefs& p) { p.WriteInteger(L"Sound.Volume", 60); });
+    for (const wchar_t* name : {L"KQ.kqp", L"ms.xml"}) DeleteFileW(s.Folder().File(name).c_str());
+    const HWND main = s.Start();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+    s.Post(404);  // volume down by one step of 5
+    ASSERT_TRUE(s.WaitForLog(L"OnKQCommand(404)"));
+
+    // The per-file settings file is there from the start; it must be written again.
+    const uint64_t mediaSetsBefore = LastWrite(s.Folder().File(L"ms.xml"));
+    Sleep(50);
+    DWORD_PTR answer = 0;
+    const UINT msg = query ? WM_QUERYENDSESSION : WM_ENDSESSION;
+    ASSERT_TRUE(SendMessageTimeoutW(main, msg, query ? 0 : TRUE, 0, SMTO_BLOCK, 15000, &answer));
+    {
+      Frozen frozen(main);
+      ASSERT_TRUE(frozen.Ok());
+      if (query) {
+        EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE)) << "the session may end";
+      }
+      const std::string prefs = ReadBytes(s.Folder().File(L"KQ.xml"));
+      EXPECT_TRUE(std::regex_search(prefs, std::regex("<Sound [^>]*\\bVolume=\"55\""))) << "the changed volume";
+      EXPECT_TRUE(s.Folder().Exists(L"KQ.kqp")) << "the playlist";
+      EXPECT_GT(LastWrite(s.Folder().File(L"ms.xml")), mediaSetsBefore) << "the per-file settings";
+    }
+    if (query) SendMessageTimeoutW(main, WM_ENDSESSION, TRUE, 0, SMTO_BLOCK, 5000, &answer);
+    EXPECT_TRUE(s.WaitForExit()) << "the player quits";
+
+    const auto lines = LogLines(s.Folder().File(L"KQ.log"));
+    const std::wstring entry = query ? L"TfrMain.WMQES" : L"WndProc: WM_ENDSESSION";
+    EXPECT_EQ(FirstOutOfOrder(lines, {entry, L"+TfrMain.SaveAtSessionEnd", L"+TCore.SavePlayList",
+                                      L"TMediaSettings.Save", L"-TfrMain.SaveAtSessionEnd",
+                                      L"=== Application gonna to shutdown"}),
+              L"");
+    int saves = 0;
+    for (const auto& l : lines) saves += l == L"+TfrMain.SaveAtSessionEnd";
+    EXPECT_EQ(saves, 1) << "saved once";
+  }
+}
+
+// Message 36926 may come from any process: a pointer-sized garbage argument
+// for the text events is never read, and the player goes on.
+TEST(MainFrame, ForeignStreamEventsWithGarbageArgumentsAreIgnored) {
+  Session s(&NoChoice);
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  for (WPARAM code : {3, 5, 7}) {
+    for (LPARAM garbage : {LPARAM(0x1234), LPARAM(-1), LPARAM(0x7FFFFFFF0000)}) {
+      DWORD_PTR answer = 0;
+      ASSERT_TRUE(SendMessageTimeoutW(main, 36926, code, garbage, SMTO_BLOCK, 5000, &answer)) << code;
+    }
+  }
+  PostMessageW(main, 36926, 9, 0x42);  // beyond the last event code
+  EXPECT_TRUE(s.WaitForLog(L"WndProc->BASS: event #7 ignored: its text is unknown"));
+  EXPECT_TRUE(IsWindow(main));
+  const auto lines = LogLines(s.Folder().File(L"KQ.log"));
+  for (const wchar_t* line : {L"WndProc->BASS: event #3 ignored: its text is unknown",
+                              L"WndProc->BASS: event #5 ignored: its text is unknown"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << Narrow(line);
+  EXPECT_TRUE(s.Exit());
+}
+
+// "FrontEnd.MinimizeToTray" 3: no taskbar button.
+TEST(MainFrame, TrayOnlyModeHasNoTaskbarButton) {
+  Session s([](CXMLPrefs& p) { p.WriteInteger(L"FrontEnd.MinimizeToTray", 3); });
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"Main.Initialize"));
+  EXPECT_TRUE(WaitFor([&] { return (GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0; }, 10000));
+  const LONG_PTR ex = GetWindowLongPtrW(main, GWL_EXSTYLE);
+  EXPECT_FALSE(ex & WS_EX_APPWINDOW);
+  EXPECT_EQ(GetWindow(main, GW_OWNER), nullptr);
+  EXPECT_TRUE(IsWindowVisible(main)) << "the window itself stays shown";
+  EXPECT_TRUE(s.Exit());
+}
+
+// The log file's presence, not the setting, switches logging on; the
+// setting follows.
+TEST(MainFrame, PresentLogFileSwitchesLoggingOnWhateverTheSetting) {
+  Session s([](CXMLPrefs& p) { p.WriteBool(L"Core.EnableLogs", false); });
+  ASSERT_TRUE(s.Folder().Exists(L"KQ.log"));
+  ASSERT_NE(s.Start(), nullptr);
+  EXPECT_TRUE(s.WaitForLog(L"-TfrMain.FormCreate"));
+  EXPECT_TRUE(s.Exit());
+  const std::string prefs = ReadBytes(s.Folder().File(L"KQ.xml"));
+  EXPECT_TRUE(std::regex_search(prefs, std::regex("<Core [^>]*\\bEnableLogs=\"1\"")));
+}
+
+}  // namespace
+}  // namespace kq::test
