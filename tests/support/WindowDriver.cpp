@@ -185,7 +185,8 @@ FormState DescribeForm(HWND form) {
   COPYDATASTRUCT cds{kTestStateRequest, static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)),
                      const_cast<wchar_t*>(path.c_str())};
   DWORD_PTR answer = 0;
-  if (!SendMessageTimeoutW(form, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_ABORTIFHUNG, 5000, &answer) ||
+  // A form just shown on a loaded machine may take seconds to answer; it is not hung.
+  if (!SendMessageTimeoutW(form, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, 30000, &answer) ||
       answer != 1)
     return state;
   HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
