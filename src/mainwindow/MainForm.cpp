@@ -15,6 +15,7 @@
 #include "core/LanguageManager.h"
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
+#include "mainwindow/SettingsCache.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
 #include "playlist/HistoryStore.h"
@@ -47,7 +48,10 @@ TfrMain::TfrMain() {
                           y, w, h, nullptr, nullptr, inst, this);
   if (hwnd_) SetCommandWindow(hwnd_, [this](int id) { OnKQCommand(id); });
   timerRunning_ = hwnd_ && SetTimer(hwnd_, kCoreTimerId, 100, nullptr);
+  UpdateSettings();
 }
+
+void TfrMain::Finalize() { RemoveTrayHookAtExit(); }
 
 void TfrMain::PosingWindow(bool) {}
 

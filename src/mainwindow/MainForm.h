@@ -33,7 +33,7 @@ class TfrMain : public IMainWindow, public IPlayerWindow {
   void ShowMain() override { Show(); }
   void HideMain() override { ShowWindow(hwnd_, SW_HIDE); }
   void Initialize() override {}
-  void Finalize() override {}
+  void Finalize() override;
   std::wstring LoadedFileName() const override;
   void StopCoreTimer() override;
   void ResetCaption() override { SetWindowTextW(hwnd_, kIdleCaption); }
@@ -72,6 +72,8 @@ class TfrMain : public IMainWindow, public IPlayerWindow {
   void SetMuteDown(bool down) { muteDown_ = down; }
   void ResizeFullScreen();
   void ResizeUser();
+  // Refills the settings cache (MainFormSettings_win.cpp).
+  void UpdateSettings();
 
  private:
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

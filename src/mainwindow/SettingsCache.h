@@ -5,6 +5,7 @@
 // follow. Window work the pass triggers goes through ISettingsHost, so the
 // pass runs and is tested without a window.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -115,5 +116,12 @@ struct TSettingsCache {
   // their fixed order. Never saves the document.
   void Update(CXMLPrefs& prefs, ISettingsHost& host);
 };
+
+// The running program's cache (MainFormSettings_win.cpp): the one the main
+// window's pass fills; the one listener that follows each pass (nullptr to
+// stop); the tray hook's removal at shut-down, while it is set.
+TSettingsCache& MainSettings();
+void OnMainSettingsUpdated(std::function<void()> listener);
+void RemoveTrayHookAtExit();
 
 }  // namespace kq

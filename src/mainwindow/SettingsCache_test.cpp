@@ -79,7 +79,9 @@ TEST_F(SettingsCacheTest, EveryKeyIsInTheDefaultsDocumentAndGivesItsTableDefault
 #define KQ_SETTING(kind, field, key, def)                                                  \
   ++rows;                                                                                  \
   EXPECT_TRUE(prefs.ExistAttr(key)) << "not in the defaults document: " << Narrow(key);  \
-  if (!kConverted.count(L## #field)) EXPECT_EQ(c.field, KQ_SETTING_TYPE_##kind(def)) << Narrow(key);
+  if (!kConverted.count(L## #field)) {                                                   \
+    EXPECT_EQ(c.field, KQ_SETTING_TYPE_##kind(def)) << Narrow(key);                        \
+  }
 #include "mainwindow/SettingsCache.def"
 #undef KQ_SETTING
   EXPECT_EQ(rows, 362);
@@ -142,7 +144,9 @@ TEST_F(SettingsCacheTest, EveryFieldReadsItsOwnKey) {
                                             L"stCtrlDeltaPreview", L"stAltDeltaPreview", L"stPlayListAudioFontSize",
                                             L"stNumActiveSkin"};
 #define KQ_SETTING(kind, field, key, def) \
-  if (!converted.count(L## #field)) Check##kind(key, c.field, KQ_SETTING_TYPE_##kind(def));
+  if (!converted.count(L## #field)) {      \
+    Check##kind(key, c.field, KQ_SETTING_TYPE_##kind(def)); \
+  }
   auto CheckBool = [](const wchar_t* key, bool v, bool d) { EXPECT_EQ(v, !d) << Narrow(key); };
   auto CheckInt = [](const wchar_t* key, int32_t v, int32_t d) { EXPECT_EQ(v, d == 1 ? 2 : 1) << Narrow(key); };
   auto CheckByte = CheckInt;
@@ -253,10 +257,11 @@ TEST_F(SettingsCacheTest, ClampsAndDerivedValues) {
        1, nullptr},
   };
   for (const Case& k : cases) {
-    SetUp();
+    const std::wstring before = prefs.ReadString(k.key);
     prefs.WriteString(k.key, k.text);
     EXPECT_EQ(k.value(Pass()), k.expected) << Narrow(k.key) << " = " << Narrow(k.text);
     EXPECT_EQ(prefs.ReadString(k.key), k.keyAfter ? k.keyAfter : k.text) << Narrow(k.key);
+    prefs.WriteString(k.key, before);
   }
 }
 
