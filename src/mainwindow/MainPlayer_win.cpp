@@ -441,6 +441,7 @@ void TMainPlayer::Install() {
     AttachDirectShowHelper(video_.get(), engineHost_.get());
   };
   CoreHooks.playListHost = [this]() -> TPlayListHost* { return listHost_.get(); };
+  CoreHooks.updateSettings = [this] { form_.UpdateSettings(); };
   CoreHooks.openFromCmdLine = [this](const std::wstring& name, bool hasAdd) { OpenFromCmdLine(name, hasAdd); };
   form_.SetVideoEventHandler([this] { events_->OnVideoEvent(); });
   CoreHooks.exitState = [this] {
@@ -565,6 +566,7 @@ void TMainPlayer::Uninstall() {
   CoreHooks.mediaSetsSave = nullptr;
   CoreHooks.createPlayer = nullptr;
   CoreHooks.playListHost = nullptr;
+  CoreHooks.updateSettings = nullptr;
   CoreHooks.playListCreated = nullptr;
   CoreHooks.playListFreeing = nullptr;
   CoreHooks.saveHistoryOnExit = nullptr;
