@@ -253,8 +253,8 @@ TEST_F(SettingsCacheTest, ClampsAndDerivedValues) {
        1, nullptr},
       {L"Radio.Play.PlayPath", L"D:\\R", [](const TSettingsCache& c) { return c.stRadioPlayPath == L"D:\\R\\"; }, 1,
        nullptr},
-      {L"Radio.Recording.FNTemplate", L"{title}-ä", [](const TSettingsCache& c) { return c.stRrFNTemplate == L"{TITLE}-Ä"; },
-       1, nullptr},
+      {L"Radio.Recording.FNTemplate", L"{title}-ä",
+       [](const TSettingsCache& c) { return c.stRrFNTemplate == L"{TITLE}-Ä"; }, 1, nullptr},
   };
   for (const Case& k : cases) {
     const std::wstring before = prefs.ReadString(k.key);
