@@ -6,6 +6,7 @@
 
 #include "commands/AppActions.h"
 #include "commands/CommandExecutor.h"
+#include "core/CoreNeighbours.h"
 
 namespace kq {
 
@@ -46,6 +47,9 @@ class TCoreDialogsTarget : public IAppDialogsTarget {
   bool RunOpenDialog(const TFileDialogRequest& request, std::vector<std::wstring>& files,
                      int& filterIndex) override;
   bool RunSaveDialog(const TFileDialogRequest& request, std::wstring& fileName) override;
+  void UpdateSettings() override {
+    if (CoreHooks.updateSettings) CoreHooks.updateSettings();
+  }
 };
 
 // Owns the targets and the executor, and installs it as the dispatcher.

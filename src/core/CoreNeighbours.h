@@ -78,6 +78,8 @@ struct TCoreHooks {
   std::function<void(bool on)> radioOnOff;
   std::function<void(bool force)> checkUpdate;
   std::function<TExitState()> exitState;
+  // The main window's settings pass, after the settings dialog applies.
+  std::function<void()> updateSettings;
   // Makes the message window (with no owner) for TCore::Alert.
   std::function<std::unique_ptr<IAlertWindow>()> createAlert;
 };

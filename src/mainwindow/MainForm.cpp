@@ -20,6 +20,7 @@
 #include "core/SystemHelperPaths.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/RadioFilterText_win.h"
+#include "mainwindow/SettingsCache.h"
 #include "platform/FileSystem.h"
 #include "platform/gui/Application.h"
 #include "playback/DirectShowHelper.h"
@@ -385,6 +386,7 @@ void TfrMain::PostponedPowerInit() {
 
 void TfrMain::Finalize() {
   LogWrite(L"TfrMain.Finalize");
+  RemoveTrayHookAtExit();
   SupressScreenSaver(false);
   if (Core && Core->Prefs) Core->Prefs->WriteBool(L"FrontEnd.PanelsState", pnControl && pnControl->Visible());
   // The window's place, the tray icon and the skinned parts are not built yet.

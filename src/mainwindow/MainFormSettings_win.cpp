@@ -1,8 +1,99 @@
+// The main window's settings pass: the cache filled from the preferences,
+// with the window's side of each step.
+#include <functional>
+
+#include "core/Core.h"
+#include "core/LanguageManager.h"
+#include "core/Log.h"
+#include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/SettingsCache.h"
+#include "outside/rollhook/RollHook.h"
 
 namespace kq {
 
-// The settings cache is filled here once it exists.
-void TfrMain::UpdateSettings() {}
+namespace {
+
+std::function<void()>& Listener() {
+  static std::function<void()> listener;
+  return listener;
+}
+
+std::wstring ReadClipboardText(HWND owner) {
+  std::wstring text;
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text.assign(p, wcsnlen(p, GlobalSize(data) / sizeof(wchar_t)));
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+// The window's side of the pass. The panels, timers and readers named here
+// that the window does not have yet are logged when the pass asks for them.
+class TFormSettingsHost : public ISettingsHost {
+ public:
+  explicit TFormSettingsHost(TfrMain& form) : form_(form) {}
+
+  std::wstring PrefsDir() override { return Core ? Core->GetPrefsDir(false, false) : std::wstring(); }
+  std::wstring Text(const std::wstring& key) override { return LangStr(key); }
+  std::wstring ClipboardText() override { return ReadClipboardText(form_.Handle()); }
+  TClockTime LocalTime() override {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    return {t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+  }
+  void ReadMouseAreas() override { LogWrite(L"  (skipped: no mouse areas)"); }
+  void ReadExtHotKeys() override { LogWrite(L"  (skipped: no extended hot keys)"); }
+  void EnableChapterPosTimer(bool on) override {
+    if (on) LogWrite(L"  (skipped: no chapter position timer)");
+  }
+  void ShowSearchBox(bool visible) override {
+    if (visible) LogWrite(L"  (skipped: no search box)");
+  }
+  void EnableDeleteFileTimer(bool on) override {
+    if (on) LogWrite(L"  (skipped: no deleted-file timer)");
+  }
+  void CreateRegulatorHost() override {}
+  void ReadRegulators() override { LogWrite(L"  (skipped: no regulators)"); }
+  TMinTLFrame MinTimeLineFrame() override {
+    RECT r{};
+    GetWindowRect(form_.Handle(), &r);
+    return {r.right - r.left, r.bottom - r.top, 0, form_.IsFullScreen()};
+  }
+  void HideMinTimeLine() override {}
+  void PlaceMinTimeLine(const TMinTLPlace&) override { LogWrite(L"  (skipped: no minimal time line)"); }
+  bool SetTrayHook() override { return SetHook(form_.Handle()) != FALSE; }
+  void RemoveTrayHook() override { RemoveHook(); }
+  void Log(const std::wstring& line) override { LogWrite(line); }
+
+ private:
+  TfrMain& form_;
+};
+
+}  // namespace
+
+TSettingsCache& MainSettings() {
+  static TSettingsCache cache;
+  return cache;
+}
+
+void OnMainSettingsUpdated(std::function<void()> listener) { Listener() = std::move(listener); }
+
+void RemoveTrayHookAtExit() {
+  if (!MainSettings().TrayHookSet) return;
+  RemoveHook();
+  MainSettings().TrayHookSet = false;
+}
+
+void TfrMain::UpdateSettings() {
+  if (!Core || !Core->Prefs) return;
+  TFormSettingsHost host(*this);
+  MainSettings().Update(*Core->Prefs, host);
+  if (Listener()) Listener()();
+}
 
 }  // namespace kq

@@ -14,6 +14,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PlayListServices_win.h"
 #include "mainwindow/RendererEvents.h"
+#include "mainwindow/SettingsCache.h"
 #include "playback/EngineStartup_win.h"
 #include "playback/MediaSettings.h"
 #include "playback/PerFileSettings.h"
@@ -26,16 +27,6 @@
 #include "platform/FileSystem.h"
 
 namespace kq {
-
-namespace {
-
-int32_t ReadClamped(CXMLPrefs& prefs, const wchar_t* key, int32_t lo, int32_t hi) {
-  int64_t value = 0;
-  if (!TryStrToInt64(prefs.ReadString(key), value)) return 0;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, lo, hi));
-}
-
-}  // namespace
 
 // The engine's neighbours: the main window's handles, the controller.
 class TMainPlayer::TEngineHost : public TWindowVideoHost {
@@ -321,51 +312,108 @@ TMainPlayer::~TMainPlayer() {
   if (installed_) Uninstall();
 }
 
-// The main window's settings cache, as far as the controller and the
-// executor read it.
+// The controller's and the executor's copies of the main window's settings
+// cache, refreshed after every pass.
 void TMainPlayer::ReadSettings() {
-  CXMLPrefs& p = *Core->Prefs;
+  const TSettingsCache& c = MainSettings();
   if (player_) {
     TPlayerSettings& s = player_->Settings;
-    s.stOnOpenSeekLastPos = p.ReadBool(L"OnOpen.SeekLastPos");
-    s.stOnOpenApplySettings = p.ReadBool(L"OnOpen.ApplySettings");
-    s.stMinMediaDur = p.ReadInteger(L"Media.MinMediaDur");
-    s.stApplyForAudio = p.ReadBool(L"Media.ApplyForAudio");
-    s.stDeltaPos = p.ReadInteger(L"Nastr.DeltaPos");
-    s.stOnDoneRewind = p.ReadBool(L"OnDone.Rewind");
-    s.stSaveBCS = p.ReadBool(L"Video.BCS.SaveBCS");
-    s.stRememberStreamSwitch = p.ReadBool(L"Sound.RememberStreamSwitch");
-    s.stSetExternalAsActive = p.ReadBool(L"Subtitles.SetExternalAsActive");
-    s.stOnOpenFullScreen = p.ReadBool(L"OnOpen.FullScreen");
-    s.stOnOpenResize = p.ReadBool(L"OnOpen.Resize");
-    s.stResizePlayMp3 = p.ReadBool(L"Nastr.Skin.ResizePlayMp3");
-    s.stOnOpenHidePanels = p.ReadBool(L"OnOpen.HidePanels");
-    s.stOnOpenCenter = p.ReadInteger(L"OnOpen.Center");
-    s.stOnOpenSearchForSimilarFiles = p.ReadInteger(L"OnOpen.SearchForSimilarFiles");
-    s.stOnOpenDoDVD = p.ReadInteger(L"OnOpen.DoDVD");
-    s.stSessionZoom = p.ReadBool(L"Nastr.SessionZoom");
-    s.stEnableHistory = p.ReadBool(L"MediaHistory.Enabled");
-    s.stCaptionFromTags = p.ReadBool(L"FrontEnd.CaptionFromTags");
-    s.stTagsUseMediaInfo = p.ReadBool(L"Nastr.TagsUseMediaInfo");
-    s.stResetVolumeOnOpen = p.ReadBool(L"Sound.ResetVolumeOnFileOpen.Enabled");
-    s.stResetVolume = p.ReadInteger(L"Sound.ResetVolumeOnFileOpen.Volume");
-    s.stMaxVolume = std::max(ReadClamped(p, L"Sound.max_Volume", 100, 500), 100);
-    s.stAudioSwEnabled = p.ReadBool(L"AudioSw.Enabled");
-    s.stEnableBoost = p.ReadBool(L"Sound.Enable_Boost");
-    s.stVolumeMaster = p.ReadBool(L"Sound.VolumeMaster");
-    s.stAdvSpeedVolume = p.ReadBool(L"Nastr.AdvSpeedVolume");
-    s.stKeySeekItemIndex = p.ReadInteger(L"Seek.KeySeekItemIndex");
-    s.stKeySeek = p.ReadInteger(L"Seek.KeySeek");
-    s.stKeyJump = p.ReadInteger(L"Seek.KeyJump");
+    s.stOnOpenSeekLastPos = c.stOnOpenSeekLastPos;
+    s.stOnOpenApplySettings = c.stOnOpenApplySettings;
+    s.stMinMediaDur = c.stMinMediaDur;
+    s.stApplyForAudio = c.stUseSeekLastPos_ForAudio;
+    s.stDeltaPos = c.stDeltaPos / 1000;
+    s.stOnDoneRewind = c.stOnDoneRewind;
+    s.stSaveBCS = c.stVideoSaveBCS;
+    s.stRememberStreamSwitch = c.stRememberStreamSwitch;
+    s.stSetExternalAsActive = c.stSubsSetExternalAsActive;
+    s.stOnOpenFullScreen = c.stOnOpen_FullScreen;
+    s.stOnOpenResize = c.stOnOpenResize;
+    s.stResizePlayMp3 = c.stResizePlayMp3;
+    s.stOnOpenHidePanels = c.stHidePanels;
+    s.stOnOpenCenter = c.stOnOpenCenter;
+    s.stOnOpenSearchForSimilarFiles = c.stOnOpenSearchForSimilarFiles;
+    s.stOnOpenDoDVD = c.stOnOpenDoDVD;
+    s.stSessionZoom = c.stSessionZoom;
+    s.stEnableHistory = c.stEnableHistory;
+    s.stCaptionFromTags = c.stCaptionFromTags;
+    s.stTagsUseMediaInfo = c.stTagsUseMediaInfo;
+    s.stResetVolumeOnOpen = c.stVolumeResetOnFileOpen;
+    s.stResetVolume = c.stVolumeResetLevel;
+    s.stMaxVolume = c.MaxVolume;
+    s.stAudioSwEnabled = c.stAudioSw_Enabled;
+    s.stEnableBoost = c.stEnable_Boost;
+    s.stVolumeMaster = c.stVolumeMaster;
+    s.stAdvSpeedVolume = c.stAdvSpeedVolume;
+    s.stKeySeekItemIndex = c.stKeySeekItemIndex;
+    s.stKeySeek = c.stKeySeek;
+    s.stKeyJump = c.stKeyJump;
+    s.stAdvDir = c.stAdvDir;
+    s.stSoundExtFldrUse = c.stSoundExtFldrUse;
+    s.stVideoAspectRF = c.stVideoAspectRF;
+    s.stVideoAspectRatio = c.stVideoAspectRatio;
+    s.stShadersEnabled = c.stShadersEnabled;
+    s.stShadersList = c.stShadersList;
   }
   TExecSettings& e = windowTarget_->Settings();
-  e.stOnOpenResize = p.ReadBool(L"OnOpen.Resize");
-  e.stOnOpenSeekLastPos = p.ReadBool(L"OnOpen.SeekLastPos");
-  e.stAdvSpeedVolume = p.ReadBool(L"Nastr.AdvSpeedVolume");
-  e.stReversePlayTime = p.ReadBool(L"FrontEnd.ReversePlayTime");
-  e.stEnableHistory = p.ReadBool(L"MediaHistory.Enabled");
-  e.stVolumeStep = std::clamp(p.ReadInteger(L"Sound.VolumeStep"), 1, 50);
+  e.stOnOpenResize = c.stOnOpenResize;
+  e.stOnOpenSeekLastPos = c.stOnOpenSeekLastPos;
+  e.stAdvSpeedVolume = c.stAdvSpeedVolume;
+  e.stReversePlayTime = c.stReversePlayTime;
+  e.stEnableHistory = c.stEnableHistory;
+  e.stVolumeStep = std::clamp(c.stVolumeStep, 1, 50);
 }
+
+namespace {
+
+// The engine's copy, taken at each open.
+void CopyEngineSettings(const TSettingsCache& c, CXMLPrefs& prefs, TPlayerVideoSettings& s) {
+  s.stAudioSw_Enabled = c.stAudioSw_Enabled;
+  s.stAudioSw_Norm = c.stAudioSw_Norm;
+  s.stAudioSw_Regain = c.stAudioSw_Regain;
+  s.stAudioSw_Shift = c.stAudioSw_Shift;
+  s.stAudioSw_Boost = c.stAudioSw_Boost;
+  s.stAudioSw_NormRegainStep = c.stAudioSw_NormRegainStep;
+  s.stAudioSw_NormRegainThreshold = c.stAudioSw_NormRegainThreshold;
+  s.stAudioSw_NormFactor = c.stAudioSw_NormFactor;
+  s.stMaxVolume = c.MaxVolume;
+  s.stMaxBoost = c.MaxBoost;
+  s.stEnable_Boost = c.stEnable_Boost;
+  s.stAviSynthEnabled = c.stAviSynthEnabled;
+  s.stDvdLangsMenu = c.stDvdLangsMenu;
+  s.stDvdLangsAudio = c.stDvdLangsAudio;
+  s.stDvdLangsSubs = c.stDvdLangsSubs;
+  s.stSubsFolderUse = c.stSubsFolderUse;
+  s.stRendererType = c.stRendererType;
+  s.stRendVidVSync = c.stRendVidVSync;
+  s.stRendVidAccurVsync = c.stRendVidAccurVsync;
+  s.stRendVidAlterVSync = c.stRendVidAlterVSync;
+  s.stRendVidFlushGPUBeforeVSync = c.stRendVidFlushGPUBeforeVSync;
+  s.stRendVidFlushGPUAfterPresent = c.stRendVidFlushGPUAfterPresent;
+  s.stRendVidFlushGPUWait = c.stRendVidFlushGPUWait;
+  s.stRendVidFrameTimeCor = c.stRendVidFrameTimeCor;
+  s.stRendVidUse16235OR = c.stRendVidUse16235OR;
+  s.stKeyFrame = c.stKeyFrame;
+  s.stKeyFrameTL = c.stKeyFrameTL;
+  s.stShowOSDTotalTime = c.stShowOSDTotalTime;
+  s.stAdvSpeedVolume = c.stAdvSpeedVolume;
+  s.stProcVolSpeed = c.stProcVolSpeed;
+  s.stBatteryEnabled = c.stBatteryEnabled;
+  s.stBatteryPos = c.stBatteryPos;
+  s.stBatteryTrans = c.stBatteryTrans;
+  s.stMouseAllowPreview = c.stMouseAllowPreview;
+  s.stRrSavePath = c.stRrSavePath;
+  s.stEnableHistory = c.stEnableHistory;
+  s.stPortable = c.stAppPortable;
+  s.stShadersList = c.stShadersList;
+  s.stShadersEnabled = c.stShadersEnabled;
+  // The equaliser's values belong to its dialog, not to the cache.
+  s.stEqEnabled = prefs.ReadBool(L"AudioSw.Eq.Enabled");
+  s.stEqGain = 12;
+  for (int i = 0; i < 10; ++i) s.stEqB[i] = prefs.ReadInteger(L"AudioSw.Eq.B" + IntToWStr(i + 1));
+}
+
+}  // namespace
 
 void TMainPlayer::Install() {
   installed_ = true;
@@ -389,10 +437,12 @@ void TMainPlayer::Install() {
   // A missing renderer library ends the program here.
   CoreHooks.createPlayer = [this] {
     video_ = CreatePlayerVideo(Core->Prefs.get(), engineHost_.get(), Core->GetPrefsDir(false, false));
+    video_->SettingsSource = [](TPlayerVideoSettings& s) { CopyEngineSettings(MainSettings(), *Core->Prefs, s); };
     engine_ = std::make_unique<TPlayerVideoEngine>(*video_);
     AttachDirectShowHelper(video_.get(), engineHost_.get());
   };
   CoreHooks.playListHost = [this]() -> TPlayListHost* { return listHost_.get(); };
+  CoreHooks.updateSettings = [this] { form_.UpdateSettings(); };
   CoreHooks.openFromCmdLine = [this](const std::wstring& name, bool hasAdd) { OpenFromCmdLine(name, hasAdd); };
   form_.SetVideoEventHandler([this] { events_->OnVideoEvent(); });
   CoreHooks.exitState = [this] {
@@ -416,6 +466,7 @@ void TMainPlayer::Install() {
                                         nullptr);
     services_->AttachPlayer(player_.get());
     ReadSettings();
+    OnMainSettingsUpdated([this] { ReadSettings(); });
     form_.SetMuteDown(Core->Prefs->ReadBool(L"FrontEnd.Mute"));
     windowTarget_->SetButtonDown(kSlotRepeat, Core->Prefs->ReadBool(L"Playlist.Repeat"));
     form_.AttachPlayer(player_.get(), video_.get(), &list);
@@ -428,6 +479,7 @@ void TMainPlayer::Install() {
     if (services_) services_->SaveHistoryOnExit();
   };
   CoreHooks.playListFreeing = [this] {
+    OnMainSettingsUpdated(nullptr);
     if (Core && Core->Executor) {
       Core->Executor->SetPlayerTarget(nullptr);
       Core->Executor->SetMainWindowTarget(nullptr);
@@ -515,6 +567,7 @@ void TMainPlayer::Uninstall() {
   CoreHooks.mediaSetsSave = nullptr;
   CoreHooks.createPlayer = nullptr;
   CoreHooks.playListHost = nullptr;
+  CoreHooks.updateSettings = nullptr;
   CoreHooks.playListCreated = nullptr;
   CoreHooks.playListFreeing = nullptr;
   CoreHooks.saveHistoryOnExit = nullptr;

@@ -219,7 +219,7 @@ void TPlayer::PlayFile(const std::wstring& fileNameIn) {
     }
   }
 
-  if (prefs_.ReadBool(L"Sound.ExternalFolders.Use") && hasVideo) {
+  if (Settings.stSoundExtFldrUse && hasVideo) {
     LogWrite(L"TPlayer.PlayFile: Get into folders with external sounds");
     TXMLNodeList dirs;
     prefs_.NDoc.FindNodes(L"/APP/SOUND/EXTERNALFOLDERS", L"EXTSNDDIR", dirs);
@@ -272,8 +272,7 @@ void TPlayer::PlayFile(const std::wstring& fileNameIn) {
 
   LogWrite(L"RefreshAspectRatioForced");
   if (hasVideo) {
-    const int32_t cmd = StoredAspectRatioCommand(prefs_.ReadBool(L"Video.AspectRatioForced"),
-                                                 prefs_.ReadInteger(L"Video.AspectRatio"));
+    const int32_t cmd = StoredAspectRatioCommand(Settings.stVideoAspectRF, Settings.stVideoAspectRatio);
     if (cmd != 0) win_.ExecuteCommand(cmd);
   }
   Subs1Count = Video.GetSubsStreamsCount(1);
@@ -317,8 +316,7 @@ void TPlayer::PlayFile(const std::wstring& fileNameIn) {
   LogWrite(L"  ->TitleAfter: " + entry->Title);
   LogWrite(L"  ->ArtistAfter: " + entry->Artist);
 
-  if (hasVideo && prefs_.ReadBool(L"Shaders.PreResizeEnabled"))
-    Video.UpdateActiveShaders(prefs_.ReadString(L"Shaders.PreResize.Active"), true);
+  if (hasVideo && Settings.stShadersEnabled) Video.UpdateActiveShaders(Settings.stShadersList, true);
 
   if (Settings.stEnableHistory && recent_) {
     LogWrite(L"TPlayer.PlayFile: AddToMH / SaveMH");

@@ -48,6 +48,9 @@ struct TPlayerSettings {
   bool stAudioSwEnabled = false, stEnableBoost = false, stVolumeMaster = false, stAdvSpeedVolume = false;
   int32_t stKeySeekItemIndex = 7, stKeySeek = 5, stKeyJump = 30;
   bool stAdvDir = false;
+  bool stSoundExtFldrUse = false, stVideoAspectRF = false, stShadersEnabled = false;
+  int32_t stVideoAspectRatio = 0;
+  std::wstring stShadersList = L"denoise.psh";
 };
 
 enum TPlayerSeeking { pskForward, pskBackward, pskForwardJump, pskBackwardJump };

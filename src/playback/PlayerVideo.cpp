@@ -174,7 +174,10 @@ bool CKQPlayerVideo::LoadMedia(const std::wstring& fileName, bool dvdISO) {
   LoadedFileN = n;
   Settings.stAngleX = Settings.stAngleY = Settings.stAngleZ = 0;
   FCurrentSubtitle2Stream = -1;
-  if (prefs_) Settings.Refresh(*prefs_);
+  if (SettingsSource)
+    SettingsSource(Settings);
+  else if (prefs_)
+    Settings.Refresh(*prefs_);
   TGraphBuilder* gb = GrBuilder.get();
   if (gb) {
     if (gb->System_CleanUp) gb->System_CleanUp();

@@ -4,6 +4,7 @@
 // media through the bound entry-point table.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -227,6 +228,8 @@ class CKQPlayerVideo {
   int32_t FCurrentSubtitle2Stream = -1;
   TAudioSetupDelphi audioParams;
   TPlayerVideoSettings Settings;
+  // Where each open takes its settings from; unset, the preferences.
+  std::function<void(TPlayerVideoSettings&)> SettingsSource;
 
   // Process-wide state of the engine (one engine per process).
   bool CacheRegAvailable = false, CacheUseIni = false;  // the configuration cache

@@ -1,5 +1,6 @@
 // The player started in a program folder without the renderer library: it
 // logs why, tells the user in a message box and ends with a failure code.
+// Without the tray-hook library, linked at load time, it does not start.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,6 +54,15 @@ TEST(RendererMissing, PlayerLogsAlertsAndEndsWithAFailureCode) {
   const std::wstring log = ReadUtf16File(folder.File(L"KQ.log"));
   EXPECT_NE(log.find(L"ERROR: No SSE2 support or wrong x86/x64 library is given."), std::wstring::npos);
   EXPECT_EQ(log.find(L"ZUVuverevu.dll loaded SUCCESSFULLY"), std::wstring::npos);
+}
+
+TEST(RendererMissing, WithoutTheTrayHookLibraryTheLoaderRefusesThePlayer) {
+  PortablePlayerFolder folder;
+  ASSERT_TRUE(DeleteFileW(folder.File(L"rollhook.dll").c_str()));
+  TestProcess kq(folder.Exe(), L"", folder.Path());
+  ASSERT_TRUE(kq.WaitForExit(20000));
+  EXPECT_EQ(kq.ExitCode(), 0xC0000135u);  // STATUS_DLL_NOT_FOUND
+  EXPECT_FALSE(folder.Exists(L"KQ.xml"));
 }
 
 TEST(RendererMissing, PresentLibraryIsLoadedAtStartUp) {

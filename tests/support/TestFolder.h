@@ -31,7 +31,7 @@ std::wstring ReadUtf16File(const std::wstring& path);
 // The bytes of such a file, mark included: the player's own lists are UTF-16LE.
 std::string Utf16FileBytes(const std::wstring& text);
 
-// A program folder holding a copy of KQ.exe, the renderer library and the
+// A program folder holding a copy of KQ.exe, the renderer and tray-hook libraries and the
 // English language file, with the portable marker, so the player keeps its
 // preferences and log inside it.
 class PortablePlayerFolder : public TestFolder {
