@@ -1,0 +1,107 @@
+// The built-in skin on a window of its own, driven with real input: its
+// colours on screen, the play button, the seek bar and the volume slider.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/TestFolder.h"
+#include "support/TestProcess.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+class SkinWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnableTestHooks();
+    app_ = std::make_unique<TestProcess>(BuildFolder() + L"KQSkinDemo.exe");
+    form_ = app_->WaitForWindow(L"KQSkinDemoForm");
+    ASSERT_NE(form_, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(form_) != FALSE; }));
+    ASSERT_TRUE(BringToFront(form_));
+    ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.seeker").Handle != nullptr; }));
+  }
+  void TearDown() override {
+    if (app_ && app_->Running()) {
+      PostMessageW(form_, WM_CLOSE, 0, 0);
+      EXPECT_TRUE(app_->WaitForExit(10000));
+      EXPECT_EQ(app_->ExitCode(), 0u);
+    }
+  }
+  ControlInfo Find(const std::wstring& name) {
+    const FormState s = DescribeForm(form_);
+    const ControlInfo* c = s.Find(name);
+    return c ? *c : ControlInfo{};
+  }
+  std::wstring Status() { return WindowText(Find(L"lblStatus").Handle); }
+  // A number of the state line ("pos=123").
+  long long Field(const std::wstring& key) {
+    const std::wstring s = Status();
+    const size_t at = s.find(L" " + key + L"=");
+    return at == std::wstring::npos ? -1 : std::stoll(s.substr(at + key.size() + 2));
+  }
+  POINT At(HWND hwnd, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(hwnd, &p);
+    return p;
+  }
+
+  std::unique_ptr<TestProcess> app_;
+  HWND form_ = nullptr;
+};
+
+constexpr COLORREF kGround = RGB(0x1A, 0x1D, 0x23);
+
+TEST_F(SkinWindow, ShowsTheSkinColoursInBorderCaptionAndControlPanel) {
+  HWND caption = Find(L"KQCaption").Handle, panel = Find(L"pnControl").Handle;
+  ASSERT_NE(caption, nullptr);
+  ASSERT_NE(panel, nullptr);
+  const POINT captionGap = At(caption, 24, 12), panelGap = At(panel, 200, 35);
+  const RECT wr = WindowRect(form_);
+  const POINT rim{wr.left + 1, wr.top + 200};
+  ASSERT_TRUE(WaitUntil([&] {
+    return ScreenPixel(captionGap) == kGround && ScreenPixel(panelGap) == kGround &&
+           ScreenPixel(rim) == RGB(0x34, 0x3A, 0x46);
+  })) << std::hex << ScreenPixel(captionGap) << " " << ScreenPixel(panelGap) << " " << ScreenPixel(rim);
+  // The play button's face is the accent blue at its centre.
+  const COLORREF play = ScreenPixel(At(Find(L"skin.App.SuperPlay").Handle, 8, 16));
+  EXPECT_EQ(play, RGB(0x3D, 0x8B, 0xFD)) << std::hex << play;
+  EXPECT_TRUE(SaveWindowPng(form_, BuildFolder() + L"skin-window.png"));
+}
+
+TEST_F(SkinWindow, ClickingPlayStartsTheClipAndDraggingTheSeekBarSeeks) {
+  HWND play = Find(L"skin.App.SuperPlay").Handle;
+  ASSERT_NE(play, nullptr);
+  MoveMouse(Center(play));
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.App.SuperPlay").Has(L"hovered"); }));
+  Click(Center(play));
+  ASSERT_TRUE(WaitUntil([&] { return Field(L"loaded") == 1 && Field(L"playing") == 1; })) << Status();
+  EXPECT_NE(Status().find(L"cmd=102"), std::wstring::npos) << Status();
+  ASSERT_TRUE(WaitUntil([&] { return Field(L"pos") > 0; })) << "the clip does not run: " << Status();
+
+  const ControlInfo seeker = Find(L"skin.seeker");
+  const int w = seeker.Bounds.right - seeker.Bounds.left;
+  ASSERT_GT(w, 100);
+  // A drag seeks live and the release seeks to where it ends.
+  Drag(At(seeker.Handle, 60, 18), At(seeker.Handle, w / 2, 18));
+  ASSERT_TRUE(WaitUntil([&] { return Field(L"seeks") >= 2; })) << Status();
+  const long long want = (w / 2 - 12) * 7'200'000LL / (w - 24);
+  ASSERT_TRUE(WaitUntil([&] { return Field(L"pos") >= want && Field(L"pos") < want + 5000; }))
+      << Status() << " want " << want;
+  // The bar follows: its painted position is the player's.
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"skin.seeker").Number(L"pos") >= want; }));
+  SaveWindowPng(form_, BuildFolder() + L"skin-window-playing.png");
+}
+
+TEST_F(SkinWindow, ClickOnTheVolumeSliderSetsTheVolumeFromX) {
+  HWND slider = Find(L"skin.slider").Handle;
+  ASSERT_NE(slider, nullptr);
+  Click(At(slider, 40, 7));
+  EXPECT_TRUE(WaitUntil([&] { return Field(L"vol") == 52; })) << Status();  // (40 - 4) * 100 div 68
+  Click(At(slider, 75, 7));
+  EXPECT_TRUE(WaitUntil([&] { return Field(L"vol") == 100; })) << Status();
+}
+
+}  // namespace
+}  // namespace kq::test
