@@ -127,8 +127,17 @@ class TSkinDemoForm : public TForm {
     ctx.Player = &player_;
     ctx.Models = &models_;
     ctx.Timer = &coreTimer_;
-    const wchar_t* skin = _wgetenv(L"KQ_SKIN_PACK");
-    parts_ = BuildSkinParts(skin ? skin : L"-", ctx, caption_, control_, plBottom);
+    // A pack named by KQ_SKIN_NAME, looked for in "Skins" beside the program.
+    std::wstring path = L"-";
+    if (const wchar_t* name = _wgetenv(L"KQ_SKIN_NAME")) {
+      wchar_t exe[MAX_PATH] = {};
+      GetModuleFileNameW(nullptr, exe, MAX_PATH);
+      std::wstring folder = exe;
+      folder.resize(folder.find_last_of(L'\\'));
+      const std::wstring p = SkinPackPath(folder, name);
+      if (!p.empty()) path = p;
+    }
+    parts_ = BuildSkinParts(path, ctx, caption_, control_, plBottom);
     if (parts_.BrdOW && parts_.BrdOW->Node) {
       const TXMLNode* n = parts_.BrdOW->Node;
       if (auto bmp = parts_.Builder->GetImage(n->Attr(L"bg"))) {

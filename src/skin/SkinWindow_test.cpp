@@ -13,7 +13,8 @@ namespace {
 
 class SkinWindow : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Start(); }
+  void Start() {
     EnableTestHooks();
     app_ = std::make_unique<TestProcess>(BuildFolder() + L"KQSkinDemo.exe");
     form_ = app_->WaitForWindow(L"KQSkinDemoForm");
@@ -64,9 +65,9 @@ TEST_F(SkinWindow, ShowsTheSkinColoursInBorderCaptionAndControlPanel) {
     return ScreenPixel(captionGap) == kGround && ScreenPixel(panelGap) == kGround &&
            ScreenPixel(rim) == RGB(0x34, 0x3A, 0x46);
   })) << std::hex << ScreenPixel(captionGap) << " " << ScreenPixel(panelGap) << " " << ScreenPixel(rim);
-  // The play button's face is the accent blue at its centre.
-  const COLORREF play = ScreenPixel(At(Find(L"skin.App.SuperPlay").Handle, 8, 16));
-  EXPECT_EQ(play, RGB(0x3D, 0x8B, 0xFD)) << std::hex << play;
+  // The play button's face is the accent blue.
+  const POINT play = At(Find(L"skin.App.SuperPlay").Handle, 8, 16);
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(play) == RGB(0x3D, 0x8B, 0xFD); })) << std::hex << ScreenPixel(play);
   EXPECT_TRUE(SaveWindowPng(form_, BuildFolder() + L"skin-window.png"));
 }
 
@@ -101,6 +102,35 @@ TEST_F(SkinWindow, ClickOnTheVolumeSliderSetsTheVolumeFromX) {
   EXPECT_TRUE(WaitUntil([&] { return Field(L"vol") == 52; })) << Status();  // (40 - 4) * 100 div 68
   Click(At(slider, 75, 7));
   EXPECT_TRUE(WaitUntil([&] { return Field(L"vol") == 100; })) << Status();
+}
+
+// Packs from "Skins": the shipped audio skin loads; a damaged pack and a
+// name leaving the folder fall back to the built-in skin.
+TEST_F(SkinWindow, PacksComeFromTheSkinsFolderAndDamagedOnesFallBack) {
+  const std::wstring broken = BuildFolder() + L"Skins\\Broken.kqs";
+  HANDLE f = CreateFileW(broken.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  DWORD n = 0;
+  WriteFile(f, "PK\x03\x04 damaged", 12, &n, nullptr);
+  CloseHandle(f);
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* pack;
+    COLORREF playFace;
+  } cases[] = {{L"Rurez Audio.kqs", L"pack=file", RGB(0x1F, 0xB8, 0xA6)},
+               {L"Broken.kqs", L"pack=builtin", RGB(0x3D, 0x8B, 0xFD)},
+               {L"..\\KQSkinDemo.exe", L"pack=builtin", RGB(0x3D, 0x8B, 0xFD)}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetEnvironmentVariableW(L"KQ_SKIN_NAME", c.name);
+    Start();
+    SetEnvironmentVariableW(L"KQ_SKIN_NAME", nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return Status().find(c.pack) != std::wstring::npos; })) << c.name << ": " << Status();
+    HWND play = Find(L"skin.App.SuperPlay").Handle;
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(At(play, 8, 16)) == c.playFace; }))
+        << c.name << std::hex << " " << ScreenPixel(At(play, 8, 16));
+  }
+  DeleteFileW(broken.c_str());
 }
 
 }  // namespace
