@@ -497,7 +497,8 @@ void TOptiWrapper::Load(const TSkinContext&) {
   if (!ParCtl) return;
   auto* p = ParCtl->Own(new TPanel());
   TPanel::CreateArgs a;
-  a.Bounds = Bounds(0, 0, 185, 41);
+  placement_ = Place();
+  a.Bounds = placement_.Bounds;
   a.Caption = L"PNL:" + id;
   a.DoubleBuffered = true;
   p->Create(*ParCtl, a);
@@ -506,18 +507,20 @@ void TOptiWrapper::Load(const TSkinContext&) {
   ApplyPos();
 }
 
+TPlacement TOptiWrapper::Place() const {
+  const int parentWidth = ParCtl ? ParCtl->ClientRect().Width() : 0;
+  return PlaceElement(Node->Attr(L"pos"), Node->Attr(L"size"), Node->Attr(L"align"), Node->IsAttrExists(L"pos"),
+                      Node->IsAttrExists(L"size"), Node->IsAttrExists(L"align") && ParCtl, parentWidth,
+                      Bounds(0, 0, 185, 41));
+}
+
+// The control is made at its laid-out place already (each move of a window
+// costs), so only anchors and docking are left to set.
 void TOptiWrapper::ApplyPos() {
   if (!Ctl) return;
-  const int parentWidth = ParCtl ? ParCtl->ClientRect().Width() : 0;
-  const TPlacement p = PlaceElement(Node->Attr(L"pos"), Node->Attr(L"size"), Node->Attr(L"align"),
-                                    Node->IsAttrExists(L"pos"), Node->IsAttrExists(L"size"),
-                                    Node->IsAttrExists(L"align") && ParCtl, parentWidth, Ctl->BoundsRect());
-  TAnchors anchors = p.Anchors;
-  if (!ParCtl) anchors = kDefaultAnchors;
-  Ctl->SetBounds(p.Bounds);
-  Ctl->SetAnchors(anchors);
-  if (p.Dock) Ctl->SetAlign(*p.Dock);
-  Ctl_OriginalBound = Ctl->BoundsRect();
+  Ctl->SetAnchors(placement_.Anchors);
+  if (placement_.Dock) Ctl->SetAlign(*placement_.Dock);
+  Ctl_OriginalBound = placement_.Dock ? Ctl->BoundsRect() : placement_.Bounds;
 }
 
 namespace {
@@ -525,7 +528,8 @@ namespace {
 template <class T>
 T* MakeControl(TOptiWrapper& w, T* c) {
   w.ParCtl->Own(c);
-  c->CreateCustom(*w.ParCtl, Bounds(0, 0, 185, 41));
+  w.placement_ = w.Place();
+  c->CreateCustom(*w.ParCtl, w.placement_.Bounds);
   w.Ctl = c;
   return c;
 }
@@ -911,6 +915,11 @@ TSkinParts BuildSkinParts(const std::wstring& path, const TSkinContext& ctx, TCo
     parts.FromPack = false;
     TakeSkinColors(b.ORes);
   }
+  // No drawing while the parts are put together: each window would be
+  // painted and moved several times on the way.
+  const TControl* hosts[] = {caption, controlPanel, playlistBottom};
+  for (const TControl* h : hosts)
+    if (h && h->Handle()) SendMessageW(h->Handle(), WM_SETREDRAW, FALSE, 0);
   parts.BrdOW = b.BuildControl(L"WndBorder", nullptr);
   parts.CapOW = caption ? b.BuildControl(L"Caption", caption) : nullptr;
   parts.CPOW = controlPanel ? b.BuildControl(L"CtlPanel", controlPanel) : nullptr;
@@ -918,6 +927,11 @@ TSkinParts BuildSkinParts(const std::wstring& path, const TSkinContext& ctx, TCo
   // The parts fill the panels they are built into.
   for (TOptiWrapper* w : {parts.CapOW, parts.CPOW, parts.PlOW})
     if (w && w->Ctl) w->Ctl->SetAlign(TAlign::Client);
+  for (const TControl* h : hosts) {
+    if (!h || !h->Handle()) continue;
+    SendMessageW(h->Handle(), WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(h->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
+  }
   return parts;
 }
 

@@ -217,7 +217,10 @@ class TOptiWrapper {
   TControl* Ctl = nullptr;
   TControl* ParCtl = nullptr;
   virtual void Load(const TSkinContext& ctx);
+  // Where the element goes in its parent (pos, size, align).
+  TPlacement Place() const;
   void ApplyPos();
+  TPlacement placement_;
 };
 
 // Link to the hint of a linked control ("Hint.Command.452"...).
