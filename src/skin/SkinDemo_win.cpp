@@ -153,6 +153,12 @@ class TSkinDemoForm : public TForm {
         border_->SetImage(*bmp, {v[0], v[1], v[2], v[3]}, 20);
       }
     }
+    // One fallback command button where it can be seen and clicked (the
+    // main window keeps its 36 out of sight).
+    hover_ = status_->Own(new THoverButton(100, 0, Handle()));
+    hover_->CreateCustom(*status_, Bounds(10, 10, 21, 21));
+    hover_->Name = L"hbPlay";
+    hover_->bmpBG = parts_.Builder->GetImage(L"Ft.btStop");
     // The playlist side takes the skin's playlist colours.
     playlist_->Color = parts_.Builder->ORes.MapColor(L"Color.PL", 0, clBlack);
     status_->Color = playlist_->Color;
@@ -221,6 +227,7 @@ class TSkinDemoForm : public TForm {
   TBlindNotifier& coreTimer_;
   std::vector<std::unique_ptr<TCommandPoster>>& posters_;
   TSkinParts parts_;
+  THoverButton* hover_ = nullptr;
   TTimer tick_;
   int lastCommand_ = 0;
 };

@@ -38,7 +38,7 @@ class SkinWindow : public ::testing::Test {
   std::wstring Status() { return WindowText(Find(L"lblStatus").Handle); }
   // A number of the state line ("pos=123").
   long long Field(const std::wstring& key) {
-    const std::wstring s = Status();
+    const std::wstring s = L" " + Status();
     const size_t at = s.find(L" " + key + L"=");
     return at == std::wstring::npos ? -1 : std::stoll(s.substr(at + key.size() + 2));
   }
@@ -76,6 +76,7 @@ TEST_F(SkinWindow, ClickingPlayStartsTheClipAndDraggingTheSeekBarSeeks) {
   ASSERT_NE(play, nullptr);
   MoveMouse(Center(play));
   ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.App.SuperPlay").Has(L"hovered"); }));
+  Click(Center(play), true);  // the right button shows the press but runs nothing
   Click(Center(play));
   ASSERT_TRUE(WaitUntil([&] { return Field(L"loaded") == 1 && Field(L"playing") == 1; })) << Status();
   EXPECT_NE(Status().find(L"cmd=102"), std::wstring::npos) << Status();
@@ -102,6 +103,41 @@ TEST_F(SkinWindow, ClickOnTheVolumeSliderSetsTheVolumeFromX) {
   EXPECT_TRUE(WaitUntil([&] { return Field(L"vol") == 52; })) << Status();  // (40 - 4) * 100 div 68
   Click(At(slider, 75, 7));
   EXPECT_TRUE(WaitUntil([&] { return Field(L"vol") == 100; })) << Status();
+}
+
+TEST_F(SkinWindow, BorderAnswersTheHitTestAndInsetsTheContent) {
+  const ControlInfo holder = Find(L"BrandBorderHolder");
+  EXPECT_EQ(holder.Bounds.left, 5);
+  EXPECT_EQ(holder.Bounds.top, 3);
+  EXPECT_EQ(holder.Bounds.right - holder.Bounds.left, 590);
+  EXPECT_EQ(holder.Bounds.bottom - holder.Bounds.top, 442);
+  const RECT wr = WindowRect(form_);
+  const int fw = wr.right - wr.left;
+  struct Case {
+    int x, y;
+    LRESULT want;
+  } cases[] = {{3, 3, HTTOPLEFT}, {3, 100, HTLEFT}, {100, 100, HTCLIENT}, {fw - 6, 100, HTCLIENT},
+               {fw - 5, 100, HTRIGHT}, {fw - 10, 3, HTTOPRIGHT}, {100, 447, HTBOTTOM}};
+  for (const Case& c : cases) {
+    const LRESULT got = SendMessageW(form_, WM_NCHITTEST, 0, MAKELPARAM(wr.left + c.x, wr.top + c.y));
+    EXPECT_EQ(got, c.want) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(SkinWindow, FallbackButtonPostsItsCommandOnlyForALeftClickInside) {
+  HWND hb = Find(L"hbPlay").Handle;
+  ASSERT_NE(hb, nullptr);
+  Click(Center(hb), true);
+  const RECT r = WindowRect(hb);
+  // Pressed, then the pointer leaves before the release: nothing is posted.
+  Drag(Center(hb), {r.right + 40, r.bottom + 40}, 5);
+  // A volume click behind it: once it shows, anything the drag posted would have come.
+  Click(At(Find(L"skin.slider").Handle, 40, 7));
+  ASSERT_TRUE(WaitUntil([&] { return Field(L"vol") == 52; })) << Status();
+  EXPECT_EQ(Field(L"cmd"), 0) << Status();
+  Click(Center(hb));
+  ASSERT_TRUE(WaitUntil([&] { return Field(L"cmd") == 100; })) << Status();
+  EXPECT_EQ(Field(L"loaded"), 0);  // only command 100 came, never the play command of another control
 }
 
 // Packs from "Skins": the shipped audio skin loads; a damaged pack and a
