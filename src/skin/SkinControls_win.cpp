@@ -15,6 +15,12 @@ TSkinGlobals& SkinGlobals() {
   return g;
 }
 
+TCtlTextSettings FindCtlTextSettings(const std::wstring& templ) {
+  for (const TCtlTextSettings& t : SkinGlobals().CtlTextSettings)
+    if (t.id == templ) return t;
+  return {};
+}
+
 // --- drawing ---
 
 const TBitmap* SkinBitmap(const TOptiImage* img) {
@@ -185,54 +191,37 @@ void TOptiText::Paint(TCanvas& canvas) {
       DrawAreaRect(OFnt->arCh, canvas, p.Src, {p.X, r.Top, p.X + p.Width, r.Bottom});
     return;
   }
-  canvas.Font.Name = FontName.empty() ? L"Tahoma" : FontName;
-  canvas.Font.Style = FontBold.empty() || FontBold == L"1" ? fsBold : 0;
+  // Texts share the settings of the first text loaded with the same template.
+  const TCtlTextSettings set = FindCtlTextSettings(Txt);
+  canvas.Font.Name = set.Font.empty() ? L"Tahoma" : set.Font;
+  canvas.Font.Style = set.FontBold.empty() || set.FontBold == L"1" ? fsBold : 0;
   canvas.Font.Size = 8;
-  if (!FontSize.empty()) {
-    const TPoint sz = Str2Point(L"0," + FontSize);
+  if (!set.FontSize.empty()) {
+    const TPoint sz = Str2Point(L"0," + set.FontSize);
+    if (sz.y <= 0) return;  // a size that is not a number draws nothing
     canvas.Font.Size = sz.y;
   }
   TSkinGlobals& g = SkinGlobals();
   canvas.Font.Color = g.WindowActive ? g.SkinCaptionColor : g.SkinCaptionColorInactive;
   canvas.SetTransparentText(true);
   std::wstring s = DispTxt;
-  if (FontPerm == L"1" && ctx_.Player) s = ctx_.Player->SysText(Txt);
+  if (SameTextAscii(set.id, Txt) && set.FontPerm == L"1" && ctx_.Player) s = ctx_.Player->SysText(Txt);
   const int avail = r.Width() - marginL - marginR;
   if (avail < 20) return;
   int x = marginL;
   if (canvas.TextWidth(s) > avail) {
-    const std::uint32_t now = GetTickCount();
-    if (!hoveredReload_ && Hovered()) g.MarqueeStartTick = 0;
-    if (g.MarqueeStartTick == 0) {
-      g.MarqueeStartTick = now ? now : 1;
-      g.MarqueePauseTick = 0;
-      hoveredReload_ = Hovered();
-    }
-    if (now - g.MarqueeStartTick >= 300 && hoveredReload_) {
-      const int d = int((now - g.MarqueeStartTick - 300) / 30);
-      x = marginL - d;
-      while (x < marginL && !s.empty()) {
-        if (canvas.TextWidth(s) <= avail) {
-          if (g.MarqueePauseTick == 0) g.MarqueePauseTick = now ? now : 1;
-          if (now - g.MarqueePauseTick > 3000) g.MarqueeStartTick = 0;
-          x = marginL;
-          break;
-        }
-        x += canvas.TextWidth(s.substr(0, 1));
-        s.erase(0, 1);
-      }
-      if (x < marginL) x = marginL;
-    }
-    if (g.MarqueePauseTick == 0) s += L"...";
-    while (s.size() > 3 && canvas.TextWidth(s) > avail) {
-      g.MarqueePauseTick = 0;
-      s.erase(s.size() - 4, 1);
-    }
+    TMarqueeClock clock{g.MarqueeStartTick, g.MarqueePauseTick};
+    const TMarqueeView v = MarqueeText(s, avail, marginL, Hovered(), hoveredReload_, GetTickCount(), clock,
+                                       [&canvas](std::wstring_view t) { return canvas.TextWidth(std::wstring(t)); });
+    g.MarqueeStartTick = clock.Start;
+    g.MarqueePauseTick = clock.Pause;
+    s = v.Text;
+    x = v.X;
   } else {
     const int w = canvas.TextWidth(s);
     x = TextAlign == TAlignText::Left ? 0 : TextAlign == TAlignText::Right ? r.Width() - w : (r.Width() - w) / 2;
   }
-  const int y = Str2Point(L"0," + (TopDelta.empty() ? std::wstring(L"0") : TopDelta)).y;
+  const int y = Str2Point(L"0," + (set.TopDelta.empty() ? std::wstring(L"0") : set.TopDelta)).y;
   if (!s.empty()) canvas.TextOut(x, y, s);
 }
 
@@ -572,9 +561,10 @@ class TOptiTextWrapper : public TOptiWrapper {
   void Load(const TSkinContext& ctx) override {
     if (!ParCtl) return;
     auto* t = MakeControl(*this, new TOptiText(ctx));
+    TCtlTextSettings set;
     if (Node->IsAttrExists(L"font")) {
       t->OFnt = ORes->GetFont(Node->Attr(L"font"));
-      t->FontName = Node->Attr(L"font");
+      set.Font = Node->Attr(L"font");
     }
     t->Txt = text;
     if (Node->IsAttrExists(L"margins_lr")) {
@@ -582,9 +572,10 @@ class TOptiTextWrapper : public TOptiWrapper {
       t->marginL = m.x;
       t->marginR = m.y;
     }
-    t->FontSize = Node->Attr(L"fontsz");
-    t->FontBold = Node->IsAttrExists(L"bold") ? Node->Attr(L"bold") : std::wstring();
-    t->TopDelta = Node->Attr(L"top_delta");
+    set.id = t->Txt;
+    set.FontSize = Node->Attr(L"fontsz");
+    set.FontBold = Node->Attr(L"bold");
+    set.TopDelta = Node->Attr(L"top_delta");
     const std::wstring align = LowerCaseAscii(Node->Attr(L"align"));
     t->TextAlign = align == L"left"     ? TOptiText::TAlignText::Left
                    : align == L"right"  ? TOptiText::TAlignText::Right
@@ -592,7 +583,8 @@ class TOptiTextWrapper : public TOptiWrapper {
                                         : TOptiText::TAlignText::None;
     if (Node->IsAttrExists(L"bg")) t->arBG = AreaAttr(*this, L"bg");
     if (Node->IsAttrExists(L"bgsplit")) t->BGSplit = Str2Point(Node->Attr(L"bgsplit"));
-    t->FontPerm = Node->Attr(L"variable");
+    set.FontPerm = Node->Attr(L"variable");
+    SkinGlobals().CtlTextSettings.push_back(set);
     TColor bg = MakeColor(0, 0, 128);
     if (!t->arBG.Empty()) {
       TOptiArea whole = t->arBG;
@@ -894,6 +886,7 @@ void TakeSkinColors(const TOptiResource& res) {
 TSkinParts BuildSkinParts(const std::wstring& path, const TSkinContext& ctx, TControl* caption,
                           TControl* controlPanel, TControl* playlistBottom) {
   TSkinParts parts;
+  SkinGlobals().CtlTextSettings.clear();
   parts.Builder = std::make_unique<TOptiBuilder>(ctx);
   TOptiBuilder& b = *parts.Builder;
   const std::string builtin = BuiltinSkinBytes();

@@ -39,6 +39,11 @@ class ISkinPlayer {
   virtual void RunCommand(int /*command*/) {}
 };
 
+// The font settings of one text control as loaded (`id` is its template).
+struct TCtlTextSettings {
+  std::wstring id, Font, FontSize, TopDelta, FontBold, FontPerm;
+};
+
 // Program-wide skin state (one control panel, one seek bar, one slider).
 struct TSkinGlobals {
   TColor SkinCaptionColor = clWhite, SkinCaptionColorInactive = MakeColor(192, 192, 192);
@@ -54,7 +59,11 @@ struct TSkinGlobals {
   TPoint ChapterPos{1, 18};
   TOptiArea BoostFill2, BoostFill3;
   std::uint32_t MarqueeStartTick = 0, MarqueePauseTick = 0;
+  // One entry per text control loaded, emptied at every skin load.
+  std::vector<TCtlTextSettings> CtlTextSettings;
 };
+// The first entry whose template equals `templ` exactly; an empty one when none.
+TCtlTextSettings FindCtlTextSettings(const std::wstring& templ);
 TSkinGlobals& SkinGlobals();
 
 // The windows side's bitmap of a pack picture (made on first use, kept with
@@ -138,7 +147,6 @@ class TOptiText : public TOptiControl {
   TPoint BGSplit;
   enum class TAlignText { None, Left, Right, Center } TextAlign = TAlignText::None;
   int marginL = 10, marginR = 10;
-  std::wstring FontName, FontSize, FontBold, TopDelta, FontPerm;
   TRect OriginalBoundaries;
   void BindModel();
   void Refresh() { Invalidate(); }

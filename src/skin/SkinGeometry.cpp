@@ -169,4 +169,37 @@ std::pair<int, int> SkipBandX(std::int64_t startMs, std::int64_t endMs, std::int
           static_cast<int>(std::nearbyint(double(endMs) * k)) + 14};
 }
 
+TMarqueeView MarqueeText(std::wstring s, int avail, int marginL, bool hovered, bool& hoveredReload,
+                         std::uint32_t now, TMarqueeClock& clock,
+                         const std::function<int(std::wstring_view)>& width) {
+  int x = marginL;
+  if (now == 0) now = 1;  // 0 means "not running"
+  if (!hoveredReload && hovered) clock.Start = 0;
+  if (clock.Start == 0) {
+    clock.Start = now;
+    clock.Pause = 0;
+    hoveredReload = hovered;
+  }
+  if (now - clock.Start >= 300 && hoveredReload) {
+    const int d = static_cast<int>((now - clock.Start - 300) / 30);
+    x = marginL - d;
+    while (x < marginL && !s.empty()) {
+      if (width(s) <= avail) {
+        if (clock.Pause == 0) clock.Pause = now;
+        if (now - clock.Pause > 3000) clock.Start = 0;
+        x = marginL;
+        break;
+      }
+      x += width(std::wstring_view(s).substr(0, 1));
+      s.erase(0, 1);
+    }
+  }
+  if (clock.Pause == 0) s += L"...";
+  while (s.size() > 3 && width(s) > avail) {
+    clock.Pause = 0;
+    s.erase(s.size() - 4, 1);
+  }
+  return {s, x};
+}
+
 }  // namespace kq

@@ -3,6 +3,8 @@
 // parent, nine-slice and border cells, button state rows, the volume and
 // seek formulas and the seek bar's scale. Platform-free.
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,5 +74,20 @@ std::wstring ScaleLabel(std::int64_t t);
 
 // Left and right x of a skip interval (ms) on a bar of width w.
 std::pair<int, int> SkipBandX(std::int64_t startMs, std::int64_t endMs, std::int64_t durationMs, int w);
+
+// The long-text display of a skin text: a text wider than `avail` shows its
+// beginning and "..." until hovered; hovered it scrolls one pixel every 30 ms
+// after 300 ms, rests 3 s once its end shows, then starts again. The two
+// clocks are shared by all texts (0 = not running).
+struct TMarqueeClock {
+  std::uint32_t Start = 0, Pause = 0;
+};
+struct TMarqueeView {
+  std::wstring Text;
+  int X = 0;
+};
+TMarqueeView MarqueeText(std::wstring s, int avail, int marginL, bool hovered, bool& hoveredReload,
+                         std::uint32_t now, TMarqueeClock& clock,
+                         const std::function<int(std::wstring_view)>& width);
 
 }  // namespace kq

@@ -135,5 +135,37 @@ TEST(SkinGeometry, SkipBand) {
   EXPECT_EQ(SkipBandX(0, 0, 0, 400), (std::pair<int, int>{0, 0}));
 }
 
+TEST(SkinGeometry, LongTextShowsItsBeginningThenScrollsWhenHovered) {
+  const auto width = [](std::wstring_view t) { return int(t.size()) * 5; };  // 5 pixels a character
+  const std::wstring title = L"abcdefghijklmnopqrst";  // 100 pixels into 70 (a 90-pixel text, margins 10)
+  TMarqueeClock clock;
+  bool reload = false;
+  // Not hovered: the beginning and "..." within 70 pixels, at the margin.
+  TMarqueeView v = MarqueeText(title, 70, 10, false, reload, 1000, clock, width);
+  EXPECT_EQ(v.Text, L"abcdefghijk...");
+  EXPECT_EQ(v.X, 10);
+  EXPECT_EQ(MarqueeText(title, 70, 10, false, reload, 5000, clock, width).Text, L"abcdefghijk...");
+
+  // Hovered: the cycle restarts; still for 300 ms, then one step every 30 ms.
+  struct Step {
+    std::uint32_t at;
+    const wchar_t* text;
+    int x;
+  } steps[] = {{10000, L"abcdefghijk...", 10}, {10299, L"abcdefghijk...", 10}, {10300, L"abcdefghijk...", 10},
+               {10330, L"bcdefghijkl...", 14}, {10360, L"bcdefghijkl...", 13},
+               {10300 + 31 * 30, L"ghijklmnopqrst", 10},  // the end shows: resting, no "..."
+               {10300 + 31 * 30 + 3000, L"ghijklmnopqrst", 10}};
+  for (const Step& s : steps) {
+    v = MarqueeText(title, 70, 10, true, reload, s.at, clock, width);
+    EXPECT_EQ(v.Text, s.text) << s.at;
+    EXPECT_EQ(v.X, s.x) << s.at;
+  }
+  // More than 3 s at rest ends the cycle: the next paint starts from the beginning.
+  v = MarqueeText(title, 70, 10, true, reload, 10300 + 31 * 30 + 3001, clock, width);
+  EXPECT_EQ(clock.Start, 0u);
+  v = MarqueeText(title, 70, 10, true, reload, 14300, clock, width);
+  EXPECT_EQ(v.Text, L"abcdefghijk...");
+}
+
 }  // namespace
 }  // namespace kq

@@ -81,6 +81,10 @@ TEST_F(SkinWindow, ClickingPlayStartsTheClipAndDraggingTheSeekBarSeeks) {
   ASSERT_TRUE(WaitUntil([&] { return Field(L"loaded") == 1 && Field(L"playing") == 1; })) << Status();
   EXPECT_NE(Status().find(L"cmd=102"), std::wstring::npos) << Status();
   ASSERT_TRUE(WaitUntil([&] { return Field(L"pos") > 0; })) << "the clip does not run: " << Status();
+  // The caption's title follows on the next tick.
+  EXPECT_TRUE(WaitUntil([&] {
+    return Find(L"skin.text.{TITLE}").Line.find(L"text=Generated clip - KQ") != std::wstring::npos;
+  })) << Find(L"skin.text.{TITLE}").Line;
 
   const ControlInfo seeker = Find(L"skin.seeker");
   const int w = seeker.Bounds.right - seeker.Bounds.left;
