@@ -1,5 +1,6 @@
 #include "skin/SkinControls_win.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -179,7 +180,59 @@ void TOptiText::BindModel() {
 
 void TOptiText::UpdateText() {
   if (ctx_.Player) DispTxt = ctx_.Player->SysText(Txt);
+  if (TextAlign == TAlignText::Center && UpperCaseAscii(Txt).find(L"{TITLE}") != std::wstring::npos && Handle())
+    PlaceTitle();
   Invalidate();
+}
+
+// The centred window title: centred on the whole window, and squeezed
+// between the caption's buttons when it would run into the right ones.
+void TOptiText::PlaceTitle() {
+  RECT wr;
+  GetWindowRect(GetAncestor(Handle(), GA_ROOT), &wr);
+  int width = 0;
+  if (HDC dc = GetDC(Handle())) {
+    TCanvas c(dc);
+    const TCtlTextSettings set = FindCtlTextSettings(Txt);
+    c.Font.Name = set.Font.empty() ? L"Tahoma" : set.Font;
+    c.Font.Style = set.FontBold.empty() || set.FontBold == L"1" ? fsBold : 0;
+    const TPoint sz = Str2Point(L"0," + (set.FontSize.empty() ? std::wstring(L"8") : set.FontSize));
+    c.Font.Size = sz.y > 0 ? sz.y : 8;
+    width = c.TextWidth(DispTxt);
+    ReleaseDC(Handle(), dc);
+  }
+  int left = std::max(0, static_cast<int>(wr.right - wr.left) / 2 - width / 2);
+  if (!ctx_.Builder) return;
+  const TOptiWrapper* title = nullptr;
+  for (const auto& w : ctx_.Builder->Controls) {
+    if (w->id.empty() && SameTextAscii(w->ParentID, L"Caption") && dynamic_cast<TOptiText*>(w->Ctl) &&
+        UpperCaseAscii(w->text).find(L"{TITLE}") != std::wstring::npos) {
+      title = w.get();
+      break;
+    }
+  }
+  if (title) {
+    const TRect tb = static_cast<TOptiText*>(title->Ctl)->OriginalBoundaries;
+    int sum = 0, rightLimit = 0, nbLeft = 0, nbWidth = 0;
+    for (const auto& w : ctx_.Builder->Controls) {
+      auto* b = dynamic_cast<TOptiButton*>(w->Ctl);
+      if (!w->id.empty() || !SameTextAscii(w->ParentID, L"Caption") || !b) continue;
+      sum += b->Width();
+      const TRect ob = b->OriginalBoundaries;
+      const bool level = std::abs(tb.Top - ob.Top) < ob.Height();
+      if (rightLimit == 0 && ob.Left >= tb.Left && level) rightLimit = b->Left();
+      if (ob.Left <= tb.Left && level) {
+        nbLeft = b->Left();
+        nbWidth = b->Width();
+      }
+    }
+    if (sum > 0 && rightLimit > 0 && left + width > rightLimit) {
+      width = rightLimit - nbLeft - nbWidth;
+      left = nbLeft + nbWidth;
+    }
+  }
+  const TRect now = BoundsRect();
+  if (now.Left != left || now.Width() != width) SetBounds(left, now.Top, width, now.Height());
 }
 
 void TOptiText::Paint(TCanvas& canvas) {

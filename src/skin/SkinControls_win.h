@@ -156,6 +156,7 @@ class TOptiText : public TOptiControl {
   void Paint(TCanvas& canvas) override;
   bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
   std::wstring DescribeState() const override { return L"text=" + DispTxt; }
+  void PlaceTitle();
 
  private:
   TSkinContext ctx_;

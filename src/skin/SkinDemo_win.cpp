@@ -47,7 +47,8 @@ class TDemoPlayer : public ISkinPlayer {
     };
     put(L"{POS}", Clock(Pos));
     put(L"{DUR}", Clock(Dur));
-    put(L"{TITLE}", Loaded ? L"Generated clip - KQ" : L"KQ");
+    const wchar_t* title = _wgetenv(L"KQ_DEMO_TITLE");
+    put(L"{TITLE}", title ? title : Loaded ? L"Generated clip - KQ" : L"KQ");
     return out;
   }
 };

@@ -156,7 +156,7 @@ TEST(SkinResource, RootAttributes) {
 TEST(SkinResource, DamagedPacksAreRefused) {
   const std::string png = TestPicture(4, 4, 0x808080).Png();
   std::string huge = TestPicture(2, 2, 0).Png();  // stated 5000 x 2 in its header
-  huge[16] = 0; huge[17] = 0; huge[18] = 0x13; huge[19] = 0x88;
+  huge[16] = 0; huge[17] = 0; huge[18] = 0x13; huge[19] = static_cast<char>(0x88);
   struct Case {
     const char* what;
     std::string pack;

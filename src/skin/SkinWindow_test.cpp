@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/ZipReader.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
 #include "support/WindowDriver.h"
@@ -171,6 +172,54 @@ TEST_F(SkinWindow, PacksComeFromTheSkinsFolderAndDamagedOnesFallBack) {
         << c.name << std::hex << " " << ScreenPixel(At(play, 8, 16));
   }
   DeleteFileW(broken.c_str());
+}
+
+// A pack in a folder whose caption title is centred: on the whole window
+// while it is short, squeezed between the caption buttons when long.
+TEST_F(SkinWindow, CentredTitleSqueezesBetweenTheCaptionButtons) {
+  const std::wstring folder = BuildFolder() + L"Skins\\CenterTitle";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  ZipReader zip;
+  ASSERT_TRUE(zip.OpenFile(BuildFolder() + L"Skins\\Rurez Audio.kqs"));
+  for (size_t i = 0; i < zip.Members().size(); ++i) {
+    std::string bytes;
+    ASSERT_TRUE(zip.Extract(i, bytes));
+    if (zip.Members()[i].name == L"interface.xml") {
+      const std::string from = "text=\"{TITLE}\"";
+      const size_t at = bytes.find(from);
+      ASSERT_NE(at, std::string::npos);
+      bytes.replace(at, from.size(), from + " align=\"center\"");
+    }
+    const std::wstring path = folder + L"\\" + zip.Members()[i].name;
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+    CloseHandle(f);
+  }
+  struct Case {
+    const wchar_t* title;
+    bool squeezed;
+  } cases[] = {{L"Short", false}, {L"A very long title of a clip that will never fit between the caption buttons of "
+                                   L"this window, however wide it may be made", true}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetEnvironmentVariableW(L"KQ_SKIN_NAME", L"CenterTitle");
+    SetEnvironmentVariableW(L"KQ_DEMO_TITLE", c.title);
+    Start();
+    SetEnvironmentVariableW(L"KQ_SKIN_NAME", nullptr);
+    SetEnvironmentVariableW(L"KQ_DEMO_TITLE", nullptr);
+    ASSERT_NE(Status().find(L"pack=file"), std::wstring::npos) << Status();
+    const RECT wr = WindowRect(form_);
+    const int half = (wr.right - wr.left) / 2;
+    const bool placed = WaitUntil([&] {
+      const RECT b = Find(L"skin.text.{TITLE}").Bounds;
+      return c.squeezed ? b.left == 70 && b.right == 590 - 70
+                        : std::abs((b.left + b.right) / 2 - half) <= 1 && b.right - b.left < 200;
+    });
+    const RECT b = Find(L"skin.text.{TITLE}").Bounds;
+    EXPECT_TRUE(placed) << c.title << ": " << b.left << ".." << b.right;
+  }
 }
 
 }  // namespace
