@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -292,7 +293,7 @@ TEST(FirstRun, OptionsDialogChoicesBuildThePreferencesAndTheSecondStartLoadsThem
     // Sorted by their names: Deutsch, English; the system's language is selected.
     EXPECT_EQ(s.Find(L"LngLst")->Number(L"count"), 2);
     EXPECT_EQ(s.Find(L"LngLst")->Number(L"index"), 1);
-    // The built-in item (without its pack for now) and the folder skin.
+    // The built-in item and the folder skin.
     EXPECT_EQ(s.Find(L"SknLst")->Number(L"count"), 2);
     EXPECT_EQ(s.Find(L"SknLst")->Number(L"index"), 0);
 
@@ -332,10 +333,13 @@ TEST(FirstRun, OptionsDialogChoicesBuildThePreferencesAndTheSecondStartLoadsThem
   EXPECT_TRUE(Contains(prefs, "<Codecs [^>]*\\bUseInternal=\"0\""));
   EXPECT_TRUE(Contains(prefs, "\\bH264DXVA=\"0\"")) << "a codec switch kept the internal choice";
   const auto firstLog = LogLines(perUser.File(L"KQ.log"));
+  // The built-in pack carries its preview and its information, so only the
+  // folder skin is read from the disk.
+  EXPECT_EQ(std::count_if(firstLog.begin(), firstLog.end(),
+                          [](const std::wstring& l) { return l.find(L"unable to read SkinInfo.txt") != std::wstring::npos; }),
+            0);
   EXPECT_EQ(FirstOutOfOrder(firstLog, {L"+TCore.InitPrefs", L"TfrmStartOpts.CreateParams", L"+LoadSortedLangs",
-                                       L"-LoadSortedLangs", L"TfrmStartOpts.Prepare: unable to read/load preview.png",
-                                       L"TfrmStartOpts.Prepare: unable to read SkinInfo.txt",
-                                       L"Parsing skin from directory: " + folder.Path() + L"Skins\\Plain",
+                                       L"-LoadSortedLangs", L"Parsing skin from directory: " + folder.Path() + L"Skins\\Plain",
                                        L"-TCore.InitPrefs", L"=== Application is responsible"}),
             L"");
 

@@ -1,0 +1,205 @@
+#include "skin/SkinGeometry.h"
+
+#include <cmath>
+
+namespace kq {
+
+std::vector<TCellCopy> NineSliceCells(const TRect& src, TPoint split, const TRect& dst) {
+  const int w = src.Width(), h = src.Height();
+  const int sx[4] = {src.Left, src.Left + split.x, src.Left + split.x + 1, src.Left + w};
+  const int sy[4] = {src.Top, src.Top + split.y, src.Top + split.y + 1, src.Top + h};
+  const int dx[4] = {dst.Left, dst.Left + split.x, dst.Right - (w - split.x - 1), dst.Right};
+  const int dy[4] = {dst.Top, dst.Top + split.y, dst.Bottom - (h - split.y - 1), dst.Bottom};
+  std::vector<TCellCopy> out;
+  out.reserve(9);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      out.push_back({{sx[j], sy[i], sx[j + 1], sy[i + 1]}, {dx[j], dy[i], dx[j + 1], dy[i + 1]}});
+    }
+  }
+  return out;
+}
+
+std::vector<TCellCopy> BorderCells(int bw, int bh, int fw, int fh, TPoint lt, TPoint rb) {
+  const int sx[5] = {0, 5, lt.x, bw - rb.x, bw};
+  const int sy[5] = {0, 5, lt.y, bh - rb.y, bh};
+  const int dx[5] = {0, 5, lt.x, fw - rb.x, fw};
+  const int dy[5] = {0, 5, lt.y, fh - rb.y, fh};
+  std::vector<TCellCopy> out;
+  out.reserve(16);
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      out.push_back({{sx[j], sy[i], sx[j + 1], sy[i + 1]}, {dx[j], dy[i], dx[j + 1], dy[i + 1]}});
+    }
+  }
+  return out;
+}
+
+int BorderHitTest(int x, int y, int fw, int fh) {
+  int r = htClient;
+  if (x < 5) r = htLeft;
+  if (y < 5) r = htTop;
+  if (x > fw - 6) r = htRight;
+  if (y > fh - 6) r = htBottom;
+  if (r != htClient) {
+    if (x < 15 && y < 15) r = htTopLeft;
+    if (y < 15 && x > fw - 16) r = htTopRight;
+    if (x < 15 && y > fh - 16) r = htBottomLeft;
+    if (y > fh - 16 && x > fw - 16) r = htBottomRight;
+  }
+  return r;
+}
+
+TPlacement PlaceElement(const std::wstring& pos, const std::wstring& size, const std::wstring& align,
+                        bool hasPos, bool hasSize, bool hasAlign, int parentWidth, const TRect& current) {
+  TPlacement p;
+  int left = current.Left, top = current.Top, width = current.Width(), height = current.Height();
+  if (hasPos) {
+    const TPoint xy = Str2Point(pos);
+    left = xy.x;
+    if (xy.x < 0) {
+      p.Anchors = TAnchors((p.Anchors & ~akLeft) | akRight);
+      left = parentWidth + xy.x;
+    }
+    top = xy.y;
+  }
+  if (hasSize) {
+    const TPoint wh = Str2Point(size);
+    width = wh.x;
+    if (wh.x < 0) {
+      p.Anchors = TAnchors(p.Anchors | akRight);
+      width = parentWidth + wh.x - left;
+    }
+    height = wh.y;
+  }
+  if (hasAlign) {
+    if (align == L"center") {
+      p.Anchors = TAnchors(p.Anchors & ~(akLeft | akRight));
+      left = parentWidth / 2 - width / 2;
+      p.Centered = true;
+    } else if (align == L"left") {
+      p.Dock = TAlign::Left;
+    } else if (align == L"right") {
+      p.Dock = TAlign::Right;
+    } else if (align == L"top") {
+      p.Dock = TAlign::Top;
+    } else if (align == L"bottom") {
+      p.Dock = TAlign::Bottom;
+    } else if (align == L"custom" || align == L"none") {
+      p.Dock = TAlign::None;
+    }
+  }
+  p.Bounds = Bounds(left, top, width, height);
+  return p;
+}
+
+TRect ButtonSource(const TRect& area, int w, int h, bool hovered, bool pressed, bool on) {
+  const int row = (hovered ? 1 : 0) + (pressed ? 1 : 0);
+  const int x = area.Left + (on ? w + 1 : 0);
+  const int y = area.Top + (h + 1) * row;
+  return Bounds(x, y, w, h);
+}
+
+int VolumeFromX(int x, int w, int m) {
+  if (w - 10 == 0) return 0;
+  int v = (x - 4) * m / (w - 10);
+  if (v < 0) v = 0;
+  if (v > m) v = m;
+  return v;
+}
+
+int VolumeFillX(int w, int thumbWidth, std::int64_t v, int m) {
+  if (m <= 0) return 0;
+  return static_cast<int>((w - thumbWidth) * v / m);
+}
+
+std::int64_t PositionFromX(int x, int w, std::int64_t durationMs) {
+  if (w - 24 == 0) return 0;
+  return std::int64_t(x - 12) * durationMs / (w - 24);
+}
+
+int SeekFillX(int w, std::int64_t pos, std::int64_t max) {
+  if (max <= 0) return 0;
+  return static_cast<int>((w - 23) * pos / max);
+}
+
+std::int64_t ScaleStep(int d, std::int64_t max) {
+  static constexpr std::int64_t kSec = 10'000'000;
+  static constexpr std::int64_t kSteps[] = {kSec,        5 * kSec,    10 * kSec,   15 * kSec,   30 * kSec,
+                                            60 * kSec,   300 * kSec,  600 * kSec,  900 * kSec,  1800 * kSec,
+                                            3600 * kSec, 7200 * kSec, 18000 * kSec};
+  const int n = d / 42;
+  std::int64_t s = n <= 1 ? max : max / (n - 1);
+  if (s < kSteps[0]) return kSteps[0];
+  for (size_t i = 0; i + 1 < std::size(kSteps); ++i) {
+    if (s > kSteps[i] && s < kSteps[i + 1]) return kSteps[i + 1];
+  }
+  return s;
+}
+
+std::wstring ScaleLabel(std::int64_t t) {
+  const std::int64_t secs = t / 10'000'000;
+  auto two = [](std::int64_t v) { return (v < 10 ? L"0" : L"") + std::to_wstring(v); };
+  if (secs >= 3600) return std::to_wstring(secs / 3600) + L":" + two(secs / 60 % 60) + L":" + two(secs % 60);
+  return two(secs / 60) + L":" + two(secs % 60);
+}
+
+std::vector<TScaleMark> ScaleMarks(int l, int w, std::int64_t max, int digitsX, int digitsXLong) {
+  std::vector<TScaleMark> out;
+  const int d = w - 28;
+  if (max <= 0 || d <= 0) return out;
+  const std::int64_t s = ScaleStep(d, max);
+  for (std::int64_t i = 0; i <= max / s; ++i) {
+    for (int j = 1; j <= 4; ++j) {
+      const std::int64_t t = i * s + s * j / 5;
+      if (t < max) out.push_back({static_cast<int>(l + 14 + d * t / max), false, {}, 0});
+    }
+    const int x = static_cast<int>(l + 14 + d * (i * s) / max);
+    const bool longLabel = i * s >= 3600ll * 10'000'000;
+    out.push_back({x, true, ScaleLabel(i * s), x + (longLabel ? digitsXLong : digitsX)});
+  }
+  out.push_back({l + w - 14, true, {}, 0});
+  return out;
+}
+
+std::pair<int, int> SkipBandX(std::int64_t startMs, std::int64_t endMs, std::int64_t durationMs, int w) {
+  if (durationMs <= 0) return {0, 0};
+  const double k = double(w - 28) / double(durationMs);
+  return {static_cast<int>(std::nearbyint(double(startMs) * k)) + 14,
+          static_cast<int>(std::nearbyint(double(endMs) * k)) + 14};
+}
+
+TMarqueeView MarqueeText(std::wstring s, int avail, int marginL, bool hovered, bool& hoveredReload,
+                         std::uint32_t now, TMarqueeClock& clock,
+                         const std::function<int(std::wstring_view)>& width) {
+  int x = marginL;
+  if (now == 0) now = 1;  // 0 means "not running"
+  if (!hoveredReload && hovered) clock.Start = 0;
+  if (clock.Start == 0) {
+    clock.Start = now;
+    clock.Pause = 0;
+    hoveredReload = hovered;
+  }
+  if (now - clock.Start >= 300 && hoveredReload) {
+    const int d = static_cast<int>((now - clock.Start - 300) / 30);
+    x = marginL - d;
+    while (x < marginL && !s.empty()) {
+      if (width(s) <= avail) {
+        if (clock.Pause == 0) clock.Pause = now;
+        if (now - clock.Pause > 3000) clock.Start = 0;
+        x = marginL;
+        break;
+      }
+      x += width(std::wstring_view(s).substr(0, 1));
+      s.erase(0, 1);
+    }
+  }
+  if (clock.Pause == 0) s += L"...";
+  while (s.size() > 3 && width(s) > avail) {
+    clock.Pause = 0;
+    s.erase(s.size() - 4, 1);
+  }
+  return {s, x};
+}
+
+}  // namespace kq
