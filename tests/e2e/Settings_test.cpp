@@ -1,0 +1,189 @@
+// The settings window in the running player: command 450 opens it, a page's
+// change reaches "KQ.xml" through OK, a value that cannot be stored keeps
+// every preference as it was and is pointed at, and Defaults asks for the
+// restart. Screenshots of two pages go to build/shots.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "commands/CommandMessages_win.h"
+#include "e2e/PlayerSession.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+constexpr wchar_t kConfigClass[] = L"KQConfig";
+
+std::wstring ShotPath(const std::wstring& name) {
+  const std::filesystem::path dir = std::filesystem::path(BuildFolder()) / ".." / ".." / "shots";
+  std::filesystem::create_directories(dir);
+  return (dir / name).wstring();
+}
+
+// The window painted as it now is, then saved.
+bool Shot(HWND window, const std::wstring& name) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
+  return SaveWindowPng(window, ShotPath(name));
+}
+
+bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+class SettingsWindow : public ::testing::Test {
+ protected:
+  void SetUp() override { EnableTestHooks(); }
+
+  // Opens the window by its command and waits until it is shown.
+  HWND Open(Session& s, HWND main) {
+    pid_ = WindowProcess(main);
+    // The command is the program's own: only the test hook may send it.
+    EXPECT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, KQC_APPLICATION_PREFERENCES, 0));
+    HWND config = nullptr;
+    WaitUntil([&] { return (config = FindProcessWindow(pid_, kConfigClass)) && IsWindowVisible(config); }, 20000);
+    if (!config) {
+      const std::wstring log = s.Log();
+      ADD_FAILURE() << "log: " << Narrow(log.substr(log.size() > 3000 ? log.size() - 3000 : 0));
+    }
+    return config;
+  }
+  HWND Item(HWND config, const std::wstring& name) {
+    const FormState st = DescribeForm(config);
+    const ControlInfo* c = st.Find(name);
+    return c ? c->Handle : nullptr;
+  }
+  bool WaitClosed() {
+    return WaitUntil([&] { return !FindProcessWindow(pid_, kConfigClass); }, 10000);
+  }
+  static std::wstring Pref(Session& s, const wchar_t* key) {
+    CXMLPrefs prefs;
+    if (!prefs.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP")) return L"<no KQ.xml>";
+    return prefs.ReadString(key);
+  }
+
+  DWORD pid_ = 0;
+};
+
+TEST_F(SettingsWindow, CommandOpensItAndOkWritesTheChangedCheckBox) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 8);
+    p.WriteBool(L"Core.UpdateCheckEnabled", true);
+    p.WriteBool(L"FrontEnd.Expert", true);
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr) << "command 450 showed no settings window";
+  EXPECT_EQ(WindowText(config), L"Settings");
+  EXPECT_FALSE(IsWindowEnabled(main)) << "the window is modal";
+
+  const FormState st = DescribeForm(config);
+  ASSERT_TRUE(st.Ok());
+  ASSERT_NE(st.Find(L"CPSystem"), nullptr) << "the stored page is the one shown";
+  for (const wchar_t* expert : {L"pbtnExport", L"pbtnImport", L"pbtnExpert"}) ASSERT_NE(st.Find(expert), nullptr);
+  HWND box = st.Find(L"cbCheckUpdates")->Handle;
+  ASSERT_TRUE(Checked(box));
+  ClickWindow(box);
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 5000));
+  // Both tabs of the page, for a person to look at.
+  EXPECT_TRUE(Shot(config, L"settings-system-tray.png"));
+  HWND tabs = st.Find(L"pcTabs")->Handle;
+  // The first tab's header takes the focus; the arrow key turns to the next.
+  const RECT r = WindowRect(tabs);
+  Click(POINT{r.left + 20, r.top + 10});
+  PressKey(VK_RIGHT);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(Item(config, L"cbMultiUser")); }, 5000));
+  EXPECT_TRUE(Shot(config, L"settings-system-misc.png"));
+
+  ClickWindow(st.Find(L"btOK")->Handle);
+  ASSERT_TRUE(WaitClosed());
+  EXPECT_TRUE(IsWindowEnabled(main));
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Core.UpdateCheckEnabled"), L"0");
+  EXPECT_EQ(Pref(s, L"Config.ActiveTabSystem"), L"1");
+}
+
+TEST_F(SettingsWindow, ABadValueKeepsEveryPreferenceAndIsPointedAt) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 2);
+    p.WriteBool(L"OnStart.OpenPlay", false);
+    p.WriteBool(L"OnOpen.Resize", true);
+    p.WriteString(L"OnOpen.MaxWidthResize", L"0");
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  const FormState st = DescribeForm(config);
+  ASSERT_NE(st.Find(L"CPEvents"), nullptr);
+  HWND openPlay = st.Find(L"cbOpenPlay")->Handle, width = st.Find(L"edMaxWidthResize")->Handle;
+  ClickWindow(openPlay);
+  ASSERT_TRUE(WaitUntil([&] { return Checked(openPlay); }, 5000));
+  ClickWindow(width);
+  SendMessageW(width, EM_SETSEL, 0, -1);
+  TypeText(L"12abc");
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(width) == L"12abc"; }, 5000)) << Narrow(WindowText(width));
+  ClickWindow(st.Find(L"btOK")->Handle);
+  // The window stays, the field has the focus with its text selected.
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(config) == width; }, 5000)) << "the bad field is not pointed at";
+  EXPECT_TRUE(IsWindowVisible(config));
+  DWORD from = 0, to = 0;
+  SendMessageW(width, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  EXPECT_EQ(to - from, 5u);
+  EXPECT_TRUE(Shot(config, L"settings-events-marked.png"));
+  // Cancel: nothing of the page was written, also not the good check box.
+  ClickWindow(st.Find(L"btCancel")->Handle);
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"OnStart.OpenPlay"), L"0");
+  EXPECT_EQ(Pref(s, L"OnOpen.MaxWidthResize"), L"0");
+
+  // Mended, the same OK writes both.
+  main = s.Start();
+  config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  const FormState again = DescribeForm(config);
+  openPlay = again.Find(L"cbOpenPlay")->Handle;
+  width = again.Find(L"edMaxWidthResize")->Handle;
+  ClickWindow(openPlay);
+  ClickWindow(width);
+  SendMessageW(width, EM_SETSEL, 0, -1);
+  TypeText(L"640");
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(width) == L"640" && Checked(openPlay); }, 5000));
+  ClickWindow(again.Find(L"btOK")->Handle);
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"OnStart.OpenPlay"), L"1");
+  EXPECT_EQ(Pref(s, L"OnOpen.MaxWidthResize"), L"640");
+}
+
+TEST_F(SettingsWindow, DefaultsDeleteTheSettingsAndAskForTheRestart) {
+  Session s([](CXMLPrefs& p) { p.WriteInteger(L"Config.ActivePage", 0); });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  ClickWindow(Item(config, L"btnDefaults"));
+  HWND ask = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        for (HWND w : ProcessWindows(pid_, L"#32770"))
+          if (IsWindowVisible(w) && WindowText(w) == L"Corvalyn") ask = w;
+        return ask != nullptr;
+      },
+      10000))
+      << "no restart question";
+  EXPECT_FALSE(s.Folder().Exists(L"KQ.xml"));
+  HWND no = GetDlgItem(ask, IDNO);
+  ASSERT_NE(no, nullptr);
+  PostMessageW(no, BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitClosed());
+  // No: the player goes on, and at its exit it writes no settings.
+  EXPECT_TRUE(IsWindowVisible(main));
+  ASSERT_TRUE(s.Exit());
+  EXPECT_FALSE(s.Folder().Exists(L"KQ.xml"));
+}
+
+}  // namespace
+}  // namespace kq::test
