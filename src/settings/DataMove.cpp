@@ -28,6 +28,7 @@ bool TDiskDataFiles::SameContent(const std::wstring& a, const std::wstring& b) {
 
 bool TDiskDataFiles::Delete(const std::wstring& path) {
   std::error_code ec;
+  if (!fs::is_regular_file(fs::path(path), ec)) return false;  // files only, never a folder in the way
   return fs::remove(fs::path(path), ec) && !ec;
 }
 
@@ -59,23 +60,21 @@ bool MoveOne(IDataFiles& files, const std::wstring& from, const std::wstring& to
 
 TDataMoveResult MoveDataFiles(IDataFiles& files, const TDataMove& m) {
   TDataMoveResult r;
-  bool settingsMoved = true;
+  // The settings go first: when they cannot move, nothing else does either,
+  // and the mode stays as it was.
+  const std::wstring xml = L"KQ.xml";
+  if (files.Exists(m.From + xml)) {
+    if ((m.SavePrefs && !m.SavePrefs()) || !MoveOne(files, m.From + xml, m.To + xml)) {
+      r.Failed.push_back(xml);
+      return r;
+    }
+    r.Moved.push_back(xml);
+    files.CreateEmpty(m.From + L"KQ_xml_to_del.txt");
+  }
   for (const std::wstring& name : DataFileNames()) {
-    const std::wstring from = m.From + name, to = m.To + name;
-    if (!files.Exists(from)) continue;
-    const bool settings = name == L"KQ.xml";
-    if (settings && m.SavePrefs && !m.SavePrefs()) {
-      settingsMoved = false;
-      r.Failed.push_back(name);
-      continue;
-    }
-    if (!MoveOne(files, from, to)) {
-      r.Failed.push_back(name);
-      if (settings) settingsMoved = false;
-      continue;
-    }
-    r.Moved.push_back(name);
-    if (settings) files.CreateEmpty(m.From + L"KQ_xml_to_del.txt");
+    if (name == xml || !files.Exists(m.From + name)) continue;
+    if (MoveOne(files, m.From + name, m.To + name)) r.Moved.push_back(name);
+    else r.Failed.push_back(name);
   }
   if (files.Exists(m.From + L"KQ.log")) {
     // The open log stays; the next start deletes it, a new one begins here.
@@ -86,7 +85,6 @@ TDataMoveResult MoveDataFiles(IDataFiles& files, const TDataMove& m) {
     if (MoveOne(files, m.From + L"KQ_video.log", m.To + L"KQ_video.log")) r.Moved.push_back(L"KQ_video.log");
     else r.Failed.push_back(L"KQ_video.log");
   }
-  if (!settingsMoved) return r;
   r.Switched = true;
   if (m.ToPortable) files.CreateEmpty(m.ProgramFolder + L"KQ.portable");
   else files.Delete(m.ProgramFolder + L"KQ.portable");

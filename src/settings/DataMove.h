@@ -49,9 +49,9 @@ struct TDataMoveResult {
 };
 
 // Copy, verify, delete for each existing data file; a file whose copy fails
-// or differs stays, its half-written copy removed. "KQ_xml_to_del.txt" is
-// written only after a verified "KQ.xml"; when the settings did not move,
-// "KQ.portable" is left as it was.
+// or differs stays, its half-written copy removed. "KQ.xml" moves first and
+// "KQ_xml_to_del.txt" follows only its verified copy; when the settings do
+// not move, no other file is touched and "KQ.portable" is left as it was.
 TDataMoveResult MoveDataFiles(IDataFiles& files, const TDataMove& move);
 
 }  // namespace kq

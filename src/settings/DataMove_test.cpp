@@ -54,7 +54,7 @@ TEST(DataMove, MovesVerifiedCopiesAndMarksTheOldSettings) {
   const TDataMoveResult r = MoveDataFiles(fs, ToPortable(saves));
   EXPECT_TRUE(r.Switched);
   EXPECT_EQ(saves, 1);
-  EXPECT_EQ(r.Moved, (std::vector<std::wstring>{L"KQ.kqp", L"KQ.log", L"KQ.xml", L"LP.txt"}));
+  EXPECT_EQ(r.Moved, (std::vector<std::wstring>{L"KQ.xml", L"KQ.kqp", L"KQ.log", L"LP.txt"}));
   EXPECT_EQ(fs.files[kProg + L"KQ.xml"], "data of 6");
   EXPECT_FALSE(fs.Exists(kUser + L"KQ.xml"));
   EXPECT_TRUE(fs.Exists(kUser + L"KQ_xml_to_del.txt"));
@@ -66,7 +66,7 @@ TEST(DataMove, MovesVerifiedCopiesAndMarksTheOldSettings) {
 TEST(DataMove, AFailedSettingsMoveKeepsTheOriginalsAndTheMode) {
   for (bool damaged : {false, true}) {
     MemFiles fs;
-    for (const wchar_t* n : {L"KQ.kqp", L"KQ.xml", L"ms.xml"}) fs.files[kUser + n] = "x";
+    for (const wchar_t* n : {L"KQ.kqp", L"KQ.xml", L"KQ.log"}) fs.files[kUser + n] = "x";
     fs.files[kUser + L"KQ.xml"] = "settings";
     (damaged ? fs.damageCopy : fs.failCopy).insert(kUser + L"KQ.xml");
     int saves = 0;
@@ -77,7 +77,7 @@ TEST(DataMove, AFailedSettingsMoveKeepsTheOriginalsAndTheMode) {
     EXPECT_FALSE(fs.Exists(kProg + L"KQ.xml")) << "a half copy is removed";
     EXPECT_FALSE(fs.Exists(kUser + L"KQ_xml_to_del.txt")) << "no delete marker after a failed move";
     EXPECT_FALSE(fs.Exists(kProg + L"KQ.portable"));
-    EXPECT_TRUE(fs.Exists(kProg + L"ms.xml")) << "the files after the failed one are still tried";
+    EXPECT_EQ(fs.files.size(), 3u) << "no other file moved, no marker written";
   }
 }
 

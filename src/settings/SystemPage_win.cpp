@@ -194,7 +194,11 @@ void TCPSystem::SwitchPortable(bool toPortable) {
   m.From = toPortable ? PrefsDir() : ProgramDir();
   m.To = toPortable ? ProgramDir() : LocalProductFolder();
   m.MoveVideoLog = Core->MainWindow && !Core->MainWindow->LoadedFileName().empty();
-  m.SavePrefs = [] { return Prefs().SavePrefs(); };
+  // The copy that moves already says where it lives.
+  m.SavePrefs = [toPortable] {
+    Prefs().WriteBool(L"App.Portable", toPortable);
+    return Prefs().SavePrefs();
+  };
   if (m.From == m.To) return;
   ForceDirectories(m.To);
   TDiskDataFiles files;
@@ -202,6 +206,9 @@ void TCPSystem::SwitchPortable(bool toPortable) {
   for (const std::wstring& f : r.Failed) LogWrite(L"TCPSystem: not moved: " + m.From + f);
   if (!r.Switched) {
     // The settings stay where they are, and so does the mode.
+    LogWrite(L"TCPSystem: the data files stay in " + m.From);
+    Prefs().WriteBool(L"App.Portable", !toPortable);
+    Prefs().SavePrefs();
     Check(Control(L"cbMultiUser"))->SetChecked(!toPortable);
     return;
   }

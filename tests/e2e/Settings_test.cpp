@@ -4,6 +4,8 @@
 // restart. Screenshots of two pages go to build/shots.
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <filesystem>
 
 #include "commands/CommandMessages_win.h"
@@ -183,6 +185,104 @@ TEST_F(SettingsWindow, DefaultsDeleteTheSettingsAndAskForTheRestart) {
   EXPECT_TRUE(IsWindowVisible(main));
   ASSERT_TRUE(s.Exit());
   EXPECT_FALSE(s.Folder().Exists(L"KQ.xml"));
+}
+
+// The per-user data folder of this prefix, kept as it was around a test.
+class UserFolder {
+ public:
+  UserFolder() {
+    PWSTR raw = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &raw))) path_ = raw;
+    CoTaskMemFree(raw);
+    path_ /= L"Corvalyn";
+    backup_ = path_.wstring() + L".settings-test";
+    std::filesystem::remove_all(backup_);
+    if (std::filesystem::exists(path_)) std::filesystem::rename(path_, backup_);
+    std::filesystem::create_directories(path_);
+  }
+  ~UserFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    if (std::filesystem::exists(backup_)) std::filesystem::rename(backup_, path_, ec);
+  }
+  std::filesystem::path File(const wchar_t* name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_, backup_;
+};
+
+// Unchecks the portable box on the System page's second tab and presses OK.
+void LeavePortable(HWND config, const FormState& st) {
+  HWND box = st.Find(L"cbMultiUser")->Handle;
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) && Checked(box); }, 5000));
+  ClickWindow(box);
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 5000));
+  ClickWindow(st.Find(L"btOK")->Handle);
+  (void)config;
+}
+
+HWND RestartQuestion(DWORD pid, DWORD timeoutMs = 10000) {
+  HWND ask = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND w : ProcessWindows(pid, L"#32770"))
+          if (IsWindowVisible(w) && WindowText(w) == L"Corvalyn") ask = w;
+        return ask != nullptr;
+      },
+      timeoutMs);
+  return ask;
+}
+
+TEST_F(SettingsWindow, LeavingPortableMovesVerifiedCopiesAndAFailedMoveKeepsEverything) {
+  UserFolder user;
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 8);
+    p.WriteInteger(L"Config.ActiveTabSystem", 1);
+    p.WriteString(L"Nastr.Skin", L"moved along");
+  });
+  s.Folder().WriteFile(L"LP.txt", "latest paths");
+
+  // A folder in the way of the settings file: the move fails.
+  std::filesystem::create_directories(user.File(L"KQ.xml"));
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  FormState st = DescribeForm(config);
+  LeavePortable(config, st);
+  ASSERT_TRUE(WaitClosed());
+  // The question comes before the window is freed: none now means none at all.
+  EXPECT_EQ(RestartQuestion(pid_, 0), nullptr) << "nothing switched, nothing to restart for";
+  EXPECT_TRUE(s.Folder().Exists(L"KQ.xml"));
+  EXPECT_TRUE(s.Folder().Exists(L"LP.txt"));
+  EXPECT_TRUE(s.Folder().Exists(L"KQ.portable"));
+  EXPECT_FALSE(s.Folder().Exists(L"KQ_xml_to_del.txt"));
+  EXPECT_FALSE(s.Folder().Exists(L"KQ_log_del.txt"));
+  EXPECT_FALSE(std::filesystem::exists(user.File(L"LP.txt")));
+  EXPECT_NE(s.Log().find(L"TCPSystem: the data files stay in"), std::wstring::npos);
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"App.Portable"), L"1");
+
+  // The way clear, the same switch moves the files.
+  std::filesystem::remove_all(user.File(L"KQ.xml"));
+  main = s.Start();
+  config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  st = DescribeForm(config);
+  LeavePortable(config, st);
+  HWND ask = RestartQuestion(pid_);
+  ASSERT_NE(ask, nullptr) << "a switch asks for the restart";
+  PostMessageW(GetDlgItem(ask, IDNO), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitClosed());
+  EXPECT_FALSE(s.Folder().Exists(L"KQ.portable"));
+  EXPECT_FALSE(s.Folder().Exists(L"LP.txt"));
+  EXPECT_TRUE(s.Folder().Exists(L"KQ_xml_to_del.txt"));
+  EXPECT_EQ(ReadBytes(user.File(L"LP.txt").wstring()), "latest paths");
+  CXMLPrefs moved;
+  ASSERT_TRUE(moved.LoadPrefsFromFile(user.File(L"KQ.xml").wstring(), L"APP"));
+  EXPECT_EQ(moved.ReadString(L"Nastr.Skin"), L"moved along");
+  EXPECT_FALSE(moved.ReadBool(L"App.Portable"));
+  ASSERT_TRUE(s.Exit());
 }
 
 }  // namespace
