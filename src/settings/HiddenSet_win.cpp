@@ -43,13 +43,16 @@ class TfrmHiddenSet : public TForm {
     EFiltr.Create(*this, {Bounds(8, 8, 300, 24)});
     EFiltr.Name = L"EFiltr";
     EFiltr.Hint = LangStr(L"HiddenSet.EFltr.Hint");
-    BFilter.Create(*this, {Bounds(314, 7, 100, 26), L"?"});
+    BFilter.Create(*this, {Bounds(314, 7, 160, 26), LangStr(L"HiddenSet.BFilter.Hint")});
     BFilter.Name = L"BFilter";
     BFilter.Hint = LangStr(L"HiddenSet.BFilter.Hint");
     BFilter.OnClick = [this](TControl&) { Filter(); };
     EditValue.Create(*this, {Bounds(8, 486, 560, 24)});
     EditValue.Name = L"EditValue";
-    SG.Create(*this, {Bounds(8, 40, 776, 440)});
+    TListView::CreateArgs grid;
+    grid.Bounds = Bounds(8, 40, 776, 440);
+    grid.OwnerData = true;
+    SG.Create(*this, grid);
     SG.Name = L"SG";
     SG.AddColumn(LangStr(L"HiddenSet.Cells1"), 285);
     SG.AddColumn(LangStr(L"HiddenSet.Cells2a"), 150);

@@ -4,6 +4,8 @@
 // restart. Screenshots of two pages go to build/shots.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <filesystem>
@@ -283,6 +285,73 @@ TEST_F(SettingsWindow, LeavingPortableMovesVerifiedCopiesAndAFailedMoveKeepsEver
   EXPECT_EQ(moved.ReadString(L"Nastr.Skin"), L"moved along");
   EXPECT_FALSE(moved.ReadBool(L"App.Portable"));
   ASSERT_TRUE(s.Exit());
+}
+
+// The hidden-settings editor from the System page in expert view: a typed
+// write is clamped to the integer limit, and the window closes for the restart.
+TEST_F(SettingsWindow, HiddenSettingsWriteTypedValuesAndAskForTheRestart) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 8);
+    p.WriteInteger(L"Config.ActiveTabSystem", 1);
+    p.WriteBool(L"FrontEnd.Expert", true);
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  const FormState st = DescribeForm(config);
+  HWND expert = st.Find(L"pbtnExpert")->Handle;
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(expert); }, 5000));
+  ClickWindow(expert);
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (editor = FindProcessWindow(pid_, L"KQHiddenSet")) && IsWindowVisible(editor); },
+                        10000));
+  EXPECT_NE(WindowText(editor).find(L"Hidden settings  [DEFAULTSET] "), std::wstring::npos);
+  const FormState hs = DescribeForm(editor);
+  HWND filter = hs.Find(L"EFiltr")->Handle, grid = hs.Find(L"SG")->Handle, value = hs.Find(L"EditValue")->Handle;
+  ClickWindow(filter);
+  TypeText(L"httpdownloadtimeout");
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(editor).ends_with(L"] 1"); }, 5000)) << Narrow(WindowText(editor));
+  EXPECT_TRUE(Shot(editor, L"hidden-settings.png"));
+  const RECT g = WindowRect(grid);
+  Click(POINT{g.left + 60, g.top + 28});  // the one row, under the header
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(value) == L"1000"; }, 5000)) << Narrow(WindowText(value));
+  ClickWindow(value);
+  SendMessageW(value, EM_SETSEL, 0, -1);
+  TypeText(L"2147483647");
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(value) == L"2147483646"; }, 5000)) << Narrow(WindowText(value));
+  PressKey(VK_ESCAPE);
+  // Written: the settings window closes and the restart is asked for.
+  HWND ask = RestartQuestion(pid_);
+  ASSERT_NE(ask, nullptr);
+  PostMessageW(GetDlgItem(ask, IDNO), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"App.HttpDownloadTimeout"), L"2147483646");
+}
+
+// A fresh profile: the first-run dialog takes real keys. Return takes what
+// is shown (the marker offers the program folder); Esc the defaults.
+TEST_F(SettingsWindow, FirstRunDialogAnswersTheKeyboard) {
+  UserFolder user;
+  for (const WORD key : {WORD{VK_RETURN}, WORD{VK_ESCAPE}}) {
+    PortablePlayerFolder folder;
+    TestProcess kq(folder.Exe(), L"", folder.Path());
+    HWND dlg = WaitForStartOpts(kq);
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 5000));
+    PressKey(key);
+    HWND main = WaitForMainWindow(kq);
+    ASSERT_NE(main, nullptr) << "the dialog did not answer the key " << key;
+    ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0));
+    ASSERT_TRUE(kq.WaitForExit(20000));
+    const bool portable = key == VK_RETURN;
+    EXPECT_EQ(folder.Exists(L"KQ.portable"), portable);
+    EXPECT_EQ(folder.Exists(L"KQ.xml"), portable);
+    EXPECT_EQ(std::filesystem::exists(user.File(L"KQ.xml")), !portable);
+  }
 }
 
 }  // namespace
