@@ -47,6 +47,15 @@ std::unique_ptr<TConfigPageForm> MakePage(int index) {
 
 }  // namespace
 
+bool TCategoryTree::HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lp)->code == NM_RCLICK) {
+    if (OnRightClick) OnRightClick(*this);
+    result = 1;
+    return true;
+  }
+  return TTreeView::HandleNotify(msg, wp, lp, result);
+}
+
 TfrConfig::TfrConfig() {
   LogWrite(L"+TfrConfig.FormCreate");
   CreateArgs a;
@@ -86,8 +95,8 @@ TfrConfig::TfrConfig() {
   };
   tvCategory.OnMouseUp = [this](TControl&, TMouseButton b, TShiftState, int, int) {
     if (b == TMouseButton::Middle) OkClick();
-    else if (b == TMouseButton::Right) ImportNastrFile();
   };
+  tvCategory.OnRightClick = [this](TControl&) { ImportNastrFile(); };
 
   TPanel::CreateArgs pa;
   pa.Bounds = Bounds(kTreeW - 5 + 6, 0, kPageW, kPageH);

@@ -14,6 +14,16 @@
 
 namespace kq {
 
+// The category tree; its right click comes as a notification (the control
+// keeps the button's release to itself).
+class TCategoryTree : public TTreeView {
+ public:
+  TNotifyEvent OnRightClick;
+
+ protected:
+  bool HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+};
+
 class TfrConfig : public TForm {
  public:
   TfrConfig();
@@ -43,7 +53,7 @@ class TfrConfig : public TForm {
   void ProModeClick();
 
  private:
-  TTreeView tvCategory;
+  TCategoryTree tvCategory;
   TPanel pnModuleForm;
   TButton btOK, btCancel, btnDefaults, btnProMode;
   TTimer tmrDisableGlobalKeys;

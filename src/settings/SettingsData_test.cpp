@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "DefaultDocs.inc"
+
 namespace kq {
 namespace {
 
@@ -116,6 +120,22 @@ TEST_F(SettingsDataTest, ExportImportRoundTripAndStrictImport) {
   EXPECT_EQ(prefs.ReadInteger(L"Nastr.CountOnPause"), 77);
   EXPECT_FALSE(prefs.ReadBool(L"Playlist.ShowBookmarks"));  // "2" is not 1
   EXPECT_EQ(prefs.ReadString(L"Nastr.Skin"), L"after");
+}
+
+// The catalogue the program carries: every section read from its UTF-16 text.
+TEST(SettingsFiles, TheBuiltInCatalogue) {
+  IniFile catalogue;
+  catalogue.LoadFromBytes(std::string_view(reinterpret_cast<const char*>(kDefaultSet), sizeof kDefaultSet));
+  const std::vector<TSettingRow> rows = ReadSettingRows(catalogue);
+  std::map<std::wstring, int> types, signs;
+  for (const TSettingRow& r : rows) {
+    ++types[r.Type];
+    ++signs[std::to_wstring(r.Filter)];
+  }
+  EXPECT_GE(rows.size(), 1000u);
+  EXPECT_EQ(types.size(), 4u) << "only the four write types";
+  for (const auto& [type, n] : types) EXPECT_NE(PrefTypeOf(type), TPrefType::Unknown) << type;
+  EXPECT_EQ(signs.count(L"4"), 0u);
 }
 
 TEST(SettingsFiles, ReservedNames) {

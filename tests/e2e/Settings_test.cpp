@@ -287,6 +287,28 @@ TEST_F(SettingsWindow, LeavingPortableMovesVerifiedCopiesAndAFailedMoveKeepsEver
   ASSERT_TRUE(s.Exit());
 }
 
+// A right click on the category tree takes the triples of "Nastr.txt" in
+// the program folder and closes the window for the restart.
+TEST_F(SettingsWindow, RightClickOnTheTreeImportsNastrTxt) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 1);
+    p.WriteString(L"Nastr.Skin", L"before");
+  });
+  s.Folder().WriteFile(L"Nastr.txt", " writestring \r\nNastr.Skin\r\n  after  \r\nWRITEBOOL\r\nNo.Such.Key\r\n1\r\nWRITEINTEGER\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  const RECT tree = WindowRect(Item(config, L"tvCategory"));
+  Click(POINT{tree.left + 60, tree.bottom - 20}, true);
+  HWND ask = RestartQuestion(pid_);
+  ASSERT_NE(ask, nullptr) << "the import asks for the restart";
+  PostMessageW(GetDlgItem(ask, IDNO), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Nastr.Skin"), L"after");
+}
+
 // The hidden-settings editor from the System page in expert view: a typed
 // write is clamped to the integer limit, and the window closes for the restart.
 TEST_F(SettingsWindow, HiddenSettingsWriteTypedValuesAndAskForTheRestart) {
