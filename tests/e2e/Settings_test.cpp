@@ -287,6 +287,41 @@ TEST_F(SettingsWindow, LeavingPortableMovesVerifiedCopiesAndAFailedMoveKeepsEver
   ASSERT_TRUE(s.Exit());
 }
 
+// Standard view falls back from an expert page to the last standard one; the
+// switch to expert view applies the pages first, so an edit survives it.
+TEST_F(SettingsWindow, ViewSwitchKeepsAppliedEditsAndTheExpertPages) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 13);
+    p.WriteBool(L"FrontEnd.Expert", false);
+    p.WriteBool(L"Core.UpdateCheckEnabled", true);
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND tree = Item(config, L"tvCategory");
+  EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 12);
+  EXPECT_NE(DescribeForm(config).Find(L"CfgPage11"), nullptr) << "page 13 falls back to page 11";
+  // The System page, clicked in the tree.
+  Click(POINT{WindowRect(tree).left + 60, WindowRect(tree).top + 8 * 34 + 17});
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (box = Item(config, L"cbCheckUpdates")) && IsWindowVisible(box); }, 5000));
+  ClickWindow(box);
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 5000));
+  ClickWindow(Item(config, L"btnProMode"));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tree, TVM_GETCOUNT, 0, 0) == 14; }, 5000));
+  const FormState st = DescribeForm(config);
+  ASSERT_NE(st.Find(L"cbCheckUpdates"), nullptr) << "the selected page is made again";
+  EXPECT_FALSE(Checked(st.Find(L"cbCheckUpdates")->Handle)) << "the edit was applied before the switch";
+  EXPECT_EQ(st.Find(L"btnProMode")->Text, L"Standard view");
+  ClickWindow(st.Find(L"btCancel")->Handle);
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Core.UpdateCheckEnabled"), L"0");
+  EXPECT_EQ(Pref(s, L"FrontEnd.Expert"), L"1");
+  EXPECT_EQ(Pref(s, L"Config.ActivePage"), L"8");
+}
+
 // A right click on the category tree takes the triples of "Nastr.txt" in
 // the program folder and closes the window for the restart.
 TEST_F(SettingsWindow, RightClickOnTheTreeImportsNastrTxt) {
