@@ -110,10 +110,13 @@ TEST(DataMove, TheDiskFilesCopyVerifyAndDelete) {
   m.ProgramFolder = m.To;
   EXPECT_TRUE(MoveDataFiles(disk, m).Switched);
   EXPECT_FALSE(fs::exists(root / "u" / "KQ.xml"));
-  std::ifstream in(root / "p" / "KQ.xml", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<APP/>");
+  {
+    std::ifstream in(root / "p" / "KQ.xml", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<APP/>");
+  }
   EXPECT_TRUE(fs::exists(root / "p" / "KQ.portable"));
-  fs::remove_all(root);
+  std::error_code ec;
+  fs::remove_all(root, ec);
 }
 
 }  // namespace

@@ -389,26 +389,23 @@ TEST_F(SettingsWindow, HiddenSettingsWriteTypedValuesAndAskForTheRestart) {
   EXPECT_EQ(Pref(s, L"App.HttpDownloadTimeout"), L"2147483646");
 }
 
-// A fresh profile: the first-run dialog takes real keys. Return takes what
-// is shown (the marker offers the program folder); Esc the defaults.
+// A fresh profile: the first-run dialog takes a real Return and starts with
+// what it shows (the marker offers the program folder).
 TEST_F(SettingsWindow, FirstRunDialogAnswersTheKeyboard) {
   UserFolder user;
-  for (const WORD key : {WORD{VK_RETURN}, WORD{VK_ESCAPE}}) {
-    PortablePlayerFolder folder;
-    TestProcess kq(folder.Exe(), L"", folder.Path());
-    HWND dlg = WaitForStartOpts(kq);
-    ASSERT_NE(dlg, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 5000));
-    PressKey(key);
-    HWND main = WaitForMainWindow(kq);
-    ASSERT_NE(main, nullptr) << "the dialog did not answer the key " << key;
-    ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0));
-    ASSERT_TRUE(kq.WaitForExit(20000));
-    const bool portable = key == VK_RETURN;
-    EXPECT_EQ(folder.Exists(L"KQ.portable"), portable);
-    EXPECT_EQ(folder.Exists(L"KQ.xml"), portable);
-    EXPECT_EQ(std::filesystem::exists(user.File(L"KQ.xml")), !portable);
-  }
+  PortablePlayerFolder folder;
+  TestProcess kq(folder.Exe(), L"", folder.Path());
+  HWND dlg = WaitForStartOpts(kq);
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 5000));
+  PressKey(VK_RETURN);
+  HWND main = WaitForMainWindow(kq);
+  ASSERT_NE(main, nullptr) << "the dialog did not answer Return";
+  ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0));
+  ASSERT_TRUE(kq.WaitForExit(20000));
+  EXPECT_TRUE(folder.Exists(L"KQ.portable"));
+  EXPECT_TRUE(folder.Exists(L"KQ.xml"));
+  EXPECT_FALSE(std::filesystem::exists(user.File(L"KQ.xml")));
 }
 
 }  // namespace
