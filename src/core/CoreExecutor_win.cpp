@@ -7,6 +7,7 @@
 #include "commands/CommandMessages_win.h"
 #include "core/Core.h"
 #include "core/CoreFolders_win.h"
+#include "core/CoreNeighbours.h"
 #include "core/SystemHelperDesktop.h"
 #include "core/SystemHelperDrives.h"
 #include "core/SystemHelperPaths.h"
@@ -114,6 +115,25 @@ bool TCoreDialogsTarget::RunSaveDialog(const TFileDialogRequest& r, std::wstring
   if (!d.Execute()) return false;
   fileName = d.FileName;
   return true;
+}
+
+bool TCoreDialogsTarget::ConfigExists() { return CoreHooks.configExists && CoreHooks.configExists(); }
+void TCoreDialogsTarget::ConfigToFront() {
+  if (CoreHooks.showConfig) CoreHooks.showConfig();
+}
+bool TCoreDialogsTarget::ShowConfig(const std::wstring& languageBefore) {
+  if (!CoreHooks.showConfig) return IAppDialogsTarget::ShowConfig(languageBefore);
+  return CoreHooks.showConfig();
+}
+void TCoreDialogsTarget::FreeConfig() {
+  if (CoreHooks.freeConfig) CoreHooks.freeConfig();
+}
+bool TCoreDialogsTarget::AskRestart(const std::wstring& text) {
+  return MessageBoxW(MainHandle(), text.c_str(), L"Corvalyn", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) == IDYES;
+}
+void TCoreDialogsTarget::UpdateSettings() {
+  if (CoreHooks.updateSettings) CoreHooks.updateSettings();
+  else IAppDialogsTarget::UpdateSettings();
 }
 
 TCoreExecutor::TCoreExecutor(ICommandPrefs& prefs, TModelManager& models) {

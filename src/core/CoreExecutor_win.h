@@ -47,9 +47,13 @@ class TCoreDialogsTarget : public IAppDialogsTarget {
   bool RunOpenDialog(const TFileDialogRequest& request, std::vector<std::wstring>& files,
                      int& filterIndex) override;
   bool RunSaveDialog(const TFileDialogRequest& request, std::wstring& fileName) override;
-  void UpdateSettings() override {
-    if (CoreHooks.updateSettings) CoreHooks.updateSettings();
-  }
+  // The settings window through the core's hooks.
+  bool ConfigExists() override;
+  void ConfigToFront() override;
+  bool ShowConfig(const std::wstring& languageBefore) override;
+  void FreeConfig() override;
+  bool AskRestart(const std::wstring& text) override;
+  void UpdateSettings() override;
 };
 
 // Owns the targets and the executor, and installs it as the dispatcher.

@@ -78,7 +78,12 @@ struct TCoreHooks {
   std::function<void(bool on)> radioOnOff;
   std::function<void(bool force)> checkUpdate;
   std::function<TExitState()> exitState;
-  // The main window's settings pass, after the settings dialog applies.
+  // The settings window of the preferences command: shown modally (gives
+  // whether the media must be reopened), whether it exists, freed.
+  std::function<bool()> showConfig;
+  std::function<bool()> configExists;
+  std::function<void()> freeConfig;
+  // The main window re-reads its settings cache (after OK in the settings window).
   std::function<void()> updateSettings;
   // Makes the message window (with no owner) for TCore::Alert.
   std::function<std::unique_ptr<IAlertWindow>()> createAlert;

@@ -21,6 +21,7 @@
 #include "platform/MainThreadQueue.h"
 #include "platform/MainThreadWindow.h"
 #include "platform/Resource.h"
+#include "settings/ConfigWindow_win.h"
 #include "settings/StartOpts.h"
 
 namespace {
@@ -61,6 +62,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   mainThread.Create();
   CoreHooks.showStartOpts = &AskStartOpts;
   CoreHooks.createAlert = &CreateAlertWindow;
+  CoreHooks.showConfig = &ShowConfigWindow;
+  CoreHooks.configExists = [] { return frConfig != nullptr; };
+  CoreHooks.freeConfig = &FreeConfigWindow;
   InstallCoreServices();
   InstallUpdateWindow();
   Core = new TCore();

@@ -1,0 +1,74 @@
+#pragma once
+// The modal settings window: a category tree on the left, the chosen page
+// on the right (made the first time it is chosen), and Defaults, the view
+// switch, OK and Cancel below. OK checks every made page, then writes them.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/StdControls.h"
+#include "settings/ConfigPage_win.h"
+
+namespace kq {
+
+// The category tree; its right click comes as a notification (the control
+// keeps the button's release to itself).
+class TCategoryTree : public TTreeView {
+ public:
+  TNotifyEvent OnRightClick;
+
+ protected:
+  bool HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+};
+
+class TfrConfig : public TForm {
+ public:
+  TfrConfig();
+  ~TfrConfig() override;
+
+  bool ExMd = false;
+  bool FirstLoad = true;
+  int CfgPageIndex = -1;
+  std::array<std::unique_ptr<TConfigPageForm>, 15> CfgPages;
+  bool NeedMediaReload = false;
+
+  void FillCategories();
+  void TuneLang();
+  void AttachPage(int index);
+  void DetachPage();
+  void DestroyPages();
+  // False when a page holds a value that cannot be stored: nothing was
+  // written, and that page is shown with the field marked.
+  bool ApplyPageChanges();
+  void SelectNode(int index);
+  int SelectedIndex() const;
+  // Closes without writing the pages (imports that ask for a restart).
+  void CloseWithoutApplying();
+  void ImportNastrFile();
+  void OkClick();
+  void DefaultsClick();
+  void ProModeClick();
+
+ private:
+  TCategoryTree tvCategory;
+  TPanel pnModuleForm;
+  TButton btOK, btCancel, btnDefaults, btnProMode;
+  TTimer tmrDisableGlobalKeys;
+  std::vector<HTREEITEM> nodes_;
+  HFONT treeFont_ = nullptr, boldFont_ = nullptr;
+};
+
+// The window while it exists.
+extern TfrConfig* frConfig;
+extern int LanguageChanged;
+extern std::wstring CodecStateAtRead, CodecStateAtApply;
+
+// The opener's steps that belong to the window: shows it modally (a new one,
+// or the one that exists), gives its NeedMediaReload; frees it.
+bool ShowConfigWindow();
+void FreeConfigWindow();
+
+}  // namespace kq

@@ -1,0 +1,28 @@
+#pragma once
+// The System page: tray, instances, update check, CPU usage, log, battery
+// indicator, and the portable switch that moves the data files. In expert
+// view also the hidden-settings editor and the partial export and import.
+#include "settings/ConfigPage_win.h"
+
+namespace kq {
+
+class TCPSystem : public TBoundPage {
+ public:
+  TCPSystem();
+  void ReadPrefs() override;
+  void UpdateLang() override;
+
+ protected:
+  void CreateControls() override;
+  void UpdateEnables() override;
+  void AfterApply() override;
+  void ButtonClicked(const std::wstring& name) override;
+
+ private:
+  void SwitchPortable(bool toPortable);
+  void Export();
+  void Import();
+  void Progress(const std::wstring& text);
+};
+
+}  // namespace kq

@@ -1,0 +1,412 @@
+// The settings window in the running player: command 450 opens it, a page's
+// change reaches "KQ.xml" through OK, a value that cannot be stored keeps
+// every preference as it was and is pointed at, and Defaults asks for the
+// restart. Screenshots of two pages go to build/shots.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <filesystem>
+
+#include "commands/CommandMessages_win.h"
+#include "e2e/PlayerSession.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+constexpr wchar_t kConfigClass[] = L"KQConfig";
+
+std::wstring ShotPath(const std::wstring& name) {
+  const std::filesystem::path dir = std::filesystem::path(BuildFolder()) / ".." / ".." / "shots";
+  std::filesystem::create_directories(dir);
+  return (dir / name).wstring();
+}
+
+// The window painted as it now is, then saved.
+bool Shot(HWND window, const std::wstring& name) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
+  return SaveWindowPng(window, ShotPath(name));
+}
+
+bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+class SettingsWindow : public ::testing::Test {
+ protected:
+  void SetUp() override { EnableTestHooks(); }
+
+  // Opens the window by its command and waits until it is shown.
+  HWND Open(Session& s, HWND main) {
+    pid_ = WindowProcess(main);
+    // The command is the program's own: only the test hook may send it.
+    EXPECT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, KQC_APPLICATION_PREFERENCES, 0));
+    HWND config = nullptr;
+    WaitUntil([&] { return (config = FindProcessWindow(pid_, kConfigClass)) && IsWindowVisible(config); }, 20000);
+    if (!config) {
+      const std::wstring log = s.Log();
+      ADD_FAILURE() << "log: " << Narrow(log.substr(log.size() > 3000 ? log.size() - 3000 : 0));
+    }
+    return config;
+  }
+  HWND Item(HWND config, const std::wstring& name) {
+    const FormState st = DescribeForm(config);
+    const ControlInfo* c = st.Find(name);
+    return c ? c->Handle : nullptr;
+  }
+  bool WaitClosed() {
+    return WaitUntil([&] { return !FindProcessWindow(pid_, kConfigClass); }, 10000);
+  }
+  static std::wstring Pref(Session& s, const wchar_t* key) {
+    CXMLPrefs prefs;
+    if (!prefs.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP")) return L"<no KQ.xml>";
+    return prefs.ReadString(key);
+  }
+
+  DWORD pid_ = 0;
+};
+
+TEST_F(SettingsWindow, CommandOpensItAndOkWritesTheChangedCheckBox) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 8);
+    p.WriteBool(L"Core.UpdateCheckEnabled", true);
+    p.WriteBool(L"FrontEnd.Expert", true);
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr) << "command 450 showed no settings window";
+  EXPECT_EQ(WindowText(config), L"Settings");
+  EXPECT_FALSE(IsWindowEnabled(main)) << "the window is modal";
+
+  const FormState st = DescribeForm(config);
+  ASSERT_TRUE(st.Ok());
+  ASSERT_NE(st.Find(L"CPSystem"), nullptr) << "the stored page is the one shown";
+  for (const wchar_t* expert : {L"pbtnExport", L"pbtnImport", L"pbtnExpert"}) ASSERT_NE(st.Find(expert), nullptr);
+  HWND box = st.Find(L"cbCheckUpdates")->Handle;
+  ASSERT_TRUE(Checked(box));
+  ClickWindow(box);
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 5000));
+  // Both tabs of the page, for a person to look at.
+  EXPECT_TRUE(Shot(config, L"settings-system-tray.png"));
+  HWND tabs = st.Find(L"pcTabs")->Handle;
+  // The first tab's header takes the focus; the arrow key turns to the next.
+  const RECT r = WindowRect(tabs);
+  Click(POINT{r.left + 20, r.top + 10});
+  PressKey(VK_RIGHT);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(Item(config, L"cbMultiUser")); }, 5000));
+  EXPECT_TRUE(Shot(config, L"settings-system-misc.png"));
+
+  ClickWindow(st.Find(L"btOK")->Handle);
+  ASSERT_TRUE(WaitClosed());
+  EXPECT_TRUE(IsWindowEnabled(main));
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Core.UpdateCheckEnabled"), L"0");
+  EXPECT_EQ(Pref(s, L"Config.ActiveTabSystem"), L"1");
+}
+
+TEST_F(SettingsWindow, ABadValueKeepsEveryPreferenceAndIsPointedAt) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 2);
+    p.WriteBool(L"OnStart.OpenPlay", false);
+    p.WriteBool(L"OnOpen.Resize", true);
+    p.WriteString(L"OnOpen.MaxWidthResize", L"0");
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  const FormState st = DescribeForm(config);
+  ASSERT_NE(st.Find(L"CPEvents"), nullptr);
+  HWND openPlay = st.Find(L"cbOpenPlay")->Handle, width = st.Find(L"edMaxWidthResize")->Handle;
+  ClickWindow(openPlay);
+  ASSERT_TRUE(WaitUntil([&] { return Checked(openPlay); }, 5000));
+  ClickWindow(width);
+  SendMessageW(width, EM_SETSEL, 0, -1);
+  TypeText(L"12abc");
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(width) == L"12abc"; }, 5000)) << Narrow(WindowText(width));
+  ClickWindow(st.Find(L"btOK")->Handle);
+  // The window stays, the field has the focus with its text selected.
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(config) == width; }, 5000)) << "the bad field is not pointed at";
+  EXPECT_TRUE(IsWindowVisible(config));
+  DWORD from = 0, to = 0;
+  SendMessageW(width, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  EXPECT_EQ(to - from, 5u);
+  EXPECT_TRUE(Shot(config, L"settings-events-marked.png"));
+  // Cancel: nothing of the page was written, also not the good check box.
+  ClickWindow(st.Find(L"btCancel")->Handle);
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"OnStart.OpenPlay"), L"0");
+  EXPECT_EQ(Pref(s, L"OnOpen.MaxWidthResize"), L"0");
+
+  // Mended, the same OK writes both.
+  main = s.Start();
+  config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  const FormState again = DescribeForm(config);
+  openPlay = again.Find(L"cbOpenPlay")->Handle;
+  width = again.Find(L"edMaxWidthResize")->Handle;
+  ClickWindow(openPlay);
+  ClickWindow(width);
+  SendMessageW(width, EM_SETSEL, 0, -1);
+  TypeText(L"640");
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(width) == L"640" && Checked(openPlay); }, 5000));
+  ClickWindow(again.Find(L"btOK")->Handle);
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"OnStart.OpenPlay"), L"1");
+  EXPECT_EQ(Pref(s, L"OnOpen.MaxWidthResize"), L"640");
+}
+
+TEST_F(SettingsWindow, DefaultsDeleteTheSettingsAndAskForTheRestart) {
+  Session s([](CXMLPrefs& p) { p.WriteInteger(L"Config.ActivePage", 0); });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  ClickWindow(Item(config, L"btnDefaults"));
+  HWND ask = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        for (HWND w : ProcessWindows(pid_, L"#32770"))
+          if (IsWindowVisible(w) && WindowText(w) == L"Corvalyn") ask = w;
+        return ask != nullptr;
+      },
+      10000))
+      << "no restart question";
+  EXPECT_FALSE(s.Folder().Exists(L"KQ.xml"));
+  HWND no = GetDlgItem(ask, IDNO);
+  ASSERT_NE(no, nullptr);
+  PostMessageW(no, BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitClosed());
+  // No: the player goes on, and at its exit it writes no settings.
+  EXPECT_TRUE(IsWindowVisible(main));
+  ASSERT_TRUE(s.Exit());
+  EXPECT_FALSE(s.Folder().Exists(L"KQ.xml"));
+}
+
+// The per-user data folder of this prefix, kept as it was around a test.
+class UserFolder {
+ public:
+  UserFolder() {
+    PWSTR raw = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &raw))) path_ = raw;
+    CoTaskMemFree(raw);
+    path_ /= L"Corvalyn";
+    backup_ = path_.wstring() + L".settings-test";
+    std::filesystem::remove_all(backup_);
+    if (std::filesystem::exists(path_)) std::filesystem::rename(path_, backup_);
+    std::filesystem::create_directories(path_);
+  }
+  ~UserFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    if (std::filesystem::exists(backup_)) std::filesystem::rename(backup_, path_, ec);
+  }
+  std::filesystem::path File(const wchar_t* name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_, backup_;
+};
+
+// Unchecks the portable box on the System page's second tab and presses OK.
+void LeavePortable(HWND config, const FormState& st) {
+  HWND box = st.Find(L"cbMultiUser")->Handle;
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) && Checked(box); }, 5000));
+  ClickWindow(box);
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 5000));
+  ClickWindow(st.Find(L"btOK")->Handle);
+  (void)config;
+}
+
+HWND RestartQuestion(DWORD pid, DWORD timeoutMs = 10000) {
+  HWND ask = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND w : ProcessWindows(pid, L"#32770"))
+          if (IsWindowVisible(w) && WindowText(w) == L"Corvalyn") ask = w;
+        return ask != nullptr;
+      },
+      timeoutMs);
+  return ask;
+}
+
+TEST_F(SettingsWindow, LeavingPortableMovesVerifiedCopiesAndAFailedMoveKeepsEverything) {
+  UserFolder user;
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 8);
+    p.WriteInteger(L"Config.ActiveTabSystem", 1);
+    p.WriteString(L"Nastr.Skin", L"moved along");
+  });
+  s.Folder().WriteFile(L"LP.txt", "latest paths");
+
+  // A folder in the way of the settings file: the move fails.
+  std::filesystem::create_directories(user.File(L"KQ.xml"));
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  FormState st = DescribeForm(config);
+  LeavePortable(config, st);
+  ASSERT_TRUE(WaitClosed());
+  // The question comes before the window is freed: none now means none at all.
+  EXPECT_EQ(RestartQuestion(pid_, 0), nullptr) << "nothing switched, nothing to restart for";
+  EXPECT_TRUE(s.Folder().Exists(L"KQ.xml"));
+  EXPECT_TRUE(s.Folder().Exists(L"LP.txt"));
+  EXPECT_TRUE(s.Folder().Exists(L"KQ.portable"));
+  EXPECT_FALSE(s.Folder().Exists(L"KQ_xml_to_del.txt"));
+  EXPECT_FALSE(s.Folder().Exists(L"KQ_log_del.txt"));
+  EXPECT_FALSE(std::filesystem::exists(user.File(L"LP.txt")));
+  EXPECT_NE(s.Log().find(L"TCPSystem: the data files stay in"), std::wstring::npos);
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"App.Portable"), L"1");
+
+  // The way clear, the same switch moves the files.
+  std::filesystem::remove_all(user.File(L"KQ.xml"));
+  main = s.Start();
+  config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  st = DescribeForm(config);
+  LeavePortable(config, st);
+  HWND ask = RestartQuestion(pid_);
+  ASSERT_NE(ask, nullptr) << "a switch asks for the restart";
+  PostMessageW(GetDlgItem(ask, IDNO), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitClosed());
+  EXPECT_FALSE(s.Folder().Exists(L"KQ.portable"));
+  EXPECT_FALSE(s.Folder().Exists(L"LP.txt"));
+  EXPECT_TRUE(s.Folder().Exists(L"KQ_xml_to_del.txt"));
+  EXPECT_EQ(ReadBytes(user.File(L"LP.txt").wstring()), "latest paths");
+  CXMLPrefs moved;
+  ASSERT_TRUE(moved.LoadPrefsFromFile(user.File(L"KQ.xml").wstring(), L"APP"));
+  EXPECT_EQ(moved.ReadString(L"Nastr.Skin"), L"moved along");
+  EXPECT_FALSE(moved.ReadBool(L"App.Portable"));
+  ASSERT_TRUE(s.Exit());
+}
+
+// Standard view falls back from an expert page to the last standard one; the
+// switch to expert view applies the pages first, so an edit survives it.
+TEST_F(SettingsWindow, ViewSwitchKeepsAppliedEditsAndTheExpertPages) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 13);
+    p.WriteBool(L"FrontEnd.Expert", false);
+    p.WriteBool(L"Core.UpdateCheckEnabled", true);
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND tree = Item(config, L"tvCategory");
+  EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 12);
+  EXPECT_NE(DescribeForm(config).Find(L"CfgPage11"), nullptr) << "page 13 falls back to page 11";
+  // The System page, clicked in the tree.
+  Click(POINT{WindowRect(tree).left + 60, WindowRect(tree).top + 8 * 34 + 17});
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (box = Item(config, L"cbCheckUpdates")) && IsWindowVisible(box); }, 5000));
+  ClickWindow(box);
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 5000));
+  ClickWindow(Item(config, L"btnProMode"));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tree, TVM_GETCOUNT, 0, 0) == 14; }, 5000));
+  const FormState st = DescribeForm(config);
+  ASSERT_NE(st.Find(L"cbCheckUpdates"), nullptr) << "the selected page is made again";
+  EXPECT_FALSE(Checked(st.Find(L"cbCheckUpdates")->Handle)) << "the edit was applied before the switch";
+  EXPECT_EQ(st.Find(L"btnProMode")->Text, L"Standard view");
+  ClickWindow(st.Find(L"btCancel")->Handle);
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Core.UpdateCheckEnabled"), L"0");
+  EXPECT_EQ(Pref(s, L"FrontEnd.Expert"), L"1");
+  EXPECT_EQ(Pref(s, L"Config.ActivePage"), L"8");
+}
+
+// A right click on the category tree takes the triples of "Nastr.txt" in
+// the program folder and closes the window for the restart.
+TEST_F(SettingsWindow, RightClickOnTheTreeImportsNastrTxt) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 1);
+    p.WriteString(L"Nastr.Skin", L"before");
+  });
+  s.Folder().WriteFile(L"Nastr.txt", " writestring \r\nNastr.Skin\r\n  after  \r\nWRITEBOOL\r\nNo.Such.Key\r\n1\r\nWRITEINTEGER\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  const RECT tree = WindowRect(Item(config, L"tvCategory"));
+  Click(POINT{tree.left + 60, tree.bottom - 20}, true);
+  HWND ask = RestartQuestion(pid_);
+  ASSERT_NE(ask, nullptr) << "the import asks for the restart";
+  PostMessageW(GetDlgItem(ask, IDNO), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Nastr.Skin"), L"after");
+}
+
+// The hidden-settings editor from the System page in expert view: a typed
+// write is clamped to the integer limit, and the window closes for the restart.
+TEST_F(SettingsWindow, HiddenSettingsWriteTypedValuesAndAskForTheRestart) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 8);
+    p.WriteInteger(L"Config.ActiveTabSystem", 1);
+    p.WriteBool(L"FrontEnd.Expert", true);
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  const FormState st = DescribeForm(config);
+  HWND expert = st.Find(L"pbtnExpert")->Handle;
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(expert); }, 5000));
+  ClickWindow(expert);
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (editor = FindProcessWindow(pid_, L"KQHiddenSet")) && IsWindowVisible(editor); },
+                        10000));
+  EXPECT_NE(WindowText(editor).find(L"Hidden settings  [DEFAULTSET] "), std::wstring::npos);
+  const FormState hs = DescribeForm(editor);
+  HWND filter = hs.Find(L"EFiltr")->Handle, grid = hs.Find(L"SG")->Handle, value = hs.Find(L"EditValue")->Handle;
+  ClickWindow(filter);
+  TypeText(L"httpdownloadtimeout");
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(editor).ends_with(L"] 1"); }, 5000)) << Narrow(WindowText(editor));
+  EXPECT_TRUE(Shot(editor, L"hidden-settings.png"));
+  const RECT g = WindowRect(grid);
+  Click(POINT{g.left + 60, g.top + 28});  // the one row, under the header
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(value) == L"1000"; }, 5000)) << Narrow(WindowText(value));
+  ClickWindow(value);
+  SendMessageW(value, EM_SETSEL, 0, -1);
+  TypeText(L"2147483647");
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(value) == L"2147483646"; }, 5000)) << Narrow(WindowText(value));
+  PressKey(VK_ESCAPE);
+  // Written: the settings window closes and the restart is asked for.
+  HWND ask = RestartQuestion(pid_);
+  ASSERT_NE(ask, nullptr);
+  PostMessageW(GetDlgItem(ask, IDNO), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"App.HttpDownloadTimeout"), L"2147483646");
+}
+
+// A fresh profile: the first-run dialog takes a real Return and starts with
+// what it shows (the marker offers the program folder).
+TEST_F(SettingsWindow, FirstRunDialogAnswersTheKeyboard) {
+  UserFolder user;
+  PortablePlayerFolder folder;
+  TestProcess kq(folder.Exe(), L"", folder.Path());
+  HWND dlg = WaitForStartOpts(kq);
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 5000));
+  PressKey(VK_RETURN);
+  HWND main = WaitForMainWindow(kq);
+  ASSERT_NE(main, nullptr) << "the dialog did not answer Return";
+  ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0));
+  ASSERT_TRUE(kq.WaitForExit(20000));
+  EXPECT_TRUE(folder.Exists(L"KQ.portable"));
+  EXPECT_TRUE(folder.Exists(L"KQ.xml"));
+  EXPECT_FALSE(std::filesystem::exists(user.File(L"KQ.xml")));
+}
+
+}  // namespace
+}  // namespace kq::test
