@@ -9,19 +9,6 @@
 
 namespace kq {
 
-int32_t StrToIntClamp(std::wstring_view text, int32_t min, int32_t max) {
-  const IntParse p = ParseInt32(text);
-  if (!p.wellFormed) return 0;
-  return static_cast<int32_t>(Clamp<int64_t>(p.value, min, max));
-}
-
-int64_t StrToInt64Safe(std::wstring_view text) {
-  int32_t narrow = 0;
-  int64_t wide = 0;
-  if (!TryStrToInt(text, narrow) || !TryStrToInt64(text, wide)) return 0;
-  return wide;
-}
-
 TPrefType PrefTypeOf(std::wstring_view type) {
   const std::wstring t = UpperCaseAscii(TrimBlanks(type));
   if (t == L"WRITEINTEGER") return TPrefType::Integer;

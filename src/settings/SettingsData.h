@@ -9,18 +9,13 @@
 #include <vector>
 
 #include "core/XMLPrefs.h"
+#include "mainwindow/SettingsCache.h"
 #include "platform/IniFile.h"
 
 namespace kq {
 
 // One short of the 32-bit range at both ends: the limits of typed writes.
 inline constexpr int32_t kTypedMin = -2147483646, kTypedMax = 2147483646;
-
-// A number within the 32-bit range is clamped to [min, max]; any other text
-// (not a number, or beyond the 32-bit range) gives 0.
-int32_t StrToIntClamp(std::wstring_view text, int32_t min, int32_t max);
-// The text as a 64-bit integer; 0 unless it also reads as a 32-bit integer.
-int64_t StrToInt64Safe(std::wstring_view text);
 
 enum class TPrefType { Integer, Int, String, Bool, Unknown };
 // "WRITEINTEGER", "WRITEINT", "WRITESTRING", "WRITEBOOL", trimmed, any case.
