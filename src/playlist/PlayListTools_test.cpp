@@ -1,0 +1,218 @@
+// Deleting files, jumping to a file and the named playlists, over a real
+// playlist and a scratch folder.
+#include <gtest/gtest.h>
+
+#include "playlist/DeleteFiles.h"
+#include "playlist/JumpToFile.h"
+#include "playlist/PlayGridModel.h"
+#include "playlist/PlayList.h"
+#include "playlist/PlayListTestSupport_test.h"
+#include "playlist/PlaylistManager.h"
+
+namespace kq {
+namespace {
+
+struct Host : test::RecordingHost {
+  std::vector<std::wstring> calls;
+  void Stop() override {
+    calls.push_back(L"stop");
+    loaded.clear();
+  }
+};
+
+struct FakeDeleter : IFileDeleter {
+  std::vector<std::wstring>& calls;
+  std::wstring locked;  // this one cannot go
+  explicit FakeDeleter(std::vector<std::wstring>& c) : calls(c) {}
+  bool Delete(const std::wstring& path, bool recycle, std::wstring& why) override {
+    calls.push_back((recycle ? L"recycle " : L"delete ") + path);
+    if (path != locked) return true;
+    why = L"in use";
+    return false;
+  }
+  void AppendDeleteLog(const std::wstring& path) override { calls.push_back(L"log " + path); }
+  void Log(const std::wstring&) override {}
+  void Wait(int32_t ms) override { calls.push_back(L"wait " + std::to_wstring(ms)); }
+};
+
+void Add(TPlayList& pl, const std::wstring& path, const std::wstring& title = L"") {
+  auto e = std::make_unique<TPlayEntry>();
+  e->PathFileName = path;
+  e->FileName = path.substr(path.rfind(L'\\') + 1);
+  e->Title = title;
+  pl.InsertEntry(pl.Count(), std::move(e));
+}
+
+TEST(DeleteFiles, LabelsShowThreeNamesTheDotsAndTheLast) {
+  const std::vector<std::wstring> six = {L"C:\\a.mkv", L"C:\\b.mkv", L"C:\\c.mkv",
+                                         L"C:\\d.mkv", L"C:\\e.mkv", L"C:\\f.mkv"};
+  TDeleteLabels l = DeleteLabels(six);
+  EXPECT_EQ(l.lbl1, L"1. a.mkv");
+  EXPECT_EQ(l.lbl3, L"3. c.mkv");
+  EXPECT_EQ(l.lbldots, L"...");
+  EXPECT_EQ(l.lbl4, L"6. f.mkv");
+  l = DeleteLabels({six.begin(), six.begin() + 4});
+  EXPECT_EQ(l.lbldots, L"4. d.mkv");
+  EXPECT_EQ(l.lbl4, L"");
+  const std::wstring longName(71, L'x');
+  EXPECT_EQ(DeleteLabels({L"C:\\" + longName}).lbl1, L"1. " + std::wstring(69, L'x') + L"...");
+  EXPECT_EQ(DeleteLabels({L"C:\\" + longName.substr(1)}).lbl1, L"1. " + longName.substr(1));
+}
+
+TEST(DeleteFiles, PlayingFileStopsFirstAndAFailureKeepsItsEntry) {
+  Host host;
+  TPlayList pl(&host);
+  for (auto n : {L"a", L"b", L"c", L"d"}) Add(pl, std::wstring(L"C:\\m\\") + n + L".mkv");
+  pl.Entries.At(1)->PlayingNow = true;
+  host.loaded = L"C:\\m\\b.mkv";
+  TGridState st;
+  FakeDeleter fs(host.calls);
+  fs.locked = L"C:\\m\\c.mkv";
+  const TDeleteResult r =
+      DeleteFiles(pl, st, {L"C:\\m\\b.mkv", L"C:\\m\\c.mkv"}, TDeleteOptions{true, true}, fs);
+  EXPECT_EQ(host.calls, (std::vector<std::wstring>{L"stop", L"wait 1000", L"recycle C:\\m\\b.mkv",
+                                                   L"log C:\\m\\b.mkv", L"recycle C:\\m\\c.mkv"}));
+  EXPECT_TRUE(r.PlayingDeleted);
+  ASSERT_EQ(r.Failed.size(), 1u);
+  EXPECT_EQ(r.Failed[0].Path, L"C:\\m\\c.mkv");
+  EXPECT_EQ(r.Failed[0].Why, L"in use");
+  EXPECT_EQ(test::Paths(pl), (std::vector<std::wstring>{L"C:\\m\\a.mkv", L"C:\\m\\c.mkv", L"C:\\m\\d.mkv"}));
+  EXPECT_EQ(st.SelIndex, 1);  // the first path's place
+  EXPECT_TRUE(pl.Entries.At(1)->Selected);
+}
+
+TEST(DeleteFiles, LastEntriesGoneSelectsTheNewLast) {
+  Host host;
+  TPlayList pl(&host);
+  for (auto n : {L"a", L"b", L"c"}) Add(pl, std::wstring(L"C:\\m\\") + n + L".mkv");
+  pl.Entries.At(2)->Selected = true;
+  TGridState st;
+  FakeDeleter fs(host.calls);
+  const TDeleteResult r = DeleteFiles(pl, st, SelectedPaths(pl), {}, fs);
+  EXPECT_FALSE(r.PlayingDeleted);
+  EXPECT_EQ(host.calls, (std::vector<std::wstring>{L"delete C:\\m\\c.mkv"}));
+  EXPECT_EQ(st.SelIndex, 1);
+}
+
+TEST(DeleteFiles, LogLines) {
+  EXPECT_EQ(DeleteLogBytes(L"C:\\a", true, true), std::string("\xFF\xFE\"\0C\0:\0\\\0a\0\"\0\r\0\n\0", 18));
+  EXPECT_EQ(DeleteLogBytes(L"C:\\a", true, false).size(), 16u);
+  EXPECT_EQ(DeleteLogBytes(L"C:\\a", false, true), "\"C:\\a\"\r\n");
+}
+
+TEST(JumpToFile, TypingNarrowsByTitleOrPath) {
+  Host host;
+  TPlayList pl(&host);
+  Add(pl, L"C:\\Music\\Live\\one.mp3");
+  Add(pl, L"C:\\Music\\two.mp3", L"Alive Again");
+  Add(pl, L"C:\\Music\\three.mp3");
+  pl.Entries.At(2)->PlayingNow = true;
+  TJumpList j;
+  j.Fill(pl);
+  EXPECT_EQ(j.Rows(), 3);
+  EXPECT_EQ(j.PlayingRow(), 2);
+  j.Filter(L"LIVE");
+  ASSERT_EQ(j.Rows(), 2);
+  EXPECT_EQ(j.Text(0), L"one.mp3");  // no title: the file name
+  EXPECT_EQ(j.Text(1), L"Alive Again");
+  EXPECT_EQ(j.EntryOf(1), 1);
+  j.Filter(L"zzz");
+  EXPECT_EQ(j.Rows(), 0);
+  EXPECT_EQ(j.EntryOf(0), -1);
+  j.Filter(L"");
+  EXPECT_EQ(j.Rows(), 3);
+
+  TPlayList empty(&host);
+  j.Fill(empty);
+  EXPECT_EQ(j.Rows(), 0);
+  EXPECT_EQ(j.PlayingRow(), -1);
+}
+
+TEST(JumpToFile, KeysThatTypeIntoTheSearch) {
+  struct {
+    uint32_t vk;
+    wchar_t c;
+  } cases[] = {{'A', L'A'}, {'7', L'7'}, {0x65, L'5'}, {0x6A, L'*'}, {0xBB, L'+'}, {0xDC, L'\\'},
+               {0xC0, L'~'}, {0x26, 0},   {0x0D, 0},   {0x1B, 0},   {0x66, 0}};
+  for (const auto& c : cases) EXPECT_EQ(JumpKeyChar(c.vk), c.c) << c.vk;
+}
+
+struct ManagerHost : IPlManagerHost {
+  std::vector<std::wstring> calls;
+  bool empty = false;
+  std::wstring latest = L"-";
+  void StopIfLoaded() override { calls.push_back(L"stop"); }
+  void SavePlayList(const std::wstring& p) override { calls.push_back(L"save " + p); }
+  void LoadPlayList(const std::wstring& p) override { calls.push_back(L"load " + p); }
+  void ClearPlayList() override { calls.push_back(L"clear"); }
+  bool PlayListEmpty() override { return empty; }
+  void SaveEmptyTo(const std::wstring& p) override {
+    calls.push_back(L"new " + p);
+    test::Put(*dir, p.substr(dir->Path().size()));
+  }
+  void SetLatest(const std::wstring& p) override { latest = p; }
+  void Changed() override {}
+  const test::ScratchFolder* dir = nullptr;
+};
+
+TEST(PlaylistManager, CreateRenameCopyDelete) {
+  test::ScratchFolder dir;
+  test::ScratchFolder other;
+  ManagerHost host;
+  host.dir = &dir;
+  test::Put(dir, L"Main.kqp");
+  test::Put(dir, L"notes.txt");
+  const std::wstring away = test::Put(other, L"Away.kqp");
+  TPlaylistManager m(dir.Path(), host);
+  m.Latest = away;
+  m.RefreshList();
+  ASSERT_EQ(m.Rows().size(), 2u);
+  EXPECT_EQ(m.Rows()[0].Text, L"..\\Away");  // in use, elsewhere: first
+  EXPECT_EQ(m.Rows()[1].Text, L"Main");
+  EXPECT_EQ(m.Selected, 0);
+
+  EXPECT_EQ(m.Add(L"Main"), TPlManResult::NameExists);
+  EXPECT_EQ(m.Add(L""), TPlManResult::EmptyName);
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_EQ(m.Add(L"Films"), TPlManResult::Ok);
+  EXPECT_EQ(host.latest, dir / L"Films.kqp");
+  EXPECT_EQ(host.calls, (std::vector<std::wstring>{L"stop", L"save " + away, L"clear", L"new " + dir / L"Films.kqp"}));
+  EXPECT_EQ(m.SelectedText(), L"Films");
+
+  // Renaming another list leaves the one in use alone; renaming the one in use follows it.
+  ASSERT_EQ(m.Rows().size(), 2u);  // the list elsewhere is no longer in use
+  m.Selected = 1;
+  ASSERT_EQ(m.Rows()[1].Text, L"Main");
+  EXPECT_EQ(m.Rename(L"Films"), TPlManResult::NameExists);
+  EXPECT_EQ(m.Rename(L"Old"), TPlManResult::Ok);
+  EXPECT_EQ(host.latest, dir / L"Films.kqp");
+  EXPECT_EQ(m.SelectedText(), L"Films");
+  EXPECT_EQ(m.Rename(L"Series"), TPlManResult::Ok);
+  EXPECT_EQ(host.latest, dir / L"Series.kqp");
+  EXPECT_EQ(m.Copy(L"Series2"), TPlManResult::Ok);
+  EXPECT_TRUE(FileExists(dir / L"Series2.kqp"));
+  EXPECT_EQ(m.Rows().size(), 3u);
+
+  // Deleting the list in use reads the next one.
+  host.calls.clear();
+  EXPECT_EQ(m.Delete(), TPlManResult::Ok);
+  EXPECT_FALSE(FileExists(dir / L"Series.kqp"));
+  EXPECT_EQ(host.latest, dir / L"Series2.kqp");
+  EXPECT_EQ(host.calls, (std::vector<std::wstring>{L"stop", L"clear", L"load " + dir / L"Series2.kqp"}));
+}
+
+TEST(PlaylistManager, DeletingTheOnlyListLeavesNoneInUse) {
+  test::ScratchFolder dir;
+  ManagerHost host;
+  test::Put(dir, L"Only.kqp");
+  TPlaylistManager m(dir.Path(), host);
+  m.Latest = dir / L"Only.kqp";
+  m.RefreshList();
+  EXPECT_EQ(m.Delete(), TPlManResult::Ok);
+  EXPECT_EQ(host.latest, L"");
+  EXPECT_TRUE(m.Rows().empty());
+  EXPECT_EQ(m.Select(), TPlManResult::NothingSelected);
+}
+
+}  // namespace
+}  // namespace kq
