@@ -125,14 +125,13 @@ std::wstring DurationText(int64_t ms) {
 
 int32_t BookmarkTitleX(int32_t b) { return b < 9 ? 49 : b < 99 ? 58 : 64; }
 
-TRowColor EntryColor(TPlayList& pl, int32_t e) {
+TRowColor EntryColor(TPlayList& pl, int32_t e, int32_t playPos, const std::wstring& loaded) {
   if (e < 0 || e >= pl.Count()) return TRowColor::Text;
   TPlayEntry* ent = pl.Entries.At(e);
   if (ent->IsBroken) return TRowColor::Broken;
   TRowColor c = TRowColor::Text;
   if (pl.GetFT(ent->PathFileName, false) == FT_AUDIO) c = TRowColor::Audio;
-  if (e == pl.GetPlayPos()) {
-    const std::wstring loaded = Loaded(pl);
+  if (e == playPos) {
     c = TRowColor::LastPlayed;
     if (SameText(ent->PathFileName, loaded)) c = TRowColor::Playing;
     if (!loaded.empty() && pl.IsRepeatOneFile()) c = TRowColor::Repeat;
@@ -140,10 +139,9 @@ TRowColor EntryColor(TPlayList& pl, int32_t e) {
   return c;
 }
 
-TRowColor BookmarkColor(TPlayList& pl, int32_t e, int32_t b) {
-  if (e < 0 || e >= pl.Count() || e != pl.GetPlayPos()) return TRowColor::Bookmark;
-  const int32_t playing =
-      pl.Entries.At(e)->GetBookmarkPlayingIndex(!Loaded(pl).empty(), pl.Host().PlaybackPosition());
+TRowColor BookmarkColor(TPlayList& pl, int32_t e, int32_t b, int32_t playPos, const std::wstring& loaded) {
+  if (e < 0 || e >= pl.Count() || e != playPos) return TRowColor::Bookmark;
+  const int32_t playing = pl.Entries.At(e)->GetBookmarkPlayingIndex(!loaded.empty(), pl.Host().PlaybackPosition());
   return playing == b ? TRowColor::BookmarkActive : TRowColor::Bookmark;
 }
 
@@ -349,19 +347,19 @@ void Clamp(TPlayList& pl, TGridState& st) {
   const int32_t rows = RowCount(pl, st);
   if (st.CurRow >= rows) st.CurRow = std::max(rows - 1, 0);
   if (st.FOriginallySelected >= rows) st.FOriginallySelected = -1;
-  SetTopRow(pl, st, st.TopRow);
+  st.TopRow = std::clamp(st.TopRow, 0, std::max(rows - st.VisibleRows, 0));
 }
 
-TMouseResult MouseDown(TPlayList& pl, TGridState& st, int32_t row, TMouseButton button, bool shift, bool ctrl) {
+TMouseResult MouseDown(TPlayList& pl, TGridState& st, int32_t row, TGridButton button, bool shift, bool ctrl) {
   st.bNeedResetSelection = false;
   if (st.FOriginallySelected < 0 && st.SelIndex >= 0) st.FOriginallySelected = EntryRow(pl, st, st.SelIndex);
   if (row < 0 || row >= RowCount(pl, st)) return TMouseResult::MoveWindow;
   const TRowRef r = RowToRef(pl, st, row);
   if (r.E < 0 || r.E >= pl.Count()) return TMouseResult::None;
   st.bDragging = true;
-  const bool leftOrRight = button == TMouseButton::Left || button == TMouseButton::Right;
+  const bool leftOrRight = button == TGridButton::Left || button == TGridButton::Right;
   TPlayEntry* e = pl.Entries.At(r.E);
-  if (ctrl && button == TMouseButton::Left) {
+  if (ctrl && button == TGridButton::Left) {
     if (r.b < 0) {
       e->Selected = !e->Selected;
     } else {
@@ -418,8 +416,8 @@ bool MouseMove(TPlayList& pl, TGridState& st, int32_t row, bool buttonsOrKeys) {
   return true;
 }
 
-void MouseUp(TPlayList& pl, TGridState& st, int32_t row, TMouseButton button) {
-  if (button == TMouseButton::Right) return;
+void MouseUp(TPlayList& pl, TGridState& st, int32_t row, TGridButton button) {
+  if (button == TGridButton::Right) return;
   if (st.bDragging) st.PrevCellIndex = row;
   if (st.bNeedResetSelection) {
     ResetSelection(pl, st);

@@ -41,7 +41,7 @@ struct TRowRef {
 
 enum class TRowColor { Text, Audio, LastPlayed, Playing, Repeat, Broken, Bookmark, BookmarkActive };
 
-enum class TMouseButton { Left, Right, Middle };
+enum class TGridButton { Left, Right, Middle };
 enum class TMouseResult { None, MoveWindow };
 
 namespace PlayGrid {
@@ -59,8 +59,10 @@ std::wstring NumberPrefix(int32_t e, int32_t count);  // "007. "
 std::wstring EntryText(TPlayList& pl, const TGridState& st, int32_t e);
 std::wstring DurationText(int64_t ms);  // " 1:05", " --:--"
 int32_t BookmarkTitleX(int32_t b);
-TRowColor EntryColor(TPlayList& pl, int32_t e);
-TRowColor BookmarkColor(TPlayList& pl, int32_t e, int32_t b);
+// playPos and loaded: the playlist's current entry and the loaded file,
+// taken once per paint (finding the current entry may walk the list).
+TRowColor EntryColor(TPlayList& pl, int32_t e, int32_t playPos, const std::wstring& loaded);
+TRowColor BookmarkColor(TPlayList& pl, int32_t e, int32_t b, int32_t playPos, const std::wstring& loaded);
 bool RowSelected(TPlayList& pl, const TRowRef& r);
 
 // Selection
@@ -87,10 +89,10 @@ void Wheel(TPlayList& pl, TGridState& st, int32_t delta);
 void Clamp(TPlayList& pl, TGridState& st);
 
 // Mouse; row -1 is below the last row.
-TMouseResult MouseDown(TPlayList& pl, TGridState& st, int32_t row, TMouseButton button, bool shift, bool ctrl);
+TMouseResult MouseDown(TPlayList& pl, TGridState& st, int32_t row, TGridButton button, bool shift, bool ctrl);
 // buttonsOrKeys: a button or Shift/Ctrl/Alt is held. True when entries moved.
 bool MouseMove(TPlayList& pl, TGridState& st, int32_t row, bool buttonsOrKeys);
-void MouseUp(TPlayList& pl, TGridState& st, int32_t row, TMouseButton button);
+void MouseUp(TPlayList& pl, TGridState& st, int32_t row, TGridButton button);
 // Left double click on the focused row; fileExists tells whether a path is on disk.
 void DblClick(TPlayList& pl, TGridState& st, bool (*fileExists)(const std::wstring&));
 

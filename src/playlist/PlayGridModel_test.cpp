@@ -91,14 +91,14 @@ TEST_F(Grid, EntryTextAndColours) {
   st.ShowNumbers = false;
   EXPECT_EQ(PlayGrid::EntryText(pl, st, 2), L" e2.mkv");
   pl.Entries.At(5)->PlayingNow = true;
-  EXPECT_EQ(PlayGrid::EntryColor(pl, 5), TRowColor::LastPlayed);
+  EXPECT_EQ(PlayGrid::EntryColor(pl, 5, pl.GetPlayPos(), host.loaded), TRowColor::LastPlayed);
   host.loaded = L"c:\\M\\E5.MKV";
-  EXPECT_EQ(PlayGrid::EntryColor(pl, 5), TRowColor::Playing);
+  EXPECT_EQ(PlayGrid::EntryColor(pl, 5, pl.GetPlayPos(), host.loaded), TRowColor::Playing);
   pl.Settings.stRepeatOneFile = true;
-  EXPECT_EQ(PlayGrid::EntryColor(pl, 5), TRowColor::Repeat);
+  EXPECT_EQ(PlayGrid::EntryColor(pl, 5, pl.GetPlayPos(), host.loaded), TRowColor::Repeat);
   pl.Entries.At(1)->IsBroken = true;
-  EXPECT_EQ(PlayGrid::EntryColor(pl, 1), TRowColor::Broken);
-  EXPECT_EQ(PlayGrid::EntryColor(pl, 0), TRowColor::Text);
+  EXPECT_EQ(PlayGrid::EntryColor(pl, 1, pl.GetPlayPos(), host.loaded), TRowColor::Broken);
+  EXPECT_EQ(PlayGrid::EntryColor(pl, 0, pl.GetPlayPos(), host.loaded), TRowColor::Text);
 }
 
 TEST_F(Grid, KeyboardSelection) {
@@ -139,13 +139,13 @@ TEST_F(Grid, SelectEndWithBookmarksShowsTheLastRow) {
 
 TEST_F(Grid, PressOnAMultiSelectionDragsItAll) {
   Make(8);
-  PlayGrid::MouseDown(pl, st, 2, TMouseButton::Left, false, false);
-  PlayGrid::MouseUp(pl, st, 2, TMouseButton::Left);
-  PlayGrid::MouseDown(pl, st, 3, TMouseButton::Left, false, true);  // Ctrl+click
-  PlayGrid::MouseUp(pl, st, 3, TMouseButton::Left);
+  PlayGrid::MouseDown(pl, st, 2, TGridButton::Left, false, false);
+  PlayGrid::MouseUp(pl, st, 2, TGridButton::Left);
+  PlayGrid::MouseDown(pl, st, 3, TGridButton::Left, false, true);  // Ctrl+click
+  PlayGrid::MouseUp(pl, st, 3, TGridButton::Left);
   EXPECT_EQ(Sel(), L"..xx....");
   // Press on a member: the selection stays for the drag.
-  PlayGrid::MouseDown(pl, st, 2, TMouseButton::Left, false, false);
+  PlayGrid::MouseDown(pl, st, 2, TGridButton::Left, false, false);
   EXPECT_EQ(Sel(), L"..xx....");
   EXPECT_TRUE(PlayGrid::MouseMove(pl, st, 4, true));
   EXPECT_EQ(Order(), L"01452367");
@@ -154,19 +154,19 @@ TEST_F(Grid, PressOnAMultiSelectionDragsItAll) {
   EXPECT_FALSE(PlayGrid::MouseMove(pl, st, 7, true));
   EXPECT_TRUE(PlayGrid::MouseMove(pl, st, 6, true));
   EXPECT_EQ(Order(), L"01456723");
-  PlayGrid::MouseUp(pl, st, 6, TMouseButton::Left);
+  PlayGrid::MouseUp(pl, st, 6, TGridButton::Left);
   EXPECT_EQ(Sel(), L"......xx");  // moved: the selection stays
 
   // A press and release without moving leaves the pressed row alone.
-  PlayGrid::MouseDown(pl, st, 6, TMouseButton::Left, false, false);
-  PlayGrid::MouseUp(pl, st, 6, TMouseButton::Left);
+  PlayGrid::MouseDown(pl, st, 6, TGridButton::Left, false, false);
+  PlayGrid::MouseUp(pl, st, 6, TGridButton::Left);
   EXPECT_EQ(Sel(), L"......x.");
   // Shift+click selects the range from the anchor; a move without buttons ends any drag.
-  PlayGrid::MouseDown(pl, st, 3, TMouseButton::Left, true, false);
+  PlayGrid::MouseDown(pl, st, 3, TGridButton::Left, true, false);
   EXPECT_EQ(Sel(), L"...xxxx.");
   EXPECT_FALSE(PlayGrid::MouseMove(pl, st, 1, false));
   // Below the last row the window moves instead.
-  EXPECT_EQ(PlayGrid::MouseDown(pl, st, 8, TMouseButton::Left, false, false), TMouseResult::MoveWindow);
+  EXPECT_EQ(PlayGrid::MouseDown(pl, st, 8, TGridButton::Left, false, false), TMouseResult::MoveWindow);
 }
 
 TEST_F(Grid, DeleteFocusesTheFollowerAndStopsThePlayingEntry) {
@@ -196,9 +196,9 @@ TEST_F(Grid, DeleteFocusesTheFollowerAndStopsThePlayingEntry) {
 TEST_F(Grid, DeleteSelectedBookmarks) {
   Make(3, {0, 3, 0});
   // Focus on bookmark 2 of entry 1, bookmarks 0 and 2 selected.
-  PlayGrid::MouseDown(pl, st, 4, TMouseButton::Left, false, false);
-  PlayGrid::MouseUp(pl, st, 4, TMouseButton::Left);
-  PlayGrid::MouseDown(pl, st, 2, TMouseButton::Left, false, true);
+  PlayGrid::MouseDown(pl, st, 4, TGridButton::Left, false, false);
+  PlayGrid::MouseUp(pl, st, 4, TGridButton::Left);
+  PlayGrid::MouseDown(pl, st, 2, TGridButton::Left, false, true);
   EXPECT_EQ(st.BmkSelIndex, 0);
   st.BmkSelIndex = 2;
   EXPECT_TRUE(PlayGrid::Delete(pl, st));
