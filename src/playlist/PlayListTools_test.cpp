@@ -8,6 +8,8 @@
 #include "playlist/PlayList.h"
 #include "playlist/PlayListTestSupport_test.h"
 #include "playlist/PlaylistManager.h"
+#include "playlist/PlayListView.h"
+#include "playlist/RenameDialog.h"
 
 namespace kq {
 namespace {
@@ -212,6 +214,72 @@ TEST(PlaylistManager, DeletingTheOnlyListLeavesNoneInUse) {
   EXPECT_EQ(host.latest, L"");
   EXPECT_TRUE(m.Rows().empty());
   EXPECT_EQ(m.Select(), TPlManResult::NothingSelected);
+}
+
+}  // namespace
+}  // namespace kq
+
+namespace kq {
+namespace {
+
+TEST(PlayListView, NumbersAndTitleFitting) {
+  EXPECT_EQ(PlayListView::NumberText(6, 120), L"007.");
+  EXPECT_EQ(PlayListView::NumberText(6, 9), L"7.");
+  auto width = [](const std::wstring& s) { return static_cast<int>(s.size()) * 10; };
+  EXPECT_EQ(PlayListView::FitTitle(L"A rather long title", 120, width), L"A rather lon");
+  EXPECT_EQ(PlayListView::FitTitle(L"A rather long title", 10, width), L"A rathe");  // never below 7
+  EXPECT_EQ(PlayListView::FitTitle(L"Short", 10, width), L"Short");
+}
+
+TEST(PlayListView, SelectedBlockMovesAndRemovedEntriesGo) {
+  Host host;
+  TPlayList pl(&host);
+  for (auto n : {L"a", L"b", L"c", L"d", L"e"}) Add(pl, std::wstring(L"C:\\m\\") + n + L".mkv");
+  auto order = [&] {
+    std::wstring s;
+    for (int i = 0; i < pl.Count(); ++i) s += pl.Entries.At(i)->FileName[0];
+    return s;
+  };
+  std::vector<bool> sel = {false, false, true, true, false};  // items 3 and 4
+  EXPECT_TRUE(PlayListView::SelectionUp(pl, sel));
+  EXPECT_EQ(order(), L"acdbe");
+  EXPECT_EQ(sel, (std::vector<bool>{false, true, true, false, false}));
+  EXPECT_TRUE(PlayListView::SelectionUp(pl, sel));
+  EXPECT_FALSE(PlayListView::SelectionUp(pl, sel));  // holds the first item
+  EXPECT_EQ(order(), L"cdabe");
+  EXPECT_TRUE(PlayListView::SelectionDown(pl, sel));
+  EXPECT_EQ(order(), L"acdbe");
+
+  pl.Entries.At(1)->Selected = true;
+  pl.Entries.At(2)->Selected = true;
+  pl.Entries.At(2)->PlayingNow = true;
+  host.loaded = L"C:\\m\\d.mkv";
+  EXPECT_EQ(PlayListView::RemoveSelected(pl, false), L"C:\\m\\b.mkv");
+  EXPECT_EQ(order(), L"abe");
+  EXPECT_EQ(host.calls, (std::vector<std::wstring>{L"stop"}));
+  EXPECT_EQ(PlayListView::FindNext(pl, L"E.MKV"), 2);
+  EXPECT_EQ(PlayListView::FindNext(pl, L"ZZ"), -1);
+}
+
+TEST(RenameDialog, LayoutByMode) {
+  TRenameLayout l = RenameLayout(TRenameMode::UrlTitle, false, false);
+  EXPECT_TRUE(l.NameEnabled) << "an address never disables the name";
+  EXPECT_FALSE(l.ShowNamePanel);
+  EXPECT_TRUE(l.FocusTitle);
+  EXPECT_FALSE(l.BlockedEnabled);
+  l = RenameLayout(TRenameMode::EntryFileAndTitle, false, true);
+  EXPECT_FALSE(l.NameEnabled);
+  EXPECT_TRUE(l.PathStruck);
+  EXPECT_TRUE(l.BlockedEnabled);
+  EXPECT_FALSE(l.FocusTitle);
+  l = RenameLayout(TRenameMode::BookmarkTitle, true, true);
+  EXPECT_EQ(l.NameLabelKey, L"uRename.NewTitle");
+  EXPECT_FALSE(l.ShowPath || l.ShowNamePanel || l.ShowBlocked);
+  EXPECT_TRUE(l.CenterTitle && l.FocusTitle && l.NameEnabled);
+  l = RenameLayout(TRenameMode::FileName, true, false);
+  EXPECT_FALSE(l.ShowTitle || l.ShowTitlePanel);
+  EXPECT_TRUE(l.ShowNamePanel && l.NameEnabled);
+  EXPECT_EQ(CenteredEditTop(10, 30, 20), 15);
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// The decisions of the separate playlist window's list: line texts, moving
+// the selected block, removing the flagged entries, finding by title.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kq {
+
+class TPlayList;
+
+namespace PlayListView {
+
+std::wstring NumberText(int32_t i, int32_t count);  // "007."
+// Cut at the end while wider than room, never below 7 characters; no ellipsis.
+std::wstring FitTitle(const std::wstring& title, int room, const std::function<int(const std::wstring&)>& width);
+// The selected block moves by one place; nothing when it touches the end it moves to.
+bool SelectionUp(TPlayList& pl, std::vector<bool>& selected);
+bool SelectionDown(TPlayList& pl, std::vector<bool>& selected);
+// Deletes the entries flagged Selected, stopping the playing one first
+// outside the folder mode; the path of the entry after the bottom-most one,
+// for the grid to select (empty when none followed).
+std::wstring RemoveSelected(TPlayList& pl, bool folderMode);
+// The first entry whose shown title holds the key (upper case); -1 when none.
+int32_t FindNext(TPlayList& pl, const std::wstring& upperKey);
+
+}  // namespace PlayListView
+}  // namespace kq
