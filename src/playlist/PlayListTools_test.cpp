@@ -203,6 +203,25 @@ TEST(PlaylistManager, CreateRenameCopyDelete) {
   EXPECT_EQ(host.calls, (std::vector<std::wstring>{L"stop", L"clear", L"load " + dir / L"Series2.kqp"}));
 }
 
+TEST(PlaylistManager, StoredBoundsLandOnTheWorkArea) {
+  const TBox wa{0, 0, 1920, 1040}, mon{0, 0, 1920, 1080};
+  struct {
+    TPlManagerBounds in;
+    TBox want;
+  } cases[] = {
+      {{100, 50, 400, 500}, {100, 50, 500, 550}},
+      {{-300, 50, 400, 500}, {0, 50, 400, 550}},     // left of the area
+      {{2500, 3000, 400, 500}, {0, 0, 400, 500}},    // right of and below it: its left and top
+      {{10, 10, 100, 50}, {10, 10, 375, 210}},       // below the minimum size
+      {{10, 10, 5000, 5000}, {10, 10, 1930, 1090}},  // above the monitor's
+  };
+  for (const auto& c : cases) {
+    const TBox r = PlaceManager(c.in, wa, mon);
+    EXPECT_EQ(std::tie(r.Left, r.Top, r.Right, r.Bottom), std::tie(c.want.Left, c.want.Top, c.want.Right, c.want.Bottom))
+        << c.in.Left << "," << c.in.Top;
+  }
+}
+
 TEST(PlaylistManager, DeletingTheOnlyListLeavesNoneInUse) {
   test::ScratchFolder dir;
   ManagerHost host;

@@ -20,6 +20,14 @@ std::wstring WithSlash(std::wstring dir) {
 
 }  // namespace
 
+TBox PlaceManager(const TPlManagerBounds& b, const TBox& wa, const TBox& mon) {
+  const int w = std::clamp(b.Width, 365, std::max(mon.Right - mon.Left, 365));
+  const int h = std::clamp(b.Height, 200, std::max(mon.Bottom - mon.Top, 200));
+  const int left = (b.Left < wa.Left || b.Left > wa.Right) ? wa.Left : b.Left;
+  const int top = (b.Top < wa.Top || b.Top > wa.Bottom) ? wa.Top : b.Top;
+  return {left, top, left + w, top + h};
+}
+
 void TPlaylistManager::RefreshList() {
   rows_.clear();
   Selected = -1;

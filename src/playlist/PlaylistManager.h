@@ -23,6 +23,18 @@ struct IPlManagerHost {
   virtual void Changed() = 0;                            // grid repaint, panel shown, caption
 };
 
+// The stored bounds of the manager window ("Playlist.List.L_PL_*"); Left -1: none.
+struct TPlManagerBounds {
+  int Left = -1, Top = -1, Width = 365, Height = 300;
+};
+struct TBox {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+// Stored bounds placed on the work area of the main window's monitor: a side
+// outside the area, either way, gives the area's left or top; the size stays
+// between the minimum (365 x 200) and the monitor's.
+TBox PlaceManager(const TPlManagerBounds& b, const TBox& workArea, const TBox& monitor);
+
 enum class TPlManResult { Ok, NothingSelected, EmptyName, NameExists, Failed };
 
 struct TPlManRow {
