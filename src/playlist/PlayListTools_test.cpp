@@ -20,6 +20,7 @@ struct Host : test::RecordingHost {
     calls.push_back(L"stop");
     loaded.clear();
   }
+  void PlayFile(const std::wstring& f) override { calls.push_back(L"play " + f); }
 };
 
 struct FakeDeleter : IFileDeleter {
@@ -278,6 +279,28 @@ TEST(PlayListView, SelectedBlockMovesAndRemovedEntriesGo) {
   EXPECT_EQ(host.calls, (std::vector<std::wstring>{L"stop"}));
   EXPECT_EQ(PlayListView::FindNext(pl, L"E.MKV"), 2);
   EXPECT_EQ(PlayListView::FindNext(pl, L"ZZ"), -1);
+}
+
+TEST(PlayListView, DroppedFiles) {
+  test::ScratchFolder dir;
+  const std::wstring a = test::Put(dir, L"a.mkv"), b = test::Put(dir, L"b.mkv"), srt = test::Put(dir, L"a.srt");
+  Host host;
+  TPlayList pl(&host);
+  pl.Settings.stExtPrecise = false;
+  auto folder = [](const std::wstring&) { return false; };
+  // Onto an empty list: added, and the first one plays.
+  EXPECT_TRUE(PlayListView::DropFiles(pl, {a, b}, {}, folder));
+  EXPECT_EQ(test::Paths(pl), (std::vector<std::wstring>{a, b}));
+  ASSERT_FALSE(host.calls.empty());
+  EXPECT_EQ(host.calls.back(), L"play " + a);
+  // A subtitle while a video plays: loaded as subtitles, the list unchanged.
+  EXPECT_TRUE(PlayListView::DropFiles(pl, {srt}, {true, true}, folder));
+  EXPECT_EQ(host.subtitles, (std::vector<std::wstring>{srt}));
+  EXPECT_EQ(pl.Count(), 2);
+  // Nothing loaded: the subtitle joins the list.
+  EXPECT_TRUE(PlayListView::DropFiles(pl, {srt}, {false, false}, folder));
+  EXPECT_EQ(pl.Count(), 3);
+  EXPECT_FALSE(PlayListView::DropFiles(pl, {}, {}, folder));
 }
 
 TEST(RenameDialog, LayoutByMode) {

@@ -1,6 +1,7 @@
 // The separate playlist window's list decisions.
 #include "playlist/PlayListView.h"
 
+#include "core/Log.h"
 #include "platform/TextCase.h"
 #include "playlist/PlayList.h"
 
@@ -70,6 +71,35 @@ int32_t FindNext(TPlayList& pl, const std::wstring& upperKey) {
     if (UpperCase(pl.FormatTags(false, L"", L"", pl.Entries.At(i))).find(upperKey) != std::wstring::npos) return i;
   }
   return -1;
+}
+
+bool DropFiles(TPlayList& pl, const std::vector<std::wstring>& names, const TDropContext& ctx,
+               const std::function<bool(const std::wstring&)>& isFolder) {
+  LogWrite(L"+TPlayListView.OnDropFiles");
+  LogWrite(L" Count: " + std::to_wstring(names.size()));
+  std::vector<std::wstring> taken;
+  for (const auto& n : names) {
+    const std::wstring name = n.substr(0, 260);
+    if (!pl.Settings.stExtPrecise || isFolder(name)) {
+      taken.push_back(name);
+      continue;
+    }
+    const KQ_FILETYPE t = pl.GetFT(name, false);
+    if (t == FT_PLAYLIST || t == FT_VIDEO || t == FT_AUDIO) taken.push_back(name);
+  }
+  if (taken.empty()) {
+    LogWrite(L"-TPlayListView.OnDropFiles");
+    return false;
+  }
+  if (pl.GetFT(taken.back(), true) == FT_SUBTITLE && ctx.FileLoaded) {
+    if (ctx.PlayingHasVideo) pl.Host().LoadExternalSubtitle(taken.back());
+  } else {
+    const bool wasEmpty = pl.Count() == 0;
+    pl.AddList(&taken, -1);
+    if (wasEmpty && pl.Count() > 0) pl.PlayEntry(0, -1, true);
+  }
+  LogWrite(L"-TPlayListView.OnDropFiles");
+  return true;
 }
 
 }  // namespace kq::PlayListView

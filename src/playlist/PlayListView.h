@@ -25,5 +25,16 @@ std::wstring RemoveSelected(TPlayList& pl, bool folderMode);
 // The first entry whose shown title holds the key (upper case); -1 when none.
 int32_t FindNext(TPlayList& pl, const std::wstring& upperKey);
 
+// Files dropped on the list: a subtitle last while a video plays is loaded as
+// subtitles; otherwise the names (filtered by type when "Playlist.ExtPrecise"
+// is on; folders always) are added, and the first one plays when the list
+// was empty. False when nothing was taken.
+struct TDropContext {
+  bool FileLoaded = false;
+  bool PlayingHasVideo = false;
+};
+bool DropFiles(TPlayList& pl, const std::vector<std::wstring>& names, const TDropContext& ctx,
+               const std::function<bool(const std::wstring&)>& isFolder);
+
 }  // namespace PlayListView
 }  // namespace kq
