@@ -31,7 +31,8 @@ void Text(HDC dc, int x, int y, const std::wstring& s) {
 
 std::unique_ptr<TPlayGrid> TPlayGrid::Create(HWND parent, TPlayList& pl, IPlayGridSink& sink, const RECT& bounds) {
   static const ATOM atom = [] {
-    WNDCLASSEXW wc{sizeof(wc)};
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = &TPlayGrid::Proc;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -133,7 +134,8 @@ void TPlayGrid::Invalidate() {
 }
 
 void TPlayGrid::UpdateScrollBar() {
-  SCROLLINFO si{sizeof(si)};
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
   si.nMin = 0;
   si.nMax = std::max(PlayGrid::RowCount(pl_, State) - 1, 0);
@@ -363,7 +365,8 @@ LRESULT TPlayGrid::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_VSCROLL: {
-      SCROLLINFO si{sizeof(si)};
+      SCROLLINFO si{};
+      si.cbSize = sizeof(si);
       si.fMask = SIF_ALL;
       GetScrollInfo(hwnd_, SB_VERT, &si);
       int32_t top = State.TopRow;

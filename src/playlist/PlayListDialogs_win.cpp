@@ -166,7 +166,8 @@ std::unique_ptr<TPlManagerWindow> TPlManagerWindow::Show(HWND owner, TPlayListHo
   if (owner) SetWindowLongPtrW(f.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
   if (bounds.Left != -1) {
     HMONITOR mon = MonitorFromWindow(owner ? owner : f.Handle(), MONITOR_DEFAULTTONEAREST);
-    MONITORINFO mi{sizeof(mi)};
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
     GetMonitorInfoW(mon, &mi);
     const TBox r = PlaceManager(bounds, {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom},
                                 {mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right, mi.rcMonitor.bottom});
