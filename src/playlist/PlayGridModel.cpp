@@ -44,18 +44,34 @@ int32_t AllBookmarkRows(TPlayList& pl, const TGridState& st) {
   return t;
 }
 
+int32_t PlayPos(TPlayList& pl, const TGridState& st) {
+  return st.KnownPlayPos != -2 ? st.KnownPlayPos : pl.GetPlayPos();
+}
+
 }  // namespace
+
+void Remember(TPlayList& pl, TGridState& st) {
+  Forget(st);
+  st.KnownPlayPos = pl.GetPlayPos();
+  st.KnownRowCount = RowCount(pl, st);
+}
+
+void Forget(TGridState& st) {
+  st.KnownPlayPos = -2;
+  st.KnownRowCount = -1;
+}
 
 bool ShowsBookmarks(TPlayList& pl, const TGridState& st, int32_t e) {
   if (!st.ShowBookmarks) return false;
-  return !st.BmksPlayingOnly || e == pl.GetPlayPos();
+  return !st.BmksPlayingOnly || e == PlayPos(pl, st);
 }
 
 int32_t RowCount(TPlayList& pl, const TGridState& st) {
+  if (st.KnownRowCount >= 0) return st.KnownRowCount;
   const int32_t n = pl.Count();
   if (!st.ShowBookmarks) return n;
   if (st.BmksPlayingOnly) {
-    const int32_t pp = pl.GetPlayPos();
+    const int32_t pp = PlayPos(pl, st);
     return n + (pp >= 0 && pp < n ? BmkCount(pl.Entries.At(pp)) : 0);
   }
   return n + AllBookmarkRows(pl, st);
@@ -71,7 +87,7 @@ std::vector<TRowRef> RowRefs(TPlayList& pl, const TGridState& st, int32_t first,
     for (int32_t r = first; r < count && static_cast<int32_t>(out.size()) < n; ++r) out.push_back({r, -1});
     return out;
   }
-  const int32_t pp = st.BmksPlayingOnly ? pl.GetPlayPos() : -1;
+  const int32_t pp = st.BmksPlayingOnly ? PlayPos(pl, st) : -1;
   int32_t row = 0;
   for (int32_t e = 0; e < count && static_cast<int32_t>(out.size()) < n; ++e) {
     const int32_t bm = (!st.BmksPlayingOnly || e == pp) ? BmkCount(pl.Entries.At(e)) : 0;
@@ -95,7 +111,7 @@ int32_t EntryRow(TPlayList& pl, const TGridState& st, int32_t e) {
   if (e < 0) return -1;
   if (!st.ShowBookmarks) return e;
   if (st.BmksPlayingOnly) {
-    const int32_t pp = pl.GetPlayPos();
+    const int32_t pp = PlayPos(pl, st);
     return e + (pp >= 0 && pp < e && pp < pl.Count() ? BmkCount(pl.Entries.At(pp)) : 0);
   }
   int32_t row = e;
@@ -239,7 +255,7 @@ void SelectEnd(TPlayList& pl, TGridState& st, bool doResetSelection) {
   if (n == 0) return;
   const int32_t old = st.SelIndex;
   const int32_t rows = RowCount(pl, st);
-  SetTopRow(pl, st, rows - st.VisibleRows);
+  st.TopRow = std::max(rows - st.VisibleRows, 0);
   st.CurRow = rows - 1;
   st.SelIndex = n - 1;
   st.BmkSelIndex = -1;

@@ -31,6 +31,10 @@ struct TGridState {
   int32_t TopRow = 0;
   int32_t CurRow = 0;
   int32_t VisibleRows = 1;
+  // Looked up once for a paint (finding the current entry or counting every
+  // bookmark walks the whole list); -2 and -1: look them up each time.
+  int32_t KnownPlayPos = -2;
+  int32_t KnownRowCount = -1;
 };
 
 struct TRowRef {
@@ -45,6 +49,10 @@ enum class TGridButton { Left, Right, Middle };
 enum class TMouseResult { None, MoveWindow };
 
 namespace PlayGrid {
+
+// Fills and clears the looked-up values for a stretch without changes.
+void Remember(TPlayList& pl, TGridState& st);
+void Forget(TGridState& st);
 
 // Rows
 bool ShowsBookmarks(TPlayList& pl, const TGridState& st, int32_t e);

@@ -126,8 +126,10 @@ COLORREF TPlayGrid::ColorOf(TRowColor c) const {
 void TPlayGrid::Invalidate() {
   if (!hwnd_ || pl_.IsUpdating()) return;
   if (State.SelIndex < 0 && pl_.Count() > 0) State.SelIndex = 0;
+  PlayGrid::Remember(pl_, State);
   PlayGrid::Clamp(pl_, State);
   UpdateScrollBar();
+  PlayGrid::Forget(State);
   const bool any = pl_.Count() > 0;
   if (any != (IsWindowVisible(hwnd_) != FALSE)) ShowWindow(hwnd_, any ? SW_SHOWNA : SW_HIDE);
   InvalidateRect(hwnd_, nullptr, FALSE);
@@ -141,7 +143,14 @@ void TPlayGrid::UpdateScrollBar() {
   si.nMax = std::max(PlayGrid::RowCount(pl_, State) - 1, 0);
   si.nPage = static_cast<UINT>(State.VisibleRows);
   si.nPos = State.TopRow;
-  SetScrollInfo(hwnd_, SB_VERT, &si, TRUE);
+  // Set only on a change, drawn with the next paint rather than at once:
+  // the scroll bar's own drawing outweighs the rows'.
+  if (si.nMax == scrollMax_ && static_cast<int>(si.nPage) == scrollPage_ && si.nPos == scrollPos_) return;
+  scrollMax_ = si.nMax;
+  scrollPage_ = static_cast<int>(si.nPage);
+  scrollPos_ = si.nPos;
+  SetScrollInfo(hwnd_, SB_VERT, &si, FALSE);
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
 }
 
 void TPlayGrid::Changed() {
@@ -165,12 +174,20 @@ void TPlayGrid::Paint(HDC dc, const RECT& client) {
   if (pl_.IsUpdating()) return;
   // The list may have shrunk since the last look (a refresh, a delete from
   // elsewhere): never draw past its end.
+  PlayGrid::Remember(pl_, State);
   PlayGrid::Clamp(pl_, State);
-  const int32_t playPos = pl_.GetPlayPos();
+  const int32_t playPos = State.KnownPlayPos;
   const std::wstring loaded = pl_.Host().LoadedFileName();
   const auto refs = PlayGrid::RowRefs(pl_, State, State.TopRow, State.VisibleRows + 1);
+  PlayGrid::Forget(State);
   SetBkMode(dc, TRANSPARENT);
   const bool focused = GetFocus() == hwnd_;
+  backBrush_ = CreateSolidBrush(Colors.Background);
+  selBrush_ = CreateSolidBrush(Colors.SelBG);
+  SelectObject(dc, Font(false, false, false));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  textHeight_ = tm.tmHeight;
   for (size_t i = 0; i < refs.size(); ++i) {
     RECT r{client.left, client.top + static_cast<LONG>(i) * rowHeight_, client.right,
            client.top + static_cast<LONG>(i + 1) * rowHeight_};
@@ -181,6 +198,8 @@ void TPlayGrid::Paint(HDC dc, const RECT& client) {
     }
     if (focused && State.TopRow + static_cast<int32_t>(i) == State.CurRow) DrawFocusRect(dc, &r);
   }
+  DeleteObject(backBrush_);
+  DeleteObject(selBrush_);
   QueryPerformanceCounter(&t1);
   QueryPerformanceFrequency(&freq);
   lastPaintMs_ = 1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart);
@@ -189,16 +208,13 @@ void TPlayGrid::Paint(HDC dc, const RECT& client) {
 void TPlayGrid::DrawEntry(HDC dc, const RECT& r, const TRowRef& ref, int32_t playPos, const std::wstring& loaded) {
   TPlayEntry* e = pl_.Entries.At(ref.E);
   const TRowColor color = PlayGrid::EntryColor(pl_, ref.E, playPos, loaded);
-  const COLORREF back = PlayGrid::RowSelected(pl_, ref) ? Colors.SelBG : Colors.Background;
-  HBRUSH b = CreateSolidBrush(back);
-  FillRect(dc, &r, b);
-  DeleteObject(b);
+  const bool selected = PlayGrid::RowSelected(pl_, ref);
+  const COLORREF back = selected ? Colors.SelBG : Colors.Background;
+  FillRect(dc, &r, selected ? selBrush_ : backBrush_);
   const bool strike = e->IsBroken && look_.StrikeOutBroken;
   SelectObject(dc, Font(false, strike, e->IsSkipped));
   SetTextColor(dc, ColorOf(color));
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
-  const int y = r.top + (rowHeight_ - tm.tmHeight) / 2 + look_.TextOutAdd;
+  const int y = r.top + (rowHeight_ - textHeight_) / 2 + look_.TextOutAdd;
   const std::wstring title = PlayGrid::EntryText(pl_, State, ref.E);
   Text(dc, r.left, y, title);
   painted_.push_back(title);
@@ -221,15 +237,10 @@ void TPlayGrid::DrawEntry(HDC dc, const RECT& r, const TRowRef& ref, int32_t pla
 void TPlayGrid::DrawBookmark(HDC dc, const RECT& r, const TRowRef& ref, int32_t playPos, const std::wstring& loaded) {
   TPlayEntry* e = pl_.Entries.At(ref.E);
   const TBookMark& bm = e->Bookmarks[static_cast<size_t>(ref.b)];
-  const COLORREF back = PlayGrid::RowSelected(pl_, ref) ? Colors.SelBG : Colors.Background;
-  HBRUSH b = CreateSolidBrush(back);
-  FillRect(dc, &r, b);
-  DeleteObject(b);
+  FillRect(dc, &r, PlayGrid::RowSelected(pl_, ref) ? selBrush_ : backBrush_);
   SelectObject(dc, Font(false, false, false));
   SetTextColor(dc, ColorOf(PlayGrid::BookmarkColor(pl_, ref.E, ref.b, playPos, loaded)));
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
-  const int y = r.top + (rowHeight_ - tm.tmHeight) / 2 + look_.TextOutAdd + 1;
+  const int y = r.top + (rowHeight_ - textHeight_) / 2 + look_.TextOutAdd + 1;
   Text(dc, r.left + 32, y, std::to_wstring(ref.b + 1) + L".");
   if (look_.BookmarkMarker) {
     BITMAP info{};
@@ -248,6 +259,20 @@ void TPlayGrid::DrawBookmark(HDC dc, const RECT& r, const TRowRef& ref, int32_t 
 bool TPlayGrid::Key(UINT vk) {
   const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
   if (sink_.GridKey(vk, shift, ctrl, alt)) return true;
+  // Moving the focus changes no entries: the current entry and the row count
+  // hold for the whole step.
+  struct Round {
+    TPlayList& pl;
+    TGridState& st;
+    bool on;
+    Round(TPlayList& p, TGridState& s, bool o) : pl(p), st(s), on(o) {
+      if (on) PlayGrid::Remember(pl, st);
+    }
+    ~Round() {
+      if (on) PlayGrid::Forget(st);
+    }
+  } round(pl_, State, !ctrl && (vk == VK_DOWN || vk == VK_UP || vk == VK_HOME || vk == VK_END || vk == VK_PRIOR ||
+                                vk == VK_NEXT));
   switch (vk) {
     case VK_DOWN:
       if (ctrl) {

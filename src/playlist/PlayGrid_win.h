@@ -105,6 +105,9 @@ class TPlayGrid {
   HWND hwnd_ = nullptr;
   TGridLook look_;
   int rowHeight_ = 15;
+  int textHeight_ = 13;                          // of the plain font, for one paint
+  HBRUSH backBrush_ = nullptr, selBrush_ = nullptr;  // for one paint
+  int scrollMax_ = -1, scrollPage_ = -1, scrollPos_ = -1;  // last set
   std::array<HFONT, 8> fonts_{};
   std::vector<std::wstring> painted_;
   double lastPaintMs_ = 0;
