@@ -1,0 +1,325 @@
+// The rename dialog and the playlist manager windows.
+#include "playlist/PlayListDialogs_win.h"
+
+#include <algorithm>
+
+#include "platform/FileSystem.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/StdControls.h"
+#include "playlist/PlayListHost.h"
+
+namespace kq {
+namespace {
+
+std::wstring Tr(TPlayListHost& host, const wchar_t* key, const wchar_t* english) {
+  std::wstring t = host.Text(key);
+  return t.empty() || t == key ? english : t;
+}
+
+HFONT MakeFont(int size, bool strike) {
+  HDC dc = GetDC(nullptr);
+  LOGFONTW lf{};
+  lf.lfHeight = -MulDiv(size, GetDeviceCaps(dc, LOGPIXELSY), 72);
+  ReleaseDC(nullptr, dc);
+  lf.lfWeight = FW_NORMAL;
+  lf.lfStrikeOut = strike;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  wcscpy_s(lf.lfFaceName, L"Tahoma");
+  return CreateFontIndirectW(&lf);
+}
+
+void CopyToClipboard(HWND owner, const std::wstring& text) {
+  if (!OpenClipboard(owner)) return;
+  EmptyClipboard();
+  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  if (HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+    memcpy(GlobalLock(mem), text.c_str(), bytes);
+    GlobalUnlock(mem);
+    if (!SetClipboardData(CF_UNICODETEXT, mem)) GlobalFree(mem);
+  }
+  CloseClipboard();
+}
+
+}  // namespace
+
+bool ShowRenameDialog(HWND owner, TPlayListHost& texts, const TRenameRequest& in, TRenameAnswer& out) {
+  const TRenameLayout l = RenameLayout(in.Mode, FileExists(in.Path), in.PlaylistTags);
+  TForm form;
+  TForm::CreateArgs a;
+  a.ClassName = L"TfrmRename";
+  a.Caption = Tr(texts, L"uRename.Caption", L"Rename");
+  a.ClientWidth = 613;
+  a.ClientHeight = 251;
+  a.Center = true;
+  if (!form.Create(a)) return false;
+  if (owner) SetWindowLongPtrW(form.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  form.KeyPreview = true;
+  HFONT font = MakeFont(in.FontSize, false), struck = MakeFont(in.FontSize, true);
+  const int lineH = std::max(in.FontSize * 2 + 4, 24);
+  int y = 10;
+  // Top to bottom, hidden parts take no room.
+  auto* lblIn = form.Own(new TLabel());
+  lblIn->Create(form, {Bounds(12, y, 589, lineH), in.Path});
+  lblIn->FontColor = MakeColor(0, 0, 128);
+  SendMessageW(lblIn->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(l.PathStruck ? struck : font), TRUE);
+  lblIn->SetVisible(l.ShowPath);
+  if (l.ShowPath) y += lineH + 4;
+  auto* lblNewName = form.Own(new TLabel());
+  auto* edtOut = form.Own(new TEdit());
+  lblNewName->Create(form, {Bounds(12, y + 4, 130, 20),
+                            l.NameLabelKey == L"uRename.NewTitle" ? Tr(texts, L"uRename.NewTitle", L"New title:")
+                                                                  : Tr(texts, L"uRename.NewName", L"New name:")});
+  edtOut->Create(form, {Bounds(146, y, 455, lineH), in.Name});
+  SendMessageW(edtOut->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  edtOut->SetEnabled(l.NameEnabled);
+  lblNewName->SetVisible(l.ShowNamePanel);
+  edtOut->SetVisible(l.ShowNamePanel);
+  if (l.ShowNamePanel) y += lineH + 14;  // the panel and its separator
+  auto* lblTitle = form.Own(new TLabel());
+  lblTitle->Create(form, {Bounds(12, y, 589, lineH), in.Title,
+                          l.CenterTitle ? TLabel::TAlignment::Center : TLabel::TAlignment::Left});
+  lblTitle->FontColor = MakeColor(0, 0, 128);
+  SendMessageW(lblTitle->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  lblTitle->SetVisible(l.ShowTitle);
+  if (l.ShowTitle) y += lineH + 4;
+  auto* lblNewTitle = form.Own(new TLabel());
+  auto* edtNewTitle = form.Own(new TEdit());
+  auto* cbBlocked = form.Own(new TCheckBox());
+  lblNewTitle->Create(form, {Bounds(12, y + 4, 130, 20), Tr(texts, L"uRename.NewTitle", L"New title:")});
+  edtNewTitle->Create(form, {Bounds(146, y, 455, lineH), in.Title});
+  SendMessageW(edtNewTitle->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  cbBlocked->Create(form, {Bounds(146, y + lineH + 4, 455, 20),
+                           Tr(texts, L"uRename.BlockedTitle", L"Keep this title"), in.Blocked});
+  cbBlocked->SetEnabled(l.BlockedEnabled);
+  for (TControl* c : std::initializer_list<TControl*>{lblNewTitle, edtNewTitle}) c->SetVisible(l.ShowTitlePanel);
+  cbBlocked->SetVisible(l.ShowTitlePanel && l.ShowBlocked);
+  if (in.FontSize > 12) {
+    for (auto [label, edit] : {std::pair<TControl*, TControl*>{lblNewName, edtOut}, {lblNewTitle, edtNewTitle}}) {
+      RECT lr, er;
+      GetWindowRect(label->Handle(), &lr);
+      GetWindowRect(edit->Handle(), &er);
+      MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&lr), 2);
+      MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&er), 2);
+      edit->SetBounds(er.left, CenteredEditTop(lr.top, lr.bottom - lr.top, er.bottom - er.top), er.right - er.left,
+                      er.bottom - er.top);
+    }
+  }
+  auto* pnBottomC = form.Own(new TPanel());
+  pnBottomC->Create(form, {Bounds((613 - 200) / 2, 251 - 40, 200, 32), TAlign::None, L"", false, false});
+  auto* btnOk = pnBottomC->Own(new TButton());
+  btnOk->Create(*pnBottomC, {Bounds(0, 3, 95, 26), Tr(texts, L"uRename.Rename", L"Rename"), false, mrOk});
+  auto* btnCansel = pnBottomC->Own(new TButton());
+  btnCansel->Create(*pnBottomC, {Bounds(105, 3, 95, 26), Tr(texts, L"Common.Cancel", L"Cancel"), false, mrCancel});
+  form.OnResize = [&](TControl&) {
+    RECT rc;
+    GetClientRect(form.Handle(), &rc);
+    pnBottomC->SetBounds((rc.right - 200) / 2, rc.bottom - 40, 200, 32);
+  };
+  form.OnCanResize = [](TForm&, int&, int& height, bool&) { height = 290; };
+  form.OnKeyDown = [&](TControl&, WORD& key, TShiftState) {
+    if (key == VK_RETURN) {
+      form.ModalResult = mrOk;
+      key = 0;
+    } else if (key == VK_ESCAPE) {
+      form.ModalResult = mrCancel;
+      key = 0;
+    }
+  };
+  lblIn->OnDblClick = [&](TControl&) { CopyToClipboard(form.Handle(), lblIn->Text()); };
+  lblTitle->OnDblClick = [&](TControl&) { CopyToClipboard(form.Handle(), lblTitle->Text()); };
+  form.OnShow = [&](TControl&) {
+    TEdit* focus = l.FocusTitle ? edtNewTitle : edtOut;
+    focus->SetFocus();
+    focus->SelectAll();
+  };
+  const bool ok = form.ShowModal() == mrOk;
+  if (ok) {
+    out.NewName = edtOut->Text();
+    out.NewTitle = edtNewTitle->Text();
+    out.Blocked = cbBlocked->Checked();
+  }
+  DeleteObject(font);
+  DeleteObject(struck);
+  return ok;
+}
+
+TPlManagerWindow::TPlManagerWindow(TPlayListHost& texts, TPlaylistManager& m, TPlManagerBounds& b)
+    : texts_(texts), m_(m), bounds_(b) {}
+TPlManagerWindow::~TPlManagerWindow() = default;
+HWND TPlManagerWindow::Handle() const { return form_ ? form_->Handle() : nullptr; }
+
+std::unique_ptr<TPlManagerWindow> TPlManagerWindow::Show(HWND owner, TPlayListHost& texts, TPlaylistManager& manager,
+                                                         TPlManagerBounds& bounds) {
+  std::unique_ptr<TPlManagerWindow> w(new TPlManagerWindow(texts, manager, bounds));
+  TPlManagerWindow* self = w.get();
+  w->form_ = std::make_unique<TForm>();
+  TForm& f = *w->form_;
+  TForm::CreateArgs a;
+  a.ClassName = L"TfrPlManager";
+  a.Caption = Tr(texts, L"Command.274", L"Playlist manager");
+  a.ClientWidth = 365;
+  a.ClientHeight = 300;
+  a.StayOnTop = true;
+  a.Center = bounds.Left == -1;
+  if (!f.Create(a)) return nullptr;
+  if (owner) SetWindowLongPtrW(f.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  if (bounds.Left != -1) {
+    HMONITOR mon = MonitorFromWindow(owner ? owner : f.Handle(), MONITOR_DEFAULTTONEAREST);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    GetMonitorInfoW(mon, &mi);
+    const TBox r = PlaceManager(bounds, {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom},
+                                {mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right, mi.rcMonitor.bottom});
+    SetWindowPos(f.Handle(), nullptr, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top, SWP_NOZORDER);
+  }
+  f.KeyPreview = true;
+  f.OnCanResize = [](TForm&, int& width, int& height, bool&) {
+    width = std::max(width, 365);
+    height = std::max(height, 300);
+  };
+  w->edtName_ = f.Own(new TEdit());
+  w->edtName_->Create(f, {Bounds(8, 8, 240, 22), L""});
+  auto* lblList = f.Own(new TLabel());
+  lblList->Create(f, {Bounds(8, 38, 240, 18), Tr(texts, L"PlManager.lblList", L"Playlists:")});
+  w->lbKQP_ = f.Own(new TListBox());
+  const int rowH = static_cast<int>(11 * 1.625 + 0.5);
+  w->lbKQP_->Create(f, {Bounds(8, 58, 240, 230), {}, false, false, rowH, false});
+  struct B {
+    const wchar_t* key;
+    const wchar_t* english;
+    std::function<void()> act;
+  };
+  const B buttons[] = {
+      {L"PlManager.btnAdd", L"Create", [self] { self->Report(self->m_.Add(self->edtName_->Text())); }},
+      {L"PlManager.btnSelect", L"Activate",
+       [self] {
+         self->m_.Selected = self->lbKQP_->ItemIndex();
+         self->Report(self->m_.Select());
+       }},
+      {L"uRename.Rename", L"Rename",
+       [self] {
+         self->m_.Selected = self->lbKQP_->ItemIndex();
+         if (self->m_.Selected < 0) return;
+         const std::wstring name = self->AskName(self->m_.SelectedText(), Tr(self->texts_, L"uRename.Rename", L"Rename"));
+         if (!name.empty()) self->Report(self->m_.Rename(name));
+       }},
+      {L"PlManager.Copy", L"Copy",
+       [self] {
+         const int row = self->lbKQP_->ItemIndex();
+         self->m_.Selected = row;
+         if (row < 0) return;
+         const std::wstring text = self->m_.Rows()[static_cast<size_t>(row)].Text;
+         const std::wstring name = self->AskName(text, Tr(self->texts_, L"PlManager.Copy", L"Copy"));
+         if (!name.empty()) self->Report(self->m_.Copy(name));
+       }},
+      {L"Config.Sound.ChoiceDirs.btnDelete", L"Delete",
+       [self] {
+         self->m_.Selected = self->lbKQP_->ItemIndex();
+         self->Report(self->m_.Delete());
+       }},
+      {L"SubsProps.Close", L"Close", [self] { self->form_->Close(); }},
+  };
+  int y = 8;
+  for (const B& b : buttons) {
+    auto* btn = f.Own(new TButton());
+    btn->Create(f, {Bounds(258, y, 99, 26), Tr(texts, b.key, b.english), false, 0});
+    auto act = b.act;
+    btn->OnClick = [act](TControl&) { act(); };
+    y += 34;
+  }
+  auto select = buttons[1].act;
+  w->lbKQP_->OnDblClick = [select](TControl&) { select(); };
+  f.OnKeyDown = [self, select](TControl&, WORD& key, TShiftState) {
+    if (key == VK_ESCAPE) {
+      self->form_->Close();
+      key = 0;
+    } else if (key == VK_RETURN && GetFocus() == self->lbKQP_->Handle()) {
+      select();
+      key = 0;
+    }
+  };
+  f.OnClose = [self](TForm& form, TCloseAction& action) {
+    const TRect r = form.StoredBounds();
+    self->bounds_ = {r.Left, r.Top, r.Width(), r.Height()};
+    self->closed_ = true;
+    action = TCloseAction::Hide;
+  };
+  w->m_.RefreshList();
+  w->Refresh();
+  f.Show();
+  SetForegroundWindow(f.Handle());
+  return w;
+}
+
+void TPlManagerWindow::Refresh() {
+  lbKQP_->Clear();
+  for (const auto& r : m_.Rows()) lbKQP_->AddItem(r.Text);
+  lbKQP_->SetItemIndex(m_.Selected);
+  edtName_->SetText(m_.SelectedText());
+}
+
+void TPlManagerWindow::Report(TPlManResult r) {
+  switch (r) {
+    case TPlManResult::EmptyName:
+      MessageBoxW(Handle(), Tr(texts_, L"PlManager.Warning1", L"Enter a name for the playlist.").c_str(),
+                  L"Corvalyn", MB_OK | MB_ICONWARNING);
+      break;
+    case TPlManResult::NameExists:
+      MessageBoxW(Handle(), Tr(texts_, L"PlManager.Warning2", L"A playlist with this name exists.").c_str(),
+                  L"Corvalyn", MB_OK | MB_ICONWARNING);
+      break;
+    default: break;
+  }
+  Refresh();
+}
+
+std::wstring TPlManagerWindow::AskName(const std::wstring& text, const std::wstring& caption) {
+  TForm f;
+  TForm::CreateArgs a;
+  a.ClassName = L"TfrPlManager_Name";
+  a.Caption = caption;
+  a.ClientWidth = 377;
+  a.ClientHeight = 106;
+  a.Dialog = true;
+  a.Center = true;
+  if (!f.Create(a)) return {};
+  SetWindowLongPtrW(f.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(Handle()));
+  f.KeyPreview = true;
+  auto* lbText = f.Own(new TLabel());
+  lbText->Create(f, {Bounds(10, 10, 357, 18), Tr(texts_, L"PlManager.Name", L"Name:")});
+  auto* edt = f.Own(new TEdit());
+  edt->Create(f, {Bounds(10, 32, 357, 22), text});
+  auto* ok = f.Own(new TButton());
+  ok->Create(f, {Bounds(176, 68, 90, 26), Tr(texts_, L"PlManager.OK", L"OK"), false, 0});
+  auto* cancel = f.Own(new TButton());
+  cancel->Create(f, {Bounds(276, 68, 90, 26), Tr(texts_, L"Common.Cancel", L"Cancel"), false, mrCancel});
+  const std::wstring folder =
+      m_.Selected >= 0 ? ExtractFilePath(m_.Rows()[static_cast<size_t>(m_.Selected)].Path) : std::wstring();
+  auto accept = [&] {
+    // A name taken in the folder keeps the question open.
+    if (FileExists(folder + edt->Text() + L".kqp")) {
+      MessageBoxW(f.Handle(), Tr(texts_, L"Core.Alert.FileExists", L"The file exists.").c_str(), L"Corvalyn",
+                  MB_OK | MB_ICONWARNING);
+      return;
+    }
+    f.ModalResult = mrOk;
+  };
+  ok->OnClick = [&](TControl&) { accept(); };
+  f.OnKeyDown = [&](TControl&, WORD& key, TShiftState) {
+    if (key == VK_RETURN) {
+      accept();
+      key = 0;
+    } else if (key == VK_ESCAPE) {
+      f.ModalResult = mrCancel;
+      key = 0;
+    }
+  };
+  f.OnShow = [&](TControl&) {
+    edt->SetFocus();
+    edt->SelectAll();
+  };
+  return f.ShowModal() == mrOk ? edt->Text() : std::wstring();
+}
+
+}  // namespace kq

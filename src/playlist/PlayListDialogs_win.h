@@ -1,0 +1,58 @@
+#pragma once
+// The playlist's dialogs: rename (TfrmRename) and the playlist manager
+// (TfrPlManager with its name question TfrPlManager_Name).
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "playlist/PlaylistManager.h"
+#include "playlist/RenameDialog.h"
+
+namespace kq {
+
+class TPlayListHost;
+class TForm;
+class TListBox;
+class TEdit;
+
+struct TRenameRequest {
+  TRenameMode Mode = TRenameMode::EntryFileAndTitle;
+  std::wstring Path;   // shown in lblIn; the file name edit starts with its name
+  std::wstring Name;
+  std::wstring Title;
+  bool Blocked = false;
+  bool PlaylistTags = false;
+  int FontSize = 11;  // the grid's
+};
+struct TRenameAnswer {
+  std::wstring NewName, NewTitle;
+  bool Blocked = false;
+};
+// Modal; true with the answer on OK (Enter), false on Cancel, Esc or the close box.
+bool ShowRenameDialog(HWND owner, TPlayListHost& texts, const TRenameRequest& in, TRenameAnswer& out);
+
+class TPlManagerWindow {
+ public:
+  static std::unique_ptr<TPlManagerWindow> Show(HWND owner, TPlayListHost& texts, TPlaylistManager& manager,
+                                                TPlManagerBounds& bounds);
+  ~TPlManagerWindow();
+  HWND Handle() const;
+  bool Closed() const { return closed_; }
+
+ private:
+  TPlManagerWindow(TPlayListHost& texts, TPlaylistManager& m, TPlManagerBounds& b);
+  void Refresh();
+  void Report(TPlManResult r);
+  std::wstring AskName(const std::wstring& text, const std::wstring& caption);
+
+  TPlayListHost& texts_;
+  TPlaylistManager& m_;
+  TPlManagerBounds& bounds_;
+  std::unique_ptr<TForm> form_;
+  TEdit* edtName_ = nullptr;
+  TListBox* lbKQP_ = nullptr;
+  bool closed_ = false;
+};
+
+}  // namespace kq
