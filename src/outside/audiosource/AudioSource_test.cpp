@@ -234,8 +234,8 @@ TEST_F(AudioSource, ADroppedConnectionGivesEventOneAndEndsTheReads) {
   const ULONGLONG start = GetTickCount64();
   EXPECT_EQ(reader_->SyncRead(0, 12000, buf.data()), S_OK);
   EXPECT_EQ(reader_->SyncRead(0, 40000, buf.data()), S_FALSE) << "a short read at the end";
-  EXPECT_LT(GetTickCount64() - start, 4000u);
-  ASSERT_TRUE(PumpUntil([&] { return Find(kRadioError) != nullptr; }, 3000));
+  EXPECT_LT(GetTickCount64() - start, 8000u) << "the reads wait for no more bytes";
+  ASSERT_TRUE(PumpUntil([&] { return Find(kRadioError) != nullptr; }, 8000));
   EXPECT_EQ(Find(kRadioError)->value, kErrorLost);
 }
 

@@ -77,7 +77,14 @@ HRESULT NetStream::Open(const std::wstring& url) {
   std::unique_lock<std::mutex> hold(lock_);
   const auto limit = std::chrono::milliseconds(settings_.connectTimeoutMs + settings_.readTimeoutMs);
   changed_.wait_for(hold, limit, [this] { return headersKnown_ || failed_; });
-  if (headersKnown_) return S_OK;
+  if (headersKnown_) {
+    // The first bytes, so that the graph finds the format without waiting.
+    const int64_t want = contentLength_ >= 0 ? std::min<int64_t>(contentLength_, settings_.prebufferBytes)
+                                             : settings_.prebufferBytes;
+    changed_.wait_for(hold, std::chrono::milliseconds(settings_.readTimeoutMs),
+                      [&] { return ended_ || bytes_.End() >= want; });
+    return S_OK;
+  }
   hold.unlock();
   Close();
   return VFW_E_CANNOT_CONNECT;
@@ -214,7 +221,7 @@ HRESULT NetStream::Read(int64_t offset, LONG size, BYTE* out) {
     std::memset(out, 0, n);
     return S_OK;
   }
-  const auto limit = std::chrono::milliseconds(2 * (settings_.readTimeoutMs + settings_.connectTimeoutMs));
+  const auto limit = std::chrono::milliseconds(settings_.readTimeoutMs + settings_.connectTimeoutMs);
   const bool ready = changed_.wait_for(hold, limit, [&] {
     return abort_ || ended_ || bytes_.End() >= offset + size;
   });

@@ -48,7 +48,7 @@ struct StreamSettings {
   int reconnects = 2;           // attempts after a live stream drops
   int reconnectDelayMs = 1000;
   int windowBytes = 4 << 20;    // audio kept for the graph to read
-  int prebufferBytes = 64 << 10;  // buffering percent counts up to this
+  int prebufferBytes = 16 << 10;  // awaited before the graph is built; 100 %
   int maxFileBytes = 512 << 20;   // a progressive file is kept whole up to this
   wchar_t caBundle[MAX_PATH] = L"";  // empty: "cacert.pem" beside the module
 };

@@ -34,18 +34,25 @@ IPin* OutputPin(IBaseFilter* filter) {
   return SUCCEEDED(filter->FindPin(L"Output", &pin)) ? pin : nullptr;
 }
 
-HRESULT Render(IGraphBuilder* graph, const std::wstring& url) {
-  ComPtr<IBaseFilter> source;
+// Made and connected on a thread of its own: a server that does not answer
+// holds only that thread.
+HRESULT OpenSource(const std::wstring& url, ComPtr<IBaseFilter>& source) {
   HRESULT hr = CreateSource(source);
   if (FAILED(hr)) return hr;
   ComPtr<IStreamSource> stream;
   ComPtr<IFileSourceFilter> file;
   if (FAILED(source.As(&stream)) || FAILED(source.As(&file))) return E_NOINTERFACE;
   stream->SetEventWindow(g_eventWindow);
-  if (FAILED(hr = file->Load(url.c_str(), nullptr))) return hr;
-  if (FAILED(hr = graph->AddFilter(source.Get(), kAudioSourceName))) return hr;
+  return file->Load(url.c_str(), nullptr);
+}
+
+// On the caller's thread: the renderers' windows belong to it, and they are
+// sized while their pins connect. The source holds its first bytes by now.
+HRESULT Render(IGraphBuilder* graph, IBaseFilter* source) {
+  HRESULT hr = S_OK;
+  if (FAILED(hr = graph->AddFilter(source, kAudioSourceName))) return hr;
   ComPtr<IPin> out;
-  out.Attach(OutputPin(source.Get()));
+  out.Attach(OutputPin(source));
   if (!out) return E_UNEXPECTED;
   hr = graph->Render(out.Get());
   if (SUCCEEDED(hr)) return hr;
@@ -83,9 +90,10 @@ void SetStreamEventWindow(HWND window) { g_eventWindow = window; }
 
 HRESULT RenderNetworkSource(IGraphBuilder* graph, const std::wstring& url) {
   HRESULT hr = E_FAIL;
+  ComPtr<IBaseFilter> source;
   std::thread worker([&] {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    hr = Render(graph, url);
+    hr = OpenSource(url, source);
     if (SUCCEEDED(com)) CoUninitialize();
   });
   HANDLE handle = reinterpret_cast<HANDLE>(worker.native_handle());
@@ -105,7 +113,8 @@ HRESULT RenderNetworkSource(IGraphBuilder* graph, const std::wstring& url) {
     }
   }
   worker.join();
-  return hr;
+  if (FAILED(hr)) return hr;
+  return Render(graph, source.Get());
 }
 
 ComPtr<IStreamSource> FindStreamSource(IGraphBuilder* graph) {
