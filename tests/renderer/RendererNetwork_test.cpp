@@ -103,6 +103,28 @@ double LevelDbfs(const std::vector<int16_t>& samples) {
   return 20 * std::log10(std::sqrt(sum / static_cast<double>(samples.size())) / 32768.0);
 }
 
+// The centre pixel of an image file, read through WIC.
+bool CentrePixel(const std::wstring& file, int rgb[3]) {
+  ComPtr<IWICImagingFactory> factory;
+  ComPtr<IWICBitmapDecoder> decoder;
+  ComPtr<IWICBitmapFrameDecode> frame;
+  ComPtr<IWICFormatConverter> converter;
+  UINT w = 0, h = 0;
+  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))) ||
+      FAILED(factory->CreateDecoderFromFilename(file.c_str(), nullptr, GENERIC_READ,
+                                                WICDecodeMetadataCacheOnDemand, &decoder)) ||
+      FAILED(decoder->GetFrame(0, &frame)) || FAILED(factory->CreateFormatConverter(&converter)) ||
+      FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
+                                   WICBitmapPaletteTypeCustom)) ||
+      FAILED(converter->GetSize(&w, &h)))
+    return false;
+  const WICRect rect{INT(w / 2), INT(h / 2), 1, 1};
+  BYTE bgr[3];
+  if (FAILED(converter->CopyPixels(&rect, 3, 3, bgr))) return false;
+  rgb[0] = bgr[2], rgb[1] = bgr[1], rgb[2] = bgr[0];
+  return true;
+}
+
 // True when bytes are the looped file from some offset on.
 bool IsLooped(const std::string& bytes, const std::string& file) {
   if (bytes.empty() || file.empty()) return false;
@@ -239,6 +261,15 @@ TEST_F(RendererNetwork, Mp4OverHttpPlaysWithPicture) {
   EXPECT_EQ(format.height, 240);
   ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
   ASSERT_TRUE(PumpUntil([&] { return Position() > 300; }, 8000)) << "the file does not play";
+  test::TestFolder folder;
+  const std::wstring shot = folder.File(L"shot.png");
+  ASSERT_EQ(lib_->Video_SaveScreenshot(shot.c_str(), kImagePng, 0, nullptr, 90, 0), S_OK);
+  int rgb[3] = {};
+  ASSERT_TRUE(CentrePixel(shot, rgb));
+  // The clip is flat #3366CC; decoding may shift it a little.
+  EXPECT_NEAR(rgb[0], 0x33, 24);
+  EXPECT_NEAR(rgb[1], 0x66, 24);
+  EXPECT_NEAR(rgb[2], 0xCC, 24);
   LongBool shoutcast = -1;
   lib_->Playback_RadioIsShoutcast(&shoutcast);
   EXPECT_EQ(shoutcast, 0);
