@@ -275,6 +275,17 @@ TEST_F(RendererNetwork, Mp4OverHttpPlaysWithPicture) {
   EXPECT_EQ(shoutcast, 0);
 }
 
+TEST_F(RendererNetwork, DroppedStreamGivesEventOneAndClosesWithoutHanging) {
+  // About 2 s of sound, then the server hangs up (and again on each reconnect).
+  const std::wstring url = TestServer::Get().Http("/icy?file=" + kMediaUnix + "/radio.mp3&drop=20000&burst=4000");
+  ASSERT_GE(lib_->Playback_OpenFile(url.c_str(), L"", L"", 0), 0);
+  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Seen(kRadioError); }, 10000)) << "no event 1 after the drop";
+  int64_t p = Position();
+  PumpUntil([] { return false; }, 300);
+  EXPECT_GE(Position(), p) << "the window thread still answers";
+}
+
 TEST_F(RendererNetwork, DeadAddressFailsTheOpenWithoutHanging) {
   const ULONGLONG start = GetTickCount64();
   EXPECT_LT(lib_->Playback_OpenFile(TestServer::Get().Http("/status/404").c_str(), L"", L"", 0), 0);

@@ -84,7 +84,7 @@ IcyInfo ParseIcyHeaders(const HttpHeaders& headers) {
   int64_t n = 0;
   bool digits = !metaInt.empty() && metaInt.size() <= 9;
   for (char c : metaInt) {
-    if (c < '0' || c > '9') {
+    if (!digits || c < '0' || c > '9') {
       digits = false;
       break;
     }

@@ -86,7 +86,7 @@ TEST(IcyStream, Headers) {
   EXPECT_FALSE(plain.shoutcast);
   EXPECT_EQ(plain.metaInt, 0);
   EXPECT_EQ(plain.streamKind, "");
-  for (const char* bad : {"-5", "12x", "", "99999999999"})
+  for (const char* bad : {"-5", "12x", "", "99999999999", "8888888888888888888888"})
     EXPECT_EQ(ParseIcyHeaders({{"icy-metaint", bad}}).metaInt, 0) << bad;
 
   EXPECT_EQ(StreamKindOf("audio/aacp"), "AAC+");
