@@ -32,19 +32,17 @@ using test::TestServer;
 // Made with ffmpeg beside the server's files, once per run.
 const std::string kMediaUnix = KQ_TEST_SERVER_DIR "/net-media";
 
-// Runs a shell command line outside Wine; true when it ended with 0.
-bool Shell(const std::string& line, DWORD timeoutMs) {
+// Starts a shell command line outside Wine. Wine gives no usable handle
+// for a Unix process: the caller waits for a file the command makes.
+bool Shell(const std::string& line) {
   std::wstring cmd = L"/bin/sh -c \"" + std::wstring(line.begin(), line.end()) + L"\"";
   STARTUPINFOW si{};
   si.cb = sizeof(si);
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
   CloseHandle(pi.hThread);
-  const bool done = WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0;
-  DWORD code = 1;
-  GetExitCodeProcess(pi.hProcess, &code);
   CloseHandle(pi.hProcess);
-  return done && code == 0;
+  return true;
 }
 
 // A radio station's sound as bare MP3 frames (no tags, no Xing frame), so the
@@ -53,12 +51,15 @@ bool Shell(const std::string& line, DWORD timeoutMs) {
 bool MakeMedia() {
   const std::string d = kMediaUnix;
   const std::string ff = "ffmpeg -nostdin -hide_banner -loglevel error -y ";
-  if (std::filesystem::exists(test::WinePath(d + "/done"))) return true;
-  return Shell("mkdir -p " + d + " && " + ff + "-f lavfi -i sine=f=550:d=10 -c:a libmp3lame -b:a 64k -ar 44100 "
-               "-write_xing 0 -id3v2_version 0 -f mp3 " + d + "/radio.mp3 && " + ff +
-               "-f lavfi -i color=c=0x3366CC:s=320x240:r=25:d=2 -f lavfi -i sine=f=440:d=2 -c:v libx264 "
-               "-pix_fmt yuv420p -g 25 -c:a aac -shortest " + d + "/clip.mp4 && touch " + d + "/done",
-               60000);
+  const std::wstring done = test::WinePath(d + "/done");
+  if (std::filesystem::exists(done)) return true;
+  if (!Shell("mkdir -p " + d + " && " + ff + "-f lavfi -i sine=f=550:d=10 -c:a libmp3lame -b:a 64k -ar 44100 "
+             "-write_xing 0 -id3v2_version 0 -f mp3 " + d + "/radio.mp3 && " + ff +
+             "-f lavfi -i color=c=0x3366CC:s=320x240:r=25:d=2 -f lavfi -i sine=f=440:d=2 -c:v libx264 "
+             "-pix_fmt yuv420p -g 25 -c:a aac -shortest " + d + "/clip.mp4 && touch " + d + "/done"))
+    return false;
+  for (int waited = 0; waited < 600 && !std::filesystem::exists(done); ++waited) Sleep(100);
+  return std::filesystem::exists(done);
 }
 
 std::vector<int> g_radioEvents;
