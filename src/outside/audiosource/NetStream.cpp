@@ -99,7 +99,13 @@ void NetStream::Close() {
     abort_ = true;
   }
   changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  if (thread_.joinable()) {
+    // A cancel that came just before the request started is lost in it:
+    // cancel again until the thread is done.
+    HANDLE handle = reinterpret_cast<HANDLE>(thread_.native_handle());
+    while (WaitForSingleObject(handle, 50) == WAIT_TIMEOUT) client_.Cancel();
+    thread_.join();
+  }
   std::lock_guard<std::mutex> hold(lock_);
   CloseRecordLocked();
 }
