@@ -23,6 +23,14 @@ Paths:
   /redirect/K?code=C&to=URL   K redirects (status C, default 302), then URL
                     (default /bytes/16)
   /echo             the request itself as the body
+  /icy?file=F       a SHOUTcast radio stream: "ICY 200 OK", "icy-*" headers and
+                    the bytes of the local file F over and over, paced at
+                    rate bytes/s (default 8000) after a first burst bytes
+                    (default 32768), with a metadata block every metaint bytes
+                    (default 8192; 0: none) whose StreamTitle becomes
+                    "Artist K - Song K" every `every` seconds (default 3);
+                    drop=N closes the connection after N audio bytes
+  /file?path=F      the local file F with Content-Length
   /_script?path=P   (POST) the body is sent verbatim as the answer for path P
   /_log?prefix=P    the logged requests whose path starts with P
 """
@@ -194,12 +202,62 @@ class Handler(http.server.BaseHTTPRequestHandler):
             else:
                 target = query.get("to", ["/bytes/16"])[0]
             return self.send_plain(code, b"moved", [("Location", target)])
+        if kind == "icy":
+            return self.icy(query)
+        if kind == "file":
+            with open(query["path"][0], "rb") as f:
+                data = f.read()
+            types = {".mp4": "video/mp4", ".mkv": "video/x-matroska", ".mp3": "audio/mpeg"}
+            ctype = types.get(os.path.splitext(query["path"][0])[1], "application/octet-stream")
+            return self.send_plain(200, data, [("Content-Type", ctype)])
         if kind == "echo":
             lines = ["%s %s" % (self.command, self.path)]
             lines += ["%s: %s" % (n, v) for n, v in self.headers.items()]
             out = ("\n".join(lines) + "\n\n").encode("utf-8") + body
             return self.send_plain(200, out)
         return self.send_plain(404, b"not found")
+
+
+    def icy(self, query):
+        arg = lambda name, default: int(query.get(name, [str(default)])[0])
+        with open(query["file"][0], "rb") as f:
+            audio = f.read()
+        metaint, every, rate = arg("metaint", 8192), arg("every", 3), arg("rate", 8000)
+        burst, drop = arg("burst", 32768), arg("drop", 0)
+        head = ["ICY 200 OK", "icy-name: KQ Test Radio", "icy-genre: Tones", "icy-br: 64",
+                "icy-url: http://127.0.0.1/", "icy-description: Generated tones",
+                "Content-Type: audio/mpeg"]
+        if metaint:
+            head.append("icy-metaint: %d" % metaint)
+        self.wfile.write(("\r\n".join(head) + "\r\n\r\n").encode("ascii"))
+        self.close_connection = True
+        start = time.time()
+        sent, last_title = 0, None
+        try:
+            while not drop or sent < drop:
+                take = metaint if metaint else 4096
+                if drop:
+                    take = min(take, drop - sent)
+                piece, at = b"", sent % len(audio)
+                while len(piece) < take:
+                    piece += audio[at:at + take - len(piece)]
+                    at = 0
+                self.wfile.write(piece)
+                sent += take
+                if metaint and sent % metaint == 0:
+                    title = "Artist %d - Song %d" % ((int((time.time() - start) / every),) * 2)
+                    block = b""
+                    if title != last_title:
+                        block = ("StreamTitle='%s';StreamUrl='';" % title).encode("utf-8")
+                        block += b"\0" * (-len(block) % 16)
+                        last_title = title
+                    self.wfile.write(bytes([len(block) // 16]) + block)
+                self.wfile.flush()
+                ahead = (sent - burst) / float(rate) - (time.time() - start)
+                if ahead > 0:
+                    time.sleep(ahead)
+        except OSError:
+            pass
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):

@@ -4,6 +4,7 @@
 
 
 #include "outside/renderer/Module.h"
+#include "outside/renderer/NetworkSource.h"
 #include "outside/renderer/VideoGeometry.h"
 
 namespace kq {
@@ -89,6 +90,7 @@ Engine::Engine() : videoSetup_(DefaultVideoSetup()) {}
 void Engine::Setup(HWND eventWindow, HWND clipWindow, HWND previewWindow, bool registry,
                    bool ini) {
   eventWindow_ = eventWindow;
+  SetStreamEventWindow(eventWindow);
   clipWindow_ = clipWindow;
   previewWindow_ = previewWindow;
   registry_ = registry;

@@ -1,12 +1,15 @@
 // Playback family: open, state, position, rate, jumps, parts and radio.
 #include "outside/renderer/ExportSupport.h"
 
+#include <iterator>
+
+#include "outside/renderer/NetworkSource.h"
+
 using namespace kq;
 
 namespace {
 
-// Nothing here navigates discs or plays radio streams: part calls answer
-// with no parts, radio calls with empty texts.
+// Nothing here navigates discs: part calls answer with no parts.
 constexpr int32_t kNoPart = -1;
 
 }  // namespace
@@ -120,22 +123,60 @@ KQ_EXPORT(Lib_Playback_GetBufferingStatus)(int32_t* first, int32_t* percent) {
   });
 }
 
+// Radio calls go to the audio source filter of a playing network address;
+// without one they answer empty texts.
 KQ_EXPORT(Lib_Playback_PossibleNewTitleArtist)(TextBuffer title, TextBuffer artist) {
-  WriteText(title, kLongTextBytes, L"");
-  WriteText(artist, kLongTextBytes, L"");
-  return S_FALSE;
+  return Guarded([&] {
+    wchar_t t[kLongTextBytes / 2] = L"", a[kLongTextBytes / 2] = L"";
+    const auto source = FindStreamSource(Engine::Instance().Graph().Graph());
+    const HRESULT hr = source ? source->GetTitleArtist(t, a, int(std::size(t))) : S_FALSE;
+    WriteText(title, kLongTextBytes, t);
+    WriteText(artist, kLongTextBytes, a);
+    return int32_t(hr);
+  });
 }
 
 KQ_EXPORT(Lib_Playback_GetStationName)(TextBuffer value) {
-  return WriteText(value, kLongTextBytes, L"");
+  return Guarded([&] {
+    wchar_t name[kLongTextBytes / 2] = L"";
+    if (const auto source = FindStreamSource(Engine::Instance().Graph().Graph()))
+      source->GetStationName(name, int(std::size(name)));
+    return WriteText(value, kLongTextBytes, name);
+  });
 }
 
-KQ_EXPORT(Lib_Playback_RadioRecStart)(Text) { return E_NOTIMPL; }
-KQ_EXPORT(Lib_Playback_RadioRecStop)() { return E_NOTIMPL; }
+// The player names the file; a start while recording goes on in the new
+// file (the split at a new title).
+KQ_EXPORT(Lib_Playback_RadioRecStart)(Text path) {
+  return Guarded([&] {
+    if (!path || !*path) return int32_t(E_INVALIDARG);
+    const auto source = FindStreamSource(Engine::Instance().Graph().Graph());
+    return int32_t(source ? source->RecordStart(path) : E_NOTIMPL);
+  });
+}
+
+KQ_EXPORT(Lib_Playback_RadioRecStop)() {
+  return Guarded([&] {
+    const auto source = FindStreamSource(Engine::Instance().Graph().Graph());
+    return int32_t(source ? source->RecordStop() : E_NOTIMPL);
+  });
+}
 
 KQ_EXPORT(Lib_Playback_RadioRecGetWritingName)(TextBuffer value) {
-  WriteText(value, kLongTextBytes, L"");
-  return E_NOTIMPL;
+  return Guarded([&] {
+    wchar_t name[kLongTextBytes / 2] = L"";
+    const auto source = FindStreamSource(Engine::Instance().Graph().Graph());
+    const HRESULT hr = source ? source->GetWritingName(name, int(std::size(name))) : E_NOTIMPL;
+    WriteText(value, kLongTextBytes, name);
+    return int32_t(hr);
+  });
 }
 
-KQ_EXPORT(Lib_Playback_RadioIsShoutcast)(LongBool* value) { return Put(value, 0); }
+KQ_EXPORT(Lib_Playback_RadioIsShoutcast)(LongBool* value) {
+  return Guarded([&] {
+    BOOL shoutcast = FALSE;
+    if (const auto source = FindStreamSource(Engine::Instance().Graph().Graph()))
+      source->IsShoutcast(&shoutcast);
+    return Put(value, ToLongBool(shoutcast != FALSE));
+  });
+}

@@ -1,6 +1,7 @@
 #include "outside/renderer/PlaybackGraph.h"
 
 #include "outside/renderer/ContainerTracks.h"
+#include "outside/renderer/NetworkSource.h"
 #include "outside/renderer/TempoFilter.h"
 
 #include <algorithm>
@@ -100,7 +101,8 @@ HRESULT PlaybackGraph::Build(const std::wstring& file, HWND owner, Video video) 
   HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_PPV_ARGS(&graph_));
   if (SUCCEEDED(hr)) AddOurVideoFilters();
-  if (SUCCEEDED(hr)) hr = graph_->RenderFile(file.c_str(), nullptr);
+  if (SUCCEEDED(hr))
+    hr = IsNetworkAddress(file) ? RenderNetworkSource(graph_.Get(), file) : graph_->RenderFile(file.c_str(), nullptr);
   if (FAILED(hr)) {
     Release();
     return hr;

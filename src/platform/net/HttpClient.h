@@ -57,6 +57,8 @@ struct HttpEvents {
   std::function<void(const std::wstring& text)> onStatus;
   // Before following; false returns the redirect answer itself.
   std::function<bool(const std::wstring& url)> onRedirect;
+  // The final response's status line and headers, before its body.
+  std::function<void(int status, const HttpHeaders& headers, int64_t contentLength)> onHeaders;
   // Around the final response's body; total is its length or -1. Balanced:
   // onWorkEnd comes after onWorkBegin even when the transfer fails.
   std::function<void(int64_t total)> onWorkBegin;

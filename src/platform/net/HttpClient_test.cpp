@@ -154,8 +154,15 @@ TEST_F(HttpClientTest, ReportsServerAndTransportFaults) {
   EXPECT_EQ(r.error, HttpError::Protocol);
   EXPECT_EQ(r.status, 200);
 
-  server.Script("/scripted/garbage", "ICY 200 OK\r\n\r\n");
+  server.Script("/scripted/garbage", "SSH-2.0-OpenSSH\r\n\r\n");
   EXPECT_EQ(client.Get(server.Http("/scripted/garbage")).error, HttpError::Protocol);
+
+  // A SHOUTcast answer is a body up to the close.
+  server.Script("/scripted/icy", "ICY 200 OK\r\nicy-name: x\r\n\r\nabc");
+  r = client.Get(server.Http("/scripted/icy"));
+  EXPECT_EQ(r.error, HttpError::None);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "abc");
 
   EXPECT_EQ(client.Get(L"ftp://127.0.0.1/x").error, HttpError::InvalidUrl);
 }

@@ -214,6 +214,7 @@ void HttpClient::SendOnce(const HttpRequest& request, const Url& url, int hop, H
           break;
         }
       }
+      if (events.onHeaders) events.onHeaders(response.status, response.headers, response.contentLength);
       toSink = events.onBody && response.status >= 200 && response.status < 300;
       if (events.onWorkBegin) events.onWorkBegin(response.contentLength);
       workBegun = true;

@@ -153,6 +153,12 @@ bool HttpResponseParser::ParseHead() {
 }
 
 bool HttpResponseParser::ParseStatusLine(std::string_view line) {
+  // SHOUTcast servers answer "ICY 200 OK": read as HTTP/1.0 from there on.
+  std::string icy;
+  if (line.substr(0, 4) == "ICY ") {
+    icy = "HTTP/1.0" + std::string(line.substr(3));
+    line = icy;
+  }
   if (line.substr(0, 7) != "HTTP/1." || line.size() < 12 || line[8] != ' ') {
     Fail("malformed status line");
     return false;

@@ -45,6 +45,8 @@ TEST(HttpResponseParser, FramesBodiesInAnyPieceSize) {
       {"chunked overrides length", "HTTP/1.1 200 OK\r\nContent-Length: 99\r\nTransfer-Encoding: gzip, CHUNKED\r\n\r\n"
                                    "3\r\nabc\r\n0\r\n\r\n",
        State::Done, 200, "abc", -1},
+      {"shoutcast", "ICY 200 OK\r\nicy-metaint: 4\r\n\r\nabc", State::Done, 200, "abc", -1},
+      {"shoutcast refusal", "ICY 401 Service Unavailable\r\n\r\n", State::Done, 401, "", -1},
       {"bare LF lines", "HTTP/1.1 404 Not Found\nContent-Length: 2\n\nno", State::Done, 404, "no", 2},
       {"interim 100", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nContent-Length: 1\r\n\r\nx",
        State::Done, 201, "x", 1},
@@ -57,6 +59,7 @@ TEST(HttpResponseParser, FramesBodiesInAnyPieceSize) {
       {"nothing", "", State::Error, 0, "", -1},
       {"not http", "SSH-2.0-OpenSSH\r\n\r\n", State::Error, 0, "", -1},
       {"bad code", "HTTP/1.1 2x0 OK\r\n\r\n", State::Error, 0, "", -1},
+      {"bad icy", "ICY2 200 OK\r\n\r\n", State::Error, 0, "", -1},
       {"negative length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", State::Error, 200, "", -1},
       {"conflicting lengths", "HTTP/1.1 200 OK\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab",
        State::Error, 200, "", 1},

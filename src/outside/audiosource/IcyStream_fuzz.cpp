@@ -1,0 +1,29 @@
+// The metadata splitter, the title reader and the header parser over any
+// bytes: the first byte picks the metadata interval and the read size.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "outside/audiosource/IcyStream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  using namespace kq;
+  const std::string_view in(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const int metaInt = data[0] & 0x3F;
+  const size_t piece = static_cast<size_t>(data[0] >> 6) * 5 + 1;
+  size_t audio = 0;
+  IcyDemuxer d(metaInt, [&](std::string_view a) { audio += a.size(); },
+               [](std::string_view m) {
+                 if (auto t = StreamTitleOf(m)) SplitStreamTitle(*t);
+               });
+  for (size_t i = 0; i < in.size(); i += piece) d.Feed(in.substr(i, piece));
+  if (audio > in.size()) __builtin_trap();
+  HttpHeaders headers;
+  const size_t half = in.size() / 2;
+  headers.push_back({"icy-metaint", std::string(in.substr(0, half))});
+  headers.push_back({"icy-name", std::string(in.substr(half))});
+  headers.push_back({"Content-Type", std::string(in.substr(half))});
+  IcyHeaderList(ParseIcyHeaders(headers));
+  return 0;
+}

@@ -1,0 +1,305 @@
+#include "outside/audiosource/NetStream.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include <dshow.h>
+
+#include "platform/Unicode.h"
+
+namespace kq {
+namespace {
+
+// Reads that near the end of a live stream's length are probes for tags.
+constexpr int64_t kTailZone = int64_t{1} << 20;
+
+std::wstring ModuleFolder() {
+  HMODULE self = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&StreamEventTexts), &self);
+  wchar_t path[MAX_PATH] = L"";
+  GetModuleFileNameW(self, path, MAX_PATH);
+  std::wstring folder = path;
+  folder.resize(folder.find_last_of(L"\\/") + 1);
+  return folder;
+}
+
+int ErrorCodeOf(const HttpResponse& r) {
+  switch (r.error) {
+    case HttpError::None: return kErrorHttpStatus;
+    case HttpError::Tls:
+    case HttpError::TlsUnavailable: return kErrorTls;
+    case HttpError::Cancelled:
+    case HttpError::Stopped: return kErrorStopped;
+    default: return kErrorConnect;
+  }
+}
+
+}  // namespace
+
+EventTexts& StreamEventTexts() {
+  static EventTexts texts(256);
+  return texts;
+}
+
+NetStream::~NetStream() {
+  Close();
+  CloseHandle(wake_);
+}
+
+void NetStream::Post(int code, LPARAM value) {
+  if (window_ && !quit_) PostMessageW(window_, kStreamEventMessage, static_cast<WPARAM>(code), value);
+}
+
+void NetStream::PostText(int code, const std::string& utf8) {
+  if (!window_ || quit_) return;
+  const intptr_t token = StreamEventTexts().Put(Utf8ToUtf16(utf8));
+  if (!PostMessageW(window_, kStreamEventMessage, static_cast<WPARAM>(code), token))
+    StreamEventTexts().Take(token);
+}
+
+HRESULT NetStream::Open(const std::wstring& url) {
+  Close();
+  url_ = url;
+  quit_ = false;
+  ResetEvent(wake_);
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    bytes_ = ByteWindow(static_cast<size_t>(std::max(settings_.windowBytes, 64 * 1024)));
+    headersKnown_ = failed_ = ended_ = abort_ = false;
+    titleKnown_ = false;
+    streamTitle_.clear();
+    info_ = IcyInfo{};
+    lastPercent_ = -1;
+  }
+  thread_ = std::thread([this] { Run(); });
+  std::unique_lock<std::mutex> hold(lock_);
+  const auto limit = std::chrono::milliseconds(settings_.connectTimeoutMs + settings_.readTimeoutMs);
+  changed_.wait_for(hold, limit, [this] { return headersKnown_ || failed_; });
+  if (headersKnown_) {
+    // The first bytes, so that the graph finds the format without waiting.
+    const int64_t want = contentLength_ >= 0 ? std::min<int64_t>(contentLength_, settings_.prebufferBytes)
+                                             : settings_.prebufferBytes;
+    changed_.wait_for(hold, std::chrono::milliseconds(settings_.readTimeoutMs),
+                      [&] { return ended_ || bytes_.End() >= want; });
+    return S_OK;
+  }
+  hold.unlock();
+  Close();
+  return VFW_E_CANNOT_CONNECT;
+}
+
+void NetStream::Close() {
+  quit_ = true;
+  SetEvent(wake_);
+  client_.Cancel();
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    abort_ = true;
+  }
+  changed_.notify_all();
+  if (thread_.joinable()) {
+    // A cancel that came just before the request started is lost in it:
+    // cancel again until the thread is done.
+    HANDLE handle = reinterpret_cast<HANDLE>(thread_.native_handle());
+    while (WaitForSingleObject(handle, 50) == WAIT_TIMEOUT) client_.Cancel();
+    thread_.join();
+  }
+  std::lock_guard<std::mutex> hold(lock_);
+  CloseRecordLocked();
+}
+
+void NetStream::Run() {
+  Post(kRadioConnecting, 0);
+  client_.options.connectTimeoutMs = settings_.connectTimeoutMs;
+  client_.options.readTimeoutMs = settings_.readTimeoutMs;
+  client_.options.userAgent = "KQ";
+  client_.options.headers = {{"Icy-MetaData", "1"}};
+  client_.options.caBundle = settings_.caBundle[0] ? std::wstring(settings_.caBundle)
+                                                   : ModuleFolder() + L"cacert.pem";
+  bool everAudio = false;
+  for (int attempt = 0; !quit_; ++attempt) {
+    std::unique_ptr<IcyDemuxer> demux;
+    bool gotAudio = false;
+    client_.events.onHeaders = [&](int status, const HttpHeaders& headers, int64_t length) {
+      if (status < 200 || status >= 300) return;
+      std::lock_guard<std::mutex> hold(lock_);
+      if (!headersKnown_) {
+        info_ = ParseIcyHeaders(headers);
+        contentLength_ = length;
+        live_ = info_.metaInt > 0 || length < 0;
+        if (!live_ && length <= settings_.maxFileBytes)
+          bytes_ = ByteWindow(static_cast<size_t>(std::max<int64_t>(length, 1)));
+      }
+      demux = std::make_unique<IcyDemuxer>(
+          ParseIcyHeaders(headers).metaInt, [&](std::string_view a) {
+            gotAudio = true;
+            OnAudio(a);
+          },
+          [this](std::string_view m) { OnMeta(m); });
+    };
+    client_.events.onBody = [&](std::string_view bytes) {
+      if (demux) demux->Feed(bytes);
+      return !quit_.load();
+    };
+    const HttpResponse r = client_.Get(url_);
+    if (quit_) break;
+    bool first = false;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (r.Ok() && !headersKnown_) {
+        headersKnown_ = first = true;
+      }
+    }
+    if (first) {
+      // A header-only answer with no body yet is still a stream.
+      changed_.notify_all();
+    }
+    everAudio = everAudio || gotAudio;
+    if (r.Ok() && r.error == HttpError::None && !live_) {
+      std::lock_guard<std::mutex> hold(lock_);
+      ended_ = true;  // the whole file is here
+      changed_.notify_all();
+      break;
+    }
+    Post(kRadioError, everAudio ? kErrorLost : ErrorCodeOf(r));
+    if (!everAudio || attempt >= settings_.reconnects || !live_) break;
+    if (WaitForSingleObject(wake_, static_cast<DWORD>(std::max(settings_.reconnectDelayMs, 0))) == WAIT_OBJECT_0)
+      break;
+  }
+  std::lock_guard<std::mutex> hold(lock_);
+  if (!headersKnown_) failed_ = true;
+  ended_ = true;
+  changed_.notify_all();
+}
+
+void NetStream::OnAudio(std::string_view audio) {
+  bool announce = false;
+  int percent = -1;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!headersKnown_) {
+      headersKnown_ = true;
+      announce = true;
+    }
+    bytes_.Append(audio);
+    if (record_ != INVALID_HANDLE_VALUE) {
+      DWORD written = 0;
+      WriteFile(record_, audio.data(), static_cast<DWORD>(audio.size()), &written, nullptr);
+    }
+    if (lastPercent_ < 100) {
+      const int64_t target = std::max(settings_.prebufferBytes, 1);
+      const int p = static_cast<int>(std::min<int64_t>(100, bytes_.End() * 100 / target));
+      if (p / 10 != lastPercent_ / 10 || p == 100) {
+        lastPercent_ = p;
+        percent = p;
+      }
+    }
+  }
+  changed_.notify_all();
+  if (announce) {
+    PostText(kRadioConnected, info_.streamKind);
+    PostText(kRadioHeaders, IcyHeaderList(info_));
+    if (!info_.name.empty()) Post(kRadioStation, 0);
+  }
+  if (percent >= 0) Post(kRadioBuffering, percent);
+}
+
+void NetStream::OnMeta(std::string_view meta) {
+  std::optional<std::string> title = StreamTitleOf(meta);
+  if (!title) return;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (titleKnown_ && *title == streamTitle_) return;
+    streamTitle_ = *title;
+    titleKnown_ = true;
+  }
+  PostText(kRadioStreamTitle, *title);
+  Post(kRadioTitleArtist, 0);
+}
+
+HRESULT NetStream::Read(int64_t offset, LONG size, BYTE* out) {
+  if (size < 0 || offset < 0) return E_INVALIDARG;
+  const size_t n = static_cast<size_t>(size);
+  std::unique_lock<std::mutex> hold(lock_);
+  if (live_ && offset >= kLiveLength - kTailZone) {
+    std::memset(out, 0, n);
+    return S_OK;
+  }
+  const auto limit = std::chrono::milliseconds(settings_.readTimeoutMs + settings_.connectTimeoutMs);
+  const bool ready = changed_.wait_for(hold, limit, [&] {
+    return abort_ || ended_ || bytes_.End() >= offset + size;
+  });
+  if (!ready || abort_) return E_FAIL;
+  if (offset < bytes_.Start()) return E_FAIL;  // fell out of the window
+  const int64_t have = std::clamp<int64_t>(bytes_.End() - offset, 0, size);
+  if (have) bytes_.Read(offset, static_cast<size_t>(have), reinterpret_cast<char*>(out));
+  if (have == size) return S_OK;
+  std::memset(out + have, 0, n - static_cast<size_t>(have));
+  return S_FALSE;
+}
+
+void NetStream::Length(int64_t& total, int64_t& available) {
+  std::lock_guard<std::mutex> hold(lock_);
+  total = live_ ? kLiveLength : contentLength_;
+  available = bytes_.End();
+}
+
+void NetStream::AbortReads(bool abort) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    abort_ = abort;
+  }
+  changed_.notify_all();
+}
+
+std::wstring NetStream::StationName() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return Utf8ToUtf16(info_.name);
+}
+
+bool NetStream::TitleArtist(std::wstring& title, std::wstring& artist) {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (!titleKnown_) return false;
+  const kq::TitleArtist split = SplitStreamTitle(streamTitle_);
+  title = Utf8ToUtf16(split.title);
+  artist = Utf8ToUtf16(split.artist);
+  return true;
+}
+
+int NetStream::BufferingPercent() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return lastPercent_ < 0 ? 0 : lastPercent_;
+}
+
+HRESULT NetStream::RecordStart(const std::wstring& file) {
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return HRESULT_FROM_WIN32(GetLastError());
+  std::lock_guard<std::mutex> hold(lock_);
+  CloseRecordLocked();
+  record_ = h;
+  writingName_ = file;
+  return S_OK;
+}
+
+HRESULT NetStream::RecordStop() {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (record_ == INVALID_HANDLE_VALUE) return S_FALSE;
+  CloseRecordLocked();
+  return S_OK;
+}
+
+std::wstring NetStream::WritingName() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return writingName_;
+}
+
+void NetStream::CloseRecordLocked() {
+  if (record_ != INVALID_HANDLE_VALUE) CloseHandle(record_);
+  record_ = INVALID_HANDLE_VALUE;
+  writingName_.clear();
+}
+
+}  // namespace kq

@@ -1,0 +1,91 @@
+#pragma once
+// The network side of the audio source filter: one address read on a thread
+// of its own into a bounded window of bytes that the graph reads from, with
+// the stream events posted to the player's window and the recording.
+#include <windows.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "outside/audiosource/EventTexts.h"
+#include "outside/audiosource/IcyStream.h"
+#include "outside/audiosource/StreamSource.h"
+#include "platform/net/HttpClient.h"
+
+namespace kq {
+
+// The process's one queue of event texts (TakeEventText).
+EventTexts& StreamEventTexts();
+
+class NetStream {
+ public:
+  // A live stream has no end: the graph sees this length, and reads near it
+  // (tag probes at the end of a "file") get zeros.
+  static constexpr int64_t kLiveLength = int64_t{1} << 40;
+
+  NetStream() = default;
+  ~NetStream();
+  NetStream(const NetStream&) = delete;
+  NetStream& operator=(const NetStream&) = delete;
+
+  void SetWindow(HWND window) { window_ = window; }
+  void SetSettings(const StreamSettings& s) { settings_ = s; }
+  const StreamSettings& Settings() const { return settings_; }
+
+  // Starts reading; waits, within the time-outs, for the answer's headers.
+  HRESULT Open(const std::wstring& url);
+  void Close();
+
+  // Blocks until the bytes are there, the stream ends or reads are aborted.
+  HRESULT Read(int64_t offset, LONG size, BYTE* out);
+  void Length(int64_t& total, int64_t& available);
+  // Aborted reads fail at once (stopping, flushing, leaving the graph).
+  void AbortReads(bool abort);
+
+  bool IsMp3() const { return info_.streamKind == "MP3"; }
+  bool Shoutcast() const { return info_.shoutcast; }
+  std::wstring StationName();
+  bool TitleArtist(std::wstring& title, std::wstring& artist);
+  int BufferingPercent();
+
+  HRESULT RecordStart(const std::wstring& file);
+  HRESULT RecordStop();
+  std::wstring WritingName();
+
+ private:
+  void Run();
+  void Post(int code, LPARAM value);
+  void PostText(int code, const std::string& utf8);
+  void OnAudio(std::string_view audio);
+  void OnMeta(std::string_view meta);
+  void CloseRecordLocked();
+
+  HWND window_ = nullptr;
+  StreamSettings settings_;
+  std::wstring url_;
+  std::thread thread_;
+  HttpClient client_;
+  std::atomic<bool> quit_{false};
+  HANDLE wake_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+  std::mutex lock_;
+  std::condition_variable changed_;
+  ByteWindow bytes_{1};
+  bool headersKnown_ = false;
+  bool failed_ = false;
+  bool ended_ = false;
+  bool abort_ = false;
+  bool live_ = true;
+  int64_t contentLength_ = -1;
+  IcyInfo info_;
+  std::string streamTitle_;
+  bool titleKnown_ = false;
+  int lastPercent_ = -1;
+  HANDLE record_ = INVALID_HANDLE_VALUE;
+  std::wstring writingName_;
+};
+
+}  // namespace kq

@@ -1,0 +1,596 @@
+// The audio source filter: one output pin that gives the graph the network
+// stream as a file it pulls from (IAsyncReader), so that the splitter the
+// graph picks parses and decodes it.
+#include <dshow.h>
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <string>
+
+#include "outside/audiosource/NetStream.h"
+#include "outside/audiosource/SourceFilter.h"
+
+// COM objects end with Release, never with a virtual destructor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+namespace kq {
+namespace {
+
+std::atomic<long> g_objects{0};
+
+void CopyText(const std::wstring& text, wchar_t* out, int capacity) {
+  if (!out || capacity <= 0) return;
+  const size_t n = std::min(text.size(), static_cast<size_t>(capacity - 1));
+  text.copy(out, n);
+  out[n] = 0;
+}
+
+class Filter;
+
+class Pin final : public IPin, public IAsyncReader {
+ public:
+  explicit Pin(Filter& filter) : filter_(filter) {}
+
+  // IUnknown: the pin lives as long as its filter.
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
+  STDMETHODIMP_(ULONG) AddRef() override;
+  STDMETHODIMP_(ULONG) Release() override;
+
+  // IPin
+  STDMETHODIMP Connect(IPin* receiver, const AM_MEDIA_TYPE* mt) override;
+  STDMETHODIMP ReceiveConnection(IPin*, const AM_MEDIA_TYPE*) override { return E_UNEXPECTED; }
+  STDMETHODIMP Disconnect() override;
+  STDMETHODIMP ConnectedTo(IPin** pin) override;
+  STDMETHODIMP ConnectionMediaType(AM_MEDIA_TYPE* mt) override;
+  STDMETHODIMP QueryPinInfo(PIN_INFO* info) override;
+  STDMETHODIMP QueryDirection(PIN_DIRECTION* dir) override {
+    if (!dir) return E_POINTER;
+    *dir = PINDIR_OUTPUT;
+    return S_OK;
+  }
+  STDMETHODIMP QueryId(LPWSTR* id) override;
+  STDMETHODIMP QueryAccept(const AM_MEDIA_TYPE* mt) override;
+  STDMETHODIMP EnumMediaTypes(IEnumMediaTypes** types) override;
+  STDMETHODIMP QueryInternalConnections(IPin**, ULONG*) override { return E_NOTIMPL; }
+  STDMETHODIMP EndOfStream() override { return E_UNEXPECTED; }
+  STDMETHODIMP NewSegment(REFERENCE_TIME, REFERENCE_TIME, double) override { return S_OK; }
+
+  // IAsyncReader (IPin's BeginFlush/EndFlush have the same signature: one
+  // body serves both).
+  STDMETHODIMP RequestAllocator(IMemAllocator* preferred, ALLOCATOR_PROPERTIES* props,
+                                IMemAllocator** actual) override;
+  STDMETHODIMP Request(IMediaSample* sample, DWORD_PTR user) override;
+  STDMETHODIMP WaitForNext(DWORD timeout, IMediaSample** sample, DWORD_PTR* user) override;
+  STDMETHODIMP SyncReadAligned(IMediaSample* sample) override;
+  STDMETHODIMP SyncRead(LONGLONG position, LONG length, BYTE* buffer) override;
+  STDMETHODIMP Length(LONGLONG* total, LONGLONG* available) override;
+  STDMETHODIMP BeginFlush() override;
+  STDMETHODIMP EndFlush() override;
+
+  AM_MEDIA_TYPE MediaType() const;
+  IPin* peer = nullptr;
+
+ private:
+  HRESULT ReadSample(IMediaSample* sample);
+
+  Filter& filter_;
+  std::mutex requestLock_;
+  std::deque<std::pair<IMediaSample*, DWORD_PTR>> requests_;
+  bool flushing_ = false;
+};
+
+class MediaTypes final : public IEnumMediaTypes {
+ public:
+  MediaTypes(const AM_MEDIA_TYPE& mt, ULONG at) : mt_(mt), at_(at) { ++g_objects; }
+  ~MediaTypes() { --g_objects; }
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IEnumMediaTypes) {
+      *out = static_cast<IEnumMediaTypes*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override {
+    const ULONG n = --refs_;
+    if (!n) delete this;
+    return n;
+  }
+  STDMETHODIMP Next(ULONG count, AM_MEDIA_TYPE** out, ULONG* fetched) override {
+    ULONG n = 0;
+    if (count && at_ == 0) {
+      auto* mt = static_cast<AM_MEDIA_TYPE*>(CoTaskMemAlloc(sizeof(AM_MEDIA_TYPE)));
+      if (!mt) return E_OUTOFMEMORY;
+      *mt = mt_;
+      out[0] = mt;
+      n = 1;
+      at_ = 1;
+    }
+    if (fetched) *fetched = n;
+    return n == count ? S_OK : S_FALSE;
+  }
+  STDMETHODIMP Skip(ULONG count) override {
+    at_ += count;
+    return at_ <= 1 ? S_OK : S_FALSE;
+  }
+  STDMETHODIMP Reset() override {
+    at_ = 0;
+    return S_OK;
+  }
+  STDMETHODIMP Clone(IEnumMediaTypes** out) override {
+    if (!out) return E_POINTER;
+    *out = new (std::nothrow) MediaTypes(mt_, at_);
+    return *out ? S_OK : E_OUTOFMEMORY;
+  }
+
+ private:
+  AM_MEDIA_TYPE mt_;
+  ULONG at_;
+  std::atomic<ULONG> refs_{1};
+};
+
+class Pins final : public IEnumPins {
+ public:
+  Pins(IPin* pin, ULONG at) : pin_(pin), at_(at) {
+    pin_->AddRef();
+    ++g_objects;
+  }
+  ~Pins() {
+    pin_->Release();
+    --g_objects;
+  }
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IEnumPins) {
+      *out = static_cast<IEnumPins*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override {
+    const ULONG n = --refs_;
+    if (!n) delete this;
+    return n;
+  }
+  STDMETHODIMP Next(ULONG count, IPin** out, ULONG* fetched) override {
+    ULONG n = 0;
+    if (count && at_ == 0) {
+      out[0] = pin_;
+      pin_->AddRef();
+      n = 1;
+      at_ = 1;
+    }
+    if (fetched) *fetched = n;
+    return n == count ? S_OK : S_FALSE;
+  }
+  STDMETHODIMP Skip(ULONG count) override {
+    at_ += count;
+    return at_ <= 1 ? S_OK : S_FALSE;
+  }
+  STDMETHODIMP Reset() override {
+    at_ = 0;
+    return S_OK;
+  }
+  STDMETHODIMP Clone(IEnumPins** out) override {
+    if (!out) return E_POINTER;
+    *out = new (std::nothrow) Pins(pin_, at_);
+    return *out ? S_OK : E_OUTOFMEMORY;
+  }
+
+ private:
+  IPin* pin_;
+  ULONG at_;
+  std::atomic<ULONG> refs_{1};
+};
+
+class Filter final : public IBaseFilter, public IFileSourceFilter, public IStreamSource {
+ public:
+  Filter() : pin_(*this) { ++g_objects; }
+  ~Filter() {
+    stream.Close();
+    --g_objects;
+  }
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IPersist || iid == IID_IMediaFilter || iid == IID_IBaseFilter)
+      *out = static_cast<IBaseFilter*>(this);
+    else if (iid == IID_IFileSourceFilter)
+      *out = static_cast<IFileSourceFilter*>(this);
+    else if (iid == kIidStreamSource)
+      *out = static_cast<IStreamSource*>(this);
+    else {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override {
+    const ULONG n = --refs_;
+    if (!n) delete this;
+    return n;
+  }
+
+  // IPersist, IMediaFilter, IBaseFilter
+  STDMETHODIMP GetClassID(CLSID* id) override {
+    if (!id) return E_POINTER;
+    *id = kClsidAudioSource;
+    return S_OK;
+  }
+  STDMETHODIMP Stop() override {
+    // Nothing pulls after the stop; a reader still waiting must not hold
+    // the graph.
+    stream.AbortReads(true);
+    state_ = State_Stopped;
+    return S_OK;
+  }
+  STDMETHODIMP Pause() override {
+    stream.AbortReads(false);
+    state_ = State_Paused;
+    return S_OK;
+  }
+  STDMETHODIMP Run(REFERENCE_TIME) override {
+    stream.AbortReads(false);
+    state_ = State_Running;
+    return S_OK;
+  }
+  STDMETHODIMP GetState(DWORD, FILTER_STATE* state) override {
+    if (!state) return E_POINTER;
+    *state = state_;
+    return S_OK;
+  }
+  STDMETHODIMP SetSyncSource(IReferenceClock*) override { return S_OK; }
+  STDMETHODIMP GetSyncSource(IReferenceClock** clock) override {
+    if (!clock) return E_POINTER;
+    *clock = nullptr;
+    return S_OK;
+  }
+  STDMETHODIMP EnumPins(IEnumPins** pins) override {
+    if (!pins) return E_POINTER;
+    *pins = new (std::nothrow) Pins(&pin_, 0);
+    return *pins ? S_OK : E_OUTOFMEMORY;
+  }
+  STDMETHODIMP FindPin(LPCWSTR id, IPin** pin) override {
+    if (!id || !pin) return E_POINTER;
+    *pin = nullptr;
+    if (std::wstring(id) != L"Output") return VFW_E_NOT_FOUND;
+    *pin = &pin_;
+    pin_.AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP QueryFilterInfo(FILTER_INFO* info) override {
+    if (!info) return E_POINTER;
+    lstrcpynW(info->achName, name_.c_str(), MAX_FILTER_NAME);
+    info->pGraph = graph_;
+    if (graph_) graph_->AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP JoinFilterGraph(IFilterGraph* graph, LPCWSTR name) override {
+    graph_ = graph;  // the graph holds us: no reference back
+    name_ = name ? name : L"";
+    if (!graph) stream.AbortReads(true);
+    return S_OK;
+  }
+  STDMETHODIMP QueryVendorInfo(LPWSTR*) override { return E_NOTIMPL; }
+
+  // IFileSourceFilter
+  STDMETHODIMP Load(LPCOLESTR url, const AM_MEDIA_TYPE*) override {
+    if (!url) return E_POINTER;
+    url_ = url;
+    return stream.Open(url_);
+  }
+  STDMETHODIMP GetCurFile(LPOLESTR* name, AM_MEDIA_TYPE* mt) override {
+    if (!name) return E_POINTER;
+    *name = static_cast<LPOLESTR>(CoTaskMemAlloc((url_.size() + 1) * sizeof(wchar_t)));
+    if (!*name) return E_OUTOFMEMORY;
+    wcscpy(*name, url_.c_str());
+    if (mt) *mt = pin_.MediaType();
+    return S_OK;
+  }
+
+  // IStreamSource
+  STDMETHODIMP SetEventWindow(HWND window) override {
+    stream.SetWindow(window);
+    return S_OK;
+  }
+  STDMETHODIMP SetSettings(const StreamSettings* settings) override {
+    if (!settings) return E_POINTER;
+    stream.SetSettings(*settings);
+    return S_OK;
+  }
+  STDMETHODIMP GetStationName(wchar_t* buffer, int capacity) override {
+    CopyText(stream.StationName(), buffer, capacity);
+    return S_OK;
+  }
+  STDMETHODIMP GetTitleArtist(wchar_t* title, wchar_t* artist, int capacity) override {
+    std::wstring t, a;
+    const bool known = stream.TitleArtist(t, a);
+    CopyText(t, title, capacity);
+    CopyText(a, artist, capacity);
+    return known ? S_OK : S_FALSE;
+  }
+  STDMETHODIMP IsShoutcast(BOOL* shoutcast) override {
+    if (!shoutcast) return E_POINTER;
+    *shoutcast = stream.Shoutcast();
+    return S_OK;
+  }
+  STDMETHODIMP BufferingPercent(int* percent) override {
+    if (!percent) return E_POINTER;
+    *percent = stream.BufferingPercent();
+    return S_OK;
+  }
+  STDMETHODIMP RecordStart(const wchar_t* file) override {
+    if (!file || !*file) return E_INVALIDARG;
+    return stream.RecordStart(file);
+  }
+  STDMETHODIMP RecordStop() override { return stream.RecordStop(); }
+  STDMETHODIMP GetWritingName(wchar_t* buffer, int capacity) override {
+    const std::wstring name = stream.WritingName();
+    CopyText(name, buffer, capacity);
+    return name.empty() ? S_FALSE : S_OK;
+  }
+
+  NetStream stream;
+
+ private:
+  std::atomic<ULONG> refs_{1};
+  Pin pin_;
+  IFilterGraph* graph_ = nullptr;
+  std::wstring name_;
+  std::wstring url_;
+  FILTER_STATE state_ = State_Stopped;
+};
+
+STDMETHODIMP Pin::QueryInterface(REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  if (iid == IID_IUnknown || iid == IID_IPin)
+    *out = static_cast<IPin*>(this);
+  else if (iid == IID_IAsyncReader)
+    *out = static_cast<IAsyncReader*>(this);
+  else {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  AddRef();
+  return S_OK;
+}
+STDMETHODIMP_(ULONG) Pin::AddRef() { return filter_.AddRef(); }
+STDMETHODIMP_(ULONG) Pin::Release() { return filter_.Release(); }
+
+AM_MEDIA_TYPE Pin::MediaType() const {
+  AM_MEDIA_TYPE mt{};
+  mt.majortype = MEDIATYPE_Stream;
+  // MP3 goes to the MPEG audio splitter; anything else to the splitter
+  // that finds out for itself.
+  mt.subtype = filter_.stream.IsMp3() ? MEDIASUBTYPE_MPEG1Audio : GUID_NULL;
+  mt.bFixedSizeSamples = TRUE;
+  mt.lSampleSize = 1;
+  mt.formattype = GUID_NULL;
+  return mt;
+}
+
+STDMETHODIMP Pin::Connect(IPin* receiver, const AM_MEDIA_TYPE* wanted) {
+  if (!receiver) return E_POINTER;
+  if (peer) return VFW_E_ALREADY_CONNECTED;
+  AM_MEDIA_TYPE mt = MediaType();
+  if (wanted && wanted->majortype != GUID_NULL && wanted->majortype != mt.majortype)
+    return VFW_E_TYPE_NOT_ACCEPTED;
+  if (wanted && wanted->subtype != GUID_NULL) mt.subtype = wanted->subtype;
+  const HRESULT hr = receiver->ReceiveConnection(this, &mt);
+  if (FAILED(hr)) return hr;
+  peer = receiver;
+  peer->AddRef();
+  return S_OK;
+}
+
+STDMETHODIMP Pin::Disconnect() {
+  if (!peer) return S_FALSE;
+  filter_.stream.AbortReads(true);
+  peer->Release();
+  peer = nullptr;
+  return S_OK;
+}
+
+STDMETHODIMP Pin::ConnectedTo(IPin** pin) {
+  if (!pin) return E_POINTER;
+  *pin = peer;
+  if (!peer) return VFW_E_NOT_CONNECTED;
+  peer->AddRef();
+  return S_OK;
+}
+
+STDMETHODIMP Pin::ConnectionMediaType(AM_MEDIA_TYPE* mt) {
+  if (!mt) return E_POINTER;
+  *mt = AM_MEDIA_TYPE{};
+  if (!peer) return VFW_E_NOT_CONNECTED;
+  *mt = MediaType();
+  return S_OK;
+}
+
+STDMETHODIMP Pin::QueryPinInfo(PIN_INFO* info) {
+  if (!info) return E_POINTER;
+  info->pFilter = &filter_;
+  filter_.AddRef();
+  info->dir = PINDIR_OUTPUT;
+  lstrcpynW(info->achName, L"Output", MAX_PIN_NAME);
+  return S_OK;
+}
+
+STDMETHODIMP Pin::QueryId(LPWSTR* id) {
+  if (!id) return E_POINTER;
+  *id = static_cast<LPWSTR>(CoTaskMemAlloc(sizeof(L"Output")));
+  if (!*id) return E_OUTOFMEMORY;
+  wcscpy(*id, L"Output");
+  return S_OK;
+}
+
+STDMETHODIMP Pin::QueryAccept(const AM_MEDIA_TYPE* mt) {
+  if (!mt) return E_POINTER;
+  return mt->majortype == MEDIATYPE_Stream ? S_OK : S_FALSE;
+}
+
+STDMETHODIMP Pin::EnumMediaTypes(IEnumMediaTypes** types) {
+  if (!types) return E_POINTER;
+  *types = new (std::nothrow) MediaTypes(MediaType(), 0);
+  return *types ? S_OK : E_OUTOFMEMORY;
+}
+
+STDMETHODIMP Pin::RequestAllocator(IMemAllocator* preferred, ALLOCATOR_PROPERTIES* props,
+                                   IMemAllocator** actual) {
+  if (!props || !actual) return E_POINTER;
+  *actual = nullptr;
+  IMemAllocator* allocator = preferred;
+  if (allocator) {
+    allocator->AddRef();
+  } else if (FAILED(CoCreateInstance(CLSID_MemoryAllocator, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_PPV_ARGS(&allocator)))) {
+    return VFW_E_NO_ALLOCATOR;
+  }
+  ALLOCATOR_PROPERTIES want = *props, got{};
+  if (want.cbAlign < 1) want.cbAlign = 1;
+  const HRESULT hr = allocator->SetProperties(&want, &got);
+  if (FAILED(hr)) {
+    allocator->Release();
+    return hr;
+  }
+  *actual = allocator;
+  return S_OK;
+}
+
+HRESULT Pin::ReadSample(IMediaSample* sample) {
+  REFERENCE_TIME start = 0, end = 0;
+  BYTE* data = nullptr;
+  if (FAILED(sample->GetTime(&start, &end)) || FAILED(sample->GetPointer(&data))) return E_FAIL;
+  const LONGLONG offset = start / 10000000;
+  const LONG length = static_cast<LONG>(end / 10000000 - offset);
+  if (length < 0 || length > sample->GetSize()) return E_INVALIDARG;
+  const HRESULT hr = filter_.stream.Read(offset, length, data);
+  if (FAILED(hr)) return hr;
+  sample->SetActualDataLength(length);
+  return hr;
+}
+
+STDMETHODIMP Pin::Request(IMediaSample* sample, DWORD_PTR user) {
+  if (!sample) return E_POINTER;
+  std::lock_guard<std::mutex> hold(requestLock_);
+  if (flushing_) return VFW_E_WRONG_STATE;
+  sample->AddRef();
+  requests_.emplace_back(sample, user);
+  return S_OK;
+}
+
+// Requests are read in order when they are waited for.
+STDMETHODIMP Pin::WaitForNext(DWORD, IMediaSample** sample, DWORD_PTR* user) {
+  if (!sample || !user) return E_POINTER;
+  *sample = nullptr;
+  *user = 0;
+  std::pair<IMediaSample*, DWORD_PTR> next{};
+  {
+    std::lock_guard<std::mutex> hold(requestLock_);
+    if (requests_.empty()) return flushing_ ? VFW_E_WRONG_STATE : VFW_E_TIMEOUT;
+    next = requests_.front();
+    requests_.pop_front();
+    if (flushing_) {
+      *sample = next.first;
+      *user = next.second;
+      return VFW_E_WRONG_STATE;
+    }
+  }
+  *sample = next.first;  // the reference taken in Request goes to the caller
+  *user = next.second;
+  return ReadSample(next.first);
+}
+
+STDMETHODIMP Pin::SyncReadAligned(IMediaSample* sample) {
+  if (!sample) return E_POINTER;
+  return ReadSample(sample);
+}
+
+STDMETHODIMP Pin::SyncRead(LONGLONG position, LONG length, BYTE* buffer) {
+  if (!buffer) return E_POINTER;
+  return filter_.stream.Read(position, length, buffer);
+}
+
+STDMETHODIMP Pin::Length(LONGLONG* total, LONGLONG* available) {
+  if (!total || !available) return E_POINTER;
+  int64_t t = 0, a = 0;
+  filter_.stream.Length(t, a);
+  *total = t;
+  *available = a;
+  return S_OK;
+}
+
+STDMETHODIMP Pin::BeginFlush() {
+  {
+    std::lock_guard<std::mutex> hold(requestLock_);
+    flushing_ = true;
+  }
+  filter_.stream.AbortReads(true);
+  return S_OK;
+}
+
+STDMETHODIMP Pin::EndFlush() {
+  {
+    std::lock_guard<std::mutex> hold(requestLock_);
+    flushing_ = false;
+  }
+  filter_.stream.AbortReads(false);
+  return S_OK;
+}
+
+class Factory final : public IClassFactory {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
+      *out = static_cast<IClassFactory*>(this);
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (outer) return CLASS_E_NOAGGREGATION;
+    Filter* filter = new (std::nothrow) Filter();
+    if (!filter) return E_OUTOFMEMORY;
+    const HRESULT hr = filter->QueryInterface(iid, out);
+    filter->Release();
+    return hr;
+  }
+  STDMETHODIMP LockServer(BOOL lock) override {
+    lock ? ++g_objects : --g_objects;
+    return S_OK;
+  }
+};
+
+Factory g_factory;
+
+}  // namespace
+
+HRESULT AudioSourceClassObject(REFCLSID clsid, REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (clsid != kClsidAudioSource) return CLASS_E_CLASSNOTAVAILABLE;
+  return g_factory.QueryInterface(iid, out);
+}
+
+bool AudioSourceInUse() { return g_objects > 0; }
+
+}  // namespace kq
+
+#pragma GCC diagnostic pop

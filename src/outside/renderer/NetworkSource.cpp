@@ -1,0 +1,127 @@
+#include "outside/renderer/NetworkSource.h"
+
+#include <thread>
+
+#include "outside/renderer/Module.h"
+
+namespace kq {
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+HWND g_eventWindow = nullptr;
+
+// The splitter that finds out the format by itself (Wine's GStreamer one).
+const CLSID kClsidAnySplitter = {
+    0xF9D8D64E, 0xA144, 0x47DC, {0x8E, 0xE0, 0xF5, 0x34, 0x98, 0x37, 0x2C, 0x29}};
+
+using GetClassObjectFn = HRESULT(__stdcall*)(REFCLSID, REFIID, void**);
+
+HRESULT CreateSource(ComPtr<IBaseFilter>& filter) {
+  static HMODULE module = LoadLibraryW((ModuleFolder() + kAudioSourceModule).c_str());
+  if (!module) return HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
+  auto get = reinterpret_cast<GetClassObjectFn>(
+      reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
+  if (!get) return E_NOINTERFACE;
+  ComPtr<IClassFactory> factory;
+  HRESULT hr = get(kClsidAudioSource, IID_PPV_ARGS(&factory));
+  if (SUCCEEDED(hr)) hr = factory->CreateInstance(nullptr, IID_PPV_ARGS(&filter));
+  return hr;
+}
+
+IPin* OutputPin(IBaseFilter* filter) {
+  IPin* pin = nullptr;
+  return SUCCEEDED(filter->FindPin(L"Output", &pin)) ? pin : nullptr;
+}
+
+// Made and connected on a thread of its own: a server that does not answer
+// holds only that thread.
+HRESULT OpenSource(const std::wstring& url, ComPtr<IBaseFilter>& source) {
+  HRESULT hr = CreateSource(source);
+  if (FAILED(hr)) return hr;
+  ComPtr<IStreamSource> stream;
+  ComPtr<IFileSourceFilter> file;
+  if (FAILED(source.As(&stream)) || FAILED(source.As(&file))) return E_NOINTERFACE;
+  stream->SetEventWindow(g_eventWindow);
+  return file->Load(url.c_str(), nullptr);
+}
+
+// On the caller's thread: the renderers' windows belong to it, and they are
+// sized while their pins connect. The source holds its first bytes by now.
+HRESULT Render(IGraphBuilder* graph, IBaseFilter* source) {
+  HRESULT hr = S_OK;
+  if (FAILED(hr = graph->AddFilter(source, kAudioSourceName))) return hr;
+  ComPtr<IPin> out;
+  out.Attach(OutputPin(source));
+  if (!out) return E_UNEXPECTED;
+  hr = graph->Render(out.Get());
+  if (SUCCEEDED(hr)) return hr;
+  // No splitter took the type by its name: the one that looks at the bytes.
+  ComPtr<IBaseFilter> splitter;
+  if (FAILED(CoCreateInstance(kClsidAnySplitter, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&splitter))) ||
+      FAILED(graph->AddFilter(splitter.Get(), L"Splitter")))
+    return hr;
+  ComPtr<IEnumPins> pins;
+  ComPtr<IPin> in;
+  PIN_DIRECTION dir{};
+  if (SUCCEEDED(splitter->EnumPins(&pins)))
+    while (pins->Next(1, in.ReleaseAndGetAddressOf(), nullptr) == S_OK)
+      if (SUCCEEDED(in->QueryDirection(&dir)) && dir == PINDIR_INPUT) break;
+  if (!in || FAILED(hr = graph->ConnectDirect(out.Get(), in.Get(), nullptr))) return hr;
+  bool any = false;
+  pins.Reset();
+  if (SUCCEEDED(splitter->EnumPins(&pins))) {
+    ComPtr<IPin> pin;
+    while (pins->Next(1, pin.ReleaseAndGetAddressOf(), nullptr) == S_OK)
+      if (SUCCEEDED(pin->QueryDirection(&dir)) && dir == PINDIR_OUTPUT && SUCCEEDED(graph->Render(pin.Get())))
+        any = true;
+  }
+  return any ? S_OK : VFW_E_CANNOT_RENDER;
+}
+
+}  // namespace
+
+bool IsNetworkAddress(const std::wstring& name) {
+  auto starts = [&](const wchar_t* prefix) { return _wcsnicmp(name.c_str(), prefix, wcslen(prefix)) == 0; };
+  return starts(L"http://") || starts(L"https://");
+}
+
+void SetStreamEventWindow(HWND window) { g_eventWindow = window; }
+
+HRESULT RenderNetworkSource(IGraphBuilder* graph, const std::wstring& url) {
+  HRESULT hr = E_FAIL;
+  ComPtr<IBaseFilter> source;
+  std::thread worker([&] {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    hr = OpenSource(url, source);
+    if (SUCCEEDED(com)) CoUninitialize();
+  });
+  HANDLE handle = reinterpret_cast<HANDLE>(worker.native_handle());
+  bool quit = false;
+  while (!quit) {
+    const DWORD w = MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_ALLINPUT);
+    if (w != WAIT_OBJECT_0 + 1) break;
+    MSG msg;
+    while (!quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        quit = true;  // stays queued for the caller's loop
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        break;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  worker.join();
+  if (FAILED(hr)) return hr;
+  return Render(graph, source.Get());
+}
+
+ComPtr<IStreamSource> FindStreamSource(IGraphBuilder* graph) {
+  ComPtr<IBaseFilter> filter;
+  ComPtr<IStreamSource> stream;
+  if (graph && SUCCEEDED(graph->FindFilterByName(kAudioSourceName, &filter))) filter.As(&stream);
+  return stream;
+}
+
+}  // namespace kq

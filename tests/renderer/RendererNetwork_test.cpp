@@ -1,0 +1,300 @@
+// The renderer library playing network addresses from the local test
+// server: a SHOUTcast stream heard on the null sink with its station, titles
+// and recording, and an MP4 file over HTTP with its picture.
+#include <windows.h>
+#include <wincodec.h>
+#include <wrl/client.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "outside/audiosource/StreamSource.h"
+#include "playback/GraphBuilder.h"
+#include "playback/RendererModule.h"
+#include "support/TestFolder.h"
+#include "support/TestServer.h"
+
+namespace kq {
+namespace {
+
+using Microsoft::WRL::ComPtr;
+using test::TestServer;
+
+// Made with ffmpeg beside the server's files, once per run.
+const std::string kMediaUnix = KQ_TEST_SERVER_DIR "/net-media";
+
+// Starts a shell command line outside Wine. Wine gives no usable handle
+// for a Unix process: the caller waits for a file the command makes.
+bool Shell(const std::string& line) {
+  std::wstring cmd = L"/bin/sh -c \"" + std::wstring(line.begin(), line.end()) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return true;
+}
+
+// A radio station's sound as bare MP3 frames (no tags, no Xing frame), so the
+// server can send it over and over as one endless stream; and a short clip
+// with a flat #3366CC picture.
+bool MakeMedia() {
+  const std::string d = kMediaUnix;
+  const std::string ff = "ffmpeg -nostdin -hide_banner -loglevel error -y ";
+  const std::wstring done = test::WinePath(d + "/done");
+  if (std::filesystem::exists(done)) return true;
+  if (!Shell("mkdir -p " + d + " && " + ff + "-f lavfi -i sine=f=550:d=10 -c:a libmp3lame -b:a 64k -ar 44100 "
+             "-write_xing 0 -id3v2_version 0 -f mp3 " + d + "/radio.mp3 && " + ff +
+             "-f lavfi -i color=c=0x3366CC:s=320x240:r=25:d=2 -f lavfi -i sine=f=440:d=2 -c:v libx264 "
+             "-pix_fmt yuv420p -g 25 -c:a aac -shortest " + d + "/clip.mp4 && touch " + d + "/done"))
+    return false;
+  for (int waited = 0; waited < 600 && !std::filesystem::exists(done); ++waited) Sleep(100);
+  return std::filesystem::exists(done);
+}
+
+std::vector<int> g_radioEvents;
+
+LRESULT CALLBACK EventWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kStreamEventMessage) g_radioEvents.push_back(static_cast<int>(wp));
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+std::string ReadAll(const std::wstring& file) {
+  std::ifstream in(std::filesystem::path(file), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Records the null sink's monitor for the seconds given (s16le stereo).
+std::vector<int16_t> RecordNullSink(int seconds) {
+  const std::string base = "/tmp/kq-null-sink-" + std::to_string(GetCurrentProcessId());
+  const std::string length = std::to_string(seconds * 44100 * 4);
+  const std::string script = "timeout " + std::to_string(seconds + 20) +
+                             " parec -d null.monitor --format=s16le --rate=44100 --channels=2 | head -c " +
+                             length + " >" + base + ".raw; mv " + base + ".raw " + base + ".done";
+  std::wstring cmd = L"/bin/sh -c \"" + std::wstring(script.begin(), script.end()) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return {};
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  const std::wstring done = test::WinePath(base + ".done");
+  for (int waited = 0; waited < (seconds + 30) * 10 && !std::filesystem::exists(done); ++waited) Sleep(100);
+  const std::string bytes = ReadAll(done);
+  DeleteFileW(done.c_str());
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+double LevelDbfs(const std::vector<int16_t>& samples) {
+  double sum = 0;
+  for (int16_t v : samples) sum += static_cast<double>(v) * v;
+  if (samples.empty() || sum == 0) return -200;
+  return 20 * std::log10(std::sqrt(sum / static_cast<double>(samples.size())) / 32768.0);
+}
+
+// The centre pixel of an image file, read through WIC.
+bool CentrePixel(const std::wstring& file, int rgb[3]) {
+  ComPtr<IWICImagingFactory> factory;
+  ComPtr<IWICBitmapDecoder> decoder;
+  ComPtr<IWICBitmapFrameDecode> frame;
+  ComPtr<IWICFormatConverter> converter;
+  UINT w = 0, h = 0;
+  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))) ||
+      FAILED(factory->CreateDecoderFromFilename(file.c_str(), nullptr, GENERIC_READ,
+                                                WICDecodeMetadataCacheOnDemand, &decoder)) ||
+      FAILED(decoder->GetFrame(0, &frame)) || FAILED(factory->CreateFormatConverter(&converter)) ||
+      FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
+                                   WICBitmapPaletteTypeCustom)) ||
+      FAILED(converter->GetSize(&w, &h)))
+    return false;
+  const WICRect rect{INT(w / 2), INT(h / 2), 1, 1};
+  BYTE bgr[3];
+  if (FAILED(converter->CopyPixels(&rect, 3, 3, bgr))) return false;
+  rgb[0] = bgr[2], rgb[1] = bgr[1], rgb[2] = bgr[0];
+  return true;
+}
+
+// True when bytes are the looped file from some offset on.
+bool IsLooped(const std::string& bytes, const std::string& file) {
+  if (bytes.empty() || file.empty()) return false;
+  for (size_t start = 0; start < file.size(); ++start) {
+    if (bytes[0] != file[start]) continue;
+    bool same = true;
+    for (size_t i = 0; i < bytes.size() && same; ++i) same = bytes[i] == file[(start + i) % file.size()];
+    if (same) return true;
+  }
+  return false;
+}
+
+class RendererNetwork : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(MakeMedia()) << "ffmpeg could not make the media"; }
+
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    ASSERT_TRUE(module_.Load(ProgramFolder()));
+    lib_ = std::make_unique<TGraphBuilder>(module_.Handle());
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = EventWindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"KQTestNetEventWindow";
+    RegisterClassExW(&wc);
+    main_ = CreateWindowExW(0, wc.lpszClassName, L"test", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 400,
+                            300, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(main_, nullptr);
+    panel_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 320, 240, main_,
+                             nullptr, wc.hInstance, nullptr);
+    ShowWindow(main_, SW_SHOW);
+    g_radioEvents.clear();
+    ASSERT_EQ(lib_->System_Setup(main_, panel_, nullptr, 0, 0), S_OK);
+  }
+
+  void TearDown() override {
+    if (lib_) {
+      const ULONGLONG start = GetTickCount64();
+      lib_->System_CleanUp();
+      EXPECT_LT(GetTickCount64() - start, 5000u) << "closing the stream hung";
+    }
+    if (main_) DestroyWindow(main_);
+    lib_.reset();
+    module_.Unload();
+    CoUninitialize();
+  }
+
+  bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    for (;;) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      if (done()) return true;
+      if (GetTickCount64() >= end) return false;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+  }
+  int64_t Position() {
+    int64_t p = -1;
+    lib_->Playback_GetPosition(&p);
+    return p;
+  }
+  std::pair<std::wstring, std::wstring> TitleArtist() {
+    wchar_t title[512] = L"", artist[512] = L"";
+    wchar_t* t = title;
+    wchar_t* a = artist;
+    lib_->Playback_PossibleNewTitleArtist(&t, &a);
+    return {title, artist};
+  }
+  bool Seen(int code) const {
+    for (int c : g_radioEvents)
+      if (c == code) return true;
+    return false;
+  }
+
+  RendererModule module_;
+  std::unique_ptr<TGraphBuilder> lib_;
+  HWND main_ = nullptr;
+  HWND panel_ = nullptr;
+};
+
+TEST_F(RendererNetwork, RadioStreamIsHeardWithStationTitlesAndRecording) {
+  const std::wstring url = TestServer::Get().Http("/icy?file=" + kMediaUnix + "/radio.mp3&every=3");
+  ASSERT_GE(lib_->Playback_OpenFile(url.c_str(), L"", L"", 0), 0);
+  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Position() > 300; }, 8000)) << "the stream does not play";
+  const std::vector<int16_t> sound = RecordNullSink(2);
+  ASSERT_GT(sound.size(), 44100u) << "nothing recorded from the null sink";
+  EXPECT_GT(LevelDbfs(sound), -30.0) << "the stream is not heard";
+
+  wchar_t station[512] = L"";
+  wchar_t* s = station;
+  EXPECT_EQ(lib_->Playback_GetStationName(&s), S_OK);
+  EXPECT_STREQ(station, L"KQ Test Radio");
+  LongBool shoutcast = 0;
+  lib_->Playback_RadioIsShoutcast(&shoutcast);
+  EXPECT_NE(shoutcast, 0);
+  PumpUntil([&] { return Seen(kRadioStreamTitle); }, 3000);
+  EXPECT_TRUE(Seen(kRadioConnecting) && Seen(kRadioConnected) && Seen(kRadioStation) && Seen(kRadioHeaders));
+  const auto first = TitleArtist();
+  EXPECT_EQ(first.first.rfind(L"Song ", 0), 0u) << first.first.c_str();
+  EXPECT_EQ(first.second.rfind(L"Artist ", 0), 0u) << first.second.c_str();
+  // The titles change every 3 s.
+  ASSERT_TRUE(PumpUntil([&] { return TitleArtist().first != first.first; }, 8000)) << "the title stays";
+
+  test::TestFolder folder;
+  const std::wstring rec = folder.File(L"rec.mp3");
+  ASSERT_GE(lib_->Playback_RadioRecStart(rec.c_str()), 0);
+  wchar_t writing[512] = L"";
+  wchar_t* w = writing;
+  EXPECT_GE(lib_->Playback_RadioRecGetWritingName(&w), 0);
+  EXPECT_EQ(rec, writing);
+  PumpUntil([] { return false; }, 1500);
+  EXPECT_GE(lib_->Playback_RadioRecStop(), 0);
+  const std::string recorded = ReadAll(rec);
+  EXPECT_GT(recorded.size(), 8000u) << "about 1.5 s of 64 kbit/s";
+  EXPECT_TRUE(IsLooped(recorded, ReadAll(test::WinePath(kMediaUnix + "/radio.mp3"))))
+      << "the file holds the audio the server sent";
+}
+
+TEST_F(RendererNetwork, Mp4OverHttpPlaysWithPicture) {
+  const std::wstring url = TestServer::Get().Http("/file?path=" + kMediaUnix + "/clip.mp4");
+  ASSERT_GE(lib_->Playback_OpenFile(url.c_str(), L"", L"", 0), 0);
+  LongBool video = 0;
+  lib_->Video_StreamConnected(&video);
+  EXPECT_NE(video, 0);
+  TVideoFormat format{};
+  lib_->Video_GetFormat(&format);
+  EXPECT_EQ(format.width, 320);
+  EXPECT_EQ(format.height, 240);
+  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Position() > 300; }, 8000)) << "the file does not play";
+  test::TestFolder folder;
+  const std::wstring shot = folder.File(L"shot.png");
+  ASSERT_EQ(lib_->Video_SaveScreenshot(shot.c_str(), kImagePng, 0, nullptr, 90, 0), S_OK);
+  int rgb[3] = {};
+  ASSERT_TRUE(CentrePixel(shot, rgb));
+  // The clip is flat #3366CC; decoding may shift it a little.
+  EXPECT_NEAR(rgb[0], 0x33, 24);
+  EXPECT_NEAR(rgb[1], 0x66, 24);
+  EXPECT_NEAR(rgb[2], 0xCC, 24);
+  LongBool shoutcast = -1;
+  lib_->Playback_RadioIsShoutcast(&shoutcast);
+  EXPECT_EQ(shoutcast, 0);
+}
+
+TEST_F(RendererNetwork, DroppedStreamGivesEventOneAndClosesWithoutHanging) {
+  // About 2 s of sound, then the server hangs up (and again on each reconnect).
+  const std::wstring url = TestServer::Get().Http("/icy?file=" + kMediaUnix + "/radio.mp3&drop=20000&burst=4000");
+  ASSERT_GE(lib_->Playback_OpenFile(url.c_str(), L"", L"", 0), 0);
+  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Seen(kRadioError); }, 10000)) << "no event 1 after the drop";
+  int64_t p = Position();
+  PumpUntil([] { return false; }, 300);
+  EXPECT_GE(Position(), p) << "the window thread still answers";
+}
+
+TEST_F(RendererNetwork, DeadAddressFailsTheOpenWithoutHanging) {
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_LT(lib_->Playback_OpenFile(TestServer::Get().Http("/status/404").c_str(), L"", L"", 0), 0);
+  EXPECT_LT(GetTickCount64() - start, 5000u);
+  int32_t state = -1;
+  lib_->Playback_GetState(&state);
+  EXPECT_EQ(state, kStateStopped);
+}
+
+}  // namespace
+}  // namespace kq
