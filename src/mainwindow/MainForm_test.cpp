@@ -166,7 +166,11 @@ TEST(MainForm, StreamEventTextsComeFromTheFilterModuleByToken) {
   EXPECT_EQ(frMain->RadioStreamKind(), L"");
   EXPECT_EQ(has(L"WndProc->BASS: event #3 ignored: its text is unknown"), 1) << "no module loaded";
 
-  const HMODULE filter = LoadLibraryW(L"KQBassSource.ax");
+  // The stand-in lies in "stub" beside the test, away from the real module.
+  wchar_t exe[MAX_PATH];
+  std::wstring stub(exe, GetModuleFileNameW(nullptr, exe, MAX_PATH));
+  stub = stub.substr(0, stub.find_last_of(L'\\') + 1) + L"stub\\KQAudioSource.dll";
+  const HMODULE filter = LoadLibraryW(stub.c_str());
   ASSERT_NE(filter, nullptr);
   SendMessageW(wnd, kRadioEventMessage, 3, 1);
   EXPECT_EQ(frMain->RadioStreamKind(), L"mp3");

@@ -4,14 +4,14 @@
 
 #include <string>
 
-extern "C" __declspec(dllexport) int __stdcall KQBass_GetEventText(LPARAM token, wchar_t* buf, int capacity) {
+extern "C" __declspec(dllexport) int __stdcall TakeEventText(LPARAM token, wchar_t* buf, int capacity) {
   std::wstring text;
   if (token == 1) text = L"mp3";
   else if (token == 2) text = std::wstring(5000, L'k');
   else return -1;
   const int n = static_cast<int>(text.size());
-  const int copied = n < capacity ? n : capacity;
+  const int copied = n < capacity ? n : capacity - 1;
   text.copy(buf, static_cast<size_t>(copied));
-  if (copied < capacity) buf[copied] = L'\0';
+  buf[copied] = L'\0';
   return n;
 }

@@ -13,11 +13,12 @@
 namespace kq {
 
 // The filter's module file name.
-inline constexpr wchar_t kRadioFilterModule[] = L"KQBassSource.ax";
+inline constexpr wchar_t kRadioFilterModule[] = L"KQAudioSource.dll";
 // Its export: copies the text of `token` into buf (at most capacity
 // characters, zero-terminated when room is left) and returns its length, or
-// -1 when the token is unknown. A length >= capacity means the text was cut.
-inline constexpr char kRadioFilterTextExport[] = "KQBass_GetEventText";
+// -1 when the token is unknown (or taken already). A length >= capacity
+// means the text was cut to capacity - 1 characters.
+inline constexpr char kRadioFilterTextExport[] = "TakeEventText";
 using TRadioFilterGetText = int(__stdcall*)(LPARAM token, wchar_t* buf, int capacity);
 
 // The text of a token; nullopt when the filter is not loaded here or does
@@ -32,7 +33,7 @@ inline std::optional<std::wstring> FetchRadioEventText(LPARAM token) {
   std::wstring text(kCapacity, L'\0');
   const int n = get(token, text.data(), kCapacity);
   if (n < 0) return std::nullopt;
-  text.resize(n < kCapacity ? static_cast<size_t>(n) : kCapacity);
+  text.resize(n < kCapacity ? static_cast<size_t>(n) : kCapacity - 1);
   return text;
 }
 
