@@ -89,7 +89,10 @@ ContainerError ReadContainer(std::string_view bytes,
     const int32_t packed = ReadInt(h + 517);
     e.packTime = ReadShortString(h + 521, 100);
     pos += kEntryHeaderSize;
-    if (size < 0 || packed < 0 || size > kMaxEntrySize) return ContainerError::BadHeader;
+    // Deflate expands at most about 1032 times: a larger stated size is a
+    // lie that would only make us allocate.
+    if (size < 0 || packed < 0 || size > kMaxEntrySize || size > int64_t{packed} * 1032 + 64)
+      return ContainerError::BadHeader;
     if (bytes.size() - pos < static_cast<size_t>(packed)) return ContainerError::Truncated;
     if (!Inflate(bytes.substr(pos, static_cast<size_t>(packed)), static_cast<size_t>(size), e.data))
       return ContainerError::BadStream;

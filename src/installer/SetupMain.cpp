@@ -1,48 +1,47 @@
-// The installer's entry routine: its wizard window and message loop.
+// The installer's entry routine: unpack its set-up files, then either run
+// the wizard or, with "-silent", install at once without any window or box
+// and end with an exit code that tells what failed.
 #include <windows.h>
+#include <objbase.h>
+#include <shellapi.h>
 
-namespace {
+#include "installer/SetupRun_win.h"
+#include "installer/SetupWindow_win.h"
 
-constexpr const wchar_t* kClassName = L"KQSetupMainForm";
-constexpr int kClientWidth = 529;
-constexpr int kClientHeight = 331;
+using namespace kq::setup;
 
-LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
+  // Libraries are never looked up in the installer's own folder (a
+  // download folder) nor the current one.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  // No error box from the system either, when silent.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+  SetupOptions options;
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  for (int i = 1; i < argc; ++i) {
+    if (wcscmp(argv[i], L"-silent") == 0) options.silent = true;
   }
-  return DefWindowProcW(hwnd, msg, wp, lp);
-}
+  LocalFree(argv);
 
-}  // namespace
-
-int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int show) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = WndProc;
-  wc.hInstance = inst;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = CreateSolidBrush(RGB(0xF2, 0xF2, 0xF2));
-  wc.lpszClassName = kClassName;
-  RegisterClassExW(&wc);
-
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  RECT r{0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&r, style, FALSE, 0);
-  const int w = r.right - r.left;
-  const int h = r.bottom - r.top;
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
-  HWND hwnd = CreateWindowExW(0, kClassName, L"qnInstaller 2.0", style, x, y, w, h, nullptr,
-                              nullptr, inst, nullptr);
-  if (!hwnd) return 1;
-  ShowWindow(hwnd, show);
-
-  MSG msg{};
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+  int code = kExitOk;
+  {
+    SetupRun run(options);
+    run.Log().Write(L"Определение кодировки по умолчанию");
+    const bool prepared = run.Prepare();
+    run.SetLanguage(LanguageSectionFor(GetUserDefaultUILanguage()));
+    run.StartFirstReport();
+    if (options.silent) {
+      code = prepared ? run.Install() : (run.WorkDir().empty() ? kExitWorkFolder : kExitInvalidContainer);
+      if (code == kExitOk) run.Finish();
+    } else {
+      code = RunSetupWindow(run, show);
+    }
+    run.CleanUp();
   }
-  return static_cast<int>(msg.wParam);
+  CoUninitialize();
+  // Report threads still running are given up with the process.
+  ExitProcess(static_cast<UINT>(code));
 }
