@@ -7,8 +7,39 @@
 
 #include "installer/SetupRun_win.h"
 #include "installer/SetupWindow_win.h"
+#include "installer/WorkFolder_win.h"
 
 using namespace kq::setup;
+
+namespace {
+
+// "-cleanup PID DIR": waits for the installer to end, then removes its work
+// folder, whose libraries it could not delete while it had them loaded.
+int CleanUpAfter(DWORD pid, const wchar_t* dir) {
+  if (HANDLE parent = OpenProcess(SYNCHRONIZE, FALSE, pid)) {
+    WaitForSingleObject(parent, 60000);
+    CloseHandle(parent);
+  }
+  for (int i = 0; i < 120 && !DeleteTree(dir); ++i) Sleep(500);
+  return 0;
+}
+
+void StartCleanUp(std::wstring dir) {
+  // A trailing backslash would escape the closing quote.
+  while (!dir.empty() && dir.back() == L'\\') dir.pop_back();
+  wchar_t exe[MAX_PATH];
+  if (!GetModuleFileNameW(nullptr, exe, MAX_PATH)) return;
+  std::wstring cmd = L"\"" + std::wstring(exe) + L"\" -cleanup " + std::to_wstring(GetCurrentProcessId()) +
+                     L" \"" + dir + L"\"";
+  STARTUPINFOW si{sizeof si};
+  PROCESS_INFORMATION pi{};
+  if (CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+}
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   // Libraries are never looked up in the installer's own folder (a
@@ -23,6 +54,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   for (int i = 1; i < argc; ++i) {
     if (wcscmp(argv[i], L"-silent") == 0) options.silent = true;
+  }
+  if (argc == 4 && wcscmp(argv[1], L"-cleanup") == 0) {
+    const int rc = CleanUpAfter(static_cast<DWORD>(_wtoi(argv[2])), argv[3]);
+    LocalFree(argv);
+    ExitProcess(static_cast<UINT>(rc));
   }
   LocalFree(argv);
 
@@ -39,7 +75,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     } else {
       code = RunSetupWindow(run, show);
     }
-    run.CleanUp();
+    if (!run.CleanUp()) StartCleanUp(run.WorkDir());
   }
   CoUninitialize();
   // Report threads still running are given up with the process.

@@ -364,9 +364,9 @@ void SetupRun::Finish() {
   if (!url.empty()) Open(url);
 }
 
-void SetupRun::CleanUp() {
+bool SetupRun::CleanUp() {
   log_.Write(L"Программа завершена.");
-  if (!workDir_.empty()) DeleteTree(workDir_);
+  return workDir_.empty() || DeleteTree(workDir_);
 }
 
 }  // namespace kq::setup

@@ -48,8 +48,9 @@ class SetupRun {
   int Install();
   // Runs the modules and starts the player (not when silent).
   void Finish();
-  // Clean-up at exit: the work folder goes.
-  void CleanUp();
+  // Clean-up at exit: the work folder goes; false when some of it is still
+  // in use (the libraries this process loaded from it).
+  bool CleanUp();
 
   // Texts of the current language section; the key itself when missing.
   std::wstring Text(int key) const;

@@ -100,6 +100,7 @@ void LoadLicence(Window& w) {
 }
 
 void SetText(HWND h, const std::wstring& t) { SetWindowTextW(h, t.c_str()); }
+void FitFinishLabel(Window& w);
 
 void UpdateBoxCaptions(Window& w) {
   for (auto* list : {&w.settingsBoxes, &w.finishBoxes}) {
@@ -127,6 +128,7 @@ void ApplyLanguage(Window& w, int section) {
   SetText(w.desk, r.Text(9));
   SetText(w.start, r.Text(10));
   SetText(w.finishLabel, r.Text(23));
+  FitFinishLabel(w);
   SetText(w.openUrl, r.Text(26));
   LoadLicence(w);
   InvalidateRect(w.licenceLine, nullptr, TRUE);
@@ -311,9 +313,21 @@ void PaintLogo(Window& w, HDC dc) {
   if (w.logo) {
     HDC mem = CreateCompatibleDC(dc);
     SelectObject(mem, w.logo);
-    BitBlt(dc, (kWidth - w.logoW) / 2, 20, w.logoW, w.logoH, mem, 0, 0, SRCCOPY);
+    BitBlt(dc, (kWidth - w.logoW) / 2, 8, w.logoW, w.logoH, mem, 0, 0, SRCCOPY);
     DeleteDC(mem);
   }
+}
+
+// The finish title is sized to its text; a line runs from it to the edge.
+void FitFinishLabel(Window& w) {
+  HDC dc = GetDC(w.finishLabel);
+  SelectObject(dc, w.big);
+  SIZE sz;
+  wchar_t t[256];
+  const int n = GetWindowTextW(w.finishLabel, t, 256);
+  GetTextExtentPoint32W(dc, t, n, &sz);
+  ReleaseDC(w.finishLabel, dc);
+  SetWindowPos(w.finishLabel, nullptr, 40, 30, sz.cx + 2, sz.cy + 2, SWP_NOZORDER);
 }
 
 void PaintFinishLine(Window& w, HDC dc) {
@@ -321,15 +335,7 @@ void PaintFinishLine(Window& w, HDC dc) {
   RECT r;
   GetWindowRect(w.finishLabel, &r);
   MapWindowPoints(nullptr, w.hwnd, reinterpret_cast<POINT*>(&r), 2);
-  HDC sdc = GetDC(w.finishLabel);
-  SelectObject(sdc, w.big);
-  SIZE sz;
-  wchar_t t[256];
-  const int n = GetWindowTextW(w.finishLabel, t, 256);
-  GetTextExtentPoint32W(sdc, t, n, &sz);
-  ReleaseDC(w.finishLabel, sdc);
-  const int left = r.left + sz.cx + 10;
-  RECT line{left, r.top + sz.cy / 2, left + (kWidth - sz.cx - 50), r.top + sz.cy / 2 + 2};
+  RECT line{r.right + 10, (r.top + r.bottom) / 2, kWidth - 20, (r.top + r.bottom) / 2 + 2};
   DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
 }
 
@@ -450,13 +456,13 @@ void Create(Window& w) {
 
   // Logo page: language labels, the site link, the version and error lines.
   for (int i = 0; i < kLanguageCount; ++i) {
-    const int x = 12 + (i % 5) * 100, y = 200 + (i / 5) * 20;
+    const int x = 12 + (i % 5) * 100, y = 184 + (i / 5) * 20;
     w.langs[i] = Make(w, L"STATIC", LanguageLabel(i), SS_NOTIFY | WS_VISIBLE, x, y, 95, 18, kIdLang + i);
     w.logoPage.push_back(w.langs[i]);
   }
-  w.openUrl = Make(w, L"STATIC", L"", SS_NOTIFY | WS_VISIBLE, 12, 248, 300, 18, kIdOpenUrl);
-  w.verLabel = Make(w, L"STATIC", r.VersionLabel().c_str(), SS_RIGHT | WS_VISIBLE, 330, 248, 185, 18, 0);
-  w.infLabel = Make(w, L"STATIC", L"", WS_VISIBLE, 12, 270, 505, 18, 0);
+  w.openUrl = Make(w, L"STATIC", L"", SS_NOTIFY | WS_VISIBLE, 12, 228, 300, 18, kIdOpenUrl);
+  w.verLabel = Make(w, L"STATIC", r.VersionLabel().c_str(), SS_RIGHT | WS_VISIBLE, 330, 228, 185, 18, 0);
+  w.infLabel = Make(w, L"STATIC", L"", WS_VISIBLE, 12, 248, 505, 18, 0);
   w.logoPage.insert(w.logoPage.end(), {w.openUrl, w.verLabel, w.infLabel});
 
   // Settings page.
@@ -472,7 +478,7 @@ void Create(Window& w) {
   wchar_t built[200];
   swprintf(built, 200, L"Built with %ls v%ls", r.Info(L"SetupGeneratorName", L"Corvalyn Install System").c_str(),
            r.Info(L"SysVersion", kInstallerVersion).c_str());
-  w.builtWith = Make(w, L"STATIC", built, SS_RIGHT, 200, 270, 315, 18, 0);
+  w.builtWith = Make(w, L"STATIC", built, SS_RIGHT, 200, 248, 315, 18, 0);
   w.settingsPage = {w.dirLabel, w.dirEdit, w.change, w.shortcutsLabel, w.desk, w.start, w.builtWith};
 
   // Finish page title.
@@ -497,10 +503,10 @@ void Create(Window& w) {
   // Licence: read-only rich text over the pages.
   LoadLibraryExW(L"msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   w.licence = Make(w, MSFTEDIT_CLASS, L"", ES_MULTILINE | ES_READONLY | WS_VSCROLL | ES_AUTOVSCROLL, 10, 10, 509,
-                   270, 0, WS_EX_CLIENTEDGE);
+                   252, 0, WS_EX_CLIENTEDGE);
 
   // The button row.
-  w.licenceLine = Make(w, kLinkClass, L"", WS_VISIBLE, 8, 296, 240, 24, kIdLicenceLine);
+  w.licenceLine = Make(w, kLinkClass, L"", WS_VISIBLE, 8, 268, 510, 24, kIdLicenceLine);
   w.progress = Make(w, PROGRESS_CLASSW, L"", 0, 12, 300, 228, 16, 0);
   w.settingsBtn = Make(w, L"BUTTON", L"", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 252, 296, 85, 25, kIdSettings);
   w.installBtn = Make(w, L"BUTTON", L"", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 342, 296, 85, 25, kIdInstall);
