@@ -34,11 +34,15 @@ Report::Report(const ReportTarget& target, std::string action) : state_(std::mak
   }).detach();
 }
 
-void WaitForReports(const Report* first, const Report* second, SetupLog& log, int waitMs) {
+void WaitForReports(const Report* first, const Report* second, SetupLog& log, const std::function<void()>& idle,
+                    int waitMs) {
   auto done = [](const Report* r) { return !r || r->Finished(); };
   for (int wait = 0; !(done(first) && done(second)) && wait < 5; ++wait) {
     log.Write(L"Ждём завершения потоков отправки. Попытка: " + std::to_wstring(wait));
-    Sleep(static_cast<DWORD>(waitMs));
+    for (int slept = 0; slept < waitMs && !(done(first) && done(second)); slept += 50) {
+      if (idle) idle();
+      Sleep(50);
+    }
   }
   if (!done(first)) log.Write(L"Завершаем поток первой отправки...");
   if (!done(second)) log.Write(L"Завершаем поток второй отправки...");

@@ -3,6 +3,7 @@
 // a thread of its own; the run waits for them a bounded time and then gives
 // up on them (a given-up report never keeps the process from ending).
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,7 +32,9 @@ class Report {
 
 // Waits up to five times a second for both reports (either may be null),
 // logging each wait and the reports given up.
-void WaitForReports(const Report* first, const Report* second, SetupLog& log, int waitMs = 1000);
+// `idle` runs every 50 ms of a wait, so a window stays responsive.
+void WaitForReports(const Report* first, const Report* second, SetupLog& log, const std::function<void()>& idle = {},
+                    int waitMs = 1000);
 
 // The salt shared with the online service and the player's usage ping.
 extern const char kRequestSalt[];

@@ -1,8 +1,12 @@
 #include "installer/SetupRun_win.h"
 
 #include <windows.h>
+#include <exdisp.h>
 #include <knownfolders.h>
+#include <servprov.h>
 #include <shellapi.h>
+#include <shldisp.h>
+#include <shlguid.h>
 #include <shlobj.h>
 
 #include "core/XMLTree.h"
@@ -35,7 +39,67 @@ std::wstring LocalAppData() {
   return out;
 }
 
+bool Elevated() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  TOKEN_ELEVATION e{};
+  DWORD n = 0;
+  const bool ok = GetTokenInformation(token, TokenElevation, &e, sizeof e, &n) && e.TokenIsElevated;
+  CloseHandle(token);
+  return ok;
+}
+
+template <typename T>
+struct ComPtr {
+  T* p = nullptr;
+  ~ComPtr() {
+    if (p) p->Release();
+  }
+  T** operator&() { return &p; }
+  T* operator->() const { return p; }
+  explicit operator bool() const { return p != nullptr; }
+};
+
+// Starts the program through the desktop's own shell, so it runs with the
+// user's ordinary rights rather than the installer's elevated ones.
+bool OpenAsDesktopUser(const std::wstring& target) {
+  ComPtr<IShellWindows> windows;
+  if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
+                              reinterpret_cast<void**>(&windows))))
+    return false;
+  VARIANT none;
+  VariantInit(&none);
+  long hwnd = 0;
+  ComPtr<IDispatch> desktop;
+  ComPtr<IServiceProvider> provider;
+  ComPtr<IShellBrowser> browser;
+  ComPtr<IShellView> view;
+  ComPtr<IDispatch> background;
+  ComPtr<IShellFolderViewDual> folderView;
+  ComPtr<IDispatch> app;
+  ComPtr<IShellDispatch2> shell;
+  if (windows->FindWindowSW(&none, &none, SWC_DESKTOP, &hwnd, SWFO_NEEDDISPATCH, &desktop) != S_OK || !desktop ||
+      FAILED(desktop->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(&provider))) ||
+      FAILED(provider->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, reinterpret_cast<void**>(&browser))) ||
+      FAILED(browser->QueryActiveShellView(&view)) ||
+      FAILED(view->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, reinterpret_cast<void**>(&background))) ||
+      FAILED(background->QueryInterface(IID_IShellFolderViewDual, reinterpret_cast<void**>(&folderView))) ||
+      FAILED(folderView->get_Application(&app)) ||
+      FAILED(app->QueryInterface(IID_IShellDispatch2, reinterpret_cast<void**>(&shell))))
+    return false;
+  BSTR file = SysAllocString(target.c_str());
+  VARIANT verb;
+  VariantInit(&verb);
+  verb.vt = VT_BSTR;
+  verb.bstrVal = SysAllocString(L"open");
+  const HRESULT hr = shell->ShellExecute(file, none, none, verb, none);
+  VariantClear(&verb);
+  SysFreeString(file);
+  return SUCCEEDED(hr);
+}
+
 void Open(const std::wstring& target) {
+  if (Elevated() && OpenAsDesktopUser(target)) return;
   ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
@@ -242,7 +306,7 @@ int SetupRun::Install() {
   ini_.SaveToFile(workDir_ + L"install.ini");
   if (!WriteInstallPath(installDir)) log_.Write(L"Не удалость записать путь \"" + installDir + L"\" в реестр.");
   const bool dataOk = WriteUninstallerData();
-  WaitForReports(first_.get(), second_.get(), log_);
+  WaitForReports(first_.get(), second_.get(), log_, onIdle);
   return dataOk ? kExitOk : kExitRegistration;
 }
 
