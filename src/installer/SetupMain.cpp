@@ -31,7 +31,8 @@ void StartCleanUp(std::wstring dir) {
   if (!GetModuleFileNameW(nullptr, exe, MAX_PATH)) return;
   std::wstring cmd = L"\"" + std::wstring(exe) + L"\" -cleanup " + std::to_wstring(GetCurrentProcessId()) +
                      L" \"" + dir + L"\"";
-  STARTUPINFOW si{sizeof si};
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   if (CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
     CloseHandle(pi.hThread);

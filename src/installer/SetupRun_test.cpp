@@ -284,7 +284,9 @@ TEST_F(SilentSetup, InstallsRegistersReportsAndTheProgramStarts) {
     ASSERT_TRUE(ReadFileBytes(e.path().wstring(), want));
     ASSERT_TRUE(ReadFileBytes(installDir_ + rel, got)) << Utf16ToUtf8(rel);
     // The uninstaller has its data added (checked below).
-    if (rel != L"Uninstall.exe") EXPECT_TRUE(got == want) << Utf16ToUtf8(rel);
+    if (rel != L"Uninstall.exe") {
+      EXPECT_TRUE(got == want) << Utf16ToUtf8(rel);
+    }
     ++files;
   }
   EXPECT_GE(files, 6);

@@ -18,9 +18,9 @@ HWND Child(HWND parent, const std::wstring& cls, const std::wstring& text) {
   EnumChildWindows(
       parent,
       [](HWND h, LPARAM p) {
-        auto* f = reinterpret_cast<Find*>(p);
-        if (test::WindowClass(h) == f->cls && test::WindowText(h) == f->text && IsWindowVisible(h)) {
-          f->found = h;
+        auto* want = reinterpret_cast<Find*>(p);
+        if (test::WindowClass(h) == want->cls && test::WindowText(h) == want->text && IsWindowVisible(h)) {
+          want->found = h;
           return FALSE;
         }
         return TRUE;

@@ -441,7 +441,8 @@ void InstallClicked(Window& w) {
 
 void Create(Window& w) {
   SetupRun& r = *w.run;
-  NONCLIENTMETRICSW ncm{sizeof ncm};
+  NONCLIENTMETRICSW ncm{};
+  ncm.cbSize = sizeof ncm;
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
   w.font = CreateFontIndirectW(&ncm.lfMessageFont);
   LOGFONTW lf = ncm.lfMessageFont;
@@ -624,7 +625,8 @@ int RunSetupWindow(SetupRun& run, int show) {
   w.run = &run;
   w.back = CreateSolidBrush(kBack);
   HINSTANCE inst = GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc{sizeof wc};
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
   wc.lpfnWndProc = WndProc;
   wc.hInstance = inst;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -632,13 +634,15 @@ int RunSetupWindow(SetupRun& run, int show) {
   wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
   wc.lpszClassName = kClass;
   RegisterClassExW(&wc);
-  WNDCLASSEXW lc{sizeof lc};
+  WNDCLASSEXW lc{};
+  lc.cbSize = sizeof lc;
   lc.lpfnWndProc = LinkProc;
   lc.hInstance = inst;
   lc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   lc.lpszClassName = kLinkClass;
   RegisterClassExW(&lc);
-  WNDCLASSEXW qc{sizeof qc};
+  WNDCLASSEXW qc{};
+  qc.cbSize = sizeof qc;
   qc.lpfnWndProc = QuitProc;
   qc.hInstance = inst;
   qc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
