@@ -1,48 +1,84 @@
-// The installer's entry routine: its wizard window and message loop.
+// The installer's entry routine: unpack its set-up files, then either run
+// the wizard or, with "-silent", install at once without any window or box
+// and end with an exit code that tells what failed.
 #include <windows.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include "installer/SetupRun_win.h"
+#include "installer/SetupWindow_win.h"
+#include "installer/WorkFolder_win.h"
+
+using namespace kq::setup;
 
 namespace {
 
-constexpr const wchar_t* kClassName = L"KQSetupMainForm";
-constexpr int kClientWidth = 529;
-constexpr int kClientHeight = 331;
-
-LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
+// "-cleanup PID DIR": waits for the installer to end, then removes its work
+// folder, whose libraries it could not delete while it had them loaded.
+int CleanUpAfter(DWORD pid, const wchar_t* dir) {
+  if (HANDLE parent = OpenProcess(SYNCHRONIZE, FALSE, pid)) {
+    WaitForSingleObject(parent, 60000);
+    CloseHandle(parent);
   }
-  return DefWindowProcW(hwnd, msg, wp, lp);
+  for (int i = 0; i < 120 && !DeleteTree(dir); ++i) Sleep(500);
+  return 0;
+}
+
+void StartCleanUp(std::wstring dir) {
+  // A trailing backslash would escape the closing quote.
+  while (!dir.empty() && dir.back() == L'\\') dir.pop_back();
+  wchar_t exe[MAX_PATH];
+  if (!GetModuleFileNameW(nullptr, exe, MAX_PATH)) return;
+  std::wstring cmd = L"\"" + std::wstring(exe) + L"\" -cleanup " + std::to_wstring(GetCurrentProcessId()) +
+                     L" \"" + dir + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
 }
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int show) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = WndProc;
-  wc.hInstance = inst;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = CreateSolidBrush(RGB(0xF2, 0xF2, 0xF2));
-  wc.lpszClassName = kClassName;
-  RegisterClassExW(&wc);
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
+  // Libraries are never looked up in the installer's own folder (a
+  // download folder) nor the current one.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  // No error box from the system either, when silent.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  RECT r{0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&r, style, FALSE, 0);
-  const int w = r.right - r.left;
-  const int h = r.bottom - r.top;
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
-  HWND hwnd = CreateWindowExW(0, kClassName, L"qnInstaller 2.0", style, x, y, w, h, nullptr,
-                              nullptr, inst, nullptr);
-  if (!hwnd) return 1;
-  ShowWindow(hwnd, show);
-
-  MSG msg{};
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+  SetupOptions options;
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  for (int i = 1; i < argc; ++i) {
+    if (wcscmp(argv[i], L"-silent") == 0) options.silent = true;
   }
-  return static_cast<int>(msg.wParam);
+  if (argc == 4 && wcscmp(argv[1], L"-cleanup") == 0) {
+    const int rc = CleanUpAfter(static_cast<DWORD>(_wtoi(argv[2])), argv[3]);
+    LocalFree(argv);
+    ExitProcess(static_cast<UINT>(rc));
+  }
+  LocalFree(argv);
+
+  int code = kExitOk;
+  {
+    SetupRun run(options);
+    run.Log().Write(L"Определение кодировки по умолчанию");
+    const bool prepared = run.Prepare();
+    run.SetLanguage(LanguageSectionFor(GetUserDefaultUILanguage()));
+    run.StartFirstReport();
+    if (options.silent) {
+      code = prepared ? run.Install() : (run.WorkDir().empty() ? kExitWorkFolder : kExitInvalidContainer);
+      if (code == kExitOk) run.Finish();
+    } else {
+      code = RunSetupWindow(run, show);
+    }
+    if (!run.CleanUp()) StartCleanUp(run.WorkDir());
+  }
+  CoUninitialize();
+  // Report threads still running are given up with the process.
+  ExitProcess(static_cast<UINT>(code));
 }

@@ -11,6 +11,12 @@ namespace kq {
 
 bool CryptoAvailable();
 
+#ifdef _WIN32
+// Loads libcrypto from this folder (ending with a separator) instead of the
+// program's; call before the first use.
+void SetCryptoLibraryFolder(const std::wstring& folder);
+#endif
+
 using Md5Digest = std::array<uint8_t, 16>;
 bool Md5(std::string_view data, Md5Digest& digest);
 // 32 hexadecimal digits; empty when libcrypto is unavailable.

@@ -1,4 +1,5 @@
-// Loads libcrypto from the program's own folder, never from the search path.
+// Loads libcrypto from the program's own folder (or the one set before the
+// first use), never from the search path.
 #include <windows.h>
 
 #include <string>
@@ -14,13 +15,22 @@ bool Bind(HMODULE m, const char* name, F& f) {
   return f != nullptr;
 }
 
+std::wstring& Folder() {
+  static std::wstring folder;
+  return folder;
+}
+
 const CryptoApi* Load() {
   static CryptoApi api;
-  wchar_t exe[MAX_PATH];
-  const DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return nullptr;
-  std::wstring path(exe, n);
-  path = path.substr(0, path.find_last_of(L'\\') + 1) + L"libcrypto-3-x64.dll";
+  std::wstring path = Folder();
+  if (path.empty()) {
+    wchar_t exe[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return nullptr;
+    path.assign(exe, n);
+    path = path.substr(0, path.find_last_of(L'\\') + 1);
+  }
+  path += L"libcrypto-3-x64.dll";
   // Kept loaded for the life of the process.
   const HMODULE m = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!m) return nullptr;
@@ -40,9 +50,15 @@ const CryptoApi* Load() {
 
 }  // namespace
 
+void SetCryptoFolder(const std::wstring& folder) { Folder() = folder; }
+
 const CryptoApi* Crypto() {
   static const CryptoApi* api = Load();
   return api;
 }
 
 }  // namespace kq::detail
+
+namespace kq {
+void SetCryptoLibraryFolder(const std::wstring& folder) { detail::SetCryptoFolder(folder); }
+}  // namespace kq

@@ -36,9 +36,14 @@ TEST(Skeleton, InstallerShowsItsWindowAndEndsWhenClosed) {
   GetClientRect(wnd, &rc);
   EXPECT_EQ(rc.right - rc.left, 529);
   EXPECT_EQ(rc.bottom - rc.top, 331);
+  // Closing before the files are installed asks first; Yes ends the run as
+  // cancelled.
   ASSERT_TRUE(PostMessageW(wnd, WM_CLOSE, 0, 0));
+  HWND question = setup.WaitForWindow(L"KQSetupQuestion");
+  ASSERT_NE(question, nullptr);
+  ASSERT_TRUE(PostMessageW(question, WM_COMMAND, IDOK, 0));
   ASSERT_TRUE(setup.WaitForExit(20000));
-  EXPECT_EQ(setup.ExitCode(), 0u);
+  EXPECT_EQ(setup.ExitCode(), 7u);
 }
 
 TEST(Skeleton, RendererLibraryLoadsAndAnswers) {

@@ -1,0 +1,55 @@
+#pragma once
+// The installer's resource container: a count, then for each entry a
+// 622-byte header (name, relative path, read-only flag, sizes, packing time)
+// followed by one zlib stream. Reader and writer; platform-free.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kq::setup {
+
+constexpr size_t kEntryHeaderSize = 622;
+
+struct ContainerEntry {
+  std::string name;      // ANSI bytes, at most 255
+  std::string path;      // relative path, "\\name" for shipped entries
+  bool readOnly = false;
+  std::string packTime;  // "dd/mm/yyyy hh:nn", at most 100 bytes
+  std::string data;      // the original bytes
+};
+
+enum class ContainerError {
+  None,
+  Truncated,     // the bytes end inside a header or a stream
+  BadHeader,     // impossible count or sizes
+  BadStream,     // the zlib stream does not inflate to the stated size
+  UnsafePath,    // an entry would land outside the destination folder
+  WriteFailed,
+};
+
+const char* ContainerErrorName(ContainerError e);
+
+// Walks the entries in order; `onEntry` returning false stops the walk (with
+// None). Each entry is fully checked before it is handed on, so a damaged
+// entry is never seen, only the ones before it.
+ContainerError ReadContainer(std::string_view bytes,
+                             const std::function<bool(ContainerEntry&&)>& onEntry);
+
+// zlib level 0..9, or -1 for zlib's default.
+std::string WriteContainer(const std::vector<ContainerEntry>& entries, int level = -1);
+
+struct ExtractEvents {
+  std::function<void(const std::string& name)> onFile;
+  std::function<void(int index, int last)> onProgress;
+  // Sets or clears the read-only attribute of a written file.
+  std::function<void(const std::wstring& path, bool readOnly)> setReadOnly;
+};
+
+// Unpacks every entry of the container file into `dir`; entries before a
+// failure stay written. Entry paths that would leave `dir` are refused.
+ContainerError ExtractContainer(const std::wstring& file, const std::wstring& dir, bool overwrite,
+                                const ExtractEvents& events = {});
+
+}  // namespace kq::setup

@@ -1,0 +1,51 @@
+// Unpacking the container into a folder: the part that touches files.
+#include "installer/Container.h"
+#include "installer/SafePath.h"
+#include "platform/CodePage.h"
+#include "platform/FileSystem.h"
+#include "platform/TextFile.h"
+
+namespace kq::setup {
+namespace {
+
+int32_t CountField(const std::string& b) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[i]);
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+ContainerError ExtractContainer(const std::wstring& file, const std::wstring& dir, bool overwrite,
+                                const ExtractEvents& events) {
+  std::string bytes;
+  if (!ReadFileBytes(file, bytes)) return ContainerError::Truncated;
+  if (bytes.size() < 4) return ContainerError::Truncated;
+  const int last = CountField(bytes);
+  int index = 0;
+  ContainerError failure = ContainerError::None;
+  const ContainerError e = ReadContainer(bytes, [&](ContainerEntry&& entry) {
+    const auto rel = SafeRelativePath(DecodeCodePage(entry.path, AnsiCodePage()), kPathDelim);
+    if (!rel) {
+      failure = ContainerError::UnsafePath;
+      return false;
+    }
+    if (events.onFile) events.onFile(entry.name);
+    const std::wstring target = JoinPath(dir, *rel);
+    ForceDirectories(ExtractFilePath(target));
+    if (FileExists(target) && events.setReadOnly) events.setReadOnly(target, false);
+    // WriteFileBytes replaces the target whole, so overwrite needs no delete.
+    (void)overwrite;
+    if (!WriteFileBytes(target, entry.data)) {
+      failure = ContainerError::WriteFailed;
+      return false;
+    }
+    if (events.setReadOnly) events.setReadOnly(target, entry.readOnly);
+    if (events.onProgress) events.onProgress(index, last);
+    ++index;
+    return true;
+  });
+  return failure != ContainerError::None ? failure : e;
+}
+
+}  // namespace kq::setup

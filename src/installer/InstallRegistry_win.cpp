@@ -1,0 +1,77 @@
+#include "installer/InstallRegistry_win.h"
+
+#include <windows.h>
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include "platform/Registry.h"
+
+namespace kq::setup {
+
+std::wstring ReadInstallPath() {
+  RegistryKey k;
+  std::wstring path;
+  if (!k.OpenReadOnly(HKEY_CURRENT_USER, kProductKey) || !k.ReadString(L"Path", path) || path.empty()) return {};
+  if (path.back() != L'\\') path += L'\\';
+  return path;
+}
+
+bool WriteInstallPath(const std::wstring& folder) {
+  RegistryKey k;
+  if (!k.Open(HKEY_CURRENT_USER, kProductKey, true)) return false;
+  std::wstring path = folder;
+  if (path.empty() || path.back() != L'\\') path += L'\\';
+  return k.WriteString(L"Path", path);
+}
+
+bool WriteUninstallEntry(const UninstallEntry& e) {
+  RegistryKey k;
+  if (!k.Open(HKEY_LOCAL_MACHINE, std::wstring(kUninstallKey) + e.appName, true)) return false;
+  const std::wstring quoted = L"\"" + e.uninstaller + L"\"";
+  return k.WriteString(L"DisplayName", L"Corvalyn " + e.appVer) && k.WriteString(L"DisplayIcon", quoted + L",0") &&
+         k.WriteString(L"DisplayVersion", e.appVer) && k.WriteString(L"Publisher", L"Halvane Team") &&
+         k.WriteString(L"HelpLink", kHelpUrl) && k.WriteString(L"InstallLocation", e.installDir) &&
+         k.WriteString(L"URLInfoAbout", e.aboutUrl) && k.WriteString(L"Comments", kHelpUrl) &&
+         k.WriteString(L"UninstallString", quoted);
+}
+
+bool AddFileAsResource(const std::wstring& exe, const wchar_t* type, const wchar_t* name, std::string_view bytes) {
+  HANDLE h = BeginUpdateResourceW(exe.c_str(), FALSE);
+  if (!h) return false;
+  const BOOL ok = UpdateResourceW(h, type, name, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
+                                  const_cast<char*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+  // A failed update is discarded rather than committed half-done.
+  return EndUpdateResourceW(h, ok ? FALSE : TRUE) && ok;
+}
+
+std::wstring LinkFolder(LinkPlace place) {
+  const KNOWNFOLDERID* ids[] = {&FOLDERID_Desktop, &FOLDERID_QuickLaunch, &FOLDERID_SendTo, &FOLDERID_Programs};
+  PWSTR path = nullptr;
+  std::wstring out;
+  if (SUCCEEDED(SHGetKnownFolderPath(*ids[static_cast<int>(place)], KF_FLAG_CREATE, nullptr, &path)) && path)
+    out = path;
+  CoTaskMemFree(path);
+  return out;
+}
+
+bool CreateLink(const std::wstring& linkPath, const std::wstring& target, const std::wstring& args) {
+  IShellLinkW* link = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              reinterpret_cast<void**>(&link))))
+    return false;
+  link->SetPath(target.c_str());
+  link->SetArguments(args.c_str());
+  link->SetWorkingDirectory(target.substr(0, target.find_last_of(L'\\')).c_str());
+  IPersistFile* file = nullptr;
+  bool ok = SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)));
+  if (ok) {
+    ok = SUCCEEDED(file->Save(linkPath.c_str(), TRUE));
+    file->Release();
+  }
+  link->Release();
+  return ok;
+}
+
+}  // namespace kq::setup

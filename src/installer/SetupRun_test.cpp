@@ -1,0 +1,398 @@
+// KQ_Setup.exe end to end: copies of the built installer, their set-up
+// container pointed at the local report server, run with "-silent" into a
+// folder with blanks in its name.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <objbase.h>
+#include <shobjidl.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "installer/Container.h"
+#include "installer/InstallRegistry_win.h"
+#include "installer/ReportSender_win.h"
+#include "installer/SetupRules.h"
+#include "platform/Crypto.h"
+#include "platform/FileSystem.h"
+#include "platform/IniFile.h"
+#include "platform/Registry.h"
+#include "platform/Resource.h"
+#include "platform/TextFile.h"
+#include "platform/Unicode.h"
+#include "support/TestFolder.h"
+#include "support/TestProcess.h"
+#include "support/TestServer.h"
+
+namespace kq::setup {
+namespace {
+
+constexpr wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+constexpr wchar_t kUserChoice[] =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.avi\\UserChoice";
+
+std::string ResourceOf(const std::wstring& exe, const wchar_t* type, const wchar_t* name) {
+  HMODULE m = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (!m) return {};
+  std::string_view bytes;
+  std::string out;
+  if (FindResourceBytes(type, name, bytes, m)) out.assign(bytes);
+  FreeLibrary(m);
+  return out;
+}
+
+// Every extension install.ini associates, for the clean-up.
+std::vector<std::wstring> AssociatedExtensions(const IniFile& ini) {
+  std::vector<std::wstring> out;
+  for (const auto& key : ini.Keys(L"Assoc")) {
+    for (auto& e : SplitExtensions(ini.ReadString(ini.ReadString(L"Assoc", key), L"Ext"))) out.push_back(e);
+  }
+  return out;
+}
+
+// A window of the player's class that closes on its second exit command.
+class StandInPlayer {
+ public:
+  StandInPlayer() {
+    thread_ = std::thread([this] {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = Proc;
+      wc.hInstance = GetModuleHandleW(nullptr);
+      wc.lpszClassName = L"CorvalynFront";
+      RegisterClassW(&wc);
+      HWND h = CreateWindowW(L"CorvalynFront", L"stand-in", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                             wc.hInstance, nullptr);
+      SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      ready_ = true;
+      MSG msg;
+      while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+      UnregisterClassW(L"CorvalynFront", wc.hInstance);
+    });
+    while (!ready_) Sleep(10);
+  }
+  ~StandInPlayer() {
+    if (HWND h = FindWindowW(L"CorvalynFront", L"stand-in")) PostMessageW(h, WM_CLOSE, 0, 0);
+    thread_.join();
+  }
+  int Commands() const { return commands_; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<StandInPlayer*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    if (m == 0x8000 + 2504 && wp == 453 && self && ++self->commands_ == 2) DestroyWindow(h);
+    if (m == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcW(h, m, wp, lp);
+  }
+  std::thread thread_;
+  std::atomic<bool> ready_{false};
+  std::atomic<int> commands_{0};
+};
+
+class SilentSetup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    original_ = test::BuildFolder() + L"KQ_Setup.exe";
+    ASSERT_TRUE(FileExists(original_));
+    installDir_ = tmp_.File(L"My Programs\\Corvalyn Player\\");
+    ASSERT_TRUE(ForceDirectories(installDir_));
+    desktop_ = tmp_.File(L"Desktop");
+    programs_ = tmp_.File(L"Programs");
+    ForceDirectories(desktop_);
+    ForceDirectories(programs_);
+    // Links go to this test's folders, not the user's desktop.
+    RegistryKey k;
+    ASSERT_TRUE(k.Open(HKEY_CURRENT_USER, kShellFolders));
+    k.ReadString(L"Desktop", savedDesktop_);
+    k.ReadString(L"Programs", savedPrograms_);
+    k.WriteExpandString(L"Desktop", desktop_);
+    k.WriteExpandString(L"Programs", programs_);
+    ASSERT_TRUE(WriteInstallPath(installDir_));
+    IniFile ini;
+    ini.LoadFromBytes(ContainerFile(ResourceOf(original_, L"QNINS", L"INSTALL"), "install.ini"));
+    extensions_ = AssociatedExtensions(ini);
+    ASSERT_FALSE(extensions_.empty());
+  }
+
+  void TearDown() override {
+    RegistryKey k;
+    if (k.Open(HKEY_CURRENT_USER, kShellFolders)) {
+      k.WriteExpandString(L"Desktop", savedDesktop_);
+      k.WriteExpandString(L"Programs", savedPrograms_);
+    }
+    RegistryKey::DeleteKey(HKEY_CURRENT_USER, L"SOFTWARE\\Halvane Team");
+    RegistryKey::DeleteKey(HKEY_LOCAL_MACHINE, std::wstring(kUninstallKey) + L"Corvalyn");
+    for (const auto& ext : extensions_) {
+      for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        RegistryKey::DeleteKey(root, L"SOFTWARE\\Classes\\KQV4." + ext);
+        RegistryKey e;
+        if (!e.Open(root, L"SOFTWARE\\Classes\\." + ext)) continue;
+        std::wstring backup;
+        if (e.ReadString(L"KQ_Backup", backup)) {
+          e.WriteString(L"", backup);
+          e.DeleteValue(L"KQ_Backup");
+        } else {
+          e.DeleteValue(L"");
+        }
+      }
+      RegistryKey::DeleteKey(HKEY_CURRENT_USER,
+                             L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\." + ext);
+    }
+    CoUninitialize();
+  }
+
+  static std::string ContainerFile(const std::string& container, const std::string& name) {
+    std::string out;
+    ReadContainer(container, [&](ContainerEntry&& e) {
+      if (e.name == name) out = e.data;
+      return true;
+    });
+    return out;
+  }
+
+  // A copy of the installer whose reports go to `reportUrl`, trusting the
+  // test CA; `edit` may change its resources further.
+  std::wstring MakeSetup(const std::wstring& reportUrl,
+                         const std::function<void(std::string& container, std::string& payload)>& edit = {}) {
+    const std::wstring copy = tmp_.File(L"setup " + std::to_wstring(++copies_) + L".exe");
+    EXPECT_TRUE(CopyFileW(original_.c_str(), copy.c_str(), FALSE));
+    std::vector<ContainerEntry> entries;
+    ReadContainer(ResourceOf(original_, L"QNINS", L"INSTALL"), [&](ContainerEntry&& e) {
+      if (e.name == "install.ini") {
+        IniFile ini;
+        ini.LoadFromBytes(e.data);
+        ini.WriteString(L"Information", L"ReportURL", reportUrl);
+        e.data = ini.SaveToBytes();
+      }
+      if (e.name == "cacert.pem") ReadFileBytes(test::TestServer::Get().CaBundle(), e.data);
+      entries.push_back(std::move(e));
+      return true;
+    });
+    std::string container = WriteContainer(entries);
+    std::string payload = ResourceOf(original_, L"QNINS", L"FILES86");
+    if (edit) edit(container, payload);
+    EXPECT_TRUE(AddFileAsResource(copy, L"QNINS", L"INSTALL", container));
+    EXPECT_TRUE(AddFileAsResource(copy, L"QNINS", L"FILES86", payload));
+    return copy;
+  }
+
+  struct Outcome {
+    DWORD code = 999;
+    double seconds = 0;
+  };
+  Outcome RunSilent(const std::wstring& exe) {
+    const auto start = std::chrono::steady_clock::now();
+    test::TestProcess p(exe, L"-silent", tmp_.Path());
+    Outcome o;
+    if (p.WaitForExit(90000)) o.code = p.ExitCode();
+    o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return o;
+  }
+
+  std::wstring ReportUrl() const {
+    std::wstring u = test::TestServer::Get().Https("/");
+    return u.substr(0, u.size() - 1);
+  }
+
+  bool InstallDirEmpty() const {
+    return std::filesystem::is_empty(std::filesystem::path(installDir_));
+  }
+
+  test::TestFolder tmp_;
+  std::wstring original_, installDir_, desktop_, programs_, savedDesktop_, savedPrograms_;
+  std::vector<std::wstring> extensions_;
+  int copies_ = 0;
+};
+
+std::wstring LinkTarget(const std::wstring& lnk) {
+  IShellLinkW* link = nullptr;
+  std::wstring out;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              reinterpret_cast<void**>(&link))))
+    return out;
+  IPersistFile* file = nullptr;
+  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+    wchar_t path[MAX_PATH] = L"";
+    if (SUCCEEDED(file->Load(lnk.c_str(), STGM_READ)) && SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, 0)))
+      out = path;
+    file->Release();
+  }
+  link->Release();
+  return out;
+}
+
+std::wstring RegString(HKEY root, const std::wstring& key, const std::wstring& name) {
+  RegistryKey k;
+  std::wstring v;
+  if (k.OpenReadOnly(root, key)) k.ReadString(name, v);
+  return v;
+}
+
+// The hash field of each logged report with its action, in order.
+std::vector<std::pair<std::string, std::string>> Reports(const std::string& log) {
+  std::vector<std::pair<std::string, std::string>> out;
+  size_t pos = 0;
+  while ((pos = log.find("action=", pos)) != std::string::npos) {
+    const size_t end = log.find_first_of("\r\n", pos);
+    const std::string body = log.substr(pos, end - pos);
+    auto field = [&](const std::string& name) {
+      const size_t p = body.find(name + "=");
+      if (p == std::string::npos) return std::string();
+      const size_t e = body.find('&', p);
+      return body.substr(p + name.size() + 1, e == std::string::npos ? std::string::npos : e - p - name.size() - 1);
+    };
+    out.emplace_back(field("action"), field("hash"));
+    EXPECT_EQ(field("current"), "4.10.3.3320") << body;
+    pos = end;
+  }
+  return out;
+}
+
+bool ValidHash(const std::string& h) {
+  if (h.size() != 42) return false;
+  const std::string t = h.substr(0, 10);
+  return h.substr(10) == Utf16ToUtf8(Md5Hex(t + kRequestSalt, false));
+}
+
+TEST_F(SilentSetup, InstallsRegistersReportsAndTheProgramStarts) {
+  // The user's earlier choice for .avi must survive as a backup.
+  {
+    RegistryKey k;
+    ASSERT_TRUE(k.Open(HKEY_CURRENT_USER, kUserChoice, true));
+    k.WriteString(L"Progid", L"OtherPlayer.avi");
+  }
+  const std::string before = test::TestServer::Get().Log("/log.php");
+  const std::wstring setup = MakeSetup(ReportUrl());
+  StandInPlayer player;
+  const Outcome o = RunSilent(setup);
+  ASSERT_EQ(o.code, 0u);
+  EXPECT_LT(o.seconds, 60);
+  // The running player was told to exit until its window was gone.
+  EXPECT_EQ(player.Commands(), 2);
+  EXPECT_EQ(FindWindowW(L"CorvalynFront", L"stand-in"), nullptr);
+
+  // The installed tree is the payload, file for file.
+  const std::filesystem::path stage = test::WinePath(KQ_SETUP_STAGE);
+  int files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(stage)) {
+    if (!e.is_regular_file()) continue;
+    const std::wstring rel = std::filesystem::relative(e.path(), stage).wstring();
+    std::string want, got;
+    ASSERT_TRUE(ReadFileBytes(e.path().wstring(), want));
+    ASSERT_TRUE(ReadFileBytes(installDir_ + rel, got)) << Utf16ToUtf8(rel);
+    // The uninstaller has its data added (checked below).
+    if (rel != L"Uninstall.exe") {
+      EXPECT_TRUE(got == want) << Utf16ToUtf8(rel);
+    }
+    ++files;
+  }
+  EXPECT_GE(files, 6);
+
+  // Registry: install path, uninstall entry, the file type, quoted commands.
+  EXPECT_EQ(RegString(HKEY_CURRENT_USER, kProductKey, L"Path"), installDir_);
+  const std::wstring unin = std::wstring(kUninstallKey) + L"Corvalyn";
+  EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, unin, L"UninstallString"), L"\"" + installDir_ + L"Uninstall.exe\"");
+  EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, unin, L"InstallLocation"), installDir_);
+  EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, unin, L"DisplayName"), L"Corvalyn 4.10.3 (build 3320)");
+  EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Classes\\.avi", L""), L"KQV4.avi");
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    EXPECT_EQ(RegString(root, L"SOFTWARE\\Classes\\KQV4.avi\\Shell\\Open\\Command", L""),
+              L"\"" + installDir_ + L"KQ.exe\" \"%1\"");
+  }
+  EXPECT_EQ(RegString(HKEY_CURRENT_USER, kUserChoice, L"Progid"), L"KQV4.avi");
+  EXPECT_EQ(RegString(HKEY_CURRENT_USER, kUserChoice, L"KQ_Backup"), L"OtherPlayer.avi");
+
+  // Both links lead to the program.
+  EXPECT_EQ(LinkTarget(desktop_ + L"\\Corvalyn.lnk"), installDir_ + L"KQ.exe");
+  EXPECT_EQ(LinkTarget(programs_ + L"\\Corvalyn\\Corvalyn.lnk"), installDir_ + L"KQ.exe");
+
+  // The uninstaller carries install.ini with the install folder.
+  IniFile list;
+  list.LoadFromBytes(ResourceOf(installDir_ + L"Uninstall.exe", L"UNIN", L"LIST"));
+  EXPECT_EQ(list.ReadString(L"Uninstall", L"Path"), installDir_);
+  EXPECT_EQ(list.ReadString(L"Information", L"AppRun"), L"KQ.exe");
+  EXPECT_FALSE(ResourceOf(installDir_ + L"Uninstall.exe", L"UNIN", L"LIBSSL").empty());
+
+  // Both reports arrived with valid hashes: a folder without KQ.xml is an update.
+  const auto reports = Reports(test::TestServer::Get().Log("/log.php").substr(before.size()));
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].first, "runinstall");
+  EXPECT_EQ(reports[1].first, "update");
+  for (const auto& r : reports) EXPECT_TRUE(ValidHash(r.second)) << r.second;
+
+  // The log sits beside the program; no work folder is left behind.
+  std::string log;
+  ASSERT_TRUE(ReadFileBytes(installDir_ + L"KQ_Ins.log", log));
+  EXPECT_NE(log.find("------------ KQ Installer LOG File --------------"), std::string::npos);
+  EXPECT_NE(log.find("Программа завершена."), std::string::npos);
+
+  // The installed player starts from there.
+  test::TestProcess kq(installDir_ + L"KQ.exe", L"", installDir_);
+  bool window = false;
+  std::pair<DWORD, bool*> probe(kq.Id(), &window);
+  for (int i = 0; i < 200 && !window && kq.Running(); ++i) {
+    EnumWindows(
+        [](HWND h, LPARAM p) {
+          auto* pair = reinterpret_cast<std::pair<DWORD, bool*>*>(p);
+          if (test::WindowProcess(h) == pair->first && IsWindowVisible(h)) *pair->second = true;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&probe));
+    Sleep(100);
+  }
+  EXPECT_TRUE(window);
+}
+
+TEST_F(SilentSetup, SecondRunWithTheSameVersionIsAReinstall) {
+  const std::wstring setup = MakeSetup(ReportUrl());
+  ASSERT_EQ(RunSilent(setup).code, 0u);
+  ASSERT_TRUE(WriteFileBytes(installDir_ + L"KQ.xml", "<APP version=\"4.10.3\" build=\"3320\"></APP>"));
+  ASSERT_TRUE(WriteFileBytes(installDir_ + L"ExportSet.ini", "[x]"));
+  const std::string before = test::TestServer::Get().Log("/log.php");
+  ASSERT_EQ(RunSilent(setup).code, 0u);
+  const auto reports = Reports(test::TestServer::Get().Log("/log.php").substr(before.size()));
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[1].first, "reinstall");
+  EXPECT_FALSE(FileExists(installDir_ + L"ExportSet.ini"));
+}
+
+TEST_F(SilentSetup, SilentServerStillFinishesInBoundedTime) {
+  // The server holds every report for 30 s: the run gives up after its waits.
+  const std::wstring setup = MakeSetup(test::TestServer::Get().Https("/delay/30000"));
+  const Outcome o = RunSilent(setup);
+  EXPECT_EQ(o.code, 0u);
+  EXPECT_LT(o.seconds, 20);
+  std::string log;
+  ASSERT_TRUE(ReadFileBytes(installDir_ + L"KQ_Ins.log", log));
+  EXPECT_NE(log.find("Ждём завершения потоков отправки. Попытка: 4"), std::string::npos);
+  // (The request itself gives up after its 5 s read time-out, at about the
+  // same moment as the last wait, so whether the give-up line follows varies.)
+}
+
+// Damage fails with its own exit code, quickly, and installs nothing.
+TEST_F(SilentSetup, DamagedResourcesInstallNothing) {
+  const struct {
+    const char* what;
+    std::function<void(std::string&, std::string&)> edit;
+    DWORD code;
+  } cases[] = {
+      {"truncated container", [](std::string& c, std::string&) { c.resize(c.size() / 2); }, kExitInvalidContainer},
+      {"flipped container byte", [](std::string& c, std::string&) { c[c.size() - 7] ^= 0x5A; }, kExitInvalidContainer},
+      {"truncated payload", [](std::string&, std::string& p) { p.resize(p.size() / 2); }, kExitPayload},
+      {"flipped payload byte", [](std::string&, std::string& p) { p[p.size() / 3] ^= 0x5A; }, kExitPayload},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = RunSilent(MakeSetup(ReportUrl(), c.edit));
+    EXPECT_EQ(o.code, c.code) << c.what;
+    EXPECT_LT(o.seconds, 30) << c.what;
+    EXPECT_TRUE(InstallDirEmpty()) << c.what;
+    EXPECT_TRUE(RegString(HKEY_LOCAL_MACHINE, std::wstring(kUninstallKey) + L"Corvalyn", L"UninstallString").empty())
+        << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace kq::setup

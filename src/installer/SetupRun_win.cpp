@@ -1,0 +1,436 @@
+#include "installer/SetupRun_win.h"
+
+#include <windows.h>
+#include <exdisp.h>
+#include <knownfolders.h>
+#include <servprov.h>
+#include <shellapi.h>
+#include <shldisp.h>
+#include <shlguid.h>
+#include <shlobj.h>
+
+#include "core/XMLTree.h"
+#include "installer/Container.h"
+#include "installer/FileTypes_win.h"
+#include "installer/InstallRegistry_win.h"
+#include "installer/Payload_win.h"
+#include "installer/WorkFolder_win.h"
+#include "platform/Crypto.h"
+#include "platform/FileSystem.h"
+#include "platform/Resource.h"
+#include "platform/TextFile.h"
+#include "platform/net/OpenSsl.h"
+
+namespace kq::setup {
+namespace {
+
+constexpr wchar_t kInfo[] = L"Information";
+
+std::wstring NoTrailingSlash(std::wstring s) {
+  while (!s.empty() && s.back() == L'\\') s.pop_back();
+  return s;
+}
+
+std::wstring LocalAppData() {
+  PWSTR p = nullptr;
+  std::wstring out;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &p)) && p) out = p;
+  CoTaskMemFree(p);
+  return out;
+}
+
+bool Elevated() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  TOKEN_ELEVATION e{};
+  DWORD n = 0;
+  const bool ok = GetTokenInformation(token, TokenElevation, &e, sizeof e, &n) && e.TokenIsElevated;
+  CloseHandle(token);
+  return ok;
+}
+
+template <typename T>
+struct ComPtr {
+  T* p = nullptr;
+  ~ComPtr() {
+    if (p) p->Release();
+  }
+  T** operator&() { return &p; }
+  T* operator->() const { return p; }
+  explicit operator bool() const { return p != nullptr; }
+};
+
+// Starts the program through the desktop's own shell, so it runs with the
+// user's ordinary rights rather than the installer's elevated ones.
+bool OpenAsDesktopUser(const std::wstring& target) {
+  ComPtr<IShellWindows> windows;
+  if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
+                              reinterpret_cast<void**>(&windows))))
+    return false;
+  VARIANT none;
+  VariantInit(&none);
+  long hwnd = 0;
+  ComPtr<IDispatch> desktop;
+  ComPtr<IServiceProvider> provider;
+  ComPtr<IShellBrowser> browser;
+  ComPtr<IShellView> view;
+  ComPtr<IDispatch> background;
+  ComPtr<IShellFolderViewDual> folderView;
+  ComPtr<IDispatch> app;
+  ComPtr<IShellDispatch2> shell;
+  if (windows->FindWindowSW(&none, &none, SWC_DESKTOP, &hwnd, SWFO_NEEDDISPATCH, &desktop) != S_OK || !desktop ||
+      FAILED(desktop->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(&provider))) ||
+      FAILED(provider->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, reinterpret_cast<void**>(&browser))) ||
+      FAILED(browser->QueryActiveShellView(&view)) ||
+      FAILED(view->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, reinterpret_cast<void**>(&background))) ||
+      FAILED(background->QueryInterface(IID_IShellFolderViewDual, reinterpret_cast<void**>(&folderView))) ||
+      FAILED(folderView->get_Application(&app)) ||
+      FAILED(app->QueryInterface(IID_IShellDispatch2, reinterpret_cast<void**>(&shell))))
+    return false;
+  BSTR file = SysAllocString(target.c_str());
+  VARIANT verb;
+  VariantInit(&verb);
+  verb.vt = VT_BSTR;
+  verb.bstrVal = SysAllocString(L"open");
+  const HRESULT hr = shell->ShellExecute(file, none, none, verb, none);
+  VariantClear(&verb);
+  SysFreeString(file);
+  return SUCCEEDED(hr);
+}
+
+void Open(const std::wstring& target) {
+  if (Elevated() && OpenAsDesktopUser(target)) return;
+  ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace
+
+SetupRun::SetupRun(const SetupOptions& options) : options_(options) {
+  log_.Header(kInstallerVersion);
+}
+
+SetupRun::~SetupRun() = default;
+
+std::wstring SetupRun::Info(const wchar_t* key, const wchar_t* fallback) const {
+  return iniLoaded_ ? ini_.ReadString(kInfo, key, fallback) : std::wstring(fallback);
+}
+
+std::wstring SetupRun::Text(int key) const {
+  const std::wstring k = std::to_wstring(key);
+  if (!langLoaded_) return k;
+  return lang_.ReadString(L"lang" + std::to_wstring(language_), k, k);
+}
+
+void SetupRun::SetLanguage(int section) { language_ = section; }
+
+std::wstring SetupRun::LicenceFile() const {
+  if (!langLoaded_) return {};
+  return workDir_ + lang_.ReadString(L"lang" + std::to_wstring(language_), L"Name") + L".rtf";
+}
+
+bool SetupRun::Prepare() {
+  workDir_ = CreateWorkFolder();
+  if (workDir_.empty()) {
+    error = L"The work folder could not be created.";
+    return false;
+  }
+  log_.SetFile(workDir_ + L"KQ_Ins.log");
+  log_.Write(L"Создание потока распаковки");
+  log_.Write(L"Поиск Настроек");
+  std::string_view container;
+  const std::wstring zq = workDir_ + L"install.zqnins";
+  if (FindResourceBytes(L"QNINS", L"INSTALL", container) && WriteFileBytes(zq, container))
+    log_.Write(L"Настройки присутствуют, продолжаем");
+  ContainerError e = ContainerError::Truncated;
+  if (FileExists(zq)) {
+    ExtractEvents ev;
+    ev.setReadOnly = [](const std::wstring& path, bool ro) {
+      const DWORD a = GetFileAttributesW(path.c_str());
+      if (a != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesW(path.c_str(), ro ? (a | FILE_ATTRIBUTE_READONLY) : (a & ~FILE_ATTRIBUTE_READONLY));
+    };
+    e = ExtractContainer(zq, NoTrailingSlash(workDir_), true, ev);
+  }
+  if (e != ContainerError::None) {
+    error = L"Invalid archive, press \"Cancel\" to exit";
+    log_.Write(L"Error: Invalid archive, press \"Cancel\" to exit! ");
+    const std::string name = ContainerErrorName(e);
+    log_.Write(L"Container: " + std::wstring(name.begin(), name.end()));
+    return false;
+  }
+  log_.Write(L"Извлекаем файлы параметров настройки");
+  iniLoaded_ = ini_.LoadFromFile(workDir_ + L"install.ini");
+  log_.Write(L"Создание компонента настроек");
+  langLoaded_ = lang_.LoadFromFile(workDir_ + L"lang.txt");
+  log_.Write(L"Загрузка Языкового файла! ");
+  if (!iniLoaded_) {
+    error = L"Invalid archive, press \"Cancel\" to exit";
+    log_.Write(L"Error: Invalid archive, press \"Cancel\" to exit! ");
+    return false;
+  }
+  showDesktopBox = ini_.ReadBool(L"ShowMenu", L"vis_0", true);
+  showStartBox = ini_.ReadBool(L"ShowMenu", L"vis_1", true);
+  label_ = L"v" + Info(L"AppVer", L"0.0");
+  const std::wstring saved = ReadInstallPath();
+  if (!saved.empty() && DirectoryExists(NoTrailingSlash(saved))) {
+    installDir = saved;
+    log_.Write(L"Найдена папка установки KQ: " + saved);
+  } else {
+    installDir = LocalAppData() + L"\\Corvalyn\\";
+  }
+  CreateBoxes();
+  prepared_ = true;
+  return true;
+}
+
+void SetupRun::CreateBoxes() {
+  auto add = [&](const wchar_t* list, bool modules) {
+    for (const std::wstring& key : ini_.Keys(list)) {
+      const std::wstring sec = ini_.ReadString(list, key);
+      if (!ini_.ReadBool(sec, L"NeedBox", false)) continue;
+      const int id = ini_.ReadInteger(sec, L"BoxID", 0);
+      bool exists = false;
+      for (const GeneratedBox& b : boxes) exists = exists || b.id == id;
+      if (exists) continue;
+      const int into = ini_.ReadInteger(sec, L"InTo", -1);
+      GeneratedBox b{id, ini_.ReadBool(sec, L"DefVal", false), modules && into != -1 && into != 0};
+      finishPage = finishPage || b.onFinishPage;
+      boxes.push_back(b);
+    }
+  };
+  add(L"Assoc", false);
+  add(L"Modules", true);
+}
+
+bool SetupRun::IsBoxChecked(int id) const {
+  for (const GeneratedBox& b : boxes) {
+    if (b.id == id) return b.checked;
+  }
+  return false;
+}
+
+void SetupRun::StartFirstReport() {
+  if (!prepared_) return;
+  // The TLS and hash libraries come from our own work folder, by full path.
+  SetCryptoLibraryFolder(workDir_);
+  LoadOpenSsl(workDir_);
+  first_ = std::make_unique<Report>(
+      ReportTarget{Info(L"ReportURL", L"https://update.corvalyn.com"), workDir_ + L"cacert.pem", label_},
+      "runinstall");
+}
+
+bool SetupRun::ClosePlayer() {
+  log_.Write(L"Ищем запущенный процесс Corvalyn используя API (CorvalynFront)...");
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
+    HWND h = FindWindowW(kPlayerWindowClass, nullptr);
+    if (!h) break;
+    if (GetTickCount64() - start > options_.playerCloseTimeoutMs) {
+      log_.Write(L"Проигрыватель не закрылся за " + std::to_wstring(options_.playerCloseTimeoutMs / 1000) + L" с.");
+      error = L"The running player did not close.";
+      return false;
+    }
+    log_.Write(L"Найдено окно \"CorvalynFront\" HWND:" +
+               std::to_wstring(reinterpret_cast<uintptr_t>(h)));
+    // Bounded: a hung player must not hang the installer.
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(h, kPlayerCommandMessage, kPlayerExitCommand, 0, SMTO_ABORTIFHUNG, 2000, &result);
+    log_.Write(L"Передана команда закрытия: \"35272 (WM_APP + 2504)\" с кодом: \"453 (KQC_APPLICATION_EXIT)\"");
+    for (int i = 0; i < 10; ++i) {
+      if (onIdle) onIdle();
+      Sleep(50);
+    }
+  }
+  log_.Write(L"Процесс Corvalyn отсутствует.");
+  return true;
+}
+
+int SetupRun::Install() {
+  cancel = false;
+  log_.Write(L"Начало установки !!!");
+  // The action for the report: install, update or reinstall.
+  const std::wstring previous = ReadInstallPath();
+  const bool previousExists = !previous.empty() && DirectoryExists(NoTrailingSlash(previous));
+  std::wstring oldText = L"v";
+  if (previousExists) {
+    log_.Write(L"Найдена предыдущая установка в " + previous);
+    if (FileExists(previous + L"KQ.xml")) {
+      TXMLTree xml;
+      if (xml.LoadFromFile(previous + L"KQ.xml") && xml.Root) {
+        std::wstring v, b;
+        const bool hv = xml.Root->IsAttrExists(L"version"), hb = xml.Root->IsAttrExists(L"build");
+        if (hv) v = xml.Root->Attr(L"version");
+        if (hb) b = xml.Root->Attr(L"build");
+        oldText = OldVersionText(hv ? &v : nullptr, hb ? &b : nullptr);
+      }
+    }
+    log_.Write(L"Найден клиент версии: " + oldText);
+    log_.Write(L"Версия устанавливаемого клиента: " + label_);
+  }
+  action_ = InstallAction(previousExists, oldText, label_);
+  if (!ClosePlayer()) return kExitPlayerRunning;
+
+  log_.Write(L"Ищем файлы для установки...");
+  std::string_view payload;
+  if (FindResourceBytes(L"QNINS", L"FILES86", payload)) {
+    log_.Write(L"нашли");
+    log_.Write(L"Распаковываем в: " + installDir);
+    PayloadEvents ev;
+    ev.onTotal = [&](uint64_t total) {
+      if (onTotal) onTotal(total);
+    };
+    ev.onProgress = [&](uint64_t done) {
+      if (onProgress) onProgress(done);
+      return !cancel.load();
+    };
+    const PayloadResult r = ExtractPayload(payload, NoTrailingSlash(installDir), ev);
+    if (r.error != PayloadError::None) {
+      error = r.message;
+      log_.Write(L"Ошибка распаковки: " + r.message);
+      return r.error == PayloadError::Cancelled ? kExitCancelled : kExitPayload;
+    }
+  }
+  canClose = true;
+  // From here the log lives beside the installed program.
+  log_.MoveTo(installDir + L"KQ_Ins.log");
+  if (cancel) return kExitCancelled;
+
+  if (previousExists) DeleteFileW((previous + L"ExportSet.ini").c_str());
+  WriteUninstall();
+  CreateShortcuts();
+  RegisterAssociations();
+  second_ = std::make_unique<Report>(
+      ReportTarget{Info(L"ReportURL", L"https://update.corvalyn.com"), workDir_ + L"cacert.pem", label_},
+      std::string(action_.begin(), action_.end()));
+  ini_.WriteString(L"Uninstall", L"Path", installDir);
+  ini_.SaveToFile(workDir_ + L"install.ini");
+  if (!WriteInstallPath(installDir)) log_.Write(L"Не удалость записать путь \"" + installDir + L"\" в реестр.");
+  const bool dataOk = WriteUninstallerData();
+  WaitForReports(first_.get(), second_.get(), log_, onIdle);
+  return dataOk ? kExitOk : kExitRegistration;
+}
+
+void SetupRun::WriteUninstall() {
+  const std::wstring unin = Info(L"UninName");
+  if (unin.empty()) return;
+  log_.Write(L"Добавление даных об деинсталере.");
+  UninstallEntry e;
+  e.appName = Info(L"AppName", L"QNINS");
+  e.appVer = Info(L"AppVer");
+  e.installDir = installDir;
+  e.uninstaller = NormalizeSlashes(installDir + unin);
+  e.aboutUrl = Info(L"OfURL", L"https://www.corvalyn.com");
+  WriteUninstallEntry(e);
+}
+
+void SetupRun::CreateShortcuts() {
+  log_.Write(L"----- Создание ярлыков. -----", false);
+  const std::wstring startName = Info(L"StartName");
+  for (const std::wstring& key : ini_.Keys(L"Shortcuts")) {
+    const std::wstring sec = ini_.ReadString(L"Shortcuts", key);
+    const std::wstring file = NormalizeSlashes(ini_.ReadString(sec, L"FileName"));
+    const std::wstring name = ini_.ReadString(sec, L"Name");
+    const int into = ini_.ReadInteger(sec, L"InTo", -1);
+    const std::wstring target = NormalizeSlashes(installDir + file);
+    const std::wstring base = ExtractFileName(target);
+    const std::wstring stem = base.substr(0, base.find_last_of(L'.'));
+    std::wstring folder, link, line;
+    if (into == 0 && desktopLink) {
+      folder = LinkFolder(LinkPlace::Desktop);
+      link = name + L".lnk";
+      line = L"Ярлык: на робочий стол для файла:  ";
+    } else if (into == 1) {
+      folder = LinkFolder(LinkPlace::QuickLaunch);
+      link = stem + L".lnk";
+      line = L"Ярлык: в быстрый запуск для файла:  ";
+    } else if (into == 2) {
+      folder = LinkFolder(LinkPlace::SendTo);
+      link = stem + L".lnk";
+      line = L"Ярлык: в SendTo для файла:  ";
+    } else if (into == 3 && startMenuLink) {
+      folder = LinkFolder(LinkPlace::StartMenuPrograms);
+      if (!folder.empty() && !startName.empty()) folder += L"\\" + startName;
+      link = name + L".lnk";
+      line = L"Ярлык: в меню Пуск для файла:  ";
+    }
+    if (folder.empty()) continue;
+    log_.Write(line + target + L" c именем: " + name + (into == 3 ? L" в папке:" + startName : L""));
+    ForceDirectories(folder);
+    if (!CreateLink(folder + L"\\" + link, target)) log_.Write(L"Ярлык не создан: " + folder + L"\\" + link);
+  }
+}
+
+void SetupRun::RegisterAssociations() {
+  log_.Write(L"----- Ассоциация с файлами ----- ", false);
+  for (const std::wstring& key : ini_.Keys(L"Assoc")) {
+    const std::wstring sec = ini_.ReadString(L"Assoc", key);
+    if (ini_.ReadBool(sec, L"NeedBox", false) && !IsBoxChecked(ini_.ReadInteger(sec, L"BoxID", 0))) continue;
+    const std::wstring file = ini_.ReadString(sec, L"FileName");
+    FileTypeRegistration r;
+    r.typeName = ini_.ReadString(sec, L"Name");
+    r.exePath = NoTrailingSlash(installDir) + file;
+    r.iconPath = NoTrailingSlash(installDir) + ini_.ReadString(sec, L"IconName");
+    r.iconIndex = ini_.ReadInteger(sec, L"IconNum", 0);
+    r.appName = Info(L"AppName", L"KQ");
+    for (const std::wstring& ext : SplitExtensions(ini_.ReadString(sec, L"Ext"))) {
+      r.ext = ext;
+      RegisterFileType(r);
+      log_.Write(L"Ассоциация: " + ext + L" как: " + r.typeName + L" c: " + file);
+    }
+  }
+  SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+  log_.Write(L"Релоад кеш иконок ...");
+}
+
+bool SetupRun::WriteUninstallerData() {
+  const std::wstring unin = Info(L"UninName");
+  if (unin.empty()) return true;
+  log_.Write(L"Создание информации для деинсталера:  " + unin);
+  const std::wstring exe = NoTrailingSlash(installDir) + unin;
+  if (!FileExists(exe)) return true;
+  const std::pair<const wchar_t*, const wchar_t*> parts[] = {
+      {L"LIST", L"install.ini"}, {L"LIBEAY", L"libcrypto-3-x64.dll"}, {L"LIBSSL", L"libssl-3-x64.dll"}};
+  for (const auto& [name, file] : parts) {
+    std::string bytes;
+    if (!ReadFileBytes(workDir_ + file, bytes) || !AddFileAsResource(exe, L"UNIN", name, bytes)) {
+      log_.Write(L"Ошибка записи данных деинсталлятора: " + std::wstring(name));
+      error = L"The uninstaller data could not be written.";
+      return false;
+    }
+  }
+  return true;
+}
+
+void SetupRun::RunModules() {
+  for (const std::wstring& key : ini_.Keys(L"Modules")) {
+    const std::wstring sec = ini_.ReadString(L"Modules", key);
+    if (ini_.ReadBool(sec, L"NeedBox", false) && !IsBoxChecked(ini_.ReadInteger(sec, L"BoxID", 0))) continue;
+    const std::wstring target = installDir + ini_.ReadString(sec, L"FileName");
+    switch (ModuleActionFor(ini_.ReadString(sec, L"Run"), options_.silent)) {
+      case ModuleAction::Open: Open(target); break;
+      case ModuleAction::Delete: DeleteFileW(target.c_str()); break;
+      case ModuleAction::OpenDelete:
+        Open(target);
+        DeleteFileW(target.c_str());
+        break;
+      case ModuleAction::OpenParam: Open(ini_.ReadString(sec, L"Param")); break;
+      case ModuleAction::None: break;
+    }
+  }
+}
+
+void SetupRun::Finish() {
+  RunModules();
+  if (options_.silent) return;
+  const std::wstring appRun = Info(L"AppRun");
+  if (!appRun.empty()) Open(installDir + appRun);
+  const std::wstring url = Info(L"OpenURL");
+  if (!url.empty()) Open(url);
+}
+
+bool SetupRun::CleanUp() {
+  log_.Write(L"Программа завершена.");
+  return workDir_.empty() || DeleteTree(workDir_);
+}
+
+}  // namespace kq::setup

@@ -1,0 +1,94 @@
+// The wizard under Wine with real input: pages, language, quit question.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "platform/Registry.h"
+#include "support/TestFolder.h"
+#include "support/TestProcess.h"
+#include "support/WindowDriver.h"
+
+namespace kq::setup {
+namespace {
+
+HWND Child(HWND parent, const std::wstring& cls, const std::wstring& text) {
+  struct Find {
+    std::wstring cls, text;
+    HWND found = nullptr;
+  } f{cls, text};
+  EnumChildWindows(
+      parent,
+      [](HWND h, LPARAM p) {
+        auto* want = reinterpret_cast<Find*>(p);
+        if (test::WindowClass(h) == want->cls && test::WindowText(h) == want->text && IsWindowVisible(h)) {
+          want->found = h;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
+class SetupWizard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegistryKey::DeleteKey(HKEY_CURRENT_USER, L"SOFTWARE\\Halvane Team");
+    p_ = std::make_unique<test::TestProcess>(test::BuildFolder() + L"KQ_Setup.exe", L"", tmp_.Path());
+    form_ = p_->WaitForWindow(L"KQSetupMainForm", 30000);
+    ASSERT_NE(form_, nullptr);
+    ASSERT_TRUE(test::WaitUntil([&] { return IsWindowVisible(form_) != 0; }));
+    test::BringToFront(form_);
+  }
+  HWND Question() {
+    HWND q = nullptr;
+    test::WaitUntil([&] {
+      auto v = test::ProcessWindows(p_->Id(), L"KQSetupQuestion");
+      q = v.empty() ? nullptr : v[0];
+      return q && IsWindowVisible(q);
+    });
+    return q;
+  }
+  test::TestFolder tmp_;
+  std::unique_ptr<test::TestProcess> p_;
+  HWND form_ = nullptr;
+};
+
+TEST_F(SetupWizard, ClientSizeCaptionAndPagesFollowTheButtons) {
+  RECT rc;
+  GetClientRect(form_, &rc);
+  EXPECT_EQ(rc.right, 529);
+  EXPECT_EQ(rc.bottom, 331);
+  EXPECT_EQ(test::WindowText(form_), L"Corvalyn Setup");  // Wine's user language is English
+  HWND settings = Child(form_, L"Button", L"Settings");
+  ASSERT_NE(settings, nullptr);
+  test::ClickWindow(settings);
+  // The settings page: the generated association boxes and the folder.
+  ASSERT_TRUE(test::WaitUntil([&] { return Child(form_, L"Button", L"Back") != nullptr; }));
+  EXPECT_NE(Child(form_, L"Button", L"Associate video files with Corvalyn"), nullptr);
+  EXPECT_NE(Child(form_, L"Button", L"On the desktop"), nullptr);
+  // Another language renames every control.
+  test::ClickWindow(Child(form_, L"Button", L"Back"));
+  ASSERT_TRUE(test::WaitUntil([&] { return Child(form_, L"Static", L"Deutsch") != nullptr; }));
+  test::ClickWindow(Child(form_, L"Static", L"Deutsch"));
+  EXPECT_TRUE(test::WaitUntil([&] { return test::WindowText(form_) == L"Corvalyn-Setup"; }));
+  EXPECT_NE(Child(form_, L"Button", L"Installieren"), nullptr);
+}
+
+TEST_F(SetupWizard, EscapeAsksBeforeQuittingAndNoKeepsTheWindow) {
+  test::PressKey(VK_ESCAPE);
+  HWND q = Question();
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(test::WindowText(q), L"Corvalyn");
+  test::ClickWindow(Child(q, L"Button", L"No"));
+  ASSERT_TRUE(test::WaitUntil([&] { return test::ProcessWindows(p_->Id(), L"KQSetupQuestion").empty(); }));
+  EXPECT_TRUE(IsWindow(form_));
+  test::ClickWindow(Child(form_, L"Button", L"Cancel"));
+  q = Question();
+  ASSERT_NE(q, nullptr);
+  test::ClickWindow(Child(q, L"Button", L"Yes"));
+  ASSERT_TRUE(p_->WaitForExit(20000));
+  EXPECT_EQ(p_->ExitCode(), 7u);  // cancelled
+}
+
+}  // namespace
+}  // namespace kq::setup
