@@ -3,12 +3,13 @@
 #   cmake -DBIN=... -DSTAGE=... -DOUT=... -DSEVENZIP=7zz -P make_payload.cmake
 file(REMOVE_RECURSE "${STAGE}")
 file(MAKE_DIRECTORY "${STAGE}")
-foreach(f KQ.exe ZUVuverevu.dll Uninstall.exe libcrypto-3-x64.dll libssl-3-x64.dll cacert.pem)
+foreach(f KQ.exe ZUVuverevu.dll rollhook.dll KQAudioSource.dll Uninstall.exe libcrypto-3-x64.dll libssl-3-x64.dll
+    cacert.pem)
   file(COPY "${BIN}/${f}" DESTINATION "${STAGE}")
 endforeach()
 # Shipped without debug information: it only slows the start under Wine.
 if(STRIP)
-  foreach(f KQ.exe ZUVuverevu.dll Uninstall.exe)
+  foreach(f KQ.exe ZUVuverevu.dll rollhook.dll KQAudioSource.dll Uninstall.exe)
     execute_process(COMMAND "${STRIP}" --strip-debug "${STAGE}/${f}")
   endforeach()
 endif()
