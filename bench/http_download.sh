@@ -40,8 +40,8 @@ ca_win="Z:$(echo "$dir/ca.pem" | tr / '\\')"
 best_curl= best_ours= cpu_curl= cpu_ours=
 less() { awk "BEGIN{exit !($1 < $2)}"; }
 for _ in $(seq "$runs"); do
-  { read -r t cu cs; } < <( { TIMEFORMAT='%3U %3S'; time curl -s -o /dev/null --cacert "$dir/ca.pem" \
-      -w '%{time_total} ' "$url" ; } 2>&1 | tr '\n' ' ')
+  timed=$( { TIMEFORMAT='%3U %3S'; time curl -s -o /dev/null --cacert "$dir/ca.pem" -w '%{time_total}\n' "$url"; } 2>&1)
+  read -r t cu cs <<<"$(echo $timed)"
   if [ -z "$best_curl" ] || less "$t" "$best_curl"; then best_curl=$t; cpu_curl=$(awk "BEGIN{print $cu+$cs}"); fi
   out=$("${WINE_BIN:-/usr/lib/wine/wine64}" "$bin/HttpDownloadBench.exe" "$url" "$ca_win" 1 </dev/null)
   bytes=$(echo "$out" | sed -n 's/.*bytes=\([0-9]*\).*/\1/p')
