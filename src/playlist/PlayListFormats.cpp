@@ -436,9 +436,13 @@ int32_t TPlayList::ParseM3U(const std::wstring& text, const std::wstring& listFi
     }
   };
   UpdateBegin();
+  // Large lists: no log text is built unless the log is on, and the line
+  // before is trimmed only for the lines that add an entry.
+  const bool logging = LogEnabled();
+  std::wstring line;
   for (size_t i = 0; i < lines.size(); ++i) {
-    std::wstring line = TrimBlanks(lines[i]);
-    LogWrite(L"Item: " + line);
+    line = TrimBlanks(lines[i]);
+    if (logging) LogWrite(L"Item: " + line);
     if (line.empty() || line[0] == L'<' || line[0] == L'#' || line.find(L"\"http:") != std::wstring::npos ||
         line.find(L"'http:") != std::wstring::npos)
       continue;
