@@ -1,7 +1,7 @@
 // Time to download one body with our HTTP client, best of several runs; the
 // body is counted and dropped, as curl -o /dev/null does.
 //   HttpDownloadBench URL CA-BUNDLE [RUNS]
-// Prints "seconds=<best> bytes=<size>".
+// Prints "seconds=<best> bytes=<size> cpu=<CPU seconds of that run>".
 #include <windows.h>
 
 #include <cstdio>
@@ -25,10 +25,17 @@ int wmain(int argc, wchar_t** argv) {
   };
   LARGE_INTEGER freq;
   QueryPerformanceFrequency(&freq);
-  double best = 1e30;
+  double best = 1e30, bestCpu = 0;
+  auto cpu = [] {
+    FILETIME c, e, k, u;
+    GetProcessTimes(GetCurrentProcess(), &c, &e, &k, &u);
+    auto s = [](FILETIME f) { return (double(f.dwHighDateTime) * 4294967296.0 + f.dwLowDateTime) / 1e7; };
+    return s(k) + s(u);
+  };
   for (int i = 0; i < runs; ++i) {
     bytes = 0;
     LARGE_INTEGER t0, t1;
+    const double c0 = cpu();
     QueryPerformanceCounter(&t0);
     const kq::HttpResponse r = client.Get(argv[1]);
     QueryPerformanceCounter(&t1);
@@ -36,8 +43,13 @@ int wmain(int argc, wchar_t** argv) {
       std::fprintf(stderr, "download failed: status %d, %ls\n", r.status, r.message.c_str());
       return 1;
     }
-    best = std::min(best, static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart));
+    const double c1 = cpu();
+    const double t = static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart);
+    if (t < best) {
+      best = t;
+      bestCpu = c1 - c0;
+    }
   }
-  std::printf("seconds=%.4f bytes=%lld\n", best, static_cast<long long>(bytes));
+  std::printf("seconds=%.4f bytes=%lld cpu=%.4f\n", best, static_cast<long long>(bytes), bestCpu);
   return 0;
 }

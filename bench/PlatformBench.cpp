@@ -13,6 +13,8 @@
 #include "platform/TextFile.h"
 #include "BenchClock.h"
 
+#include "BenchTable.h"
+
 namespace {
 
 using namespace kq;
@@ -110,6 +112,10 @@ int main(int argc, char** argv) {
   Print("INI, 10,000 sections x 4 keys, UTF-16LE", iniBytes.size(), iniLoad, iniSave);
   Print("text, 50,000 lines, UTF-8 with BOM", txtBytes.size(), txtLoad, txtSave);
 
+  BenchRow("INI 10,000 sections load vs whole read", iniLoad.ours, iniLoad.plain, "ms", "-");
+  BenchRow("INI save vs whole write", iniSave.ours, iniSave.plain, "ms", "-");
+  BenchRow("text 50,000 lines load vs whole read", txtLoad.ours, txtLoad.plain, "ms", "-");
+  BenchRow("text save vs whole write", txtSave.ours, txtSave.plain, "ms", "-");
   for (const auto& p : {iniPath, iniOut, txtPath, txtOut}) DeleteFileW(p.c_str());
   RemoveDirectoryW(dir.c_str());
   const bool ok = iniLoad.ours >= 0 && iniSave.ours >= 0 && txtLoad.ours >= 0 && txtSave.ours >= 0;

@@ -1,9 +1,16 @@
 // Loading a generated 100,000-entry M3U into the playlist and saving it in
-// the own format, each against a plain line read of the same file.
+// the own format, each against a real line read of the same file (getline
+// into one buffer, nothing converted), in the same build: natively and in the
+// Windows build under Wine.
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "BenchTable.h"
 
 #include "core/FsPath.h"
 #include "platform/TextFile.h"
@@ -36,8 +43,14 @@ std::wstring ProgramPath(const std::filesystem::path& p) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace kq;
+  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+#ifdef _WIN32
+  const std::string build = "Windows build";
+#else
+  const std::string build = "native";
+#endif
   constexpr int kEntries = 100000;
   const auto tmp = std::filesystem::temp_directory_path() / "kq-playlist-bench";
   std::filesystem::create_directories(tmp);
@@ -52,24 +65,28 @@ int main() {
   if (!WriteFileBytes(HostPath(m3u), text)) return 1;
 
   size_t lines = 0;
-  const double plain = Best(5, [&] {
-    std::string bytes;
-    ReadFileBytes(HostPath(m3u), bytes);
-    lines = SplitLines(Utf8ToUtf16(std::string_view(bytes).substr(3))).size();
+  const double plain = Best(runs, [&] {
+    std::ifstream in(tmp / "big.m3u", std::ios::binary);
+    std::string line;
+    size_t n = 0;
+    while (std::getline(in, line)) ++n;
+    lines = n;
   });
   int32_t count = 0;
   TPlayList pl;
-  const double load = Best(5, [&] {
+  const double load = Best(runs, [&] {
     TPlayList p;
     p.AddFromM3U(m3u);
     count = p.Count();
   });
   pl.AddFromM3U(m3u);
-  const double save = Best(5, [&] { pl.SaveToKQP(kqp); });
-  std::printf("playlist: %zu lines, %d entries\n", lines, count);
-  std::printf("  plain line read      %8.1f ms\n", plain);
-  std::printf("  load M3U             %8.1f ms  (%.2fx)\n", load, load / plain);
-  std::printf("  save as .kqp         %8.1f ms  (%.2fx)\n", save, save / plain);
+  const double save = Best(runs, [&] { pl.SaveToKQP(kqp); });
+  std::printf("playlist (%s): %zu lines, %d entries, best of %d\n", build.c_str(), lines, count, runs);
+  BenchRow(("load 100,000-entry M3U vs line read, " + build).c_str(), load, plain, "ms", "ratio<=3");
+#ifdef _WIN32
+  BenchRow("load 100,000-entry M3U, Windows build", load, plain, "ms", "below 1000");
+#endif
+  BenchRow(("save it as .kqp vs line read, " + build).c_str(), save, plain, "ms", "-");
   std::filesystem::remove_all(tmp);
   return count == kEntries ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,8 @@
 #include "platform/Unicode.h"
 #include "playlist/PlayList.h"
 #include "playlist/PlaylistRefresh.h"
+
+#include "BenchTable.h"
 
 namespace {
 
@@ -52,9 +55,10 @@ std::wstring ProgramPath(const std::filesystem::path& p) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace kq;
   constexpr int kEntries = 10000;
+  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
   const auto tmp = std::filesystem::temp_directory_path() / "kq-refresh-bench";
   std::filesystem::create_directories(tmp);
   Host host;
@@ -69,7 +73,7 @@ int main() {
   double best = 1e300;
   {
     TPlaylistRefresh refresh(host);
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < runs; ++run) {
       for (int i = 0; i < pl.Count(); ++i) {
         pl.Entries.At(i)->Duration = 0;
         pl.Entries.At(i)->IsBroken = false;
@@ -83,8 +87,13 @@ int main() {
   }
   int broken = 0;
   for (int i = 0; i < pl.Count(); ++i) broken += pl.Entries.At(i)->IsBroken;
-  std::printf("refresh: %d entries (%d missing) in %.3f s: %.0f entries/s (best of 3)\n", kEntries, broken, best,
-              kEntries / best);
+  std::printf("refresh: %d entries (%d missing) in %.3f s: %.0f entries/s (best of %d)\n", kEntries, broken, best,
+              kEntries / best, runs);
+#ifdef _WIN32
+  BenchRow("refresh 10,000 entries, Windows build", best * 1000, 0, "ms", "-");
+#else
+  BenchRow("refresh 10,000 entries, native", best * 1000, 0, "ms", "-");
+#endif
   std::filesystem::remove_all(tmp);
   return broken == kEntries / 10 ? 0 : 1;
 }

@@ -12,11 +12,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/XMLTree.h"
 #include "platform/TextFile.h"
+
+#include "BenchTable.h"
 
 namespace {
 
@@ -66,7 +69,7 @@ double BestMs(int runs, F&& f) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   // Freed memory stays with the process: handing it back and faulting it in
   // again each run costs more than either parser on this machine, and would
   // fall on whichever of them runs after the other.
@@ -75,7 +78,7 @@ int main() {
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
 #endif
   const std::string doc = MakeDocument();
-  constexpr int kRuns = 60;
+  const int kRuns = argc > 1 ? std::max(1, atoi(argv[1])) : 60;
   size_t sink = 0;
 
   kq::TXMLTree ours;
@@ -135,5 +138,10 @@ int main() {
   std::printf("(%zu-byte wide characters; pugixml is timed by the native build)\n", sizeof(wchar_t));
 #endif
   std::printf("of which UTF-8 to UTF-16 %.2f ms, UTF-16 to UTF-8 %.2f ms\n", decodeOnly, encodeOnly);
+#ifdef KQ_XMLBENCH_PUGIXML
+  BenchRow("XML prefs parse+write vs pugixml, native", ourParse + ourWrite, pugiParse + pugiWrite, "ms", "-");
+#else
+  BenchRow("XML prefs parse+write, Windows build", ourParse + ourWrite, 0, "ms", "-");
+#endif
   return sink == 0 ? 1 : 0;
 }

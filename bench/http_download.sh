@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Downloads a 50 MB body over HTTPS from the local test server with our client
-# (under Wine) and with Debian's curl, and prints the time ratio (ours / curl).
+# Downloads a 50 MB body over HTTPS from 127.0.0.1 with our client (under
+# Wine) and with Debian's curl, best of RUNS each, alternately. The server is
+# `openssl s_server -HTTP` sending a prepared response file, so the clients
+# are what is measured; each client's CPU time is reported too.
 # Needs the Wine session of ./kq bench and the Windows build.
 #   bench/http_download.sh BUILD_WIN_DIR [RUNS]
 set -euo pipefail
@@ -9,30 +11,45 @@ bin=$1/bin
 runs=${2:-5}
 size=$((50 * 1024 * 1024))
 dir=$(mktemp -d /tmp/kq-bench-server.XXXXXX)
-cleanup() { python3 "$here/../tests/support/testserver.py" stop --dir "$dir"; rm -rf "$dir"; }
+server=
+cleanup() {
+  [ -n "$server" ] && kill "$server" 2>/dev/null
+  python3 "$here/../tests/support/testserver.py" stop --dir "$dir" >/dev/null 2>&1 || true
+  rm -rf "$dir"
+}
 trap cleanup EXIT
+# The test server only makes the test CA and a certificate for 127.0.0.1.
 python3 "$here/../tests/support/testserver.py" start --dir "$dir" --watch-pid $$ >/dev/null
-port=$(sed -n 's/^https=//p' "$dir/info.txt")
-url="https://127.0.0.1:$port/bytes/$size"
+python3 "$here/../tests/support/testserver.py" stop --dir "$dir" >/dev/null
+mkdir "$dir/www"
+{
+  printf 'HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: %d\r\nConnection: close\r\n\r\n' "$size"
+  head -c "$size" /dev/urandom
+} >"$dir/www/body"
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+(cd "$dir/www" && exec openssl s_server -quiet -HTTP -accept "127.0.0.1:$port" \
+  -cert "$dir/server.pem" -key "$dir/server.key" </dev/null >/dev/null 2>&1) &
+server=$!
+for _ in $(seq 100); do
+  curl -s -o /dev/null --cacert "$dir/ca.pem" "https://127.0.0.1:$port/body" && break
+  sleep 0.1
+done
+url="https://127.0.0.1:$port/body"
 
-# Alternate the two so that a busy machine weighs on both alike; best of each.
 ca_win="Z:$(echo "$dir/ca.pem" | tr / '\\')"
-best_curl= best_ours=
+best_curl= best_ours= cpu_curl= cpu_ours=
 less() { awk "BEGIN{exit !($1 < $2)}"; }
 for _ in $(seq "$runs"); do
-  t=$(curl -s -o /dev/null --cacert "$dir/ca.pem" -w '%{time_total}' "$url")
-  if [ -z "$best_curl" ] || less "$t" "$best_curl"; then best_curl=$t; fi
+  timed=$( { TIMEFORMAT='%3U %3S'; time curl -s -o /dev/null --cacert "$dir/ca.pem" -w '%{time_total}\n' "$url"; } 2>&1)
+  read -r t cu cs <<<"$(echo $timed)"
+  if [ -z "$best_curl" ] || less "$t" "$best_curl"; then best_curl=$t; cpu_curl=$(awk "BEGIN{print $cu+$cs}"); fi
   out=$("${WINE_BIN:-/usr/lib/wine/wine64}" "$bin/HttpDownloadBench.exe" "$url" "$ca_win" 1 </dev/null)
   bytes=$(echo "$out" | sed -n 's/.*bytes=\([0-9]*\).*/\1/p')
   [ "$bytes" = "$size" ] || { echo "HttpDownloadBench: got '$out', expected $size bytes" >&2; exit 1; }
   t=$(echo "$out" | sed -n 's/^seconds=\([0-9.]*\).*/\1/p')
-  if [ -z "$best_ours" ] || less "$t" "$best_ours"; then best_ours=$t; fi
+  c=$(echo "$out" | sed -n 's/.*cpu=\([0-9.]*\).*/\1/p')
+  if [ -z "$best_ours" ] || less "$t" "$best_ours"; then best_ours=$t; cpu_ours=$c; fi
 done
-ours=$best_ours
 
-awk -v ours="$ours" -v curl="$best_curl" -v mb=50 'BEGIN {
-  printf "HTTPS download of 50 MB from 127.0.0.1, best of runs:\n"
-  printf "  KQ client (Wine): %.3f s (%.1f MB/s)\n", ours, mb / ours
-  printf "  curl (Linux):     %.3f s (%.1f MB/s)\n", curl, mb / curl
-  printf "  ratio KQ/curl:    %.2f\n", ours / curl
-}'
+printf '@row\tHTTPS 50 MB download vs curl (s)\t%s\t%s\ts\t-\n' "$best_ours" "$best_curl"
+printf '@row\tHTTPS client CPU vs curl (s)\t%s\t%s\ts\t-\n' "$cpu_ours" "$cpu_curl"

@@ -71,6 +71,22 @@ function(kq_program name)
   endif()
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PRIVATE ${A_LIBS} kq_win32 kq_warnings)
+  kq_split_debug_info(${name})
+endfunction()
+
+# kq_split_debug_info(TARGET)
+# The program as shipped and run carries no debug information (Wine reads all
+# of it at every start); it is kept beside it in TARGET.debug, which debuggers
+# find through the program's debug link.
+function(kq_split_debug_info target)
+  if(NOT KQ_WINDOWS OR NOT CMAKE_OBJCOPY)
+    return()
+  endif()
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_OBJCOPY}" --only-keep-debug "$<TARGET_FILE:${target}>" "$<TARGET_FILE:${target}>.debug"
+    COMMAND "${CMAKE_OBJCOPY}" --strip-debug "--add-gnu-debuglink=$<TARGET_FILE:${target}>.debug"
+            "$<TARGET_FILE:${target}>"
+    VERBATIM)
 endfunction()
 
 # kq_fuzzer(NAME SOURCES ... [LIBS ...])

@@ -33,7 +33,6 @@
 #include "core/XMLPrefs.h"
 #include "platform/TextCase.h"
 #include "platform/net/HttpClient.h"
-#include "platform/net/OpenSsl.h"
 #include "playlist/PlayList.h"
 #include "playlist/Shuffle.h"
 #include "playback/SoundGlobal.h"
@@ -55,8 +54,6 @@ void Log(const std::wstring& text) { LogWrite(text); }
 
 // A step whose subsystem is not part of the program yet.
 void Skipped(const wchar_t* what) { LogWrite(std::wstring(L"  (skipped: no ") + what + L")"); }
-
-std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 }  // namespace
 
@@ -161,9 +158,9 @@ void TCore::CreateAppProxyWnd() {
 
 void TCore::PostCreate() {
   Log(L"+TCore.PostCreate");
+  // The libraries load at the first secure connection, from this folder (the
+  // program's): most starts make none, and Wine maps them slowly.
   Log(L" TCore.PostCreate: Load OpenSSL libraries");
-  const auto& ssl = LoadOpenSsl(FPlayerPath);
-  if (!ssl.ok) Log(L"  ... FAILED: " + Widen(ssl.FailedList()));
 
   Log(L" TCore.PostCreate: LoadPrefs");
   LoadPrefs();

@@ -26,9 +26,9 @@ constexpr int32_t kMaxListDownloads = 16;
 const wchar_t* BoolText(bool b) { return b ? L"True" : L"False"; }
 
 // Characters from the 1-based position `from`, like the system's Copy.
-std::wstring Copy(const std::wstring& s, size_t from, size_t count = std::wstring::npos) {
+std::wstring Copy(std::wstring_view s, size_t from, size_t count = std::wstring::npos) {
   if (from < 1 || from > s.size()) return {};
-  return s.substr(from - 1, count);
+  return std::wstring(s.substr(from - 1, count));
 }
 
 bool StartsWithNoCase(std::wstring_view s, std::wstring_view prefix) {
@@ -249,9 +249,11 @@ int32_t TPlayList::ParseKQP(const std::wstring& text, const std::wstring& listFi
     unsorted = -1;
   };
   UpdateBegin();
-  for (const std::wstring& line : SplitLines(text)) {
-    if (line.empty()) continue;
-    if (line[0] != L'>') {
+  // Lines are looked at in place: only a path line is copied.
+  for (const std::wstring_view lineView : SplitLineViews(text)) {
+    if (lineView.empty()) continue;
+    if (lineView[0] != L'>') {
+      const std::wstring line(lineView);
       sortBookmarks();
       std::wstring path = line;
       if (line.size() >= 2 && line[0] == L'.' && line[1] == L'.') {
@@ -282,6 +284,7 @@ int32_t TPlayList::ParseKQP(const std::wstring& text, const std::wstring& listFi
       firstPath = false;
       continue;
     }
+    const std::wstring_view line = lineView;
     if (current < 0 || current >= Count() || line.size() < 2) continue;
     TPlayEntry* e = Entries.At(current);
     const std::wstring rest = Copy(line, 4);
@@ -408,7 +411,7 @@ int32_t TPlayList::AddFromM3U(const std::wstring& fileName, bool fromPlaylist, c
 
 int32_t TPlayList::ParseM3U(const std::wstring& text, const std::wstring& listFile, bool fromUrl,
                             const std::wstring& possibleTitle) {
-  const std::vector<std::wstring> lines = SplitLines(text);
+  const std::vector<std::wstring_view> lines = SplitLineViews(text);
   if (lines.empty()) {
     LogWrite(L" List is empty");
     return -1;
@@ -436,9 +439,13 @@ int32_t TPlayList::ParseM3U(const std::wstring& text, const std::wstring& listFi
     }
   };
   UpdateBegin();
+  // Large lists: no log text is built unless the log is on, and the line
+  // before is trimmed only for the lines that add an entry.
+  const bool logging = LogEnabled();
+  std::wstring line;
   for (size_t i = 0; i < lines.size(); ++i) {
-    std::wstring line = TrimBlanks(lines[i]);
-    LogWrite(L"Item: " + line);
+    line = TrimBlanks(lines[i]);
+    if (logging) LogWrite(L"Item: " + line);
     if (line.empty() || line[0] == L'<' || line[0] == L'#' || line.find(L"\"http:") != std::wstring::npos ||
         line.find(L"'http:") != std::wstring::npos)
       continue;

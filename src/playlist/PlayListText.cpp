@@ -276,20 +276,25 @@ bool Decode(std::string_view bytes, int32_t langId, std::wstring& text) {
 
 }  // namespace
 
-std::vector<std::wstring> SplitLines(std::wstring_view text) {
-  std::vector<std::wstring> lines;
+std::vector<std::wstring_view> SplitLineViews(std::wstring_view text) {
+  std::vector<std::wstring_view> lines;
   size_t i = 0;
   while (i < text.size()) {
     size_t e = text.find_first_of(L"\r\n", i);
     if (e == std::wstring_view::npos) {
-      lines.emplace_back(text.substr(i));
+      lines.push_back(text.substr(i));
       break;
     }
-    lines.emplace_back(text.substr(i, e - i));
+    lines.push_back(text.substr(i, e - i));
     i = e + 1;
     if (text[e] == L'\r' && i < text.size() && text[i] == L'\n') ++i;
   }
   return lines;
+}
+
+std::vector<std::wstring> SplitLines(std::wstring_view text) {
+  const std::vector<std::wstring_view> views = SplitLineViews(text);
+  return std::vector<std::wstring>(views.begin(), views.end());
 }
 
 int NaturalCompare(std::wstring_view x0, std::wstring_view y0) {

@@ -38,6 +38,8 @@ int64_t StrToPos(std::wstring_view str);
 bool DecodePlaylistBytes(std::string_view bytes, int32_t langId, std::wstring& text);
 // The lines of a text (CR LF, LF or CR).
 std::vector<std::wstring> SplitLines(std::wstring_view text);
+// The same lines as views into `text`, which must outlive them.
+std::vector<std::wstring_view> SplitLineViews(std::wstring_view text);
 
 // -1, 0, 1: digit runs compare by value, the rest without regard to case.
 int NaturalCompare(std::wstring_view x, std::wstring_view y);

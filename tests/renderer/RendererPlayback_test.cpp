@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <wincodec.h>
 #include <dshow.h>
+#include <tlhelp32.h>
 #include <wrl/client.h>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,17 @@ int g_eventMessages = 0;
 LRESULT CALLBACK EventWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == kRendererEventMessage) ++g_eventMessages;
   return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+int ThreadsOfThisProcess() {
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  THREADENTRY32 te{};
+  te.dwSize = sizeof(te);
+  int n = 0;
+  for (BOOL ok = Thread32First(snap, &te); ok; ok = Thread32Next(snap, &te))
+    n += te.th32OwnerProcessID == GetCurrentProcessId();
+  CloseHandle(snap);
+  return n;
 }
 
 struct Pixel {
@@ -196,6 +208,25 @@ TEST_F(RendererPlayback, VideoPlaysSeeksPausesAndAnnouncesItsEnd) {
   EXPECT_EQ(lib_->System_CleanUp(), S_OK);
   EXPECT_EQ(State(), kStateStopped);
   EXPECT_EQ(VideoWindow() && IsWindowVisible(VideoWindow()), false);
+}
+
+// Whatever a play starts ends with its clean-up: a filter of the graph kept
+// alive keeps the audio renderer (and our clock) running with their threads,
+// one set more after each play.
+TEST_F(RendererPlayback, CleanUpLeavesNoThreadOfThePlayRunning) {
+  auto playAndCleanUp = [&] {
+    Open(kMedia + L"clip.mp4");
+    ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Position() > 100; }, 5000));
+    ASSERT_EQ(lib_->System_CleanUp(), S_OK);
+    ASSERT_EQ(lib_->System_Setup(main_, panel_, nullptr, 0, 0), S_OK);
+  };
+  playAndCleanUp();  // the platform's own threads start with the first play
+  Pump(300);
+  const int after1 = ThreadsOfThisProcess();
+  for (int i = 0; i < 3; ++i) playAndCleanUp();
+  Pump(300);
+  EXPECT_LE(ThreadsOfThisProcess(), after1 + 1) << "threads of earlier plays still run";
 }
 
 TEST_F(RendererPlayback, ScreenshotsHoldThePicture) {

@@ -24,6 +24,15 @@ constexpr int64_t kUnitsPerMs = 10000;  // REFERENCE_TIME is in 100 ns
 constexpr double kMinRate = 0.1, kMaxRate = 16.0;
 constexpr DWORD kStepWaitMs = 2000;
 
+// Takes over a reference the caller owns. MinGW's ComPtr::Attach adds one of
+// its own (the Windows SDK's does not), which kept every filter it touched,
+// and with them the audio renderer's threads, alive after release.
+template <class T, class U>
+void Adopt(ComPtr<T>& holder, U* owned) {
+  holder.Reset();
+  *holder.GetAddressOf() = owned;
+}
+
 void FreeMediaType(AM_MEDIA_TYPE& mt) {
   if (mt.cbFormat) CoTaskMemFree(mt.pbFormat);
   if (mt.pUnk) mt.pUnk->Release();
@@ -136,7 +145,7 @@ HRESULT PlaybackGraph::Build(const std::wstring& file, HWND owner, Video video) 
 
 void PlaybackGraph::UseRateClock() {
   ComPtr<IMediaFilter> timing;
-  clock_.Attach(RateClock::Create());
+  Adopt(clock_, RateClock::Create());
   if (FAILED(graph_.As(&timing)) || FAILED(timing->SetSyncSource(clock_.Get()))) clock_.Reset();
 }
 
@@ -179,9 +188,9 @@ void PlaybackGraph::AddOurVideoFilters() {
 void PlaybackGraph::RouteVideoThroughGrabber() {
   if (!grabberFilter_) return;
   ComPtr<IPin> grabberIn, grabberOut, rendererIn, upstream;
-  grabberIn.Attach(FirstPin(grabberFilter_.Get(), PINDIR_INPUT));
-  grabberOut.Attach(FirstPin(grabberFilter_.Get(), PINDIR_OUTPUT));
-  rendererIn.Attach(FirstPin(renderer_.Get(), PINDIR_INPUT));
+  Adopt(grabberIn, FirstPin(grabberFilter_.Get(), PINDIR_INPUT));
+  Adopt(grabberOut, FirstPin(grabberFilter_.Get(), PINDIR_OUTPUT));
+  Adopt(rendererIn, FirstPin(renderer_.Get(), PINDIR_INPUT));
   if (grabberIn && rendererIn && !PinConnected(grabberFilter_.Get(), PINDIR_INPUT) &&
       SUCCEEDED(rendererIn->ConnectedTo(&upstream))) {
     graph_->Disconnect(upstream.Get());
@@ -333,17 +342,17 @@ HRESULT PlaybackGraph::SetRate(double rate) {
 
 void PlaybackGraph::InsertTempo(AudioPath& path) {
   ComPtr<IPin> in, upstream, tempoIn, tempoOut;
-  in.Attach(FirstPin(path.renderer.Get(), PINDIR_INPUT));
+  Adopt(in, FirstPin(path.renderer.Get(), PINDIR_INPUT));
   AM_MEDIA_TYPE mt{};
   if (!in || FAILED(in->ConnectedTo(&upstream)) || FAILED(in->ConnectionMediaType(&mt))) return;
   ComPtr<IBaseFilter> tempo;
   if (TempoAccepts(mt)) {
-    tempo.Attach(CreateTempoFilter());
+    Adopt(tempo, CreateTempoFilter());
     if (FAILED(graph_->AddFilter(tempo.Get(), L"KQ Tempo"))) tempo.Reset();
   }
   if (tempo) {
-    tempoIn.Attach(FirstPin(tempo.Get(), PINDIR_INPUT));
-    tempoOut.Attach(FirstPin(tempo.Get(), PINDIR_OUTPUT));
+    Adopt(tempoIn, FirstPin(tempo.Get(), PINDIR_INPUT));
+    Adopt(tempoOut, FirstPin(tempo.Get(), PINDIR_OUTPUT));
     graph_->Disconnect(upstream.Get());
     graph_->Disconnect(in.Get());
     if (SUCCEEDED(graph_->ConnectDirect(upstream.Get(), tempoIn.Get(), &mt)) &&
@@ -397,7 +406,7 @@ void PlaybackGraph::FindAudioPaths() {
     if (FAILED(filter.As(&path.audio))) continue;
     path.renderer = filter;
     ComPtr<IPin> in, upstream;
-    in.Attach(FirstPin(filter.Get(), PINDIR_INPUT));
+    Adopt(in, FirstPin(filter.Get(), PINDIR_INPUT));
     PIN_INFO info{};
     if (in && SUCCEEDED(in->ConnectedTo(&upstream)) && SUCCEEDED(upstream->QueryPinInfo(&info))) {
       path.name = info.achName;
@@ -449,7 +458,7 @@ HRESULT PlaybackGraph::AddAudioFile(const std::wstring& file) {
   HRESULT hr = graph_->AddSourceFilter(file.c_str(), file.c_str(), &source);
   if (SUCCEEDED(hr)) {
     ComPtr<IPin> out;
-    out.Attach(FirstPin(source.Get(), PINDIR_OUTPUT));
+    Adopt(out, FirstPin(source.Get(), PINDIR_OUTPUT));
     hr = out ? graph_->Render(out.Get()) : VFW_E_CANNOT_RENDER;
   }
   std::vector<AudioPath> added;
