@@ -92,7 +92,10 @@ TEST(PlayListServices, PlayedClipEntersHistoryAndRecentFiles) {
   EXPECT_NE(first.find("fpatch=" + Narrow(clip) + "\r\n"), std::string::npos) << first;
   EXPECT_NE(first.find("Count=1\r\n"), std::string::npos) << first;
   EXPECT_NE(first.find("prosm=10\r\n"), std::string::npos) << first;
-  const std::string detail = ReadBytes(s.Folder().File(L"HistoryDet.ini"));
+  // The detail file is written just after the record.
+  const std::wstring details = s.Folder().File(L"HistoryDet.ini");
+  WaitFor([&] { return ReadBytes(details).find("prosm1=") != std::string::npos; }, 10000);
+  const std::string detail = ReadBytes(details);
   EXPECT_NE(detail.find("EndPlay1="), std::string::npos) << detail;
   EXPECT_NE(detail.find("prosm1=10\r\n"), std::string::npos) << detail;
 

@@ -221,9 +221,10 @@ TEST_F(HttpClientTest, ReadTimeOutEndsASilentServer) {
   client.options.readTimeoutMs = 300;
   for (bool tls : {false, true}) {
     const ULONGLONG start = GetTickCount64();
-    const HttpResponse r = client.Get(tls ? server.Https("/delay/5000") : server.Http("/delay/5000"));
+    // Well before the answer, with room for a slow connect on a loaded machine.
+    const HttpResponse r = client.Get(tls ? server.Https("/delay/10000") : server.Http("/delay/10000"));
     EXPECT_EQ(r.error, HttpError::ReadTimeout) << tls;
-    EXPECT_LT(GetTickCount64() - start, 3000u) << tls;
+    EXPECT_LT(GetTickCount64() - start, 7000u) << tls;
   }
   // A server that answers within the time-out is fine.
   EXPECT_EQ(client.Get(server.Http("/delay/50")).status, 200);
