@@ -8,10 +8,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <thread>
 
+#include "commands/CommandIds.h"
 #include "installer/Container.h"
 #include "installer/InstallRegistry_win.h"
 #include "installer/ReportSender_win.h"
@@ -23,6 +25,7 @@
 #include "platform/Resource.h"
 #include "platform/TextFile.h"
 #include "platform/Unicode.h"
+#include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
 #include "support/TestServer.h"
@@ -257,7 +260,7 @@ bool ValidHash(const std::string& h) {
   return h.substr(10) == Utf16ToUtf8(Md5Hex(t + kRequestSalt, false));
 }
 
-TEST_F(SilentSetup, InstallsRegistersReportsAndTheProgramStarts) {
+TEST_F(SilentSetup, InstallsRegistersReportsAndTheInstalledProgramPlays) {
   // The user's earlier choice for .avi must survive as a backup.
   {
     RegistryKey k;
@@ -329,21 +332,36 @@ TEST_F(SilentSetup, InstallsRegistersReportsAndTheProgramStarts) {
   EXPECT_NE(log.find("------------ KQ Installer LOG File --------------"), std::string::npos);
   EXPECT_NE(log.find("Программа завершена."), std::string::npos);
 
-  // The installed player starts from there.
-  test::TestProcess kq(installDir_ + L"KQ.exe", L"", installDir_);
-  bool window = false;
-  std::pair<DWORD, bool*> probe(kq.Id(), &window);
-  for (int i = 0; i < 200 && !window && kq.Running(); ++i) {
-    EnumWindows(
-        [](HWND h, LPARAM p) {
-          auto* pair = reinterpret_cast<std::pair<DWORD, bool*>*>(p);
-          if (test::WindowProcess(h) == pair->first && IsWindowVisible(h)) *pair->second = true;
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&probe));
+  // The installed player starts from there and plays a clip: a second of a
+  // 440 Hz tone, written here.
+  const std::wstring tone = tmp_.Path() + L"tone.wav";
+  {
+    constexpr uint32_t rate = 22050, samples = rate;
+    std::string wav = "RIFF";
+    auto u32 = [&wav](uint32_t v) { for (int i = 0; i < 4; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xFF); };
+    auto u16 = [&wav](uint16_t v) { wav += static_cast<char>(v & 0xFF); wav += static_cast<char>(v >> 8); };
+    u32(36 + samples * 2);
+    wav += "WAVEfmt ";
+    u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
+    wav += "data";
+    u32(samples * 2);
+    for (uint32_t i = 0; i < samples; ++i)
+      u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(2 * 3.14159265358979 * 440 * i / rate))));
+    ASSERT_TRUE(WriteFileBytes(tone, wav));
+  }
+  test::TestProcess kq(installDir_ + L"KQ.exe", L"\"" + tone + L"\"", installDir_);
+  const HWND main = test::WaitForMainWindow(kq, 60000);
+  ASSERT_NE(main, nullptr) << "the installed player shows no window";
+  std::wstring caption;
+  for (int i = 0; i < 300 && caption != L"tone.wav - Corvalyn"; ++i) {
+    wchar_t text[256] = {};
+    GetWindowTextW(main, text, 256);
+    caption = text;
     Sleep(100);
   }
-  EXPECT_TRUE(window);
+  EXPECT_EQ(caption, L"tone.wav - Corvalyn") << "the installed player did not play the clip";
+  PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
+  EXPECT_TRUE(kq.WaitForExit(20000));
 }
 
 TEST_F(SilentSetup, SecondRunWithTheSameVersionIsAReinstall) {
