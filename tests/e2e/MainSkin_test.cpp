@@ -1,0 +1,105 @@
+// The real player in its built-in skin: the skin's colours on screen in the
+// caption and the control panel, the skinned play button clicked with real
+// input starting a clip, and a real drag on the seek bar seeking.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/PlayerSession.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
+constexpr COLORREF kGround = RGB(0x1A, 0x1D, 0x23), kRim = RGB(0x34, 0x3A, 0x46), kAccent = RGB(0x3D, 0x8B, 0xFD);
+
+class MainSkin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnableTestHooks();
+    session_ = std::make_unique<Session>(+[](CXMLPrefs& p) {
+      p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+      p.WriteBool(L"FrontEnd.Mute", true);
+    });
+    session_->WritePlayList(kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n");
+    main_ = session_->Start();
+    ASSERT_NE(main_, nullptr);
+    ASSERT_TRUE(session_->WaitForLog(L"=== Application is responsible"));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }));
+    ASSERT_TRUE(BringToFront(main_));
+    ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.seeker").Handle != nullptr; }));
+  }
+  void TearDown() override {
+    if (session_ && main_) {
+      EXPECT_TRUE(session_->Exit());
+    }
+  }
+  ControlInfo Find(const std::wstring& name) {
+    const FormState s = DescribeForm(main_);
+    const ControlInfo* c = s.Find(name);
+    return c ? *c : ControlInfo{};
+  }
+  static POINT At(HWND hwnd, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(hwnd, &p);
+    return p;
+  }
+
+  std::unique_ptr<Session> session_;
+  HWND main_ = nullptr;
+};
+
+TEST_F(MainSkin, BuiltInSkinShowsInTheCaptionControlPanelAndBorder) {
+  const HWND caption = Find(L"KQCaption").Handle, panel = Find(L"pnControl").Handle;
+  ASSERT_NE(caption, nullptr);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(session_->Log().find(L"SkinName: <KQRurez>") != std::wstring::npos);
+  // The panels take the parts' heights.
+  EXPECT_EQ(Find(L"KQCaption").Bounds.bottom - Find(L"KQCaption").Bounds.top, 27);
+  EXPECT_EQ(Find(L"pnControl").Bounds.bottom - Find(L"pnControl").Bounds.top, 72);
+  const POINT captionGap = At(caption, 24, 12), panelGap = At(panel, 200, 35);
+  const RECT wr = WindowRect(main_);
+  const POINT rim{wr.left + 1, wr.top + 200};
+  EXPECT_TRUE(WaitUntil([&] {
+    return ScreenPixel(captionGap) == kGround && ScreenPixel(panelGap) == kGround && ScreenPixel(rim) == kRim;
+  })) << std::hex << ScreenPixel(captionGap) << " " << ScreenPixel(panelGap) << " " << ScreenPixel(rim);
+  const POINT play = At(Find(L"skin.App.SuperPlay").Handle, 8, 16);
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(play) == kAccent; })) << std::hex << ScreenPixel(play);
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-skinned.png"));
+}
+
+TEST_F(MainSkin, ClickOnPlayStartsTheClipAndADragOnTheSeekBarSeeks) {
+  const HWND play = Find(L"skin.App.SuperPlay").Handle;
+  ASSERT_NE(play, nullptr);
+  MoveMouse(Center(play));
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.App.SuperPlay").Has(L"hovered"); }));
+  Click(Center(play));
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile")) << "the click did not open the clip";
+  EXPECT_TRUE(session_->WaitForCaption(L"long-a.mkv - Corvalyn")) << Narrow(Caption(main_));
+  // The caption part's title follows the window's caption.
+  EXPECT_TRUE(WaitUntil(
+      [&] { return Find(L"skin.text.{TITLE}").Line.find(L"text=long-a.mkv - Corvalyn") != std::wstring::npos; }))
+      << Narrow(Find(L"skin.text.{TITLE}").Line);
+  // The bar learns the clip's length (30 s) and runs with it.
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.seeker").Number(L"max") >= 29000; }, 10000))
+      << Narrow(Find(L"skin.seeker").Line);
+  ASSERT_LT(Find(L"skin.seeker").Number(L"pos"), 8000);
+
+  const ControlInfo seeker = Find(L"skin.seeker");
+  const int w = seeker.Bounds.right - seeker.Bounds.left;
+  ASSERT_GT(w, 100);
+  const long long dur = Find(L"skin.seeker").Number(L"max");
+  Drag(At(seeker.Handle, 60, 12), At(seeker.Handle, w * 2 / 3, 12));
+  const long long want = (w * 2 / 3 - 12) * dur / (w - 24);
+  EXPECT_TRUE(WaitUntil([&] {
+    const long long pos = Find(L"skin.seeker").Number(L"pos");
+    return pos >= want - 300 && pos < want + 4000;
+  }, 10000)) << Narrow(Find(L"skin.seeker").Line) << " want " << want;
+  SaveWindowPng(main_, BuildFolder() + L"kq-skinned-playing.png");
+}
+
+}  // namespace
+}  // namespace kq::test
