@@ -98,6 +98,16 @@ TEST_F(MainSkin, ClickOnPlayStartsTheClipAndADragOnTheSeekBarSeeks) {
     const long long pos = Find(L"skin.seeker").Number(L"pos");
     return pos >= want - 300 && pos < want + 4000;
   }, 10000)) << Narrow(Find(L"skin.seeker").Line) << " want " << want;
+  // The position text follows the player.
+  auto posText = [&] {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L"{POS}") != std::wstring::npos) return c.Line;
+    return std::wstring();
+  };
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::wstring line = posText();
+    return line.find(L"text= 0:00:2") != std::wstring::npos || line.find(L"text= 0:00:1") != std::wstring::npos;
+  })) << Narrow(posText());
   SaveWindowPng(main_, BuildFolder() + L"kq-skinned-playing.png");
 }
 
