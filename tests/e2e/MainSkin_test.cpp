@@ -111,5 +111,53 @@ TEST_F(MainSkin, ClickOnPlayStartsTheClipAndADragOnTheSeekBarSeeks) {
   SaveWindowPng(main_, BuildFolder() + L"kq-skinned-playing.png");
 }
 
+// "FrontEnd.Skin" names a pack in "Skins": the shipped audio skin loads;
+// a damaged pack, a missing one and a name leaving the folder fall back to
+// the built-in skin.
+TEST(MainSkinPacks, NamedPackLoadsAndUnusableOnesFallBackToTheBuiltInSkin) {
+  EnableTestHooks();
+  static std::wstring name;
+  const struct {
+    const wchar_t* skin;
+    const wchar_t* logLine;  // what the loader says about it
+    const wchar_t* skinName;
+    COLORREF playFace;
+  } cases[] = {
+      {L"Rurez Audio.kqs", nullptr, L"SkinName: Rurez Audio.kqs", RGB(0x1F, 0xB8, 0xA6)},
+      {L"Broken.kqs", L"Failed on loading skin, using DEFNEWSKIN", L"SkinName: <KQRurez>", kAccent},
+      {L"Missing.kqs", L"Skin NOT exists", L"SkinName: <KQRurez>", kAccent},
+      {L"..\\KQ.exe", nullptr, L"SkinName: <KQRurez>", kAccent},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.skin));
+    name = c.skin;
+    Session s(+[](CXMLPrefs& p) { p.WriteString(L"FrontEnd.Skin", name); });
+    CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW((BuildFolder() + L"Skins\\Rurez Audio.kqs").c_str(),
+                          s.Folder().File(L"Skins\\Rurez Audio.kqs").c_str(), FALSE));
+    s.Folder().WriteFile(L"Skins\\Broken.kqs", std::string("PK\x03\x04 damaged", 12));
+    const HWND main = s.Start();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+    const std::wstring log = s.Log();
+    EXPECT_NE(log.find(c.skinName), std::wstring::npos);
+    if (c.logLine) {
+      EXPECT_NE(log.find(c.logLine), std::wstring::npos) << Narrow(c.logLine);
+    }
+    ASSERT_TRUE(BringToFront(main));
+    HWND play = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+      const FormState f = DescribeForm(main);
+      const ControlInfo* b = f.Find(L"skin.App.SuperPlay");
+      return (play = b ? b->Handle : nullptr) != nullptr;
+    }));
+    POINT at{8, 16};
+    ClientToScreen(play, &at);
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(at) == c.playFace; })) << std::hex << ScreenPixel(at);
+    if (c.playFace != kAccent) SaveWindowPng(main, BuildFolder() + L"kq-skinned-audio.png");
+    EXPECT_TRUE(s.Exit());
+  }
+}
+
 }  // namespace
 }  // namespace kq::test
