@@ -154,6 +154,12 @@ TEST(MainSkinPacks, NamedPackLoadsAndUnusableOnesFallBackToTheBuiltInSkin) {
     POINT at{8, 16};
     ClientToScreen(play, &at);
     EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(at) == c.playFace; })) << std::hex << ScreenPixel(at);
+    // The caption is dressed too.
+    const FormState f = DescribeForm(main);
+    ASSERT_NE(f.Find(L"KQCaption"), nullptr);
+    POINT gap{24, 12};
+    ClientToScreen(f.Find(L"KQCaption")->Handle, &gap);
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(gap) == kGround; })) << std::hex << ScreenPixel(gap);
     if (c.playFace != kAccent) SaveWindowPng(main, BuildFolder() + L"kq-skinned-audio.png");
     EXPECT_TRUE(s.Exit());
   }
