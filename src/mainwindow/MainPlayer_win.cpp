@@ -36,7 +36,9 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   RendererWindow VideoPanelHandle() override {
     return o_.form_.pnVideo ? o_.form_.pnVideo->Handle() : TWindowVideoHost::VideoPanelHandle();
   }
-  int32_t VideoPanelWidth() override { return o_.form_.pnVideo ? o_.form_.pnVideo->ClientRect().Width() : TWindowVideoHost::VideoPanelWidth(); }
+  int32_t VideoPanelWidth() override {
+    return o_.form_.pnVideo ? o_.form_.pnVideo->ClientRect().Width() : TWindowVideoHost::VideoPanelWidth();
+  }
   std::wstring LoadedFileName() override { return o_.player_ ? o_.player_->LoadedFileName : std::wstring(); }
   bool PlayerBusy() override { return PlayFileBusy; }
   int64_t PlayerDuration() override { return o_.player_ ? o_.player_->GetDuration() : 0; }
