@@ -74,6 +74,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (!AppTerminated) {
     frMain = new TfrMain();
     Core->MainWindow = frMain;
+    CoreHooks.loadSkin = [](const std::wstring& name) {
+      if (frMain) frMain->LoadSkin(name);
+    };
     // Per-file settings, engine and player controller, joined to the core.
     TMainPlayer player(*frMain);
     player.Install();
@@ -105,6 +108,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     TfrMain* form = frMain;
     frMain = nullptr;
     Core->MainWindow = nullptr;
+    CoreHooks.loadSkin = nullptr;
     delete form;
   }
 

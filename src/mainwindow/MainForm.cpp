@@ -29,6 +29,7 @@
 #include "playlist/HistoryStore.h"
 #include "playlist/PlayEntry.h"
 #include "playlist/PlayList.h"
+#include "skin/SkinControls_win.h"
 
 namespace kq {
 
@@ -225,7 +226,7 @@ void TfrMain::FormCreate() {
   };
 
   LogWrite(L"Add Controls");
-  Skipped(L"skinned main controls");
+  CreateMainControls();
   LogWrite(L"Set Buttons");
   Skipped(L"fallback command buttons");
   State.StartSkin = PrefStr(L"FrontEnd.Skin");
@@ -233,8 +234,9 @@ void TfrMain::FormCreate() {
   ShowHint = PrefBool(L"FrontEnd.ShowHints");
   Application().ShowHint = ShowHint;
 
+  // The border's holder came with the panels (they cannot change parent);
+  // its picture comes with the skin.
   LogWrite(L"Create BrandBorder");
-  Skipped(L"window border");
   LogWrite(L"Create OSDMgr");
   Skipped(L"on-screen display");
 
@@ -273,15 +275,17 @@ void TfrMain::CreatePanels() {
     p->Name = name;
     field = p;
   };
-  const TRect client = ClientRect();
-  panel(*this, pnPlayList, L"pnPlayList", TAlign::Right, kq::Bounds(client.Width() - 160, 0, 160, client.Height()));
+  BrandBorder = std::make_unique<TBrandBorder>(*this);
+  TControl& host = *BrandBorder->Holder;
+  const TRect client = host.ClientRect();
+  panel(host, pnPlayList, L"pnPlayList", TAlign::Right, kq::Bounds(client.Width() - 160, 0, 160, client.Height()));
   pnPlayList->Hide();
-  spPlayList = Own(new TSplitter());
-  spPlayList->Create(*this, TAlign::Right, 7);
+  spPlayList = host.Own(new TSplitter());
+  spPlayList->Create(host, TAlign::Right, 7);
   spPlayList->Name = L"spPlayList";
   spPlayList->MinSize = 160;
   spPlayList->Hide();
-  panel(*this, pnControl, L"pnControl", TAlign::Bottom, kq::Bounds(0, client.Height() - 79, client.Width(), 79));
+  panel(host, pnControl, L"pnControl", TAlign::Bottom, kq::Bounds(0, client.Height() - 79, client.Width(), 79));
   panel(*pnControl, pnAdvanced, L"pnAdvanced", TAlign::Bottom, kq::Bounds(0, 50, client.Width(), 29));
   panel(*pnControl, pnStandard, L"pnStandard", TAlign::Top, kq::Bounds(0, 0, client.Width(), 29));
   panel(*pnPlayList, pnPlayListBottom, L"pnPlayListBottom", TAlign::Bottom, kq::Bounds(0, 0, 160, 54), true);
@@ -293,7 +297,7 @@ void TfrMain::CreatePanels() {
   edtSearch->Create(*pnPlayListBottom2, e);
   edtSearch->Name = L"edtSearch";
   edtSearch->SetAnchors(akLeft | akTop | akRight);
-  panel(*this, pnTL, L"pnTL", TAlign::None, kq::Bounds(0, 0, client.Width(), 5));
+  panel(host, pnTL, L"pnTL", TAlign::None, kq::Bounds(0, 0, client.Width(), 5));
   pnTL->Color = clRed;
   pnTL->Hide();
   panel(*pnTL, pnTL_Left, L"pnTL_Left", TAlign::Left, kq::Bounds(0, 0, 50, 5));
@@ -389,7 +393,9 @@ void TfrMain::Finalize() {
   RemoveTrayHookAtExit();
   SupressScreenSaver(false);
   if (Core && Core->Prefs) Core->Prefs->WriteBool(L"FrontEnd.PanelsState", pnControl && pnControl->Visible());
-  // The window's place, the tray icon and the skinned parts are not built yet.
+  // The skinned parts show models that go after this.
+  RemoveKQS();
+  // The window's place and the tray icon are not built yet.
 }
 
 void TfrMain::FormDestroy() {

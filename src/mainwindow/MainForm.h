@@ -20,7 +20,11 @@
 namespace kq {
 
 class CKQPlayerVideo;
+class TBrandBorder;
 class THistoryFeed;
+class ISkinPlayer;
+class TMainSkinPlayer;
+struct TSkinParts;
 class TPlayer;
 class TPlayList;
 class TRadioEventHost;
@@ -89,6 +93,12 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow {
   void ResizeFullScreen();
   void ResizeUser();
 
+  // Puts the named skin on the window (MainFormSkin_win.cpp); the built-in
+  // one when the name is empty, "<KQRurez>", or its pack cannot be used.
+  void LoadSkin(const std::wstring& name);
+  // Frees the skinned parts; the plain panels show again.
+  void RemoveKQS();
+
   // The stream kind of the audio source filter's last connect.
   const std::wstring& RadioStreamKind() const { return radio_->StreamKind; }
   void ClearRadioStreamKind() { radio_->StreamKind.clear(); }
@@ -108,6 +118,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow {
   TPanel* pnTL = nullptr;
   TPanel* pnTL_Left = nullptr;
   TPanel* pnTL_Right = nullptr;
+  TPanel* KQCaption = nullptr;
+  TPanel* pnVideo = nullptr;
+  // The bitmap frame; the form's panels lie in its holder.
+  std::unique_ptr<TBrandBorder> BrandBorder;
 
   // The form's timers, by name ("Timer", "tmrCPU"...); null for an unknown name.
   TTimer* FindTimer(const std::wstring& name);
@@ -126,6 +140,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow {
   void CreateTimers();
   void ApplyLogFileRule();
   void ApplyTrayOnlyMode();
+  void CreateMainControls();
+  bool LoadKQS(const std::wstring& file);
 
   // Message entry.
   void OnKQCommand(int id);
@@ -155,6 +171,12 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow {
   std::unique_ptr<TRadioEventHost> radioHost_;
   std::unique_ptr<TRadioEvents> radio_;
   bool sessionSaved_ = false;
+
+  friend class TMainSkinPlayer;
+  std::unique_ptr<ISkinPlayer> skinPlayer_;
+  std::unique_ptr<TSkinParts> skin_;
+  std::wstring curSkinName_;
+  bool audioSkinLoaded_ = false;
 
   TPlayer* player_ = nullptr;
   CKQPlayerVideo* video_ = nullptr;

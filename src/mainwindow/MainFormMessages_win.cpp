@@ -25,6 +25,7 @@
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
 #include "playlist/PlayList.h"
+#include "skin/SkinControls_win.h"
 
 namespace kq {
 
@@ -176,6 +177,10 @@ void TfrMain::Paint() {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0x90, 0x90, 0x90));
   DrawTextW(dc, kIdleCaption, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  if (BrandBorder) {
+    TCanvas canvas(dc);
+    BrandBorder->OnFormPaint(canvas);
+  }
   EndPaint(Handle(), &ps);
 }
 
@@ -215,7 +220,16 @@ bool TfrMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     }
     case WM_NCACTIVATE:
       result = CallDefault(msg, wp, lp);
+      if (BrandBorder) {
+        BrandBorder->Active = wp != FALSE;
+        SkinGlobals().WindowActive = wp != FALSE;
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+      }
       OnNCActivate(wp != FALSE);
+      return true;
+    case WM_NCHITTEST:
+      if (!BrandBorder) return false;
+      result = BrandBorder->NCHitTest(lp);
       return true;
     case WM_SHOWWINDOW:
       TForm::HandleMessage(msg, wp, lp, result);

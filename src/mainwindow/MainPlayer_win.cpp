@@ -32,6 +32,13 @@ namespace kq {
 class TMainPlayer::TEngineHost : public TWindowVideoHost {
  public:
   TEngineHost(TMainPlayer& owner, HWND window) : TWindowVideoHost(window), o_(owner) {}
+  // The picture goes into the video panel, clear of the skinned parts.
+  RendererWindow VideoPanelHandle() override {
+    return o_.form_.pnVideo ? o_.form_.pnVideo->Handle() : TWindowVideoHost::VideoPanelHandle();
+  }
+  int32_t VideoPanelWidth() override {
+    return o_.form_.pnVideo ? o_.form_.pnVideo->ClientRect().Width() : TWindowVideoHost::VideoPanelWidth();
+  }
   std::wstring LoadedFileName() override { return o_.player_ ? o_.player_->LoadedFileName : std::wstring(); }
   bool PlayerBusy() override { return PlayFileBusy; }
   int64_t PlayerDuration() override { return o_.player_ ? o_.player_->GetDuration() : 0; }
@@ -286,14 +293,15 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   }
   int VideoPanelWidth() override {
     RECT r{};
-    return GetClientRect(f_.Handle(), &r) ? r.right : 0;
+    return GetClientRect(VideoPanel(), &r) ? r.right : 0;
   }
   int VideoPanelHeight() override {
     RECT r{};
-    return GetClientRect(f_.Handle(), &r) ? r.bottom : 0;
+    return GetClientRect(VideoPanel(), &r) ? r.bottom : 0;
   }
 
  private:
+  HWND VideoPanel() const { return f_.pnVideo ? f_.pnVideo->Handle() : f_.Handle(); }
   TfrMain& f_;
 };
 

@@ -63,10 +63,11 @@ TEST(MainFrame, StartsAsCorvalynFrontWithItsPanelsInTheirOrderAndEndsOnCommand45
     const wchar_t* name;
     int depth;
     bool hidden;
-  } panels[] = {{L"pnControl", 1, false},         {L"pnStandard", 2, false},       {L"pnAdvanced", 2, false},
-                {L"pnPlayList", 1, true},         {L"pnPlayListBottom", 2, false}, {L"pnPlayListBottom2", 2, false},
-                {L"edtSearch", 3, false},         {L"spPlayList", 1, true},        {L"pnTL", 1, true},
-                {L"pnTL_Left", 2, false},         {L"pnTL_Right", 2, false}};
+  } panels[] = {{L"BrandBorderHolder", 1, false}, {L"pnControl", 2, false},        {L"pnStandard", 3, true},
+                {L"pnAdvanced", 3, true},         {L"pnPlayList", 2, true},        {L"pnPlayListBottom", 3, false},
+                {L"pnPlayListBottom2", 3, false}, {L"edtSearch", 4, false},        {L"spPlayList", 2, true},
+                {L"pnTL", 2, true},               {L"pnTL_Left", 3, false},        {L"pnTL_Right", 3, false},
+                {L"KQCaption", 2, false},         {L"pnVideo", 2, false}};
   for (const auto& p : panels) {
     const ControlInfo* c = form.Find(p.name);
     ASSERT_NE(c, nullptr) << Narrow(p.name);
@@ -74,10 +75,9 @@ TEST(MainFrame, StartsAsCorvalynFrontWithItsPanelsInTheirOrderAndEndsOnCommand45
     EXPECT_EQ(c->Has(L"hidden"), p.hidden) << Narrow(p.name);
     EXPECT_TRUE(IsChild(main, c->Handle)) << Narrow(p.name) << " is a child window of the form";
   }
-  // The control panel lies along the bottom of the client area.
-  RECT client{};
-  GetClientRect(main, &client);
-  EXPECT_EQ(form.Find(L"pnControl")->Bounds.bottom, client.bottom);
+  // The control panel lies along the bottom of the border's inner area.
+  const ControlInfo* holder = form.Find(L"BrandBorderHolder");
+  EXPECT_EQ(form.Find(L"pnControl")->Bounds.bottom, holder->Bounds.bottom - holder->Bounds.top);
 
   EXPECT_TRUE(s.Exit()) << "command 453 from another process ends the player cleanly";
 

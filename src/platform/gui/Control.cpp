@@ -95,6 +95,13 @@ TControl::~TControl() {
   --g_liveCount;
 }
 
+void TControl::FreeOwned(TControl* child) {
+  auto it = std::find_if(owned_.begin(), owned_.end(), [child](const auto& p) { return p.get() == child; });
+  if (it == owned_.end()) return;
+  std::unique_ptr<TControl> gone = std::move(*it);
+  owned_.erase(it);
+}
+
 void TControl::RegisterOwnClass(const wchar_t* name, UINT style, HCURSOR cursor, HICON icon) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);

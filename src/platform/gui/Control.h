@@ -72,6 +72,8 @@ class TControl {
   const std::vector<TControl*>& Controls() const { return children_; }
   // Hands a child created with new to this control, which frees it.
   template <class T> T* Own(T* child) { owned_.emplace_back(child); return child; }
+  // Frees a child handed over with Own before this control goes.
+  void FreeOwned(TControl* child);
 
   TAlign Align() const { return align_; }
   void SetAlign(TAlign a);

@@ -1,0 +1,169 @@
+// The real player in its built-in skin: the skin's colours on screen in the
+// caption and the control panel, the skinned play button clicked with real
+// input starting a clip, and a real drag on the seek bar seeking.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/PlayerSession.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
+constexpr COLORREF kGround = RGB(0x1A, 0x1D, 0x23), kRim = RGB(0x34, 0x3A, 0x46), kAccent = RGB(0x3D, 0x8B, 0xFD);
+
+class MainSkin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnableTestHooks();
+    session_ = std::make_unique<Session>(+[](CXMLPrefs& p) {
+      p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+      p.WriteBool(L"FrontEnd.Mute", true);
+    });
+    session_->WritePlayList(kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n");
+    main_ = session_->Start();
+    ASSERT_NE(main_, nullptr);
+    ASSERT_TRUE(session_->WaitForLog(L"=== Application is responsible"));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }));
+    ASSERT_TRUE(BringToFront(main_));
+    ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.seeker").Handle != nullptr; }));
+  }
+  void TearDown() override {
+    if (session_ && main_) {
+      EXPECT_TRUE(session_->Exit());
+    }
+  }
+  ControlInfo Find(const std::wstring& name) {
+    const FormState s = DescribeForm(main_);
+    const ControlInfo* c = s.Find(name);
+    return c ? *c : ControlInfo{};
+  }
+  static POINT At(HWND hwnd, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(hwnd, &p);
+    return p;
+  }
+
+  std::unique_ptr<Session> session_;
+  HWND main_ = nullptr;
+};
+
+TEST_F(MainSkin, BuiltInSkinShowsInTheCaptionControlPanelAndBorder) {
+  const HWND caption = Find(L"KQCaption").Handle, panel = Find(L"pnControl").Handle;
+  ASSERT_NE(caption, nullptr);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(session_->Log().find(L"SkinName: <KQRurez>") != std::wstring::npos);
+  // The panels take the parts' heights.
+  EXPECT_EQ(Find(L"KQCaption").Bounds.bottom - Find(L"KQCaption").Bounds.top, 27);
+  EXPECT_EQ(Find(L"pnControl").Bounds.bottom - Find(L"pnControl").Bounds.top, 72);
+  const POINT captionGap = At(caption, 24, 12), panelGap = At(panel, 200, 35);
+  const RECT wr = WindowRect(main_);
+  const POINT rim{wr.left + 1, wr.top + 200};
+  EXPECT_TRUE(WaitUntil([&] {
+    return ScreenPixel(captionGap) == kGround && ScreenPixel(panelGap) == kGround && ScreenPixel(rim) == kRim;
+  })) << std::hex << ScreenPixel(captionGap) << " " << ScreenPixel(panelGap) << " " << ScreenPixel(rim);
+  const POINT play = At(Find(L"skin.App.SuperPlay").Handle, 8, 16);
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(play) == kAccent; })) << std::hex << ScreenPixel(play);
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-skinned.png"));
+}
+
+TEST_F(MainSkin, ClickOnPlayStartsTheClipAndADragOnTheSeekBarSeeks) {
+  const HWND play = Find(L"skin.App.SuperPlay").Handle;
+  ASSERT_NE(play, nullptr);
+  MoveMouse(Center(play));
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.App.SuperPlay").Has(L"hovered"); }));
+  Click(Center(play));
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile")) << "the click did not open the clip";
+  EXPECT_TRUE(session_->WaitForCaption(L"long-a.mkv - Corvalyn")) << Narrow(Caption(main_));
+  // The caption part's title follows the window's caption.
+  EXPECT_TRUE(WaitUntil(
+      [&] { return Find(L"skin.text.{TITLE}").Line.find(L"text=long-a.mkv - Corvalyn") != std::wstring::npos; }))
+      << Narrow(Find(L"skin.text.{TITLE}").Line);
+  // The bar learns the clip's length (30 s) and runs with it.
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.seeker").Number(L"max") >= 29000; }, 10000))
+      << Narrow(Find(L"skin.seeker").Line);
+  ASSERT_LT(Find(L"skin.seeker").Number(L"pos"), 8000);
+
+  const ControlInfo seeker = Find(L"skin.seeker");
+  const int w = seeker.Bounds.right - seeker.Bounds.left;
+  ASSERT_GT(w, 100);
+  const long long dur = Find(L"skin.seeker").Number(L"max");
+  Drag(At(seeker.Handle, 60, 12), At(seeker.Handle, w * 2 / 3, 12));
+  const long long want = (w * 2 / 3 - 12) * dur / (w - 24);
+  EXPECT_TRUE(WaitUntil([&] {
+    const long long pos = Find(L"skin.seeker").Number(L"pos");
+    return pos >= want - 300 && pos < want + 4000;
+  }, 10000)) << Narrow(Find(L"skin.seeker").Line) << " want " << want;
+  // The position text follows the player.
+  auto posText = [&] {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L"{POS}") != std::wstring::npos) return c.Line;
+    return std::wstring();
+  };
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::wstring line = posText();
+    return line.find(L"text= 0:00:2") != std::wstring::npos || line.find(L"text= 0:00:1") != std::wstring::npos;
+  })) << Narrow(posText());
+  SaveWindowPng(main_, BuildFolder() + L"kq-skinned-playing.png");
+}
+
+// "FrontEnd.Skin" names a pack in "Skins": the shipped audio skin loads;
+// a damaged pack, a missing one and a name leaving the folder fall back to
+// the built-in skin.
+TEST(MainSkinPacks, NamedPackLoadsAndUnusableOnesFallBackToTheBuiltInSkin) {
+  EnableTestHooks();
+  static std::wstring name;
+  const struct {
+    const wchar_t* skin;
+    const wchar_t* logLine;  // what the loader says about it
+    const wchar_t* skinName;
+    COLORREF playFace;
+  } cases[] = {
+      {L"Rurez Audio.kqs", nullptr, L"SkinName: Rurez Audio.kqs", RGB(0x1F, 0xB8, 0xA6)},
+      {L"Broken.kqs", L"Failed on loading skin, using DEFNEWSKIN", L"SkinName: <KQRurez>", kAccent},
+      {L"Missing.kqs", L"Skin NOT exists", L"SkinName: <KQRurez>", kAccent},
+      {L"..\\KQ.exe", nullptr, L"SkinName: <KQRurez>", kAccent},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.skin));
+    name = c.skin;
+    Session s(+[](CXMLPrefs& p) { p.WriteString(L"FrontEnd.Skin", name); });
+    CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW((BuildFolder() + L"Skins\\Rurez Audio.kqs").c_str(),
+                          s.Folder().File(L"Skins\\Rurez Audio.kqs").c_str(), FALSE));
+    s.Folder().WriteFile(L"Skins\\Broken.kqs", std::string("PK\x03\x04 damaged", 12));
+    const HWND main = s.Start();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+    const std::wstring log = s.Log();
+    EXPECT_NE(log.find(c.skinName), std::wstring::npos);
+    if (c.logLine) {
+      EXPECT_NE(log.find(c.logLine), std::wstring::npos) << Narrow(c.logLine);
+    }
+    ASSERT_TRUE(BringToFront(main));
+    HWND play = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+      const FormState f = DescribeForm(main);
+      const ControlInfo* b = f.Find(L"skin.App.SuperPlay");
+      return (play = b ? b->Handle : nullptr) != nullptr;
+    }));
+    POINT at{8, 16};
+    ClientToScreen(play, &at);
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(at) == c.playFace; })) << std::hex << ScreenPixel(at);
+    // The caption is dressed too.
+    const FormState f = DescribeForm(main);
+    ASSERT_NE(f.Find(L"KQCaption"), nullptr);
+    POINT gap{24, 12};
+    ClientToScreen(f.Find(L"KQCaption")->Handle, &gap);
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(gap) == kGround; })) << std::hex << ScreenPixel(gap);
+    if (c.playFace != kAccent) SaveWindowPng(main, BuildFolder() + L"kq-skinned-audio.png");
+    EXPECT_TRUE(s.Exit());
+  }
+}
+
+}  // namespace
+}  // namespace kq::test
