@@ -207,7 +207,7 @@ void TfrMain::FormCreate() {
 
   CreatePanels();
   LogWrite(L"Create PlayGrid");
-  Skipped(L"playlist grid");
+  CreatePlayGrid();
 
   LogWrite(L"Set Application object");
   // An exception a handler lets escape ends at the core, which keeps the playlist.
@@ -400,6 +400,7 @@ void TfrMain::FormDestroy() {
     *h = nullptr;
   }
   LogWrite(L"Free components");
+  playGrid_.reset();
   LogWrite(L"-TfrMain.FormDestroy");
 }
 
@@ -412,6 +413,8 @@ void TfrMain::AttachPlayer(TPlayer* player, CKQPlayerVideo* video, TPlayList* li
   radioHost_->Player() = player;
   radioHost_->Video() = video;
   radioHost_->List() = list;
+  if (!list) playGrid_.reset();
+  CreatePlayGrid();
 }
 
 // An empty text rebuilds the caption: the playing entry's title, else idle.
@@ -425,6 +428,8 @@ void TfrMain::SetCaption(const std::wstring& s) {
     }
   }
   SetWindowTextW(Handle(), caption.c_str());
+  // The caption follows every start and stop: so does the playing mark.
+  RepaintGrid();
 }
 
 void TfrMain::EnableInterfaceTimer() {
