@@ -114,6 +114,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   TPlayGrid* Grid() const { return playGrid_.get(); }
   void ShowPlayList(bool visible, bool useAlign);
   bool PlayListVisible() const { return pnPlayList && pnPlayList->Visible(); }
+  void SetSearchBarVisible(bool visible);
   void RepaintGrid() {
     if (playGrid_) playGrid_->Invalidate();
   }

@@ -29,7 +29,9 @@ void TfrMain::CreatePlayGrid() {
   st.BmksPlayingOnly = PrefBool(L"FrontEnd.Bmks_PlayingOnly");
   st.ShowNumbers = PrefBool(L"Playlist.ShowNumbers");
   st.ShowDuration = PrefBool(L"Playlist.ShowDuration");
-  pnPlayList->Color = TColor(playGrid_->Colors.Background);
+  // The panel and its bars take the list's colour.
+  for (TPanel* p : {pnPlayList, pnPlayListBottom, pnPlayListBottom2}) p->Color = TColor(playGrid_->Colors.Background);
+  pnPlayListBottom2->SetVisible(PrefBool(L"Playlist.SearchBoxVisible"));
   pnPlayList->OnResize = [this](TControl&) { PlaceGrid(); };
   PlaceGrid();
 }
@@ -43,6 +45,13 @@ void TfrMain::PlaceGrid() {
     if (c->Visible() && c->Align() == TAlign::Bottom) bottom = std::min(bottom, c->Top());
   SetWindowPos(playGrid_->Handle(), nullptr, 0, 0, client.Width(), std::max(bottom, 0),
                SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The search bar sits at the top of the bottom bars; the grid gives way.
+void TfrMain::SetSearchBarVisible(bool visible) {
+  if (!pnPlayListBottom2) return;
+  pnPlayListBottom2->SetVisible(visible);
+  PlaceGrid();
 }
 
 void TfrMain::ShowPlayList(bool visible, bool useAlign) {

@@ -30,6 +30,7 @@
 #include "playlist/PlaylistManager.h"
 #include "core/SystemHelperDesktop.h"
 #include "platform/FileSystem.h"
+#include "platform/TextCase.h"
 
 namespace kq {
 
@@ -269,7 +270,7 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
 // the button states of mute and full screen are the form's own.
 class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
  public:
-  explicit TWindowTarget(TfrMain& form) : f_(form) {}
+  TWindowTarget(TfrMain& form, TPlayListHost& texts) : f_(form), texts_(texts) {}
   bool IsButtonDown(int slot) override {
     if (slot == kSlotPlaylist) return f_.PlayListVisible();
     if (slot == kSlotMute) return f_.MuteDown();
@@ -295,6 +296,12 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   void RefreshPlaylistButtons() override {}
   bool IsPlaylistVisible() override { return f_.PlayListVisible(); }
   void ShowPlayList(bool show, bool useAlign) override { f_.ShowPlayList(show, useAlign); }
+  bool IsSearchBarVisible() override { return f_.pnPlayListBottom2 && f_.pnPlayListBottom2->Visible(); }
+  void SetSearchBarVisible(bool visible) override { f_.SetSearchBarVisible(visible); }
+  void RememberSearchBarVisible(bool visible) override {
+    if (Core && Core->Prefs) Core->Prefs->WriteBool(L"Playlist.SearchBoxVisible", visible);
+  }
+  void RenameFileName() override;
   bool IsMaximized() override { return f_.IsMaximized(); }
   void ResizeFullScreen() override { f_.ResizeFullScreen(); }
   void ResizeUser() override { f_.ResizeUser(); }
@@ -317,6 +324,7 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
 
  private:
   TfrMain& f_;
+  TPlayListHost& texts_;
 };
 
 // The executor's grid: the main window's while the playlist exists.
@@ -442,6 +450,56 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
   TPlManagerBounds bounds_;
 };
 
+// The selected bookmark's title, or the selected entry's file on disk with
+// its title; a stream's title only.
+void TMainPlayer::TWindowTarget::RenameFileName() {
+  TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
+  TPlayGrid* g = f_.Grid();
+  if (!pl || !g) return;
+  TPlayEntry* e = pl->GetEntryByIndex(g->State.SelIndex);
+  if (!e) return;
+  TRenameRequest in;
+  TRenameAnswer out;
+  in.Blocked = e->BlockedTitle;
+  in.PlaylistTags = Core->Prefs && Core->Prefs->ReadBool(L"Playlist.Tags");
+  for (TBookMark& b : e->Bookmarks) {
+    if (!b.Selected) continue;
+    in.Mode = TRenameMode::BookmarkTitle;
+    in.Title = b.Title;
+    if (ShowRenameDialog(f_.Handle(), texts_, in, out)) b.Title = out.NewTitle;
+    g->Invalidate();
+    return;
+  }
+  const std::wstring source = e->PathFileName;
+  if (source.empty()) return;
+  const bool stream = source.find(L"://") != std::wstring::npos;
+  const bool loaded = !stream && SameText(source, f_.LoadedFileName());
+  in.Mode = stream ? TRenameMode::UrlTitle : TRenameMode::EntryFileAndTitle;
+  in.Path = source;
+  in.Name = stream ? std::wstring() : ExtractFileName(source);
+  in.Title = e->Title;
+  if (!ShowRenameDialog(f_.Handle(), texts_, in, out)) return;
+  if (!stream && out.NewName != in.Name) {
+    const std::wstring target = ExtractFilePath(source) + out.NewName;
+    if (FileExists(target)) {
+      MessageBoxW(f_.Handle(), LangStr(L"uRename.Error1").c_str(), L"Corvalyn", MB_OK | MB_ICONWARNING);
+    } else {
+      if (loaded) {
+        if (CommandCenter) CommandCenter->ProcessCommand(103);  // stop
+        Sleep(1000);
+      }
+      MoveFileW(source.c_str(), target.c_str());
+      if (FileExists(target)) {
+        e->PathFileName = target;
+        e->FileName = out.NewName;
+      }
+    }
+  }
+  e->BlockedTitle = out.Blocked;
+  e->Title = out.NewTitle;
+  g->Invalidate();
+}
+
 bool TMainPlayer::TListHost::RepeatDown() { return o_.windowTarget_->IsButtonDown(kSlotRepeat); }
 
 TMainPlayer::TMainPlayer(TfrMain& form)
@@ -449,7 +507,7 @@ TMainPlayer::TMainPlayer(TfrMain& form)
       engineHost_(std::make_unique<TEngineHost>(*this, form.Handle())),
       listHost_(std::make_unique<TListHost>(*this)),
       target_(std::make_unique<TPlayerTarget>(*this)),
-      windowTarget_(std::make_unique<TWindowTarget>(form)),
+      windowTarget_(std::make_unique<TWindowTarget>(form, *listHost_)),
       gridTarget_(std::make_unique<TGridTarget>(form)),
       windowsTarget_(std::make_unique<TWindowsTarget>(*this)),
       eventHost_(std::make_unique<TEventHost>(*this)),

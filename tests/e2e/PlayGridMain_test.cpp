@@ -1,7 +1,7 @@
 // The playlist grid in the running player's main window: a 100,000-entry
 // list shown in the playlist panel, driven by real keys and mouse, with the
-// result read from the saved KQ.kqp; jump to file and deleting the playing
-// file from disk on real media.
+// result read from the saved KQ.kqp; jump to file, deleting the playing file
+// and renaming a file on real media.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -92,7 +92,10 @@ void NoChecks(CXMLPrefs& p) {
 }
 
 TEST(PlayGridInMain, HundredThousandEntriesShowAndRealInputSelectsMovesAndDeletes) {
-  Session s(&NoChecks);
+  Session s([](CXMLPrefs& p) {
+    NoChecks(p);
+    p.WriteInteger(L"Playlist.InternalPlaylistWidth", 300);  // the user's stored width
+  });
   std::wstring kqp;
   kqp.reserve(100000 * 32);
   for (int i = 0; i < 100000; ++i) kqp += L"C:\\nowhere\\" + Name(i) + L"\r\n\r\n";
@@ -112,6 +115,7 @@ TEST(PlayGridInMain, HundredThousandEntriesShowAndRealInputSelectsMovesAndDelete
   EXPECT_EQ(gr.right, pr.right) << "the grid fills the panel's width";
   EXPECT_GT(gr.bottom - gr.top, 10 * RowHeight());
   EXPECT_EQ(pr.right, mr.right) << "the playlist panel lies along the right edge";
+  EXPECT_EQ(pr.right - pr.left, 300) << "the stored width";
   ASSERT_TRUE(BringToFront(main));
   ASSERT_TRUE(WaitUntil([&] { return HasText(grid, 0) && HasText(grid, 9); }, 10000)) << "no rows drawn";
   EXPECT_TRUE(SaveWindowPng(main, BuildFolder() + L"kq-grid.png"));
@@ -141,7 +145,7 @@ TEST(PlayGridInMain, HundredThousandEntriesShowAndRealInputSelectsMovesAndDelete
   EXPECT_EQ(paths.back(), dir + Name(99999));
 }
 
-TEST(PlayGridInMain, JumpToFilePlaysByTypingAndDeletingThePlayingFileRemovesIt) {
+TEST(PlayGridInMain, JumpToFileDeletingThePlayingFileAndRenameWorkOnDisk) {
   Session s(&NoChecks);
   TestFolder media;
   std::wstring kqp;
@@ -153,7 +157,7 @@ TEST(PlayGridInMain, JumpToFilePlaysByTypingAndDeletingThePlayingFileRemovesIt) 
   s.WritePlayList(kqp);
   const HWND main = s.Start();
   ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible")));
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
   ASSERT_TRUE(BringToFront(main));
 
   // Ctrl+J, the name typed, Enter: that entry plays.
@@ -176,9 +180,32 @@ TEST(PlayGridInMain, JumpToFilePlaysByTypingAndDeletingThePlayingFileRemovesIt) 
   ASSERT_TRUE(WaitUntil([&] { return !media.Exists(Name(2)); }, 15000)) << "the playing file is still there";
   EXPECT_NE(s.Log().find(L"+TfrMain.Stop", stops == std::wstring::npos ? 0 : stops + 1), std::wstring::npos);
   EXPECT_TRUE(media.Exists(Name(1)) && media.Exists(Name(3)));
+  // Playback goes on with the entry that took the deleted one's place.
+  EXPECT_TRUE(s.WaitForCaption(Name(3) + L" - Corvalyn")) << Narrow(Caption(main));
+
+  // F6 on entry 0: the rename dialog renames its file on disk and in the list.
+  const HWND grid = FindGrid(main);
+  ASSERT_NE(grid, nullptr);
+  SaveWindowPng(main, BuildFolder() + L"kq-grid-playing.png");
+  Click(RowPoint(grid, 0));
+  Sleep(200);
+  PressKey(VK_F6);
+  HWND rename = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (rename = FindWindowW(L"TfrmRename", nullptr)) && IsWindowVisible(rename); },
+                        10000))
+      << "no rename dialog";
+  ASSERT_TRUE(BringToFront(rename));
+  PressKey(VK_END);
+  PressKey(VK_HOME, false, false, true);
+  TypeText(L"renamed.mkv");
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return media.Exists(L"renamed.mkv"); }, 10000)) << "not renamed on disk";
+  EXPECT_FALSE(media.Exists(Name(0)));
+
   EXPECT_TRUE(s.Exit());
   const std::vector<std::wstring> paths = SavedPaths(s.Folder().File(L"KQ.kqp"));
   ASSERT_EQ(paths.size(), 3u);
+  EXPECT_EQ(paths[0], media.File(L"renamed.mkv"));
   EXPECT_EQ(paths[2], media.File(Name(3)));
 }
 
