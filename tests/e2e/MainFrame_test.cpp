@@ -57,6 +57,9 @@ TEST(MainFrame, StartsAsCorvalynFrontWithItsPanelsInTheirOrderAndEndsOnCommand45
   EXPECT_TRUE(ex & WS_EX_APPWINDOW) << "a taskbar button by default";
   EXPECT_FALSE(ex & WS_EX_TOOLWINDOW);
 
+  // The playlist panel shows at start unless it was closed last time; the
+  // search bar under it follows its setting (off by default).
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
   const FormState form = DescribeForm(main);
   ASSERT_TRUE(form.Ok());
   const struct {
@@ -64,8 +67,8 @@ TEST(MainFrame, StartsAsCorvalynFrontWithItsPanelsInTheirOrderAndEndsOnCommand45
     int depth;
     bool hidden;
   } panels[] = {{L"pnControl", 1, false},         {L"pnStandard", 2, false},       {L"pnAdvanced", 2, false},
-                {L"pnPlayList", 1, true},         {L"pnPlayListBottom", 2, false}, {L"pnPlayListBottom2", 2, false},
-                {L"edtSearch", 3, false},         {L"spPlayList", 1, true},        {L"pnTL", 1, true},
+                {L"pnPlayList", 1, false},        {L"pnPlayListBottom", 2, false}, {L"pnPlayListBottom2", 2, true},
+                {L"edtSearch", 3, false},         {L"spPlayList", 1, false},       {L"pnTL", 1, true},
                 {L"pnTL_Left", 2, false},         {L"pnTL_Right", 2, false}};
   for (const auto& p : panels) {
     const ControlInfo* c = form.Find(p.name);

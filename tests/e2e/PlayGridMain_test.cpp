@@ -41,6 +41,24 @@ HWND FindGrid(HWND main) {
   return found;
 }
 
+// The first child window of a class.
+HWND FindChild(HWND parent, const wchar_t* cls) {
+  struct Find {
+    const wchar_t* cls;
+    HWND found;
+  } f{cls, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(lp);
+        if (_wcsicmp(WindowClass(w).c_str(), f->cls) != 0) return TRUE;
+        f->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
 // The grid's row height as it computes it: an 11 point font plus 5 pixels.
 int RowHeight() {
   HDC dc = GetDC(nullptr);
@@ -168,7 +186,10 @@ TEST(PlayGridInMain, JumpToFileDeletingThePlayingFileAndRenameWorkOnDisk) {
       << "no jump-to-file window";
   ASSERT_TRUE(BringToFront(jump));
   TypeText(L"clip000002");
-  Sleep(300);
+  const HWND rows = FindChild(jump, L"ListBox");
+  ASSERT_NE(rows, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(rows, LB_GETCOUNT, 0, 0) == 1; }, 10000))
+      << "the typed name did not narrow the list: " << Narrow(WindowText(FindChild(jump, L"Edit")));
   PressKey(VK_RETURN);
   ASSERT_TRUE(s.WaitForCaption(Name(2) + L" - Corvalyn")) << Narrow(Caption(main));
   EXPECT_FALSE(IsWindowVisible(jump));
