@@ -70,6 +70,14 @@ class TCoreExecutor {
   // logging stand-ins.
   void SetPlayerTarget(IPlayerTarget* player);
   void SetMainWindowTarget(IMainWindowTarget* main);
+  void SetGridTarget(IPlayGridTarget* grid) {
+    executor_->t.grid = grid ? grid : &grid_;
+    actions_->t.grid = executor_->t.grid;
+  }
+  void SetWindowsTarget(IWindowsTarget* windows) {
+    executor_->t.windows = windows ? windows : &windows_;
+    actions_->t.windows = executor_->t.windows;
+  }
   // The playlist comes and goes with the core's modules.
   void SetPlayList(TPlayList* list) {
     executor_->t.playlist = list;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "commands/LogHook.h"
+#include "commands/ModelManager.h"
 #include "core/Core.h"
 #include "core/CoreServices_win.h"
 #include "core/Log.h"
@@ -84,9 +85,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     LogWrite(L"=== Application has been shown");
     Core->LoadModules();
     Core->ProcessCmdLine(GetCommandLineW());
-    // The playlist panel would be shown here and its state model set; the
-    // model alone would only ask for the panel again.
-    if (!Core->Prefs->ReadBool(L"PlayList.OpenState.wasClosed")) LogWrite(L"  (skipped: no playlist panel)");
+    if (!Core->Prefs->ReadBool(L"PlayList.OpenState.wasClosed")) {
+      frMain->ShowPlayList(true, true);
+      if (Core->MdlMgr) Core->MdlMgr->SetSInt32(L"Window.PlayList", 1);
+    }
     if (TPlayListServices* services = player.Services()) services->StartupRefresh();
     StartupDone = true;
     LogWrite(L"=== Application is responsible");

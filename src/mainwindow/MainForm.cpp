@@ -208,7 +208,7 @@ void TfrMain::FormCreate() {
 
   CreatePanels();
   LogWrite(L"Create PlayGrid");
-  Skipped(L"playlist grid");
+  CreatePlayGrid();
 
   LogWrite(L"Set Application object");
   // An exception a handler lets escape ends at the core, which keeps the playlist.
@@ -406,6 +406,7 @@ void TfrMain::FormDestroy() {
     *h = nullptr;
   }
   LogWrite(L"Free components");
+  playGrid_.reset();
   LogWrite(L"-TfrMain.FormDestroy");
 }
 
@@ -418,6 +419,8 @@ void TfrMain::AttachPlayer(TPlayer* player, CKQPlayerVideo* video, TPlayList* li
   radioHost_->Player() = player;
   radioHost_->Video() = video;
   radioHost_->List() = list;
+  if (!list) playGrid_.reset();
+  CreatePlayGrid();
 }
 
 // An empty text rebuilds the caption: the playing entry's title, else idle.
@@ -431,6 +434,13 @@ void TfrMain::SetCaption(const std::wstring& s) {
     }
   }
   SetWindowTextW(Handle(), caption.c_str());
+  // The caption follows every start and stop: so does the playing mark. The
+  // renderer's window, made at an open, stays behind the playlist.
+  if (PlayListVisible()) {
+    SetWindowPos(spPlayList->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(pnPlayList->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  RepaintGrid();
 }
 
 void TfrMain::EnableInterfaceTimer() {

@@ -16,6 +16,7 @@
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"
 #include "playback/PlayerWindow.h"
+#include "playlist/PlayGrid_win.h"
 
 namespace kq {
 
@@ -29,7 +30,7 @@ class TPlayer;
 class TPlayList;
 class TRadioEventHost;
 
-class TfrMain : public TForm, public IMainWindow, public IPlayerWindow {
+class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public IPlayGridSink {
  public:
   // Window class other programs (the installer, a second copy) find the player by.
   static constexpr const wchar_t* kClassName = L"CorvalynFront";
@@ -123,6 +124,15 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow {
   // The bitmap frame; the form's panels lie in its holder.
   std::unique_ptr<TBrandBorder> BrandBorder;
 
+  // The playlist grid in pnPlayList while the playlist exists (MainFormGrid_win.cpp).
+  TPlayGrid* Grid() const { return playGrid_.get(); }
+  void ShowPlayList(bool visible, bool useAlign);
+  bool PlayListVisible() const { return pnPlayList && pnPlayList->Visible(); }
+  void SetSearchBarVisible(bool visible);
+  void RepaintGrid() {
+    if (playGrid_) playGrid_->Invalidate();
+  }
+
   // The form's timers, by name ("Timer", "tmrCPU"...); null for an unknown name.
   TTimer* FindTimer(const std::wstring& name);
 
@@ -138,6 +148,13 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow {
   void FormDestroy();
   void CreatePanels();
   void CreateTimers();
+  void CreatePlayGrid();
+  void PlaceGrid();
+
+  // The grid's reports.
+  bool GridKey(UINT vk, bool shift, bool ctrl, bool alt) override;
+  void GridMoveWindow() override;
+  LRESULT GridWheelOutside(WPARAM wp, LPARAM lp) override;
   void ApplyLogFileRule();
   void ApplyTrayOnlyMode();
   void CreateMainControls();
@@ -182,6 +199,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow {
   CKQPlayerVideo* video_ = nullptr;
   TPlayList* list_ = nullptr;
   THistoryFeed* history_ = nullptr;
+  std::unique_ptr<TPlayGrid> playGrid_;
   std::function<void()> onVideoEvent_;
   bool muteDown_ = false;
   bool fullScreen_ = false;

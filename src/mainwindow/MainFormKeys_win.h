@@ -7,5 +7,8 @@
 namespace kq {
 
 void ProcessKeyBinding(std::uint16_t key);
+// Runs the command bound to the key as the keyboard holds it now; false,
+// running nothing, when no command is bound.
+bool ProcessBoundKey(std::uint16_t key);
 
 }  // namespace kq

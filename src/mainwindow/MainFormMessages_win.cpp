@@ -174,6 +174,8 @@ void TfrMain::Paint() {
   RECT rc;
   GetClientRect(Handle(), &rc);
   FillRect(dc, &rc, CachedBrush(Color));
+  // The name stays in the middle of what the playlist leaves free.
+  if (PlayListVisible()) rc.right = spPlayList->Visible() ? spPlayList->Left() : pnPlayList->Left();
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0x90, 0x90, 0x90));
   DrawTextW(dc, kIdleCaption, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

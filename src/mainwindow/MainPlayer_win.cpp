@@ -21,10 +21,16 @@
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
 #include "playback/PlayerVideoEngine.h"
+#include "playlist/DeleteFiles_win.h"
+#include "playlist/JumpToFile_win.h"
+#include "playlist/PlayGrid_win.h"
 #include "playlist/PlayList.h"
+#include "playlist/PlayListDialogs_win.h"
 #include "playlist/PlayListHost.h"
+#include "playlist/PlaylistManager.h"
 #include "core/SystemHelperDesktop.h"
 #include "platform/FileSystem.h"
+#include "platform/TextCase.h"
 
 namespace kq {
 
@@ -128,6 +134,20 @@ class TMainPlayer::TListHost : public TPlayListHost {
   }
   bool RepeatDown() override;
   void ClearStreamKind() override { o_.form_.ClearRadioStreamKind(); }
+
+  // The main window's grid.
+  bool GridExists() override { return o_.form_.Grid() != nullptr; }
+  int32_t GetSelIndex() override { return o_.form_.Grid() ? o_.form_.Grid()->State.SelIndex : -1; }
+  void SetSelIndex(int32_t idx) override {
+    if (TPlayGrid* g = o_.form_.Grid()) g->State.SelIndex = idx;
+  }
+  void RepaintGrid() override { o_.form_.RepaintGrid(); }
+  void ClearGrid() override {
+    if (TPlayGrid* g = o_.form_.Grid()) g->Clear();
+  }
+  void ShowPlayingRow(int32_t, bool, bool scroll) override {
+    if (TPlayGrid* g = o_.form_.Grid()) scroll ? g->Scrolling() : g->Invalidate();
+  }
 
  private:
   TMainPlayer& o_;
@@ -257,8 +277,9 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
 // the button states of mute and full screen are the form's own.
 class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
  public:
-  explicit TWindowTarget(TfrMain& form) : f_(form) {}
+  TWindowTarget(TfrMain& form, TPlayListHost& texts) : f_(form), texts_(texts) {}
   bool IsButtonDown(int slot) override {
+    if (slot == kSlotPlaylist) return f_.PlayListVisible();
     if (slot == kSlotMute) return f_.MuteDown();
     if (slot == kSlotFullScreen) return f_.IsFullScreen();
     return TCoreMainWindowTarget::IsButtonDown(slot);
@@ -280,6 +301,14 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   void SoundMute() override { f_.SoundMute(); }
   void RefreshVolumeZone() override {}
   void RefreshPlaylistButtons() override {}
+  bool IsPlaylistVisible() override { return f_.PlayListVisible(); }
+  void ShowPlayList(bool show, bool useAlign) override { f_.ShowPlayList(show, useAlign); }
+  bool IsSearchBarVisible() override { return f_.pnPlayListBottom2 && f_.pnPlayListBottom2->Visible(); }
+  void SetSearchBarVisible(bool visible) override { f_.SetSearchBarVisible(visible); }
+  void RememberSearchBarVisible(bool visible) override {
+    if (Core && Core->Prefs) Core->Prefs->WriteBool(L"Playlist.SearchBoxVisible", visible);
+  }
+  void RenameFileName() override;
   bool IsMaximized() override { return f_.IsMaximized(); }
   void ResizeFullScreen() override { f_.ResizeFullScreen(); }
   void ResizeUser() override { f_.ResizeUser(); }
@@ -303,7 +332,181 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
  private:
   HWND VideoPanel() const { return f_.pnVideo ? f_.pnVideo->Handle() : f_.Handle(); }
   TfrMain& f_;
+  TPlayListHost& texts_;
 };
+
+// The executor's grid: the main window's while the playlist exists.
+class TMainPlayer::TGridTarget : public IPlayGridTarget {
+ public:
+  explicit TGridTarget(TfrMain& form) : f_(form) {}
+  bool Exists() override { return f_.Grid() != nullptr; }
+  bool IsVisible() override { return f_.Grid() && IsWindowVisible(f_.Grid()->Handle()); }
+  int SelIndex() override { return f_.Grid() ? f_.Grid()->State.SelIndex : -1; }
+  bool AnySelected() override {
+    const TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
+    if (!pl || !f_.Grid()) return false;
+    for (int32_t i = 0; i < pl->Count(); ++i)
+      if (pl->Entries.At(i)->Selected) return true;
+    return false;
+  }
+  void PlaySelection(bool play) override { Run([&](TPlayGrid& g) { g.PlaySelection(play); }); }
+  void Delete() override { Run([](TPlayGrid& g) { g.Delete(); }); }
+  void MoveUp() override { Run([](TPlayGrid& g) { g.MoveUp(); }); }
+  void MoveDown() override { Run([](TPlayGrid& g) { g.MoveDown(); }); }
+  void SelectAll() override { Run([](TPlayGrid& g) { g.SelectAll(); }); }
+  void Scrolling() override { Run([](TPlayGrid& g) { g.Scrolling(); }); }
+  void Repaint() override { Run([](TPlayGrid& g) { g.Invalidate(); }); }
+  bool ShowBookmarks() override { return f_.Grid() && f_.Grid()->State.ShowBookmarks; }
+  void SetShowBookmarks(bool on) override { Run([&](TPlayGrid& g) { g.SetShowBookmarks(on); }); }
+  void SetFocus() override { Run([](TPlayGrid& g) { ::SetFocus(g.Handle()); }); }
+
+ private:
+  template <class F> void Run(F f) {
+    if (TPlayGrid* g = f_.Grid()) f(*g);
+  }
+  TfrMain& f_;
+};
+
+// Named playlists switch through the playlist in use and the main window.
+class TMainPlayer::TManagerHost : public IPlManagerHost {
+ public:
+  explicit TManagerHost(TMainPlayer& owner) : o_(owner) {}
+  void StopIfLoaded() override {
+    if (o_.player_ && !o_.player_->LoadedFileName.empty()) o_.form_.Stop();
+  }
+  void SavePlayList(const std::wstring& path) override {
+    if (TPlayList* pl = List()) pl->SaveToKQP(path);
+  }
+  void LoadPlayList(const std::wstring& path) override {
+    TPlayList* pl = List();
+    if (!pl) return;
+    pl->Clear();
+    pl->AddFromKQP(path);
+  }
+  void ClearPlayList() override {
+    if (TPlayList* pl = List()) pl->Clear();
+  }
+  bool PlayListEmpty() override { return !List() || List()->Count() == 0; }
+  void SaveEmptyTo(const std::wstring& path) override { TPlayList(o_.listHost_.get()).SaveToKQP(path, true); }
+  void SetLatest(const std::wstring& path) override {
+    if (Core && Core->Prefs) Core->Prefs->WriteString(L"Playlist.LatestActivePlaylist", path);
+  }
+  void Changed() override {
+    o_.form_.ShowPlayList(true, true);
+    if (TPlayGrid* g = o_.form_.Grid()) g->Scrolling();
+    o_.form_.SetCaption(L"");
+  }
+
+ private:
+  static TPlayList* List() { return Core ? Core->PlayList.get() : nullptr; }
+  TMainPlayer& o_;
+};
+
+// The playlist's windows over the main window: delete files, jump to file,
+// the playlist manager. A closed window is freed at the next call.
+class TMainPlayer::TWindowsTarget : public IWindowsTarget {
+ public:
+  explicit TWindowsTarget(TMainPlayer& owner) : o_(owner), managerHost_(owner) {}
+  void CloseAll() {
+    jump_.reset();
+    managerWindow_.reset();
+    manager_.reset();
+  }
+  void ShowDelFiles(bool dontShow) override {
+    TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
+    TPlayGrid* g = o_.form_.Grid();
+    if (!pl || !g || !Core->Prefs) return;
+    CXMLPrefs& p = *Core->Prefs;
+    TDeleteFilesSettings s;
+    s.RecycleBin = p.ReadBool(L"DeleteFilesDialog.RecycleBin");
+    s.DontShow = dontShow;
+    s.DeleteLog = p.ReadString(L"Nastr.PL.HistoryDeleteFile");
+    s.LogUnicode = p.ReadBool(L"Nastr.PL.HistoryUnicode");
+    RunDeleteFiles(o_.form_.Handle(), *pl, *g, s);
+    p.WriteBool(L"DeleteFilesDialog.RecycleBin", s.RecycleBin);
+    p.WriteBool(L"DeleteFilesDialog.DontShow", s.DontShow);
+  }
+  void ShowJumpToFile() override {
+    TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
+    if (!pl) return;
+    if (jump_ && !jump_->Closed()) {
+      SetForegroundWindow(jump_->Handle());
+      return;
+    }
+    jump_.reset();
+    const TGridColors colors = o_.form_.Grid() ? o_.form_.Grid()->Colors : TGridColors{};
+    jump_ = TJumpToFile::Show(o_.form_.Handle(), *pl, *o_.listHost_, colors);
+  }
+  void ShowPlManager() override {
+    if (!Core || !Core->Prefs) return;
+    if (managerWindow_ && !managerWindow_->Closed()) {
+      SetForegroundWindow(managerWindow_->Handle());
+      return;
+    }
+    managerWindow_.reset();
+    manager_ = std::make_unique<TPlaylistManager>(Core->GetPrefsDir(false, false), managerHost_);
+    manager_->Latest = Core->Prefs->ReadString(L"Playlist.LatestActivePlaylist");
+    managerWindow_ = TPlManagerWindow::Show(o_.form_.Handle(), *o_.listHost_, *manager_, bounds_);
+  }
+
+ private:
+  TMainPlayer& o_;
+  TManagerHost managerHost_;
+  std::unique_ptr<TJumpToFile> jump_;
+  std::unique_ptr<TPlaylistManager> manager_;
+  std::unique_ptr<TPlManagerWindow> managerWindow_;
+  TPlManagerBounds bounds_;
+};
+
+// The selected bookmark's title, or the selected entry's file on disk with
+// its title; a stream's title only.
+void TMainPlayer::TWindowTarget::RenameFileName() {
+  TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
+  TPlayGrid* g = f_.Grid();
+  if (!pl || !g) return;
+  TPlayEntry* e = pl->GetEntryByIndex(g->State.SelIndex);
+  if (!e) return;
+  TRenameRequest in;
+  TRenameAnswer out;
+  in.Blocked = e->BlockedTitle;
+  in.PlaylistTags = Core->Prefs && Core->Prefs->ReadBool(L"Playlist.Tags");
+  for (TBookMark& b : e->Bookmarks) {
+    if (!b.Selected) continue;
+    in.Mode = TRenameMode::BookmarkTitle;
+    in.Title = b.Title;
+    if (ShowRenameDialog(f_.Handle(), texts_, in, out)) b.Title = out.NewTitle;
+    g->Invalidate();
+    return;
+  }
+  const std::wstring source = e->PathFileName;
+  if (source.empty()) return;
+  const bool stream = source.find(L"://") != std::wstring::npos;
+  const bool loaded = !stream && SameText(source, f_.LoadedFileName());
+  in.Mode = stream ? TRenameMode::UrlTitle : TRenameMode::EntryFileAndTitle;
+  in.Path = source;
+  in.Name = stream ? std::wstring() : ExtractFileName(source);
+  in.Title = e->Title;
+  if (!ShowRenameDialog(f_.Handle(), texts_, in, out)) return;
+  if (!stream && out.NewName != in.Name) {
+    const std::wstring target = ExtractFilePath(source) + out.NewName;
+    if (FileExists(target)) {
+      MessageBoxW(f_.Handle(), LangStr(L"uRename.Error1").c_str(), L"Corvalyn", MB_OK | MB_ICONWARNING);
+    } else {
+      if (loaded) {
+        if (CommandCenter) CommandCenter->ProcessCommand(103);  // stop
+        Sleep(1000);
+      }
+      MoveFileW(source.c_str(), target.c_str());
+      if (FileExists(target)) {
+        e->PathFileName = target;
+        e->FileName = out.NewName;
+      }
+    }
+  }
+  e->BlockedTitle = out.Blocked;
+  e->Title = out.NewTitle;
+  g->Invalidate();
+}
 
 bool TMainPlayer::TListHost::RepeatDown() { return o_.windowTarget_->IsButtonDown(kSlotRepeat); }
 
@@ -312,7 +515,9 @@ TMainPlayer::TMainPlayer(TfrMain& form)
       engineHost_(std::make_unique<TEngineHost>(*this, form.Handle())),
       listHost_(std::make_unique<TListHost>(*this)),
       target_(std::make_unique<TPlayerTarget>(*this)),
-      windowTarget_(std::make_unique<TWindowTarget>(form)),
+      windowTarget_(std::make_unique<TWindowTarget>(form, *listHost_)),
+      gridTarget_(std::make_unique<TGridTarget>(form)),
+      windowsTarget_(std::make_unique<TWindowsTarget>(*this)),
       eventHost_(std::make_unique<TEventHost>(*this)),
       events_(std::make_unique<TRendererEvents>(*eventHost_)) {}
 
@@ -457,6 +662,8 @@ void TMainPlayer::Install() {
     TExitState st;
     st.fullScreen = form_.IsFullScreen();
     st.repeatDown = windowTarget_->IsButtonDown(kSlotRepeat);
+    st.playlistVisible = form_.PlayListVisible();
+    if (form_.pnPlayList) st.playlistWidth = form_.pnPlayList->Width();
     if (player_) st.subtitlesHidden = player_->State.SubsHidden;
     if (int b = 0, c = 0, s = 0; DshGetBCS(b, c, s)) {
       st.brightness = b;
@@ -481,6 +688,8 @@ void TMainPlayer::Install() {
     if (Core->Executor) {
       Core->Executor->SetPlayerTarget(target_.get());
       Core->Executor->SetMainWindowTarget(windowTarget_.get());
+      Core->Executor->SetGridTarget(gridTarget_.get());
+      Core->Executor->SetWindowsTarget(windowsTarget_.get());
     }
   };
   CoreHooks.saveHistoryOnExit = [this] {
@@ -491,7 +700,10 @@ void TMainPlayer::Install() {
     if (Core && Core->Executor) {
       Core->Executor->SetPlayerTarget(nullptr);
       Core->Executor->SetMainWindowTarget(nullptr);
+      Core->Executor->SetGridTarget(nullptr);
+      Core->Executor->SetWindowsTarget(nullptr);
     }
+    windowsTarget_->CloseAll();
     form_.AttachPlayer(nullptr, video_.get(), nullptr);
     services_.reset();
     player_.reset();

@@ -42,6 +42,9 @@ class TMainPlayer {
   class TListHost;
   class TPlayerTarget;
   class TWindowTarget;
+  class TGridTarget;
+  class TManagerHost;
+  class TWindowsTarget;
 
  private:
   void ReadSettings();
@@ -52,6 +55,8 @@ class TMainPlayer {
   std::unique_ptr<TListHost> listHost_;
   std::unique_ptr<TPlayerTarget> target_;
   std::unique_ptr<TWindowTarget> windowTarget_;
+  std::unique_ptr<TGridTarget> gridTarget_;
+  std::unique_ptr<TWindowsTarget> windowsTarget_;
   std::unique_ptr<TEventHost> eventHost_;
   std::unique_ptr<TRendererEvents> events_;
   std::unique_ptr<TMediaSettings> mediaSets_;

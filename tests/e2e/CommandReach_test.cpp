@@ -59,7 +59,8 @@ void CloseDialogs(DWORD pid, HWND main, std::set<std::wstring>& others) {
   for (HWND h : ProcessWindows(pid)) {
     if (h == main) continue;
     const std::wstring cls = WindowClass(h);
-    if (cls == L"#32770" || cls == L"KQAlert" || cls == L"KQUpdateAlert" || cls == L"KQConfig") {
+    if (cls == L"#32770" || cls == L"KQAlert" || cls == L"KQUpdateAlert" || cls == L"KQConfig" ||
+        cls == L"TfrmRename") {
       PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
       PostMessageW(h, WM_CLOSE, 0, 0);
     } else {

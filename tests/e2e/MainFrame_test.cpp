@@ -57,6 +57,9 @@ TEST(MainFrame, StartsAsCorvalynFrontWithItsPanelsInTheirOrderAndEndsOnCommand45
   EXPECT_TRUE(ex & WS_EX_APPWINDOW) << "a taskbar button by default";
   EXPECT_FALSE(ex & WS_EX_TOOLWINDOW);
 
+  // The playlist panel shows at start unless it was closed last time; the
+  // search bar under it follows its setting (off by default).
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
   const FormState form = DescribeForm(main);
   ASSERT_TRUE(form.Ok());
   const struct {
@@ -64,8 +67,8 @@ TEST(MainFrame, StartsAsCorvalynFrontWithItsPanelsInTheirOrderAndEndsOnCommand45
     int depth;
     bool hidden;
   } panels[] = {{L"BrandBorderHolder", 1, false}, {L"pnControl", 2, false},        {L"pnStandard", 3, true},
-                {L"pnAdvanced", 3, true},         {L"pnPlayList", 2, true},        {L"pnPlayListBottom", 3, false},
-                {L"pnPlayListBottom2", 3, false}, {L"edtSearch", 4, false},        {L"spPlayList", 2, true},
+                {L"pnAdvanced", 3, true},         {L"pnPlayList", 2, false},       {L"pnPlayListBottom", 3, false},
+                {L"pnPlayListBottom2", 3, true},  {L"edtSearch", 4, false},        {L"spPlayList", 2, false},
                 {L"pnTL", 2, true},               {L"pnTL_Left", 3, false},        {L"pnTL_Right", 3, false},
                 {L"KQCaption", 2, false},         {L"pnVideo", 2, false}};
   for (const auto& p : panels) {

@@ -1,0 +1,234 @@
+// The playlist grid in the running player's main window: a 100,000-entry
+// list shown in the playlist panel, driven by real keys and mouse, with the
+// result read from the saved KQ.kqp; jump to file, deleting the playing file
+// and renaming a file on real media.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/CommandIds.h"
+#include "core/XMLPrefs.h"
+#include "support/PlayerWindows.h"
+#include "support/TestFolder.h"
+#include "support/TestProcess.h"
+#include "support/WindowDriver.h"
+#include "PlayerSession.h"
+
+namespace kq::test {
+namespace {
+
+const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
+
+std::wstring Name(int i) {
+  wchar_t buf[32];
+  swprintf(buf, 32, L"clip%06d.mkv", i);
+  return buf;
+}
+
+// The grid window inside the main window's playlist panel.
+HWND FindGrid(HWND main) {
+  HWND found = nullptr;
+  EnumChildWindows(
+      main,
+      [](HWND w, LPARAM lp) -> BOOL {
+        if (WindowClass(w) != L"TPlayGrid") return TRUE;
+        *reinterpret_cast<HWND*>(lp) = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The first child window of a class.
+HWND FindChild(HWND parent, const wchar_t* cls) {
+  struct Find {
+    const wchar_t* cls;
+    HWND found;
+  } f{cls, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(lp);
+        if (_wcsicmp(WindowClass(w).c_str(), f->cls) != 0) return TRUE;
+        f->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
+// The grid's row height as it computes it: an 11 point font plus 5 pixels.
+int RowHeight() {
+  HDC dc = GetDC(nullptr);
+  const int ppi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  return 11 * ppi / 72 + 5;
+}
+
+POINT RowPoint(HWND grid, int row) {
+  POINT p{60, row * RowHeight() + RowHeight() / 2};
+  ClientToScreen(grid, &p);
+  return p;
+}
+
+// The paths of a saved list, in order.
+std::vector<std::wstring> SavedPaths(const std::wstring& file) {
+  const std::wstring text = ReadUtf16File(file);
+  std::vector<std::wstring> paths;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(L'\n', start);
+    if (end == std::wstring::npos) end = text.size();
+    std::wstring line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == L'\r') line.pop_back();
+    if (!line.empty() && line[0] != L'>' && line[0] != L'#') paths.push_back(line);
+    start = end + 1;
+  }
+  return paths;
+}
+
+// A grid pixel that is not the background: some row text is drawn.
+bool HasText(HWND grid, int row) {
+  RECT r{};
+  GetClientRect(grid, &r);
+  const COLORREF back = ScreenPixel(RowPoint(grid, 20));
+  for (int x = 2; x < r.right - 20; ++x) {
+    POINT p{x, row * RowHeight() + RowHeight() / 2};
+    ClientToScreen(grid, &p);
+    if (ScreenPixel(p) != back) return true;
+  }
+  return false;
+}
+
+void NoChecks(CXMLPrefs& p) {
+  p.WriteBool(L"Playlist.CheckDFStart", false);
+  p.WriteBool(L"DeleteFilesDialog.DontShow", true);
+  p.WriteBool(L"DeleteFilesDialog.RecycleBin", false);
+  p.WriteString(L"Sound.Volume", L"30");
+}
+
+TEST(PlayGridInMain, HundredThousandEntriesShowAndRealInputSelectsMovesAndDeletes) {
+  Session s([](CXMLPrefs& p) {
+    NoChecks(p);
+    p.WriteInteger(L"Playlist.InternalPlaylistWidth", 300);  // the user's stored width
+  });
+  std::wstring kqp;
+  kqp.reserve(100000 * 32);
+  for (int i = 0; i < 100000; ++i) kqp += L"C:\\nowhere\\" + Name(i) + L"\r\n\r\n";
+  s.WritePlayList(kqp);
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  EXPECT_TRUE(s.Log().find(L"TfrMain.ShowPlayList(True, True)") != std::wstring::npos);
+
+  HWND grid = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (grid = FindGrid(main)) != nullptr && IsWindowVisible(grid); }, 20000))
+      << "no visible grid";
+  const HWND panel = GetParent(grid);
+  const RECT gr = WindowRect(grid), pr = WindowRect(panel), mr = WindowRect(main);
+  EXPECT_EQ(gr.left, pr.left);
+  EXPECT_EQ(gr.top, pr.top);
+  EXPECT_EQ(gr.right, pr.right) << "the grid fills the panel's width";
+  EXPECT_GT(gr.bottom - gr.top, 10 * RowHeight());
+  EXPECT_EQ(pr.right, mr.right) << "the playlist panel lies along the right edge";
+  EXPECT_EQ(pr.right - pr.left, 300) << "the stored width";
+  ASSERT_TRUE(BringToFront(main));
+  ASSERT_TRUE(WaitUntil([&] { return HasText(grid, 0) && HasText(grid, 9); }, 10000)) << "no rows drawn";
+  EXPECT_TRUE(SaveWindowPng(main, BuildFolder() + L"kq-grid.png"));
+
+  // Click entry 1, Shift+Down: entries 1 and 2; Ctrl+Down (bound to move
+  // down) moves both one down. Then a click on entry 5 alone and Delete.
+  Click(RowPoint(grid, 1));
+  Sleep(200);
+  PressKey(VK_DOWN, false, false, true);
+  PressKey(VK_DOWN, true);
+  ASSERT_TRUE(s.WaitForLog(L"OnKQCommand(264)"));
+  Click(RowPoint(grid, 5));
+  Sleep(200);
+  PressKey(VK_DELETE);
+  ASSERT_TRUE(s.WaitForLog(L"OnKQCommand(258)"));
+  EXPECT_TRUE(s.Exit());
+
+  const std::vector<std::wstring> paths = SavedPaths(s.Folder().File(L"KQ.kqp"));
+  ASSERT_EQ(paths.size(), 99999u);
+  const std::wstring dir = L"C:\\nowhere\\";
+  EXPECT_EQ(paths[0], dir + Name(0));
+  EXPECT_EQ(paths[1], dir + Name(3)) << "entries 1 and 2 moved one down";
+  EXPECT_EQ(paths[2], dir + Name(1));
+  EXPECT_EQ(paths[3], dir + Name(2));
+  EXPECT_EQ(paths[4], dir + Name(4));
+  EXPECT_EQ(paths[5], dir + Name(6)) << "entry 5 was deleted";
+  EXPECT_EQ(paths.back(), dir + Name(99999));
+}
+
+TEST(PlayGridInMain, JumpToFileDeletingThePlayingFileAndRenameWorkOnDisk) {
+  Session s(&NoChecks);
+  TestFolder media;
+  std::wstring kqp;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(CopyFileW((kMedia + (i % 2 ? L"long-b.mkv" : L"long-a.mkv")).c_str(), media.File(Name(i)).c_str(),
+                          FALSE));
+    kqp += media.File(Name(i)) + L"\r\n\r\n";
+  }
+  s.WritePlayList(kqp);
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  ASSERT_TRUE(BringToFront(main));
+
+  // Ctrl+J, the name typed, Enter: that entry plays.
+  PressKey('J', true);
+  HWND jump = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (jump = FindWindowW(L"TfrJumpToFile", nullptr)) && IsWindowVisible(jump); },
+                        10000))
+      << "no jump-to-file window";
+  ASSERT_TRUE(BringToFront(jump));
+  TypeText(L"clip000002");
+  const HWND rows = FindChild(jump, L"ListBox");
+  ASSERT_NE(rows, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(rows, LB_GETCOUNT, 0, 0) == 1; }, 10000))
+      << "the typed name did not narrow the list: " << Narrow(WindowText(FindChild(jump, L"Edit")));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(s.WaitForCaption(Name(2) + L" - Corvalyn")) << Narrow(Caption(main));
+  EXPECT_FALSE(IsWindowVisible(jump));
+
+  // F8 deletes the selected files from disk: the playing one is stopped first.
+  ASSERT_TRUE(BringToFront(main));
+  const size_t stops = s.Log().find(L"+TfrMain.Stop");
+  PressKey(VK_F8);
+  ASSERT_TRUE(WaitUntil([&] { return !media.Exists(Name(2)); }, 15000)) << "the playing file is still there";
+  EXPECT_NE(s.Log().find(L"+TfrMain.Stop", stops == std::wstring::npos ? 0 : stops + 1), std::wstring::npos);
+  EXPECT_TRUE(media.Exists(Name(1)) && media.Exists(Name(3)));
+  // Playback goes on with the entry that took the deleted one's place.
+  EXPECT_TRUE(s.WaitForCaption(Name(3) + L" - Corvalyn")) << Narrow(Caption(main));
+
+  // F6 on entry 0: the rename dialog renames its file on disk and in the list.
+  const HWND grid = FindGrid(main);
+  ASSERT_NE(grid, nullptr);
+  SaveWindowPng(main, BuildFolder() + L"kq-grid-playing.png");
+  Click(RowPoint(grid, 0));
+  Sleep(200);
+  PressKey(VK_F6);
+  HWND rename = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (rename = FindWindowW(L"TfrmRename", nullptr)) && IsWindowVisible(rename); },
+                        10000))
+      << "no rename dialog";
+  ASSERT_TRUE(BringToFront(rename));
+  PressKey(VK_END);
+  PressKey(VK_HOME, false, false, true);
+  TypeText(L"renamed.mkv");
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return media.Exists(L"renamed.mkv"); }, 10000)) << "not renamed on disk";
+  EXPECT_FALSE(media.Exists(Name(0)));
+
+  EXPECT_TRUE(s.Exit());
+  const std::vector<std::wstring> paths = SavedPaths(s.Folder().File(L"KQ.kqp"));
+  ASSERT_EQ(paths.size(), 3u);
+  EXPECT_EQ(paths[0], media.File(L"renamed.mkv"));
+  EXPECT_EQ(paths[2], media.File(Name(3)));
+}
+
+}  // namespace
+}  // namespace kq::test
