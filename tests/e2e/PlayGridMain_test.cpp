@@ -127,7 +127,8 @@ TEST(PlayGridInMain, HundredThousandEntriesShowAndRealInputSelectsMovesAndDelete
   ASSERT_TRUE(WaitUntil([&] { return (grid = FindGrid(main)) != nullptr && IsWindowVisible(grid); }, 20000))
       << "no visible grid";
   const HWND panel = GetParent(grid);
-  const RECT gr = WindowRect(grid), pr = WindowRect(panel), mr = WindowRect(main);
+  // The panels sit inside the skin border's holder.
+  const RECT gr = WindowRect(grid), pr = WindowRect(panel), mr = WindowRect(GetParent(panel));
   EXPECT_EQ(gr.left, pr.left);
   EXPECT_EQ(gr.top, pr.top);
   EXPECT_EQ(gr.right, pr.right) << "the grid fills the panel's width";
