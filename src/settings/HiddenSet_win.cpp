@@ -40,14 +40,14 @@ class TfrmHiddenSet : public TForm {
     KeyPreview = true;
     base_ = LangStr(L"HiddenSet.caption");
 
-    EFiltr.Create(*this, {Bounds(8, 8, 300, 24)});
+    EFiltr.Create(*this, {Bounds(8, 8, 300, 24), L""});
     EFiltr.Name = L"EFiltr";
     EFiltr.Hint = LangStr(L"HiddenSet.EFltr.Hint");
     BFilter.Create(*this, {Bounds(314, 7, 160, 26), LangStr(L"HiddenSet.BFilter.Hint")});
     BFilter.Name = L"BFilter";
     BFilter.Hint = LangStr(L"HiddenSet.BFilter.Hint");
     BFilter.OnClick = [this](TControl&) { Filter(); };
-    EditValue.Create(*this, {Bounds(8, 486, 560, 24)});
+    EditValue.Create(*this, {Bounds(8, 486, 560, 24), L""});
     EditValue.Name = L"EditValue";
     TListView::CreateArgs grid;
     grid.Bounds = Bounds(8, 40, 776, 440);

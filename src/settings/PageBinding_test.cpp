@@ -52,22 +52,29 @@ TEST_F(PageBindingTest, ReadsEachKindIntoItsControl) {
 }
 
 TEST_F(PageBindingTest, ConvertsOrRefusesEachKind) {
+  auto Shown = [](bool checked, int32_t index, const wchar_t* text) {
+    TFieldValue v;
+    v.Checked = checked;
+    v.Index = index;
+    v.Text = text;
+    return v;
+  };
   struct Case {
     size_t field;
     TFieldValue shown;
     std::optional<TStoredValue> stored;
   } cases[] = {
-      {1, {.Checked = true}, TStoredValue(false)},
-      {3, {.Text = L" 12 "}, TStoredValue(int32_t{12000})},
-      {3, {.Text = L"0"}, std::nullopt},   // below the range
-      {3, {.Text = L"61"}, std::nullopt},  // above
-      {3, {.Text = L"1x"}, std::nullopt},
-      {3, {.Text = L"$10"}, std::nullopt},  // what is shown is decimal
-      {3, {.Text = L""}, std::nullopt},
-      {2, {.Index = 4}, std::nullopt},
-      {5, {.Index = 10}, TStoredValue(int32_t{10})},
-      {6, {.Index = 0x1000000}, std::nullopt},
-      {4, {.Text = L""}, TStoredValue(std::wstring())},
+      {1, Shown(true, 0, L""), TStoredValue(false)},
+      {3, Shown(false, 0, L" 12 "), TStoredValue(int32_t{12000})},
+      {3, Shown(false, 0, L"0"), std::nullopt},   // below the range
+      {3, Shown(false, 0, L"61"), std::nullopt},  // above
+      {3, Shown(false, 0, L"1x"), std::nullopt},
+      {3, Shown(false, 0, L"$10"), std::nullopt},  // what is shown is decimal
+      {3, Shown(false, 0, L""), std::nullopt},
+      {2, Shown(false, 4, L""), std::nullopt},
+      {5, Shown(false, 10, L""), TStoredValue(int32_t{10})},
+      {6, Shown(false, 0x1000000, L""), std::nullopt},
+      {4, Shown(false, 0, L""), TStoredValue(std::wstring())},
   };
   for (const Case& c : cases) EXPECT_EQ(ConvertField(kTable[c.field], c.shown), c.stored) << c.field;
 }

@@ -50,9 +50,9 @@ HWND FindChild(HWND parent, const wchar_t* cls) {
   EnumChildWindows(
       parent,
       [](HWND w, LPARAM lp) -> BOOL {
-        auto* f = reinterpret_cast<Find*>(lp);
-        if (_wcsicmp(WindowClass(w).c_str(), f->cls) != 0) return TRUE;
-        f->found = w;
+        auto* find = reinterpret_cast<Find*>(lp);
+        if (_wcsicmp(WindowClass(w).c_str(), find->cls) != 0) return TRUE;
+        find->found = w;
         return FALSE;
       },
       reinterpret_cast<LPARAM>(&f));
