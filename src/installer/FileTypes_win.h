@@ -1,9 +1,10 @@
 #pragma once
 // Registering one file extension for the player: the ProgID "KQV4.<ext>"
 // with a quoted open command, the extension keys, the default-programs
-// capabilities and the per-user choice. Whatever the user had chosen before
-// is kept in "KQ_Backup" beside the value it replaces and never deleted, so
-// the association can be undone. Windows build only.
+// capabilities and the per-user choice, in the layout the player's own
+// association writer uses (platform/FileTypeLayout.h). Whatever the user had
+// chosen before is kept in "KQ_Backup" beside the value it replaces, so the
+// association can be undone. Windows build only.
 #include <functional>
 #include <string>
 
@@ -18,11 +19,6 @@ struct FileTypeRegistration {
   std::wstring appName = L"KQ";  // the default-programs name
   std::wstring description;
 };
-
-std::wstring ProgIdFor(const std::wstring& ext);
-// `"<exe>" "%1"`: the program path is quoted, so a folder with blanks
-// cannot be read as another program.
-std::wstring OpenCommandFor(const std::wstring& exePath);
 
 // Every step is tried; a failing one is skipped (reported through `onError`
 // with its step number) and the next runs.

@@ -13,6 +13,8 @@
 #include "platform/gui/Application.h"
 #include "settings/SettingsData.h"
 #include "settings/EventsPage_win.h"
+#include "settings/FileTypesPage_win.h"
+#include "settings/KeyboardPage_win.h"
 #include "settings/SystemPage_win.h"
 
 namespace kq {
@@ -40,6 +42,8 @@ class TEmptyPage : public TConfigPageForm {};
 std::unique_ptr<TConfigPageForm> MakePage(int index) {
   if (index == 2) return std::make_unique<TCPEvents>();
   if (index == 8) return std::make_unique<TCPSystem>();
+  if (index == 4) return std::make_unique<TCPKeyboard>();
+  if (index == 11) return std::make_unique<TCPFileTypes>();
   auto page = std::make_unique<TEmptyPage>();
   page->Name = L"CfgPage" + std::to_wstring(index);
   return page;
