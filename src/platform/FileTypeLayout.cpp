@@ -13,7 +13,7 @@ std::wstring EnqueueCommandFor(const std::wstring& exePath) { return OpenCommand
 std::wstring DvdCommandFor(const std::wstring& exePath) { return OpenCommandFor(exePath) + L" /DVD"; }
 
 bool WriteProgId(IRegistryStore& reg, THive hive, const TProgId& p) {
-  const std::wstring base = ClassesKey(ProgIdFor(p.ext));
+  const std::wstring base = hive == THive::ClassesRoot ? ProgIdFor(p.ext) : ClassesKey(ProgIdFor(p.ext));
   reg.DeleteTree(hive, base);
   if (!reg.Write(hive, base, L"", p.description)) return false;
   if (!reg.Write(hive, base + L"\\DefaultIcon", L"", p.iconFile + L"," + std::to_wstring(p.iconIndex))) return false;

@@ -35,7 +35,8 @@ struct TProgId {
   std::wstring enqueueCaption, enqueueIcon;
 };
 
-// Replaces `<root>SOFTWARE\Classes\KQV4.<ext>` whole; false on the first failed write.
+// Replaces `<root>SOFTWARE\Classes\KQV4.<ext>` (in the classes root:
+// `KQV4.<ext>`) whole; false on the first failed write.
 bool WriteProgId(IRegistryStore& reg, THive hive, const TProgId& p);
 
 // Sets `name` to `value`. A value found there that is not `value` is kept

@@ -115,6 +115,12 @@ void TAssocWriter::SetAssociation(const TAssocRow& row, const TAssocRequest& req
   p.enqueueCaption = Lang(L"Shell.Enqueue");
   p.enqueueIcon = env_.programFolder + L"KQadd.ico";
   if (!WriteProgId(reg_, HKCU, p)) failed(L"#8");
+  // A system whose classes view does not show the per-user classes (Wine)
+  // would never run the player: the view itself is written too, with its
+  // own backup, which restoring gives back.
+  if (reg_.Read(HKCR, L"." + ext, L"") != progId) {
+    if (!SetWithBackup(reg_, HKCR, L"." + ext, L"", progId) || !WriteProgId(reg_, HKCR, p)) failed(L"#8a");
+  }
   // 7, 8. Explorer's per-user choice: read and kept before it is changed;
   // the key itself (with data of the system's own) is never deleted.
   const std::wstring fileExts = FileExtsKey(ext);
