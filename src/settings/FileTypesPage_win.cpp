@@ -95,7 +95,7 @@ void TCPFileTypes::CreateControls() {
       c.FillRect(r);
       c.Font.Color = GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
       c.SetTransparentText(true);
-      c.TextOut(r.Left + 4 + kCheck + 8 + kIcon + 6, r.Top + 10, row.ext + L" - " + row.desc);
+      c.TextOut(r.Left + 4 + kCheck + 8 + kIcon + 6, r.Top + 10, row.desc.empty() ? row.ext : row.ext + L" - " + row.desc);
       if (static_cast<size_t>(i) < icons_.size() && icons_[static_cast<size_t>(i)])
         DrawIconEx(c.Handle(), r.Left + 4 + kCheck + 8, r.Top + 1, icons_[static_cast<size_t>(i)], kIcon, kIcon, 0,
                    nullptr, DI_NORMAL);
@@ -293,7 +293,8 @@ void TCPFileTypes::ReloadIconsCache() {
     UINT id = 0;
     if (PrivateExtractIconsW(file.c_str(), index, kIcon, kIcon, &icon, &id, 1, LR_DEFAULTCOLOR) != 1 || !icon)
       PrivateExtractIconsW(appExe_.c_str(), 0, kIcon, kIcon, &icon, &id, 1, LR_DEFAULTCOLOR);
-    icons_[i] = icon;
+    // A program without an icon of its own shows the system's program icon.
+    icons_[i] = icon ? icon : CopyIcon(LoadIconW(nullptr, IDI_APPLICATION));
   }
   author_->SetLines(set_.Author);
   list_->Invalidate();

@@ -376,6 +376,7 @@ void TCPKeyboard::KeyReleased(WORD key) {
     if (at != std::wstring::npos) text.replace(at, 2, rows_[static_cast<size_t>(c.OtherRow)].Caption);
     const std::wstring caption = LangStr(L"Config.Keyboard.AlreadySetCap");
     yes = MessageBoxW(Handle(), text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    commands_->SetFocus();  // capture goes on in the grid
   }
   ApplyCapture(rows_, row, c, yes);
   commands_->Invalidate();

@@ -1,0 +1,143 @@
+// The Keyboard and File types pages in the running player: keys captured
+// from real key strokes, a key taken from another command only after the
+// question is answered Yes, the result in "KQ.xml" after OK; the file-type
+// list with its groups. Screenshots of both pages go to build/shots.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <filesystem>
+
+#include "commands/CommandMessages_win.h"
+#include "e2e/PlayerSession.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+constexpr wchar_t kConfigClass[] = L"KQConfig";
+
+bool Shot(HWND window, const std::wstring& name) {
+  const std::filesystem::path dir = std::filesystem::path(BuildFolder()) / ".." / ".." / "shots";
+  std::filesystem::create_directories(dir);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
+  return SaveWindowPng(window, (dir / name).wstring());
+}
+
+class Pages : public ::testing::Test {
+ protected:
+  void SetUp() override { EnableTestHooks(); }
+  HWND Open(HWND main) {
+    pid_ = WindowProcess(main);
+    EXPECT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, KQC_APPLICATION_PREFERENCES, 0));
+    HWND config = nullptr;
+    WaitUntil([&] { return (config = FindProcessWindow(pid_, kConfigClass)) && IsWindowVisible(config); }, 20000);
+    return config;
+  }
+  std::wstring Line(HWND config, const std::wstring& name) {
+    const FormState st = DescribeForm(config);
+    const ControlInfo* c = st.Find(name);
+    return c ? c->Line : L"<none>";
+  }
+  static std::wstring Pref(Session& s, const wchar_t* key) {
+    CXMLPrefs prefs;
+    if (!prefs.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP")) return L"<no KQ.xml>";
+    return prefs.ReadString(key);
+  }
+  // The centre of a row of a report list, from its header and rows per page.
+  static POINT RowPoint(HWND list, int row) {
+    RECT client{};
+    GetClientRect(list, &client);
+    RECT header{};
+    GetWindowRect(reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)), &header);
+    const int headerH = header.bottom - header.top;
+    const int perPage = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    const int rowH = perPage > 0 ? (client.bottom - headerH) / perPage : 17;
+    POINT p{60, headerH + rowH * row + rowH / 2};
+    ClientToScreen(list, &p);
+    return p;
+  }
+  // Answers the question the page asks, once it shows.
+  bool Answer(WPARAM button) {
+    HWND box = nullptr;
+    if (!WaitUntil([&] { return (box = FindProcessWindow(pid_, L"#32770")) && IsWindowVisible(box); }, 10000))
+      return false;
+    EXPECT_EQ(WindowText(box), L"Key already in use");
+    PostMessageW(box, WM_COMMAND, button, 0);
+    return WaitUntil([&] { return !IsWindow(box); }, 10000);
+  }
+  DWORD pid_ = 0;
+};
+
+TEST_F(Pages, KeysAreCapturedAndTakenFromAnotherCommandOnlyOnYes) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 4);
+    p.WriteInteger(L"Config.ActiveTabKeyboard", 0);
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(main);
+  ASSERT_NE(config, nullptr);
+  FormState st = DescribeForm(config);
+  ASSERT_NE(st.Find(L"CPKeyboard"), nullptr);
+  HWND grid = st.Find(L"sgCommands")->Handle;
+  EXPECT_EQ(st.Find(L"sgCommands")->Number(L"count"), 182) << "ten category rows and every command";
+
+  // Row 6 is command 55 (unbound); F3 belongs to command 52 (row 3).
+  Click(RowPoint(grid, 6));
+  ASSERT_TRUE(WaitUntil([&] { return DescribeForm(config).Find(L"sgCommands")->Number(L"index") == 6; }, 5000))
+      << Narrow(Line(config, L"sgCommands")) << " at " << RowPoint(grid, 6).y - WindowRect(grid).top;
+  PressKey(VK_F3);
+  ASSERT_TRUE(Answer(IDNO));
+  EXPECT_NE(Line(config, L"sgCommands").find(L"[] []"), std::wstring::npos) << "No keeps the row unbound";
+  PressKey(VK_F3);
+  ASSERT_TRUE(Answer(IDYES));
+  ASSERT_TRUE(WaitUntil([&] { return Line(config, L"sgCommands").find(L"[F3]") != std::wstring::npos; }, 5000));
+  EXPECT_TRUE(Shot(config, L"settings-keyboard-main.png"));
+  // A free key with three modifiers on the next row; a lone modifier records nothing.
+  Click(RowPoint(grid, 7));
+  ASSERT_TRUE(WaitUntil([&] { return DescribeForm(config).Find(L"sgCommands")->Number(L"index") == 7; }, 5000));
+  PressKey(VK_F7, true, true, true);
+  PressKey(VK_SHIFT);
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Line(config, L"sgCommands").find(L"[Ctrl+Alt+Shift+F7]") != std::wstring::npos; }, 5000));
+
+  // The global keys' tab.
+  HWND tabs = st.Find(L"pcTabs")->Handle;
+  SendMessageW(tabs, TCM_SETCURFOCUS, 2, 0);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(DescribeForm(config).Find(L"sgGlobalCommands")->Handle); }, 5000));
+  EXPECT_TRUE(Shot(config, L"settings-keyboard-global.png"));
+
+  ClickWindow(DescribeForm(config).Find(L"btOK")->Handle);
+  ASSERT_TRUE(WaitUntil([&] { return !FindProcessWindow(pid_, kConfigClass); }, 10000));
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Command.c055"), L"F3");
+  EXPECT_EQ(Pref(s, L"Command.c052"), L"");
+  EXPECT_EQ(Pref(s, L"Command.c056"), L"Ctrl+Alt+Shift+F7");
+  EXPECT_EQ(Pref(s, L"Command.c050"), L"F2") << "untouched bindings stay";
+  EXPECT_EQ(Pref(s, L"Config.ActiveTabKeyboard"), L"2");
+}
+
+TEST_F(Pages, FileTypesListsEveryExtensionInThreeGroupsAndCancelWritesNothing) {
+  Session s([](CXMLPrefs& p) { p.WriteInteger(L"Config.ActivePage", 11); });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(main);
+  ASSERT_NE(config, nullptr);
+  const FormState st = DescribeForm(config);
+  ASSERT_NE(st.Find(L"CPFileTypes"), nullptr);
+  EXPECT_EQ(st.Find(L"clbFileTypes")->Number(L"count"), 100) << "97 extensions and three group headers";
+  EXPECT_EQ(st.Find(L"lbIcons")->Number(L"count"), 0) << "no icon sets installed";
+  EXPECT_TRUE(Shot(config, L"settings-filetypes.png"));
+  ClickWindow(st.Find(L"bFilesVideo")->Handle);
+  ClickWindow(st.Find(L"btCancel")->Handle);
+  ASSERT_TRUE(WaitUntil([&] { return !FindProcessWindow(pid_, kConfigClass); }, 10000));
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(s.Log().find(L"+TCPFileTypes.AssociateFiles"), std::wstring::npos);
+}
+
+}  // namespace
+}  // namespace kq::test
