@@ -225,8 +225,8 @@ void TCPKeyboard::CreateControls() {
   globals_->Name = L"sgGlobalCommands";
   globals_->Column = kGlobalKeysColumn;
   globals_->AddColumn(L"ID", 40);
-  globals_->AddColumn(L"", 230);
-  globals_->AddColumn(L"", 115);
+  globals_->AddColumn(L"", 210);
+  globals_->AddColumn(L"", 135);
   globals_->AddColumn(L"", 125);
   globals_->OnData = [this](int row, int col) -> std::wstring {
     if (row < 0 || row >= static_cast<int>(global_.size())) return {};

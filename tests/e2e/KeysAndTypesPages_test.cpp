@@ -105,8 +105,22 @@ TEST_F(Pages, KeysAreCapturedAndTakenFromAnotherCommandOnlyOnYes) {
   ASSERT_TRUE(WaitUntil(
       [&] { return Line(config, L"sgCommands").find(L"[Ctrl+Alt+Shift+F7]") != std::wstring::npos; }, 5000));
 
-  // The global keys' tab.
+  // The alternative hot keys' tab: a seek step below its least becomes the least.
   HWND tabs = st.Find(L"pcTabs")->Handle;
+  SendMessageW(tabs, TCM_SETCURFOCUS, 1, 0);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(DescribeForm(config).Find(L"HotKeyJump1")->Handle); }, 5000));
+  ClickWindow(DescribeForm(config).Find(L"cbExpertHotKey")->Handle);
+  HWND jump = DescribeForm(config).Find(L"HotKeyJump1")->Handle;
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(jump); }, 5000));
+  ClickWindow(jump);
+  PressKey(VK_END);
+  for (int i = 0; i < 8; ++i) PressKey(VK_BACK);
+  TypeText(L"50");
+  ClickWindow(DescribeForm(config).Find(L"HotKeyJump2")->Handle);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(jump) == L"100"; }, 5000)) << Narrow(WindowText(jump));
+  EXPECT_EQ(WindowText(DescribeForm(config).Find(L"HotKeyB1")->Handle), L"5") << "brightness shows stored / 2";
+  EXPECT_TRUE(Shot(config, L"settings-keyboard-expert.png"));
+  // The global keys' tab.
   SendMessageW(tabs, TCM_SETCURFOCUS, 2, 0);
   ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(DescribeForm(config).Find(L"sgGlobalCommands")->Handle); }, 5000));
   EXPECT_TRUE(Shot(config, L"settings-keyboard-global.png"));
@@ -119,6 +133,9 @@ TEST_F(Pages, KeysAreCapturedAndTakenFromAnotherCommandOnlyOnYes) {
   EXPECT_EQ(Pref(s, L"Command.c056"), L"Ctrl+Alt+Shift+F7");
   EXPECT_EQ(Pref(s, L"Command.c050"), L"F2") << "untouched bindings stay";
   EXPECT_EQ(Pref(s, L"Config.ActiveTabKeyboard"), L"2");
+  EXPECT_EQ(Pref(s, L"ExtHotKey.HotKeyJump.delta1"), L"100");
+  EXPECT_EQ(Pref(s, L"ExtHotKey.HotKeyB.delta1"), L"10");
+  EXPECT_EQ(Pref(s, L"ExtHotKey.ExpertHotKey"), L"1");
 }
 
 TEST_F(Pages, FileTypesListsEveryExtensionInThreeGroupsAndCancelWritesNothing) {
