@@ -139,7 +139,18 @@ TEST_F(Pages, KeysAreCapturedAndTakenFromAnotherCommandOnlyOnYes) {
 }
 
 TEST_F(Pages, FileTypesListsEveryExtensionInThreeGroupsAndCancelWritesNothing) {
-  Session s([](CXMLPrefs& p) { p.WriteInteger(L"Config.ActivePage", 11); });
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 11);
+    p.WriteString(L"FileTypes.IconsName", L"Not installed");
+  });
+  // An icon set: a library of icons (the system's shell library will do) and its description.
+  CreateDirectoryW(s.Folder().File(L"Icons").c_str(), nullptr);
+  wchar_t system[MAX_PATH];
+  GetSystemDirectoryW(system, MAX_PATH);
+  ASSERT_TRUE(CopyFileW((std::wstring(system) + L"\\shell32.dll").c_str(), s.Folder().File(L"Icons\\Grey.icl").c_str(), FALSE));
+  s.Folder().WriteFile(L"Icons\\Grey.xml",
+                       "<?xml version=\"1.0\"?>\r\n<ICONLIB>\r\n<AUTHOR name=\"Ann Example\" homepage=\"example.org\"/>\r\n"
+                       "<ICONS>\r\n<ICON id=\"3\" type=\"Video\"/>\r\n<ICON id=\"4\" ext=\"MKV,AVI\"/>\r\n</ICONS>\r\n</ICONLIB>\r\n");
   HWND main = s.Start();
   ASSERT_NE(main, nullptr);
   HWND config = Open(main);
@@ -147,7 +158,9 @@ TEST_F(Pages, FileTypesListsEveryExtensionInThreeGroupsAndCancelWritesNothing) {
   const FormState st = DescribeForm(config);
   ASSERT_NE(st.Find(L"CPFileTypes"), nullptr);
   EXPECT_EQ(st.Find(L"clbFileTypes")->Number(L"count"), 100) << "97 extensions and three group headers";
-  EXPECT_EQ(st.Find(L"lbIcons")->Number(L"count"), 0) << "no icon sets installed";
+  EXPECT_EQ(st.Find(L"lbIcons")->Number(L"count"), 1);
+  EXPECT_EQ(st.Find(L"lbIcons")->Number(L"index"), 0) << "a set that is not installed selects the first";
+  EXPECT_EQ(WindowText(st.Find(L"memIconsAuthor")->Handle), L"Ann Example\r\nHomePage: example.org");
   EXPECT_TRUE(Shot(config, L"settings-filetypes.png"));
   ClickWindow(st.Find(L"bFilesVideo")->Handle);
   ClickWindow(st.Find(L"btCancel")->Handle);
