@@ -86,10 +86,9 @@ const TTables& Tables() {
       y += 21;
     }
     // Global keys.
-    f.push_back({L"cbEnabled", K::Check, L"Modules.GlobalKeys.Enabled", 0, 0, 0, 1, L"Config.GlobalKeys.Enabled", true,
-                 false, TReload::App});
-    f.push_back({L"cbMMKeys", K::Check, L"Modules.GlobalKeys.MMKeys", 0, 0, 0, 1, L"Config.GlobalKeys.MMKeys", true,
-                 false, TReload::App});
+    // The keys are registered again at once when the page is applied.
+    f.push_back({L"cbEnabled", K::Check, L"Modules.GlobalKeys.Enabled", 0, 0, 0, 1, L"Config.GlobalKeys.Enabled", true});
+    f.push_back({L"cbMMKeys", K::Check, L"Modules.GlobalKeys.MMKeys", 0, 0, 0, 1, L"Config.GlobalKeys.MMKeys", true});
     p.push_back({L"cbEnabled", P::Check, Bounds(8, 6, 400, 20), L"tsGlobalKeys"});
     p.push_back({L"cbMMKeys", P::Check, Bounds(8, 28, 400, 20), L"tsGlobalKeys"});
     p.push_back({L"sbGlobalClear", P::Button, Bounds(424, 16, 100, 25), L"tsGlobalKeys", L"Config.Keyboard.Clear"});

@@ -301,7 +301,7 @@ TEST_F(SettingsWindow, ViewSwitchKeepsAppliedEditsAndTheExpertPages) {
   ASSERT_NE(config, nullptr);
   HWND tree = Item(config, L"tvCategory");
   EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 12);
-  EXPECT_NE(DescribeForm(config).Find(L"CfgPage11"), nullptr) << "page 13 falls back to page 11";
+  EXPECT_NE(DescribeForm(config).Find(L"CPFileTypes"), nullptr) << "page 13 falls back to page 11";
   // The System page, clicked in the tree.
   Click(POINT{WindowRect(tree).left + 60, WindowRect(tree).top + 8 * 34 + 17});
   HWND box = nullptr;
