@@ -1,9 +1,12 @@
 #pragma once
-// The hidden-settings editor in catalogue mode: every catalogued preference
-// in a grid, each edit written into the store at once with the key's type.
+// The hidden-settings editor: every catalogued preference in a grid, each
+// edit written into the store at once with the key's type; or, loaded from
+// a settings file, the file's values beside the store's, copied either way,
+// edited, removed and saved.
 namespace kq {
 
-// Shows the editor modally; true when a value was written (a restart is due).
+// Opens the editor modally over the catalogue; true when a value was
+// written into the store (a restart is due).
 bool ShowHiddenSettings();
 
 }  // namespace kq
