@@ -303,8 +303,15 @@ TEST_F(SettingsWindow, ViewSwitchKeepsAppliedEditsAndTheExpertPages) {
   HWND tree = Item(config, L"tvCategory");
   EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 12);
   EXPECT_NE(DescribeForm(config).Find(L"CfgPage11"), nullptr) << "page 13 falls back to page 11";
+  // Media keys do nothing while a page other than the Keyboard page is shown;
+  // there, with media keys off, they take their usual way.
+  const LPARAM playPause = MAKELPARAM(0, APPCOMMAND_MEDIA_PLAY_PAUSE | FAPPCOMMAND_KEY);
+  EXPECT_EQ(SendMessageW(config, WM_APPCOMMAND, reinterpret_cast<WPARAM>(config), playPause), TRUE);
+  Click(POINT{WindowRect(tree).left + 60, WindowRect(tree).top + 4 * 36 + 18});
+  ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"TfrConfig.AttachPage: 4") != std::wstring::npos; }, 5000));
+  EXPECT_EQ(SendMessageW(config, WM_APPCOMMAND, reinterpret_cast<WPARAM>(config), playPause), FALSE);
   // The System page, clicked in the tree.
-  Click(POINT{WindowRect(tree).left + 60, WindowRect(tree).top + 8 * 34 + 17});
+  Click(POINT{WindowRect(tree).left + 60, WindowRect(tree).top + 8 * 36 + 18});
   HWND box = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (box = Item(config, L"cbCheckUpdates")) && IsWindowVisible(box); }, 5000));
   ClickWindow(box);
