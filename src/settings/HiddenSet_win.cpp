@@ -546,20 +546,9 @@ class TfrmHiddenSet : public TForm {
 
   // --- files ---
 
-  // A settings file in the preferences folder; empty when cancelled or refused.
   std::wstring ChooseFile(bool save, const wchar_t* titleKey) {
-    std::unique_ptr<TOpenDialog> d = save ? std::make_unique<TSaveDialog>() : std::make_unique<TOpenDialog>();
-    d->Filter = L"*.ini|*.ini";
-    d->DefaultExt = L"ini";
-    d->InitialDir = PrefsDir();
-    d->FileName = L"UserSet.ini";
-    d->Title = LangStr(titleKey);
-    if (!d->Execute(this)) return {};
-    if (IsReservedSettingsFile(d->FileName)) {
-      MessageDlg(this, LangStr(L"HiddenSet.warning5"), LangStr(L"HiddenSet.warning"), MB_OK | MB_ICONWARNING);
-      return {};
-    }
-    return d->FileName;
+    return ChooseSettingsFile(this, save, LangStr(titleKey), LangStr(L"HiddenSet.warning5"),
+                              LangStr(L"HiddenSet.warning"));
   }
 
   void LoadFile() {
@@ -761,6 +750,24 @@ class TfrmHiddenSet : public TForm {
 };
 
 }  // namespace
+
+std::wstring ChooseSettingsFile(TControl* owner, bool save, const std::wstring& title, const std::wstring& refusedText,
+                                const std::wstring& refusedCaption) {
+  TSaveDialog saveDialog;
+  TOpenDialog openDialog;
+  TOpenDialog& d = save ? saveDialog : openDialog;
+  d.Filter = L"*.ini|*.ini";
+  d.DefaultExt = L"ini";
+  d.InitialDir = PrefsDir();
+  d.FileName = L"UserSet.ini";
+  d.Title = title;
+  if (!d.Execute(owner)) return {};
+  if (IsReservedSettingsFile(d.FileName)) {
+    MessageDlg(owner, refusedText, refusedCaption, MB_OK | MB_ICONWARNING);
+    return {};
+  }
+  return d.FileName;
+}
 
 bool ShowHiddenSettings() {
   TfrmHiddenSet editor;
