@@ -12,6 +12,7 @@
 #include "core/LanguageManager.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
+#include "mainwindow/MainForm.h"
 #include "platform/FileSystem.h"
 #include "platform/StringList.h"
 #include "platform/gui/Application.h"
@@ -480,6 +481,12 @@ bool TfrConfig::ApplyPageChanges() {
     LogWrite(L"TfrCOnfig.ApplyPageChanges: ReloadLang");
     Core->ReloadLang();
     TuneLang();
+  }
+  // Caption and taskbar buttons show the new language and options.
+  LogWrite(L" SetCaption, UpdateThumbButtons");
+  if (frMain) {
+    frMain->SetCaption(L"");
+    frMain->Win7_UpdateThumbButtons(false);
   }
   if (CodecStateAtApply != CodecStateAtRead) NeedMediaReload = true;
   LogWrite(L"-TfrConfig.ApplyPageChanges");

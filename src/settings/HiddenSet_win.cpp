@@ -2,7 +2,6 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <windowsx.h>
 
 #include <algorithm>
 #include <string>
@@ -11,7 +10,9 @@
 #include "core/Core.h"
 #include "core/LanguageManager.h"
 #include "core/Log.h"
+#include "mainwindow/MainForm.h"
 #include "platform/FileSystem.h"
+#include "playlist/PlayGrid_win.h"
 #include "platform/IniFile.h"
 #include "platform/Resource.h"
 #include "platform/TextCase.h"
@@ -119,7 +120,7 @@ class TNoteMemo : public TMemo {
   bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
     if (msg == WM_CONTEXTMENU) {
       if (Menu) {
-        POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
         if (p.x == -1 && p.y == -1) p = ClientToScreen(POINT{10, 10});
         Menu->Popup(p.x, p.y, this);
       }
@@ -509,6 +510,8 @@ class TfrmHiddenSet : public TForm {
   void WriteRow(size_t row) {
     if (!rows_.WriteRow(row, Prefs())) return;
     LogWrite(L"HiddenSet: " + rows_.Rows[row].Key + L" := " + rows_.Rows[row].Player);
+    if (SameText(rows_.Rows[row].Key, L"Playlist.ShowBookmarks") && frMain && frMain->Grid())
+      frMain->Grid()->SetShowBookmarks(Prefs().ReadBool(L"Playlist.ShowBookmarks"));
     SG.Invalidate();
   }
 

@@ -7,7 +7,9 @@
 #include "core/LanguageManager.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
+#include "mainwindow/MainForm.h"
 #include "platform/FileSystem.h"
+#include "playlist/PlayGrid_win.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Resource.h"
@@ -163,6 +165,7 @@ void TCPSystem::UpdateLang() {
 
 void TCPSystem::ReadPrefs() {
   TBoundPage::ReadPrefs();
+  cpuAtRead_ = Value(L"cbCPUUsage").Checked;
   bool portable = Prefs().ReadBool(L"App.Portable");
   if (!portable && FileExists(PrefsDir() + L"KQ.portable")) Prefs().WriteBool(L"App.Portable", true);
   Check(Control(L"cbMultiUser"))->SetChecked(portable || FileExists(ProgramDir() + L"KQ.portable"));
@@ -216,6 +219,13 @@ void TCPSystem::PaintBattery(TCanvas& canvas) {
 }
 
 void TCPSystem::AfterApply() {
+  // The caption's CPU figure starts or stops at once.
+  const bool cpu = Value(L"cbCPUUsage").Checked;
+  if (frMain && cpu != cpuAtRead_) {
+    frMain->RefreshCPUUsage();
+    if (!cpu) frMain->SetCaption(L"");
+  }
+  cpuAtRead_ = cpu;
   const bool wantPortable = Check(Control(L"cbMultiUser"))->Checked();
   const bool portable = Prefs().ReadBool(L"App.Portable");
   if (wantPortable != portable) SwitchPortable(wantPortable);
@@ -294,6 +304,7 @@ void TCPSystem::Import() {
   IniFile file;
   file.LoadFromFile(path);
   ImportSettings(Prefs(), file, [](const std::wstring& line) { LogWrite(line); });
+  if (frMain && frMain->Grid()) frMain->Grid()->SetShowBookmarks(Prefs().ReadBool(L"Playlist.ShowBookmarks"));
   RestartRequested = true;
   if (frConfig) frConfig->CloseWithoutApplying();
 }

@@ -31,6 +31,7 @@ class TCPSystem : public TBoundPage {
   TPaintBox* pbBattery = nullptr;
   TTimer tmrBattery;
   int level_ = 100;
+  bool cpuAtRead_ = false;
 };
 
 }  // namespace kq

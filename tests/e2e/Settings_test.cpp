@@ -495,6 +495,7 @@ TEST_F(SettingsWindow, HiddenSettingsEditASettingsFileBesideTheStore) {
 TEST_F(SettingsWindow, FirstRunDialogAnswersTheKeyboard) {
   UserFolder user;
   PortablePlayerFolder folder;
+  folder.WriteFile(L"KQ.log", "");  // the log of this start
   TestProcess kq(folder.Exe(), L"", folder.Path());
   HWND dlg = WaitForStartOpts(kq);
   ASSERT_NE(dlg, nullptr);
@@ -507,6 +508,9 @@ TEST_F(SettingsWindow, FirstRunDialogAnswersTheKeyboard) {
   EXPECT_TRUE(folder.Exists(L"KQ.portable"));
   EXPECT_TRUE(folder.Exists(L"KQ.xml"));
   EXPECT_FALSE(std::filesystem::exists(user.File(L"KQ.xml")));
+  const std::wstring log = ReadUtf16File(folder.File(L"KQ.log"));
+  EXPECT_NE(log.find(L"TfrmStartOpts.CreateParams"), std::wstring::npos);
+  EXPECT_EQ(log.find(L"(skipped: no first-run options dialog)"), std::wstring::npos);
 }
 
 }  // namespace
