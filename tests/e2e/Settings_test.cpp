@@ -100,11 +100,17 @@ TEST_F(SettingsWindow, CommandOpensItAndOkWritesTheChangedCheckBox) {
   PressKey(VK_RIGHT);
   ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(Item(config, L"cbMultiUser")); }, 5000));
   EXPECT_TRUE(Shot(config, L"settings-system-misc.png"));
+  HWND cpu = st.Find(L"cbCPUUsage")->Handle;
+  ClickWindow(cpu);
+  ASSERT_TRUE(WaitUntil([&] { return Checked(cpu); }, 5000));
 
   ClickWindow(st.Find(L"btOK")->Handle);
   ASSERT_TRUE(WaitClosed());
   EXPECT_TRUE(IsWindowEnabled(main));
+  // The main window starts its CPU figure at once.
+  EXPECT_TRUE(s.WaitForLog(L"RefreshCPUUsage", 5000));
   ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Core.CPUUsage"), L"1");
   EXPECT_EQ(Pref(s, L"Core.UpdateCheckEnabled"), L"0");
   EXPECT_EQ(Pref(s, L"Config.ActiveTabSystem"), L"1");
 }
