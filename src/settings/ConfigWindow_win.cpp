@@ -302,6 +302,9 @@ TfrConfig::TfrConfig() {
   btnProMode.SetText(LangStr(ExMd ? L"Config.ProMode2" : L"Config.ProMode"));
 
   OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
+    // The Keyboard page's command grid takes Esc as a key to bind.
+    if (key == VK_ESCAPE && CfgPageIndex == 4)
+      if (TControl* focus = TControl::FromHandle(GetFocus()); focus && focus->Name == L"sgCommands") return;
     if (key == VK_ESCAPE) {
       key = 0;
       Close();
