@@ -18,6 +18,7 @@
 #include "platform/TextCase.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Screen.h"
@@ -166,7 +167,19 @@ class TfrmHiddenSet : public TForm {
         canClose = false;
     };
     OnClose = [this](TForm&, TCloseAction&) { StoreState(); };
-    OnActivate = [this](TControl&) { FitNoteColumn(); };
+    OnActivate = [this](TControl&) {
+      // Not above a screen whose top is at 0.
+      if (Core->MainWindow && Core->MainWindow->Handle()) {
+        MONITORINFO mi{};
+        mi.cbSize = sizeof mi;
+        RECT r;
+        GetWindowRect(Handle(), &r);
+        if (GetMonitorInfoW(MonitorFromWindow(Core->MainWindow->Handle(), MONITOR_DEFAULTTONEAREST), &mi) &&
+            mi.rcMonitor.top == 0 && r.top < 0)
+          SetWindowPos(Handle(), nullptr, r.left, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      FitNoteColumn();
+    };
   }
 
   // The opening steps: catalogue mode, signs from the preferences, filled.
@@ -200,13 +213,32 @@ class TfrmHiddenSet : public TForm {
     ReleaseDC(nullptr, dc);
     gridFont_ = CreateFontW(-px, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, L"Segoe UI");
     uiFont_ = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, L"Segoe UI");
-    const COLORREF line = ColorOf(L"OpenWin.OpenWinColor3", COLOR_BTNFACE);
-    Color = static_cast<TColor>(line);
+    // The filter line on top, the value and its explanation below the
+    // grid, split from it by a bar that sets their height.
+    const int lineH = px + 10;
+    TPanel::CreateArgs top;
+    top.Bounds = Bounds(0, 0, 800, lineH + 16);
+    top.Align = TAlign::Top;
+    p1.Create(*this, top);
+    p1.Name = L"p1";
+    p1.Color = static_cast<TColor>(ColorOf(L"OpenWin.OpenWinColor3", COLOR_BTNFACE));
+    TPanel::CreateArgs bottom;
+    bottom.Bounds = Bounds(0, 0, 800, pBottomHeight_);
+    bottom.Align = TAlign::Bottom;
+    pBottom.Create(*this, bottom);
+    pBottom.Name = L"pBottom";
+    Splitter1.Create(*this, TAlign::Bottom, 5);
+    Splitter1.Name = L"Splitter1";
+    Splitter1.MinSize = 60;
+    Splitter1.OnMoved = [this](TControl&) {
+      pBottomHeight_ = pBottom.Height();
+      LayoutBottom();
+    };
 
-    EFiltr.Create(*this, {Bounds(8, 8, 260, px + 10), L""});
+    EFiltr.Create(p1, {Bounds(8, 8, 260, lineH), L""});
     EFiltr.Name = L"EFiltr";
     EFiltr.SetFont(gridFont_);
-    BFilter.Create(*this, {Bounds(272, 8, 130, px + 10), L""});
+    BFilter.Create(p1, {Bounds(272, 8, 130, lineH), L""});
     BFilter.Name = L"BFilter";
     BFilter.SetFont(uiFont_);
     BFilter.OnClick = [this](TControl&) { ApplyTextFilter(); };
@@ -215,10 +247,12 @@ class TfrmHiddenSet : public TForm {
       const RECT r = ScreenRect(BFilter);
       PFilter.Popup(r.left, r.bottom, &BFilter);
     };
-    cbR.Create(*this, {Bounds(412, 10, 170, 22), L""});
+    // The check boxes sit in the middle of the line.
+    const int checkTop = 8 + (lineH - 22) / 2;
+    cbR.Create(p1, {Bounds(412, checkTop, 170, 22), L""});
     cbR.Name = L"cbR";
     cbR.SetFont(uiFont_);
-    cbPrim.Create(*this, {Bounds(590, 10, 150, 22), L"", ReadFlag(L"HiddenSet.SearchPrim", true)});
+    cbPrim.Create(p1, {Bounds(590, checkTop, 150, 22), L"", ReadFlag(L"HiddenSet.SearchPrim", true)});
     cbPrim.Name = L"cbPrim";
     cbPrim.SetFont(uiFont_);
     cbR.OnClick = cbPrim.OnClick = [this](TControl&) {
@@ -227,9 +261,10 @@ class TfrmHiddenSet : public TForm {
       Refilter();
     };
     rows_.SearchNotes = cbPrim.Checked();
-    EditRazdel.Create(*this, {Bounds(8, 0, 400, 22), L"", true, true});
+    EditRazdel.Create(p1, {Bounds(8, lineH + 14, 400, 22), L"", true, true});
     EditRazdel.Name = L"EditRazdel";
-    EditRazdel.SetVisible(ReadFlag(L"HiddenSet.ShowEditRazdel", false));
+    if (ReadFlag(L"HiddenSet.ShowEditRazdel", false)) p1.SetBounds(0, 0, 800, lineH + 44);
+    else EditRazdel.Hide();
 
     TListView::CreateArgs grid;
     grid.Bounds = Bounds(0, 40, 800, 400);
@@ -237,6 +272,7 @@ class TfrmHiddenSet : public TForm {
     grid.MultiSelect = true;
     SG.Create(*this, grid);
     SG.Name = L"SG";
+    SG.SetAlign(TAlign::Client);
     SG.SetFont(gridFont_);
     // The row height follows a small image list: twice the font size.
     rowImages_ = ImageList_Create(1, fontSize * 2, ILC_COLOR, 1, 0);
@@ -279,7 +315,7 @@ class TfrmHiddenSet : public TForm {
     };
     SG.OnMouseUp = [this](TControl&, TMouseButton, TShiftState, int, int) { FitNoteColumn(); };
 
-    EditValue.Create(*this, {Bounds(8, 0, 500, px + 10), L""});
+    EditValue.Create(pBottom, {Bounds(8, 6, 500, px + 10), L""});
     EditValue.Name = L"EditValue";
     EditValue.SetFont(gridFont_);
     EditValue.OnChange = [this](TControl&) { ValueTyped(); };
@@ -287,7 +323,7 @@ class TfrmHiddenSet : public TForm {
     TEdit::CreateArgs memo;
     memo.Bounds = Bounds(8, 0, 500, 60);
     memo.ReadOnly = true;
-    MComment.Create(*this, memo);
+    MComment.Create(pBottom, memo);
     MComment.Name = L"MComment";
     MComment.SetFont(gridFont_);
     Layout();
@@ -300,19 +336,16 @@ class TfrmHiddenSet : public TForm {
   }
 
   void Layout() {
-    const TRect c = ClientRect();
-    const int lineH = EFiltr.Height() + 16;
-    int top = lineH;
-    if (EditRazdel.Visible()) {
-      EditRazdel.SetBounds(8, top - 4, 400, 22);
-      top += 22;
-    }
-    const int bottom = c.Height() - pBottomHeight_;
-    SG.SetBounds(0, top, c.Width(), std::max(bottom - top, 40));
-    EditValue.SetBounds(8, bottom + 6, c.Width() - 16, EditValue.Height());
-    const int memoTop = bottom + 12 + EditValue.Height();
-    MComment.SetBounds(8, memoTop, c.Width() - 16, std::max(c.Height() - memoTop - 8, 20));
+    Realign();
+    LayoutBottom();
     FitNoteColumn();
+  }
+
+  void LayoutBottom() {
+    const TRect c = pBottom.ClientRect();
+    EditValue.SetBounds(8, 6, c.Width() - 16, EditValue.Height());
+    const int memoTop = 12 + EditValue.Height();
+    MComment.SetBounds(8, memoTop, c.Width() - 16, std::max(c.Height() - memoTop - 6, 20));
   }
 
   // The explanation takes what the other columns leave, at least 200.
@@ -727,6 +760,8 @@ class TfrmHiddenSet : public TForm {
   }
 
  private:
+  TPanel p1, pBottom;
+  TSplitter Splitter1;
   TEdit EFiltr, EditValue, EditRazdel;
   TButton BFilter;
   TCheckBox cbR, cbPrim;
