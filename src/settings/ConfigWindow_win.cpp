@@ -2,12 +2,17 @@
 
 #include <commctrl.h>
 
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
 #include "commands/GlobalKeys.h"
 #include "core/Core.h"
 #include "core/CoreNeighbours.h"
 #include "core/LanguageManager.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
+#include "mainwindow/MainForm.h"
 #include "platform/FileSystem.h"
 #include "platform/StringList.h"
 #include "platform/gui/Application.h"
@@ -21,6 +26,7 @@ namespace kq {
 
 TfrConfig* frConfig = nullptr;
 int LanguageChanged = 0;
+bool TopTimerPaused = false;
 std::wstring CodecStateAtRead, CodecStateAtApply;
 
 namespace {
@@ -47,6 +53,154 @@ std::unique_ptr<TConfigPageForm> MakePage(int index) {
   auto page = std::make_unique<TEmptyPage>();
   page->Name = L"CfgPage" + std::to_wstring(index);
   return page;
+}
+
+
+// The category icons: a white sign on a coloured tile, one per page.
+constexpr COLORREF kMaskColor = RGB(255, 0, 255);
+constexpr COLORREF kTileColors[kPages] = {
+    RGB(52, 120, 198), RGB(46, 150, 110), RGB(222, 150, 30), RGB(120, 100, 180), RGB(90, 100, 115),
+    RGB(200, 70, 90),  RGB(30, 140, 170), RGB(150, 90, 60),  RGB(80, 90, 100),  RGB(70, 160, 70),
+    RGB(170, 110, 40), RGB(100, 120, 150), RGB(60, 80, 160), RGB(140, 60, 140)};
+
+void DrawSign(HDC dc, int index) {
+  auto box = [dc](int l, int t, int r, int b) { Rectangle(dc, l, t, r, b); };
+  auto poly = [dc](std::initializer_list<POINT> pts) {
+    std::vector<POINT> v(pts);
+    Polygon(dc, v.data(), static_cast<int>(v.size()));
+  };
+  const HPEN pen = CreatePen(PS_SOLID, 2, RGB(255, 255, 255));
+  auto line = [dc, pen](int x1, int y1, int x2, int y2) {
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y2);
+    SelectObject(dc, old);
+  };
+  const HBRUSH tile = CreateSolidBrush(kTileColors[index]);
+  switch (index) {
+    case 0:  // a window
+      box(7, 8, 25, 24);
+      SelectObject(dc, tile);
+      box(9, 13, 23, 22);
+      break;
+    case 1:  // list rows
+      for (int y : {9, 15, 21}) {
+        box(7, y, 10, y + 3);
+        box(12, y, 25, y + 3);
+      }
+      break;
+    case 2: poly({{18, 6}, {9, 18}, {15, 18}, {13, 26}, {23, 13}, {17, 13}}); break;  // a flash
+    case 3:  // a mouse
+      RoundRect(dc, 10, 6, 22, 26, 12, 12);
+      SelectObject(dc, tile);
+      box(15, 9, 17, 14);
+      break;
+    case 4:  // keys
+      for (int y : {10, 15})
+        for (int x = 6; x < 26; x += 5) box(x, y, x + 4, y + 4);
+      box(10, 20, 22, 24);
+      break;
+    case 5:  // a loudspeaker
+      poly({{7, 13}, {11, 13}, {17, 8}, {17, 24}, {11, 19}, {7, 19}});
+      line(20, 12, 22, 10);
+      line(20, 16, 24, 16);
+      line(20, 20, 22, 22);
+      break;
+    case 6:  // play
+      poly({{11, 8}, {24, 16}, {11, 24}});
+      break;
+    case 7:  // a disc
+      Ellipse(dc, 6, 6, 26, 26);
+      SelectObject(dc, tile);
+      Ellipse(dc, 13, 13, 19, 19);
+      break;
+    case 8: {  // a gear
+      std::vector<POINT> pts;
+      for (int i = 0; i < 16; ++i) {
+        const double a = i * 3.14159265 / 8, r = (i % 2) ? 8.0 : 11.0;
+        pts.push_back({16 + static_cast<LONG>(r * std::cos(a)), 16 + static_cast<LONG>(r * std::sin(a))});
+      }
+      Polygon(dc, pts.data(), static_cast<int>(pts.size()));
+      SelectObject(dc, tile);
+      Ellipse(dc, 13, 13, 19, 19);
+      break;
+    }
+    case 9:  // a screen with a line of text on it
+      box(6, 8, 26, 22);
+      SelectObject(dc, tile);
+      box(9, 11, 20, 14);
+      SelectObject(dc, GetStockObject(WHITE_BRUSH));
+      box(12, 23, 20, 25);
+      break;
+    case 10:  // a picture with two text lines under it
+      box(6, 7, 26, 25);
+      SelectObject(dc, tile);
+      box(8, 9, 24, 17);
+      box(9, 19, 23, 20);
+      box(11, 22, 21, 23);
+      break;
+    case 11:  // a page with a folded corner
+      poly({{9, 6}, {19, 6}, {24, 11}, {24, 26}, {9, 26}});
+      SelectObject(dc, tile);
+      poly({{19, 6}, {19, 11}, {24, 11}});
+      break;
+    case 12:  // joined boxes
+      box(5, 7, 13, 14);
+      box(19, 7, 27, 14);
+      box(12, 19, 20, 26);
+      line(13, 10, 19, 10);
+      line(9, 14, 14, 19);
+      line(23, 14, 18, 19);
+      break;
+    default: {  // braces of a script
+      LOGFONTW lf{};
+      lf.lfHeight = -20;
+      lf.lfWeight = FW_BOLD;
+      wcscpy(lf.lfFaceName, L"Tahoma");
+      HFONT f = CreateFontIndirectW(&lf);
+      HGDIOBJ old = SelectObject(dc, f);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, RGB(255, 255, 255));
+      RECT r{0, 0, 32, 32};
+      DrawTextW(dc, L"{ }", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      SelectObject(dc, old);
+      DeleteObject(f);
+      break;
+    }
+  }
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(tile);
+  DeleteObject(pen);
+}
+
+HIMAGELIST MakeCategoryIcons() {
+  HIMAGELIST list = ImageList_Create(32, 32, ILC_COLOR32 | ILC_MASK, kPages, 0);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  for (int i = 0; i < kPages; ++i) {
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 32, 32);
+    HGDIOBJ oldBmp = SelectObject(dc, bmp);
+    RECT all{0, 0, 32, 32};
+    HBRUSH mask = CreateSolidBrush(kMaskColor);
+    FillRect(dc, &all, mask);
+    DeleteObject(mask);
+    HBRUSH tile = CreateSolidBrush(kTileColors[i]);
+    HGDIOBJ oldBrush = SelectObject(dc, tile);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    RoundRect(dc, 1, 1, 32, 32, 9, 9);
+    // Shapes are filled white without an outline.
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DrawSign(dc, i);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(tile);
+    SelectObject(dc, oldBmp);
+    ImageList_AddMasked(list, bmp, kMaskColor);
+    DeleteObject(bmp);
+  }
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return list;
 }
 
 }  // namespace
@@ -86,7 +240,9 @@ TfrConfig::TfrConfig() {
   SetWindowLongW(tvCategory.Handle(), GWL_STYLE, style);
   treeFont_ = CreateFontW(-15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, L"Verdana");
   tvCategory.SetFont(treeFont_);
-  SendMessageW(tvCategory.Handle(), TVM_SETITEMHEIGHT, 34, 0);
+  ilCats = MakeCategoryIcons();
+  SendMessageW(tvCategory.Handle(), TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(ilCats));
+  SendMessageW(tvCategory.Handle(), TVM_SETITEMHEIGHT, 36, 0);
   SendMessageW(tvCategory.Handle(), TVM_SETINDENT, 4, 0);
   tvCategory.OnChange = [this](TControl&) {
     if (FirstLoad || !pnModuleForm.Visible()) return;
@@ -124,11 +280,35 @@ TfrConfig::TfrConfig() {
   btCancel.Create(*this, {Bounds(kClientW - 106, by, 100, bh), L""});
   btCancel.Name = L"btCancel";
   btCancel.OnClick = [this](TControl&) { Close(); };
+  uiFont_ = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, L"Segoe UI");
+  for (TButton* b : {&btnDefaults, &btnProMode, &btCancel}) b->SetFont(uiFont_);
+
+  // Over the middle of the main window, inside its monitor's work area.
+  if (Core->MainWindow && Core->MainWindow->Handle()) {
+    RECT m, own;
+    GetWindowRect(Core->MainWindow->Handle(), &m);
+    GetWindowRect(Handle(), &own);
+    const int w = own.right - own.left, h = own.bottom - own.top;
+    SetWindowPos(Handle(), nullptr, (m.left + m.right - w) / 2, (m.top + m.bottom - h) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  KeepInWorkArea();
+  OnActivate = [this](TControl&) { KeepInWorkArea(); };
+  // Above a main window that stays on top, as long as no other window asked for the top.
+  ConfigPageAlwayOnTop.SetInterval(100);
+  ConfigPageAlwayOnTop.OnTimer = [this](TTimer&) { KeepOnTopTick(); };
+  TopTimerPaused = false;
+  if (Core->MainWindow && Core->MainWindow->Handle() &&
+      (GetWindowLongW(Core->MainWindow->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST))
+    ConfigPageAlwayOnTop.SetEnabled(true);
 
   ExMd = Prefs().ReadBool(L"FrontEnd.Expert");
   btnProMode.SetText(LangStr(ExMd ? L"Config.ProMode2" : L"Config.ProMode"));
 
   OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
+    // The Keyboard page's command grid takes Esc as a key to bind.
+    if (key == VK_ESCAPE && CfgPageIndex == 4)
+      if (TControl* focus = TControl::FromHandle(GetFocus()); focus && focus->Name == L"sgCommands") return;
     if (key == VK_ESCAPE) {
       key = 0;
       Close();
@@ -146,11 +326,64 @@ TfrConfig::TfrConfig() {
 TfrConfig::~TfrConfig() {
   LogWrite(L"+TfrConfig.FormDestroy");
   tmrDisableGlobalKeys.SetEnabled(false);
+  ConfigPageAlwayOnTop.SetEnabled(false);
   GlobalKeysSuspended = false;
   DestroyPages();
   LogWrite(L"-TfrConfig.FormDestroy");
   if (treeFont_) DeleteObject(treeFont_);
   if (boldFont_) DeleteObject(boldFont_);
+  if (uiFont_) DeleteObject(uiFont_);
+  if (ilCats) ImageList_Destroy(ilCats);
+}
+
+void TfrConfig::KeepInWorkArea() {
+  HWND anchor = Core->MainWindow && Core->MainWindow->Handle() ? Core->MainWindow->Handle() : Handle();
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (!GetMonitorInfoW(MonitorFromWindow(anchor, MONITOR_DEFAULTTONEAREST), &mi)) return;
+  RECT r;
+  GetWindowRect(Handle(), &r);
+  const RECT& work = mi.rcWork;
+  int left = r.left, top = r.top;
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (left + w > work.right) left = work.right - w;
+  if (top + h > work.bottom) top = work.bottom - h;
+  if (left < work.left) left = work.left;
+  if (top < work.top) top = work.top;
+  // A 600-pixel-high screen has no room to spare above the window.
+  if (mi.rcMonitor.left == 0 && mi.rcMonitor.top == 0 && mi.rcMonitor.bottom - mi.rcMonitor.top == 600) top = 0;
+  if (left != r.left || top != r.top)
+    SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TfrConfig::KeepOnTopTick() {
+  if (TopTimerPaused) return;
+  HWND main = Core->MainWindow ? Core->MainWindow->Handle() : nullptr;
+  const bool top = CfgPageIndex >= 0 && main && (GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  if (top != StayOnTop()) SetStayOnTop(top);
+}
+
+void TfrConfig::SwitchCfgTopPos(HWND activeWnd, bool disableTimer) {
+  TopTimerPaused = disableTimer;
+  SetStayOnTop(false);
+  if (activeWnd) SetWindowPos(activeWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+bool TfrConfig::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  if (msg == WM_APPCOMMAND) {
+    // Media keys belong to the Keyboard page alone, which records them when
+    // it takes them; elsewhere they do nothing while this window is open.
+    if (CfgPageIndex != 4) {
+      result = TRUE;
+      return true;
+    }
+    if (!Prefs().ReadBool(L"Modules.GlobalKeys.MMKeys")) return TForm::HandleMessage(msg, wp, lp, result);
+    const WORD command = static_cast<WORD>(HIWORD(lp) & ~0xF000);
+    if (TConfigPageForm* page = CfgPages[4].get()) page->WriteKeyData(command, {}, GKD_MMKeys);
+    result = TRUE;
+    return true;
+  }
+  return TForm::HandleMessage(msg, wp, lp, result);
 }
 
 int TfrConfig::SelectedIndex() const {
@@ -189,8 +422,9 @@ void TfrConfig::TuneLang() {
   SetText(LangStr(L"Config"));
   for (size_t i = 0; i < nodes_.size(); ++i) {
     TVITEMW item{};
-    item.mask = TVIF_TEXT | TVIF_HANDLE;
+    item.mask = TVIF_TEXT | TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
     item.hItem = nodes_[i];
+    item.iImage = item.iSelectedImage = static_cast<int>(i);
     const std::wstring text = L"  " + LangStr(L"Config." + std::to_wstring(i));
     item.pszText = const_cast<wchar_t*>(text.c_str());
     SendMessageW(tvCategory.Handle(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
@@ -254,6 +488,12 @@ bool TfrConfig::ApplyPageChanges() {
     LogWrite(L"TfrCOnfig.ApplyPageChanges: ReloadLang");
     Core->ReloadLang();
     TuneLang();
+  }
+  // Caption and taskbar buttons show the new language and options.
+  LogWrite(L" SetCaption, UpdateThumbButtons");
+  if (frMain) {
+    frMain->SetCaption(L"");
+    frMain->Win7_UpdateThumbButtons(false);
   }
   if (CodecStateAtApply != CodecStateAtRead) NeedMediaReload = true;
   LogWrite(L"-TfrConfig.ApplyPageChanges");

@@ -2,6 +2,9 @@
 // The modal settings window: a category tree on the left, the chosen page
 // on the right (made the first time it is chosen), and Defaults, the view
 // switch, OK and Cancel below. OK checks every made page, then writes them.
+#include <windows.h>
+#include <commctrl.h>
+
 #include <array>
 #include <memory>
 #include <string>
@@ -51,19 +54,31 @@ class TfrConfig : public TForm {
   void OkClick();
   void DefaultsClick();
   void ProModeClick();
+  // Another window is about to show over this one: it takes the top.
+  void SwitchCfgTopPos(HWND activeWnd, bool disableTimer);
+  // The Mouse page when it was made.
+  TConfigPageForm* GetMousePage() const { return CfgPages[3].get(); }
+
+ protected:
+  bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
  private:
   TCategoryTree tvCategory;
   TPanel pnModuleForm;
   TButton btOK, btCancel, btnDefaults, btnProMode;
-  TTimer tmrDisableGlobalKeys;
+  TTimer tmrDisableGlobalKeys, ConfigPageAlwayOnTop;
   std::vector<HTREEITEM> nodes_;
-  HFONT treeFont_ = nullptr, boldFont_ = nullptr;
+  HFONT treeFont_ = nullptr, boldFont_ = nullptr, uiFont_ = nullptr;
+  HIMAGELIST ilCats = nullptr;
+
+  void KeepInWorkArea();
+  void KeepOnTopTick();
 };
 
 // The window while it exists.
 extern TfrConfig* frConfig;
 extern int LanguageChanged;
+extern bool TopTimerPaused;
 extern std::wstring CodecStateAtRead, CodecStateAtApply;
 
 // The opener's steps that belong to the window: shows it modally (a new one,

@@ -81,6 +81,26 @@ TEST(DataMove, AFailedSettingsMoveKeepsTheOriginalsAndTheMode) {
   }
 }
 
+// A data file that fails after the settings moved stays where it was; the
+// files after it still move and the mode switches.
+TEST(DataMove, AFailedMoveInTheMiddleKeepsThatFileAndGoesOn) {
+  MemFiles fs;
+  for (const wchar_t* n : {L"KQ.xml", L"KQ.favorites", L"KQ.kqp", L"LP.txt", L"ms.xml"}) fs.files[kUser + n] = "d";
+  fs.failCopy.insert(kUser + L"KQ.kqp");
+  fs.damageCopy.insert(kUser + L"LP.txt");
+  int saves = 0;
+  const TDataMoveResult r = MoveDataFiles(fs, ToPortable(saves));
+  EXPECT_TRUE(r.Switched);
+  EXPECT_EQ(r.Moved, (std::vector<std::wstring>{L"KQ.xml", L"KQ.favorites", L"ms.xml"}));
+  EXPECT_EQ(r.Failed, (std::vector<std::wstring>{L"KQ.kqp", L"LP.txt"}));
+  for (const wchar_t* n : {L"KQ.kqp", L"LP.txt"}) {
+    EXPECT_EQ(fs.files[kUser + n], "d") << "kept: " << n;
+    EXPECT_FALSE(fs.Exists(kProg + n)) << "no half copy: " << n;
+  }
+  EXPECT_TRUE(fs.Exists(kProg + L"ms.xml"));
+  EXPECT_TRUE(fs.Exists(kProg + L"KQ.portable"));
+}
+
 TEST(DataMove, BackToTheUserFolderRemovesThePortableMarker) {
   MemFiles fs;
   fs.files[kProg + L"KQ.xml"] = "s";

@@ -7,11 +7,15 @@
 #include "core/LanguageManager.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
+#include "mainwindow/MainForm.h"
 #include "platform/FileSystem.h"
+#include "playlist/PlayGrid_win.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Resource.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Canvas.h"
+#include "settings/BatteryPreview.h"
 #include "settings/ConfigWindow_win.h"
 #include "settings/DataMove.h"
 #include "settings/HiddenSet_win.h"
@@ -127,6 +131,17 @@ void TCPSystem::CreateControls() {
     lp->SetText(Core->PlayerExe());
     lp->Hint = Core->PlayerExe();
   }
+  if (TControl* misc = Control(L"tsMisc")) {
+    pbBattery = misc->Own(new TPaintBox);
+    pbBattery->Create(*misc, Bounds(14, 304, 176, 70));
+    pbBattery->Name = L"pbBattery";
+    pbBattery->OnPaint = [this](TControl&, TCanvas& c) { PaintBattery(c); };
+  }
+  tmrBattery.SetInterval(50);
+  tmrBattery.OnTimer = [this](TTimer&) {
+    level_ = level_ <= 0 ? 100 : level_ - 1;
+    if (pbBattery) pbBattery->Invalidate();
+  };
   if (Prefs().ReadInteger(L"Config.ActiveTabSystem") == 1 && Tabs()) {
     Tabs()->SetTabIndex(1);
     Tabs()->OnChange(*Tabs());
@@ -150,6 +165,7 @@ void TCPSystem::UpdateLang() {
 
 void TCPSystem::ReadPrefs() {
   TBoundPage::ReadPrefs();
+  cpuAtRead_ = Value(L"cbCPUUsage").Checked;
   bool portable = Prefs().ReadBool(L"App.Portable");
   if (!portable && FileExists(PrefsDir() + L"KQ.portable")) Prefs().WriteBool(L"App.Portable", true);
   Check(Control(L"cbMultiUser"))->SetChecked(portable || FileExists(ProgramDir() + L"KQ.portable"));
@@ -167,9 +183,49 @@ void TCPSystem::UpdateEnables() {
                            L"tbTrans"})
     if (TControl* c = FindControl(n)) c->SetEnabled(battery);
   if (TControl* logs = Control(L"btnOpenLogsDir")) logs->SetEnabled(Check(Control(L"cbEnableLogs"))->Checked());
+  RunPreview();
+  if (pbBattery) pbBattery->Invalidate();
+}
+
+// The preview moves while the page is shown and the indicator is on.
+void TCPSystem::RunPreview() { tmrBattery.SetEnabled(Visible() && Value(L"cbShowBattery").Checked); }
+
+bool TCPSystem::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  if (msg == WM_SHOWWINDOW) {
+    Progress(L"");
+    if (wp) level_ = 100;
+    tmrBattery.SetEnabled(wp && Value(L"cbShowBattery").Checked);
+  }
+  return TBoundPage::HandleMessage(msg, wp, lp, result);
+}
+
+void TCPSystem::PaintBattery(TCanvas& canvas) {
+  const TRect all = pbBattery->ClientRect();
+  const TBatteryShape s = BatteryShape(all.Width(), all.Height(), level_);
+  const int opacity = BatteryOpacity(Value(L"tbTrans").Index);
+  const auto face = static_cast<uint32_t>(GetSysColor(COLOR_BTNFACE));
+  auto fill = [&](const TBatteryBox& b, const wchar_t* shape) {
+    canvas.Brush.Color = static_cast<TColor>(BlendColor(static_cast<uint32_t>(Value(shape).Index), face, opacity));
+    canvas.FillRect(TRect{b.Left, b.Top, b.Right, b.Bottom});
+  };
+  canvas.Brush.Color = static_cast<TColor>(face);
+  canvas.FillRect(all);
+  fill(s.Body, L"shBatBrd");
+  fill(s.Terminal, L"shBatBrd");
+  fill(s.Inside, L"shBatBack");
+  const TBatteryColor c = BatteryColorOf(level_, LowLevel(), HighLevel());
+  if (s.Bar.Right > s.Bar.Left)
+    fill(s.Bar, c == TBatteryColor::High ? L"shBatHight" : c == TBatteryColor::Middle ? L"shBatMiddle" : L"shBatLow");
 }
 
 void TCPSystem::AfterApply() {
+  // The caption's CPU figure starts or stops at once.
+  const bool cpu = Value(L"cbCPUUsage").Checked;
+  if (frMain && cpu != cpuAtRead_) {
+    frMain->RefreshCPUUsage();
+    if (!cpu) frMain->SetCaption(L"");
+  }
+  cpuAtRead_ = cpu;
   const bool wantPortable = Check(Control(L"cbMultiUser"))->Checked();
   const bool portable = Prefs().ReadBool(L"App.Portable");
   if (wantPortable != portable) SwitchPortable(wantPortable);
@@ -225,45 +281,30 @@ void TCPSystem::Progress(const std::wstring& text) {
 
 void TCPSystem::Export() {
   Progress(L"");
-  TSaveDialog d;
-  d.Filter = L"*.ini|*.ini";
-  d.DefaultExt = L"ini";
-  d.InitialDir = PrefsDir();
-  d.FileName = L"UserSet.ini";
-  d.Title = LangStr(L"Config.SaveDialogExport");
-  if (!d.Execute(this)) return;
-  if (IsReservedSettingsFile(d.FileName)) {
-    MessageDlg(this, LangStr(L"Config.ErrorExport1"), L"Corvalyn", MB_OK | MB_ICONWARNING);
-    return;
-  }
+  const std::wstring file = ChooseSettingsFile(this, true, LangStr(L"Config.SaveDialogExport"),
+                                               LangStr(L"Config.ErrorExport1"), L"Corvalyn");
+  if (file.empty()) return;
   IniFile catalogue, out;
   std::string_view bytes;
   if (FindRcData(L"DEFAULTSET", bytes)) catalogue.LoadFromBytes(bytes);
-  if (!out.LoadFromFile(d.FileName)) out.SetEncoding(TextEncoding::Utf16LE);
+  if (!out.LoadFromFile(file)) out.SetEncoding(TextEncoding::Utf16LE);
   Progress(LangStr(L"Config.ErrorExport2"));
   ExportSettings(Prefs(), catalogue, out, [this](int row, int rows) {
     if (row % 50 == 0) Progress(std::to_wstring(row) + L" - " + std::to_wstring(rows));
   });
-  out.SaveToFile(d.FileName);
+  out.SaveToFile(file);
   Progress(LangStr(L"Config.ErrorExport3"));
 }
 
 void TCPSystem::Import() {
   Progress(L"");
-  TOpenDialog d;
-  d.Filter = L"*.ini|*.ini";
-  d.DefaultExt = L"ini";
-  d.InitialDir = PrefsDir();
-  d.FileName = L"UserSet.ini";
-  d.Title = LangStr(L"Config.ErrorExport4");
-  if (!d.Execute(this)) return;
-  if (IsReservedSettingsFile(d.FileName)) {
-    MessageDlg(this, LangStr(L"Config.ErrorExport1"), L"Corvalyn", MB_OK | MB_ICONWARNING);
-    return;
-  }
+  const std::wstring path = ChooseSettingsFile(this, false, LangStr(L"Config.ErrorExport4"),
+                                               LangStr(L"Config.ErrorExport1"), L"Corvalyn");
+  if (path.empty()) return;
   IniFile file;
-  file.LoadFromFile(d.FileName);
+  file.LoadFromFile(path);
   ImportSettings(Prefs(), file, [](const std::wstring& line) { LogWrite(line); });
+  if (frMain && frMain->Grid()) frMain->Grid()->SetShowBookmarks(Prefs().ReadBool(L"Playlist.ShowBookmarks"));
   RestartRequested = true;
   if (frConfig) frConfig->CloseWithoutApplying();
 }

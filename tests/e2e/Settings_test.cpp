@@ -12,6 +12,7 @@
 
 #include "commands/CommandMessages_win.h"
 #include "e2e/PlayerSession.h"
+#include "platform/IniFile.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
@@ -99,11 +100,17 @@ TEST_F(SettingsWindow, CommandOpensItAndOkWritesTheChangedCheckBox) {
   PressKey(VK_RIGHT);
   ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(Item(config, L"cbMultiUser")); }, 5000));
   EXPECT_TRUE(Shot(config, L"settings-system-misc.png"));
+  HWND cpu = st.Find(L"cbCPUUsage")->Handle;
+  ClickWindow(cpu);
+  ASSERT_TRUE(WaitUntil([&] { return Checked(cpu); }, 5000));
 
   ClickWindow(st.Find(L"btOK")->Handle);
   ASSERT_TRUE(WaitClosed());
   EXPECT_TRUE(IsWindowEnabled(main));
+  // The main window starts its CPU figure at once.
+  EXPECT_TRUE(s.WaitForLog(L"RefreshCPUUsage", 5000));
   ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Core.CPUUsage"), L"1");
   EXPECT_EQ(Pref(s, L"Core.UpdateCheckEnabled"), L"0");
   EXPECT_EQ(Pref(s, L"Config.ActiveTabSystem"), L"1");
 }
@@ -302,8 +309,15 @@ TEST_F(SettingsWindow, ViewSwitchKeepsAppliedEditsAndTheExpertPages) {
   HWND tree = Item(config, L"tvCategory");
   EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 12);
   EXPECT_NE(DescribeForm(config).Find(L"CPFileTypes"), nullptr) << "page 13 falls back to page 11";
+  // Media keys do nothing while a page other than the Keyboard page is shown;
+  // there, with media keys off, they take their usual way.
+  const LPARAM playPause = MAKELPARAM(0, APPCOMMAND_MEDIA_PLAY_PAUSE | FAPPCOMMAND_KEY);
+  EXPECT_EQ(SendMessageW(config, WM_APPCOMMAND, reinterpret_cast<WPARAM>(config), playPause), TRUE);
+  Click(POINT{WindowRect(tree).left + 60, WindowRect(tree).top + 4 * 36 + 18});
+  ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"TfrConfig.AttachPage: 4") != std::wstring::npos; }, 5000));
+  EXPECT_EQ(SendMessageW(config, WM_APPCOMMAND, reinterpret_cast<WPARAM>(config), playPause), FALSE);
   // The System page, clicked in the tree.
-  Click(POINT{WindowRect(tree).left + 60, WindowRect(tree).top + 8 * 34 + 17});
+  Click(POINT{WindowRect(tree).left + 60, WindowRect(tree).top + 8 * 36 + 18});
   HWND box = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (box = Item(config, L"cbCheckUpdates")) && IsWindowVisible(box); }, 5000));
   ClickWindow(box);
@@ -365,14 +379,13 @@ TEST_F(SettingsWindow, HiddenSettingsWriteTypedValuesAndAskForTheRestart) {
                         10000));
   EXPECT_NE(WindowText(editor).find(L"Hidden settings  [DEFAULTSET] "), std::wstring::npos);
   const FormState hs = DescribeForm(editor);
-  HWND filter = hs.Find(L"EFiltr")->Handle, grid = hs.Find(L"SG")->Handle, value = hs.Find(L"EditValue")->Handle;
+  HWND filter = hs.Find(L"EFiltr")->Handle, value = hs.Find(L"EditValue")->Handle;
   ClickWindow(filter);
   TypeText(L"httpdownloadtimeout");
   PressKey(VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return WindowText(editor).ends_with(L"] 1"); }, 5000)) << Narrow(WindowText(editor));
   EXPECT_TRUE(Shot(editor, L"hidden-settings.png"));
-  const RECT g = WindowRect(grid);
-  Click(POINT{g.left + 60, g.top + 28});  // the one row, under the header
+  // The one row left is the current one.
   ASSERT_TRUE(WaitUntil([&] { return WindowText(value) == L"1000"; }, 5000)) << Narrow(WindowText(value));
   ClickWindow(value);
   SendMessageW(value, EM_SETSEL, 0, -1);
@@ -389,11 +402,106 @@ TEST_F(SettingsWindow, HiddenSettingsWriteTypedValuesAndAskForTheRestart) {
   EXPECT_EQ(Pref(s, L"App.HttpDownloadTimeout"), L"2147483646");
 }
 
+// Opens the hidden-settings editor from the System page in expert view.
+HWND OpenHiddenSettings(DWORD pid, HWND config) {
+  HWND expert = DescribeForm(config).Find(L"pbtnExpert")->Handle;
+  if (!WaitUntil([&] { return IsWindowVisible(expert); }, 5000)) return nullptr;
+  ClickWindow(expert);
+  HWND editor = nullptr;
+  WaitUntil([&] { return (editor = FindProcessWindow(pid, L"KQHiddenSet")) && IsWindowVisible(editor); }, 10000);
+  return editor;
+}
+
+// The edit box of a common file dialog takes the path; Return answers it.
+bool AnswerFileDialog(DWORD pid, const std::wstring& title, const std::wstring& path) {
+  HWND dialog = WaitForTitledWindow(pid, title, 15000);
+  if (!dialog) return false;
+  HWND edit = nullptr;
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM lp) -> BOOL {
+        if (WindowClass(child) != L"Edit" || !IsWindowVisible(child)) return TRUE;
+        *reinterpret_cast<HWND*>(lp) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&edit));
+  if (!edit || !BringToFront(dialog)) return false;
+  SetWindowTextW(edit, path.c_str());
+  ClickWindow(edit);
+  PressKey(VK_RETURN);
+  return WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000);
+}
+
+// A settings file loaded with F3: its values beside the store's, edits kept
+// in the grid until F2 saves them, and closing with unsaved edits asks.
+TEST_F(SettingsWindow, HiddenSettingsEditASettingsFileBesideTheStore) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 8);
+    p.WriteInteger(L"Config.ActiveTabSystem", 1);
+    p.WriteBool(L"FrontEnd.Expert", true);
+    p.WriteString(L"Nastr.Skin", L"same");
+  });
+  s.Folder().WriteFile(L"UserSet.ini",
+                       "[Nastr.Skin]\r\nType=WRITESTRING\r\nValue=same\r\nUserFilter=3\r\n"
+                       "[App.HttpDownloadTimeout]\r\nType=WRITEINTEGER\r\nValue=5\r\nUserFilter=3\r\n"
+                       "[Gone.Key]\r\nType=WRITEBOOL\r\nValue=1\r\nUserFilter=1\r\n"
+                       "[Rare.Key]\r\nType=WRITEBOOL\r\nValue=1\r\nUserFilter=4\r\n");
+  const std::wstring file = s.Folder().File(L"UserSet.ini");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND editor = OpenHiddenSettings(pid_, config);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(BringToFront(editor));
+  PressKey(VK_F3);
+  ASSERT_TRUE(AnswerFileDialog(pid_, L"Open settings file", file)) << "no open dialog took the file";
+  // Signs 1 and 3 are shown: three of the four sections.
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(editor).ends_with(L"[" + file + L"] 3"); }, 10000))
+      << Narrow(WindowText(editor));
+  const FormState hs = DescribeForm(editor);
+  EXPECT_TRUE(IsWindowVisible(hs.Find(L"cbR")->Handle)) << "the difference filter belongs to file mode";
+  HWND value = hs.Find(L"EditValue")->Handle;
+  // The first row in key order is current: the file's value, not the store's 1000.
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(value) == L"5"; }, 5000)) << Narrow(WindowText(value));
+  EXPECT_TRUE(Shot(editor, L"hidden-settings-file.png"));
+
+  ClickWindow(value);
+  SendMessageW(value, EM_SETSEL, 0, -1);
+  TypeText(L"7");
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(value) == L"7"; }, 5000));
+  PressKey(VK_ESCAPE);
+  HWND ask = WaitForTitledWindow(pid_, L"Warning", 10000);
+  ASSERT_NE(ask, nullptr) << "unsaved edits close without a question";
+  PostMessageW(GetDlgItem(ask, IDNO), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(ask); }, 5000));
+  EXPECT_TRUE(IsWindowVisible(editor)) << "No keeps the editor open";
+  ASSERT_TRUE(BringToFront(editor));
+  PressKey(VK_F2);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        IniFile saved;
+        return saved.LoadFromFile(file) && saved.ReadString(L"App.HttpDownloadTimeout", L"Value") == L"7" &&
+               saved.ReadString(L"Rare.Key", L"UserFilter") == L"4";
+      },
+      5000))
+      << "F2 did not save the grid, hidden rows included";
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 5000));
+  // Nothing reached the store: the settings window stays, no restart is due.
+  EXPECT_TRUE(IsWindowVisible(config));
+  ClickWindow(DescribeForm(config).Find(L"btCancel")->Handle);
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"App.HttpDownloadTimeout"), L"1000");
+}
+
 // A fresh profile: the first-run dialog takes a real Return and starts with
 // what it shows (the marker offers the program folder).
 TEST_F(SettingsWindow, FirstRunDialogAnswersTheKeyboard) {
   UserFolder user;
   PortablePlayerFolder folder;
+  folder.WriteFile(L"KQ.log", "");  // the log of this start
   TestProcess kq(folder.Exe(), L"", folder.Path());
   HWND dlg = WaitForStartOpts(kq);
   ASSERT_NE(dlg, nullptr);
@@ -406,6 +514,9 @@ TEST_F(SettingsWindow, FirstRunDialogAnswersTheKeyboard) {
   EXPECT_TRUE(folder.Exists(L"KQ.portable"));
   EXPECT_TRUE(folder.Exists(L"KQ.xml"));
   EXPECT_FALSE(std::filesystem::exists(user.File(L"KQ.xml")));
+  const std::wstring log = ReadUtf16File(folder.File(L"KQ.log"));
+  EXPECT_NE(log.find(L"TfrmStartOpts.CreateParams"), std::wstring::npos);
+  EXPECT_EQ(log.find(L"(skipped: no first-run options dialog)"), std::wstring::npos);
 }
 
 }  // namespace
