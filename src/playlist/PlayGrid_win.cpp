@@ -8,6 +8,7 @@
 
 #include "core/Log.h"
 #include "platform/FileSystem.h"
+#include "platform/gui/Canvas.h"
 #include "playlist/PlayList.h"
 
 namespace kq {
@@ -94,17 +95,8 @@ void TPlayGrid::NewFont(const TGridLook& look) {
 HFONT TPlayGrid::Font(bool bold, bool strike, bool italic) {
   HFONT& f = fonts_[(bold ? 1 : 0) | (strike ? 2 : 0) | (italic ? 4 : 0)];
   if (!f) {
-    HDC dc = GetDC(hwnd_);
-    LOGFONTW lf{};
-    lf.lfHeight = -MulDiv(look_.FontSize, GetDeviceCaps(dc, LOGPIXELSY), 72);
-    ReleaseDC(hwnd_, dc);
-    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    lf.lfStrikeOut = strike;
-    lf.lfItalic = italic;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfQuality = CLEARTYPE_QUALITY;
-    wcsncpy_s(lf.lfFaceName, look_.FontName.c_str(), _TRUNCATE);
-    f = CreateFontIndirectW(&lf);
+    f = CreatePointFont(look_.FontName, look_.FontSize,
+                        (bold ? fsBold : 0) | (strike ? fsStrikeOut : 0) | (italic ? fsItalic : 0), CLEARTYPE_QUALITY);
   }
   return f;
 }
