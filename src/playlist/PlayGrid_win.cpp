@@ -208,13 +208,13 @@ void TPlayGrid::DrawEntry(HDC dc, const RECT& r, const TRowRef& ref, int32_t pla
   SetTextColor(dc, ColorOf(color));
   const int y = r.top + (rowHeight_ - textHeight_) / 2 + look_.TextOutAdd;
   const std::wstring title = PlayGrid::EntryText(pl_, State, ref.E);
-  Text(dc, r.left, y, title);
-  painted_.push_back(title);
+  std::wstring d;
+  int titleEnd = r.right;
   if (State.ShowDuration) {
     int64_t dur = e->Duration;
     if (color == TRowColor::Playing && e->FileName != L"index.bdmv" && pl_.Host().PlayerDuration() > 0)
       dur = pl_.Host().PlayerDuration();
-    const std::wstring d = PlayGrid::DurationText(dur);
+    d = PlayGrid::DurationText(dur);
     SelectObject(dc, Font(look_.TimeBold, strike, e->IsSkipped));
     const int x = r.right - TextWidth(dc, d) - 20;
     // Drawn opaque with blanks after it, so it covers the end of a long title.
@@ -222,8 +222,14 @@ void TPlayGrid::DrawEntry(HDC dc, const RECT& r, const TRowRef& ref, int32_t pla
     SetBkColor(dc, back);
     Text(dc, x, y, d + L"         ");
     SetBkMode(dc, TRANSPARENT);
-    painted_.back() += L"|" + d;
+    titleEnd = x - 4;
+    SelectObject(dc, Font(false, strike, e->IsSkipped));
   }
+  // A title longer than its room ends in an ellipsis before the duration.
+  RECT room{r.left, y, std::max<LONG>(titleEnd, r.left), r.bottom};
+  DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &room,
+            DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_LEFT | DT_TOP);
+  painted_.push_back(State.ShowDuration ? title + L"|" + d : title);
 }
 
 void TPlayGrid::DrawBookmark(HDC dc, const RECT& r, const TRowRef& ref, int32_t playPos, const std::wstring& loaded) {
