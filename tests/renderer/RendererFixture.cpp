@@ -40,7 +40,9 @@ void RendererFixture::TearDown() {
   if (lib_) {
     const ULONGLONG start = GetTickCount64();
     lib_->System_CleanUp();
-    if (cleanUpLimitMs_) EXPECT_LT(GetTickCount64() - start, cleanUpLimitMs_) << "closing the library hung";
+    if (cleanUpLimitMs_) {
+      EXPECT_LT(GetTickCount64() - start, cleanUpLimitMs_) << "closing the library hung";
+    }
   }
   if (main_) DestroyWindow(main_);
   lib_.reset();
