@@ -74,7 +74,7 @@ pulse_start() {
 # lock keeps one from deleting the prefix the other is making.
 wine_prefix() {
   wine_env
-  [ -f "$WINEPREFIX/.kq-ready" ] && return 0
+  [ -f "$WINEPREFIX/.kq-ready" ] && { wine_prefix_fonts; return 0; }
   mkdir -p "$(dirname "$WINEPREFIX")"
   local lock
   exec {lock}>"$WINEPREFIX.lock"
@@ -83,6 +83,21 @@ wine_prefix() {
     wine_prefix_create
   fi
   exec {lock}>&-
+  wine_prefix_fonts
+}
+
+# Wine reads its own fonts (fonts-wine) from the folder it was built to look
+# in, which this Wine never finds: without Marlett, caption buttons draw as
+# "0 1 r". The prefix's Fonts folder is always read. Only Marlett is put
+# there: Wine's Tahoma would change the text every window measures.
+wine_prefix_fonts() {
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts" f
+  for f in marlett.ttf; do
+    if [ ! -f "$fonts/$f" ] && [ -f "/usr/share/wine/fonts/$f" ]; then
+      mkdir -p "$fonts"
+      cp "/usr/share/wine/fonts/$f" "$fonts/.$f.$$" && mv "$fonts/.$f.$$" "$fonts/$f"
+    fi
+  done
 }
 
 wine_prefix_create() {

@@ -215,7 +215,9 @@ void TCore::ShowGUI() {
     Prefs->WriteString(L"FrontEnd.Skin", Prefs->ReadString(L"Nastr.Skin.SkinV"));
   if (CmdParams->IsParamSet(L"/AUDIOMODE"))
     Prefs->WriteString(L"FrontEnd.Skin", Prefs->ReadString(L"Nastr.Skin.SkinA"));
-  const std::wstring skin = Prefs->ReadString(L"FrontEnd.Skin");
+  // The built-in defaults hold the name between blanks (" <KQRurez> "); the
+  // first start writes it bare. Both name the same skin.
+  const std::wstring skin = TrimBlanks(Prefs->ReadString(L"FrontEnd.Skin"));
   if (CoreHooks.loadSkin)
     CoreHooks.loadSkin(skin);
   else

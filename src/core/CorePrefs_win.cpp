@@ -187,7 +187,7 @@ void TCore::InitPrefs(bool useScheduler, const std::wstring& overrideLanguage) {
   // Without the dialog nothing is chosen: the marker, the codec setting and
   // the skin of the defaults stay as they are.
   TStartOptsChoice choice{portableMarker, Prefs->ReadBool(L"Codecs.UseInternal"),
-                          Prefs->ReadString(L"FrontEnd.Skin"), lang};
+                          TrimBlanks(Prefs->ReadString(L"FrontEnd.Skin")), lang};
   if (useScheduler) {
     ReloadLang();
     if (CoreHooks.showStartOpts && CoreHooks.showStartOpts(choice)) {

@@ -434,12 +434,7 @@ void TfrMain::SetCaption(const std::wstring& s) {
     }
   }
   SetWindowTextW(Handle(), caption.c_str());
-  // The caption follows every start and stop: so does the playing mark. The
-  // renderer's window, made at an open, stays behind the playlist.
-  if (PlayListVisible()) {
-    SetWindowPos(spPlayList->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SetWindowPos(pnPlayList->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  }
+  // The caption follows every start and stop: so does the playing mark.
   RepaintGrid();
 }
 

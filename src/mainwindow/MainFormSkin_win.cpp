@@ -169,6 +169,8 @@ bool TfrMain::LoadKQS(const std::wstring& file) {
   SetHeight(pnPlayListBottom, PartHeight(res, L"PListPanel", 48));
   if (spPlayList) spPlayList->SetBounds(spPlayList->Left(), spPlayList->Top(), 5, spPlayList->Height());
   if (pnPlayList) pnPlayList->Color = res.MapColor(L"Color.PL", 0, pnPlayList->Color);
+  // The splitter beside the list is part of the list's ground.
+  if (spPlayList && pnPlayList) spPlayList->Color = pnPlayList->Color;
   LogWrite(L"-LoadKQS");
   return true;
 }

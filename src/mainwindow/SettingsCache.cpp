@@ -10,64 +10,15 @@
 
 namespace kq {
 
-namespace {
-
-// The classic reading: leading blanks, a sign, decimal or hexadecimal after
-// "$", "x", "X" or "0x"; it stops at the first character that does not
-// belong, and a digit that would leave the 32-bit range does not belong
-// either (so "3000000000" reads 300000000 and is malformed).
-struct TLeadingInt {
-  int64_t value = 0;
-  bool whole = false;
-};
-
-TLeadingInt ReadLeadingInt32(std::wstring_view s) {
-  size_t i = 0;
-  while (i < s.size() && (s[i] == L' ' || s[i] == L'\t')) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == L'+' || s[i] == L'-')) negative = s[i++] == L'-';
-  unsigned base = 10;
-  if (i < s.size() && (s[i] == L'$' || s[i] == L'x' || s[i] == L'X')) {
-    base = 16;
-    ++i;
-  } else if (i + 1 < s.size() && s[i] == L'0' && (s[i + 1] == L'x' || s[i + 1] == L'X')) {
-    base = 16;
-    i += 2;
-  }
-  // Hexadecimal may use all 32 bits and wraps, so "$FFFFFFFF" is -1.
-  const uint64_t limit = negative ? 0x80000000ull : (base == 16 ? 0xFFFFFFFFull : 0x7FFFFFFFull);
-  uint64_t mag = 0;
-  bool any = false;
-  for (; i < s.size(); ++i) {
-    const wchar_t c = s[i];
-    unsigned d = 99;
-    if (c >= L'0' && c <= L'9') d = static_cast<unsigned>(c - L'0');
-    else if (c >= L'a' && c <= L'f') d = static_cast<unsigned>(c - L'a') + 10;
-    else if (c >= L'A' && c <= L'F') d = static_cast<unsigned>(c - L'A') + 10;
-    if (d >= base) break;
-    const uint64_t next = mag * base + d;
-    if (next > limit) break;
-    mag = next;
-    any = true;
-  }
-  TLeadingInt r;
-  r.value = negative ? -static_cast<int64_t>(mag) : static_cast<int64_t>(mag);
-  if (!negative && mag > 0x7FFFFFFFull) r.value = static_cast<int32_t>(static_cast<uint32_t>(mag));
-  r.whole = any && i == s.size();
-  return r;
-}
-
-}  // namespace
-
 int32_t StrToIntClamp(std::wstring_view text, int32_t lo, int32_t hi) {
-  const TLeadingInt r = ReadLeadingInt32(text);
+  const IntParse r = ParseLeadingInt32(text);
   if (r.value > hi) return hi;
   if (r.value < lo) return lo;
-  return r.whole ? static_cast<int32_t>(r.value) : 0;
+  return r.wellFormed ? static_cast<int32_t>(r.value) : 0;
 }
 
 int64_t StrToInt64Safe(std::wstring_view text) {
-  if (!ReadLeadingInt32(text).whole) return 0;
+  if (!ParseLeadingInt32(text).wellFormed) return 0;
   int64_t wide = 0;
   return TryStrToInt64(text, wide) ? wide : 0;
 }

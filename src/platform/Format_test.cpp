@@ -94,6 +94,29 @@ TEST(NumberText, ParsesDecimalAndHexadecimal) {
   EXPECT_EQ(ParseInt64(L"99999999999999999999").value, INT64_MAX);
 }
 
+// The leading reading keeps what it read before the digit that would leave
+// the range; a hexadecimal beyond 31 bits wraps as the whole reading does.
+TEST(NumberText, ReadsTheLeadingNumberUpToTheRange) {
+  struct Case {
+    const wchar_t* text;
+    int64_t value;
+    bool ok;
+  };
+  const Case cases[] = {
+      {L"42", 42, true},           {L" \t-7", -7, true},         {L"0X1f", 31, true},
+      {L"$FFFFFFFF", -1, true},    {L"-2147483648", -2147483648LL, true},
+      {L"3000000000", 300000000, false},  {L"2147483648", 214748364, false},
+      {L"-2147483649", -214748364, false}, {L"$FFFFFFFFF", -1, false},
+      {L"99999999999", 999999999, false},  {L"12x", 12, false},  {L"25 ", 25, false},
+      {L"", 0, false},             {L"-", 0, false},              {L"$G", 0, false},
+  };
+  for (const auto& c : cases) {
+    const IntParse p = ParseLeadingInt32(c.text);
+    EXPECT_EQ(p.value, c.value) << c.text;
+    EXPECT_EQ(p.wellFormed, c.ok) << c.text;
+  }
+}
+
 TEST(NumberText, RoundsHalfToEvenAndClamps) {
   const std::pair<double, int64_t> cases[] = {{3.5, 4}, {2.5, 2}, {-2.5, -2}, {0.5, 0},
                                               {1.5, 2}, {2.4999, 2}, {-0.6, -1}, {1e300, INT64_MAX}};

@@ -13,22 +13,36 @@ int HexDigit(wchar_t c) {
   return -1;
 }
 
+// What comes before the digits: blanks, a sign and the hexadecimal marker.
+struct NumberStart {
+  size_t digits = 0;  // index of the first digit
+  bool negative = false;
+  int base = 10;
+};
+
+NumberStart ReadStart(std::wstring_view s) {
+  NumberStart n;
+  size_t& i = n.digits;
+  while (i < s.size() && (s[i] == L' ' || s[i] == L'\t')) ++i;
+  if (i < s.size() && (s[i] == L'+' || s[i] == L'-')) n.negative = s[i++] == L'-';
+  if (i < s.size() && (s[i] == L'$' || s[i] == L'x' || s[i] == L'X')) {
+    n.base = 16;
+    ++i;
+  } else if (i + 1 < s.size() && s[i] == L'0' && (s[i + 1] == L'x' || s[i + 1] == L'X')) {
+    n.base = 16;
+    i += 2;
+  }
+  return n;
+}
+
 // Parses a signed number for a target of `bits` (32 or 64) bits. Hexadecimal
 // may use the full unsigned range and then wraps, so "$FFFFFFFF" is -1.
 IntParse Parse(std::wstring_view s, int bits) {
   IntParse r;
-  size_t i = 0;
-  while (i < s.size() && (s[i] == L' ' || s[i] == L'\t')) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == L'+' || s[i] == L'-')) negative = s[i++] == L'-';
-  int base = 10;
-  if (i < s.size() && (s[i] == L'$' || s[i] == L'x' || s[i] == L'X')) {
-    base = 16;
-    ++i;
-  } else if (i + 1 < s.size() && s[i] == L'0' && (s[i + 1] == L'x' || s[i + 1] == L'X')) {
-    base = 16;
-    i += 2;
-  }
+  const NumberStart start = ReadStart(s);
+  size_t i = start.digits;
+  const bool negative = start.negative;
+  const int base = start.base;
   const uint64_t signedMax = bits == 32 ? 0x7FFFFFFFull : 0x7FFFFFFFFFFFFFFFull;
   const uint64_t unsignedMax = bits == 32 ? 0xFFFFFFFFull : ~0ull;
   const uint64_t limit = negative ? signedMax + 1 : (base == 16 ? unsignedMax : signedMax);
@@ -59,6 +73,29 @@ IntParse Parse(std::wstring_view s, int bits) {
 }  // namespace
 
 IntParse ParseInt32(std::wstring_view text) { return Parse(text, 32); }
+
+// Unlike ParseInt32 this keeps the digits read before the one that would
+// leave the range, as the classic reading of stored settings did.
+IntParse ParseLeadingInt32(std::wstring_view text) {
+  const NumberStart start = ReadStart(text);
+  const uint64_t limit = start.negative ? 0x80000000ull : (start.base == 16 ? 0xFFFFFFFFull : 0x7FFFFFFFull);
+  uint64_t mag = 0;
+  bool any = false;
+  size_t i = start.digits;
+  for (; i < text.size(); ++i) {
+    const int d = HexDigit(text[i]);
+    if (d < 0 || d >= start.base) break;
+    const uint64_t next = mag * static_cast<uint64_t>(start.base) + static_cast<uint64_t>(d);
+    if (next > limit) break;
+    mag = next;
+    any = true;
+  }
+  IntParse r;
+  if (start.negative) r.value = -static_cast<int64_t>(mag);
+  else r.value = mag > 0x7FFFFFFFull ? static_cast<int32_t>(static_cast<uint32_t>(mag)) : static_cast<int64_t>(mag);
+  r.wellFormed = any && i == text.size();
+  return r;
+}
 IntParse ParseInt64(std::wstring_view text) { return Parse(text, 64); }
 
 bool TryStrToInt(std::wstring_view text, int32_t& value) {

@@ -15,6 +15,10 @@ struct IntParse {
 // Reads as far as the text is a number; an empty text reads 0, not well formed.
 IntParse ParseInt32(std::wstring_view text);
 IntParse ParseInt64(std::wstring_view text);
+// Reads the number the text starts with and stops at the first character
+// that does not belong, a digit that would leave the 32-bit range included
+// ("3000000000" reads 300000000, not well formed).
+IntParse ParseLeadingInt32(std::wstring_view text);
 
 bool TryStrToInt(std::wstring_view text, int32_t& value);
 bool TryStrToInt64(std::wstring_view text, int64_t& value);

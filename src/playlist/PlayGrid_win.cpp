@@ -8,6 +8,7 @@
 
 #include "core/Log.h"
 #include "platform/FileSystem.h"
+#include "platform/gui/Canvas.h"
 #include "playlist/PlayList.h"
 
 namespace kq {
@@ -94,17 +95,8 @@ void TPlayGrid::NewFont(const TGridLook& look) {
 HFONT TPlayGrid::Font(bool bold, bool strike, bool italic) {
   HFONT& f = fonts_[(bold ? 1 : 0) | (strike ? 2 : 0) | (italic ? 4 : 0)];
   if (!f) {
-    HDC dc = GetDC(hwnd_);
-    LOGFONTW lf{};
-    lf.lfHeight = -MulDiv(look_.FontSize, GetDeviceCaps(dc, LOGPIXELSY), 72);
-    ReleaseDC(hwnd_, dc);
-    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    lf.lfStrikeOut = strike;
-    lf.lfItalic = italic;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfQuality = CLEARTYPE_QUALITY;
-    wcsncpy_s(lf.lfFaceName, look_.FontName.c_str(), _TRUNCATE);
-    f = CreateFontIndirectW(&lf);
+    f = CreatePointFont(look_.FontName, look_.FontSize,
+                        (bold ? fsBold : 0) | (strike ? fsStrikeOut : 0) | (italic ? fsItalic : 0), CLEARTYPE_QUALITY);
   }
   return f;
 }
@@ -216,13 +208,13 @@ void TPlayGrid::DrawEntry(HDC dc, const RECT& r, const TRowRef& ref, int32_t pla
   SetTextColor(dc, ColorOf(color));
   const int y = r.top + (rowHeight_ - textHeight_) / 2 + look_.TextOutAdd;
   const std::wstring title = PlayGrid::EntryText(pl_, State, ref.E);
-  Text(dc, r.left, y, title);
-  painted_.push_back(title);
+  std::wstring d;
+  int titleEnd = r.right;
   if (State.ShowDuration) {
     int64_t dur = e->Duration;
     if (color == TRowColor::Playing && e->FileName != L"index.bdmv" && pl_.Host().PlayerDuration() > 0)
       dur = pl_.Host().PlayerDuration();
-    const std::wstring d = PlayGrid::DurationText(dur);
+    d = PlayGrid::DurationText(dur);
     SelectObject(dc, Font(look_.TimeBold, strike, e->IsSkipped));
     const int x = r.right - TextWidth(dc, d) - 20;
     // Drawn opaque with blanks after it, so it covers the end of a long title.
@@ -230,8 +222,14 @@ void TPlayGrid::DrawEntry(HDC dc, const RECT& r, const TRowRef& ref, int32_t pla
     SetBkColor(dc, back);
     Text(dc, x, y, d + L"         ");
     SetBkMode(dc, TRANSPARENT);
-    painted_.back() += L"|" + d;
+    titleEnd = x - 4;
+    SelectObject(dc, Font(false, strike, e->IsSkipped));
   }
+  // A title longer than its room ends in an ellipsis before the duration.
+  RECT room{r.left, y, std::max<LONG>(titleEnd, r.left), r.bottom};
+  DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &room,
+            DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_LEFT | DT_TOP);
+  painted_.push_back(State.ShowDuration ? title + L"|" + d : title);
 }
 
 void TPlayGrid::DrawBookmark(HDC dc, const RECT& r, const TRowRef& ref, int32_t playPos, const std::wstring& loaded) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/FileSystem.h"
+#include "platform/gui/Canvas.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"
@@ -17,17 +18,7 @@ std::wstring Tr(TPlayListHost& host, const wchar_t* key, const wchar_t* english)
   return t.empty() || t == key ? english : t;
 }
 
-HFONT MakeFont(int size, bool strike) {
-  HDC dc = GetDC(nullptr);
-  LOGFONTW lf{};
-  lf.lfHeight = -MulDiv(size, GetDeviceCaps(dc, LOGPIXELSY), 72);
-  ReleaseDC(nullptr, dc);
-  lf.lfWeight = FW_NORMAL;
-  lf.lfStrikeOut = strike;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  wcscpy_s(lf.lfFaceName, L"Tahoma");
-  return CreateFontIndirectW(&lf);
-}
+HFONT MakeFont(int size, bool strike) { return CreatePointFont(L"Tahoma", size, strike ? fsStrikeOut : 0); }
 
 void CopyToClipboard(HWND owner, const std::wstring& text) {
   if (!OpenClipboard(owner)) return;

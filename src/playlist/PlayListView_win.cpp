@@ -8,6 +8,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/TextCase.h"
+#include "platform/gui/Canvas.h"
 #include "playlist/PlayGridModel.h"
 #include "playlist/PlayList.h"
 #include "playlist/PlayListView.h"
@@ -18,15 +19,7 @@ namespace {
 constexpr wchar_t kHostClass[] = L"TPlayListView";
 
 HFONT Tahoma(int size, bool strike, bool italic) {
-  HDC dc = GetDC(nullptr);
-  LOGFONTW lf{};
-  lf.lfHeight = -MulDiv(size, GetDeviceCaps(dc, LOGPIXELSY), 72);
-  ReleaseDC(nullptr, dc);
-  lf.lfStrikeOut = strike;
-  lf.lfItalic = italic;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  wcscpy_s(lf.lfFaceName, L"Tahoma");
-  return CreateFontIndirectW(&lf);
+  return CreatePointFont(L"Tahoma", size, (strike ? fsStrikeOut : 0) | (italic ? fsItalic : 0));
 }
 
 int Width(HDC dc, const std::wstring& s) {

@@ -21,6 +21,24 @@ namespace {
 
 const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
 
+// True once this run of the player has finished starting: each run begins
+// the log anew, its lines led by the process id.
+bool StartedToTheEnd(const PortablePlayerFolder& folder, const TestProcess& kq) {
+  const std::wstring log = ReadUtf16File(folder.File(L"KQ.log"));
+  return log.rfind(std::to_wstring(kq.Id()) + L" [", 0) == 0 &&
+         log.find(L"=== Application is responsible") != std::wstring::npos;
+}
+
+// Starts the player and waits until it takes keys: its main window shown,
+// its start run to the end (a key pressed before that may be lost) and in
+// front. Starting is slow on a loaded machine, so the bounds are generous.
+HWND StartForKeys(const PortablePlayerFolder& folder, TestProcess& kq) {
+  HWND main = WaitForMainWindow(kq, 60000);
+  if (!main) return nullptr;
+  if (!WaitUntil([&] { return StartedToTheEnd(folder, kq); }, 60000)) return nullptr;
+  return BringToFront(main) ? main : nullptr;
+}
+
 // A first run builds the preferences; the test's bindings and choices are
 // written into them before the run it drives.
 void FirstRun(PortablePlayerFolder& folder, void (*choose)(CXMLPrefs&)) {
@@ -28,11 +46,10 @@ void FirstRun(PortablePlayerFolder& folder, void (*choose)(CXMLPrefs&)) {
   folder.WriteFile(L"KQ.log", "");  // logging is on when the file exists
   {
     TestProcess kq(folder.Exe(), L"", folder.Path());
-    HWND main = WaitForMainWindow(kq);
+    HWND main = StartForKeys(folder, kq);
     ASSERT_NE(main, nullptr);
-    BringToFront(main);
     PressKey(VK_ESCAPE);  // bound to "Close" by the defaults
-    ASSERT_TRUE(kq.WaitForExit(20000)) << "Esc did not close the player";
+    ASSERT_TRUE(kq.WaitForExit(60000)) << "Esc did not close the player";
   }
   CXMLPrefs prefs;
   ASSERT_TRUE(prefs.LoadPrefsFromFile(folder.File(L"KQ.xml"), L"APP"));
@@ -56,9 +73,8 @@ TEST(Keys, BindingsFromThePreferencesRunTheirCommands) {
     p.WriteString(L"Command.c201", L"Shift+F7");  // stay on top
   });
   TestProcess kq(folder.Exe(), L"", folder.Path());
-  HWND main = WaitForMainWindow(kq);
+  HWND main = StartForKeys(folder, kq);
   ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(BringToFront(main));
 
   struct Press {
     WORD vk;
@@ -70,7 +86,7 @@ TEST(Keys, BindingsFromThePreferencesRunTheirCommands) {
                          Press{VK_F7, false, false, true}, Press{VK_F7, false, false, false}})
     PressKey(p.vk, p.ctrl, p.alt, p.shift);
   PressKey(VK_ESCAPE);
-  ASSERT_TRUE(kq.WaitForExit(20000)) << "Esc did not close the player";
+  ASSERT_TRUE(kq.WaitForExit(60000)) << "Esc did not close the player";
   EXPECT_EQ(kq.ExitCode(), 0u);
 
   CXMLPrefs prefs;
@@ -125,11 +141,10 @@ TEST(Keys, OpenAddAndSaveGoThroughTheirDialogs) {
     p.WriteString(L"PlayList.AddReplacing", L"0");
   });
   TestProcess kq(folder.Exe(), L"", folder.Path());
-  HWND main = WaitForMainWindow(kq);
+  HWND main = StartForKeys(folder, kq);
   ASSERT_NE(main, nullptr);
 
   // Open (F2): the chosen clip plays.
-  ASSERT_TRUE(BringToFront(main));
   PressKey(VK_F2);
   std::wstring title;
   ASSERT_TRUE(AnswerFileDialog(kq.Id(), kMedia + L"long-b.mkv", &title)) << "no open dialog took the name";

@@ -113,7 +113,7 @@ TEST_F(MainSkin, ClickOnPlayStartsTheClipAndADragOnTheSeekBarSeeks) {
 
 // "FrontEnd.Skin" names a pack in "Skins": the shipped audio skin loads;
 // a damaged pack, a missing one and a name leaving the folder fall back to
-// the built-in skin.
+// the built-in skin, which the name with blanks around it also means.
 TEST(MainSkinPacks, NamedPackLoadsAndUnusableOnesFallBackToTheBuiltInSkin) {
   EnableTestHooks();
   static std::wstring name;
@@ -127,6 +127,8 @@ TEST(MainSkinPacks, NamedPackLoadsAndUnusableOnesFallBackToTheBuiltInSkin) {
       {L"Broken.kqs", L"Failed on loading skin, using DEFNEWSKIN", L"SkinName: <KQRurez>", kAccent},
       {L"Missing.kqs", L"Skin NOT exists", L"SkinName: <KQRurez>", kAccent},
       {L"..\\KQ.exe", nullptr, L"SkinName: <KQRurez>", kAccent},
+      // The defaults' spelling, blanks around the name.
+      {L" <KQRurez> ", L"+LoadSkin: <KQRurez>", L"SkinName: <KQRurez>", kAccent},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Narrow(c.skin));

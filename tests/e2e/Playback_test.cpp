@@ -3,9 +3,7 @@
 // What happens is read back from the log, the window and the saved files.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +15,7 @@
 #include "commands/CommandIds.h"
 #include "core/XMLPrefs.h"
 #include "core/XMLTree.h"
+#include "support/NullSink.h"
 #include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
@@ -167,45 +166,6 @@ TEST(Playback, CommandIdsDriveATwoClipPlaylist) {
   EXPECT_EQ(prefs.ReadInteger(L"Sound.Volume"), 45);
   EXPECT_TRUE(prefs.ReadBool(L"FrontEnd.Mute"));
   EXPECT_EQ(prefs.ReadInteger(L"Last.PlayListIdx"), 0);
-}
-
-// `seconds` of what the sound server's null sink plays, recorded by
-// PulseAudio's own recorder (Wine starts Unix programs as well): 16-bit
-// samples, stereo. The recording reaches Windows through drive Z:. It ends
-// by its length, not by the clock: on a loaded machine the recorder may take
-// seconds to start.
-std::vector<int16_t> RecordNullSink(int seconds) {
-  const std::string base = "/tmp/kq-null-sink-" + std::to_string(GetCurrentProcessId());
-  const std::string length = std::to_string(seconds * 44100 * 4);
-  const std::string script = "timeout " + std::to_string(seconds + 20) +
-                             " parec -d null.monitor --format=s16le --rate=44100 --channels=2 | head -c " +
-                             length + " >" + base + ".raw; mv " + base + ".raw " + base + ".done";
-  std::wstring cmd = L"/bin/sh -c \"" + std::wstring(script.begin(), script.end()) + L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return {};
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  const std::wstring done = L"Z:" + std::wstring(base.begin(), base.end()) + L".done";
-  std::wstring winDone = done;
-  for (wchar_t& c : winDone) c = c == L'/' ? L'\\' : c;
-  for (int waited = 0; waited < (seconds + 30) * 10 && !std::filesystem::exists(winDone); ++waited) Sleep(100);
-  std::ifstream in(std::filesystem::path(winDone), std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  DeleteFileW(winDone.c_str());
-  std::vector<int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  return samples;
-}
-
-// The root mean square of the samples, in decibels below full scale.
-double LevelDbfs(const std::vector<int16_t>& samples) {
-  double sum = 0;
-  for (int16_t v : samples) sum += static_cast<double>(v) * v;
-  if (samples.empty() || sum == 0) return -200;
-  return 20 * std::log10(std::sqrt(sum / static_cast<double>(samples.size())) / 32768.0);
 }
 
 // Nothing chosen or set after the first start: the first clip is heard.

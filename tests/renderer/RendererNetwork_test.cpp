@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +18,8 @@
 #include "outside/audiosource/StreamSource.h"
 #include "playback/GraphBuilder.h"
 #include "playback/RendererModule.h"
+#include "renderer/RendererFixture.h"
+#include "support/NullSink.h"
 #include "support/TestFolder.h"
 #include "support/TestServer.h"
 
@@ -27,23 +27,12 @@ namespace kq {
 namespace {
 
 using Microsoft::WRL::ComPtr;
+using test::LevelDbfs;
+using test::RecordNullSink;
 using test::TestServer;
 
 // Made with ffmpeg beside the server's files, once per run.
 const std::string kMediaUnix = KQ_TEST_SERVER_DIR "/net-media";
-
-// Starts a shell command line outside Wine. Wine gives no usable handle
-// for a Unix process: the caller waits for a file the command makes.
-bool Shell(const std::string& line) {
-  std::wstring cmd = L"/bin/sh -c \"" + std::wstring(line.begin(), line.end()) + L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  return true;
-}
 
 // A radio station's sound as bare MP3 frames (no tags, no Xing frame), so the
 // server can send it over and over as one endless stream; and a short clip
@@ -53,55 +42,19 @@ bool MakeMedia() {
   const std::string ff = "ffmpeg -nostdin -hide_banner -loglevel error -y ";
   const std::wstring done = test::WinePath(d + "/done");
   if (std::filesystem::exists(done)) return true;
-  if (!Shell("mkdir -p " + d + " && " + ff + "-f lavfi -i sine=f=550:d=10 -c:a libmp3lame -b:a 64k -ar 44100 "
-             "-write_xing 0 -id3v2_version 0 -f mp3 " + d + "/radio.mp3 && " + ff +
-             "-f lavfi -i color=c=0x3366CC:s=320x240:r=25:d=2 -f lavfi -i sine=f=440:d=2 -c:v libx264 "
-             "-pix_fmt yuv420p -g 25 -c:a aac -shortest " + d + "/clip.mp4 && touch " + d + "/done"))
+  if (!test::StartUnixShell("mkdir -p " + d + " && " + ff +
+                            "-f lavfi -i sine=f=550:d=10 -c:a libmp3lame -b:a 64k -ar 44100 "
+                            "-write_xing 0 -id3v2_version 0 -f mp3 " + d + "/radio.mp3 && " + ff +
+                            "-f lavfi -i color=c=0x3366CC:s=320x240:r=25:d=2 -f lavfi -i sine=f=440:d=2 -c:v libx264 "
+                            "-pix_fmt yuv420p -g 25 -c:a aac -shortest " + d + "/clip.mp4 && touch " + d + "/done"))
     return false;
   for (int waited = 0; waited < 600 && !std::filesystem::exists(done); ++waited) Sleep(100);
   return std::filesystem::exists(done);
 }
 
-std::vector<int> g_radioEvents;
-
-LRESULT CALLBACK EventWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == kStreamEventMessage) g_radioEvents.push_back(static_cast<int>(wp));
-  return DefWindowProcW(hwnd, msg, wp, lp);
-}
-
 std::string ReadAll(const std::wstring& file) {
   std::ifstream in(std::filesystem::path(file), std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Records the null sink's monitor for the seconds given (s16le stereo).
-std::vector<int16_t> RecordNullSink(int seconds) {
-  const std::string base = "/tmp/kq-null-sink-" + std::to_string(GetCurrentProcessId());
-  const std::string length = std::to_string(seconds * 44100 * 4);
-  const std::string script = "timeout " + std::to_string(seconds + 20) +
-                             " parec -d null.monitor --format=s16le --rate=44100 --channels=2 | head -c " +
-                             length + " >" + base + ".raw; mv " + base + ".raw " + base + ".done";
-  std::wstring cmd = L"/bin/sh -c \"" + std::wstring(script.begin(), script.end()) + L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return {};
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  const std::wstring done = test::WinePath(base + ".done");
-  for (int waited = 0; waited < (seconds + 30) * 10 && !std::filesystem::exists(done); ++waited) Sleep(100);
-  const std::string bytes = ReadAll(done);
-  DeleteFileW(done.c_str());
-  std::vector<int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  return samples;
-}
-
-double LevelDbfs(const std::vector<int16_t>& samples) {
-  double sum = 0;
-  for (int16_t v : samples) sum += static_cast<double>(v) * v;
-  if (samples.empty() || sum == 0) return -200;
-  return 20 * std::log10(std::sqrt(sum / static_cast<double>(samples.size())) / 32768.0);
 }
 
 // The centre pixel of an image file, read through WIC.
@@ -138,60 +91,15 @@ bool IsLooped(const std::string& bytes, const std::string& file) {
   return false;
 }
 
-class RendererNetwork : public ::testing::Test {
+class RendererNetwork : public test::RendererFixture {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(MakeMedia()) << "ffmpeg could not make the media"; }
 
   void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    ASSERT_TRUE(module_.Load(ProgramFolder()));
-    lib_ = std::make_unique<TGraphBuilder>(module_.Handle());
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = EventWindowProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"KQTestNetEventWindow";
-    RegisterClassExW(&wc);
-    main_ = CreateWindowExW(0, wc.lpszClassName, L"test", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 400,
-                            300, nullptr, nullptr, wc.hInstance, nullptr);
-    ASSERT_NE(main_, nullptr);
-    panel_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 320, 240, main_,
-                             nullptr, wc.hInstance, nullptr);
-    ShowWindow(main_, SW_SHOW);
-    g_radioEvents.clear();
-    ASSERT_EQ(lib_->System_Setup(main_, panel_, nullptr, 0, 0), S_OK);
+    cleanUpLimitMs_ = 5000;
+    RendererFixture::SetUp();
   }
 
-  void TearDown() override {
-    if (lib_) {
-      const ULONGLONG start = GetTickCount64();
-      lib_->System_CleanUp();
-      EXPECT_LT(GetTickCount64() - start, 5000u) << "closing the stream hung";
-    }
-    if (main_) DestroyWindow(main_);
-    lib_.reset();
-    module_.Unload();
-    CoUninitialize();
-  }
-
-  bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    const ULONGLONG end = GetTickCount64() + timeoutMs;
-    for (;;) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      if (done()) return true;
-      if (GetTickCount64() >= end) return false;
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-  }
-  int64_t Position() {
-    int64_t p = -1;
-    lib_->Playback_GetPosition(&p);
-    return p;
-  }
   std::pair<std::wstring, std::wstring> TitleArtist() {
     wchar_t title[512] = L"", artist[512] = L"";
     wchar_t* t = title;
@@ -199,16 +107,12 @@ class RendererNetwork : public ::testing::Test {
     lib_->Playback_PossibleNewTitleArtist(&t, &a);
     return {title, artist};
   }
-  bool Seen(int code) const {
-    for (int c : g_radioEvents)
-      if (c == code) return true;
+  // A stream event the library posted since set-up.
+  static bool Seen(int code) {
+    for (WPARAM c : Received(kStreamEventMessage))
+      if (static_cast<int>(c) == code) return true;
     return false;
   }
-
-  RendererModule module_;
-  std::unique_ptr<TGraphBuilder> lib_;
-  HWND main_ = nullptr;
-  HWND panel_ = nullptr;
 };
 
 TEST_F(RendererNetwork, RadioStreamIsHeardWithStationTitlesAndRecording) {

@@ -17,6 +17,7 @@
 
 #include "playback/GraphBuilder.h"
 #include "playback/RendererModule.h"
+#include "renderer/RendererFixture.h"
 #include "support/TestFolder.h"
 
 namespace kq {
@@ -26,13 +27,6 @@ using Microsoft::WRL::ComPtr;
 
 const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
 constexpr int32_t kComplete = 1;  // EC_COMPLETE
-
-int g_eventMessages = 0;
-
-LRESULT CALLBACK EventWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == kRendererEventMessage) ++g_eventMessages;
-  return DefWindowProcW(hwnd, msg, wp, lp);
-}
 
 int ThreadsOfThisProcess() {
   HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
@@ -72,61 +66,14 @@ bool ReadPixel(const std::wstring& file, double fx, double fy, Pixel& out, UINT&
   return true;
 }
 
-class RendererPlayback : public ::testing::Test {
+class RendererPlayback : public test::RendererFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    ASSERT_TRUE(module_.Load(ProgramFolder()));
-    lib_ = std::make_unique<TGraphBuilder>(module_.Handle());
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = EventWindowProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"KQTestEventWindow";
-    RegisterClassExW(&wc);
-    main_ = CreateWindowExW(0, wc.lpszClassName, L"test", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                            0, 0, 400, 300, nullptr, nullptr, wc.hInstance, nullptr);
-    ASSERT_NE(main_, nullptr);
-    panel_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 320,
-                             240, main_, nullptr, wc.hInstance, nullptr);
-    ShowWindow(main_, SW_SHOW);
-    g_eventMessages = 0;
-    ASSERT_EQ(lib_->System_Setup(main_, panel_, nullptr, 0, 0), S_OK);
-  }
-
-  void TearDown() override {
-    if (lib_) lib_->System_CleanUp();
-    if (main_) DestroyWindow(main_);
-    lib_.reset();
-    module_.Unload();
-    CoUninitialize();
-  }
-
-  // Runs the message loop until the condition holds or the time is up.
-  bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    const ULONGLONG end = GetTickCount64() + timeoutMs;
-    for (;;) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      if (done()) return true;
-      if (GetTickCount64() >= end) return false;
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-  }
-  void Pump(DWORD ms) { PumpUntil([] { return false; }, ms); }
-
+  // Messages 1035 the library posted since set-up or the last ClearReceived.
+  static size_t Events() { return Received(kRendererEventMessage).size(); }
   int32_t State() {
     int32_t s = -1;
     lib_->Playback_GetState(&s);
     return s;
-  }
-  int64_t Position() {
-    int64_t p = -1;
-    lib_->Playback_GetPosition(&p);
-    return p;
   }
   int64_t Duration() {
     int64_t d = -1;
@@ -147,11 +94,6 @@ class RendererPlayback : public ::testing::Test {
     return nullptr;
   }
   HWND TextBox() const { return FindWindowExW(panel_, nullptr, L"KQRendererText", nullptr); }
-
-  RendererModule module_;
-  std::unique_ptr<TGraphBuilder> lib_;
-  HWND main_ = nullptr;
-  HWND panel_ = nullptr;
 };
 
 TEST_F(RendererPlayback, VideoPlaysSeeksPausesAndAnnouncesItsEnd) {
@@ -193,15 +135,15 @@ TEST_F(RendererPlayback, VideoPlaysSeeksPausesAndAnnouncesItsEnd) {
   EXPECT_LT(Position() - paused, 60) << "position moves while paused";
 
   // Audio+video after a seek: Wine sends no end event, the library's own check must.
-  EXPECT_EQ(g_eventMessages, 0);
+  EXPECT_EQ(Events(), 0u);
   ASSERT_GE(lib_->Playback_SetPosition(1600, 0), 0);
   ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
-  ASSERT_TRUE(PumpUntil([&] { return g_eventMessages > 0; }, 5000)) << "no message 1035 at the end";
+  ASSERT_TRUE(PumpUntil([&] { return Events() > 0; }, 5000)) << "no message 1035 at the end";
   int32_t code = -1, sub = -1;
   EXPECT_EQ(lib_->System_GetNotify(&code, &sub), S_OK);
   EXPECT_EQ(code, kComplete);
   Pump(300);
-  EXPECT_EQ(g_eventMessages, 1) << "the end was announced twice";
+  EXPECT_EQ(Events(), 1u) << "the end was announced twice";
   EXPECT_EQ(lib_->System_GetNotify(&code, &sub), S_FALSE);
   EXPECT_EQ(code, 0);
 
@@ -292,7 +234,7 @@ TEST_F(RendererPlayback, PictureFollowsZoomAspectAndPan) {
 TEST_F(RendererPlayback, AudioOnlyFilesPlayToTheEnd) {
   for (const wchar_t* name : {L"tone.mp3", L"tone.wav"}) {
     SCOPED_TRACE(testing::Message() << std::string(name, name + wcslen(name)));
-    g_eventMessages = 0;
+    ClearReceived();
     Open(kMedia + name);
     LongBool video = -1;
     lib_->Video_StreamConnected(&video);
@@ -303,7 +245,7 @@ TEST_F(RendererPlayback, AudioOnlyFilesPlayToTheEnd) {
     EXPECT_EQ(streams, 1);
     ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
     ASSERT_TRUE(PumpUntil([&] { return Position() > 200; }, 5000));
-    ASSERT_TRUE(PumpUntil([&] { return g_eventMessages > 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Events() > 0; }, 5000));
     int32_t code = 0, sub = 0;
     lib_->System_GetNotify(&code, &sub);
     EXPECT_EQ(code, kComplete);

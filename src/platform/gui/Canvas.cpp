@@ -6,6 +6,35 @@
 
 namespace kq {
 
+namespace {
+
+// Pixels of character height (negative, as GDI takes it) for a size in points.
+int PointsToHeight(int points) {
+  HDC screen = GetDC(nullptr);
+  const int height = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  ReleaseDC(nullptr, screen);
+  return height;
+}
+
+HFONT MakeFont(const std::wstring& name, int height, std::uint8_t style, BYTE charset, BYTE quality) {
+  LOGFONTW lf{};
+  lf.lfHeight = height;
+  lf.lfWeight = (style & fsBold) ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = (style & fsItalic) != 0;
+  lf.lfUnderline = (style & fsUnderline) != 0;
+  lf.lfStrikeOut = (style & fsStrikeOut) != 0;
+  lf.lfCharSet = charset;
+  lf.lfQuality = quality;
+  lstrcpynW(lf.lfFaceName, name.c_str(), LF_FACESIZE);
+  return CreateFontIndirectW(&lf);
+}
+
+}  // namespace
+
+HFONT CreatePointFont(const std::wstring& name, int points, std::uint8_t style, BYTE quality, BYTE charset) {
+  return MakeFont(name, PointsToHeight(points), style, charset, quality);
+}
+
 TFont::~TFont() { Free(); }
 
 void TFont::Free() const {
@@ -29,22 +58,7 @@ HFONT TFont::Handle() const {
       madeStyle_ == Style && madeCharset_ == Charset && madeQuality_ == Quality)
     return handle_;
   Free();
-  LOGFONTW lf{};
-  if (Height != 0) {
-    lf.lfHeight = Height;
-  } else {
-    HDC screen = GetDC(nullptr);
-    lf.lfHeight = -MulDiv(Size, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
-  }
-  lf.lfWeight = (Style & fsBold) ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = (Style & fsItalic) != 0;
-  lf.lfUnderline = (Style & fsUnderline) != 0;
-  lf.lfStrikeOut = (Style & fsStrikeOut) != 0;
-  lf.lfCharSet = Charset;
-  lf.lfQuality = Quality;
-  lstrcpynW(lf.lfFaceName, Name.c_str(), LF_FACESIZE);
-  handle_ = CreateFontIndirectW(&lf);
+  handle_ = MakeFont(Name, Height != 0 ? Height : PointsToHeight(Size), Style, Charset, Quality);
   madeName_ = Name;
   madeSize_ = Size;
   madeHeight_ = Height;

@@ -17,6 +17,11 @@ class TBitmap;
 
 enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
+// A GDI font of `points` at the screen's resolution (TFontStyle bits); the
+// caller deletes it.
+HFONT CreatePointFont(const std::wstring& name, int points, std::uint8_t style = 0,
+                      BYTE quality = DEFAULT_QUALITY, BYTE charset = DEFAULT_CHARSET);
+
 // A font description; the GDI font is made when first needed and again after a change.
 class TFont {
  public:

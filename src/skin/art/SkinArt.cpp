@@ -178,6 +178,19 @@ void StateGrid(Img& im, int x, int y, int cw, int ch, int cols, const Palette& p
     }
 }
 
+// One button of a strip: its state grid's left-top, its columns, its icons
+// (an empty `on` repeats `off`).
+struct Glyph {
+  int x, y, cols;
+  Icon off, on;
+  bool danger = false;
+};
+
+// The buttons of a strip, each a state grid of cw x ch cells.
+void Buttons(Img& im, int cw, int ch, const Palette& pal, const std::vector<Glyph>& glyphs) {
+  for (const Glyph& b : glyphs) StateGrid(im, b.x, b.y, cw, ch, b.cols, pal, b.off, b.on ? b.on : b.off, b.danger);
+}
+
 // --- icons, drawn in a 24-pixel cell (scaled where the cell differs) ---
 Icon Eject() {
   return [](Img& im, float ox, float oy, float, Rgb c) {
@@ -534,12 +547,13 @@ Img HeaderPicture(const Palette& pal) {
   // Caption band bottom line.
   for (int x = 5; x < 34; ++x) im.at(x, 29) = pal.groundHi;
   // Caption buttons (20 wide).
-  StateGrid(im, 40, 0, 20, 24, 1, pal, InfoI(20), InfoI(20));
-  StateGrid(im, 61, 0, 20, 24, 2, pal, Clock(20), Clock(20));
-  StateGrid(im, 103, 0, 20, 24, 2, pal, Pin(20, false), Pin(20, true));
-  StateGrid(im, 145, 0, 20, 24, 1, pal, MinLine(20), MinLine(20));
-  StateGrid(im, 166, 0, 20, 24, 2, pal, Corners(20, false), Corners(20, true));
-  StateGrid(im, 208, 0, 20, 24, 1, pal, Cross(20), Cross(20), true);
+  Buttons(im, 20, 24, pal,
+          {{40, 0, 1, InfoI(20), {}},
+           {61, 0, 2, Clock(20), {}},
+           {103, 0, 2, Pin(20, false), Pin(20, true)},
+           {145, 0, 1, MinLine(20), {}},
+           {166, 0, 2, Corners(20, false), Corners(20, true)},
+           {208, 0, 1, Cross(20), {}, true}});
   // The audio title strip.
   RoundRect(im, 40, 75, 123, 92, 3, pal.groundHi);
   return im;
@@ -584,21 +598,22 @@ Img FooterPicture(const Palette& pal) {
   FontStrip(im, 354, 9, "1234567890 :-/", pal.textDim, pal.ground);
   // Buttons.
   const Rgb g = kHole;
-  StateGrid(im, 0, 24, 24, 24, 1, pal, Eject(), Eject());
-  StateGrid(im, 25, 24, 24, 24, 2, pal, RecDot(false), RecDot(true));
+  Buttons(im, 24, 24, pal,
+          {{0, 24, 1, Eject(), {}},
+           {25, 24, 2, RecDot(false), RecDot(true)},
+           {141, 24, 1, StopSq(), {}},
+           {166, 24, 1, FrameStep(), {}},
+           {191, 24, 2, Fast(), {}},
+           {241, 24, 2, Subs(), {}},
+           {291, 24, 2, Sound(), Muted(pal)},
+           {341, 24, 1, Camera(g), {}},
+           {366, 24, 1, Sliders(g), {}},
+           {391, 24, 1, InfoI(24), {}},
+           {416, 24, 1, Gear(g), {}},
+           {441, 24, 1, SkipPrev(), {}},
+           {532, 24, 1, SkipNext(), {}}});
   RoundButton(im, 75, 0, pal, true);
-  StateGrid(im, 141, 24, 24, 24, 1, pal, StopSq(), StopSq());
-  StateGrid(im, 166, 24, 24, 24, 1, pal, FrameStep(), FrameStep());
-  StateGrid(im, 191, 24, 24, 24, 2, pal, Fast(), Fast());
-  StateGrid(im, 241, 24, 24, 24, 2, pal, Subs(), Subs());
-  StateGrid(im, 291, 24, 24, 24, 2, pal, Sound(), Muted(pal));
-  StateGrid(im, 341, 24, 24, 24, 1, pal, Camera(g), Camera(g));
-  StateGrid(im, 366, 24, 24, 24, 1, pal, Sliders(g), Sliders(g));
-  StateGrid(im, 391, 24, 24, 24, 1, pal, InfoI(24), InfoI(24));
-  StateGrid(im, 416, 24, 24, 24, 1, pal, Gear(g), Gear(g));
-  StateGrid(im, 441, 24, 24, 24, 1, pal, SkipPrev(), SkipPrev());
   RoundButton(im, 466, 0, pal, false);
-  StateGrid(im, 532, 24, 24, 24, 1, pal, SkipNext(), SkipNext());
   return im;
 }
 
@@ -607,12 +622,13 @@ Img PlaylistPicture(const Palette& pal) {
   im.Fill(0, 0, 9, 36, pal.ground);
   for (int x = 0; x < 9; ++x) { im.at(x, 0) = pal.edge; im.at(x, 1) = pal.groundHi; }
   const Rgb g = kHole;
-  StateGrid(im, 10, 0, 24, 24, 1, pal, Plus(false), Plus(false));
-  StateGrid(im, 35, 0, 24, 24, 1, pal, Plus(true), Plus(true));
-  StateGrid(im, 60, 0, 24, 24, 1, pal, Radio(), Radio());
-  StateGrid(im, 85, 0, 24, 24, 2, pal, Repeat(), Repeat());
-  StateGrid(im, 135, 0, 24, 24, 2, pal, Shuffle(), Shuffle());
-  StateGrid(im, 185, 0, 24, 24, 1, pal, Save(g), Save(g));
+  Buttons(im, 24, 24, pal,
+          {{10, 0, 1, Plus(false), {}},
+           {35, 0, 1, Plus(true), {}},
+           {60, 0, 1, Radio(), {}},
+           {85, 0, 2, Repeat(), {}},
+           {135, 0, 2, Shuffle(), {}},
+           {185, 0, 1, Save(g), {}}});
   return im;
 }
 

@@ -1,0 +1,52 @@
+#include "support/NullSink.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace kq::test {
+
+bool StartUnixShell(const std::string& line) {
+  std::wstring cmd = L"/bin/sh -c \"" + std::wstring(line.begin(), line.end()) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return true;
+}
+
+std::vector<int16_t> RecordNullSink(int seconds) {
+  const std::string base = "/tmp/kq-null-sink-" + std::to_string(GetCurrentProcessId());
+  const std::string length = std::to_string(seconds * 44100 * 4);
+  // `timeout` guards a recorder that never gets going; the file appears
+  // under its final name only once complete.
+  if (!StartUnixShell("timeout " + std::to_string(seconds + 20) +
+                      " parec -d null.monitor --format=s16le --rate=44100 --channels=2 | head -c " + length + " >" +
+                      base + ".raw; mv " + base + ".raw " + base + ".done"))
+    return {};
+  std::wstring done = L"Z:" + std::wstring(base.begin(), base.end()) + L".done";
+  for (wchar_t& c : done) c = c == L'/' ? L'\\' : c;
+  for (int waited = 0; waited < (seconds + 30) * 10 && !std::filesystem::exists(done); ++waited) Sleep(100);
+  std::ifstream in(std::filesystem::path(done), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  DeleteFileW(done.c_str());
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+double LevelDbfs(const std::vector<int16_t>& samples) {
+  double sum = 0;
+  for (int16_t v : samples) sum += static_cast<double>(v) * v;
+  if (samples.empty() || sum == 0) return -200;
+  return 20 * std::log10(std::sqrt(sum / static_cast<double>(samples.size())) / 32768.0);
+}
+
+}  // namespace kq::test
