@@ -5,6 +5,7 @@
 // renderer plays.
 //   StreamBench <stream address> <local file> [runs]
 #include <windows.h>
+#include <objbase.h>
 
 #include <algorithm>
 #include <cstdio>
