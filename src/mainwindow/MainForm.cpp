@@ -429,7 +429,9 @@ void TfrMain::SetCaption(const std::wstring& s) {
   if (caption.empty()) {
     caption = kIdleCaption;
     if (list_ && !LoadedFileName().empty()) {
-      const std::wstring title = list_->GetPlayingTitle();
+      // A stream's entry is named by what it plays now.
+      const TPlayEntry* e = list_->GetPlayingEntry();
+      const std::wstring title = e && e->IsURL && !e->Title.empty() ? e->Title : list_->GetPlayingTitle();
       if (!title.empty()) caption = title + L" - " + kIdleCaption;
     }
   }

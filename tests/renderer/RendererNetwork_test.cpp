@@ -7,12 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "outside/audiosource/StreamSource.h"
@@ -198,6 +203,100 @@ TEST_F(RendererNetwork, DeadAddressFailsTheOpenWithoutHanging) {
   int32_t state = -1;
   lib_->Playback_GetState(&state);
   EXPECT_EQ(state, kStateStopped);
+}
+
+// A server that sends a few bytes at a time: the open may take long, but the
+// window thread keeps answering its messages all along.
+TEST_F(RendererNetwork, TricklingServerLeavesTheWindowThreadAnswering) {
+  const std::wstring url =
+      TestServer::Get().Http("/icy?file=" + kMediaUnix + "/radio.mp3&metaint=0&burst=0&rate=3000");
+  std::atomic<bool> opening{true};
+  std::atomic<ULONGLONG> slowest{0};
+  std::atomic<int> answered{0};
+  std::thread watcher([&] {
+    while (opening) {
+      const ULONGLONG start = GetTickCount64();
+      DWORD_PTR result = 0;
+      SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+      const ULONGLONG took = GetTickCount64() - start;
+      if (!opening) break;  // the open is over: the thread is joining us now
+      if (took > slowest) slowest = took;
+      ++answered;
+      Sleep(50);
+    }
+  });
+  const ULONGLONG start = GetTickCount64();
+  const int32_t opened = lib_->Playback_OpenFile(url.c_str(), L"", L"", 0);
+  const ULONGLONG took = GetTickCount64() - start;
+  opening = false;
+  watcher.join();
+  EXPECT_GE(opened, 0);
+  EXPECT_GT(took, 2000u) << "the stream came faster than the test assumes";
+  EXPECT_GT(answered.load(), 5);
+  EXPECT_LT(slowest.load(), 1500u) << "the window thread was held while the stream opened (" << took << " ms)";
+}
+
+// The stream's settings as the player writes them (the registry here).
+class RendererNetworkConfigured : public RendererNetwork {
+ protected:
+  void SetUp() override {
+    RendererNetwork::SetUp();
+    ASSERT_EQ(lib_->System_Setup(main_, panel_, nullptr, -1, 0), S_OK);
+  }
+  void TearDown() override {
+    RendererNetwork::TearDown();
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"SOFTWARE\\KQ-Renderer");
+  }
+  static void Write(const wchar_t* name, DWORD value) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\KQ-Renderer\\System", name, REG_DWORD, &value, sizeof(value));
+  }
+  int32_t Buffering() {
+    int32_t first = -1, percent = -1;
+    lib_->Playback_GetBufferingStatus(&first, &percent);
+    return percent;
+  }
+};
+
+// Each drop is followed by as many new connections as the setting allows.
+TEST_F(RendererNetworkConfigured, ReconnectsFollowTheSetting) {
+  for (DWORD tries : {0u, 1u}) {
+    SCOPED_TRACE(tries);
+    Write(L"KQBB_Reconnects", tries);
+    Write(L"KQBB_ReconnectDelay", 100);
+    const std::string path = "/icy?file=" + kMediaUnix + "/radio.mp3&drop=12000&burst=12000&tries=" +
+                             std::to_string(tries) + "&at=" + std::to_string(GetTickCount64());
+    ClearReceived();
+    ASSERT_GE(lib_->Playback_OpenFile(TestServer::Get().Http(path).c_str(), L"", L"", 0), 0);
+    ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+    auto errors = [] {
+      const std::vector<WPARAM> got = Received(kStreamEventMessage);
+      return std::count(got.begin(), got.end(), WPARAM(kRadioError));
+    };
+    ASSERT_TRUE(PumpUntil([&] { return errors() > long(tries); }, 15000)) << "no event 1 for each drop";
+    PumpUntil([] { return false; }, 1500);  // a try too many would come now
+    EXPECT_EQ(errors(), long(tries) + 1);
+    const std::string log = TestServer::Get().Log("/icy"), line = "== GET " + path + "\n";
+    size_t requests = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++requests;
+    EXPECT_EQ(requests, tries + 1);
+    lib_->System_CleanUp();
+  }
+}
+
+// The buffering status is the filter's: full once the pre-buffer is in; a
+// pre-buffer longer than the read time-out is still filling after the open.
+TEST_F(RendererNetworkConfigured, BufferingStatusFollowsThePreBufferSetting) {
+  const std::wstring url = TestServer::Get().Http("/icy?file=" + kMediaUnix + "/radio.mp3&burst=16000");
+  ASSERT_GE(lib_->Playback_OpenFile(url.c_str(), L"", L"", 0), 0);
+  EXPECT_EQ(Buffering(), 100);
+  lib_->System_CleanUp();
+
+  Write(L"KQBB_PreBufSz", 30000);  // 240 KB at 64 kbit/s
+  Write(L"SC_Read_TimeOut", 1500);
+  ASSERT_GE(lib_->Playback_OpenFile(url.c_str(), L"", L"", 0), 0);
+  const int32_t percent = Buffering();
+  EXPECT_GT(percent, 0);
+  EXPECT_LT(percent, 50);
 }
 
 }  // namespace

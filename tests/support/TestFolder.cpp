@@ -78,6 +78,7 @@ PortablePlayerFolder::PortablePlayerFolder() {
   const std::wstring build = BuildFolder();
   CopyOrThrow(build + L"KQ.exe", Exe());
   CopyOrThrow(build + L"ZUVuverevu.dll", File(L"ZUVuverevu.dll"));
+  CopyOrThrow(build + L"KQAudioSource.dll", File(L"KQAudioSource.dll"));
   CopyOrThrow(build + L"rollhook.dll", File(L"rollhook.dll"));
   CreateDirectoryW(File(L"Langs").c_str(), nullptr);
   CopyOrThrow(build + L"Langs\\English.txt", File(L"Langs\\English.txt"));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include <dshow.h>
@@ -36,6 +37,15 @@ int ErrorCodeOf(const HttpResponse& r) {
   }
 }
 
+// Bytes of sound per second: the bit rate the server states, else a
+// common one.
+int64_t ByteRate(const IcyInfo& info) {
+  const int kbits = std::atoi(info.bitrate.c_str());
+  return int64_t{kbits > 0 && kbits <= 10000 ? kbits : 128} * 125;
+}
+
+int64_t MsToBytes(int ms, const IcyInfo& info) { return int64_t{std::max(ms, 0)} * ByteRate(info) / 1000; }
+
 }  // namespace
 
 EventTexts& StreamEventTexts() {
@@ -46,6 +56,7 @@ EventTexts& StreamEventTexts() {
 NetStream::~NetStream() {
   Close();
   CloseHandle(wake_);
+  CloseHandle(finished_);
 }
 
 void NetStream::Post(int code, LPARAM value) {
@@ -71,16 +82,21 @@ HRESULT NetStream::Open(const std::wstring& url) {
     titleKnown_ = false;
     streamTitle_.clear();
     info_ = IcyInfo{};
+    prebufferBytes_ = std::max<int64_t>(MsToBytes(settings_.prebufferMs, info_), 4096);
     lastPercent_ = -1;
   }
-  thread_ = std::thread([this] { Run(); });
+  ResetEvent(finished_);
+  thread_ = std::thread([this] {
+    Run();
+    SetEvent(finished_);
+  });
   std::unique_lock<std::mutex> hold(lock_);
   const auto limit = std::chrono::milliseconds(settings_.connectTimeoutMs + settings_.readTimeoutMs);
   changed_.wait_for(hold, limit, [this] { return headersKnown_ || failed_; });
   if (headersKnown_) {
     // The first bytes, so that the graph finds the format without waiting.
-    const int64_t want = contentLength_ >= 0 ? std::min<int64_t>(contentLength_, settings_.prebufferBytes)
-                                             : settings_.prebufferBytes;
+    const int64_t want = contentLength_ >= 0 ? std::min<int64_t>(contentLength_, prebufferBytes_)
+                                             : prebufferBytes_;
     changed_.wait_for(hold, std::chrono::milliseconds(settings_.readTimeoutMs),
                       [&] { return ended_ || bytes_.End() >= want; });
     return S_OK;
@@ -102,8 +118,7 @@ void NetStream::Close() {
   if (thread_.joinable()) {
     // A cancel that came just before the request started is lost in it:
     // cancel again until the thread is done.
-    HANDLE handle = reinterpret_cast<HANDLE>(thread_.native_handle());
-    while (WaitForSingleObject(handle, 50) == WAIT_TIMEOUT) client_.Cancel();
+    while (WaitForSingleObject(finished_, 50) == WAIT_TIMEOUT) client_.Cancel();
     thread_.join();
   }
   std::lock_guard<std::mutex> hold(lock_);
@@ -129,8 +144,12 @@ void NetStream::Run() {
         info_ = ParseIcyHeaders(headers);
         contentLength_ = length;
         live_ = info_.metaInt > 0 || length < 0;
+        prebufferBytes_ = std::max<int64_t>(MsToBytes(settings_.prebufferMs, info_), 4096);
         if (!live_ && length <= settings_.maxFileBytes)
           bytes_ = ByteWindow(static_cast<size_t>(std::max<int64_t>(length, 1)));
+        else
+          bytes_ = ByteWindow(static_cast<size_t>(
+              std::max<int64_t>({MsToBytes(settings_.bufferMs, info_), settings_.windowBytes, 64 * 1024})));
       }
       demux = std::make_unique<IcyDemuxer>(
           ParseIcyHeaders(headers).metaInt, [&](std::string_view a) {
@@ -189,7 +208,7 @@ void NetStream::OnAudio(std::string_view audio) {
       WriteFile(record_, audio.data(), static_cast<DWORD>(audio.size()), &written, nullptr);
     }
     if (lastPercent_ < 100) {
-      const int64_t target = std::max(settings_.prebufferBytes, 1);
+      const int64_t target = std::max<int64_t>(prebufferBytes_, 1);
       const int p = static_cast<int>(std::min<int64_t>(100, bytes_.End() * 100 / target));
       if (p / 10 != lastPercent_ / 10 || p == 100) {
         lastPercent_ = p;
@@ -219,12 +238,14 @@ void NetStream::OnMeta(std::string_view meta) {
   Post(kRadioTitleArtist, 0);
 }
 
-HRESULT NetStream::Read(int64_t offset, LONG size, BYTE* out) {
+HRESULT NetStream::Read(int64_t offset, LONG size, BYTE* out, LONG* got) {
   if (size < 0 || offset < 0) return E_INVALIDARG;
   const size_t n = static_cast<size_t>(size);
+  if (got) *got = 0;
   std::unique_lock<std::mutex> hold(lock_);
-  if (live_ && offset >= kLiveLength - kTailZone) {
+  if (live_ && !ended_ && offset >= kLiveLength - kTailZone) {
     std::memset(out, 0, n);
+    if (got) *got = size;
     return S_OK;
   }
   const auto limit = std::chrono::milliseconds(settings_.readTimeoutMs + settings_.connectTimeoutMs);
@@ -235,6 +256,7 @@ HRESULT NetStream::Read(int64_t offset, LONG size, BYTE* out) {
   if (offset < bytes_.Start()) return E_FAIL;  // fell out of the window
   const int64_t have = std::clamp<int64_t>(bytes_.End() - offset, 0, size);
   if (have) bytes_.Read(offset, static_cast<size_t>(have), reinterpret_cast<char*>(out));
+  if (got) *got = static_cast<LONG>(have);
   if (have == size) return S_OK;
   std::memset(out + have, 0, n - static_cast<size_t>(have));
   return S_FALSE;
@@ -242,7 +264,9 @@ HRESULT NetStream::Read(int64_t offset, LONG size, BYTE* out) {
 
 void NetStream::Length(int64_t& total, int64_t& available) {
   std::lock_guard<std::mutex> hold(lock_);
-  total = live_ ? kLiveLength : contentLength_;
+  // A live stream that is over (the server left, no tries left) ends where
+  // its bytes end, so that the graph sees its end.
+  total = !live_ ? contentLength_ : ended_ ? bytes_.End() : kLiveLength;
   available = bytes_.End();
 }
 

@@ -40,7 +40,9 @@ class NetStream {
   void Close();
 
   // Blocks until the bytes are there, the stream ends or reads are aborted.
-  HRESULT Read(int64_t offset, LONG size, BYTE* out);
+  // S_FALSE past the end of a file or of a live stream that is over; got
+  // tells how many bytes were there.
+  HRESULT Read(int64_t offset, LONG size, BYTE* out, LONG* got = nullptr);
   void Length(int64_t& total, int64_t& available);
   // Aborted reads fail at once (stopping, flushing, leaving the graph).
   void AbortReads(bool abort);
@@ -70,6 +72,7 @@ class NetStream {
   HttpClient client_;
   std::atomic<bool> quit_{false};
   HANDLE wake_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE finished_ = CreateEventW(nullptr, TRUE, TRUE, nullptr);  // set while no thread runs
 
   std::mutex lock_;
   std::condition_variable changed_;
@@ -80,6 +83,7 @@ class NetStream {
   bool abort_ = false;
   bool live_ = true;
   int64_t contentLength_ = -1;
+  int64_t prebufferBytes_ = 16 << 10;
   IcyInfo info_;
   std::string streamTitle_;
   bool titleKnown_ = false;

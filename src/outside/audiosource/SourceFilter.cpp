@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "outside/audiosource/NetStream.h"
 #include "outside/audiosource/SourceFilter.h"
@@ -82,14 +83,47 @@ class Pin final : public IPin, public IAsyncReader {
   bool flushing_ = false;
 };
 
-class MediaTypes final : public IEnumMediaTypes {
+// The filter's enumerators each list one item: its pin, or the pin's one
+// media type. Traits say how an item is handed out.
+struct PinItem {
+  using Interface = IEnumPins;
+  using Out = IPin*;
+  static constexpr const IID& kIid = IID_IEnumPins;
+  IPin* pin;
+  explicit PinItem(IPin* p) : pin(p) { pin->AddRef(); }
+  PinItem(const PinItem& o) : PinItem(o.pin) {}
+  PinItem& operator=(const PinItem&) = delete;
+  ~PinItem() { pin->Release(); }
+  HRESULT Give(IPin** out) const {
+    *out = pin;
+    pin->AddRef();
+    return S_OK;
+  }
+};
+
+struct MediaTypeItem {
+  using Interface = IEnumMediaTypes;
+  using Out = AM_MEDIA_TYPE*;
+  static constexpr const IID& kIid = IID_IEnumMediaTypes;
+  AM_MEDIA_TYPE mt;
+  HRESULT Give(AM_MEDIA_TYPE** out) const {
+    auto* copy = static_cast<AM_MEDIA_TYPE*>(CoTaskMemAlloc(sizeof(AM_MEDIA_TYPE)));
+    if (!copy) return E_OUTOFMEMORY;
+    *copy = mt;
+    *out = copy;
+    return S_OK;
+  }
+};
+
+template <class Item>
+class OneItemEnum final : public Item::Interface {
  public:
-  MediaTypes(const AM_MEDIA_TYPE& mt, ULONG at) : mt_(mt), at_(at) { ++g_objects; }
-  ~MediaTypes() { --g_objects; }
+  OneItemEnum(Item item, ULONG at) : item_(std::move(item)), at_(at) { ++g_objects; }
+  ~OneItemEnum() { --g_objects; }
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IEnumMediaTypes) {
-      *out = static_cast<IEnumMediaTypes*>(this);
+    if (iid == IID_IUnknown || iid == Item::kIid) {
+      *out = static_cast<typename Item::Interface*>(this);
       AddRef();
       return S_OK;
     }
@@ -102,15 +136,13 @@ class MediaTypes final : public IEnumMediaTypes {
     if (!n) delete this;
     return n;
   }
-  STDMETHODIMP Next(ULONG count, AM_MEDIA_TYPE** out, ULONG* fetched) override {
+  STDMETHODIMP Next(ULONG count, typename Item::Out* out, ULONG* fetched) override {
+    if (!out) return E_POINTER;
     ULONG n = 0;
     if (count && at_ == 0) {
-      auto* mt = static_cast<AM_MEDIA_TYPE*>(CoTaskMemAlloc(sizeof(AM_MEDIA_TYPE)));
-      if (!mt) return E_OUTOFMEMORY;
-      *mt = mt_;
-      out[0] = mt;
-      n = 1;
-      at_ = 1;
+      const HRESULT hr = item_.Give(&out[0]);
+      if (FAILED(hr)) return hr;
+      n = at_ = 1;
     }
     if (fetched) *fetched = n;
     return n == count ? S_OK : S_FALSE;
@@ -123,74 +155,20 @@ class MediaTypes final : public IEnumMediaTypes {
     at_ = 0;
     return S_OK;
   }
-  STDMETHODIMP Clone(IEnumMediaTypes** out) override {
+  STDMETHODIMP Clone(typename Item::Interface** out) override {
     if (!out) return E_POINTER;
-    *out = new (std::nothrow) MediaTypes(mt_, at_);
+    *out = new (std::nothrow) OneItemEnum(item_, at_);
     return *out ? S_OK : E_OUTOFMEMORY;
   }
 
  private:
-  AM_MEDIA_TYPE mt_;
+  Item item_;
   ULONG at_;
   std::atomic<ULONG> refs_{1};
 };
 
-class Pins final : public IEnumPins {
- public:
-  Pins(IPin* pin, ULONG at) : pin_(pin), at_(at) {
-    pin_->AddRef();
-    ++g_objects;
-  }
-  ~Pins() {
-    pin_->Release();
-    --g_objects;
-  }
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IEnumPins) {
-      *out = static_cast<IEnumPins*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    const ULONG n = --refs_;
-    if (!n) delete this;
-    return n;
-  }
-  STDMETHODIMP Next(ULONG count, IPin** out, ULONG* fetched) override {
-    ULONG n = 0;
-    if (count && at_ == 0) {
-      out[0] = pin_;
-      pin_->AddRef();
-      n = 1;
-      at_ = 1;
-    }
-    if (fetched) *fetched = n;
-    return n == count ? S_OK : S_FALSE;
-  }
-  STDMETHODIMP Skip(ULONG count) override {
-    at_ += count;
-    return at_ <= 1 ? S_OK : S_FALSE;
-  }
-  STDMETHODIMP Reset() override {
-    at_ = 0;
-    return S_OK;
-  }
-  STDMETHODIMP Clone(IEnumPins** out) override {
-    if (!out) return E_POINTER;
-    *out = new (std::nothrow) Pins(pin_, at_);
-    return *out ? S_OK : E_OUTOFMEMORY;
-  }
-
- private:
-  IPin* pin_;
-  ULONG at_;
-  std::atomic<ULONG> refs_{1};
-};
+using Pins = OneItemEnum<PinItem>;
+using MediaTypes = OneItemEnum<MediaTypeItem>;
 
 class Filter final : public IBaseFilter, public IFileSourceFilter, public IStreamSource {
  public:
@@ -258,7 +236,7 @@ class Filter final : public IBaseFilter, public IFileSourceFilter, public IStrea
   }
   STDMETHODIMP EnumPins(IEnumPins** pins) override {
     if (!pins) return E_POINTER;
-    *pins = new (std::nothrow) Pins(&pin_, 0);
+    *pins = new (std::nothrow) Pins(PinItem(&pin_), 0);
     return *pins ? S_OK : E_OUTOFMEMORY;
   }
   STDMETHODIMP FindPin(LPCWSTR id, IPin** pin) override {
@@ -442,7 +420,7 @@ STDMETHODIMP Pin::QueryAccept(const AM_MEDIA_TYPE* mt) {
 
 STDMETHODIMP Pin::EnumMediaTypes(IEnumMediaTypes** types) {
   if (!types) return E_POINTER;
-  *types = new (std::nothrow) MediaTypes(MediaType(), 0);
+  *types = new (std::nothrow) MediaTypes(MediaTypeItem{MediaType()}, 0);
   return *types ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -475,9 +453,10 @@ HRESULT Pin::ReadSample(IMediaSample* sample) {
   const LONGLONG offset = start / 10000000;
   const LONG length = static_cast<LONG>(end / 10000000 - offset);
   if (length < 0 || length > sample->GetSize()) return E_INVALIDARG;
-  const HRESULT hr = filter_.stream.Read(offset, length, data);
+  LONG got = 0;
+  const HRESULT hr = filter_.stream.Read(offset, length, data, &got);
   if (FAILED(hr)) return hr;
-  sample->SetActualDataLength(length);
+  sample->SetActualDataLength(got);
   return hr;
 }
 

@@ -47,8 +47,11 @@ struct StreamSettings {
   int readTimeoutMs = 15000;
   int reconnects = 2;           // attempts after a live stream drops
   int reconnectDelayMs = 1000;
-  int windowBytes = 4 << 20;    // audio kept for the graph to read
-  int prebufferBytes = 16 << 10;  // awaited before the graph is built; 100 %
+  // Both lengths of sound become bytes at the stream's bit rate ("icy-br",
+  // else 128 kbit/s).
+  int prebufferMs = 1000;       // awaited before the graph is built; 100 %
+  int bufferMs = 5000;          // kept for the graph to read, at least windowBytes
+  int windowBytes = 4 << 20;
   int maxFileBytes = 512 << 20;   // a progressive file is kept whole up to this
   wchar_t caBundle[MAX_PATH] = L"";  // empty: "cacert.pem" beside the module
 };

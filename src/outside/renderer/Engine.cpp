@@ -102,6 +102,7 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
   CleanUp();
   if (!comStarted_) comStarted_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   config_ = ReadRendererConfig(registry_, ini_, ModuleFolder(), LocalProductFolder());
+  SetStreamSettings(config_);
   // Without a panel the renderer would open a window of its own.
   const auto video = config_.rendererType == RendererConfig::kNoVideoRenderer || !clipWindow_
                          ? PlaybackGraph::Video::kHidden

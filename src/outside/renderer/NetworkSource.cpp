@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "outside/renderer/Module.h"
+#include "outside/renderer/RendererConfig.h"
 
 namespace kq {
 namespace {
@@ -10,6 +11,7 @@ namespace {
 using Microsoft::WRL::ComPtr;
 
 HWND g_eventWindow = nullptr;
+StreamSettings g_settings;
 
 // The splitter that finds out the format by itself (Wine's GStreamer one).
 const CLSID kClsidAnySplitter = {
@@ -43,11 +45,13 @@ HRESULT OpenSource(const std::wstring& url, ComPtr<IBaseFilter>& source) {
   ComPtr<IFileSourceFilter> file;
   if (FAILED(source.As(&stream)) || FAILED(source.As(&file))) return E_NOINTERFACE;
   stream->SetEventWindow(g_eventWindow);
+  stream->SetSettings(&g_settings);
   return file->Load(url.c_str(), nullptr);
 }
 
-// On the caller's thread: the renderers' windows belong to it, and they are
-// sized while their pins connect. The source holds its first bytes by now.
+// On the worker too: the splitter may wait for more bytes of a slow server.
+// The renderers' windows belong to the caller's thread; they are sized while
+// their pins connect, through its message loop, which keeps running.
 HRESULT Render(IGraphBuilder* graph, IBaseFilter* source) {
   HRESULT hr = S_OK;
   if (FAILED(hr = graph->AddFilter(source, kAudioSourceName))) return hr;
@@ -88,20 +92,47 @@ bool IsNetworkAddress(const std::wstring& name) {
 
 void SetStreamEventWindow(HWND window) { g_eventWindow = window; }
 
+void SetStreamSettings(const RendererConfig& config) {
+  StreamSettings s;
+  auto positive = [](int32_t value, int fallback) { return value > 0 ? int(value) : fallback; };
+  s.connectTimeoutMs = positive(config.connectTimeoutMs, s.connectTimeoutMs);
+  s.readTimeoutMs = positive(config.readTimeoutMs, s.readTimeoutMs);
+  s.prebufferMs = config.prebufferMs;
+  s.bufferMs = config.bufferMs;
+  s.reconnects = config.reconnects;
+  s.reconnectDelayMs = config.reconnectDelayMs;
+  g_settings = s;
+}
+
 HRESULT RenderNetworkSource(IGraphBuilder* graph, const std::wstring& url) {
+  // The filters the worker makes live on after it ends: the process keeps
+  // its multithreaded apartment, so their modules stay loaded.
+  static const bool mta = [] {
+    CO_MTA_USAGE_COOKIE cookie{};
+    return SUCCEEDED(CoIncrementMTAUsage(&cookie));
+  }();
+  (void)mta;
   HRESULT hr = E_FAIL;
   ComPtr<IBaseFilter> source;
+  // std::thread's handle is no Win32 handle here: the worker signals.
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!done) return HRESULT_FROM_WIN32(GetLastError());
   std::thread worker([&] {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     hr = OpenSource(url, source);
+    if (SUCCEEDED(hr)) hr = Render(graph, source.Get());
+    source.Reset();  // the graph holds it now
     if (SUCCEEDED(com)) CoUninitialize();
+    SetEvent(done);
   });
-  HANDLE handle = reinterpret_cast<HANDLE>(worker.native_handle());
   bool quit = false;
-  while (!quit) {
-    const DWORD w = MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_ALLINPUT);
+  for (;;) {
+    // After a quit request only messages sent by the building graph (its
+    // windows' sizing) are handled.
+    const DWORD w = MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, quit ? QS_SENDMESSAGE : QS_ALLINPUT);
     if (w != WAIT_OBJECT_0 + 1) break;
     MSG msg;
+    if (quit) PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     while (!quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
         quit = true;  // stays queued for the caller's loop
@@ -113,8 +144,8 @@ HRESULT RenderNetworkSource(IGraphBuilder* graph, const std::wstring& url) {
     }
   }
   worker.join();
-  if (FAILED(hr)) return hr;
-  return Render(graph, source.Get());
+  CloseHandle(done);
+  return hr;
 }
 
 ComPtr<IStreamSource> FindStreamSource(IGraphBuilder* graph) {

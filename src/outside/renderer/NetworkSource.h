@@ -16,9 +16,15 @@ bool IsNetworkAddress(const std::wstring& name);
 // Where the filter posts its stream events (the player's main window).
 void SetStreamEventWindow(HWND window);
 
-// Adds the source for url and renders it. The connection and the first bytes
-// are awaited on a thread of their own while this thread keeps its window
-// messages flowing.
+struct RendererConfig;
+
+// The stream's time-outs, buffer lengths and reconnect rules from the
+// player's configuration.
+void SetStreamSettings(const RendererConfig& config);
+
+// Adds the source for url and renders it. The connection, the first bytes
+// and the graph's building (whose splitter may wait on a slow server) run on
+// a thread of their own while this thread keeps its window messages flowing.
 HRESULT RenderNetworkSource(IGraphBuilder* graph, const std::wstring& url);
 
 // The graph's audio source filter, if it plays a network address.

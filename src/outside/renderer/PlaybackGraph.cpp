@@ -306,6 +306,10 @@ HRESULT PlaybackGraph::SeekMs(int64_t ms, bool keyFrame) {
 }
 
 int32_t PlaybackGraph::NetworkBufferingPercent() const {
+  if (const auto source = FindStreamSource(graph_.Get())) {
+    int percent = 0;
+    if (SUCCEEDED(source->BufferingPercent(&percent))) return int32_t(std::clamp(percent, 0, 100));
+  }
   for (const auto& filter : Filters()) {
     ComPtr<IAMNetworkStatus> status;
     long progress = 0;

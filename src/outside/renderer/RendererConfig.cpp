@@ -53,6 +53,11 @@ void Apply(const Source& source, RendererConfig& config) {
   if (source.Read(L"System", L"AllowPreview", v)) config.allowPreview = v != 0;
   if (source.Read(L"System", L"SC_Conn_TimeOut", v)) config.connectTimeoutMs = v;
   if (source.Read(L"System", L"SC_Read_TimeOut", v)) config.readTimeoutMs = v;
+  // Nonsense values (a negative length, a time-out of 0) keep the default.
+  if (source.Read(L"System", L"KQBB_PreBufSz", v) && v >= 0) config.prebufferMs = v;
+  if (source.Read(L"System", L"KQBB_BufSz", v) && v > 0) config.bufferMs = v;
+  if (source.Read(L"System", L"KQBB_Reconnects", v) && v >= 0) config.reconnects = v;
+  if (source.Read(L"System", L"KQBB_ReconnectDelay", v) && v >= 0) config.reconnectDelayMs = v;
   if (source.Read(L"System", L"show_cover", v)) config.showCover = v != 0;
   if (source.Read(L"Video", L"rendType", v)) config.rendererType = v;
 }

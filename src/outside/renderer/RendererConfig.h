@@ -15,6 +15,10 @@ struct RendererConfig {
   int32_t rendererType = 0;          // "rendType": 3 plays no picture
   int32_t connectTimeoutMs = 10000;  // "SC_Conn_TimeOut"
   int32_t readTimeoutMs = 10000;     // "SC_Read_TimeOut"
+  int32_t prebufferMs = 1000;        // "KQBB_PreBufSz": sound awaited before a stream plays
+  int32_t bufferMs = 5000;           // "KQBB_BufSz": sound a stream keeps
+  int32_t reconnects = 2;            // "KQBB_Reconnects": tries after a live stream drops
+  int32_t reconnectDelayMs = 1000;   // "KQBB_ReconnectDelay"
   bool showCover = true;             // "show_cover"
 };
 

@@ -1,0 +1,151 @@
+// Network streams in the running player, from the local test server: an
+// endless SHOUTcast stream is heard, its titles reach the caption and the
+// playlist entry, a server that hangs up gives a connection error without
+// holding the window, and an MP4 file over HTTP shows its picture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/PlayerSession.h"
+#include "support/NullSink.h"
+#include "support/TestServer.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+constexpr int kPlay = 100;
+// Unix folders: the server reads its files there.
+const std::string kServerDir = KQ_TEST_SERVER_DIR;
+
+std::wstring Windows(const std::string& unixPath) {
+  std::wstring w = L"Z:" + std::wstring(unixPath.begin(), unixPath.end());
+  for (wchar_t& c : w) c = c == L'/' ? L'\\' : c;
+  return w;
+}
+
+// Runs a shell command line outside Wine and waits for the file it makes
+// last (Wine gives no usable handle for a Unix process).
+bool ShellUntil(const std::string& line, const std::string& madeFile, int seconds) {
+  std::wstring cmd = L"/bin/sh -c \"" + std::wstring(line.begin(), line.end()) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  const std::wstring made = Windows(madeFile);
+  return WaitFor([&] { return std::filesystem::exists(made); }, seconds * 1000);
+}
+
+// Made once per run beside the server's files: bare MP3 frames (no tags, no
+// Xing frame) that the server loops as one endless stream, and 10 s of a flat
+// #3366CC picture in MP4.
+std::string MediaDir() {
+  const std::string dir = kServerDir + "/e2e-net";
+  if (std::filesystem::exists(Windows(dir + "/done"))) return dir;
+  const std::string ff = "ffmpeg -nostdin -hide_banner -loglevel error -y ";
+  ShellUntil("mkdir -p " + dir + " && " + ff + "-f lavfi -i sine=f=550:d=10 -c:a libmp3lame -b:a 64k -ar 44100 "
+             "-write_xing 0 -id3v2_version 0 -f mp3 " + dir + "/radio.mp3 && " + ff +
+             "-f lavfi -i color=c=0x3366CC:s=160x120:r=10:d=10 -f lavfi -i sine=f=440:d=10 -c:v libx264 "
+             "-preset ultrafast -pix_fmt yuv420p -g 10 -c:a aac -shortest " + dir + "/clip.mp4 && touch " + dir +
+             "/done", dir + "/done", 90);
+  return dir;
+}
+std::string RadioFile() { return MediaDir() + "/radio.mp3"; }
+
+void Audible(CXMLPrefs& p) {
+  p.WriteString(L"Sound.Volume", L"100");
+  p.WriteBool(L"FrontEnd.Mute", false);
+}
+
+// The window thread answers a message within the bound.
+bool Answers(HWND w, UINT boundMs) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_NORMAL, boundMs, &result) != 0;
+}
+
+// The end of the player's log, for failure messages.
+std::string LogTail(const Session& s) {
+  const std::wstring log = s.Log();
+  return Narrow(log.substr(log.size() > 3000 ? log.size() - 3000 : 0));
+}
+
+std::wstring StreamTitleIn(const std::wstring& caption) {
+  const size_t at = caption.find(L"Song ");
+  return at == std::wstring::npos ? L"" : caption.substr(at, caption.find(L' ', at + 5) - at);
+}
+
+TEST(NetStream, RadioStreamIsHeardAndItsTitlesReachCaptionAndEntry) {
+  const std::wstring url = TestServer::Get().Http("/icy?file=" + RadioFile() + "&every=3");
+  Session s(&Audible);
+  s.WritePlayList(url + L"\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  s.Post(kPlay);
+  ASSERT_TRUE(s.WaitForLog(L"WndProc->BASS: event #3 (MP3)")) << "the stream did not connect\n" << LogTail(s);
+
+  // The caption follows the stream's titles, which change every 3 s.
+  std::wstring first;
+  ASSERT_TRUE(WaitFor([&] { return !(first = StreamTitleIn(Caption(main))).empty(); }, 15000))
+      << Narrow(Caption(main));
+  EXPECT_TRUE(WaitFor([&] { return StreamTitleIn(Caption(main)) != first && !StreamTitleIn(Caption(main)).empty(); },
+                      15000))
+      << "the caption stays " << Narrow(Caption(main));
+
+  const std::vector<int16_t> sound = RecordNullSink(2);
+  ASSERT_GT(sound.size(), 44100u) << "nothing recorded from the null sink";
+  EXPECT_GT(LevelDbfs(sound), -30.0) << "the stream is not heard";
+
+  // The events came in their order; event 4 put the title into the entry.
+  const std::vector<std::wstring> lines = LogLines(s.Folder().File(L"KQ.log"));
+  EXPECT_EQ(FirstOutOfOrder(lines, {L"WndProc->BASS: event #0", L"WndProc->BASS: event #3 (MP3)",
+                                    L"WndProc->BASS: event #5", L"WndProc->BASS: event #4 IN", L"Title: Song *",
+                                    L"Artist: Artist *"}),
+            L"");
+  ASSERT_TRUE(s.Exit());
+  const std::wstring kqp = ReadUtf16File(s.Folder().File(L"KQ.kqp"));
+  EXPECT_NE(kqp.find(L"Song "), std::wstring::npos) << Narrow(kqp);
+  EXPECT_NE(kqp.find(url), std::wstring::npos) << Narrow(kqp);
+}
+
+TEST(NetStream, ServerHangingUpGivesEventOneAndNoHang) {
+  // About 2 s of sound, then the server hangs up (and again on each reconnect).
+  const std::wstring url = TestServer::Get().Http("/icy?file=" + RadioFile() + "&drop=20000&burst=4000");
+  Session s(&Audible);
+  s.WritePlayList(url + L"\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  s.Post(kPlay);
+  ASSERT_TRUE(s.WaitForLog(L"WndProc->BASS: event #3 (MP3)")) << LogTail(s);
+  ASSERT_TRUE(s.WaitForLog(L"WndProc->BASS: event #1", 20000)) << "no connection error after the drop";
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_TRUE(Answers(main, 2000)) << "the window thread is held";
+    Sleep(200);
+  }
+  EXPECT_TRUE(s.Exit()) << "the player did not end after the drop";
+}
+
+TEST(NetStream, Mp4OverHttpPlaysWithPicture) {
+  const std::wstring url = TestServer::Get().Http("/file?path=" + MediaDir() + "/clip.mp4");
+  Session s(&Audible);
+  s.WritePlayList(url + L"\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  s.Post(kPlay);
+  ASSERT_TRUE(s.WaitForLog(L"-TPlayer.PlayFile")) << "the file did not open";
+  // The clip's flat picture (#3366CC), within what scaling and the colour
+  // conversion change, in the middle of the window.
+  auto showsPicture = [&] {
+    const COLORREF c = ScreenPixel(Center(main));
+    auto within = [](int a, int b) { return a - b < 24 && b - a < 24; };
+    return within(GetRValue(c), 0x33) && within(GetGValue(c), 0x66) && within(GetBValue(c), 0xCC);
+  };
+  EXPECT_TRUE(WaitFor(showsPicture, 15000)) << std::hex << ScreenPixel(Center(main)) << "\n" << LogTail(s);
+  EXPECT_TRUE(s.Exit());
+}
+
+}  // namespace
+}  // namespace kq::test
