@@ -29,6 +29,7 @@
 #include "playlist/HistoryStore.h"
 #include "playlist/PlayEntry.h"
 #include "playlist/PlayList.h"
+#include "mainwindow/OsdWindow_win.h"
 #include "skin/SkinControls_win.h"
 
 namespace kq {
@@ -238,7 +239,7 @@ void TfrMain::FormCreate() {
   // its picture comes with the skin.
   LogWrite(L"Create BrandBorder");
   LogWrite(L"Create OSDMgr");
-  Skipped(L"on-screen display");
+  CreateOSD();
 
   LogWrite(L"Check EnableLogs and existing of KQ.log...");
   ApplyLogFileRule();
@@ -354,8 +355,6 @@ void TfrMain::RefreshCPUUsage() {
     cpu->SetEnabled(false);
   }
 }
-
-void TfrMain::PosingWindow(bool) {}
 
 void TfrMain::Initialize() {
   const bool stayOnTop = PrefBool(L"FrontEnd.StayOnTop");
@@ -498,28 +497,6 @@ void TfrMain::SoundMute() {
   muteDown_ = !muteDown_;
   if (Core && Core->Prefs) Core->Prefs->WriteBool(L"FrontEnd.Mute", muteDown_);
   if (player_) player_->RefreshVolume();
-}
-
-// Full screen covers the monitor the window is on; leaving it restores the
-// window's place.
-void TfrMain::ResizeFullScreen() {
-  if (fullScreen_ || !Handle()) return;
-  GetWindowRect(Handle(), &windowedRect_);
-  MONITORINFO mi{};
-  mi.cbSize = sizeof(mi);
-  if (!GetMonitorInfoW(MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST), &mi)) return;
-  const RECT& r = mi.rcMonitor;
-  fullScreen_ = true;
-  SetWindowPos(Handle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  if (player_) player_->UpdateVideo();
-}
-
-void TfrMain::ResizeUser() {
-  if (!fullScreen_ || !Handle()) return;
-  fullScreen_ = false;
-  const RECT& r = windowedRect_;
-  SetWindowPos(Handle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  if (player_) player_->UpdateVideo();
 }
 
 void TfrMain::StopCoreTimer() {

@@ -12,6 +12,7 @@
 #include "core/CoreNeighbours.h"
 #include "mainwindow/MainFormLogic.h"
 #include "mainwindow/MainFormState.h"
+#include "mainwindow/WindowGeometry.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"
@@ -21,6 +22,8 @@
 namespace kq {
 
 class CKQPlayerVideo;
+class COSDManager;
+class IOsdHost;
 class TBrandBorder;
 class THistoryFeed;
 class ISkinPlayer;
@@ -73,7 +76,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   int64_t GlobalPos() override;
   int32_t GetPlayerState() override;
   bool IsFullScreen() override { return fullScreen_; }
-  bool IsMaximized() override { return IsZoomed(Handle()) != FALSE; }
+  bool IsMaximized() override { return maximized_; }
   bool MuteDown() override { return muteDown_; }
   std::wstring Text(const std::wstring& key) override;
   void SetHistoryOpening(bool opening) override;
@@ -93,6 +96,32 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void SetMuteDown(bool down) { muteDown_ = down; }
   void ResizeFullScreen();
   void ResizeUser();
+
+  // Size and place of the window (WindowGeometry_win.cpp).
+  void ResizeScaled(int32_t scale, bool showInfo) override;
+  void CenterForm() override;
+  void SetOpenFileState(bool on) override { openFile_ = on; }
+  void ResizeCenter();
+  void ResizeMaximize();
+  void RememberWindowSize(int w, int h);
+  void RestorePreviousWindowSize();
+  TRect GetNearestMonitor();
+  const TMonitorInfo* GetNearestMonitorM(TMonitorInfo& out);
+  TRect GetVideoRect(bool ignorePanelsVisibility);
+  void SetVideoRect(const TRect& r, bool ignorePanelsVisibility);
+  void SaveCurrentWindowPosSize();
+  void OnSizing(int edge, RECT& r);
+  void MMashtab(int dir);
+
+  // On-screen display (OsdMain_win.cpp).
+  void OSDInfo(const std::wstring& text, int32_t additionalDur, bool overVideoOnly) override;
+  void OSDInfoEx(const std::wstring& text, int additionalDur, int addToFontSize, bool overVideoOnly, bool ignoreChecks,
+                 bool isInfoLine);
+  void MapOSD() override;
+  void TemporarilyDisableOSD(bool on) override;
+  COSDManager* OSD() const { return osd_.get(); }
+  // Row `row` of a colour map of the skin; false without it.
+  bool SkinColor(const wchar_t* ref, int row, COLORREF& out) const;
 
   // Puts the named skin on the window (MainFormSkin_win.cpp); the built-in
   // one when the name is empty, "<KQRurez>", or its pack cannot be used.
@@ -203,7 +232,22 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   std::function<void()> onVideoEvent_;
   bool muteDown_ = false;
   bool fullScreen_ = false;
-  RECT windowedRect_{};  // the window before full screen
+  // Window geometry.
+  int CaptionHeightShown() const;
+  int PanelHeightShown() const;
+  TSizingState SizingState() const;
+  TRect windowedRect_;  // the window before full screen
+  TRect videoRect_;     // the video area of the last windowed layout
+  TRect remembered_;    // the window before maximise
+  bool maximized_ = false;
+  bool openFile_ = false;  // a file is being opened
+  bool sizingByWidth_ = true;
+
+  // On-screen display.
+  friend class TOsdHostOfMain;
+  void CreateOSD();
+  std::unique_ptr<IOsdHost> osdHost_;
+  std::unique_ptr<COSDManager> osd_;
 };
 
 extern TfrMain* frMain;

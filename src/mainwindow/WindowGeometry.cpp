@@ -99,6 +99,23 @@ TRect ScaledWindowRect(const TScaleRequest& r, const TMonitorInfo& m) {
   return Bounds(left, top, w, h);
 }
 
+TRect PlaceInWorkArea(int place, const TRect& wa, int w, int h) {
+  switch (place) {
+    case 1:
+      return Bounds(wa.Left + (std::abs(wa.Width()) - w) / 2, wa.Top + (std::abs(wa.Height()) - h) / 2, w, h);
+    case 2:
+      return Bounds(wa.Left, wa.Top, w, h);
+    case 3:
+      return Bounds(wa.Right - w, wa.Top, w, h);
+    case 4:
+      return Bounds(wa.Left, wa.Bottom - h, w, h);
+    case 5:
+      return Bounds(wa.Right - w, wa.Bottom - h, w, h);
+    default:
+      return Bounds(0, 0, w, h);
+  }
+}
+
 TRect FullScreenRect(const TMonitorList& mons, const TRect& window, int monitorPref, const TRect& virtualScreen) {
   if (mons.empty()) return virtualScreen;
   const int count = static_cast<int>(mons.size()), index = monitorPref - 1;

@@ -45,6 +45,10 @@ struct TScaleRequest {
 };
 TRect ScaledWindowRect(const TScaleRequest& r, const TMonitorInfo& m);
 
+// The window of size w x h placed in the work area: 1 centred, 2 top left,
+// 3 top right, 4 bottom left, 5 bottom right, other values at (0, 0).
+TRect PlaceInWorkArea(int place, const TRect& workArea, int w, int h);
+
 // The full-screen rectangle: `monitorPref` counts from 1 (0: the window's).
 TRect FullScreenRect(const TMonitorList& mons, const TRect& window, int monitorPref, const TRect& virtualScreen);
 

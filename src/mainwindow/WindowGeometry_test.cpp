@@ -81,6 +81,16 @@ TEST(WindowGeometry, FitAndZoomToTheVideo) {
   for (const Case& c : cases) EXPECT_EQ(ScaledWindowRect(c.r, c.m), c.want) << c.what;
 }
 
+TEST(WindowGeometry, PlaceInTheWorkArea) {
+  const TRect wa = kLeft.WorkArea;  // (-1280, -200, 0, 784)
+  struct Case {
+    int place;
+    TRect want;
+  } cases[] = {{1, Bounds(-961, 191, 641, 201)}, {2, Bounds(-1280, -200, 641, 201)}, {3, Bounds(-641, -200, 641, 201)},
+               {4, Bounds(-1280, 583, 641, 201)}, {5, Bounds(-641, 583, 641, 201)},  {9, Bounds(0, 0, 641, 201)}};
+  for (const Case& c : cases) EXPECT_EQ(PlaceInWorkArea(c.place, wa, 641, 201), c.want) << c.place;
+}
+
 TEST(WindowGeometry, FullScreenMonitor) {
   const TRect onPrimary = Bounds(100, 100, 640, 480), onLeft = Bounds(-900, 0, 400, 300);
   const TRect virt{-1280, -200, 1920, 1080};
