@@ -86,7 +86,7 @@ class TRadioEventHost : public IRadioEventHost {
     GetSystemTimeAsFileTime(&connectedAt_);
     if (player_) player_->State.RadioStream = true;
   }
-  void SwitchVisualView() override { f_.SwitchVisualView(); }
+  void SwitchVisualView() override { f_.SwitchVisualViewEx(true); }
   bool MinimizeOnRadio() override {
     return PrefBool(L"Radio.Play.OnRadioMinimize") && IsWindowVisible(f_.Handle()) && !IsIconic(f_.Handle());
   }

@@ -23,6 +23,7 @@ namespace kq {
 
 class CKQPlayerVideo;
 class COSDManager;
+class TVideoPanel;
 class IOsdHost;
 class TBrandBorder;
 class THistoryFeed;
@@ -128,6 +129,14 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void LoadSkin(const std::wstring& name);
   // Frees the skinned parts; the plain panels show again.
   void RemoveKQS();
+  // The idle picture of the video panel (MainFormSkin_win.cpp).
+  void LoadCover(const std::wstring& fileName) override;
+  void LoadCoverMode(const std::wstring& mode, const std::wstring& fileName);
+  void ShowLogo() override;
+  void SwitchVisualView() override { SwitchVisualViewEx(false); }
+  void SwitchVisualViewEx(bool forceAudio);
+  const std::wstring& CurSkinName() const { return curSkinName_; }
+  TVideoPanel* VideoPanel() const { return videoPanel_; }
 
   // The stream kind of the audio source filter's last connect.
   const std::wstring& RadioStreamKind() const { return radio_->StreamKind; }
@@ -248,6 +257,12 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void CreateOSD();
   std::unique_ptr<IOsdHost> osdHost_;
   std::unique_ptr<COSDManager> osd_;
+
+  // Skin pair and idle picture.
+  TVideoPanel* videoPanel_ = nullptr;
+  int curVisualMode_ = 0;
+  int playlistWidthBeforeAudio_ = 0;
+  bool coverShown_ = false;
 };
 
 extern TfrMain* frMain;
