@@ -113,6 +113,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void SaveCurrentWindowPosSize();
   void OnSizing(int edge, RECT& r);
   void MMashtab(int dir);
+  // A picture is shown: the helper says so or the engine has a picture size.
+  bool PictureShown();
 
   // On-screen display (OsdMain_win.cpp).
   void OSDInfo(const std::wstring& text, int32_t additionalDur, bool overVideoOnly) override;

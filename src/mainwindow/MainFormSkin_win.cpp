@@ -126,7 +126,7 @@ void TfrMain::CreateMainControls() {
   videoPanel_->Create(host, a);
   videoPanel_->Name = L"pnVideo";
   videoPanel_->Color = clBlack;
-  videoPanel_->HasVideo = [this] { return HasVideo(); };
+  videoPanel_->HasVideo = [this] { return PictureShown(); };
   videoPanel_->CoverArea = [this](int& w, int& h) {
     RECT r{};
     GetWindowRect(Handle(), &r);
@@ -269,7 +269,7 @@ void TfrMain::ShowLogo() {
 
 void TfrMain::LoadCoverMode(const std::wstring& mode, const std::wstring& fileName) {
   if (AppClosing || !videoPanel_) return;
-  if (HasVideo()) {
+  if (PictureShown()) {
     videoPanel_->HideImage();
     return;
   }
@@ -334,7 +334,7 @@ void TfrMain::SwitchVisualViewEx(bool forceAudio) {
   LogWrite(std::wstring(L"+SwitchVisualView(") + (forceAudio ? L"1" : L"0") + L")");
   const TSettingsCache& st = MainSettings();
   if (st.stMinAudioList) {
-    const bool audio = forceAudio || st.stRendererType == 3 || !HasVideo();
+    const bool audio = forceAudio || st.stRendererType == 3 || !PictureShown();
     std::wstring target;
     if (audio) {
       if (UpperCaseAscii(curSkinName_) != UpperCaseAscii(st.stSkinA) && pnPlayList) playlistWidthBeforeAudio_ = pnPlayList->Width();

@@ -20,7 +20,7 @@ class TOsdHostOfMain : public IOsdHost {
   bool OsdReady() override { return StartupDone; }
   bool PlaylistBusy() override { return (f_.list_ && f_.list_->Playfile_is_Busy) || PlayFileBusy; }
   HWND VideoPanel() override { return f_.pnVideo ? f_.pnVideo->Handle() : nullptr; }
-  bool HasVideo() override { return f_.HasVideo(); }
+  bool HasVideo() override { return f_.PictureShown(); }
   bool FileLoaded() override { return !f_.LoadedFileName().empty(); }
   bool PlayerExists() override { return f_.video_ != nullptr; }
   bool Zoomed() override {

@@ -65,6 +65,15 @@ std::wstring RectText(const wchar_t* label, int l, int t, int w, int h) {
 
 }  // namespace
 
+// The helper's flag, or a picture size the engine reports.
+bool TfrMain::PictureShown() {
+  if (HasVideo()) return true;
+  if (!video_ || LoadedFileName().empty()) return false;
+  TVideoFormat fmt{};
+  video_->GetVideoImageInfo(fmt);
+  return fmt.width > 0 && fmt.height > 0;
+}
+
 int TfrMain::CaptionHeightShown() const { return KQCaption && KQCaption->Visible() ? KQCaption->Height() : 0; }
 int TfrMain::PanelHeightShown() const { return pnControl && pnControl->Visible() ? pnControl->Height() : 0; }
 
@@ -139,7 +148,7 @@ void TfrMain::PosingWindow(bool originalSz) {
 }
 
 void TfrMain::ResizeScaled(int32_t scale, bool showInfo) {
-  if (!HasVideo() || !video_) return;
+  if (!video_ || !PictureShown()) return;
   LogWrite(L"+TfrMain.ResizeScaled");
   if (BrandBorder) BrandBorder->SetBorder(true);
   maximized_ = false;
@@ -198,7 +207,7 @@ void TfrMain::CenterForm() {
 
 // Back to the skin's first size while nothing with a picture plays.
 void TfrMain::ResizeCenter() {
-  if (HasVideo()) return;
+  if (PictureShown()) return;
   LogWrite(L"TfrMain.ResizeCenter");
   const TOptiInfo info = skin_ && skin_->Builder ? skin_->Builder->ORes.GetInfo() : TOptiInfo{};
   if (info.InitWidth <= 0 || info.InitHeight <= 0) return;
@@ -322,7 +331,7 @@ void TfrMain::OnSizing(int edge, RECT& rc) {
   c.MonitorH = haveMonitor ? m.Bounds.Height() : 0;
   const int state = GetPlayerState();
   TVideoFormat fmt{};
-  if (video_ && HasVideo()) video_->GetVideoImageInfo(fmt);
+  if (video_ && PictureShown()) video_->GetVideoImageInfo(fmt);
   c.AspectLock = !fullScreen_ && MainSettings().stARVF && (MainSettings().stARVF_PList || !PlayListVisible()) &&
                  (state == 1 || state == 3 || state == 4) && fmt.width > 0 && fmt.height > 0;
   c.Aspect = fmt.height > 0 ? static_cast<double>(fmt.width) / fmt.height : 0;
@@ -333,7 +342,7 @@ void TfrMain::OnSizing(int edge, RECT& rc) {
   }
   c.PlayListW = c.Sizing.PlayListW;
   c.PanelsH = CaptionHeightShown() + PanelHeightShown();
-  c.MinVideoWidthRule = c.Sizing.PlayListVisible && !c.Sizing.CompactAudio && HasVideo();
+  c.MinVideoWidthRule = c.Sizing.PlayListVisible && !c.Sizing.CompactAudio && PictureShown();
   c.CapAtMonitor = haveMonitor && !MainSettings().stDisableCheckSize;
   const TSize2 n = CanResize({r.Width(), r.Height()}, c);
   const bool leftEdge = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
