@@ -196,6 +196,7 @@ bool TfrMain::LoadKQS(const std::wstring& file) {
   SetHeight(pnPlayListBottom, PartHeight(res, L"PListPanel", 48));
   if (spPlayList) spPlayList->SetBounds(spPlayList->Left(), spPlayList->Top(), 5, spPlayList->Height());
   if (pnPlayList) pnPlayList->Color = res.MapColor(L"Color.PL", 0, pnPlayList->Color);
+  if (spPlayList) spPlayList->Color = res.MapColor(L"Color.PL", 9, MakeColor(192, 192, 192));
   LogWrite(L"Looking for some images");
   if (videoPanel_) {
     videoPanel_->SetSkinLogo(nullptr);

@@ -183,7 +183,13 @@ void TfrMain::ResizeScaled(int32_t scale, bool showInfo) {
   LogWrite(L" => Monitor Width: " + std::to_wstring(wa.Width()) + L", Height: " + std::to_wstring(wa.Height()) +
            L", Left: " + std::to_wstring(wa.Left) + L", Top: " + std::to_wstring(wa.Top) + L", Right: " +
            std::to_wstring(wa.Right) + L", Bottom: " + std::to_wstring(wa.Bottom));
-  const TRect r = ScaledWindowRect(q, m);
+  TRect r = ScaledWindowRect(q, m);
+  // The form never gets smaller than its skin and panels allow.
+  TCanResizeState c;
+  c.Sizing = SizingState();
+  const TSize2 n = CanResize({r.Width(), r.Height()}, c);
+  r.Right = r.Left + n.W;
+  r.Bottom = r.Top + n.H;
   LogWrite(L" => L: " + std::to_wstring(r.Left) + L", T: " + std::to_wstring(r.Top) + L", R.Right: " +
            std::to_wstring(r.Width()) + L", R.Bottom: " + std::to_wstring(r.Height()));
   MoveTo(Handle(), r);
