@@ -72,6 +72,7 @@ double SkinSwitch() {
   const std::wstring pack = test::BuildFolder() + L"Skins\\Rurez Audio.kqs";
   CopyFileW(pack.c_str(), folder.File(L"Skins\\Rurez Audio.kqs").c_str(), FALSE);
   CopyFileW(pack.c_str(), folder.File(L"Skins\\Second.kqs").c_str(), FALSE);
+  if (getenv("KQ_BENCH_LOG")) folder.WriteFile(L"KQ.log", "");
   test::TestProcess kq(folder.Exe(), L"", folder.Path());
   const HWND main = test::WaitForMainWindow(kq);
   if (!main) return -1;
@@ -88,6 +89,12 @@ double SkinSwitch() {
   }
   PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
   kq.WaitForExit(30000);
+  if (getenv("KQ_BENCH_LOG")) {
+    const std::wstring log = test::ReadUtf16File(folder.File(L"KQ.log"));
+    const size_t at = log.rfind(L"+TCore.ProcessCmdLine");
+    if (at != std::wstring::npos)
+      for (wchar_t c : log.substr(at, 8000)) std::putchar(c < 128 ? static_cast<char>(c) : '?');
+  }
   return Median(times);
 }
 

@@ -213,6 +213,9 @@ bool TfrMain::LoadKQS(const std::wstring& file) {
 // pack in "Skins"), falling back to the built-in one.
 void TfrMain::LoadSkin(const std::wstring& name) {
   LogWrite(L"+LoadSkin: " + name);
+  // No painting of half-torn parts: the whole window repaints once at the end.
+  const bool shown = IsWindowVisible(Handle()) != FALSE;
+  if (shown) SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
   RemoveKQS();
   const std::wstring skin = name.empty() ? L"<KQRurez>" : name;
   bool loaded = false;
@@ -255,7 +258,8 @@ void TfrMain::LoadSkin(const std::wstring& name) {
     videoPanel_->RefreshScale();
   }
   LogWrite(L"Invalidate");
-  RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
+  if (shown) SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
   LogWrite(L"-LoadSkin");
   if (osd_) osd_->UpdateSettings();
 }
