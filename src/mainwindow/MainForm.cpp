@@ -30,6 +30,7 @@
 #include "playlist/PlayEntry.h"
 #include "playlist/PlayList.h"
 #include "mainwindow/OsdWindow_win.h"
+#include "mainwindow/OsdZonePanel_win.h"
 #include "skin/SkinControls_win.h"
 
 namespace kq {

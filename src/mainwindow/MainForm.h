@@ -23,6 +23,7 @@ namespace kq {
 
 class CKQPlayerVideo;
 class COSDManager;
+class COSDPanel;
 class TVideoPanel;
 class IOsdHost;
 class TBrandBorder;
@@ -123,6 +124,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void MapOSD() override;
   void TemporarilyDisableOSD(bool on) override;
   COSDManager* OSD() const { return osd_.get(); }
+  COSDPanel* OSDPanel() const { return osdPanel_.get(); }
   // Row `row` of a colour map of the skin; false without it.
   bool SkinColor(const wchar_t* ref, int row, COLORREF& out) const;
 
@@ -259,6 +261,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void CreateOSD();
   std::unique_ptr<IOsdHost> osdHost_;
   std::unique_ptr<COSDManager> osd_;
+  std::unique_ptr<COSDPanel> osdPanel_;  // the hot zones' frame
 
   // Skin pair and idle picture.
   TVideoPanel* videoPanel_ = nullptr;

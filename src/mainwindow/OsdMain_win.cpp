@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/OsdWindow_win.h"
+#include "mainwindow/OsdZonePanel_win.h"
 #include "mainwindow/SettingsCache.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
@@ -57,6 +58,7 @@ void TfrMain::CreateOSD() {
   osdHost_ = std::make_unique<TOsdHostOfMain>(*this);
   const HWND parent = pnVideo ? GetParent(pnVideo->Handle()) : Handle();
   osd_ = std::make_unique<COSDManager>(parent, *osdHost_);
+  osdPanel_ = std::make_unique<COSDPanel>(parent, *osdHost_);
 }
 
 void TfrMain::OSDInfo(const std::wstring& text, int32_t additionalDur, bool overVideoOnly) {
