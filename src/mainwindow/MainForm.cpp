@@ -230,7 +230,7 @@ void TfrMain::FormCreate() {
   LogWrite(L"Add Controls");
   CreateMainControls();
   LogWrite(L"Set Buttons");
-  Skipped(L"fallback command buttons");
+  CreateHoverButtons();
   State.StartSkin = PrefStr(L"FrontEnd.Skin");
   State.lastRectBeforeZoom = TMainRect{};
   ShowHint = PrefBool(L"FrontEnd.ShowHints");

@@ -25,6 +25,7 @@ class CKQPlayerVideo;
 class COSDManager;
 class COSDPanel;
 class TVideoPanel;
+class THoverButton;
 class IOsdHost;
 class TBrandBorder;
 class THistoryFeed;
@@ -141,6 +142,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void SwitchVisualViewEx(bool forceAudio);
   const std::wstring& CurSkinName() const { return curSkinName_; }
   TVideoPanel* VideoPanel() const { return videoPanel_; }
+  // The fallback command buttons by slot; their Down state follows the command.
+  static constexpr int kHoverButtons = 36;
+  void SetHoverDown(int slot, bool down);
+  THoverButton* HoverButton(int slot) const { return slot >= 0 && slot < kHoverButtons ? hoverButtons_[slot] : nullptr; }
 
   // The stream kind of the audio source filter's last connect.
   const std::wstring& RadioStreamKind() const { return radio_->StreamKind; }
@@ -265,6 +270,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
 
   // Skin pair and idle picture.
   TVideoPanel* videoPanel_ = nullptr;
+  void CreateHoverButtons();
+  THoverButton* hoverButtons_[kHoverButtons] = {};
   int curVisualMode_ = 0;
   int playlistWidthBeforeAudio_ = 0;
   bool coverShown_ = false;

@@ -145,6 +145,41 @@ void TfrMain::CreateMainControls() {
   pnVideo = videoPanel_;
 }
 
+// The 36 fallback command buttons, out of sight in their panels; their Down
+// states are the record of which toggling commands are on.
+void TfrMain::CreateHoverButtons() {
+  struct Slot {
+    int index, command;
+    TControl* panel;
+  };
+  const Slot slots[] = {
+      {0, 50, pnStandard},         {1, 101, pnStandard},        {2, 150, pnStandard},        {3, 100, pnStandard},
+      {4, 104, pnStandard},        {35, 67, pnStandard},        {5, 204, pnStandard},        {6, 205, pnStandard},
+      {7, 255, pnStandard},        {8, 206, pnStandard},        {9, 254, pnStandard},        {10, 405, pnAdvanced},
+      {11, 402, pnAdvanced},       {12, 300, pnAdvanced},       {13, 301, pnAdvanced},       {14, 356, pnAdvanced},
+      {15, 105, pnAdvanced},       {17, 60, pnAdvanced},        {16, 450, pnAdvanced},       {18, 253, pnPlayListBottom},
+      {19, 268, pnPlayListBottom}, {20, 256, pnPlayListBottom}, {21, 257, pnPlayListBottom}, {22, 258, pnPlayListBottom},
+      {23, 260, pnPlayListBottom}, {24, 263, pnPlayListBottom}, {25, 264, pnPlayListBottom}, {26, 267, pnPlayListBottom},
+      {27, 262, pnPlayListBottom}, {28, 270, pnPlayListBottom}, {29, 261, pnPlayListBottom}, {30, 452, KQCaption},
+      {31, 201, KQCaption},        {32, 202, KQCaption},        {33, 203, KQCaption},        {34, 453, KQCaption},
+  };
+  int x = 0, size = 21;
+  for (const Slot& s : slots) {
+    if (!s.panel) continue;
+    if (s.index == 14) x += size;  // a gap before the playlist group
+    if (s.index == 30) size = 15;
+    auto* b = s.panel->Own(new THoverButton(s.command, x, Handle()));
+    b->CreateCustom(*s.panel, kq::Bounds(3000, 3000, size, size));
+    b->Name = L"HoverButton" + std::to_wstring(s.index);
+    hoverButtons_[s.index] = b;
+    x += size;
+  }
+}
+
+void TfrMain::SetHoverDown(int slot, bool down) {
+  if (slot >= 0 && slot < kHoverButtons && hoverButtons_[slot]) hoverButtons_[slot]->SetDown(down);
+}
+
 // Frees the skinned parts (before the models they show go) and shows the
 // plain panels again.
 void TfrMain::RemoveKQS() {

@@ -285,6 +285,7 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
     return TCoreMainWindowTarget::IsButtonDown(slot);
   }
   void SetButtonDown(int slot, bool down) override {
+    f_.SetHoverDown(slot, down);
     if (slot == kSlotMute) return f_.SetMuteDown(down);
     TCoreMainWindowTarget::SetButtonDown(slot, down);
   }

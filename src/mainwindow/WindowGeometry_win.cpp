@@ -274,6 +274,7 @@ void TfrMain::ResizeFullScreen() {
   LogWrite(L"+TfrMain.ResizeFullScreen");
   windowedRect_ = WindowBounds(Handle());
   fullScreen_ = true;
+  SetHoverDown(5, true);
   videoRect_ = GetVideoRect(false);
   if (BrandBorder) BrandBorder->SetBorder(false);
   const TMonitorList mons = Monitors();
@@ -297,6 +298,7 @@ void TfrMain::ResizeUser() {
   if (!fullScreen_ || !Handle()) return;
   LogWrite(L"+TfrMain.ResizeUser");
   fullScreen_ = false;
+  SetHoverDown(5, false);
   SetWindowLongPtrW(Handle(), GWL_EXSTYLE, WS_EX_ACCEPTFILES | WS_EX_APPWINDOW);
   MoveTo(Handle(), windowedRect_, SWP_FRAMECHANGED | SWP_NOACTIVATE);
   if (BrandBorder) BrandBorder->SetBorder(true);

@@ -152,6 +152,10 @@ TEST_F(SkinnedWindow, FullScreenCoversTheMonitorAndBackRestoresTheWindow) {
     return r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
   })) << WindowRect(main_).right << "x" << WindowRect(main_).bottom;
   EXPECT_TRUE(session_->WaitForLog(L"-TfrMain.ResizeFullScreen"));
+  // The command's fallback button, out of sight, records the state.
+  EXPECT_TRUE(Find(L"HoverButton5").Has(L"down")) << Narrow(Find(L"HoverButton5").Line);
+  EXPECT_EQ(Find(L"HoverButton5").Number(L"command"), 204);
+  EXPECT_EQ(Find(L"HoverButton5").Bounds.left, 3000);
   session_->Post(204);
   EXPECT_TRUE(WaitUntil([&] {
     const RECT now = WindowRect(main_);
@@ -160,6 +164,10 @@ TEST_F(SkinnedWindow, FullScreenCoversTheMonitorAndBackRestoresTheWindow) {
       << WindowRect(main_).left << "," << WindowRect(main_).top << " " << WindowRect(main_).right << ","
       << WindowRect(main_).bottom << " want " << before.left << "," << before.top << " " << before.right << ","
       << before.bottom;
+  EXPECT_FALSE(Find(L"HoverButton5").Has(L"down"));
+  int buttons = 0;
+  for (const ControlInfo& c : DescribeForm(main_).Controls) buttons += c.Name.rfind(L"HoverButton", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(buttons, 36);
 }
 
 TEST_F(SkinnedWindow, ClipPictureInTheVideoPanelAndTheDisplayOverItForItsTime) {
