@@ -127,15 +127,15 @@ void TfrMain::CreateMainControls() {
   videoPanel_->Name = L"pnVideo";
   videoPanel_->Color = clBlack;
   videoPanel_->HasVideo = [this] { return PictureShown(); };
+  // The cover fits the panel itself, beside a docked playlist too.
   videoPanel_->CoverArea = [this](int& w, int& h) {
-    RECT r{};
-    GetWindowRect(Handle(), &r);
-    w = r.right - r.left;
-    h = r.bottom - r.top - CaptionHeightShown() - PanelHeightShown();
-    if (videoPanel_->Width() == 0 && audioSkinLoaded_ && PlayListVisible()) w = pnPlayList->Width();
+    w = videoPanel_->Width();
+    h = videoPanel_->Height();
+    if (w == 0 && audioSkinLoaded_ && PlayListVisible()) w = pnPlayList->Width();
   };
   // A new size re-aims the display at the panel and renders it again.
   videoPanel_->OnResize = [this](TControl&) {
+    if (coverShown_) videoPanel_->RefreshScale();
     if (osd_ && !audioSkinLoaded_) {
       osd_->AlignSelf();
       osd_->Update();

@@ -66,8 +66,9 @@ void TVideoPanel::RefreshScale() {
     LogWrite(L"TVideoPanel.RefreshScale: Cover");
     SetLogoScale(*cover_);
   } else if (skinLogo_) {
+    // The skin's logo keeps its own size: blown up it only blurs.
     LogWrite(L"TVideoPanel.RefreshScale: Logo");
-    SetLogoScale(*skinLogo_);
+    logo_ = Copy(*skinLogo_);
   }
   Invalidate();
 }
