@@ -29,6 +29,8 @@
 #include "playlist/HistoryStore.h"
 #include "playlist/PlayEntry.h"
 #include "playlist/PlayList.h"
+#include "mainwindow/OsdWindow_win.h"
+#include "mainwindow/OsdZonePanel_win.h"
 #include "skin/SkinControls_win.h"
 
 namespace kq {
@@ -85,7 +87,7 @@ class TRadioEventHost : public IRadioEventHost {
     GetSystemTimeAsFileTime(&connectedAt_);
     if (player_) player_->State.RadioStream = true;
   }
-  void SwitchVisualView() override { f_.SwitchVisualView(); }
+  void SwitchVisualView() override { f_.SwitchVisualViewEx(true); }
   bool MinimizeOnRadio() override {
     return PrefBool(L"Radio.Play.OnRadioMinimize") && IsWindowVisible(f_.Handle()) && !IsIconic(f_.Handle());
   }
@@ -228,7 +230,7 @@ void TfrMain::FormCreate() {
   LogWrite(L"Add Controls");
   CreateMainControls();
   LogWrite(L"Set Buttons");
-  Skipped(L"fallback command buttons");
+  CreateHoverButtons();
   State.StartSkin = PrefStr(L"FrontEnd.Skin");
   State.lastRectBeforeZoom = TMainRect{};
   ShowHint = PrefBool(L"FrontEnd.ShowHints");
@@ -238,7 +240,7 @@ void TfrMain::FormCreate() {
   // its picture comes with the skin.
   LogWrite(L"Create BrandBorder");
   LogWrite(L"Create OSDMgr");
-  Skipped(L"on-screen display");
+  CreateOSD();
 
   LogWrite(L"Check EnableLogs and existing of KQ.log...");
   ApplyLogFileRule();
@@ -354,8 +356,6 @@ void TfrMain::RefreshCPUUsage() {
     cpu->SetEnabled(false);
   }
 }
-
-void TfrMain::PosingWindow(bool) {}
 
 void TfrMain::Initialize() {
   const bool stayOnTop = PrefBool(L"FrontEnd.StayOnTop");
@@ -495,28 +495,6 @@ void TfrMain::SoundMute() {
   muteDown_ = !muteDown_;
   if (Core && Core->Prefs) Core->Prefs->WriteBool(L"FrontEnd.Mute", muteDown_);
   if (player_) player_->RefreshVolume();
-}
-
-// Full screen covers the monitor the window is on; leaving it restores the
-// window's place.
-void TfrMain::ResizeFullScreen() {
-  if (fullScreen_ || !Handle()) return;
-  GetWindowRect(Handle(), &windowedRect_);
-  MONITORINFO mi{};
-  mi.cbSize = sizeof(mi);
-  if (!GetMonitorInfoW(MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST), &mi)) return;
-  const RECT& r = mi.rcMonitor;
-  fullScreen_ = true;
-  SetWindowPos(Handle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  if (player_) player_->UpdateVideo();
-}
-
-void TfrMain::ResizeUser() {
-  if (!fullScreen_ || !Handle()) return;
-  fullScreen_ = false;
-  const RECT& r = windowedRect_;
-  SetWindowPos(Handle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  if (player_) player_->UpdateVideo();
 }
 
 void TfrMain::StopCoreTimer() {

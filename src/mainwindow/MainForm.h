@@ -12,6 +12,7 @@
 #include "core/CoreNeighbours.h"
 #include "mainwindow/MainFormLogic.h"
 #include "mainwindow/MainFormState.h"
+#include "mainwindow/WindowGeometry.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"
@@ -21,6 +22,11 @@
 namespace kq {
 
 class CKQPlayerVideo;
+class COSDManager;
+class COSDPanel;
+class TVideoPanel;
+class THoverButton;
+class IOsdHost;
 class TBrandBorder;
 class THistoryFeed;
 class ISkinPlayer;
@@ -73,7 +79,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   int64_t GlobalPos() override;
   int32_t GetPlayerState() override;
   bool IsFullScreen() override { return fullScreen_; }
-  bool IsMaximized() override { return IsZoomed(Handle()) != FALSE; }
+  bool IsMaximized() override { return maximized_; }
   bool MuteDown() override { return muteDown_; }
   std::wstring Text(const std::wstring& key) override;
   void SetHistoryOpening(bool opening) override;
@@ -94,11 +100,52 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ResizeFullScreen();
   void ResizeUser();
 
+  // Size and place of the window (WindowGeometry_win.cpp).
+  void ResizeScaled(int32_t scale, bool showInfo) override;
+  void CenterForm() override;
+  void SetOpenFileState(bool on) override { openFile_ = on; }
+  void ResizeCenter();
+  void ResizeMaximize();
+  void RememberWindowSize(int w, int h);
+  void RestorePreviousWindowSize();
+  TRect GetNearestMonitor();
+  const TMonitorInfo* GetNearestMonitorM(TMonitorInfo& out);
+  TRect GetVideoRect(bool ignorePanelsVisibility);
+  void SetVideoRect(const TRect& r, bool ignorePanelsVisibility);
+  void SaveCurrentWindowPosSize();
+  void OnSizing(int edge, RECT& r);
+  void MMashtab(int dir);
+  // A picture is shown: the helper says so or the engine has a picture size.
+  bool PictureShown();
+
+  // On-screen display (OsdMain_win.cpp).
+  void OSDInfo(const std::wstring& text, int32_t additionalDur, bool overVideoOnly) override;
+  void OSDInfoEx(const std::wstring& text, int additionalDur, int addToFontSize, bool overVideoOnly, bool ignoreChecks,
+                 bool isInfoLine);
+  void MapOSD() override;
+  void TemporarilyDisableOSD(bool on) override;
+  COSDManager* OSD() const { return osd_.get(); }
+  COSDPanel* OSDPanel() const { return osdPanel_.get(); }
+  // Row `row` of a colour map of the skin; false without it.
+  bool SkinColor(const wchar_t* ref, int row, COLORREF& out) const;
+
   // Puts the named skin on the window (MainFormSkin_win.cpp); the built-in
   // one when the name is empty, "<KQRurez>", or its pack cannot be used.
   void LoadSkin(const std::wstring& name);
   // Frees the skinned parts; the plain panels show again.
   void RemoveKQS();
+  // The idle picture of the video panel (MainFormSkin_win.cpp).
+  void LoadCover(const std::wstring& fileName) override;
+  void LoadCoverMode(const std::wstring& mode, const std::wstring& fileName);
+  void ShowLogo() override;
+  void SwitchVisualView() override { SwitchVisualViewEx(false); }
+  void SwitchVisualViewEx(bool forceAudio);
+  const std::wstring& CurSkinName() const { return curSkinName_; }
+  TVideoPanel* VideoPanel() const { return videoPanel_; }
+  // The fallback command buttons by slot; their Down state follows the command.
+  static constexpr int kHoverButtons = 36;
+  void SetHoverDown(int slot, bool down);
+  THoverButton* HoverButton(int slot) const { return slot >= 0 && slot < kHoverButtons ? hoverButtons_[slot] : nullptr; }
 
   // The stream kind of the audio source filter's last connect.
   const std::wstring& RadioStreamKind() const { return radio_->StreamKind; }
@@ -203,7 +250,31 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   std::function<void()> onVideoEvent_;
   bool muteDown_ = false;
   bool fullScreen_ = false;
-  RECT windowedRect_{};  // the window before full screen
+  // Window geometry.
+  int CaptionHeightShown() const;
+  int PanelHeightShown() const;
+  TSizingState SizingState() const;
+  TRect windowedRect_;  // the window before full screen
+  TRect videoRect_;     // the video area of the last windowed layout
+  TRect remembered_;    // the window before maximise
+  bool maximized_ = false;
+  bool openFile_ = false;  // a file is being opened
+  bool sizingByWidth_ = true;
+
+  // On-screen display.
+  friend class TOsdHostOfMain;
+  void CreateOSD();
+  std::unique_ptr<IOsdHost> osdHost_;
+  std::unique_ptr<COSDManager> osd_;
+  std::unique_ptr<COSDPanel> osdPanel_;  // the hot zones' frame
+
+  // Skin pair and idle picture.
+  TVideoPanel* videoPanel_ = nullptr;
+  void CreateHoverButtons();
+  THoverButton* hoverButtons_[kHoverButtons] = {};
+  int curVisualMode_ = 0;
+  int playlistWidthBeforeAudio_ = 0;
+  bool coverShown_ = false;
 };
 
 extern TfrMain* frMain;

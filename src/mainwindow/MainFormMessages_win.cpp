@@ -238,6 +238,10 @@ bool TfrMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       result = CallDefault(msg, wp, lp);
       OnWinDMsg(wp, lp);
       return true;
+    case WM_SIZING:
+      if (lp) OnSizing(static_cast<int>(wp), *reinterpret_cast<RECT*>(lp));
+      result = TRUE;
+      return true;
     case WM_DEVICECHANGE:
       WMDeviceChange(wp, lp);
       result = TRUE;

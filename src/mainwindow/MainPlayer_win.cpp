@@ -285,6 +285,7 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
     return TCoreMainWindowTarget::IsButtonDown(slot);
   }
   void SetButtonDown(int slot, bool down) override {
+    f_.SetHoverDown(slot, down);
     if (slot == kSlotMute) return f_.SetMuteDown(down);
     TCoreMainWindowTarget::SetButtonDown(slot, down);
   }
@@ -312,7 +313,12 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   bool IsMaximized() override { return f_.IsMaximized(); }
   void ResizeFullScreen() override { f_.ResizeFullScreen(); }
   void ResizeUser() override { f_.ResizeUser(); }
-  void RememberWindowSize() override {}
+  void RememberWindowSize() override { f_.RememberWindowSize(-1, -1); }
+  void ResizeMaximize() override { f_.ResizeMaximize(); }
+  void ResizeCenter() override { f_.ResizeCenter(); }
+  void CenterForm() override { f_.CenterForm(); }
+  void ResizeScaled(int scale, bool showInfo) override { f_.ResizeScaled(scale, showInfo); }
+  void OSD(const std::wstring& text) override { f_.OSDInfo(text, 0, false); }
   void FocusKQ(bool) override { SetForegroundWindow(f_.Handle()); }
   void Handle_ControlPanelsState_SwitchModes_Before() override {}
   void Handle_ControlPanelsState_SwitchModes_After() override {}

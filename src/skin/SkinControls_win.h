@@ -297,6 +297,9 @@ class THoverButton : public TCustomControl {
   void SetDown(bool v);
   void SetPressed(bool v);
   std::unique_ptr<TBitmap> bmpBG;
+  std::wstring DescribeState() const override {
+    return L"command=" + std::to_wstring(Command) + (down_ ? L" down" : L"");
+  }
 
  protected:
   void Paint(TCanvas& canvas) override;

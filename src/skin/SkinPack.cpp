@@ -371,10 +371,20 @@ bool LoadSkinOrBuiltin(TOptiResource& res, const std::wstring& path, const std::
   return false;
 }
 
+namespace {
+bool PlainPackName(std::wstring_view name) {
+  return !name.empty() && name.find_first_of(L"/\\:") == std::wstring_view::npos && name != L"." && name != L"..";
+}
+}  // namespace
+
 std::wstring SkinPackPath(const std::wstring& programFolder, std::wstring_view name) {
-  if (name.empty() || name.find_first_of(L"/\\:") != std::wstring_view::npos || name == L"." || name == L"..")
-    return {};
+  if (!PlainPackName(name)) return {};
   return PackPath(PackPath(programFolder, L"Skins"), name);
+}
+
+std::wstring SkinPackPathIn(const std::wstring& skinsFolder, std::wstring_view name) {
+  if (skinsFolder.empty() || !PlainPackName(name)) return {};
+  return PackPath(skinsFolder, name);
 }
 
 }  // namespace kq

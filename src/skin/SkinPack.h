@@ -139,5 +139,8 @@ bool LoadSkinOrBuiltin(TOptiResource& res, const std::wstring& path, const std::
 // The pack "Skins\" + name under the program folder; empty when the name
 // would leave that folder (separators, "..", a drive).
 std::wstring SkinPackPath(const std::wstring& programFolder, std::wstring_view name);
+// The pack `name` in the folder a "Skins.lnk" shortcut points at, with the
+// same rule for the name; empty without a target or for a bad name.
+std::wstring SkinPackPathIn(const std::wstring& skinsFolder, std::wstring_view name);
 
 }  // namespace kq

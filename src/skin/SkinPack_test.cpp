@@ -49,6 +49,11 @@ TEST(SkinMemberNames, StayInsideThePack) {
     EXPECT_FALSE(IsSafeMemberName(bad)) << bad;
   EXPECT_EQ(SkinPackPath(L"C:\\KQ", L"Rurez Audio.kqs"), L"C:\\KQ\\Skins\\Rurez Audio.kqs");
   for (const wchar_t* bad : {L"..", L"..\\x.kqs", L"a/b.kqs", L"C:x.kqs", L""}) EXPECT_EQ(SkinPackPath(L"C:\\KQ", bad), L"") << bad;
+  // A shortcut's folder: joined with a separator, the name checked the same way.
+  EXPECT_EQ(SkinPackPathIn(L"D:\\Packs", L"Blue.kqs"), L"D:\\Packs\\Blue.kqs");
+  EXPECT_EQ(SkinPackPathIn(L"D:\\Packs\\", L"Blue"), L"D:\\Packs\\Blue");
+  for (const wchar_t* bad : {L"..", L"..\\x.kqs", L"C:x.kqs"}) EXPECT_EQ(SkinPackPathIn(L"D:\\Packs", bad), L"") << bad;
+  EXPECT_EQ(SkinPackPathIn(L"", L"Blue.kqs"), L"") << "no target";
 }
 
 // A pack with one picture: a font strip whose marker row alternates runs of

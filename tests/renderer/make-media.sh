@@ -34,3 +34,5 @@ for ext in mkv mp4; do
     -f lavfi -i "sine=f=880:d=1" -map 0 -map 1 -map 2 -c:v libx264 -pix_fmt yuv420p -c:a aac \
     -metadata:s:a:0 language=eng -metadata:s:a:1 language=ger "$out/languages.$ext"
 done
+# A square cover picture (#D06020) to lie beside an audio file.
+ff -f lavfi -i "color=c=0xD06020:s=300x300" -frames:v 1 -q:v 2 "$out/cover.jpg"

@@ -1,0 +1,104 @@
+#pragma once
+// The on-screen display: one borderless child window laid over the video
+// panel, shaped by a region to the text (or a rounded box), shown for the
+// message's time; or the message handed to the renderer to draw into the
+// picture.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "mainwindow/OsdLayout.h"
+#include "platform/gui/ExtCtrls.h"
+
+namespace kq {
+
+// What the display needs of the main window and the player.
+class IOsdHost {
+ public:
+  virtual ~IOsdHost() = default;
+  virtual bool OsdReady() = 0;      // the command line has been processed
+  virtual bool PlaylistBusy() = 0;  // an entry is being opened
+  virtual HWND VideoPanel() = 0;
+  virtual bool HasVideo() = 0;
+  virtual bool FileLoaded() = 0;
+  virtual bool PlayerExists() = 0;
+  virtual bool Zoomed() = 0;
+  virtual int RendererType() = 0;
+  virtual bool FullScreen() = 0;
+  virtual bool CaptionVisible() = 0;
+  virtual int CaptionHeight() = 0;
+  // Hands the message to the renderer; an empty text takes its message away.
+  virtual void RendererMessage(const std::wstring& text, int additionalDur, int addToFontSize, bool isInfoLine) = 0;
+  // The skin's "Color.OSD" map, row by row; false without one.
+  virtual bool SkinOsdColor(int row, COLORREF& out) = 0;
+};
+
+// The display's settings ("OSD.*").
+struct TOsdSettings {
+  bool Enabled = true, WithVideo = true, UseSkinColor = true;
+  int Dur = 3, InfoLineDur = 5, Pos = 1;
+  bool Antialiasing = false;
+  std::wstring FontFamily = L"Arial";
+  int FontSize = 20, Charset = 1;
+  bool Bold = true;
+  bool Shadow = false, Outline = true, TransparentBg = true;
+  COLORREF FontColor = 14539042, BgColor = 0, ShadowColor = 0, OutlineColor = 0;
+};
+
+class COSDManager {
+ public:
+  // The smallest font the fitting loop goes down to.
+  static constexpr int kMinFontSize = 6;
+
+  explicit COSDManager(HWND parent, IOsdHost& host);
+  ~COSDManager();
+  COSDManager(const COSDManager&) = delete;
+  COSDManager& operator=(const COSDManager&) = delete;
+
+  // A message for `additionalDur` seconds more than the setting.
+  void Info(const std::wstring& text, int additionalDur = 0, int addToFontSize = 0, bool overVideoOnly = false,
+            bool ignoreChecks = false, bool isInfoLine = false);
+  void EraseOSD();
+  // Re-reads "OSD.*" and the skin's colours.
+  void UpdateSettings();
+  // Placed over the panel again (after the panel moved or resized).
+  void AlignSelf();
+  // Renders a visible message again.
+  void Update();
+  // The time a render took, for measuring.
+  double LastRenderMs() const { return lastRenderMs_; }
+  // Renders `text` now, as the show timer would.
+  void RenderNow(const std::wstring& text);
+
+  HWND Handle() const { return hwnd_; }
+  const std::wstring& Text() const { return cText_; }
+  bool TemporarilyDisableOSD = false;
+  TOsdSettings Settings;
+  TVAlign VAlign = TVAlign::vaTop;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+  void DoInfo(const std::wstring& text, int additionalDur, int addToFontSize, bool overVideoOnly, bool isInfoLine);
+  void OnShowTimer();
+  void Render();
+  void Paint();
+
+  HWND hwnd_ = nullptr;
+  IOsdHost& host_;
+  std::wstring cText_;
+  TTimer cTimer_;   // erase
+  TTimer cThread_;  // show
+  HBITMAP bmp_ = nullptr;
+  HDC bmpDC_ = nullptr;
+  void* bits_ = nullptr;
+  int bmpW_ = 0, bmpH_ = 0;
+  bool bLocked_ = false;
+  int addFontSz_ = 0;
+  std::wstring lastShownText_ = L"0";
+  int lastVideoW_ = 0, lastVideoH_ = 0;
+  std::wstring lastRoute_ = L"1";
+  double lastRenderMs_ = 0;
+};
+
+}  // namespace kq

@@ -1,0 +1,389 @@
+// The main window's size and place in every mode: measured here, computed
+// by the arithmetic of WindowGeometry.h, then moved.
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "commands/AppLogic.h"
+#include "commands/ModelManager.h"
+#include "core/Core.h"
+#include "core/Log.h"
+#include "core/XMLPrefs.h"
+#include "mainwindow/MainForm.h"
+#include "mainwindow/SettingsCache.h"
+#include "mainwindow/WindowGeometry.h"
+#include "playback/Player.h"
+#include "playback/PlayerVideo.h"
+#include "skin/SkinControls_win.h"
+
+namespace kq {
+
+namespace {
+
+int Pref(const wchar_t* key, int fallback) {
+  if (!Core || !Core->Prefs || !Core->Prefs->ExistAttr(key)) return fallback;
+  return Core->Prefs->ReadInteger(key);
+}
+
+TRect FromRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+BOOL CALLBACK AddMonitor(HMONITOR m, HDC, LPRECT, LPARAM data) {
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  if (GetMonitorInfoW(m, &mi))
+    reinterpret_cast<TMonitorList*>(data)->push_back(
+        {FromRect(mi.rcMonitor), FromRect(mi.rcWork), (mi.dwFlags & MONITORINFOF_PRIMARY) != 0});
+  return TRUE;
+}
+
+TMonitorList Monitors() {
+  TMonitorList list;
+  EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&list));
+  return list;
+}
+
+TRect VirtualScreen() {
+  return Bounds(GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+}
+
+TRect WindowBounds(HWND h) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  return FromRect(r);
+}
+
+void MoveTo(HWND h, const TRect& r, UINT extra = 0) {
+  SetWindowPos(h, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOCOPYBITS | extra);
+}
+
+std::wstring RectText(const wchar_t* label, int l, int t, int w, int h) {
+  return std::wstring(label) + L" L=" + std::to_wstring(l) + L" T=" + std::to_wstring(t) + L" W=" +
+         std::to_wstring(w) + L" H=" + std::to_wstring(h);
+}
+
+}  // namespace
+
+// The helper's flag, or a picture size the engine reports.
+bool TfrMain::PictureShown() {
+  if (HasVideo()) return true;
+  if (!video_ || LoadedFileName().empty()) return false;
+  TVideoFormat fmt{};
+  video_->GetVideoImageInfo(fmt);
+  return fmt.width > 0 && fmt.height > 0;
+}
+
+int TfrMain::CaptionHeightShown() const { return KQCaption && KQCaption->Visible() ? KQCaption->Height() : 0; }
+int TfrMain::PanelHeightShown() const { return pnControl && pnControl->Visible() ? pnControl->Height() : 0; }
+
+const TMonitorInfo* TfrMain::GetNearestMonitorM(TMonitorInfo& out) {
+  const TMonitorList mons = Monitors();
+  const int i = NearestMonitorIndex(mons, WindowBounds(Handle()));
+  if (i < 0) return nullptr;
+  out = mons[i];
+  return &out;
+}
+
+TRect TfrMain::GetNearestMonitor() {
+  return NearestMonitorRect(Monitors(), WindowBounds(Handle()),
+                            Bounds(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+}
+
+TRect TfrMain::GetVideoRect(bool ignorePanelsVisibility) {
+  TRect r = WindowBounds(Handle());
+  if (pnControl && (ignorePanelsVisibility || pnControl->Visible())) r.Bottom -= pnControl->Height();
+  if (KQCaption && (ignorePanelsVisibility || KQCaption->Visible())) r.Top += KQCaption->Height();
+  return r;
+}
+
+void TfrMain::SetVideoRect(const TRect& wnd, bool ignorePanelsVisibility) {
+  videoRect_ = wnd;
+  TRect r = wnd;
+  if (pnControl && (ignorePanelsVisibility || pnControl->Visible())) r.Bottom += pnControl->Height();
+  if (KQCaption && (ignorePanelsVisibility || KQCaption->Visible())) r.Top -= KQCaption->Height();
+  LogWrite(L"TfrMain.SetVideoRect: L: " + std::to_wstring(wnd.Left) + L", T: " + std::to_wstring(wnd.Top) +
+           L", R: " + std::to_wstring(wnd.Width()) + L", B: " + std::to_wstring(wnd.Height()));
+  MoveTo(Handle(), r);
+}
+
+void TfrMain::SaveCurrentWindowPosSize() {
+  if (!Core || !Core->Prefs) return;
+  const TRect r = GetVideoRect(false);
+  Core->Prefs->Write(L"FrontEnd.Pos.Left", r.Left, false);
+  Core->Prefs->Write(L"FrontEnd.Pos.Top", r.Top, false);
+  Core->Prefs->Write(L"FrontEnd.Pos.Right", r.Right, false);
+  Core->Prefs->Write(L"FrontEnd.Pos.Bottom", r.Bottom, false);
+}
+
+void TfrMain::PosingWindow(bool originalSz) {
+  LogWrite(L"+TfrMain.PosingWindow");
+  TStartRequest q;
+  q.OriginalSize = originalSz;
+  q.Stored = {Pref(L"FrontEnd.Pos.Left", 0), Pref(L"FrontEnd.Pos.Top", 0), Pref(L"FrontEnd.Pos.Right", 0),
+              Pref(L"FrontEnd.Pos.Bottom", 0)};
+  q.MonitorIndex = Pref(L"OnStart.Monitor", 0);
+  q.AlwaysPrimary = Pref(L"OnStart.AlwaysPrMonitor", 1) != 0;
+  q.OnLastUsed = Pref(L"OnStart.OnLastUsedMonitor", 0) != 0;
+  q.Center = Pref(L"OnStart.Center", 1) != 0;
+  q.Resize = Pref(L"OnStart.Resize", 1);
+  const TOptiInfo info = skin_ && skin_->Builder ? skin_->Builder->ORes.GetInfo() : TOptiInfo{};
+  RECT wr{};
+  GetWindowRect(Handle(), &wr);
+  q.InitW = info.InitWidth > 0 ? info.InitWidth : wr.right - wr.left;
+  q.InitH = info.InitHeight > 0 ? info.InitHeight : wr.bottom - wr.top;
+  LogWrite(RectText(L"PosingWindow1", q.Stored.Left, q.Stored.Top, q.Stored.Width(), q.Stored.Height()));
+  const TMonitorList mons = Monitors();
+  LogWrite(L" ->Selected Mon: " + std::to_wstring(q.MonitorIndex + 1) + L" (" + std::to_wstring(mons.size()) + L")");
+  if (originalSz || q.Resize == 1 || q.Stored.Width() <= 0 || q.Stored.Height() <= 0) {
+    if (KQCaption) KQCaption->Show();
+    if (pnControl) pnControl->Show();
+  }
+  q.CaptionH = CaptionHeightShown();
+  q.PanelH = PanelHeightShown();
+  const TRect v = StartVideoRect(q, mons);
+  LogWrite(RectText(L"PosingWindowFinal", v.Left, v.Top, v.Width(), v.Height()));
+  SetVideoRect(v, false);
+  LogWrite(L"-TfrMain.PosingWindow");
+}
+
+void TfrMain::ResizeScaled(int32_t scale, bool showInfo) {
+  if (!video_ || !PictureShown()) return;
+  LogWrite(L"+TfrMain.ResizeScaled");
+  if (BrandBorder) BrandBorder->SetBorder(true);
+  maximized_ = false;
+  if (fullScreen_) ResizeUser();
+  if (showInfo) OSDInfo(Text(L"Video.Zoom") + L" " + std::to_wstring(scale) + L"%", 0, true);
+  TVideoFormat fmt{};
+  video_->GetVideoImageInfo(fmt);
+  const TRect wr = WindowBounds(Handle());
+  const TRect vp = pnVideo ? pnVideo->ClientRect() : TRect{};
+  const TOptiInfo info = skin_ && skin_->Builder ? skin_->Builder->ORes.GetInfo() : TOptiInfo{};
+  TScaleRequest q;
+  q.Scale = scale;
+  q.VideoW = fmt.width;
+  q.VideoH = fmt.height;
+  q.ChromeW = wr.Width() - vp.Width();
+  q.ChromeH = wr.Height() - vp.Height();
+  if (q.ChromeW < 0) q.ChromeW = info.InitWidth;
+  if (q.ChromeH < 0) q.ChromeH = info.InitHeight;
+  q.Window = wr;
+  const TSettingsCache& st = MainSettings();
+  q.MaxW = st.stMaxWidthResize;
+  q.MaxH = st.stMaxHeightResize;
+  q.LimitMax = !(st.stOnOpen_CenterExpert && !openFile_);
+  q.KeepInWorkArea = Pref(L"OnOpen.ResizeMaxInDesktop", 1) != 0 || Pref(L"FrontEnd.DoNotAcrossWorkArea", 0) != 0;
+  q.Taskbar = Bounds(State.FTaskbar_Left, State.FTaskbar_Top, State.FTaskbar_Width, State.FTaskbar_Height);
+  TMonitorInfo m;
+  if (!GetNearestMonitorM(m)) {
+    LogWrite(L"TfrMain.ResizeScaled: MONITOR IS NULL!!!");
+    return;
+  }
+  const TRect& wa = m.WorkArea;
+  LogWrite(L" => Monitor Width: " + std::to_wstring(wa.Width()) + L", Height: " + std::to_wstring(wa.Height()) +
+           L", Left: " + std::to_wstring(wa.Left) + L", Top: " + std::to_wstring(wa.Top) + L", Right: " +
+           std::to_wstring(wa.Right) + L", Bottom: " + std::to_wstring(wa.Bottom));
+  TRect r = ScaledWindowRect(q, m);
+  // The form never gets smaller than its skin and panels allow.
+  TCanResizeState c;
+  c.Sizing = SizingState();
+  const TSize2 n = CanResize({r.Width(), r.Height()}, c);
+  r.Right = r.Left + n.W;
+  r.Bottom = r.Top + n.H;
+  LogWrite(L" => L: " + std::to_wstring(r.Left) + L", T: " + std::to_wstring(r.Top) + L", R.Right: " +
+           std::to_wstring(r.Width()) + L", R.Bottom: " + std::to_wstring(r.Height()));
+  MoveTo(Handle(), r);
+  LogWrite(L"-TfrMain.ResizeScaled");
+}
+
+void TfrMain::CenterForm() {
+  int place = MainSettings().stOnOpenCenter;
+  if (openFile_ && MainSettings().stOnOpen_CenterExpert) {
+    LogWrite(L"TfrmMain.CenterForm: using CenterExpert");
+    place = Pref(L"OnOpen.PosOpenFileOnly", place);
+  }
+  TMonitorInfo m;
+  if (place == 0 || !GetNearestMonitorM(m)) return;
+  const TRect wr = WindowBounds(Handle());
+  const TRect p = PlaceInWorkArea(place, m.WorkArea, wr.Width(), wr.Height());
+  MoveTo(Handle(), p, SWP_NOSIZE);
+  LogWrite(L"TfrMain.CenterForm(" + std::to_wstring(p.Left) + L", " + std::to_wstring(p.Top) + L") " +
+           std::to_wstring(wr.Width()) + L"x" + std::to_wstring(wr.Height()));
+}
+
+// Back to the skin's first size while nothing with a picture plays.
+void TfrMain::ResizeCenter() {
+  if (PictureShown()) return;
+  LogWrite(L"TfrMain.ResizeCenter");
+  const TOptiInfo info = skin_ && skin_->Builder ? skin_->Builder->ORes.GetInfo() : TOptiInfo{};
+  if (info.InitWidth <= 0 || info.InitHeight <= 0) return;
+  int h = info.InitHeight;
+  if (KQCaption && !KQCaption->Visible()) h -= KQCaption->Height();
+  if (pnControl && !pnControl->Visible()) h -= pnControl->Height();
+  SetWindowPos(Handle(), nullptr, 0, 0, info.InitWidth, h, SWP_NOMOVE | SWP_NOZORDER);
+  videoRect_ = GetVideoRect(false);
+}
+
+void TfrMain::RememberWindowSize(int w, int h) {
+  LogWrite(L"+TfrMain.RememberWindowSize");
+  const TRect r = WindowBounds(Handle());
+  remembered_ = Bounds(r.Left, r.Top, w <= 0 ? r.Width() : w, h <= 0 ? r.Height() : h);
+  LogWrite(L"-TfrMain.RememberWindowSize(W: " + std::to_wstring(remembered_.Width()) + L", H: " +
+           std::to_wstring(remembered_.Height()) + L")");
+}
+
+void TfrMain::RestorePreviousWindowSize() {
+  LogWrite(L"TfrMain.RestorePreviousWindowSize");
+  if (remembered_.Width() > 0 && remembered_.Height() > 0) MoveTo(Handle(), remembered_);
+}
+
+// The work area of the window's monitor, and back.
+void TfrMain::ResizeMaximize() {
+  if (IsIconic(Handle())) {
+    ShowWindow(Handle(), SW_RESTORE);
+    return;
+  }
+  if (maximized_) {
+    if (BrandBorder) BrandBorder->SetBorder(true);
+    RestorePreviousWindowSize();
+    maximized_ = false;
+    return;
+  }
+  if (fullScreen_)
+    ResizeUser();
+  else
+    RememberWindowSize(-1, -1);
+  TMonitorInfo m;
+  if (!GetNearestMonitorM(m)) return;
+  const TRect& r = m.WorkArea;
+  MoveTo(Handle(), r);
+  LogWrite(L"Max R.Left=" + std::to_wstring(r.Left) + L" R.Top=" + std::to_wstring(r.Top) + L" R.W=" +
+           std::to_wstring(r.Width()) + L" R.H=" + std::to_wstring(r.Height()));
+  maximized_ = true;
+}
+
+// Full screen covers the chosen or the nearest monitor; the windowed
+// rectangle comes back when it ends.
+void TfrMain::ResizeFullScreen() {
+  if (fullScreen_ || !Handle()) return;
+  if (audioSkinLoaded_) {
+    ResizeMaximize();
+    return;
+  }
+  SaveCurrentWindowPosSize();
+  LogWrite(L"+TfrMain.ResizeFullScreen");
+  windowedRect_ = WindowBounds(Handle());
+  fullScreen_ = true;
+  SetHoverDown(5, true);
+  videoRect_ = GetVideoRect(false);
+  if (BrandBorder) BrandBorder->SetBorder(false);
+  const TMonitorList mons = Monitors();
+  const int pref = Pref(L"Video.MonitorForFullScr", 0);
+  LogWrite(L"Monitor count: " + std::to_wstring(mons.size()));
+  LogWrite(L"Current monitor: " + std::to_wstring(pref - 1));
+  const TRect r = FullScreenRect(mons, windowedRect_, pref, VirtualScreen());
+  LogWrite(L"R L=" + std::to_wstring(r.Left) + L", T=" + std::to_wstring(r.Top) + L", R=" + std::to_wstring(r.Right) +
+           L", B=" + std::to_wstring(r.Bottom));
+  SetWindowLongPtrW(Handle(), GWL_EXSTYLE, WS_EX_TOPMOST | WS_EX_ACCEPTFILES | WS_EX_APPWINDOW);
+  MoveTo(Handle(), r, SWP_FRAMECHANGED | SWP_NOACTIVATE);
+  if (Core && Core->MdlMgr) {
+    TModelsUpdatingScope updating;
+    Core->MdlMgr->SetSInt32(L"Window.FullScreen", 1);
+  }
+  if (player_) player_->UpdateVideo();
+  LogWrite(L"-TfrMain.ResizeFullScreen");
+}
+
+void TfrMain::ResizeUser() {
+  if (!fullScreen_ || !Handle()) return;
+  LogWrite(L"+TfrMain.ResizeUser");
+  fullScreen_ = false;
+  SetHoverDown(5, false);
+  SetWindowLongPtrW(Handle(), GWL_EXSTYLE, WS_EX_ACCEPTFILES | WS_EX_APPWINDOW);
+  MoveTo(Handle(), windowedRect_, SWP_FRAMECHANGED | SWP_NOACTIVATE);
+  if (BrandBorder) BrandBorder->SetBorder(true);
+  if (Core && Core->MdlMgr) {
+    TModelsUpdatingScope updating;
+    Core->MdlMgr->SetSInt32(L"Window.FullScreen", 0);
+  }
+  if (player_) player_->UpdateVideo();
+  LogWrite(L"-TfrMain.ResizeUser");
+}
+
+TSizingState TfrMain::SizingState() const {
+  TSizingState s;
+  const TOptiInfo info = skin_ && skin_->Builder ? skin_->Builder->ORes.GetInfo() : TOptiInfo{};
+  s.PlayListVisible = PlayListVisible();
+  s.CompactAudio = MainSettings().stMinAudioList && audioSkinLoaded_;
+  s.CaptionVisible = KQCaption && KQCaption->Visible();
+  s.ControlVisible = pnControl && pnControl->Visible();
+  s.PlayListW = s.PlayListVisible ? pnPlayList->Width() : 0;
+  s.PlayListBottomH = pnPlayListBottom ? pnPlayListBottom->Height() : 0;
+  s.CaptionH = KQCaption ? KQCaption->Height() : 0;
+  s.ControlH = pnControl ? pnControl->Height() : 0;
+  s.SkinMinW = info.MinWidth;
+  s.SkinMinH = info.MinHeight;
+  s.DeltaH220 = Pref(L"Nastr.Size.DeltaH220", 220);
+  return s;
+}
+
+// A dragged edge: minimums first, then the picture's ratio while it plays.
+void TfrMain::OnSizing(int edge, RECT& rc) {
+  sizingByWidth_ = SizingByWidth(edge);
+  TRect r = ApplySizingMinimum(FromRect(rc), edge, SizingMinimum(SizingState()));
+  TCanResizeState c;
+  c.Sizing = SizingState();
+  TMonitorInfo m;
+  const bool haveMonitor = GetNearestMonitorM(m) != nullptr;
+  c.MonitorW = haveMonitor ? m.Bounds.Width() : 0;
+  c.MonitorH = haveMonitor ? m.Bounds.Height() : 0;
+  const int state = GetPlayerState();
+  TVideoFormat fmt{};
+  if (video_ && PictureShown()) video_->GetVideoImageInfo(fmt);
+  c.AspectLock = !fullScreen_ && MainSettings().stARVF && (MainSettings().stARVF_PList || !PlayListVisible()) &&
+                 (state == 1 || state == 3 || state == 4) && fmt.width > 0 && fmt.height > 0;
+  c.Aspect = fmt.height > 0 ? static_cast<double>(fmt.width) / fmt.height : 0;
+  c.ByWidth = sizingByWidth_;
+  if (pnVideo) {
+    c.PanelW = pnVideo->Width();
+    c.PanelH = pnVideo->Height();
+  }
+  c.PlayListW = c.Sizing.PlayListW;
+  c.PanelsH = CaptionHeightShown() + PanelHeightShown();
+  c.MinVideoWidthRule = c.Sizing.PlayListVisible && !c.Sizing.CompactAudio && PictureShown();
+  c.CapAtMonitor = haveMonitor && !MainSettings().stDisableCheckSize;
+  const TSize2 n = CanResize({r.Width(), r.Height()}, c);
+  const bool leftEdge = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
+  const bool topEdge = edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;
+  if (leftEdge)
+    r.Left = r.Right - n.W;
+  else
+    r.Right = r.Left + n.W;
+  if (topEdge)
+    r.Top = r.Bottom - n.H;
+  else
+    r.Bottom = r.Top + n.H;
+  rc = {r.Left, r.Top, r.Right, r.Bottom};
+}
+
+// One wheel step of picture zoom around the cursor.
+void TfrMain::MMashtab(int dir) {
+  const int state = GetPlayerState();
+  TVideoFormat fmt{};
+  if (video_) video_->GetVideoImageInfo(fmt);
+  if (!(state == 1 || state == 3 || state == 4) || fmt.width == 0 || fmt.height == 0 || !pnVideo) return;
+  int zx = 100, zy = 100;
+  GetZoom(zx, zy);
+  POINT cur{};
+  GetCursorPos(&cur);
+  const bool pointZoom = Pref(L"Mouse.WheelChange.AllowPointZoom", 0) != 0 && cur.x > 0;
+  if (pointZoom) ::ScreenToClient(pnVideo->Handle(), &cur);
+  const TWheelZoom z = WheelZoomStep(zx, dir, Pref(L"Mouse.WheelChange.DeltaZoom", 10),
+                                     Pref(L"Mouse.WheelChange.MaxZoom", 200), Pref(L"Mouse.WheelChange.MinZoom", 50),
+                                     pointZoom, cur.x, cur.y, pnVideo->Width(), pnVideo->Height());
+  SetZoom(z.Zoom, z.Zoom);
+  State.LastZoom = z.Zoom;
+  OSDInfo(Text(L"Misc.Zoom") + L": " + std::to_wstring(z.Zoom) + L"%", 0, true);
+}
+
+}  // namespace kq

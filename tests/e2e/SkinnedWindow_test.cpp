@@ -1,0 +1,254 @@
+// The skinned main window around the picture: full screen and back, the
+// clip's picture inside the video panel, the on-screen display over it and
+// gone after its time, a cover beside an audio file, and a skin switched by
+// command while a clip plays on.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "commands/CommandMessages_win.h"
+#include "e2e/PlayerSession.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
+constexpr COLORREF kClip = RGB(0x33, 0x66, 0xCC), kCover = RGB(0xD0, 0x60, 0x20);
+
+bool Near(COLORREF a, COLORREF b, int tol = 24) {
+  return std::abs(GetRValue(a) - GetRValue(b)) <= tol && std::abs(GetGValue(a) - GetGValue(b)) <= tol &&
+         std::abs(GetBValue(a) - GetBValue(b)) <= tol;
+}
+
+// The screen's pixels inside a rectangle.
+std::vector<COLORREF> ScreenPixels(const RECT& r) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  std::vector<COLORREF> out;
+  if (w <= 0 || h <= 0) return out;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  const auto* p = static_cast<const DWORD*>(bits);
+  for (int i = 0; i < w * h; ++i) out.push_back(RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF));
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return out;
+}
+
+int Count(const std::vector<COLORREF>& px, COLORREF c, int tol = 24) {
+  int n = 0;
+  for (COLORREF p : px) n += Near(p, c, tol) ? 1 : 0;
+  return n;
+}
+
+HWND FindOsd(HWND main) {
+  HWND found = nullptr;
+  EnumChildWindows(
+      main,
+      [](HWND h, LPARAM data) {
+        wchar_t cls[32] = {};
+        GetClassNameW(h, cls, 32);
+        if (std::wstring(cls) != L"KQOsd") return TRUE;
+        *reinterpret_cast<HWND*>(data) = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+// The log's lines holding any of the words, for failure messages.
+std::wstring LogAbout(const std::wstring& log, std::initializer_list<const wchar_t*> words) {
+  std::wstring out;
+  size_t start = 0;
+  while (start < log.size()) {
+    size_t end = log.find(L'\n', start);
+    if (end == std::wstring::npos) end = log.size();
+    const std::wstring line = log.substr(start, end - start);
+    for (const wchar_t* w : words)
+      if (line.find(w) != std::wstring::npos) {
+        out += line + L"\n";
+        break;
+      }
+    start = end + 1;
+  }
+  return out;
+}
+
+class SkinnedWindow : public ::testing::Test {
+ protected:
+  void Make(void (*choose)(CXMLPrefs&)) {
+    EnableTestHooks();
+    session_ = std::make_unique<Session>(choose);
+  }
+  void Start(void (*choose)(CXMLPrefs&), const std::wstring& playlist) {
+    Make(choose);
+    Launch(playlist);
+  }
+  void Launch(const std::wstring& playlist) {
+    session_->WritePlayList(playlist);
+    main_ = session_->Start();
+    ASSERT_NE(main_, nullptr);
+    ASSERT_TRUE(session_->WaitForLog(L"=== Application is responsible"));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }));
+    ASSERT_TRUE(BringToFront(main_));
+  }
+  void TearDown() override {
+    if (session_ && main_) {
+      EXPECT_TRUE(session_->Exit());
+    }
+  }
+  ControlInfo Find(const std::wstring& name) {
+    const FormState s = DescribeForm(main_);
+    const ControlInfo* c = s.Find(name);
+    return c ? *c : ControlInfo{};
+  }
+  RECT VideoRect() { return WindowRect(Find(L"pnVideo").Handle); }
+  void PlayFirst() {
+    session_->Post(100);
+    ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile")) << "the entry did not open";
+  }
+  int SeekerPos() { return Find(L"skin.seeker").Number(L"pos"); }
+
+  std::unique_ptr<Session> session_;
+  HWND main_ = nullptr;
+};
+
+void Quiet(CXMLPrefs& p) {
+  p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+  p.WriteBool(L"FrontEnd.Mute", true);
+  p.WriteString(L"OSD.WithVideo", L"0");  // the own window, not the renderer
+  p.WriteString(L"OSD.Info.Duration", L"2");
+}
+
+TEST_F(SkinnedWindow, FullScreenCoversTheMonitorAndBackRestoresTheWindow) {
+  Start(&Quiet, L"");
+  const RECT before = WindowRect(main_);
+  session_->Post(204);
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  ASSERT_TRUE(WaitUntil([&] {
+    const RECT r = WindowRect(main_);
+    return r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
+  })) << WindowRect(main_).right << "x" << WindowRect(main_).bottom;
+  EXPECT_TRUE(session_->WaitForLog(L"-TfrMain.ResizeFullScreen"));
+  // The command's fallback button, out of sight, records the state.
+  EXPECT_TRUE(Find(L"HoverButton5").Has(L"down")) << Narrow(Find(L"HoverButton5").Line);
+  EXPECT_EQ(Find(L"HoverButton5").Number(L"command"), 204);
+  EXPECT_EQ(Find(L"HoverButton5").Bounds.left, 3000);
+  session_->Post(204);
+  EXPECT_TRUE(WaitUntil([&] {
+    const RECT now = WindowRect(main_);
+    return EqualRect(&before, &now) != FALSE;
+  }))
+      << WindowRect(main_).left << "," << WindowRect(main_).top << " " << WindowRect(main_).right << ","
+      << WindowRect(main_).bottom << " want " << before.left << "," << before.top << " " << before.right << ","
+      << before.bottom;
+  EXPECT_FALSE(Find(L"HoverButton5").Has(L"down"));
+  int buttons = 0;
+  for (const ControlInfo& c : DescribeForm(main_).Controls) buttons += c.Name.rfind(L"HoverButton", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(buttons, 36);
+}
+
+TEST_F(SkinnedWindow, ClipPictureInTheVideoPanelAndTheDisplayOverItForItsTime) {
+  Start(&Quiet, kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n");
+  PlayFirst();
+  // The picture fills the middle of the panel.
+  ASSERT_TRUE(WaitUntil([&] {
+    const RECT v = VideoRect();
+    const RECT mid{(v.left + v.right) / 2 - 20, (v.top + v.bottom) / 2 - 20, (v.left + v.right) / 2 + 20,
+                   (v.top + v.bottom) / 2 + 20};
+    return Count(ScreenPixels(mid), kClip) == 1600;
+  }, 15000)) << "no clip picture in the panel";
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-video-panel.png"));
+
+  // Zoom to 100 %: the window says so over the picture.
+  PostMessageW(main_, WM_KQTESTCOMMAND, 307, 0);
+  HWND osd = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    osd = FindOsd(main_);
+    return osd && IsWindowVisible(osd);
+  }, 10000)) << "no display\n" << Narrow(LogAbout(session_->Log(), {L"Resize", L"OSD", L"Zoom", L"Cmd", L"CheckForAV", L"SkinName", L"SwitchVisual", L"Video", L"307"}));
+  EXPECT_TRUE(WindowText(osd).find(L"100%") != std::wstring::npos) << Narrow(WindowText(osd));
+  const RECT o = WindowRect(osd);
+  RECT over = VideoRect();
+  over.top -= 2;  // the top row of messages sits 2 pixels up
+  EXPECT_TRUE(Inside(o, over)) << o.left << "," << o.top << " " << o.right << "," << o.bottom;
+  // The text is white with a dark outline over the blue picture.
+  EXPECT_TRUE(WaitUntil([&] { return Count(ScreenPixels(o), RGB(255, 255, 255), 10) > 40; }))
+      << Count(ScreenPixels(o), RGB(255, 255, 255), 10);
+  EXPECT_GT(Count(ScreenPixels(o), RGB(0x0C, 0x0D, 0x10), 12), 40);
+  EXPECT_GT(Count(ScreenPixels(o), kClip), 20) << "the picture shows between the letters";
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-osd.png"));
+  // Two seconds later it has gone and the picture is whole again.
+  const DWORD shown = GetTickCount();
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(osd); }, 8000));
+  EXPECT_GE(GetTickCount() - shown, 1000u);
+  EXPECT_TRUE(WaitUntil([&] { return Count(ScreenPixels(o), RGB(255, 255, 255), 10) == 0; }));
+}
+
+void WithCover(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteString(L"Nastr.Skin.MinAudioList", L"0");
+}
+
+TEST_F(SkinnedWindow, AnAudioFileShowsTheCoverBesideIt) {
+  Make(&WithCover);
+  const std::wstring dir = session_->Folder().File(L"Music\\");
+  CreateDirectoryW(dir.c_str(), nullptr);
+  ASSERT_TRUE(CopyFileW((kMedia + L"tone.mp3").c_str(), (dir + L"tone.mp3").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW((kMedia + L"cover.jpg").c_str(), (dir + L"cover.jpg").c_str(), FALSE));
+  Launch(dir + L"tone.mp3\r\n>N Tone\r\n\r\n");
+  PlayFirst();
+  EXPECT_TRUE(session_->WaitForLog(L" CoverFileName = " + dir + L"Cover.jpg")) << "no cover found";
+  EXPECT_TRUE(WaitUntil([&] {
+    const RECT v = VideoRect();
+    const RECT mid{(v.left + v.right) / 2 - 20, (v.top + v.bottom) / 2 - 20, (v.left + v.right) / 2 + 20,
+                   (v.top + v.bottom) / 2 + 20};
+    return Count(ScreenPixels(mid), kCover) == 1600;
+  }, 10000)) << "the cover is not on the panel";
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-cover.png"));
+}
+
+TEST_F(SkinnedWindow, SkinSwitchedByCommandWhilePlaybackGoesOn) {
+  Start(&Quiet, kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n");
+  CreateDirectoryW(session_->Folder().File(L"Skins").c_str(), nullptr);
+  ASSERT_TRUE(CopyFileW((BuildFolder() + L"Skins\\Rurez Audio.kqs").c_str(),
+                        session_->Folder().File(L"Skins\\Rurez Audio.kqs").c_str(), FALSE));
+  PlayFirst();
+  ASSERT_TRUE(WaitUntil([&] { return SeekerPos() > 1000; }, 15000)) << SeekerPos();
+  const HWND formBefore = main_;
+  const std::wstring cmd = L"/SKIN=Rurez Audio.kqs";
+  COPYDATASTRUCT cds{0, static_cast<DWORD>((cmd.size() + 1) * sizeof(wchar_t)), const_cast<wchar_t*>(cmd.c_str())};
+  const int before = SeekerPos();
+  SendMessageW(main_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+  ASSERT_TRUE(session_->WaitForLog(L"SkinName: Rurez Audio.kqs"));
+  EXPECT_EQ(FindWindowW(L"CorvalynFront", nullptr), formBefore) << "the form was made anew";
+  // The new skin's seek bar follows the position, which keeps advancing.
+  ASSERT_TRUE(WaitUntil([&] { return SeekerPos() > before + 1500; }, 10000)) << SeekerPos() << " from " << before;
+  EXPECT_TRUE(session_->WaitForCaption(L"long-a.mkv - Corvalyn"));
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-skin-switched.png"));
+}
+
+}  // namespace
+}  // namespace kq::test
