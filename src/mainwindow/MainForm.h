@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "core/CoreNeighbours.h"
 #include "mainwindow/MainFormLogic.h"
 #include "mainwindow/MainFormState.h"
+#include "mainwindow/PanelRules.h"
+#include "mainwindow/PlaybackButtons.h"
+#include "mainwindow/WindowFit.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"
@@ -26,6 +30,7 @@ class THistoryFeed;
 class ISkinPlayer;
 class TMainSkinPlayer;
 struct TSkinParts;
+class TVideoPropsModel;
 class TPlayer;
 class TPlayList;
 class TRadioEventHost;
@@ -93,6 +98,61 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void SetMuteDown(bool down) { muteDown_ = down; }
   void ResizeFullScreen();
   void ResizeUser();
+
+  // Playback actions with their button, model and screen states (MainFormPlayback_win.cpp).
+  void SpeedPlay(bool forced, int32_t specificSpeed) override;
+  bool SpeedSwitchChangingVolume() override { return speedVolumeChanging_; }
+  void SetNormalSpeedVolume(int32_t volume) override { normalSpeedVolume_ = volume; }
+  void RefreshControlPanelButtons();
+  void RestoreState();
+  void EnableControls(bool value) override;
+  void EnableFallbackButton(int32_t command, bool enabled) override { buttonEnabled_[command] = enabled; }
+  void RefreshPlaylistButtons() override;
+  void SetStayOnTop(bool onTop);
+  void FrameStep();
+  void FrameBack();
+  void MouseVisibility(bool visible);
+  void UpdateMainGlobalPos(int64_t pos) override;
+  void SetApplicationTitle(const std::wstring& title) override;
+  void FileOSDInfo() override { FileOSDInfoText(L"", false); }
+  std::wstring FileOSDInfoText(const std::wstring& addStr, bool ignoreDisabledCheck);
+  // A fallback button's Down and Enabled states, by command.
+  bool CommandDown(int32_t command) const;
+  void SetCommandDown(int32_t command, bool down);
+  bool CommandEnabled(int32_t command) const;
+  // Screenshots (Screenshot_win.cpp): to a file or the clipboard, a thumbnail sheet.
+  void ScreenShot(bool toClipboard);
+  void SaveThumbnails();
+  // The screenshot's full name for a media name, or its folder only.
+  std::wstring ScreenshotTarget(const std::wstring& name, bool folderOnly, bool forceBmp = false);
+  // The picture model the controller applies and saves (MainFormPicture_win.cpp).
+  bool HasVideoModel() override;
+  void CreateVideoModel() override;
+  void ResetVideoModel() override;
+  void GetZoom(int32_t& x, int32_t& y) override;
+  void SetZoom(int32_t x, int32_t y) override;
+  void GetAspectRatio(int32_t& x, int32_t& y) override;
+  void SetAspectRatio(int32_t x, int32_t y) override;
+  int32_t LastZoomPercent() override { return State.LastZoom; }
+  void GetAngles(int32_t& x, int32_t& y, int32_t& z) override;
+  void StepZoom(int32_t dx, int32_t dy);
+  // The engine's host the picture model pushes its geometry through.
+  class IPlayerVideoHost* VideoHost = nullptr;
+  // Panels (MainFormPanels_win.cpp).
+  bool ControlPanelVisible() override { return pnControl && pnControl->Visible(); }
+  bool CaptionBarVisible() const { return KQCaption && KQCaption->Visible(); }
+  void HoverCPanelShow(bool enabled, bool capVis);
+  void CaptionVisibility();
+  void ToggleCPanel();
+  void TogglePanels(bool inheritVideoRect) override;
+  void Handle_ControlPanelsState_OnPlayerStart();
+  void Handle_ControlPanelsState_SwitchModes_Before();
+  void Handle_ControlPanelsState_SwitchModes_After();
+  void TimeLineRule();
+  // Layout services (MainFormFit_win.cpp).
+  void FitWindowToVideo();
+  void ApplyCmdLineWindowParams();
+  void PLAYLIST_SIZE();
 
   // Puts the named skin on the window (MainFormSkin_win.cpp); the built-in
   // one when the name is empty, "<KQRurez>", or its pack cannot be used.
@@ -204,6 +264,27 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool muteDown_ = false;
   bool fullScreen_ = false;
   RECT windowedRect_{};  // the window before full screen
+
+  // The playing window's state.
+  void ApplyPlayStates(TPlayAction action);
+  void ShowStayOnTopState(bool onTop);
+  std::wstring CaptionLine();
+  void TickStayOnTop(int32_t state);
+  struct TTickCounters {
+    int32_t ActiveTicks = 0, DebugOsdTicks = 0, TaskbarProgressTicks = 0, LastShownBuffering = -1, OnTopTicks = 0;
+    int32_t TrayToggleTicks = 0;
+    int32_t NetBufferPercent = -1;
+  } tick_;
+  std::map<int32_t, bool> buttonDown_, buttonEnabled_;
+  bool speedVolumeChanging_ = false, exitOnPause_ = false, onTop_ = false, cursorHidden_ = false;
+  int32_t normalSpeedVolume_ = 100;
+  std::unique_ptr<TVideoPropsModel> videoModel_;
+  int32_t angleX_ = 0, angleY_ = 0, angleZ_ = 0;
+  bool cpanelHoverShown_ = false, captionHoverShown_ = false, cpanelPinned_ = false;
+  TVideoShift videoShift_;
+  TPanelMemory panelMemory_;
+  TPlaylistSizeState plSize_;
+  bool cmdLineParamsApplied_ = false;
 };
 
 extern TfrMain* frMain;
