@@ -116,6 +116,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void SetApplicationTitle(const std::wstring& title) override;
   void FileOSDInfo() override { FileOSDInfoText(L"", false); }
   std::wstring FileOSDInfoText(const std::wstring& addStr, bool ignoreDisabledCheck);
+  // The player state, the cached position and the pressed buttons, for the test hooks.
+  std::wstring DescribeState() const override;
   // A fallback button's Down and Enabled states, by command.
   bool CommandDown(int32_t command) const;
   void SetCommandDown(int32_t command, bool down);

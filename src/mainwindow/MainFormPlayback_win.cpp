@@ -50,6 +50,15 @@ std::wstring CommandText(int32_t id) { return Format(LangStr(L"Command.%d"), id)
 
 }  // namespace
 
+std::wstring TfrMain::DescribeState() const {
+  std::wstring down;
+  for (const auto& [command, isDown] : buttonDown_)
+    if (isDown) down += (down.empty() ? L"" : L",") + std::to_wstring(command);
+  return L"playstate=" + std::to_wstring(const_cast<TfrMain*>(this)->GetPlayerState()) +
+         L" pos=" + std::to_wstring(State.FGlobalPos) + L" dur=" + std::to_wstring(State.FGlobalDur) +
+         L" down=" + (down.empty() ? L"-" : down) + L" cursor=" + (cursorHidden_ ? L"hidden" : L"shown");
+}
+
 bool TfrMain::CommandDown(int32_t command) const {
   const auto it = buttonDown_.find(command);
   return it != buttonDown_.end() && it->second;

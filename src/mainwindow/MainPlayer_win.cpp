@@ -121,9 +121,17 @@ class TMainPlayer::TListHost : public TPlayListHost {
     if (o_.player_) o_.player_->StopMedia();
   }
   void Stop() override { o_.form_.Stop(); }
+  // The window's play: the engine runs and the buttons and models follow.
   void StartPlayback() override {
-    if (o_.video_ && !LoadedFileName().empty()) o_.video_->PlayMedia();
+    if (!o_.video_ || LoadedFileName().empty()) return;
+    o_.form_.RefreshControlPanelButtons();
+    o_.form_.Handle_ControlPanelsState_OnPlayerStart();
   }
+  // A file the engine started by itself shows as playing too.
+  void AfterPlay() override {
+    if (!LoadedFileName().empty() && o_.form_.GetPlayerState() == 1) o_.form_.RefreshControlPanelButtons();
+  }
+  void RefreshPlaylistButtons() override { o_.form_.RefreshPlaylistButtons(); }
   void Pause() override { o_.form_.Pause(true); }
   void SeekTo(int64_t ms) override {
     if (o_.player_) o_.player_->SeekTo(ms);
