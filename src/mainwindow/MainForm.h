@@ -272,6 +272,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ShowStayOnTopState(bool onTop);
   std::wstring CaptionLine();
   void TickStayOnTop(int32_t state);
+  void TickSteps();
+  // What the ticks cost, for the test hooks' report.
+  int64_t tickCount_ = 0;
+  double tickTotalMs_ = 0, tickMaxMs_ = 0;
   struct TTickCounters {
     int32_t ActiveTicks = 0, DebugOsdTicks = 0, TaskbarProgressTicks = 0, LastShownBuffering = -1, OnTopTicks = 0;
     int32_t TrayToggleTicks = 0;

@@ -56,7 +56,10 @@ std::wstring TfrMain::DescribeState() const {
     if (isDown) down += (down.empty() ? L"" : L",") + std::to_wstring(command);
   return L"playstate=" + std::to_wstring(const_cast<TfrMain*>(this)->GetPlayerState()) +
          L" pos=" + std::to_wstring(State.FGlobalPos) + L" dur=" + std::to_wstring(State.FGlobalDur) +
-         L" down=" + (down.empty() ? L"-" : down) + L" cursor=" + (cursorHidden_ ? L"hidden" : L"shown");
+         L" down=" + (down.empty() ? L"-" : down) + L" cursor=" + (cursorHidden_ ? L"hidden" : L"shown") +
+         L" ticks=" + std::to_wstring(tickCount_) +
+         L" tickus=" + std::to_wstring(tickCount_ ? static_cast<int64_t>(1000.0 * tickTotalMs_ / tickCount_) : 0) +
+         L" tickmaxus=" + std::to_wstring(static_cast<int64_t>(1000.0 * tickMaxMs_));
 }
 
 bool TfrMain::CommandDown(int32_t command) const {
@@ -285,12 +288,12 @@ void TfrMain::FrameBack() {
 // The system keeps a show count per thread; the window changes it only when
 // its own wish changes, and never loops without bound.
 void TfrMain::MouseVisibility(bool visible) {
+  if (visible == !cursorHidden_) return;
   if (visible) {
     POINT p{};
     GetCursorPos(&p);
     State.MouseVisibility_CurPos = {p.x, p.y};
   }
-  if (visible == !cursorHidden_) return;
   BalanceCursor(visible, [](bool show) { return static_cast<int32_t>(ShowCursor(show ? TRUE : FALSE)); });
   cursorHidden_ = !visible;
 }

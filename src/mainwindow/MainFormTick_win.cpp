@@ -30,6 +30,18 @@ bool Playing(int32_t state) { return state != 0 && state != 5; }
 
 void TfrMain::TimerTimer() {
   if (AppClosing) return;
+  LARGE_INTEGER f{}, a{}, b{};
+  QueryPerformanceFrequency(&f);
+  QueryPerformanceCounter(&a);
+  TickSteps();
+  QueryPerformanceCounter(&b);
+  const double ms = 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart);
+  ++tickCount_;
+  tickTotalMs_ += ms;
+  if (ms > tickMaxMs_) tickMaxMs_ = ms;
+}
+
+void TfrMain::TickSteps() {
   const TSettingsCache& st = MainSettings();
   TTickCounters& t = tick_;
   const bool active = GetForegroundWindow() == Handle();
@@ -62,17 +74,20 @@ void TfrMain::TimerTimer() {
   }
 
   if (State.MouseTimeOut >= -300) --State.MouseTimeOut;
-  // Until the mouse logic of its own lands, a moved cursor reloads the time-out here.
-  POINT cursor{};
-  if (GetCursorPos(&cursor) && (cursor.x != State.tekMousePos.X || cursor.y != State.tekMousePos.Y)) {
-    State.tekMousePos = {cursor.x, cursor.y};
-    State.MouseTimeOut = st.stTimeOut * 5;
-  }
   TCursorState cs;
   cs.hideBlocked = State.MouseAction != TMouseAction::maNone;
   cs.fullScreenLayout = IsFullScreen();
   cs.playListVisible = PlayListVisible();
   cs.windowActive = active;
+  // Until the mouse logic of its own lands, a moved cursor reloads the
+  // time-out here; only where the cursor may hide, as asking for the
+  // cursor goes to the display server.
+  POINT cursor{};
+  if (cs.fullScreenLayout && !cs.playListVisible && active && GetCursorPos(&cursor) &&
+      (cursor.x != State.tekMousePos.X || cursor.y != State.tekMousePos.Y)) {
+    State.tekMousePos = {cursor.x, cursor.y};
+    State.MouseTimeOut = st.stTimeOut * 5;
+  }
   cs.showMouseFSp = st.stShowMouseFSp;
   cs.controlPanelVisible = ControlPanelVisible();
   cs.captionVisible = CaptionBarVisible();
