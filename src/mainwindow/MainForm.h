@@ -113,6 +113,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void FrameBack();
   void MouseVisibility(bool visible);
   void UpdateMainGlobalPos(int64_t pos) override;
+  // After a seek the tick reads the engine at once, paused or not.
+  void StartPosDurInfoTimer() override { tick_.LastState = -1; }
   void SetApplicationTitle(const std::wstring& title) override;
   void FileOSDInfo() override { FileOSDInfoText(L"", false); }
   std::wstring FileOSDInfoText(const std::wstring& addStr, bool ignoreDisabledCheck);
@@ -280,6 +282,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
     int32_t ActiveTicks = 0, DebugOsdTicks = 0, TaskbarProgressTicks = 0, LastShownBuffering = -1, OnTopTicks = 0;
     int32_t TrayToggleTicks = 0;
     int32_t NetBufferPercent = -1;
+    int32_t LastState = -1, PausedTicks = 0;  // a pause is asked about once a second
   } tick_;
   std::map<int32_t, bool> buttonDown_, buttonEnabled_;
   bool speedVolumeChanging_ = false, exitOnPause_ = false, onTop_ = false, cursorHidden_ = false;

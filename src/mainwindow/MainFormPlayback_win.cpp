@@ -81,6 +81,7 @@ bool TfrMain::CommandEnabled(int32_t command) const {
 }
 
 void TfrMain::ApplyPlayStates(TPlayAction action) {
+  tick_.LastState = -1;
   const TPlayActionStates& s = StatesAfter(action);
   for (const TDownChange& b : s.buttons) SetCommandDown(b.command, b.down);
   for (const TModelChange& m : s.models) SetModel(m);
@@ -117,6 +118,7 @@ void TfrMain::Play(int bookmark, bool doPlaying) {
 }
 
 void TfrMain::RefreshControlPanelButtons() {
+  tick_.LastState = -1;
   if (LoadedFileName().empty()) {
     ApplyPlayStates(TPlayAction::PlayNothing);
     if (MainSettings().stAdvSpeedVolume && player_) normalSpeedVolume_ = player_->CurVolume();

@@ -53,7 +53,10 @@ void TfrMain::TickSteps() {
 
   const bool loaded = !LoadedFileName().empty();
   TPlayEntry* entry = loaded && list_ ? list_->GetPlayingEntry() : nullptr;
-  if (entry && player_ && video_) {
+  // A pause holds the position: the engine is asked once a second, and at
+  // once after any playback action or seek.
+  const bool quiet = t.LastState == 3 && !TickEvery(t.PausedTicks, 4);
+  if (entry && player_ && video_ && !quiet) {
     if (entry->IsURL && TickEvery(State.Tmr_Tryes, 10)) {
       std::wstring title, artist;
       video_->PossibleNewTitleArtist(title, artist);
@@ -97,7 +100,8 @@ void TfrMain::TickSteps() {
   cs.mouseTimeOut = State.MouseTimeOut;
   MouseVisibility(CursorVisibleFor(cs));
 
-  const int32_t state = GetPlayerState();
+  const int32_t state = quiet && loaded ? 3 : GetPlayerState();
+  t.LastState = state;
   if (Playing(state)) {
     if (State.FGlobalPos > State.FGlobalDur) State.FGlobalPos = State.FGlobalDur;
   }
