@@ -66,6 +66,8 @@ class TCoreExecutor {
 
   TAppActions& Actions() { return *actions_; }
   IMainWindowTarget& MainWindow() { return *executor_->t.main; }
+  // What commands keep between calls (the A-B points the window's tick follows).
+  TCommandExecutor& Executor() { return *executor_; }
   // The real player and main window once they exist; null gives back the
   // logging stand-ins.
   void SetPlayerTarget(IPlayerTarget* player);

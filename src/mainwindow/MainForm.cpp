@@ -26,6 +26,7 @@
 #include "playback/DirectShowHelper.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
+#include "playback/VideoPropsModel.h"
 #include "playlist/HistoryStore.h"
 #include "playlist/PlayEntry.h"
 #include "playlist/PlayList.h"
@@ -423,28 +424,9 @@ void TfrMain::AttachPlayer(TPlayer* player, CKQPlayerVideo* video, TPlayList* li
   CreatePlayGrid();
 }
 
-// An empty text rebuilds the caption: the playing entry's title, else idle.
-void TfrMain::SetCaption(const std::wstring& s) {
-  std::wstring caption = s;
-  if (caption.empty()) {
-    caption = kIdleCaption;
-    if (list_ && !LoadedFileName().empty()) {
-      // A stream's entry is named by what it plays now.
-      const TPlayEntry* e = list_->GetPlayingEntry();
-      const std::wstring title = e && e->IsURL && !e->Title.empty() ? e->Title : list_->GetPlayingTitle();
-      if (!title.empty()) caption = title + L" - " + kIdleCaption;
-    }
-  }
-  SetWindowTextW(Handle(), caption.c_str());
-  // The caption follows every start and stop: so does the playing mark.
-  RepaintGrid();
-}
-
 void TfrMain::EnableInterfaceTimer() {
   if (TTimer* tick = FindTimer(L"Timer")) tick->SetEnabled(true);
 }
-
-int64_t TfrMain::GlobalPos() { return video_ && !LoadedFileName().empty() ? video_->GetPlayingPos() : 0; }
 
 int32_t TfrMain::GetPlayerState() {
   return PlayerStateFor(LoadedFileName(), [this] { return video_ ? video_->GetPlayerState() : 0; });
@@ -460,37 +442,6 @@ void TfrMain::SeedHistoryItem(const std::wstring& file, const std::wstring& hash
   if (history_) history_->MediaIdKnown(file, hash, !audioOnly);
 }
 
-// A loaded file that is paused or stopped plays on; otherwise the playlist
-// starts its entry.
-void TfrMain::Play(int bookmark, bool doPlaying) {
-  if (!list_ || list_->Playfile_is_Busy || PlayFileBusy) return;
-  if (!LoadedFileName().empty()) {
-    if (video_ && doPlaying && GetPlayerState() != 1) video_->PlayMedia();
-    return;
-  }
-  if (list_->Count() == 0) {
-    LogWrite(L"  (skipped: no open dialog)");
-    return;
-  }
-  if (list_->GetPlayPos() < 0) list_->SetPlayPos(0);
-  list_->PlayEntry(list_->GetPlayPos(), bookmark, doPlaying);
-}
-
-void TfrMain::Pause(bool) {
-  const int32_t state = GetPlayerState();
-  if (state == 0 || state == 3 || !video_) return;
-  video_->PauseMedia();
-  LogWrite(L"TfrMain.Pause");
-}
-
-void TfrMain::Stop() {
-  LogWrite(L"+TfrMain.Stop");
-  if (player_) player_->StopMedia();
-  if (list_ && Core && Core->Prefs) Core->Prefs->Write(L"Last.PlayListIdx", list_->GetPlayPos(), false);
-  SetCaption(L"");
-  LogWrite(L"-TfrMain.Stop");
-}
-
 void TfrMain::SoundMute() {
   muteDown_ = !muteDown_;
   if (Core && Core->Prefs) Core->Prefs->WriteBool(L"FrontEnd.Mute", muteDown_);
@@ -499,11 +450,6 @@ void TfrMain::SoundMute() {
 
 void TfrMain::StopCoreTimer() {
   if (coreTimer_) coreTimer_->SetEnabled(false);
-}
-
-// The interface tick; for now the controller's work after an open.
-void TfrMain::TimerTimer() {
-  if (player_) player_->OnOpenTick();
 }
 
 void TfrMain::TmrCPU_Timer() {}

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "mainwindow/MainFormLogic.h"
 #include "mainwindow/MainFormState.h"
 #include "mainwindow/WindowGeometry.h"
+
+#include "mainwindow/PanelRules.h"
+#include "mainwindow/PlaybackButtons.h"
+#include "mainwindow/WindowFit.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"
@@ -32,6 +37,7 @@ class THistoryFeed;
 class ISkinPlayer;
 class TMainSkinPlayer;
 struct TSkinParts;
+class TVideoPropsModel;
 class TPlayer;
 class TPlayList;
 class TRadioEventHost;
@@ -128,6 +134,65 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   COSDPanel* OSDPanel() const { return osdPanel_.get(); }
   // Row `row` of a colour map of the skin; false without it.
   bool SkinColor(const wchar_t* ref, int row, COLORREF& out) const;
+
+  // Playback actions with their button, model and screen states (MainFormPlayback_win.cpp).
+  void SpeedPlay(bool forced, int32_t specificSpeed) override;
+  bool SpeedSwitchChangingVolume() override { return speedVolumeChanging_; }
+  void SetNormalSpeedVolume(int32_t volume) override { normalSpeedVolume_ = volume; }
+  void RefreshControlPanelButtons();
+  void RestoreState();
+  void EnableControls(bool value) override;
+  void EnableFallbackButton(int32_t command, bool enabled) override { buttonEnabled_[command] = enabled; }
+  void RefreshPlaylistButtons() override;
+  void SetStayOnTop(bool onTop);
+  void FrameStep();
+  void FrameBack();
+  void MouseVisibility(bool visible);
+  void UpdateMainGlobalPos(int64_t pos) override;
+  // After a seek the tick reads the engine at once, paused or not.
+  void StartPosDurInfoTimer() override { tick_.LastState = -1; }
+  void SetApplicationTitle(const std::wstring& title) override;
+  void FileOSDInfo() override { FileOSDInfoText(L"", false); }
+  std::wstring FileOSDInfoText(const std::wstring& addStr, bool ignoreDisabledCheck);
+  // The player state, the cached position and the pressed buttons, for the test hooks.
+  std::wstring DescribeState() const override;
+  // A fallback button's Down and Enabled states, by command.
+  bool CommandDown(int32_t command) const;
+  void SetCommandDown(int32_t command, bool down);
+  bool CommandEnabled(int32_t command) const;
+  // Screenshots (Screenshot_win.cpp): to a file or the clipboard, a thumbnail sheet.
+  void ScreenShot(bool toClipboard);
+  void SaveThumbnails();
+  // The screenshot's full name for a media name, or its folder only.
+  std::wstring ScreenshotTarget(const std::wstring& name, bool folderOnly, bool forceBmp = false);
+  // The picture model the controller applies and saves (MainFormPicture_win.cpp).
+  bool HasVideoModel() override;
+  void CreateVideoModel() override;
+  void ResetVideoModel() override;
+  void GetZoom(int32_t& x, int32_t& y) override;
+  void SetZoom(int32_t x, int32_t y) override;
+  void GetAspectRatio(int32_t& x, int32_t& y) override;
+  void SetAspectRatio(int32_t x, int32_t y) override;
+  int32_t LastZoomPercent() override { return State.LastZoom; }
+  void GetAngles(int32_t& x, int32_t& y, int32_t& z) override;
+  void StepZoom(int32_t dx, int32_t dy);
+  // The engine's host the picture model pushes its geometry through.
+  class IPlayerVideoHost* VideoHost = nullptr;
+  // Panels (MainFormPanels_win.cpp).
+  bool ControlPanelVisible() override { return pnControl && pnControl->Visible(); }
+  bool CaptionBarVisible() const { return KQCaption && KQCaption->Visible(); }
+  void HoverCPanelShow(bool enabled, bool capVis);
+  void CaptionVisibility();
+  void ToggleCPanel();
+  void TogglePanels(bool inheritVideoRect) override;
+  void Handle_ControlPanelsState_OnPlayerStart();
+  void Handle_ControlPanelsState_SwitchModes_Before();
+  void Handle_ControlPanelsState_SwitchModes_After();
+  void TimeLineRule();
+  // Layout services (MainFormFit_win.cpp).
+  void FitWindowToVideo();
+  void ApplyCmdLineWindowParams();
+  void PLAYLIST_SIZE();
 
   // Puts the named skin on the window (MainFormSkin_win.cpp); the built-in
   // one when the name is empty, "<KQRurez>", or its pack cannot be used.
@@ -275,6 +340,32 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   int curVisualMode_ = 0;
   int playlistWidthBeforeAudio_ = 0;
   bool coverShown_ = false;
+
+  // The playing window's state.
+  void ApplyPlayStates(TPlayAction action);
+  void ShowStayOnTopState(bool onTop);
+  std::wstring CaptionLine();
+  void TickStayOnTop(int32_t state);
+  void TickSteps();
+  // What the ticks cost, for the test hooks' report.
+  int64_t tickCount_ = 0;
+  double tickTotalMs_ = 0, tickMaxMs_ = 0;
+  struct TTickCounters {
+    int32_t ActiveTicks = 0, DebugOsdTicks = 0, TaskbarProgressTicks = 0, LastShownBuffering = -1, OnTopTicks = 0;
+    int32_t TrayToggleTicks = 0;
+    int32_t NetBufferPercent = -1;
+    int32_t LastState = -1, PausedTicks = 0;  // a pause is asked about once a second
+  } tick_;
+  std::map<int32_t, bool> buttonDown_, buttonEnabled_;
+  bool speedVolumeChanging_ = false, exitOnPause_ = false, onTop_ = false, cursorHidden_ = false;
+  int32_t normalSpeedVolume_ = 100;
+  std::unique_ptr<TVideoPropsModel> videoModel_;
+  int32_t angleX_ = 0, angleY_ = 0, angleZ_ = 0;
+  bool cpanelHoverShown_ = false, captionHoverShown_ = false, cpanelPinned_ = false;
+  TVideoShift videoShift_;
+  TPanelMemory panelMemory_;
+  TPlaylistSizeState plSize_;
+  bool cmdLineParamsApplied_ = false;
 };
 
 extern TfrMain* frMain;

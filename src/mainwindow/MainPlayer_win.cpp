@@ -83,10 +83,18 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   bool PlayingEntryFlags(bool& hasVideo, bool& hasAudio) override {
     const TPlayEntry* entry = Core && Core->PlayList ? Core->PlayList->GetPlayingEntry() : nullptr;
     if (!entry) return false;
-    hasVideo = entry->HasVideo;
-    hasAudio = entry->HasAudio;
+    // The open media's streams as the renderer connected them.
+    hasVideo = o_.video_ ? o_.video_->HasVideo() : entry->HasVideo;
+    hasAudio = o_.video_ ? o_.video_->HasAudio() : entry->HasAudio;
     return true;
   }
+  void OsdInfo(const std::wstring& text, int32_t additionalSeconds, bool overVideoOnly, bool) override {
+    o_.form_.OSDInfo(text, additionalSeconds, overVideoOnly);
+  }
+  std::wstring ScreenshotTarget(const std::wstring& fileName, bool folderOnly) override {
+    return o_.form_.ScreenshotTarget(fileName, folderOnly);
+  }
+  void SetLastZoomPercent(int32_t zoom) override { o_.form_.State.LastZoom = zoom; }
 
  private:
   TMainPlayer& o_;
@@ -113,9 +121,17 @@ class TMainPlayer::TListHost : public TPlayListHost {
     if (o_.player_) o_.player_->StopMedia();
   }
   void Stop() override { o_.form_.Stop(); }
+  // The window's play: the engine runs and the buttons and models follow.
   void StartPlayback() override {
-    if (o_.video_ && !LoadedFileName().empty()) o_.video_->PlayMedia();
+    if (!o_.video_ || LoadedFileName().empty()) return;
+    o_.form_.RefreshControlPanelButtons();
+    o_.form_.Handle_ControlPanelsState_OnPlayerStart();
   }
+  // A file the engine started by itself shows as playing too.
+  void AfterPlay() override {
+    if (!LoadedFileName().empty() && o_.form_.GetPlayerState() == 1) o_.form_.RefreshControlPanelButtons();
+  }
+  void RefreshPlaylistButtons() override { o_.form_.RefreshPlaylistButtons(); }
   void Pause() override { o_.form_.Pause(true); }
   void SeekTo(int64_t ms) override {
     if (o_.player_) o_.player_->SeekTo(ms);
@@ -264,6 +280,14 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
   void AdjustBCS(int brightness, int contrast, int saturation) override {
     DshAdjustBCS(brightness, contrast, saturation);
   }
+  void SaveScreenshotsPack(const std::wstring& name) override {
+    if (Loaded()) o_.video_->SaveScreenshotsPack(name);
+  }
+  std::wstring DetermineScreenshotDir(const std::wstring& fileName) override {
+    return o_.form_.ScreenshotTarget(fileName, true);
+  }
+  void SetAspectRatio(int x, int y) override { o_.form_.SetAspectRatio(x, y); }
+  void StepZoomWithOSD(int dx, int dy) override { o_.form_.StepZoom(dx, dy); }
   void SetBCS(int brightness, int contrast, int saturation) override {
     DshSetBCS(brightness, contrast, saturation);
   }
@@ -289,6 +313,26 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
     if (slot == kSlotMute) return f_.SetMuteDown(down);
     TCoreMainWindowTarget::SetButtonDown(slot, down);
   }
+  bool IsButtonEnabled(int slot) override {
+    static constexpr int kCommands[] = {150, 104, 301, 201, 67};
+    for (int c : kCommands)
+      if (ButtonSlotOfCommand(c) == slot) return f_.CommandEnabled(c);
+    return TCoreMainWindowTarget::IsButtonEnabled(slot);
+  }
+  void OSD(const std::wstring& text) override { f_.OSDInfo(text, 0, false); }
+  void SpeedPlay(bool forced, int rate) override { f_.SpeedPlay(forced, rate); }
+  void FrameStep() override { f_.FrameStep(); }
+  void FrameBack() override { f_.FrameBack(); }
+  void ScreenShot(bool toClipboard) override { f_.ScreenShot(toClipboard); }
+  void SaveThumbnails() override { f_.SaveThumbnails(); }
+  void SetStayOnTop(bool on) override { f_.SetStayOnTop(on); }
+  void ToggleCPanel() override { f_.ToggleCPanel(); }
+  bool IsCPanelVisible() override { return f_.ControlPanelVisible(); }
+  void FitWindowToVideo() override { f_.FitWindowToVideo(); }
+  std::wstring FileOSDInfo(const std::wstring& message) override { return f_.FileOSDInfoText(message, true); }
+  bool PictureModelExists() override { return f_.HasVideoModel(); }
+  void SetZoom(int x, int y) override { f_.SetZoom(x, y); }
+  void SetRatio(int x, int y) override { f_.SetAspectRatio(x, y); }
   void CancelMouseAction() override {}
   void ClsFlagSpeed() override {}
   void SetCaption(const std::wstring& text, bool) override { f_.SetCaption(text); }
@@ -301,7 +345,7 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   void PlaceTimeLine(bool) override {}
   void SoundMute() override { f_.SoundMute(); }
   void RefreshVolumeZone() override {}
-  void RefreshPlaylistButtons() override {}
+  void RefreshPlaylistButtons() override { f_.RefreshPlaylistButtons(); }
   bool IsPlaylistVisible() override { return f_.PlayListVisible(); }
   void ShowPlayList(bool show, bool useAlign) override { f_.ShowPlayList(show, useAlign); }
   bool IsSearchBarVisible() override { return f_.pnPlayListBottom2 && f_.pnPlayListBottom2->Visible(); }
@@ -318,10 +362,9 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   void ResizeCenter() override { f_.ResizeCenter(); }
   void CenterForm() override { f_.CenterForm(); }
   void ResizeScaled(int scale, bool showInfo) override { f_.ResizeScaled(scale, showInfo); }
-  void OSD(const std::wstring& text) override { f_.OSDInfo(text, 0, false); }
   void FocusKQ(bool) override { SetForegroundWindow(f_.Handle()); }
-  void Handle_ControlPanelsState_SwitchModes_Before() override {}
-  void Handle_ControlPanelsState_SwitchModes_After() override {}
+  void Handle_ControlPanelsState_SwitchModes_Before() override { f_.Handle_ControlPanelsState_SwitchModes_Before(); }
+  void Handle_ControlPanelsState_SwitchModes_After() override { f_.Handle_ControlPanelsState_SwitchModes_After(); }
   int WindowWidth() override {
     RECT r{};
     return GetWindowRect(f_.Handle(), &r) ? r.right - r.left : 0;
@@ -658,6 +701,7 @@ void TMainPlayer::Install() {
     video_ = CreatePlayerVideo(Core->Prefs.get(), engineHost_.get(), Core->GetPrefsDir(false, false));
     video_->SettingsSource = [](TPlayerVideoSettings& s) { CopyEngineSettings(MainSettings(), *Core->Prefs, s); };
     engine_ = std::make_unique<TPlayerVideoEngine>(*video_);
+    form_.VideoHost = engineHost_.get();
     AttachDirectShowHelper(video_.get(), engineHost_.get());
   };
   CoreHooks.playListHost = [this]() -> TPlayListHost* { return listHost_.get(); };

@@ -193,7 +193,8 @@ TEST(PlayGridInMain, JumpToFileDeletingThePlayingFileAndRenameWorkOnDisk) {
       << "the typed name did not narrow the list: " << Narrow(WindowText(FindChild(jump, L"Edit")));
   PressKey(VK_RETURN);
   ASSERT_TRUE(s.WaitForCaption(Name(2) + L" - Corvalyn")) << Narrow(Caption(main));
-  EXPECT_FALSE(IsWindowVisible(jump));
+  // The title comes with the open, before the jump window has closed.
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(jump); }));
 
   // F8 deletes the selected files from disk: the playing one is stopped first.
   ASSERT_TRUE(BringToFront(main));

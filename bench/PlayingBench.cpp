@@ -1,0 +1,111 @@
+// KQ.exe with one clip: the CPU it takes while paused, and what one call of
+// the window's 200 ms tick costs while the clip plays (the window's own
+// count of its ticks and their time, read through the test hooks).
+// Argument 1: the clip (a Windows path); argument 2: runs of the tick figure.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "commands/CommandIds.h"
+#include "support/PlayerWindows.h"
+#include "support/TestFolder.h"
+#include "support/TestProcess.h"
+#include "support/WindowDriver.h"
+#include "BenchClock.h"
+#include "BenchTable.h"
+#include "ProcessStats.h"
+
+namespace {
+
+using kq::test::TestProcess;
+
+struct TickReport {
+  int state = -1;
+  long long ticks = 0, tickUs = 0;
+};
+
+TickReport Read(HWND main) {
+  TickReport r;
+  for (const kq::test::ControlInfo& c : kq::test::DescribeForm(main).Controls) {
+    if (c.Line.find(L"playstate=") == std::wstring::npos) continue;
+    r.state = c.Number(L"playstate");
+    r.ticks = c.Number(L"ticks");
+    r.tickUs = c.Number(L"tickus");
+  }
+  return r;
+}
+
+template <class F>
+bool WaitFor(F done, double ms) {
+  const double t0 = NowMs();
+  while (!done()) {
+    if (NowMs() - t0 > ms) return false;
+    Sleep(50);
+  }
+  return true;
+}
+
+void Post(HWND main, int id) { PostMessageW(main, kq::WM_KQCOMMAND, id, 0); }
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) {
+    std::printf("usage: PlayingBench CLIP [runs]\n");
+    return 2;
+  }
+  const std::wstring clip = argv[1];
+  const int runs = argc > 2 ? std::max(1, _wtoi(argv[2])) : 3;
+  kq::test::EnableTestHooks();
+  kq::test::PortablePlayerFolder folder;
+  folder.AddOpenSsl();
+  {
+    TestProcess first(folder.Exe(), L"", folder.Path());
+    if (HWND main = kq::test::WaitForMainWindow(first)) Post(main, kq::KQC_APPLICATION_EXIT);
+    first.WaitForExit(30000);
+  }
+  // The clip (30 s) plays for longer than the figures take.
+  folder.WriteFile(L"KQ.kqp", kq::test::Utf16FileBytes(clip + L"\r\n\r\n"));
+  TestProcess kq(folder.Exe(), L"", folder.Path());
+  HWND main = kq::test::WaitForMainWindow(kq);
+  if (!main) {
+    std::printf("PlayingBench: no main window\n");
+    return 1;
+  }
+  Post(main, kq::KQC_PLAYBACK_PLAY);
+  if (!WaitFor([&] { return Read(main).state == 1; }, 30000)) {
+    std::printf("PlayingBench: the clip did not play\n");
+    return 1;
+  }
+  Sleep(1000);  // the open's own ticks are over
+  std::vector<double> perTick;
+  for (int i = 0; i < runs; ++i) {
+    const TickReport a = Read(main);
+    Sleep(5000);
+    const TickReport b = Read(main);
+    if (b.state == 1 && b.ticks > a.ticks)
+      perTick.push_back((double(b.tickUs) * double(b.ticks) - double(a.tickUs) * double(a.ticks)) /
+                        double(b.ticks - a.ticks) / 1000.0);
+  }
+  std::sort(perTick.begin(), perTick.end());
+  const double tickMs = perTick.empty() ? -1 : perTick[perTick.size() / 2];
+  std::printf("tick while playing: %.3f ms a call (median of %zu runs of 5 s)\n", tickMs, perTick.size());
+
+  Post(main, 101);  // pause
+  WaitFor([&] { return Read(main).state == 3; }, 10000);
+  Sleep(1000);
+  double cpu = -1;
+  if (HANDLE ph = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, kq.Id())) {
+    cpu = CpuPercent(ph, CpuWindowSeconds());
+    CloseHandle(ph);
+  }
+  std::printf("CPU paused: %.2f %% of a core\n", cpu);
+  Post(main, kq::KQC_APPLICATION_EXIT);
+  kq.WaitForExit(30000);
+  BenchRow("interface tick while playing", tickMs, 0, "ms", "below 1");
+  BenchRow("CPU paused, one clip loaded", cpu, 0, "%core", "below 1");
+  return 0;
+}

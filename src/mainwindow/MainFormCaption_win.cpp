@@ -1,0 +1,135 @@
+// The caption line of the caption bar and the border, the taskbar title,
+// and the playing file's information line on the on-screen display.
+#include <windows.h>
+
+#include "core/Core.h"
+#include "core/LanguageManager.h"
+#include "core/Log.h"
+#include "core/VersionInfo.h"
+#include "core/XMLPrefs.h"
+#include "mainwindow/CaptionText.h"
+#include "mainwindow/MainForm.h"
+#include "mainwindow/SettingsCache.h"
+#include "platform/FileSystem.h"
+#include "playback/DirectShowHelper.h"
+#include "core/CoreServices_win.h"
+#include "playback/InfoTemplate.h"
+#include "playback/Player.h"
+#include "playback/PlayerVideo.h"
+#include "playlist/PlayEntry.h"
+#include "playlist/PlayList.h"
+#include "skin/SkinControls_win.h"
+
+namespace kq {
+
+namespace {
+
+std::wstring Lang(const std::wstring& key) { return LangStr(key); }
+
+}  // namespace
+
+std::wstring TfrMain::CaptionLine() {
+  const TSettingsCache& st = MainSettings();
+  TCaptionLine in;
+  in.fileLoaded = !LoadedFileName().empty();
+  in.count = list_ ? list_->Count() : 0;
+  in.pos = list_ ? list_->GetPlayPos() : -1;
+  TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr;
+  TCaptionName n;
+  n.loadedName = LoadedFileName();
+  if (e) {
+    n.hasEntry = true;
+    n.entryPath = e->PathFileName;
+    n.entryFileName = e->FileName;
+    n.entryTitle = e->Title;
+    n.isDvd = e->IsDVD;
+    n.isUrl = e->IsURL;
+    n.isBluRay = e->IsBD;
+    n.bdDirName = e->BDDirName;
+    n.captionFromTags = st.stCaptionFromTags;
+    if (n.captionFromTags && list_) n.tagsText = list_->FormatTags(true, L"", L"", e);
+  }
+  in.name = CaptionNameFor(n, &State.Caption_from_Playfile);
+  if (list_ && list_->IsRepeat()) in.repeatText = L" [" + Lang(L"Caption.RepeatIsOn") + L"]";
+  in.dxvaDesc = in.fileLoaded && video_ ? video_->GetDXVADesc() : std::wstring();
+  if (Core && Core->VerInfo) in.versionText = Core->VerInfo->FormatInfo(L"{P} v{MAJ}.{MIN}{RI} {beta} {logging}");
+  if (e && e->BookmarksCount > 0 && DSH() && !DSH()->HasVideo && DSH()->HasAudio) {
+    in.bookmarkCounter = true;
+    in.bookmarkCount = e->BookmarksCount;
+    in.bookmarkIndex = e->GetBookmarkPlayingIndex(in.fileLoaded, State.FGlobalPos);
+  }
+  return CaptionLineFor(in);
+}
+
+// An empty text rebuilds the line; the window's own text is the taskbar title.
+void TfrMain::SetCaption(const std::wstring& s) {
+  if (AppClosing) return;
+  const bool loaded = !LoadedFileName().empty();
+  std::wstring line;
+  if (!loaded && !s.empty()) {
+    line = s;
+  } else {
+    line = CaptionLine();
+  }
+  if (KQCaption && KQCaption->Text() != line) KQCaption->SetText(line);
+  if (BrandBorder) BrandBorder->Caption = line;
+  std::wstring name;
+  if (loaded) {
+    TCaptionName n;
+    n.loadedName = LoadedFileName();
+    if (TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr) {
+      n.hasEntry = true;
+      n.entryPath = e->PathFileName;
+      n.entryFileName = e->FileName;
+      n.entryTitle = e->Title;
+      n.isUrl = e->IsURL;
+    }
+    name = CaptionNameFor(n);
+  }
+  const std::wstring title = !loaded && !s.empty() ? s : ApplicationTitleFor(name, loaded, L"");
+  SetWindowTextW(Handle(), title.c_str());
+  // The renderer's window, made at an open, stays behind the playlist.
+  if (PlayListVisible()) {
+    SetWindowPos(spPlayList->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(pnPlayList->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  RepaintGrid();
+}
+
+void TfrMain::SetApplicationTitle(const std::wstring& title) {
+  const bool loaded = !LoadedFileName().empty();
+  SetWindowTextW(Handle(), ApplicationTitleFor(title, loaded, L"").c_str());
+}
+
+std::wstring TfrMain::FileOSDInfoText(const std::wstring& addStr, bool ignoreDisabledCheck) {
+  if (!MainSettings().stOsdInfoStrEnabled && !ignoreDisabledCheck) {
+    LogWrite(L"TfrMain.FileOSDInfo: Exit");
+    return {};
+  }
+  LogWrite(L"TfrMain.FileOSDInfo");
+  TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr;
+  if (!e) {
+    LogWrite(L"TfrMain.FileOSDInfo: Exit (entry is nil)");
+    return {};
+  }
+  if (e->IsURL) {
+    LogWrite(L"TfrMain.FileOSDInfo: Exit (entry is URL)");
+    return {};
+  }
+  TInfoLiveState live;
+  live.PlayingEntry = e;
+  live.EntryCount = list_->Count();
+  live.PlayingIndex = list_->GetPlayPos();
+  live.FileLoaded = !LoadedFileName().empty();
+  live.Duration = State.FGlobalDur;
+  live.Position = State.FGlobalPos;
+  const std::wstring tmpl = Core && Core->Prefs ? Core->Prefs->ReadString(L"OSD.InfoStr") : std::wstring();
+  const std::wstring text = ExpandInfoTemplate(tmpl, list_->GetEntryByIndex(list_->GetPlayPos()), false, false, live);
+  if (!text.empty()) {
+    LogWrite(L"Show Info");
+    OSDInfo(addStr.empty() ? text : text + L"\r\n\r\n" + addStr, 0, MainSettings().stRendererType == 2);
+  }
+  return text;
+}
+
+}  // namespace kq

@@ -1,0 +1,168 @@
+// The control panel and the caption bar: shown by hovering, by the user's
+// toggle and by the rules applied at a file's start and around a switch of
+// layout; the video keeps its size and moves clear of the taskbar.
+#include <windows.h>
+
+#include "core/Core.h"
+#include "core/Log.h"
+#include "core/XMLPrefs.h"
+#include "mainwindow/MainForm.h"
+#include "mainwindow/SettingsCache.h"
+#include "playback/Player.h"
+
+namespace kq {
+
+namespace {
+
+std::wstring TrueFalse(bool b) { return b ? L"True" : L"False"; }
+
+TMainRect ScreenRect(HWND h) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+}  // namespace
+
+void TfrMain::TimeLineRule() {
+  const TSettingsCache& st = MainSettings();
+  if (!pnTL || !st.stMinTL) return;
+  const bool show =
+      TimeLineVisibleFor(st.stMinTL, IsFullScreen(), st.stMinTLWindow, ControlPanelVisible(), st.MinTLAllowed,
+                         GetPlayerState());
+  if (show != pnTL->Visible()) show ? pnTL->Show() : pnTL->Hide();
+}
+
+void TfrMain::HoverCPanelShow(bool enabled, bool capVis) {
+  const TSettingsCache& st = MainSettings();
+  THoverInput in;
+  in.enableReg = st.stEnableReg;
+  in.controlPanelVisible = ControlPanelVisible();
+  in.captionVisible = CaptionBarVisible();
+  in.cpanelPinned = cpanelPinned_;
+  in.playListVisible = PlayListVisible();
+  in.audioSkinLoaded = audioSkinLoaded_;
+  in.alwaysHideCaptionInFS = st.stControlPanelsState_AlwaysHideCaptionInFS;
+  in.hoverCCaption = st.stHoverCCaption;
+  in.cpanelHoverShown = cpanelHoverShown_;
+  in.captionHoverShown = captionHoverShown_;
+  const THoverResult r = HoverCPanel(in, enabled, capVis);
+  if (!r.act) return;
+  LogWrite(L"TfrMain.HoverCPanelShow(" + TrueFalse(enabled) + L", " + TrueFalse(capVis) + L")");
+  if (pnVideo) pnVideo->SetAlign(r.alignVideo ? TAlign::Client : TAlign::None);
+  if (pnControl) r.controlPanel ? pnControl->Show() : pnControl->Hide();
+  TimeLineRule();
+  cpanelHoverShown_ = r.cpanelHoverShown;
+  captionHoverShown_ = r.captionHoverShown;
+  if (KQCaption && KQCaption->Visible() != r.caption) r.caption ? KQCaption->Show() : KQCaption->Hide();
+  MapOSD();
+}
+
+void TfrMain::CaptionVisibility() {
+  LogWrite(L"+TfrMain.CaptionVisibility");
+  const TSettingsCache& st = MainSettings();
+  const bool v = CaptionVisibleFor(ControlPanelVisible(), IsFullScreen(),
+                                   st.stControlPanelsState_AlwaysShowCaptionInWindowed,
+                                   st.stControlPanelsState_AlwaysHideCaptionInFS);
+  if (KQCaption && KQCaption->Visible() != v) v ? KQCaption->Show() : KQCaption->Hide();
+  LogWrite(L"-TfrMain.CaptionVisibility");
+}
+
+void TfrMain::ToggleCPanel() {
+  LogWrite(L"TfrMain.ToggleCPanel");
+  if (cpanelHoverShown_ && pnControl) {
+    pnControl->Hide();
+    cpanelHoverShown_ = false;
+  }
+  if (captionHoverShown_ && KQCaption) {
+    KQCaption->Hide();
+    captionHoverShown_ = false;
+  }
+  TogglePanels(false);
+  if (player_ && !LoadedFileName().empty()) player_->UpdateVideo();
+  TimeLineRule();
+}
+
+// Windowed, the video keeps its size: the window grows or shrinks around it
+// and moves up when the panel would cover the video's lower edge.
+void TfrMain::TogglePanels(bool inheritVideoRect) {
+  LogWrite(L"+TfrMain.TogglePanels");
+  if (!pnControl) return;
+  const bool show = !ControlPanelVisible();
+  auto panelSwitch = [&] {
+    show ? pnControl->Show() : pnControl->Hide();
+    CaptionVisibility();
+    if (!show) State.LastPlayListState = PlayListVisible();
+    ShowPlayList(show && State.LastPlayListState, false);
+  };
+  if (IsFullScreen() || !pnVideo) {
+    panelSwitch();
+  } else {
+    const TMainRect& stored = State.VideoRect;
+    const bool haveStored = stored.Right > stored.Left;
+    TVideoShiftInput in;
+    in.vr = inheritVideoRect && haveStored ? stored : ScreenRect(pnVideo->Handle());
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    GetMonitorInfoW(MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST), &mi);
+    in.workArea = {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
+    in.monitor = {mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right, mi.rcMonitor.bottom};
+    panelSwitch();
+    const TSettingsCache& st = MainSettings();
+    in.cpHeight = pnControl->Height();
+    in.capHeight = KQCaption ? KQCaption->Height() : 0;
+    in.captionVisible = CaptionBarVisible();
+    in.arvf = st.stARVF;
+    in.alwaysShowCaptionInWindowed = st.stControlPanelsState_AlwaysShowCaptionInWindowed;
+    TMainRect vr = show ? VideoRectOnPanelShow(in, videoShift_) : VideoRectOnPanelHide(in, videoShift_);
+    if (IsMaximized()) {
+      vr = in.workArea;
+      if (CaptionBarVisible()) vr.Top += in.capHeight;
+      if (show) vr.Bottom -= in.cpHeight;
+    } else {
+      // The frame around the video after the switch, kept around the new rectangle.
+      const TMainRect win = ScreenRect(Handle());
+      const TMainRect video = ScreenRect(pnVideo->Handle());
+      State.bResiseInProgress = true;
+      SetWindowPos(Handle(), nullptr, vr.Left - (video.Left - win.Left), vr.Top - (video.Top - win.Top),
+                   (vr.Right - vr.Left) + (win.Right - win.Left) - (video.Right - video.Left),
+                   (vr.Bottom - vr.Top) + (win.Bottom - win.Top) - (video.Bottom - video.Top),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      State.bResiseInProgress = false;
+    }
+    State.VideoRect = vr;
+  }
+  TimeLineRule();
+  LogWrite(L"-TfrMain.TogglePanels");
+}
+
+void TfrMain::Handle_ControlPanelsState_OnPlayerStart() {
+  if (audioSkinLoaded_) return;
+  const bool last = Core && Core->Prefs && Core->Prefs->ReadBool(L"FrontEnd.LastState.PanelsVisible");
+  switch (OnPlayerStartAction(MainSettings().stControlPanelsState_OnPlayerStart, IsFullScreen(),
+                              ControlPanelVisible(), last)) {
+    case TPanelAction::Toggle: ToggleCPanel(); break;
+    case TPanelAction::TogglePanels:
+    case TPanelAction::TogglePanelsRefresh: TogglePanels(false); break;
+    case TPanelAction::None: break;
+  }
+}
+
+void TfrMain::Handle_ControlPanelsState_SwitchModes_Before() {
+  if (audioSkinLoaded_) return;
+  const bool shown = ControlPanelVisible() && !cpanelHoverShown_;
+  if (SwitchModesBefore(MainSettings().stControlPanelsState_WhenSwitchingModes, IsFullScreen(), shown,
+                        panelMemory_) != TPanelAction::None)
+    TogglePanels(false);
+}
+
+void TfrMain::Handle_ControlPanelsState_SwitchModes_After() {
+  if (audioSkinLoaded_) return;
+  const TPanelAction a = SwitchModesAfter(MainSettings().stControlPanelsState_WhenSwitchingModes, IsFullScreen(),
+                                          ControlPanelVisible(), panelMemory_);
+  if (a == TPanelAction::None) return;
+  TogglePanels(false);
+  if (a == TPanelAction::TogglePanelsRefresh && player_) player_->UpdateVideo();
+}
+
+}  // namespace kq

@@ -1,0 +1,61 @@
+// The picture model of the playing file: zoom, aspect ratio and angles the
+// controller applies at an open and saves at a stop.
+#include "commands/ModelManager.h"
+#include "core/Core.h"
+#include "core/Log.h"
+#include "core/XMLPrefs.h"
+#include "mainwindow/MainForm.h"
+#include "playback/PlayerVideo.h"
+#include "playback/PlayerVideoHost.h"
+#include "playback/VideoPropsModel.h"
+
+namespace kq {
+
+bool TfrMain::HasVideoModel() { return videoModel_ != nullptr; }
+
+void TfrMain::CreateVideoModel() {
+  if (videoModel_ || !Core || !Core->MdlMgr || !Core->Prefs || !VideoHost) return;
+  videoModel_ = std::make_unique<TVideoPropsModel>(*Core->MdlMgr, *Core->Prefs, *VideoHost, video_);
+}
+
+void TfrMain::ResetVideoModel() {
+  angleX_ = angleY_ = angleZ_ = 0;
+  if (videoModel_) videoModel_->ResetStates();
+}
+
+void TfrMain::GetZoom(int32_t& x, int32_t& y) {
+  x = videoModel_ ? videoModel_->Zoom.X : 100;
+  y = videoModel_ ? videoModel_->Zoom.Y : 100;
+}
+
+void TfrMain::SetZoom(int32_t x, int32_t y) {
+  if (!videoModel_) return;
+  videoModel_->SetZoom({x, y});
+  State.LastZoom = x;
+}
+
+void TfrMain::StepZoom(int32_t dx, int32_t dy) {
+  if (!videoModel_) return;
+  videoModel_->DeltaZoom(dx, dy);
+  videoModel_->GeometryChanged();
+  State.LastZoom = videoModel_->Zoom.X;
+}
+
+void TfrMain::GetAspectRatio(int32_t& x, int32_t& y) {
+  x = videoModel_ ? videoModel_->Ratio.X : 0;
+  y = videoModel_ ? videoModel_->Ratio.Y : 0;
+}
+
+void TfrMain::SetAspectRatio(int32_t x, int32_t y) {
+  if (!videoModel_) return;
+  videoModel_->Ratio = {x, y};
+  videoModel_->GeometryChanged();
+}
+
+void TfrMain::GetAngles(int32_t& x, int32_t& y, int32_t& z) {
+  x = angleX_;
+  y = angleY_;
+  z = angleZ_;
+}
+
+}  // namespace kq

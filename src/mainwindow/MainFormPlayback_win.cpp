@@ -1,0 +1,303 @@
+// The window's playback actions: play, pause, stop, speed play and frame
+// steps, each leaving the fallback buttons, the state models and the
+// on-screen text in line with the player; the controls a file enables, the
+// previous/next buttons, stay-on-top and the cursor's visibility.
+#include <windows.h>
+
+#include <cmath>
+
+#include "commands/AppLogic.h"
+#include "commands/ExecutorTargets.h"
+#include "commands/ModelManager.h"
+#include "core/Core.h"
+#include "core/CoreExecutor_win.h"
+#include "core/CoreServices_win.h"
+#include "core/LanguageManager.h"
+#include "core/Log.h"
+#include "core/XMLPrefs.h"
+#include "mainwindow/CursorRules.h"
+#include "mainwindow/MainForm.h"
+#include "mainwindow/SettingsCache.h"
+#include "platform/FileSystem.h"
+#include "platform/Format.h"
+#include "playback/DirectShowHelper.h"
+#include "playback/Player.h"
+#include "playback/PlayerVideo.h"
+#include "playlist/PlayEntry.h"
+#include "playlist/PlayList.h"
+
+namespace kq {
+
+namespace {
+
+std::wstring TrueFalse(bool b) { return b ? L"True" : L"False"; }
+int32_t PrefInt(const wchar_t* key) { return Core && Core->Prefs ? Core->Prefs->ReadInteger(key) : 0; }
+bool PrefBool(const wchar_t* key) { return Core && Core->Prefs && Core->Prefs->ReadBool(key); }
+
+IMainWindowTarget* ExecutorWindow() { return Core && Core->Executor ? &Core->Executor->MainWindow() : nullptr; }
+
+void SetModel(const TModelChange& m) {
+  if (!Core || !Core->MdlMgr) return;
+  if (m.updating) {
+    TModelsUpdatingScope scope;
+    Core->MdlMgr->SetSInt32(m.name, m.value);
+  } else {
+    Core->MdlMgr->SetSInt32(m.name, m.value);
+  }
+}
+
+std::wstring CommandText(int32_t id) { return Format(LangStr(L"Command.%d"), id); }
+
+}  // namespace
+
+std::wstring TfrMain::DescribeState() const {
+  std::wstring down;
+  for (const auto& [command, isDown] : buttonDown_)
+    if (isDown) down += (down.empty() ? L"" : L",") + std::to_wstring(command);
+  return L"playstate=" + std::to_wstring(const_cast<TfrMain*>(this)->GetPlayerState()) +
+         L" pos=" + std::to_wstring(State.FGlobalPos) + L" dur=" + std::to_wstring(State.FGlobalDur) +
+         L" down=" + (down.empty() ? L"-" : down) + L" cursor=" + (cursorHidden_ ? L"hidden" : L"shown") +
+         L" ticks=" + std::to_wstring(tickCount_) +
+         L" tickus=" + std::to_wstring(tickCount_ ? static_cast<int64_t>(1000.0 * tickTotalMs_ / tickCount_) : 0) +
+         L" tickmaxus=" + std::to_wstring(static_cast<int64_t>(1000.0 * tickMaxMs_));
+}
+
+bool TfrMain::CommandDown(int32_t command) const {
+  const auto it = buttonDown_.find(command);
+  return it != buttonDown_.end() && it->second;
+}
+
+// The executor reads the toggles it knows by slot; both see one state.
+void TfrMain::SetCommandDown(int32_t command, bool down) {
+  buttonDown_[command] = down;
+  const int slot = ButtonSlotOfCommand(command);
+  if (slot < 0 || slot == kSlotPlaylist || slot == kSlotMute || slot == kSlotFullScreen) return;
+  if (IMainWindowTarget* w = ExecutorWindow()) w->SetButtonDown(slot, down);
+}
+
+bool TfrMain::CommandEnabled(int32_t command) const {
+  const auto it = buttonEnabled_.find(command);
+  return it == buttonEnabled_.end() || it->second;
+}
+
+void TfrMain::ApplyPlayStates(TPlayAction action) {
+  tick_.LastState = -1;
+  const TPlayActionStates& s = StatesAfter(action);
+  for (const TDownChange& b : s.buttons) SetCommandDown(b.command, b.down);
+  for (const TModelChange& m : s.models) SetModel(m);
+}
+
+int64_t TfrMain::GlobalPos() { return State.FGlobalPos; }
+
+// A negative position is the renderer not knowing: the last one stays, so
+// asking again cannot recurse through the controller.
+void TfrMain::UpdateMainGlobalPos(int64_t pos) {
+  if (pos >= 0) State.FGlobalPos = pos;
+}
+
+void TfrMain::Play(int bookmark, bool doPlaying) {
+  if (PlayFileBusy || (list_ && list_->Playfile_is_Busy)) return;
+  LogWrite(L"+TfrMain.Play");
+  exitOnPause_ = false;
+  const bool loaded = !LoadedFileName().empty();
+  if (loaded) {
+    RefreshControlPanelButtons();
+  } else if (list_ && list_->Count() == 0) {
+    LogWrite(L"PlaylistOpenFiles");
+    if (Core) Core->Cmd(50);
+    RefreshControlPanelButtons();
+  } else if (list_) {
+    if (playGrid_ && playGrid_->State.SelIndex >= 0 && list_->GetPlayPos() < 0)
+      list_->SetPlayPos(playGrid_->State.SelIndex);
+    if (list_->GetPlayPos() < 0) list_->SetPlayPos(0);
+    list_->PlayEntry(list_->GetPlayPos(), bookmark, doPlaying);
+  }
+  if (loaded) Win7_UpdateThumbButtons(false);
+  TimeLineRule();
+  LogWrite(L"-TfrMain.Play");
+}
+
+void TfrMain::RefreshControlPanelButtons() {
+  tick_.LastState = -1;
+  if (LoadedFileName().empty()) {
+    ApplyPlayStates(TPlayAction::PlayNothing);
+    if (MainSettings().stAdvSpeedVolume && player_) normalSpeedVolume_ = player_->CurVolume();
+    return;
+  }
+  for (const TDownChange& b : StatesAfter(TPlayAction::PlayLoaded).buttons) SetCommandDown(b.command, b.down);
+  LogWrite(L"Fullscreen: " + TrueFalse(IsFullScreen()));
+  LogWrite(L"Run");
+  if (video_ && video_->GetPlayerState() != 1) video_->PlayMedia();
+  LogWrite(L"Set buttons state");
+  for (const TModelChange& m : StatesAfter(TPlayAction::PlayLoaded).models) SetModel(m);
+}
+
+void TfrMain::Pause(bool ignoreDvdMenu) {
+  LogWrite(L"TfrMain.Pause");
+  const TPlayEntry* entry = list_ ? list_->GetPlayingEntry() : nullptr;
+  if (entry && entry->IsDVD && !ignoreDvdMenu && video_ && video_->dvdIsMenuActive()) {
+    LogWrite(L"TfrMain.Pause: Is DVD Menu, exit...");
+    return;
+  }
+  exitOnPause_ = false;
+  const int32_t state = GetPlayerState();
+  if (state != 3 && state != 0 && video_) {
+    video_->PauseMedia();
+    exitOnPause_ = MainSettings().stExitOnPause > 0;
+    ApplyPlayStates(TPlayAction::Pause);
+    TPauseText t;
+    t.showPauseTime = PrefBool(L"OSD.ShowPauseTime");
+    t.showTotalTime = MainSettings().stShowOSDTotalTime;
+    t.showNamePause = MainSettings().stShowNamePause;
+    t.position = player_ ? player_->GetPosition() : State.FGlobalPos;
+    t.duration = player_ ? player_->GetDuration() : State.FGlobalDur;
+    t.fileName = ExtractFileName(LoadedFileName());
+    t.commandText = CommandText(101);
+    const std::wstring text = PauseOsdText(t);
+    if (!text.empty()) OSDInfo(text, 0, false);
+  }
+  Win7_UpdateThumbButtons(false);
+}
+
+void TfrMain::Stop() {
+  LogWrite(L"+TfrMain.Stop");
+  exitOnPause_ = false;
+  if (player_) player_->StopMedia();
+  LogWrite(L"Reset states");
+  if (list_ && Core && Core->Prefs) Core->Prefs->Write(L"Last.PlayListIdx", list_->GetPlayPos(), false);
+  if (player_) player_->LoadedFileName.clear();
+  State.FGlobalPos = State.FGlobalDur = 0;
+  EnableControls(false);
+  buttonEnabled_[402] = true;
+  buttonEnabled_[300] = false;
+  ApplyPlayStates(TPlayAction::Stop);
+  LogWrite(L"Proceed Logo");
+  ShowLogo();
+  if (MainSettings().stOnTopIdx == 2) SetStayOnTop(false);
+  LogWrite(L"Refresh caption");
+  SetCaption(L"");
+  TimeLineRule();
+  LogWrite(L"-TfrMain.Stop");
+}
+
+void TfrMain::SpeedPlay(bool forced, int32_t specificSpeed) {
+  LogWrite(L"TfrMain.SpeedPlay");
+  exitOnPause_ = false;
+  const TSettingsCache& st = MainSettings();
+  if (!forced && CommandDown(104)) {
+    if (DSH()) DSH()->SetRate(1.0, false);
+    Play(-1, true);
+    if (st.stAdvSpeedVolume && player_ && player_->CurVolume() != normalSpeedVolume_)
+      player_->SetVolume(normalSpeedVolume_);
+    OSDInfo(CommandText(100), 0, false);
+    return;
+  }
+  if (GetPlayerState() == 3 && !st.stAlterSpeedPause && !PlayFileBusy) {
+    Play(-1, true);
+    OSDInfo(CommandText(100), 0, false);
+  }
+  const int32_t rateTenths = PrefInt(L"Video.SpeedPlayRate");
+  const double rate = specificSpeed > 0 ? specificSpeed / 10.0 : rateTenths / 10.0;
+  speedVolumeChanging_ = true;
+  if (DSH()) DSH()->SetRate(rate, true);
+  if (GetPlayerState() == 3 && !PlayFileBusy && video_) video_->PlayMedia();
+  ApplyPlayStates(TPlayAction::SpeedPlay);
+  if (st.stAdvSpeedVolume && player_) {
+    if (rateTenths / 10.0 > 3) {
+      const int32_t v = static_cast<int32_t>(std::nearbyint(st.stProcVolSpeed * normalSpeedVolume_ / 100.0));
+      if (player_->CurVolume() != v) player_->SetVolume(v);
+    } else if (player_->CurVolume() != normalSpeedVolume_) {
+      player_->SetVolume(normalSpeedVolume_);
+    }
+    OSDInfo(CommandText(104) + L": " + Format(L"x%1.1f", rateTenths / 10.0), 0, false);
+  }
+  speedVolumeChanging_ = false;
+  Win7_UpdateThumbButtons(false);
+}
+
+void TfrMain::RestoreState() {
+  switch (GetPlayerState()) {
+    case 1: Play(-1, true); break;
+    case 3: Pause(false); break;
+    case 4: SpeedPlay(false, -1); break;
+    default: break;
+  }
+}
+
+void TfrMain::EnableControls(bool value) {
+  TEnableInput in;
+  in.value = value;
+  in.helperPresent = DSH() != nullptr;
+  in.fileLoaded = !LoadedFileName().empty();
+  in.hasVideo = HasVideo();
+  in.hasAudio = DSH() && DSH()->HasAudio;
+  in.playlistCount = list_ ? list_->Count() : 0;
+  for (const TEnableChange& c : EnabledButtonsFor(in)) buttonEnabled_[c.command] = c.enabled;
+}
+
+void TfrMain::RefreshPlaylistButtons() {
+  bool prev = true, next = true;
+  if (list_) PlaylistNavEnabled(list_->Count(), list_->GetPlayPos(), prev, next);
+  buttonEnabled_[255] = prev;
+  buttonEnabled_[254] = next;
+}
+
+void TfrMain::SetStayOnTop(bool onTop) {
+  LogWrite(L"TfrMain.SetStayOnTop(" + TrueFalse(onTop) + L")");
+  ShowStayOnTopState(onTop);
+  TForm::SetStayOnTop(onTop);
+  onTop_ = onTop;
+}
+
+void TfrMain::ShowStayOnTopState(bool onTop) {
+  SetCommandDown(201, onTop);
+  if (Core && Core->MdlMgr && (onTop || Core->MdlMgr->GetModel(L"App.StayOnTop")))
+    SetModel({L"App.StayOnTop", onTop ? 1 : 0, true});
+}
+
+// One frame forward (or back) from a pause; the quick list of the step
+// command may turn it into a seek step.
+void TfrMain::FrameStep() {
+  if (!CommandEnabled(150) || !video_) return;
+  int32_t frames = 1;
+  if (Core && Core->Prefs && !Core->Prefs->ReadString(L"Popup.KQC_SEEK_FRAME_STEP.Items").empty() &&
+      PrefBool(L"Popup.KQC_SEEK_FRAME_STEP.Enabl")) {
+    const int32_t choice = PrefInt(L"Seek.KeySeekItemIndex");
+    const bool back = PrefInt(L"Seek.KeySeekTyp") != 0;
+    if ((choice >= 2 && choice <= 6) || choice == 10) {
+      Core->Cmd(back ? 153 : 152);
+      if (!back && PrefBool(L"Nastr.SeriesSeek"))
+        for (int i = 0; i < 2; ++i) {
+          Sleep(300);
+          Core->Cmd(152);
+        }
+      return;
+    }
+    if (choice == 7 && back) frames = -1;
+  }
+  SetCommandDown(150, true);
+  video_->FrameStep(frames);
+  ApplyPlayStates(TPlayAction::AfterFrameStep);
+}
+
+void TfrMain::FrameBack() {
+  if (!CommandEnabled(150) || !video_) return;
+  SetCommandDown(150, true);
+  video_->FrameStep(-1);
+  ApplyPlayStates(TPlayAction::AfterFrameStep);
+}
+
+// The system keeps a show count per thread; the window changes it only when
+// its own wish changes, and never loops without bound.
+void TfrMain::MouseVisibility(bool visible) {
+  if (visible == !cursorHidden_) return;
+  if (visible) {
+    POINT p{};
+    GetCursorPos(&p);
+    State.MouseVisibility_CurPos = {p.x, p.y};
+  }
+  BalanceCursor(visible, [](bool show) { return static_cast<int32_t>(ShowCursor(show ? TRUE : FALSE)); });
+  cursorHidden_ = !visible;
+}
+
+}  // namespace kq

@@ -1,0 +1,156 @@
+// The window's 200 ms tick: a flat list of steps in their fixed order. Work
+// dearer than a field read runs on sub-multiples of the tick.
+#include <windows.h>
+
+#include "commands/CommandExecutor.h"
+#include "core/Core.h"
+#include "core/CoreExecutor_win.h"
+#include "core/CoreServices_win.h"
+#include "core/LanguageManager.h"
+#include "core/Log.h"
+#include "core/XMLPrefs.h"
+#include "mainwindow/CursorRules.h"
+#include "mainwindow/MainForm.h"
+#include "mainwindow/SettingsCache.h"
+#include "mainwindow/TickRules.h"
+#include "platform/Format.h"
+#include "playback/DirectShowHelper.h"
+#include "playback/Player.h"
+#include "playback/PlayerVideo.h"
+#include "playlist/PlayEntry.h"
+#include "playlist/PlayList.h"
+
+namespace kq {
+
+namespace {
+
+bool Playing(int32_t state) { return state != 0 && state != 5; }
+
+}  // namespace
+
+void TfrMain::TimerTimer() {
+  if (AppClosing) return;
+  LARGE_INTEGER f{}, a{}, b{};
+  QueryPerformanceFrequency(&f);
+  QueryPerformanceCounter(&a);
+  TickSteps();
+  QueryPerformanceCounter(&b);
+  const double ms = 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart);
+  ++tickCount_;
+  tickTotalMs_ += ms;
+  if (ms > tickMaxMs_) tickMaxMs_ = ms;
+}
+
+void TfrMain::TickSteps() {
+  const TSettingsCache& st = MainSettings();
+  TTickCounters& t = tick_;
+  const bool active = GetForegroundWindow() == Handle();
+
+  if (TickDeferredMinimize(t.TrayToggleTicks)) ShowWindow(Handle(), SW_MINIMIZE);
+  TickActive(t.ActiveTicks, active);
+  if (TickDeactivationResume(State.PausedByDeactivation, st.stPauseDeActivation) && GetPlayerState() == 3 && Core)
+    Core->Cmd(102);
+
+  const bool loaded = !LoadedFileName().empty();
+  TPlayEntry* entry = loaded && list_ ? list_->GetPlayingEntry() : nullptr;
+  // A pause holds the position: the engine is asked once a second, and at
+  // once after any playback action or seek.
+  const bool quiet = t.LastState == 3 && !TickEvery(t.PausedTicks, 4);
+  if (entry && player_ && video_ && !quiet) {
+    if (entry->IsURL && TickEvery(State.Tmr_Tryes, 10)) {
+      std::wstring title, artist;
+      video_->PossibleNewTitleArtist(title, artist);
+      if (!title.empty() && title != entry->Title) {
+        entry->Title = title;
+        SetCaption(L"");
+      }
+    }
+    if (!entry->IsDVD) video_->RequestBufferingData(t.NetBufferPercent);
+    State.FGlobalPos = player_->GetPosition();
+    if (entry->IsURL || t.NetBufferPercent >= 0) player_->UpdateDuration();
+    const int32_t buffering = BufferingToShow(t.NetBufferPercent, t.LastShownBuffering);
+    if (buffering > 0) OSDInfo(Format(LangStr(L"Caption.BufferingData"), buffering), 0, false);
+    if (TickEvery(State.FileDurationUpdate_Tick, 10)) player_->UpdateDuration();
+    State.FGlobalDur = SaneDuration(player_->GetDuration());
+    if (!HasVideo() && entry->BookmarksCount > 0) SetCaption(L"");
+    if (TickEvery(t.TaskbarProgressTicks, 9) && !entry->IsURL) Win7_UpdateProgress(State.FGlobalDur, State.FGlobalPos);
+  }
+
+  if (State.MouseTimeOut >= -300) --State.MouseTimeOut;
+  TCursorState cs;
+  cs.hideBlocked = State.MouseAction != TMouseAction::maNone;
+  cs.fullScreenLayout = IsFullScreen();
+  cs.playListVisible = PlayListVisible();
+  cs.windowActive = active;
+  // Until the mouse logic of its own lands, a moved cursor reloads the
+  // time-out here; only where the cursor may hide, as asking for the
+  // cursor goes to the display server.
+  POINT cursor{};
+  if (cs.fullScreenLayout && !cs.playListVisible && active && GetCursorPos(&cursor) &&
+      (cursor.x != State.tekMousePos.X || cursor.y != State.tekMousePos.Y)) {
+    State.tekMousePos = {cursor.x, cursor.y};
+    State.MouseTimeOut = st.stTimeOut * 5;
+  }
+  cs.showMouseFSp = st.stShowMouseFSp;
+  cs.controlPanelVisible = ControlPanelVisible();
+  cs.captionVisible = CaptionBarVisible();
+  cs.cpanelHoverShown = cpanelHoverShown_;
+  cs.captionHoverShown = captionHoverShown_;
+  cs.isFullScreen = IsFullScreen();
+  cs.mouseTimeOut = State.MouseTimeOut;
+  MouseVisibility(CursorVisibleFor(cs));
+
+  const int32_t state = quiet && loaded ? 3 : GetPlayerState();
+  t.LastState = state;
+  if (Playing(state)) {
+    if (State.FGlobalPos > State.FGlobalDur) State.FGlobalPos = State.FGlobalDur;
+  }
+  if (pnTL && !Playing(state) && pnTL->Visible()) pnTL->Hide();
+
+  if (State.PostponedPlay) {
+    State.PostponedPlay = false;
+    if (list_) list_->PlayEntry(-1, -1, true);
+    Play(-1, true);
+    ApplyCmdLineWindowParams();
+    cmdLineParamsApplied_ = true;
+  }
+  // The command line's window switches wait for the first file that plays.
+  if (!cmdLineParamsApplied_ && loaded && Playing(GetPlayerState()) && HasVideoModel()) {
+    cmdLineParamsApplied_ = true;
+    ApplyCmdLineWindowParams();
+  }
+  if (player_) player_->OnOpenTick();
+  if (State.MouseTimeIn > 0) --State.MouseTimeIn;
+
+  if (Playing(state)) {
+    if (Core && Core->Executor) {
+      const TExecutorState& ex = Core->Executor->Executor().s;
+      const int64_t back = ABRepeatTarget(ex.abState, State.FGlobalPos, ex.abA, ex.abB);
+      if (back >= 0 && player_) player_->SeekTo(back);
+    }
+    if (Core && Core->Prefs) TickStayOnTop(state);
+  }
+}
+
+// The open windows that keep the player off the top are the ones of later
+// parts; the playing state and the video decide here.
+void TfrMain::TickStayOnTop(int32_t state) {
+  TOnTopInput in;
+  in.onTopIdx = MainSettings().stOnTopIdx;
+  in.fileLoaded = !LoadedFileName().empty();
+  in.playerState = state;
+  in.fullScreenLayout = IsFullScreen();
+  in.onTopButtonDown = CommandDown(201);
+  in.isOnTop = onTop_;
+  in.blockers.hasVideo = HasVideo();
+  in.blockers.altPressed = GetKeyState(VK_MENU) < 0;
+  std::vector<std::wstring> log;
+  switch (OnTopByState(in, tick_.OnTopTicks, log)) {
+    case TOnTopStep::PutOnTop: SetStayOnTop(true); break;
+    case TOnTopStep::LeaveTop: SetStayOnTop(false); break;
+    case TOnTopStep::None: break;
+  }
+  for (const std::wstring& line : log) LogWrite(line);
+}
+
+}  // namespace kq

@@ -1,0 +1,124 @@
+#include "mainwindow/PanelRules.h"
+
+#include <cstdlib>
+
+namespace kq {
+
+THoverResult HoverCPanel(const THoverInput& in, bool enabled, bool capVis) {
+  THoverResult r;
+  if (in.enableReg && (in.regTopZone || in.regBottomZone)) return r;
+  if (in.controlPanelVisible == enabled && in.captionVisible == capVis) return r;
+  r.act = true;
+  r.alignVideo = in.cpanelPinned || in.playListVisible;
+  r.controlPanel = enabled;
+  r.cpanelHoverShown = in.audioSkinLoaded ? in.cpanelHoverShown : enabled;
+  r.captionHoverShown = capVis;
+  r.caption = in.captionVisible;
+  if (!in.alwaysHideCaptionInFS) r.caption = in.hoverCCaption && enabled ? true : capVis;
+  return r;
+}
+
+bool CaptionVisibleFor(bool controlPanelVisible, bool fullScreenLayout, bool alwaysShowCaptionInWindowed,
+                       bool alwaysHideCaptionInFS) {
+  if (!fullScreenLayout && alwaysShowCaptionInWindowed) return true;
+  if (fullScreenLayout && alwaysHideCaptionInFS) return false;
+  return controlPanelVisible;
+}
+
+bool TimeLineVisibleFor(bool minTL, bool isFullScreen, bool minTLWindow, bool controlPanelVisible, bool minTLAllowed,
+                        int32_t playerState) {
+  return minTL && (isFullScreen || minTLWindow) && !controlPanelVisible && minTLAllowed && playerState != 0 &&
+         playerState != 5;
+}
+
+TPanelAction OnPlayerStartAction(int32_t rule, bool fullScreenMode, bool panelVisible, bool lastState) {
+  using A = TPanelAction;
+  switch (rule) {
+    case 0: return fullScreenMode && panelVisible ? A::TogglePanels : A::None;
+    case 1:
+      if (fullScreenMode && lastState && !panelVisible) return A::Toggle;
+      return !lastState && panelVisible ? A::Toggle : A::None;
+    case 2: return !panelVisible ? A::Toggle : A::None;
+    case 3: return panelVisible ? A::Toggle : A::None;
+    default: return A::None;
+  }
+}
+
+TPanelAction SwitchModesBefore(int32_t rule, bool leavingFullScreen, bool shown, TPanelMemory& m) {
+  switch (rule) {
+    case 1:
+      if (!leavingFullScreen) m.keptWindowed = shown;
+      else if (shown && !m.keptWindowed) return TPanelAction::TogglePanels;
+      break;
+    case 2: (leavingFullScreen ? m.fromFullScreen : m.fromWindowed) = shown; break;
+    case 3:
+      if (leavingFullScreen) m.inFullScreen = shown;
+      else m.inWindowed = shown ? 2 : 1;
+      break;
+    default: break;
+  }
+  return TPanelAction::None;
+}
+
+TPanelAction SwitchModesAfter(int32_t rule, bool enteringFullScreen, bool panelVisible, const TPanelMemory& m) {
+  using A = TPanelAction;
+  switch (rule) {
+    case 1:
+      if (enteringFullScreen) return panelVisible ? A::TogglePanelsRefresh : A::None;
+      return m.keptWindowed && !panelVisible ? A::TogglePanels : A::None;
+    case 2:
+      return (enteringFullScreen ? m.fromWindowed : m.fromFullScreen) && !panelVisible ? A::TogglePanels : A::None;
+    case 3:
+      if (enteringFullScreen) {
+        if (m.inFullScreen && !panelVisible) return A::TogglePanels;
+        return !m.inFullScreen && panelVisible ? A::TogglePanelsRefresh : A::None;
+      }
+      if (m.inWindowed == 2 && !panelVisible) return A::TogglePanels;
+      if (m.inWindowed == 1 && panelVisible) return A::TogglePanels;
+      return m.inWindowed == 0 && !panelVisible ? A::TogglePanels : A::None;
+    default: return A::None;
+  }
+}
+
+TMainRect VideoRectOnPanelShow(const TVideoShiftInput& in, TVideoShift& shift) {
+  TMainRect vr = in.vr;
+  // A height, compared with the rectangle's screen coordinates as it stands.
+  const int32_t h = std::abs(in.workArea.Top - in.workArea.Bottom);
+  const int32_t cp = in.cpHeight, cap = in.capHeight;
+  if (!in.arvf) {
+    if (vr.Bottom + cp >= h && vr.Bottom <= h) {
+      shift.saved = vr;
+      shift.shifted = true;
+      const int32_t vh = std::abs(shift.saved.Bottom - shift.saved.Top);
+      if (in.workArea.Top == in.monitor.Top) {
+        vr.Bottom = h - cp;
+        vr.Top = vr.Bottom - vh;
+      } else if (std::abs(vr.Bottom - vr.Top) + cp + cap <= h) {
+        vr.Bottom = in.workArea.Top + h - cp;
+        vr.Top = vr.Bottom - vh;
+      } else if (in.captionVisible) {
+        vr.Top = in.workArea.Top + cap;
+        vr.Bottom = vr.Top + vh;
+      } else {
+        vr.Top = in.workArea.Top;
+        vr.Bottom = vr.Top + vh;
+      }
+    } else {
+      shift.shifted = false;
+    }
+  }
+  if (!in.alwaysShowCaptionInWindowed && vr.Top >= 0 && vr.Top < cap && !in.isFullScreen) {
+    vr.Bottom += cap - vr.Top;
+    vr.Top = cap;
+  }
+  return vr;
+}
+
+TMainRect VideoRectOnPanelHide(const TVideoShiftInput& in, const TVideoShift& shift) {
+  const TMainRect& s = shift.saved;
+  if (!in.arvf && shift.shifted && in.vr.Left == s.Left && in.vr.Right == s.Right && s.Top - in.cpHeight <= in.vr.Top)
+    return s;
+  return in.vr;
+}
+
+}  // namespace kq

@@ -1,0 +1,72 @@
+#pragma once
+// Which of the window's panels show: hovering, the caption rule, the
+// minimal time line, the rules applied when a file starts and around a
+// switch between windowed and full-screen layout, and where the video goes
+// when the control panel comes up near the bottom of the work area.
+#include <cstdint>
+
+#include "mainwindow/MainFormState.h"
+
+namespace kq {
+
+// --- hovering ---
+struct THoverInput {
+  bool enableReg = false, regTopZone = false, regBottomZone = false;  // "Mouse.Reg.*"
+  bool controlPanelVisible = false, captionVisible = false;
+  bool cpanelPinned = false, playListVisible = false;
+  bool audioSkinLoaded = false;
+  bool alwaysHideCaptionInFS = false, hoverCCaption = false;
+  bool cpanelHoverShown = false, captionHoverShown = false;
+};
+struct THoverResult {
+  bool act = false;            // false: nothing changes (and nothing is logged)
+  bool alignVideo = false;     // the video fills the client area
+  bool controlPanel = false;   // the new visibility
+  bool caption = false;        // the caption bar's new visibility
+  bool cpanelHoverShown = false, captionHoverShown = false;
+};
+THoverResult HoverCPanel(const THoverInput& in, bool enabled, bool capVis);
+
+// The caption bar's visibility by the caption rule.
+bool CaptionVisibleFor(bool controlPanelVisible, bool fullScreenLayout, bool alwaysShowCaptionInWindowed,
+                       bool alwaysHideCaptionInFS);
+
+// The minimal time line: shown only with the option, a hidden control
+// panel and something playing.
+bool TimeLineVisibleFor(bool minTL, bool isFullScreen, bool minTLWindow, bool controlPanelVisible, bool minTLAllowed,
+                        int32_t playerState);
+
+// --- the state rules ---
+enum class TPanelAction : uint8_t { None, Toggle, TogglePanels, TogglePanelsRefresh };
+struct TPanelMemory {
+  bool keptWindowed = false, fromWindowed = false, fromFullScreen = false, inFullScreen = false;
+  uint8_t inWindowed = 0;  // 0 never, 1 hidden, 2 shown
+};
+// "Shown" means visible and not only by hovering.
+TPanelAction OnPlayerStartAction(int32_t rule, bool fullScreenMode, bool panelVisible, bool lastState);
+// Before leaving a mode (leavingFullScreen: the mode being left is full screen).
+TPanelAction SwitchModesBefore(int32_t rule, bool leavingFullScreen, bool shown, TPanelMemory& m);
+// After entering a mode (enteringFullScreen: the mode entered is full screen).
+TPanelAction SwitchModesAfter(int32_t rule, bool enteringFullScreen, bool panelVisible, const TPanelMemory& m);
+
+// --- the video rectangle when the panel comes up (windowed) ---
+struct TVideoShiftInput {
+  TMainRect vr;  // the video rectangle
+  TMainRect workArea, monitor;
+  int32_t cpHeight = 0, capHeight = 0;
+  bool captionVisible = false;
+  bool arvf = false;
+  bool alwaysShowCaptionInWindowed = false;
+  bool isFullScreen = false;
+};
+struct TVideoShift {
+  bool shifted = false;
+  TMainRect saved;
+};
+// The rectangle after the panel was shown; `shift` remembers the move.
+TMainRect VideoRectOnPanelShow(const TVideoShiftInput& in, TVideoShift& shift);
+// The rectangle after the panel was hidden: the move undone when the window
+// was not moved sideways.
+TMainRect VideoRectOnPanelHide(const TVideoShiftInput& in, const TVideoShift& shift);
+
+}  // namespace kq

@@ -1,0 +1,123 @@
+// Hovering, the caption rule, the time line, the state rules on start and
+// around a mode switch, and the video's move above the control panel.
+#include "mainwindow/PanelRules.h"
+
+#include <gtest/gtest.h>
+
+namespace kq {
+namespace {
+
+TEST(PanelRules, HoverChangesOnlyWhatDiffersAndYieldsToTheRegulators) {
+  THoverInput in;
+  EXPECT_FALSE(HoverCPanel(in, false, false).act) << "same states: nothing";
+  THoverResult r = HoverCPanel(in, true, false);
+  EXPECT_TRUE(r.act);
+  EXPECT_TRUE(r.controlPanel && r.cpanelHoverShown && !r.caption && !r.captionHoverShown && !r.alignVideo);
+  in.hoverCCaption = true;
+  EXPECT_TRUE(HoverCPanel(in, true, false).caption) << "the caption comes with the panel";
+  in.alwaysHideCaptionInFS = true;
+  EXPECT_FALSE(HoverCPanel(in, true, true).caption) << "the caption is not touched";
+  in.audioSkinLoaded = true;
+  EXPECT_FALSE(HoverCPanel(in, true, false).cpanelHoverShown) << "the audio skin keeps the flag";
+  in.playListVisible = true;
+  EXPECT_TRUE(HoverCPanel(in, true, false).alignVideo);
+  in.enableReg = true;
+  in.regBottomZone = true;
+  EXPECT_FALSE(HoverCPanel(in, true, false).act);
+  in.regBottomZone = false;
+  EXPECT_TRUE(HoverCPanel(in, true, false).act) << "regulators without the top or bottom zone";
+}
+
+TEST(PanelRules, CaptionAndTimeLine) {
+  EXPECT_TRUE(CaptionVisibleFor(true, false, false, false));
+  EXPECT_FALSE(CaptionVisibleFor(false, false, false, false));
+  EXPECT_TRUE(CaptionVisibleFor(false, false, true, false));
+  EXPECT_TRUE(CaptionVisibleFor(false, false, true, true)) << "hide-in-full-screen does not apply windowed";
+  EXPECT_FALSE(CaptionVisibleFor(true, true, true, true));
+  EXPECT_TRUE(TimeLineVisibleFor(true, true, false, false, true, 1));
+  EXPECT_TRUE(TimeLineVisibleFor(true, false, true, false, true, 3));
+  EXPECT_FALSE(TimeLineVisibleFor(true, false, false, false, true, 1)) << "windowed without the option";
+  EXPECT_FALSE(TimeLineVisibleFor(true, true, false, true, true, 1));
+  EXPECT_FALSE(TimeLineVisibleFor(true, true, false, false, true, 5));
+  EXPECT_FALSE(TimeLineVisibleFor(true, true, false, false, true, 0));
+  EXPECT_FALSE(TimeLineVisibleFor(false, true, false, false, true, 1));
+}
+
+TEST(PanelRules, OnPlayerStartTable) {
+  using A = TPanelAction;
+  const struct {
+    int rule;
+    bool fs, visible, last;
+    A want;
+  } cases[] = {
+      {0, true, true, false, A::TogglePanels}, {0, false, true, false, A::None},
+      {1, true, false, true, A::Toggle},       {1, true, true, false, A::Toggle},
+      {1, false, false, true, A::None},  // windowed never shows a hidden panel
+      {1, false, true, false, A::Toggle},      {1, false, true, true, A::None},
+      {2, false, false, false, A::Toggle},     {2, true, true, false, A::None},
+      {3, true, true, false, A::Toggle},       {3, false, false, false, A::None},
+      {9, true, true, true, A::None},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(OnPlayerStartAction(c.rule, c.fs, c.visible, c.last), c.want)
+        << c.rule << " fs " << c.fs << " visible " << c.visible << " last " << c.last;
+}
+
+TEST(PanelRules, SwitchRulesRememberAndRestore) {
+  using A = TPanelAction;
+  TPanelMemory m;
+  // Rule 1: the windowed state is kept; full screen hides, windowed brings back.
+  EXPECT_EQ(SwitchModesBefore(1, false, true, m), A::None);
+  EXPECT_TRUE(m.keptWindowed);
+  EXPECT_EQ(SwitchModesAfter(1, true, true, m), A::TogglePanelsRefresh);
+  EXPECT_EQ(SwitchModesBefore(1, true, false, m), A::None);
+  EXPECT_EQ(SwitchModesAfter(1, false, false, m), A::TogglePanels);
+  m = {};
+  EXPECT_EQ(SwitchModesBefore(1, true, true, m), A::TogglePanels) << "shown in full screen, hidden windowed";
+  // Rule 2: the state of the mode left goes into the mode entered.
+  m = {};
+  SwitchModesBefore(2, false, true, m);
+  EXPECT_EQ(SwitchModesAfter(2, true, false, m), A::TogglePanels);
+  SwitchModesBefore(2, true, false, m);
+  EXPECT_EQ(SwitchModesAfter(2, false, false, m), A::None);
+  // Rule 3: each mode remembers its own; windowed never seen shows the panel.
+  m = {};
+  EXPECT_EQ(SwitchModesAfter(3, false, false, m), A::TogglePanels);
+  SwitchModesBefore(3, false, false, m);
+  EXPECT_EQ(m.inWindowed, 1);
+  EXPECT_EQ(SwitchModesAfter(3, true, true, m), A::TogglePanelsRefresh);
+  SwitchModesBefore(3, true, true, m);
+  EXPECT_EQ(SwitchModesAfter(3, false, true, m), A::TogglePanels) << "hidden when windowed was left";
+  EXPECT_EQ(SwitchModesAfter(3, true, false, m), A::TogglePanels);
+  EXPECT_EQ(SwitchModesAfter(0, true, false, m), A::None);
+}
+
+TEST(PanelRules, VideoMovesAboveThePanelAndBack) {
+  TVideoShiftInput in;
+  in.workArea = {0, 0, 1920, 1040};
+  in.monitor = {0, 0, 1920, 1080};
+  in.cpHeight = 72;
+  in.capHeight = 27;
+  in.vr = {100, 500, 900, 1000};  // bottom edge within a panel height of the work area's bottom
+  TVideoShift shift;
+  TMainRect up = VideoRectOnPanelShow(in, shift);
+  EXPECT_TRUE(shift.shifted);
+  EXPECT_EQ(up.Bottom, 1040 - 72);
+  EXPECT_EQ(up.Bottom - up.Top, 500);
+  in.vr = up;
+  TMainRect back = VideoRectOnPanelHide(in, shift);
+  EXPECT_EQ(back.Top, 500);
+  EXPECT_EQ(back.Bottom, 1000);
+  in.vr.Left += 10;
+  in.vr.Right += 10;
+  EXPECT_EQ(VideoRectOnPanelHide(in, shift).Top, up.Top) << "moved sideways: stays";
+  // Clear of the bottom: no move, but room for the caption at the top.
+  in.vr = {100, 10, 900, 400};
+  TMainRect top = VideoRectOnPanelShow(in, shift);
+  EXPECT_FALSE(shift.shifted);
+  EXPECT_EQ(top.Top, 27);
+  EXPECT_EQ(top.Bottom, 417);
+}
+
+}  // namespace
+}  // namespace kq

@@ -1,0 +1,49 @@
+#pragma once
+// Window sizes that follow the video and the docked playlist: the fit that
+// removes black bars, the playlist's normal/widest toggle, and the window
+// switches of the command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kq {
+
+struct TFitInput {
+  int32_t videoW = 0, videoH = 0;  // the picture
+  int32_t panelW = 0, panelH = 0;  // the video panel
+  int32_t formLeft = 0, formTop = 0, formW = 0, formH = 0;
+  int32_t extraH = 0;     // caption bar + control panel, when visible
+  int32_t playListW = 0;  // the docked playlist when visible, else 0
+  bool keepCentre = true;  // "OnOpen.Center" is 0
+};
+struct TFitResult {
+  bool changed = false;
+  int32_t left = 0, top = 0, width = 0, height = 0;
+};
+// The window shrunk to the picture's aspect; unchanged when the picture or
+// the panel has no size or the aspects already match.
+TFitResult FitWindowToVideoRect(const TFitInput& in);
+
+struct TPlaylistSizeInput {
+  int32_t formW = 0, playListW = 0;
+  int32_t minVideoWidth = 100, minWidthPL = 0, deltaWidthPnVideo = 13;
+  bool minAudioList = false, audioSkin = false, playListVisible = false, hasVideo = true;
+  bool audioFileOrNothing = false;  // no file loaded, or its extension is an audio one
+  bool fullScreen = false;
+};
+struct TPlaylistSizeState {
+  int32_t plMaximized = 0, savedPLWidth = 50;
+};
+// The playlist's new width after the toggle; nullopt: unchanged.
+std::optional<int32_t> TogglePlaylistSize(const TPlaylistSizeInput& in, TPlaylistSizeState& st);
+
+// "/ZOOM" value: the steps after the step to the smallest zoom; nullopt
+// when there is nothing to do.
+struct TZoomSteps {
+  int32_t x = 0, y = 0;
+};
+TZoomSteps CmdLineZoomSteps(const std::wstring& value);
+// "/RATIO" value "X:Y"; nullopt without a colon.
+std::optional<std::pair<int32_t, int32_t>> CmdLineRatio(const std::wstring& value);
+
+}  // namespace kq

@@ -1,0 +1,86 @@
+// The window fit to the picture, the playlist width toggle and the window
+// switches of the command line.
+#include "mainwindow/WindowFit.h"
+
+#include <gtest/gtest.h>
+
+namespace kq {
+namespace {
+
+TEST(WindowFit, FitRemovesTheBarsAndKeepsTheCentre) {
+  TFitInput in;
+  in.formLeft = 100;
+  in.formTop = 50;
+  in.formW = 808;
+  in.formH = 557;
+  in.panelW = 800;
+  in.panelH = 450;
+  in.videoW = 640;  // 4:3 in a 16:9 panel: bars at the sides
+  in.videoH = 480;
+  TFitResult r = FitWindowToVideoRect(in);
+  EXPECT_TRUE(r.changed);
+  EXPECT_EQ(r.width, 608);
+  EXPECT_EQ(r.left, 100 + 100);
+  EXPECT_EQ(r.height, 557);
+  in.playListW = 200;
+  EXPECT_EQ(FitWindowToVideoRect(in).width, 808) << "the docked playlist is added";
+  in.playListW = 0;
+  in.keepCentre = false;
+  EXPECT_EQ(FitWindowToVideoRect(in).left, 100);
+  // 2.35:1 in 16:9: bars at top and bottom.
+  in.keepCentre = true;
+  in.videoW = 1880;
+  in.videoH = 800;
+  in.extraH = 99;
+  r = FitWindowToVideoRect(in);
+  EXPECT_EQ(r.height, 340 + 99 + 8);
+  EXPECT_EQ(r.top, 50 + (557 - 447) / 2);
+  EXPECT_EQ(r.width, 808);
+  in.videoW = 1600;  // same aspect
+  in.videoH = 900;
+  EXPECT_FALSE(FitWindowToVideoRect(in).changed);
+  in.videoH = 0;
+  EXPECT_FALSE(FitWindowToVideoRect(in).changed);
+}
+
+TEST(WindowFit, PlaylistSizeToggleReturnsButNotBelowTheMinimum) {
+  TPlaylistSizeInput in;
+  in.formW = 1000;
+  in.playListW = 300;
+  in.minWidthPL = 150;
+  in.playListVisible = true;
+  TPlaylistSizeState st;
+  EXPECT_EQ(TogglePlaylistSize(in, st), 900);
+  in.playListW = 900;
+  EXPECT_EQ(TogglePlaylistSize(in, st), 300);
+  // Saved below the minimum video width: raised to it.
+  st = {1, 40};
+  EXPECT_EQ(TogglePlaylistSize(in, st), 100);
+  // Window narrower than saved + 220: back to the playlist minimum.
+  st = {1, 850};
+  EXPECT_EQ(TogglePlaylistSize(in, st), 150);
+  // Audio skin with the compact list and an audio file: all but 13 pixels.
+  st = {};
+  in.playListW = 300;
+  in.minAudioList = in.audioSkin = in.audioFileOrNothing = true;
+  EXPECT_EQ(TogglePlaylistSize(in, st), 987);
+  st = {};
+  in.fullScreen = true;
+  EXPECT_EQ(TogglePlaylistSize(in, st), 900);
+  in.hasVideo = false;
+  EXPECT_EQ(TogglePlaylistSize(in, st), std::nullopt) << "compact audio view keeps its width";
+}
+
+TEST(WindowFit, CommandLineZoomAndRatio) {
+  EXPECT_EQ(CmdLineZoomSteps(L"100").x, 50);
+  EXPECT_EQ(CmdLineZoomSteps(L"100").y, 50);
+  EXPECT_EQ(CmdLineZoomSteps(L"120:80").x, 70);
+  EXPECT_EQ(CmdLineZoomSteps(L"120:80").y, 30);
+  EXPECT_EQ(CmdLineZoomSteps(L"big").x, -50) << "not a number counts as 0";
+  EXPECT_EQ(CmdLineRatio(L"16"), std::nullopt);
+  EXPECT_EQ(CmdLineRatio(L"16:9"), std::make_pair(16, 9));
+  EXPECT_EQ(CmdLineRatio(L"x:9"), std::make_pair(0, 9));
+}
+
+}  // namespace
+}  // namespace kq

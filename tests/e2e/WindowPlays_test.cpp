@@ -1,0 +1,310 @@
+// The window plays: a three-clip playlist runs to its end by itself with the
+// caption following each entry; pause, resume, stop and frame step work from
+// command messages and from real clicks on the skinned buttons; screenshots
+// land in a file, a sheet, a series and on the clipboard (read back here).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commands/CommandMessages_win.h"
+#include "e2e/PlayerSession.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
+constexpr int kPlay = 100, kPause = 101, kStop = 103, kFrameStep = 150, kScreenshotCB = 302,
+              kThumbnails = 303, kSeries = 304;
+
+// What the window reports of itself: the player state, the cached
+// position and the pressed buttons.
+struct WindowState {
+  int state = -1;
+  long long pos = -1, dur = -1;
+  std::wstring down;
+  bool Down(int command) const {
+    return (L"," + down + L",").find(L"," + std::to_wstring(command) + L",") != std::wstring::npos;
+  }
+};
+
+WindowState ReadState(HWND main) {
+  WindowState w;
+  for (const ControlInfo& c : DescribeForm(main).Controls) {
+    if (c.Line.find(L"playstate=") == std::wstring::npos) continue;
+    w.state = c.Number(L"playstate");
+    w.pos = c.Number(L"pos");
+    w.dur = c.Number(L"dur");
+    const size_t at = c.Line.find(L"down=");
+    w.down = c.Line.substr(at + 5, c.Line.find(L' ', at) - at - 5);
+    break;
+  }
+  return w;
+}
+
+size_t Count(const std::wstring& text, const std::wstring& what) {
+  size_t n = 0;
+  for (size_t p = text.find(what); p != std::wstring::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+std::wstring Text(HWND w) {
+  wchar_t text[512] = {};
+  GetWindowTextW(w, text, 512);
+  return text;
+}
+
+class WindowPlays : public ::testing::Test {
+ protected:
+  void Start(const std::wstring& kqp, void (*choose)(CXMLPrefs&),
+             const std::function<void(CXMLPrefs&)>& withFolder = nullptr) {
+    EnableTestHooks();
+    session_ = std::make_unique<Session>(choose);
+    if (withFolder) {
+      CXMLPrefs p;
+      ASSERT_TRUE(p.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+      withFolder(p);
+      ASSERT_TRUE(p.SavePrefs(session_->Folder().File(L"KQ.xml")));
+    }
+    session_->WritePlayList(kqp);
+    main_ = session_->Start();
+    ASSERT_NE(main_, nullptr);
+    ASSERT_TRUE(session_->WaitForLog(L"=== Application is responsible"));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }));
+  }
+  void TearDown() override {
+    if (session_ && main_) {
+      EXPECT_TRUE(session_->Exit());
+    }
+  }
+  ControlInfo Find(const std::wstring& name) {
+    const FormState s = DescribeForm(main_);
+    const ControlInfo* c = s.Find(name);
+    return c ? *c : ControlInfo{};
+  }
+  void TestCommand(int id) { EXPECT_TRUE(PostMessageW(main_, WM_KQTESTCOMMAND, id, 0)) << id; }
+  bool WaitState(int state, DWORD ms = 20000) {
+    return WaitUntil([&] { return ReadState(main_).state == state; }, ms);
+  }
+  // The position moves on (playing) or stands (paused) over a second.
+  bool Moving() {
+    const long long a = ReadState(main_).pos;
+    Sleep(1000);
+    return ReadState(main_).pos > a;
+  }
+  bool Standing() {
+    const long long a = ReadState(main_).pos;
+    Sleep(1000);
+    return ReadState(main_).pos == a;
+  }
+  void ClickSkin(const std::wstring& link) {
+    const HWND button = Find(L"skin." + link).Handle;
+    ASSERT_NE(button, nullptr) << Narrow(link);
+    ASSERT_TRUE(BringToFront(main_));
+    MoveMouse(Center(button));
+    ASSERT_TRUE(WaitUntil([&] { return Find(L"skin." + link).Has(L"hovered"); })) << Narrow(link);
+    Click(Center(button));
+  }
+
+  std::unique_ptr<Session> session_;
+  HWND main_ = nullptr;
+};
+
+TEST_F(WindowPlays, ThreeClipsPlayToTheEndWithTheCaptionFollowingEachEntry) {
+  Start(kMedia + L"clip.mp4\r\n\r\n" + kMedia + L"two-audio.mkv\r\n\r\n" + kMedia + L"languages.mkv\r\n\r\n",
+        +[](CXMLPrefs& p) {
+          p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+          p.WriteBool(L"FrontEnd.Mute", true);
+          p.WriteBool(L"Playlist.Repeat", false);
+          p.WriteString(L"OnOpen.SearchForNewFiles", L"0");  // no next file of the folder at the end
+        });
+  const HWND caption = Find(L"KQCaption").Handle;
+  ASSERT_NE(caption, nullptr);
+  session_->Post(kPlay);
+  // Every caption line and title seen, in order, until the last entry has
+  // played out (the list stops on it).
+  std::vector<std::wstring> lines, titles;
+  const bool ended = WaitFor(
+      [&] {
+        const std::wstring line = Text(caption), title = Text(main_);
+        if (lines.empty() || lines.back() != line) lines.push_back(line);
+        if (titles.empty() || titles.back() != title) titles.push_back(title);
+        if (line.find(L"[3/3] languages.mkv") == std::wstring::npos) return false;
+        const WindowState w = ReadState(main_);
+        return w.state != 1 || (w.dur > 0 && w.pos >= w.dur - 300);
+      },
+      60000);
+  std::wstring seen;
+  for (const auto& l : lines) seen += L"|" + l;
+  ASSERT_TRUE(ended) << Narrow(seen);
+  auto inOrder = [](const std::vector<std::wstring>& got, const std::vector<std::wstring>& want) {
+    size_t at = 0;
+    for (const auto& g : got)
+      if (at < want.size() && g.find(want[at]) != std::wstring::npos) ++at;
+    return at == want.size();
+  };
+  EXPECT_TRUE(inOrder(lines, {L"[1/3] clip.mp4", L"[2/3] two-audio.mkv", L"[3/3] languages.mkv"})) << Narrow(seen);
+  EXPECT_TRUE(inOrder(titles, {L"clip.mp4 - Corvalyn", L"two-audio.mkv - Corvalyn", L"languages.mkv - Corvalyn"}));
+  // Nothing further plays: no fourth entry, no second round.
+  EXPECT_TRUE(WaitUntil([&] { return Standing(); }, 10000)) << "the position still moves";
+  const WindowState end = ReadState(main_);
+  EXPECT_GE(end.pos, end.dur - 100) << end.pos << " of " << end.dur;
+  EXPECT_NE(Text(caption).find(L"[3/3] languages.mkv"), std::wstring::npos) << Narrow(Text(caption));
+  EXPECT_EQ(Count(session_->Log(), L"-TPlayer.PlayFile"), 3u);
+}
+
+TEST_F(WindowPlays, PauseResumeStopAndFrameStepFromCommandsAndSkinnedButtons) {
+  Start(kMedia + L"long-a.mkv\r\n\r\n", +[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+  });
+  // Commands.
+  session_->Post(kPlay);
+  ASSERT_TRUE(WaitState(1));
+  EXPECT_TRUE(Moving());
+  EXPECT_TRUE(ReadState(main_).Down(kPlay)) << Narrow(ReadState(main_).down);
+  session_->Post(kPause);
+  ASSERT_TRUE(WaitState(3));
+  EXPECT_TRUE(Standing());
+  EXPECT_TRUE(ReadState(main_).Down(kPause) && !ReadState(main_).Down(kPlay)) << Narrow(ReadState(main_).down);
+  session_->Post(kPlay);
+  ASSERT_TRUE(WaitState(1));
+  EXPECT_TRUE(Moving());
+  // A frame step from playing pauses on the next frame (10 a second), and
+  // steps on from there.
+  session_->Post(kFrameStep);
+  ASSERT_TRUE(WaitUntil([&] { return ReadState(main_).Down(kFrameStep); }));
+  ASSERT_TRUE(WaitState(3));
+  Sleep(500);  // the cached position follows within a tick
+  const long long stepped = ReadState(main_).pos;
+  session_->Post(kFrameStep);
+  EXPECT_TRUE(WaitUntil([&] {
+    const long long now = ReadState(main_).pos;
+    return now >= stepped + 50 && now <= stepped + 400;
+  })) << stepped << " -> " << ReadState(main_).pos;
+  EXPECT_TRUE(Standing());
+  session_->Post(kStop);
+  ASSERT_TRUE(WaitState(0));
+  EXPECT_TRUE(session_->WaitForCaption(L"Corvalyn"));
+  EXPECT_TRUE(session_->WaitForLog(L"-TfrMain.Stop"));
+
+  // The skinned buttons: play/pause toggles, frame step steps.
+  ClickSkin(L"App.SuperPlay");
+  ASSERT_TRUE(WaitState(1)) << "the click did not play";
+  EXPECT_TRUE(session_->WaitForCaption(L"long-a.mkv - Corvalyn"));
+  EXPECT_TRUE(Moving());
+  ClickSkin(L"App.SuperPlay");
+  ASSERT_TRUE(WaitState(3)) << "the second click did not pause";
+  EXPECT_TRUE(Standing());
+  ClickSkin(L"App.SuperPlay");
+  ASSERT_TRUE(WaitState(1)) << "the third click did not resume";
+  EXPECT_TRUE(Moving());
+  ClickSkin(L"Player.FrameStep");
+  ASSERT_TRUE(WaitState(3));
+  ASSERT_TRUE(WaitUntil([&] { return ReadState(main_).Down(kFrameStep); }));
+  Sleep(500);
+  const long long clicked = ReadState(main_).pos;
+  ClickSkin(L"Player.FrameStep");
+  EXPECT_TRUE(WaitUntil([&] { return ReadState(main_).pos > clicked; })) << clicked;
+  // After a frame step the play/pause button plays.
+  ClickSkin(L"App.SuperPlay");
+  ASSERT_TRUE(WaitState(1));
+  EXPECT_TRUE(Moving());
+  EXPECT_FALSE(ReadState(main_).Down(kFrameStep));
+}
+
+// Every file below the folder with the extension.
+std::vector<std::filesystem::path> FilesIn(const std::wstring& folder, const std::wstring& ext) {
+  std::vector<std::filesystem::path> out;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_regular_file() && it->path().extension() == ext) out.push_back(it->path());
+  return out;
+}
+
+bool IsPng(const std::filesystem::path& p) { return ReadBytes(p.wstring()).rfind("\x89PNG", 0) == 0; }
+
+TEST_F(WindowPlays, ScreenshotsToAFileASheetASeriesAndTheClipboard) {
+  std::wstring shots;
+  Start(
+      kMedia + L"long-a.mkv\r\n\r\n",
+      +[](CXMLPrefs& p) {
+        p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+        p.WriteBool(L"FrontEnd.Mute", true);
+        p.WriteString(L"App.ScreenShotFormat", L"2");
+        p.WriteString(L"App.ScreenShotPacks_Count", L"3");
+        p.WriteBool(L"App.ScreenShotTimestamp", false);
+        p.WriteBool(L"App.ScreenShotPacks_OpenDestination", false);
+      },
+      [&](CXMLPrefs& p) {
+        shots = session_->Folder().File(L"shots");
+        p.WriteString(L"App.ScreenShotDir", shots);
+      });
+  ASSERT_NE(main_, nullptr);
+  ASSERT_TRUE(CreateDirectoryW(shots.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  session_->Post(kPlay);
+  ASSERT_TRUE(WaitState(1));
+  ASSERT_TRUE(WaitUntil([&] { return ReadState(main_).pos > 1500; }, 20000));
+
+  // A real click on the skin's screenshot button; the other three as the
+  // test hooks' command message (they are not taken from other programs).
+  ClickSkin(L"Player.ScreenShot");
+  ASSERT_TRUE(WaitUntil([&] { return FilesIn(shots, L".png").size() == 1; }, 20000))
+      << "no screenshot file\n" << Narrow(session_->Log().substr(session_->Log().size() - 3000));
+  EXPECT_TRUE(WaitUntil([&] { return IsPng(FilesIn(shots, L".png").front()); }));
+  EXPECT_TRUE(session_->WaitForLog(L" ->SSFN: " + shots));
+
+  // The clipboard: emptied here, filled with the picture by the player.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  TestCommand(kScreenshotCB);
+  ASSERT_TRUE(WaitUntil([] { return IsClipboardFormatAvailable(CF_DIB) != FALSE; }, 20000)) << "nothing on the clipboard";
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE data = GetClipboardData(CF_DIB);
+  ASSERT_NE(data, nullptr);
+  const auto* bi = static_cast<const BITMAPINFOHEADER*>(GlobalLock(data));
+  ASSERT_NE(bi, nullptr);
+  const LONG width = bi->biWidth, height = bi->biHeight < 0 ? -bi->biHeight : bi->biHeight;
+  const WORD bits = bi->biBitCount;
+  // The middle pixel of the clip's flat #3366CC picture.
+  const auto* pixels = reinterpret_cast<const BYTE*>(bi) + bi->biSize +
+                       (bi->biCompression == BI_BITFIELDS && bi->biSize == sizeof(BITMAPINFOHEADER) ? 12 : 0);
+  const int bpp = bits / 8, stride = ((width * bits + 31) / 32) * 4;
+  const BYTE* mid = bpp >= 3 ? pixels + (height / 2) * stride + (width / 2) * bpp : nullptr;
+  const int b = mid ? mid[0] : -1, g = mid ? mid[1] : -1, r = mid ? mid[2] : -1;
+  GlobalUnlock(data);
+  CloseClipboard();
+  EXPECT_EQ(width, 160);
+  EXPECT_EQ(height, 120);
+  EXPECT_NEAR(r, 0x33, 24);
+  EXPECT_NEAR(g, 0x66, 24);
+  EXPECT_NEAR(b, 0xCC, 24);
+  // The temporary picture is gone; its folder and the screenshots stay.
+  const std::wstring log = session_->Log();
+  const size_t at = log.rfind(L" ->SSFN: ");
+  ASSERT_NE(at, std::wstring::npos);
+  const std::wstring temp = log.substr(at + 9, log.find(L"\r\n", at) - at - 9);
+  EXPECT_EQ(temp.find(shots), std::wstring::npos) << "the clipboard's picture went through the screenshot folder";
+  EXPECT_TRUE(WaitUntil([&] { return GetFileAttributesW(temp.c_str()) == INVALID_FILE_ATTRIBUTES; }))
+      << Narrow(temp);
+  EXPECT_NE(GetFileAttributesW(temp.substr(0, temp.find_last_of(L'\\')).c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(FilesIn(shots, L".png").size(), 1u);
+
+  // A thumbnail sheet and a series of three.
+  TestCommand(kThumbnails);
+  EXPECT_TRUE(WaitUntil([&] { return GetFileAttributesW((shots + L"\\long-a_thumbnail.png").c_str()) !=
+                                     INVALID_FILE_ATTRIBUTES; },
+                        30000));
+  TestCommand(kSeries);
+  EXPECT_TRUE(WaitUntil([&] { return FilesIn(shots, L".png").size() >= 5; }, 30000)) << FilesIn(shots, L".png").size();
+}
+
+}  // namespace
+}  // namespace kq::test
