@@ -258,7 +258,41 @@ bool DecodePlaylistBytes(std::string_view bytes, int32_t langId, std::wstring& t
 
 namespace {
 
+// Whether a text of UTF-16 units pairs every surrogate.
+bool PairedSurrogates(std::wstring_view t) {
+  for (size_t i = 0; i < t.size(); ++i) {
+    const auto u = static_cast<uint32_t>(t[i]);
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (i + 1 >= t.size() || static_cast<uint32_t>(t[i + 1]) < 0xDC00 || static_cast<uint32_t>(t[i + 1]) > 0xDFFF)
+        return false;
+      ++i;
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Lists that start with a UTF-16LE or UTF-8 mark (every list the player
+// writes) decode in one pass to the text the detector's path gives; that
+// path copies the whole text several times, which a list of 100,000 entries
+// feels. False: let the detector's path decide.
+bool DecodeMarked(std::string_view bytes, std::wstring& text) {
+  if (bytes.size() < 4 || bytes.substr(0, 4) == std::string_view("\xFF\xFE\x00\x00", 4)) return false;
+  if (bytes.substr(0, 2) == "\xFF\xFE") return StrictUtf16(bytes.substr(2), false, text);
+  if constexpr (sizeof(wchar_t) == 2) {
+    if (bytes.substr(0, 3) != "\xEF\xBB\xBF" || !IsCodePageSupported(kCodePageUtf8)) return false;
+    std::wstring t = DecodeCodePage(bytes.substr(3), kCodePageUtf8);
+    if (t.empty() || !PairedSurrogates(t)) return false;
+    if (t[0] == 0xFEFF) t.erase(0, 1);
+    text = std::move(t);
+    return true;
+  }
+  return false;
+}
+
 bool Decode(std::string_view bytes, int32_t langId, std::wstring& text) {
+  if (DecodeMarked(bytes, text)) return true;
   std::string stream(bytes);
   if (ConvertStreamToUTF16(stream, langId) && stream.size() >= 2) {
     if (StrictUtf16(std::string_view(stream).substr(2), false, text)) return true;
