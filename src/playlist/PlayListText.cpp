@@ -98,15 +98,8 @@ bool LooksLikeUtf16(std::string_view b, bool bigEndian) {
   return zeroHigh * 4 >= units && zeroLow * 8 <= zeroHigh;
 }
 
-bool StrictUtf16(std::string_view b, bool bigEndian, std::wstring& out) {
-  if (b.size() % 2 != 0) return false;
-  std::wstring t;
-  t.reserve(b.size() / 2);
-  for (size_t i = 0; i + 1 < b.size(); i += 2) {
-    const auto lo = static_cast<unsigned char>(b[i + (bigEndian ? 1 : 0)]);
-    const auto hi = static_cast<unsigned char>(b[i + (bigEndian ? 0 : 1)]);
-    t.push_back(static_cast<wchar_t>(lo | (hi << 8)));
-  }
+// Whether a text of UTF-16 units pairs every surrogate.
+bool PairedSurrogates(std::wstring_view t) {
   for (size_t i = 0; i < t.size(); ++i) {
     const auto u = static_cast<uint32_t>(t[i]);
     if (u >= 0xD800 && u <= 0xDBFF) {
@@ -117,6 +110,19 @@ bool StrictUtf16(std::string_view b, bool bigEndian, std::wstring& out) {
       return false;
     }
   }
+  return true;
+}
+
+bool StrictUtf16(std::string_view b, bool bigEndian, std::wstring& out) {
+  if (b.size() % 2 != 0) return false;
+  std::wstring t;
+  t.reserve(b.size() / 2);
+  for (size_t i = 0; i + 1 < b.size(); i += 2) {
+    const auto lo = static_cast<unsigned char>(b[i + (bigEndian ? 1 : 0)]);
+    const auto hi = static_cast<unsigned char>(b[i + (bigEndian ? 0 : 1)]);
+    t.push_back(static_cast<wchar_t>(lo | (hi << 8)));
+  }
+  if (!PairedSurrogates(t)) return false;
   if (!t.empty() && t[0] == 0xFEFF) t.erase(0, 1);
   out = std::move(t);
   return true;
@@ -257,21 +263,6 @@ bool DecodePlaylistBytes(std::string_view bytes, int32_t langId, std::wstring& t
 }
 
 namespace {
-
-// Whether a text of UTF-16 units pairs every surrogate.
-bool PairedSurrogates(std::wstring_view t) {
-  for (size_t i = 0; i < t.size(); ++i) {
-    const auto u = static_cast<uint32_t>(t[i]);
-    if (u >= 0xD800 && u <= 0xDBFF) {
-      if (i + 1 >= t.size() || static_cast<uint32_t>(t[i + 1]) < 0xDC00 || static_cast<uint32_t>(t[i + 1]) > 0xDFFF)
-        return false;
-      ++i;
-    } else if (u >= 0xDC00 && u <= 0xDFFF) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // Lists that start with a UTF-16LE or UTF-8 mark (every list the player
 // writes) decode in one pass to the text the detector's path gives; that
