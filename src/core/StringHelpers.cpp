@@ -168,7 +168,12 @@ std::wstring TrimRightBlanks(std::wstring_view s) {
   return std::wstring(s.substr(0, e));
 }
 
-std::wstring TrimBlanks(std::wstring_view s) { return TrimLeftBlanks(TrimRightBlanks(s)); }
+std::wstring TrimBlanks(std::wstring_view s) {
+  size_t b = 0, e = s.size();
+  while (e > 0 && s[e - 1] <= L' ') --e;
+  while (b < e && s[b] <= L' ') ++b;
+  return std::wstring(s.substr(b, e - b));
+}
 
 size_t FindNoCaseAscii(std::wstring_view s, std::wstring_view what, size_t from) {
   if (what.empty()) return from <= s.size() ? from : std::wstring_view::npos;

@@ -4,6 +4,7 @@
 #include <winioctl.h>
 #include <winnetwk.h>
 
+#include "platform/LateProc_win.h"
 #include "platform/TextCase.h"
 
 namespace kq::TSystemHelper {
@@ -65,7 +66,8 @@ std::wstring NetworkVolume(wchar_t letter) {
   const std::wstring local = std::wstring(1, UpperCase(letter)) + L":";
   wchar_t remote[261] = L"";
   DWORD size = 261;
-  if (WNetGetConnectionW(local.c_str(), remote, &size) == NO_ERROR) {
+  static const auto connection = LateProc<decltype(&WNetGetConnectionW)>(L"mpr.dll", "WNetGetConnectionW");
+  if (connection && connection(local.c_str(), remote, &size) == NO_ERROR) {
     const std::wstring share(remote);
     return UpperCase(letter) == letter ? UpperCase(share) : LowerCase(share);
   }

@@ -23,10 +23,10 @@ std::wstring TrimRadioTitle(const std::wstring& text) {
 }
 
 void ApplyStreamHeaders(TPlayEntry& e, const std::wstring& list) {
-  std::wstring* fields[] = {&e.icyName,        &e.icyDesc,   &e.icyGenre,     &e.icyBitrate, &e.icyUrl,
+  TSparseText* fields[] = {&e.icyName,        &e.icyDesc,   &e.icyGenre,     &e.icyBitrate, &e.icyUrl,
                             &e.icyAudioInfo,   &e.icyContentType, &e.icyServer, &e.icyStreamKind};
   size_t start = 0;
-  for (std::wstring* field : fields) {
+  for (TSparseText* field : fields) {
     if (start > list.size()) break;
     size_t bar = list.find(L'|', start);
     if (bar == std::wstring::npos) bar = list.size();

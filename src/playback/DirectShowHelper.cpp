@@ -7,6 +7,7 @@
 
 #include "platform/Format.h"
 #include "platform/NumberText.h"
+#include "platform/LateProc_win.h"
 #include "playback/FilterCommander.h"
 #include "playback/PlayerVideo.h"
 
@@ -76,7 +77,8 @@ std::wstring TDirectShowHelper::GetErrorText(HRESULT hR) const {
     detail = Text(key);
   } else {
     wchar_t text[kMaxErrorText + 1] = {};
-    const DWORD n = AMGetErrorTextW(hR, text, kMaxErrorText);
+    static const auto errorText = LateProc<decltype(&AMGetErrorTextW)>(L"quartz.dll", "AMGetErrorTextW");
+    const DWORD n = errorText ? errorText(hR, text, kMaxErrorText) : 0;
     detail.assign(text, n < kMaxErrorText ? n : kMaxErrorText);
     detail.resize(wcsnlen(detail.c_str(), detail.size()));
   }

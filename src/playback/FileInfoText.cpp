@@ -38,7 +38,7 @@ void Tags(InfoText& t, const TPlayEntry& e) {
   t.Line(e.HasRadioInfo ? L"Forms.AddRadio.sgResults.Playing" : L"Info.Title", e.Title);
   const std::wstring_view partKeys[] = {L"Info.PartName",  L"Info.PartPos",  L"Info.PartTotal",
                                         L"Info.TrackName", L"Info.TrackPos", L"Info.TrackTotal"};
-  const std::wstring* partValues[] = {&e.Part_Name, &e.Part_Pos,      &e.Part_Total,
+  const TSparseText* partValues[] = {&e.Part_Name, &e.Part_Pos,      &e.Part_Total,
                                       &e.TrackName, &e.TrackName_Pos, &e.TrackName_Total};
   bool anyPart = false;
   for (const auto* v : partValues) anyPart = anyPart || !v->empty();
@@ -84,7 +84,7 @@ void Video(InfoText& t, const TPlayEntry& e) {
   t.Line(L"Info.vCodecVersion", e.vCodecIDVersion);
   t.Line(L"Info.vCodecSetCABAC", e.vFormatCabac);
   t.Line(L"Info.vCodecSetRefs", e.vFormatReframes);
-  t.Raw(LangStr(L"Info.VideoSize") + Format(L": %d x %d (%s)", e.vWidth, e.vHeight, e.vAspectRatio));
+  t.Raw(LangStr(L"Info.VideoSize") + Format(L": %d x %d (%s)", e.vWidth, e.vHeight, e.vAspectRatio.str()));
   t.Line(L"Info.FrameRate", e.vFrameRate);
   t.Line(L"Info.FrameRateMode", e.vFrameRateMode);
   t.Line(L"Info.StreamSize", e.vStreamSize);

@@ -26,7 +26,7 @@ std::wstring TPlayList::FormatTags(bool forCaption, const std::wstring& suggeste
   if (forCaption && !Settings.stCaptionFromTags) return ent->FileName;
 
   const std::wstring& templ = forCaption ? Settings.stCaptionTagFmt : Settings.stPlaylistTagFmt;
-  std::wstring artist = ent->HasRadioInfo ? ent->icyName : ent->Artist;
+  std::wstring artist = ent->HasRadioInfo ? ent->icyName.str() : ent->Artist;
   if (!suggestedArtist.empty()) artist = suggestedArtist;
   std::wstring title = suggestedTitle.empty() ? ent->Title : suggestedTitle;
   if (ent->IsBD && title == L"index.bdmv") title = ent->BDDirName;

@@ -241,7 +241,7 @@ bool RetrieveInfo(TPlayEntry* entry, TMediaInfoSource& source, bool notInfo) {
     }
   }
   if (!e.IsURL) {
-    if (e.Title.empty()) e.Title = !e.Artist.empty() ? e.Artist : e.vTitle;
+    if (e.Title.empty()) e.Title = !e.Artist.empty() ? e.Artist : e.vTitle.str();
     if (e.Title.empty()) e.Title = BareName(e.FileName);
     if (e.Title.empty()) {
       e.Title = L"No Title";

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "playlist/SparseText.h"
+
 namespace kq {
 
 enum KQ_FILETYPE : int32_t {
@@ -55,8 +57,11 @@ class TPlayEntry {
   int64_t Duration = 0;       // ms, 0 when unknown
   std::wstring Hash64k;
   // File-level media information
-  std::wstring FilePlaytime, FileOverallBtr, FileOverallBtrMd, FileOverallBtrMn, FileOverallBtrNm, FileOverallBtrMx,
-      FileFormat, FileFormatURL, FileFormatExts, FileFormatDesc, FileEncDate, FileEncApp, FileEncLib, FileEncAuthor,
+  std::wstring FileFormat;  // the extension, set for every file
+  // Filled by media information or tags for few entries: one pointer each
+  // until set.
+  TSparseText FilePlaytime, FileOverallBtr, FileOverallBtrMd, FileOverallBtrMn, FileOverallBtrNm, FileOverallBtrMx,
+      FileFormatURL, FileFormatExts, FileFormatDesc, FileEncDate, FileEncApp, FileEncLib, FileEncAuthor,
       FileModel;
   // Play state
   bool AlreadyPlayed = false;
@@ -74,28 +79,28 @@ class TPlayEntry {
   std::wstring Title, Artist;
   bool BlockedTitle = false;
   // Kind
-  std::wstring BDDirName;
+  TSparseText BDDirName;
   bool IsDVD = false, IsDVD_ISO = false, IsBD = false, IsURL = false, IsNetwork = false, IsChunkedNetPL = false;
   // Tags
-  std::wstring Album, Genre, Comments, tag_URL, CopyRight, Composer, Album_Performer, Performer, Part_Name, Part_Pos,
+  TSparseText Album, Genre, Comments, tag_URL, CopyRight, Composer, Album_Performer, Performer, Part_Name, Part_Pos,
       Part_Total, TrackName, TrackName_Pos, TrackName_Total, RecordDate, ReleaseDate, Desc;
   // Cover
   bool HasCover = false;
-  std::wstring CoverDesc, CoverType, CoverMime, CoverData;
+  TSparseText CoverDesc, CoverType, CoverMime, CoverData;
   // Radio stream
-  std::wstring icyName, icyDesc, icyGenre, icyBitrate, icyUrl, icyAudioInfo, icyContentType, icyServer,
+  TSparseText icyName, icyDesc, icyGenre, icyBitrate, icyUrl, icyAudioInfo, icyContentType, icyServer,
       icyStreamKind;
   bool IsRadio = false;
-  std::wstring RadioTitleURL;
+  TSparseText RadioTitleURL;
   // First video stream
-  std::wstring vID;
+  TSparseText vID;
   int64_t vDur = 0;
-  std::wstring vPlayTime, vFormat, vFormatInfo, vFormatProfile, vFormatCabac, vFormatReframes, vCodecID,
+  TSparseText vPlayTime, vFormat, vFormatInfo, vFormatProfile, vFormatCabac, vFormatReframes, vCodecID,
       vCodecIDHint, vCodecIDVersion;
   int32_t vWidth = 0, vHeight = 0;
-  std::wstring vAspectRatio, vFrameRate, vFrameRateMode;
+  TSparseText vAspectRatio, vFrameRate, vFrameRateMode;
   float vFrameRate_f = 0;
-  std::wstring vBitRate, vBitRateMn, vBitRateMx, vBitRateMd, vStandard, vColorSpace, vScantype, vBits, vBitDepth,
+  TSparseText vBitRate, vBitRateMn, vBitRateMx, vBitRateMd, vStandard, vColorSpace, vScantype, vBits, vBitDepth,
       vStreamSize, vEncodedBy, vWritingLibrary, vEncodingSettings, vTitle, vCompMode, vChroma;
   // Streams
   std::vector<RAudioStream> AStreams;

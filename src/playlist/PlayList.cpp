@@ -178,6 +178,7 @@ void TPlayList::Clear() {
 }
 
 void TPlayList::FixUnsupportedLinks(std::wstring& link) {
+  if (link.find(L"://") == std::wstring::npos) return;  // most entries: a plain path
   link = ReplaceAllNoCaseAscii(link, L"mms://", L"http://");
   link = ReplaceAllNoCaseAscii(link, L"rtsp://", L"http://");
 }
@@ -226,6 +227,7 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
     return -1;
   }
   KQ_FILETYPE type = FT_UNKNOWN;
+  std::wstring key;  // the doublet check's, kept for the index
   if (checks) {
     type = GetFT(name, false, false);
     if (type == FT_SUBTITLE) {
@@ -251,7 +253,7 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
     }
     if (!Settings.stAddDoublet && Count() > 0) {
       // Two spellings of one file or address are one entry.
-      const std::wstring key = PathKey(name);
+      key = PathKey(name);
       const int32_t found = MayBePresent(key) ? FindByKey(key) : -1;
       if (found >= 0) {
         if (FirstAdded.State == 1) {
@@ -327,7 +329,8 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
   const bool indexed = !lookupDirty_ && lookupCount_ == Count();
   const int32_t idx = Entries.Add(std::move(e));
   if (indexed) {
-    ++lookup_[PathKey(name)];
+    if (key.empty()) key = PathKey(name);
+    ++lookup_[std::move(key)];
     lookupCount_ = Count();
   } else {
     lookupDirty_ = true;

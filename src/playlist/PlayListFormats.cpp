@@ -35,6 +35,14 @@ bool StartsWithNoCase(std::wstring_view s, std::wstring_view prefix) {
   return s.size() >= prefix.size() && SameTextAscii(s.substr(0, prefix.size()), prefix);
 }
 
+// TrimBlanks without the copy.
+std::wstring_view TrimmedView(std::wstring_view s) {
+  size_t b = 0, e = s.size();
+  while (e > 0 && s[e - 1] <= L' ') --e;
+  while (b < e && s[b] <= L' ') ++b;
+  return s.substr(b, e - b);
+}
+
 wchar_t CharAt(const std::wstring& s, size_t pos1) { return pos1 >= 1 && pos1 <= s.size() ? s[pos1 - 1] : L'\0'; }
 
 std::wstring WithoutLastChar(std::wstring s) {
@@ -287,14 +295,14 @@ int32_t TPlayList::ParseKQP(const std::wstring& text, const std::wstring& listFi
     const std::wstring_view line = lineView;
     if (current < 0 || current >= Count() || line.size() < 2) continue;
     TPlayEntry* e = Entries.At(current);
-    const std::wstring rest = Copy(line, 4);
+    const std::wstring_view rest = line.size() > 3 ? line.substr(3) : std::wstring_view();
     switch (line[1]) {
       case L'1': e->BlockedTitle = true; break;
       case L'A': e->Artist = rest; break;
       case L'N': e->Title = rest; break;
       case L'H': e->Hash64k = rest; break;
       case L'D': {
-        const int64_t d = line.size() >= 4 ? StrToInt64Def(rest, 0) : 0;
+        const int64_t d = StrToInt64Def(rest, 0);
         e->Duration = d > 0 ? d : 0;
         break;
       }
@@ -342,7 +350,7 @@ std::string TPlayList::KQPBytes(const std::wstring& fileName) {
     out += L"\r\n";
     const std::wstring& name = e->Title.empty() ? e->FileName : e->Title;
     if (!name.empty()) out += L">N " + OneLine(name) + L"\r\n";
-    if (!e->Artist.empty()) out += L">A " + OneLine(e->HasRadioInfo ? e->icyName : e->Artist) + L"\r\n";
+    if (!e->Artist.empty()) out += L">A " + OneLine(e->HasRadioInfo ? e->icyName.str() : e->Artist) + L"\r\n";
     if (e->BlockedTitle) out += L">1\r\n";
     if (!e->Hash64k.empty()) out += L">H " + OneLine(e->Hash64k) + L"\r\n";
     out += L">D " + IntToWStr(e->Duration) + L"\r\n";
@@ -420,11 +428,11 @@ int32_t TPlayList::ParseM3U(const std::wstring& text, const std::wstring& listFi
   const std::wstring folder = ExtractFilePath(listFile);
   std::wstring prevCue;
   int32_t result = -1, added = 0, chunks = 0;
-  auto titleRule = [&](int32_t idx, const std::wstring& prev) {
+  auto titleRule = [&](int32_t idx, std::wstring_view prev) {
     if (idx < 0 || idx >= Count()) return;
     if (!prev.empty() && prev[0] == L'#') {
       const size_t comma = prev.find(L',');
-      if (comma != std::wstring::npos) Entries.At(idx)->Title = prev.substr(comma + 1);
+      if (comma != std::wstring_view::npos) Entries.At(idx)->Title = prev.substr(comma + 1);
     }
   };
   auto noteAdded = [&](int32_t idx) {
@@ -439,22 +447,23 @@ int32_t TPlayList::ParseM3U(const std::wstring& text, const std::wstring& listFi
     }
   };
   UpdateBegin();
-  // Large lists: no log text is built unless the log is on, and the line
-  // before is trimmed only for the lines that add an entry.
+  // Large lists: no log text is built unless the log is on, and lines are
+  // looked at in place; only a line that adds an entry is copied.
   const bool logging = LogEnabled();
   std::wstring line;
   for (size_t i = 0; i < lines.size(); ++i) {
-    line = TrimBlanks(lines[i]);
-    if (logging) LogWrite(L"Item: " + line);
-    if (line.empty() || line[0] == L'<' || line[0] == L'#' || line.find(L"\"http:") != std::wstring::npos ||
-        line.find(L"'http:") != std::wstring::npos)
+    const std::wstring_view trimmed = TrimmedView(lines[i]);
+    if (logging) LogWrite(L"Item: " + std::wstring(trimmed));
+    if (trimmed.empty() || trimmed[0] == L'<' || trimmed[0] == L'#' ||
+        trimmed.find(L"\"http:") != std::wstring_view::npos || trimmed.find(L"'http:") != std::wstring_view::npos)
       continue;
+    line.assign(trimmed);
     FixUnsupportedLinks(line);
-    const std::wstring prev = i > 0 ? TrimBlanks(lines[i - 1]) : std::wstring();
+    const std::wstring_view prev = i > 0 ? TrimmedView(lines[i - 1]) : std::wstring_view();
     int32_t idx = -1;
     if (IsUrlName(line)) {
       LastNetworkEntry = line;
-      idx = AddEntry(line, true, false, false, true, prev);
+      idx = AddEntry(line, true, false, false, true, std::wstring(prev));
     } else if (StartsWithNoCase(line, L"CUE:")) {
       LogWrite(L" CUE: tag");
       std::wstring name = line.substr(4);

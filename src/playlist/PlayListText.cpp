@@ -98,15 +98,8 @@ bool LooksLikeUtf16(std::string_view b, bool bigEndian) {
   return zeroHigh * 4 >= units && zeroLow * 8 <= zeroHigh;
 }
 
-bool StrictUtf16(std::string_view b, bool bigEndian, std::wstring& out) {
-  if (b.size() % 2 != 0) return false;
-  std::wstring t;
-  t.reserve(b.size() / 2);
-  for (size_t i = 0; i + 1 < b.size(); i += 2) {
-    const auto lo = static_cast<unsigned char>(b[i + (bigEndian ? 1 : 0)]);
-    const auto hi = static_cast<unsigned char>(b[i + (bigEndian ? 0 : 1)]);
-    t.push_back(static_cast<wchar_t>(lo | (hi << 8)));
-  }
+// Whether a text of UTF-16 units pairs every surrogate.
+bool PairedSurrogates(std::wstring_view t) {
   for (size_t i = 0; i < t.size(); ++i) {
     const auto u = static_cast<uint32_t>(t[i]);
     if (u >= 0xD800 && u <= 0xDBFF) {
@@ -117,6 +110,19 @@ bool StrictUtf16(std::string_view b, bool bigEndian, std::wstring& out) {
       return false;
     }
   }
+  return true;
+}
+
+bool StrictUtf16(std::string_view b, bool bigEndian, std::wstring& out) {
+  if (b.size() % 2 != 0) return false;
+  std::wstring t;
+  t.reserve(b.size() / 2);
+  for (size_t i = 0; i + 1 < b.size(); i += 2) {
+    const auto lo = static_cast<unsigned char>(b[i + (bigEndian ? 1 : 0)]);
+    const auto hi = static_cast<unsigned char>(b[i + (bigEndian ? 0 : 1)]);
+    t.push_back(static_cast<wchar_t>(lo | (hi << 8)));
+  }
+  if (!PairedSurrogates(t)) return false;
   if (!t.empty() && t[0] == 0xFEFF) t.erase(0, 1);
   out = std::move(t);
   return true;
@@ -258,7 +264,26 @@ bool DecodePlaylistBytes(std::string_view bytes, int32_t langId, std::wstring& t
 
 namespace {
 
+// Lists that start with a UTF-16LE or UTF-8 mark (every list the player
+// writes) decode in one pass to the text the detector's path gives; that
+// path copies the whole text several times, which a list of 100,000 entries
+// feels. False: let the detector's path decide.
+bool DecodeMarked(std::string_view bytes, std::wstring& text) {
+  if (bytes.size() < 4 || bytes.substr(0, 4) == std::string_view("\xFF\xFE\x00\x00", 4)) return false;
+  if (bytes.substr(0, 2) == "\xFF\xFE") return StrictUtf16(bytes.substr(2), false, text);
+  if constexpr (sizeof(wchar_t) == 2) {
+    if (bytes.substr(0, 3) != "\xEF\xBB\xBF" || !IsCodePageSupported(kCodePageUtf8)) return false;
+    std::wstring t = DecodeCodePage(bytes.substr(3), kCodePageUtf8);
+    if (t.empty() || !PairedSurrogates(t)) return false;
+    if (t[0] == 0xFEFF) t.erase(0, 1);
+    text = std::move(t);
+    return true;
+  }
+  return false;
+}
+
 bool Decode(std::string_view bytes, int32_t langId, std::wstring& text) {
+  if (DecodeMarked(bytes, text)) return true;
   std::string stream(bytes);
   if (ConvertStreamToUTF16(stream, langId) && stream.size() >= 2) {
     if (StrictUtf16(std::string_view(stream).substr(2), false, text)) return true;

@@ -5,6 +5,7 @@
 
 #include "platform/gui/Application.h"
 #include "platform/gui/Control.h"
+#include "platform/LateProc_win.h"
 
 namespace kq {
 namespace {
@@ -60,7 +61,10 @@ bool TOpenDialog::Run(TControl* owner, bool save, bool overwritePrompt) {
   if (FileMustExist) ofn.Flags |= OFN_FILEMUSTEXIST;
   if (AllowMultiSelect && !save) ofn.Flags |= OFN_ALLOWMULTISELECT;
   if (overwritePrompt) ofn.Flags |= OFN_OVERWRITEPROMPT;
-  const BOOL ok = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+  static const auto getSave = LateProc<decltype(&GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
+  static const auto getOpen = LateProc<decltype(&GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
+  const auto show = save ? getSave : getOpen;
+  const BOOL ok = show && show(&ofn);
   if (!ok) return false;
   FilterIndex = static_cast<int>(ofn.nFilterIndex);
   Files = AllowMultiSelect && !save ? SplitSelection(buf.data()) : std::vector<std::wstring>{buf.data()};
@@ -94,7 +98,8 @@ bool TColorDialog::Execute(TControl* owner) {
   cc.rgbResult = Color;
   cc.lpCustColors = custom_;
   cc.Flags = CC_RGBINIT | CC_FULLOPEN;
-  if (!ChooseColorW(&cc)) return false;
+  static const auto choose = LateProc<decltype(&ChooseColorW)>(L"comdlg32.dll", "ChooseColorW");
+  if (!choose || !choose(&cc)) return false;
   Color = cc.rgbResult;
   return true;
 }
@@ -108,7 +113,8 @@ bool TFontDialog::Execute(TControl* owner) {
   cf.lpLogFont = &lf;
   cf.rgbColors = Font.Color;
   cf.Flags = CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_SCREENFONTS;
-  if (!ChooseFontW(&cf)) return false;
+  static const auto choose = LateProc<decltype(&ChooseFontW)>(L"comdlg32.dll", "ChooseFontW");
+  if (!choose || !choose(&cf)) return false;
   Font.Name = lf.lfFaceName;
   Font.Height = 0;
   Font.Size = cf.iPointSize / 10;
