@@ -85,6 +85,8 @@ struct TCoreHooks {
   std::function<void()> freeConfig;
   // The main window re-reads its settings cache (after OK in the settings window).
   std::function<void()> updateSettings;
+  // Forgets the engine's cached renderer set-up, so the next opening reads it again.
+  std::function<void()> invalidateRendererSetup;
   // Makes the message window (with no owner) for TCore::Alert.
   std::function<std::unique_ptr<IAlertWindow>()> createAlert;
 };

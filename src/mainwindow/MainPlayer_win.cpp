@@ -706,6 +706,9 @@ void TMainPlayer::Install() {
   };
   CoreHooks.playListHost = [this]() -> TPlayListHost* { return listHost_.get(); };
   CoreHooks.updateSettings = [this] { form_.UpdateSettings(); };
+  CoreHooks.invalidateRendererSetup = [this] {
+    if (video_) video_->ClearConfigCache();
+  };
   CoreHooks.openFromCmdLine = [this](const std::wstring& name, bool hasAdd) { OpenFromCmdLine(name, hasAdd); };
   form_.SetVideoEventHandler([this] { events_->OnVideoEvent(); });
   CoreHooks.exitState = [this] {
@@ -838,6 +841,7 @@ void TMainPlayer::Uninstall() {
   CoreHooks.createPlayer = nullptr;
   CoreHooks.playListHost = nullptr;
   CoreHooks.updateSettings = nullptr;
+  CoreHooks.invalidateRendererSetup = nullptr;
   CoreHooks.playListCreated = nullptr;
   CoreHooks.playListFreeing = nullptr;
   CoreHooks.saveHistoryOnExit = nullptr;

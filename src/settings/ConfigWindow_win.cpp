@@ -470,6 +470,8 @@ void TfrConfig::DestroyPages() {
 
 bool TfrConfig::ApplyPageChanges() {
   LogWrite(L"+TfrConfig.ApplyPageChanges");
+  // Renderer settings of this apply reach the next opening of a file.
+  if (CoreHooks.invalidateRendererSetup) CoreHooks.invalidateRendererSetup();
   std::array<IAppliedPage*, 15> slots{};
   for (size_t i = 0; i < CfgPages.size(); ++i) slots[i] = CfgPages[i].get();
   const TApplyOutcome out = ApplyAllPages(slots);

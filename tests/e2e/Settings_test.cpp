@@ -115,6 +115,45 @@ TEST_F(SettingsWindow, CommandOpensItAndOkWritesTheChangedCheckBox) {
   EXPECT_EQ(Pref(s, L"Config.ActiveTabSystem"), L"1");
 }
 
+// The engine keeps its renderer set-up between openings; OK makes the next
+// opening read it again, so changed renderer settings take effect.
+TEST_F(SettingsWindow, OkMakesTheNextOpeningReadTheRendererSetUpAgain) {
+  constexpr int kPlay = 100, kStop = 103;
+  const std::wstring readSetUp = L"+CKQPLayerVideo.InitSetupParams", cached = L"Use Cache for InitSetupParams";
+  Session s([](CXMLPrefs&) {});
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"clip.mp4\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  auto count = [&](const std::wstring& line) {
+    const std::wstring log = s.Log();
+    size_t n = 0;
+    for (size_t at = log.find(line); at != std::wstring::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+  };
+  // Each play is let finish before the next command, so none runs inside another.
+  size_t plays = 0;
+  auto play = [&] {
+    if (plays > 0) s.Post(kStop);
+    s.Post(kPlay);
+    ++plays;
+    return WaitUntil([&] { return count(L"-TPlayer.PlayFile") >= plays; }, 20000);
+  };
+  ASSERT_TRUE(play());
+  EXPECT_EQ(count(readSetUp), 1u) << "the first opening reads the set-up";
+  ASSERT_TRUE(play());
+  EXPECT_EQ(count(readSetUp), 1u);
+  EXPECT_EQ(count(cached), 1u) << "a second opening uses the cache";
+
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(play());
+  EXPECT_EQ(count(readSetUp), 2u) << "the opening after OK reads it again";
+  EXPECT_EQ(count(cached), 1u);
+  ASSERT_TRUE(s.Exit());
+}
+
 TEST_F(SettingsWindow, ABadValueKeepsEveryPreferenceAndIsPointedAt) {
   Session s([](CXMLPrefs& p) {
     p.WriteInteger(L"Config.ActivePage", 2);
