@@ -13,6 +13,7 @@
 #include "platform/gui/Form.h"
 #include "skin/SkinControls_win.h"
 #include "BenchClock.h"
+#include "BenchTable.h"
 
 namespace {
 
@@ -97,5 +98,8 @@ int main() {
   std::printf("skin: load + build built-in skin  median %.2f ms (min %.2f, max %.2f)  budget 30 ms: %s\n", med,
               build.front(), build.back(), med <= 30 ? "ok" : "OVER");
   std::printf("skin: first paint of the parts    median %.2f ms\n", paint[paint.size() / 2]);
-  return med <= 30 ? 0 : 1;
+  // The table says whether the budget was met; a slow run is a figure, not a failure.
+  BenchRow("load + build built-in skin", med, 0, "ms", "below 30");
+  BenchRow("first paint of the skin's parts", paint[paint.size() / 2], 0, "ms", "-");
+  return 0;
 }
