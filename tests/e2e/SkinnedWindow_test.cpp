@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "commands/CommandMessages_win.h"
 #include "e2e/PlayerSession.h"
@@ -25,36 +24,11 @@ bool Near(COLORREF a, COLORREF b, int tol = 24) {
          std::abs(GetBValue(a) - GetBValue(b)) <= tol;
 }
 
-// The screen's pixels inside a rectangle.
-std::vector<COLORREF> ScreenPixels(const RECT& r) {
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  std::vector<COLORREF> out;
-  if (w <= 0 || h <= 0) return out;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  GdiFlush();
-  const auto* p = static_cast<const DWORD*>(bits);
-  for (int i = 0; i < w * h; ++i) out.push_back(RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF));
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  return out;
-}
-
-int Count(const std::vector<COLORREF>& px, COLORREF c, int tol = 24) {
+// The pixels of a screen grab near the colour.
+int Count(const ScreenImage& img, COLORREF c, int tol = 24) {
   int n = 0;
-  for (COLORREF p : px) n += Near(p, c, tol) ? 1 : 0;
+  for (int y = 0; y < img.Height; ++y)
+    for (int x = 0; x < img.Width; ++x) n += Near(img.At(x, y), c, tol) ? 1 : 0;
   return n;
 }
 
@@ -178,7 +152,7 @@ TEST_F(SkinnedWindow, ClipPictureInTheVideoPanelAndTheDisplayOverItForItsTime) {
     const RECT v = VideoRect();
     const RECT mid{(v.left + v.right) / 2 - 20, (v.top + v.bottom) / 2 - 20, (v.left + v.right) / 2 + 20,
                    (v.top + v.bottom) / 2 + 20};
-    return Count(ScreenPixels(mid), kClip) == 1600;
+    return Count(GrabScreen(mid), kClip) == 1600;
   }, 15000)) << "no clip picture in the panel";
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-video-panel.png"));
 
@@ -195,16 +169,16 @@ TEST_F(SkinnedWindow, ClipPictureInTheVideoPanelAndTheDisplayOverItForItsTime) {
   over.top -= 2;  // the top row of messages sits 2 pixels up
   EXPECT_TRUE(Inside(o, over)) << o.left << "," << o.top << " " << o.right << "," << o.bottom;
   // The text is white with a dark outline over the blue picture.
-  EXPECT_TRUE(WaitUntil([&] { return Count(ScreenPixels(o), RGB(255, 255, 255), 10) > 40; }))
-      << Count(ScreenPixels(o), RGB(255, 255, 255), 10);
-  EXPECT_GT(Count(ScreenPixels(o), RGB(0x0C, 0x0D, 0x10), 12), 40);
-  EXPECT_GT(Count(ScreenPixels(o), kClip), 20) << "the picture shows between the letters";
+  EXPECT_TRUE(WaitUntil([&] { return Count(GrabScreen(o), RGB(255, 255, 255), 10) > 40; }))
+      << Count(GrabScreen(o), RGB(255, 255, 255), 10);
+  EXPECT_GT(Count(GrabScreen(o), RGB(0x0C, 0x0D, 0x10), 12), 40);
+  EXPECT_GT(Count(GrabScreen(o), kClip), 20) << "the picture shows between the letters";
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-osd.png"));
   // Two seconds later it has gone and the picture is whole again.
   const DWORD shown = GetTickCount();
   ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(osd); }, 8000));
   EXPECT_GE(GetTickCount() - shown, 1000u);
-  EXPECT_TRUE(WaitUntil([&] { return Count(ScreenPixels(o), RGB(255, 255, 255), 10) == 0; }));
+  EXPECT_TRUE(WaitUntil([&] { return Count(GrabScreen(o), RGB(255, 255, 255), 10) == 0; }));
 }
 
 void WithCover(CXMLPrefs& p) {
@@ -225,7 +199,7 @@ TEST_F(SkinnedWindow, AnAudioFileShowsTheCoverBesideIt) {
     const RECT v = VideoRect();
     const RECT mid{(v.left + v.right) / 2 - 20, (v.top + v.bottom) / 2 - 20, (v.left + v.right) / 2 + 20,
                    (v.top + v.bottom) / 2 + 20};
-    return Count(ScreenPixels(mid), kCover) == 1600;
+    return Count(GrabScreen(mid), kCover) == 1600;
   }, 10000)) << "the cover is not on the panel";
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-cover.png"));
 }

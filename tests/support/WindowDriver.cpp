@@ -296,10 +296,15 @@ COLORREF ScreenPixel(POINT p) {
   return c;
 }
 
-bool SaveWindowPng(HWND hwnd, const std::wstring& path) {
-  const RECT r = WindowRect(hwnd);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return false;
+COLORREF ScreenImage::At(int x, int y) const {
+  const DWORD p = Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
+  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+ScreenImage GrabScreen(const RECT& area) {
+  ScreenImage img;
+  const int w = area.right - area.left, h = area.bottom - area.top;
+  if (w <= 0 || h <= 0) return img;
   HDC screen = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
   BITMAPINFO bi{};
@@ -310,20 +315,34 @@ bool SaveWindowPng(HWND hwnd, const std::wstring& path) {
   bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
   HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  GdiFlush();
-  std::vector<unsigned char> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
-  const auto* px = static_cast<const unsigned char*>(bits);
-  for (size_t i = 0; i < static_cast<size_t>(w) * static_cast<size_t>(h); ++i) {
-    rgb[i * 3 + 0] = px[i * 4 + 2];
-    rgb[i * 3 + 1] = px[i * 4 + 1];
-    rgb[i * 3 + 2] = px[i * 4 + 0];
+  if (bmp) {
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, screen, area.left, area.top, SRCCOPY);
+    GdiFlush();
+    const auto* px = static_cast<const DWORD*>(bits);
+    img.Width = w;
+    img.Height = h;
+    img.Pixels.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h));
+    SelectObject(mem, old);
+    DeleteObject(bmp);
   }
-  SelectObject(mem, old);
-  DeleteObject(bmp);
   DeleteDC(mem);
   ReleaseDC(nullptr, screen);
+  return img;
+}
+
+ScreenImage GrabWindow(HWND hwnd) { return GrabScreen(WindowRect(hwnd)); }
+
+bool SaveWindowPng(HWND hwnd, const std::wstring& path) {
+  const ScreenImage img = GrabWindow(hwnd);
+  if (img.Pixels.empty()) return false;
+  const int w = img.Width, h = img.Height;
+  std::vector<unsigned char> rgb(img.Pixels.size() * 3);
+  for (size_t i = 0; i < img.Pixels.size(); ++i) {
+    rgb[i * 3 + 0] = static_cast<unsigned char>((img.Pixels[i] >> 16) & 0xFF);
+    rgb[i * 3 + 1] = static_cast<unsigned char>((img.Pixels[i] >> 8) & 0xFF);
+    rgb[i * 3 + 2] = static_cast<unsigned char>(img.Pixels[i] & 0xFF);
+  }
   std::string png;
   stbi_write_png_to_func(
       [](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), static_cast<size_t>(size)); },

@@ -56,6 +56,17 @@ POINT Center(HWND hwnd);
 // The window that has the keyboard focus in the thread owning `anyWindow`.
 HWND FocusOf(HWND anyWindow);
 
+// Pixels as seen on the screen: rows from the top, each 0x00RRGGBB (BGRA in
+// memory, alpha unset).
+struct ScreenImage {
+  int Width = 0, Height = 0;
+  std::vector<DWORD> Pixels;
+  COLORREF At(int x, int y) const;  // 0x00BBGGRR
+};
+// The screen inside a rectangle (screen coordinates); empty when it has no area.
+ScreenImage GrabScreen(const RECT& area);
+// The window's pixels as seen on the screen.
+ScreenImage GrabWindow(HWND hwnd);
 // The window's pixels as seen on the screen, saved as a PNG file.
 bool SaveWindowPng(HWND hwnd, const std::wstring& path);
 // The colour of one screen pixel (0x00BBGGRR).
