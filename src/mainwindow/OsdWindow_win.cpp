@@ -14,11 +14,6 @@ namespace {
 
 constexpr const wchar_t* kOsdClass = L"KQOsd";
 
-int Pref(const wchar_t* key, int fallback) {
-  if (!Core || !Core->Prefs || !Core->Prefs->ExistAttr(key)) return fallback;
-  return Core->Prefs->ReadInteger(key);
-}
-
 std::wstring PrefText(const wchar_t* key, const wchar_t* fallback) {
   if (!Core || !Core->Prefs || !Core->Prefs->ExistAttr(key)) return fallback;
   const std::wstring s = Core->Prefs->ReadString(key);
@@ -49,8 +44,55 @@ void DrawTextAt(HDC dc, int x, int y, int w, int h, int thickness, const std::ws
   }
 }
 
-// The bitmap's pixels (0x00RRGGBB; the key colour reads the same either way).
-TOsdImage ReadImage(const void* bits, int w, int h) {
+void WriteImage(void* bits, const TOsdImage& img) {
+  std::copy(img.Px.begin(), img.Px.end(), static_cast<std::uint32_t*>(bits));
+}
+
+void Fill(HDC dc, int w, int h, COLORREF c) {
+  const HBRUSH b = CreateSolidBrush(c);
+  RECT r{0, 0, w, h};
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+}
+
+}  // namespace
+
+int OsdPref(const wchar_t* key, int fallback) {
+  if (!Core || !Core->Prefs || !Core->Prefs->ExistAttr(key)) return fallback;
+  return Core->Prefs->ReadInteger(key);
+}
+
+HWND CreateOsdChild(HWND parent, const wchar_t* className, WNDPROC proc, void* self, HCURSOR cursor) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSW wc{};
+  if (!GetClassInfoW(instance, className, &wc)) {
+    wc.lpfnWndProc = proc;
+    wc.hInstance = instance;
+    wc.hCursor = cursor;
+    wc.lpszClassName = className;
+    RegisterClassW(&wc);
+  }
+  return CreateWindowExW(0, className, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 1, 1, parent, nullptr, instance, self);
+}
+
+void* OsdWindowSelf(HWND h, UINT msg, LPARAM lp) {
+  if (msg == WM_NCCREATE)
+    SetWindowLongPtrW(h, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+  return reinterpret_cast<void*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+}
+
+HBITMAP CreateOsdBitmap(int w, int h, void** bits) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+TOsdImage ReadOsdImage(const void* bits, int w, int h) {
   TOsdImage img{w, h, {}};
   const auto* p = static_cast<const std::uint32_t*>(bits);
   img.Px.assign(p, p + static_cast<size_t>(w) * h);
@@ -58,11 +100,7 @@ TOsdImage ReadImage(const void* bits, int w, int h) {
   return img;
 }
 
-void WriteImage(void* bits, const TOsdImage& img) {
-  std::copy(img.Px.begin(), img.Px.end(), static_cast<std::uint32_t*>(bits));
-}
-
-HRGN RegionOf(const std::vector<TRect>& runs) {
+HRGN OsdRegion(const std::vector<TRect>& runs) {
   std::vector<char> buf(sizeof(RGNDATAHEADER) + sizeof(RECT) * std::max<size_t>(runs.size(), 1));
   auto* data = reinterpret_cast<RGNDATA*>(buf.data());
   data->rdh.dwSize = sizeof(RGNDATAHEADER);
@@ -79,27 +117,8 @@ HRGN RegionOf(const std::vector<TRect>& runs) {
   return ExtCreateRegion(nullptr, static_cast<DWORD>(buf.size()), data);
 }
 
-void Fill(HDC dc, int w, int h, COLORREF c) {
-  const HBRUSH b = CreateSolidBrush(c);
-  RECT r{0, 0, w, h};
-  FillRect(dc, &r, b);
-  DeleteObject(b);
-}
-
-}  // namespace
-
 COSDManager::COSDManager(HWND parent, IOsdHost& host) : host_(host) {
-  static const bool registered = [] {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = &COSDManager::Proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_HAND);
-    wc.lpszClassName = kOsdClass;
-    return RegisterClassW(&wc) != 0;
-  }();
-  (void)registered;
-  hwnd_ = CreateWindowExW(0, kOsdClass, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 1, 1, parent, nullptr,
-                          GetModuleHandleW(nullptr), this);
+  hwnd_ = CreateOsdChild(parent, kOsdClass, &COSDManager::Proc, this, LoadCursorW(nullptr, IDC_HAND));
   cTimer_.Name = L"OSD.Erase";
   cTimer_.OnTimer = [this](TTimer&) { EraseOSD(); };
   cThread_.Name = L"OSD.Show";
@@ -118,9 +137,7 @@ COSDManager::~COSDManager() {
 }
 
 LRESULT CALLBACK COSDManager::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(
-                                                                 reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
-  auto* self = reinterpret_cast<COSDManager*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+  auto* self = static_cast<COSDManager*>(OsdWindowSelf(h, msg, lp));
   switch (msg) {
     case WM_ERASEBKGND:
       return 1;
@@ -151,20 +168,20 @@ void COSDManager::Paint() {
 
 void COSDManager::UpdateSettings() {
   TOsdSettings& s = Settings;
-  s.Enabled = Pref(L"OSD.Enabled", 1) != 0;
-  s.WithVideo = Pref(L"OSD.WithVideo", 1) != 0;
-  s.UseSkinColor = Pref(L"OSD.UseSkinColor", 1) != 0;
-  s.Dur = Pref(L"OSD.Info.Duration", 3);
-  s.InfoLineDur = Pref(L"OSD.Info.InfoLineDuration", 5);
-  s.Pos = Pref(L"OSD.Info.Pos", 1);
-  s.Antialiasing = Pref(L"OSD.Info.Antialiasing", 0) != 0;
+  s.Enabled = OsdPref(L"OSD.Enabled", 1) != 0;
+  s.WithVideo = OsdPref(L"OSD.WithVideo", 1) != 0;
+  s.UseSkinColor = OsdPref(L"OSD.UseSkinColor", 1) != 0;
+  s.Dur = OsdPref(L"OSD.Info.Duration", 3);
+  s.InfoLineDur = OsdPref(L"OSD.Info.InfoLineDuration", 5);
+  s.Pos = OsdPref(L"OSD.Info.Pos", 1);
+  s.Antialiasing = OsdPref(L"OSD.Info.Antialiasing", 0) != 0;
   s.FontFamily = PrefText(L"OSD.Info.Font.Family", L"Arial");
-  s.FontSize = std::clamp(Pref(L"OSD.Info.Font.Size", 20), kMinFontSize, 255);
-  s.Charset = Pref(L"OSD.Info.Font.Charset", 1);
-  s.Bold = Pref(L"OSD.Info.Font.Bold", 1) != 0;
-  s.Shadow = Pref(L"OSD.Shadow.Use", 0) != 0;
-  s.Outline = Pref(L"OSD.Outline.Use", 1) != 0;
-  s.TransparentBg = Pref(L"OSD.BG.IsColor", 0) == 0;
+  s.FontSize = std::clamp(OsdPref(L"OSD.Info.Font.Size", 20), kMinFontSize, 255);
+  s.Charset = OsdPref(L"OSD.Info.Font.Charset", 1);
+  s.Bold = OsdPref(L"OSD.Info.Font.Bold", 1) != 0;
+  s.Shadow = OsdPref(L"OSD.Shadow.Use", 0) != 0;
+  s.Outline = OsdPref(L"OSD.Outline.Use", 1) != 0;
+  s.TransparentBg = OsdPref(L"OSD.BG.IsColor", 0) == 0;
   COLORREF skin[4];
   bool fromSkin = s.UseSkinColor;
   for (int row = 0; row < 4 && fromSkin; ++row) fromSkin = host_.SkinOsdColor(row, skin[row]);
@@ -174,10 +191,10 @@ void COSDManager::UpdateSettings() {
     s.ShadowColor = skin[2];
     s.OutlineColor = skin[3];
   } else {
-    s.FontColor = static_cast<COLORREF>(Pref(L"OSD.Info.Font.Color", 14539042));
-    s.BgColor = static_cast<COLORREF>(Pref(L"OSD.BG.Color", 0));
-    s.ShadowColor = static_cast<COLORREF>(Pref(L"OSD.Shadow.Color", 0));
-    s.OutlineColor = static_cast<COLORREF>(Pref(L"OSD.Outline.Color", 0));
+    s.FontColor = static_cast<COLORREF>(OsdPref(L"OSD.Info.Font.Color", 14539042));
+    s.BgColor = static_cast<COLORREF>(OsdPref(L"OSD.BG.Color", 0));
+    s.ShadowColor = static_cast<COLORREF>(OsdPref(L"OSD.Shadow.Color", 0));
+    s.OutlineColor = static_cast<COLORREF>(OsdPref(L"OSD.Outline.Color", 0));
   }
 }
 
@@ -301,13 +318,7 @@ void COSDManager::Render() {
   // A fresh bitmap of the new size.
   if (bmpDC_) DeleteDC(bmpDC_);
   if (bmp_) DeleteObject(bmp_);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bmp_ = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits_, nullptr, 0);
+  bmp_ = CreateOsdBitmap(w, h, &bits_);
   if (!bmp_) {
     DeleteObject(font);
     return;
@@ -324,7 +335,7 @@ void COSDManager::Render() {
     if (s.Shadow) {
       DrawTextAt(bmpDC_, x - 1, y, w, h, 2, cText_, s.ShadowColor);
       GdiFlush();
-      TOsdImage img = ReadImage(bits_, w, h);
+      TOsdImage img = ReadOsdImage(bits_, w, h);
       OsdAntialias(img, static_cast<int>(std::nearbyint(size * 2.5)));
       WriteImage(bits_, img);
     }
@@ -333,14 +344,14 @@ void COSDManager::Render() {
     if (s.Outline) DrawTextAt(bmpDC_, x, y, w, h, 1, cText_, s.OutlineColor);
     DrawTextAt(bmpDC_, x, y, w, h, 0, cText_, s.FontColor);
     GdiFlush();
-    SetWindowRgn(hwnd_, RegionOf(OsdRegionRuns(ReadImage(bits_, w, h))), FALSE);
+    SetWindowRgn(hwnd_, OsdRegion(OsdRegionRuns(ReadOsdImage(bits_, w, h))), FALSE);
     Fill(bmpDC_, w, h, s.BgColor);
   }
   if (s.Outline) DrawTextAt(bmpDC_, x, y, w, h, 1, cText_, s.OutlineColor);
   DrawTextAt(bmpDC_, x, y, w, h, 0, cText_, s.FontColor);
   if (s.Antialiasing) {
     GdiFlush();
-    TOsdImage img = ReadImage(bits_, w, h);
+    TOsdImage img = ReadOsdImage(bits_, w, h);
     OsdAntialias(img, size);
     WriteImage(bits_, img);
   }

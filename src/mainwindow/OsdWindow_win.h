@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mainwindow/OsdLayout.h"
 #include "platform/gui/ExtCtrls.h"
@@ -45,6 +46,21 @@ struct TOsdSettings {
   bool Shadow = false, Outline = true, TransparentBg = true;
   COLORREF FontColor = 14539042, BgColor = 0, ShadowColor = 0, OutlineColor = 0;
 };
+
+// What the display and the zone frame (OsdZonePanel_win.cpp) share.
+// A preference, or the fallback when there is none.
+int OsdPref(const wchar_t* key, int fallback);
+// A hidden borderless child of `parent` in a class of its own (registered on
+// first use) whose procedure finds `self` through OsdWindowSelf.
+HWND CreateOsdChild(HWND parent, const wchar_t* className, WNDPROC proc, void* self, HCURSOR cursor = nullptr);
+// The `self` given at creation; kept from WM_NCCREATE on.
+void* OsdWindowSelf(HWND h, UINT msg, LPARAM lp);
+// A top-down 32-bit bitmap of w x h; its pixels at `bits`.
+HBITMAP CreateOsdBitmap(int w, int h, void** bits);
+// The bitmap's pixels (0x00RRGGBB; the key colour reads the same either way).
+TOsdImage ReadOsdImage(const void* bits, int w, int h);
+// The region made of the image's runs.
+HRGN OsdRegion(const std::vector<TRect>& runs);
 
 class COSDManager {
  public:

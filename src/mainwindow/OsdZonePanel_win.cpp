@@ -12,11 +12,6 @@ namespace {
 
 constexpr const wchar_t* kZoneClass = L"KQZoneFrame";
 
-int Pref(const wchar_t* key, int fallback) {
-  if (!Core || !Core->Prefs || !Core->Prefs->ExistAttr(key)) return fallback;
-  return Core->Prefs->ReadInteger(key);
-}
-
 int PenStyle(int style) { return style == 0 ? PS_DASH : style == 1 ? PS_DOT : PS_SOLID; }
 
 void Lines(HDC dc, const std::vector<TLine>& lines) {
@@ -29,16 +24,7 @@ void Lines(HDC dc, const std::vector<TLine>& lines) {
 }  // namespace
 
 COSDPanel::COSDPanel(HWND parent, IOsdHost& host) : host_(host) {
-  static const bool registered = [] {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = &COSDPanel::Proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kZoneClass;
-    return RegisterClassW(&wc) != 0;
-  }();
-  (void)registered;
-  hwnd_ = CreateWindowExW(0, kZoneClass, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 1, 1, parent, nullptr,
-                          GetModuleHandleW(nullptr), this);
+  hwnd_ = CreateOsdChild(parent, kZoneClass, &COSDPanel::Proc, this);
   cTimer_.OnTimer = [this](TTimer&) { EraseOSD(); };
   cThread_.SetInterval(100);
   cThread_.OnTimer = [this](TTimer&) {
@@ -59,10 +45,7 @@ COSDPanel::~COSDPanel() {
 }
 
 LRESULT CALLBACK COSDPanel::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE)
-    SetWindowLongPtrW(h, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
-  auto* self = reinterpret_cast<COSDPanel*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+  auto* self = static_cast<COSDPanel*>(OsdWindowSelf(h, msg, lp));
   if (msg == WM_ERASEBKGND) return 1;
   if (msg == WM_NCHITTEST) return HTTRANSPARENT;
   if (msg == WM_PAINT && self) {
@@ -76,18 +59,18 @@ LRESULT CALLBACK COSDPanel::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void COSDPanel::UpdateSettings() {
-  enabled_ = Pref(L"OSD.Enabled", 1) != 0;
-  deltaShow_ = Pref(L"Mouse.Area.DeltaShow", 1);
-  colorArea_ = static_cast<COLORREF>(Pref(L"Mouse.AreaStyle.ColorArea", 65535));
-  widthArea_ = Pref(L"Mouse.AreaStyle.WidthArea", 1);
-  const int sa = Pref(L"Mouse.AreaStyle.StyleArea", 1);
+  enabled_ = OsdPref(L"OSD.Enabled", 1) != 0;
+  deltaShow_ = OsdPref(L"Mouse.Area.DeltaShow", 1);
+  colorArea_ = static_cast<COLORREF>(OsdPref(L"Mouse.AreaStyle.ColorArea", 65535));
+  widthArea_ = OsdPref(L"Mouse.AreaStyle.WidthArea", 1);
+  const int sa = OsdPref(L"Mouse.AreaStyle.StyleArea", 1);
   if (sa >= 0 && sa <= 2) styleArea_ = sa;
-  colorZona_ = static_cast<COLORREF>(Pref(L"Mouse.AreaStyle.ColorZonaArea", 16776960));
-  widthZona_ = Pref(L"Mouse.AreaStyle.WidthZonaArea", 1);
-  const int sz = Pref(L"Mouse.AreaStyle.StyleZonaArea", 0);
+  colorZona_ = static_cast<COLORREF>(OsdPref(L"Mouse.AreaStyle.ColorZonaArea", 16776960));
+  widthZona_ = OsdPref(L"Mouse.AreaStyle.WidthZonaArea", 1);
+  const int sz = OsdPref(L"Mouse.AreaStyle.StyleZonaArea", 0);
   if (sz >= 0 && sz <= 2) styleZona_ = sz;
-  frame_ = Pref(L"Mouse.AreaStyle.RamkaArea", 1) != 0;
-  dividers_ = Pref(L"Mouse.AreaStyle.ZonaArea", 1) != 0;
+  frame_ = OsdPref(L"Mouse.AreaStyle.RamkaArea", 1) != 0;
+  dividers_ = OsdPref(L"Mouse.AreaStyle.ZonaArea", 1) != 0;
 }
 
 void COSDPanel::Info(int left, int top, int width, int height, int layout, int p1, int p2, int p3, int p4, int p5) {
@@ -121,13 +104,7 @@ void COSDPanel::Render() {
   if (w_ <= 0 || h_ <= 0) return;
   if (bmpDC_) DeleteDC(bmpDC_);
   if (bmp_) DeleteObject(bmp_);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = w_;
-  bi.bmiHeader.biHeight = -h_;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bmp_ = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits_, nullptr, 0);
+  bmp_ = CreateOsdBitmap(w_, h_, &bits_);
   if (!bmp_) return;
   bmpDC_ = CreateCompatibleDC(nullptr);
   SelectObject(bmpDC_, bmp_);
@@ -161,18 +138,7 @@ void COSDPanel::Render() {
     }
     if (shape) {
       GdiFlush();
-      TOsdImage img{w_, h_, {}};
-      const auto* px = static_cast<const std::uint32_t*>(bits_);
-      img.Px.assign(px, px + static_cast<size_t>(w_) * h_);
-      for (auto& v : img.Px) v &= 0xFFFFFF;
-      const std::vector<TRect> runs = OsdRegionRuns(img);
-      HRGN rgn = CreateRectRgn(0, 0, 0, 0);
-      for (const TRect& t : runs) {
-        HRGN one = CreateRectRgn(t.Left, t.Top, t.Right, t.Bottom);
-        CombineRgn(rgn, rgn, one, RGN_OR);
-        DeleteObject(one);
-      }
-      SetWindowRgn(hwnd_, rgn, FALSE);
+      SetWindowRgn(hwnd_, OsdRegion(OsdRegionRuns(ReadOsdImage(bits_, w_, h_))), FALSE);
     }
   }
   GdiFlush();
