@@ -11,6 +11,7 @@
 
 #include "commands/CommandMessages_win.h"
 #include "e2e/PlayerSession.h"
+#include "support/DialogDriver.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
@@ -61,13 +62,11 @@ class Pages : public ::testing::Test {
     return p;
   }
   // Answers the question the page asks, once it shows.
-  bool Answer(WPARAM button) {
-    HWND box = nullptr;
-    if (!WaitUntil([&] { return (box = FindProcessWindow(pid_, L"#32770")) && IsWindowVisible(box); }, 10000))
-      return false;
+  bool Answer(int button) {
+    HWND box = WaitForDialog(pid_);
+    if (!box) return false;
     EXPECT_EQ(WindowText(box), L"Key already in use");
-    PostMessageW(box, WM_COMMAND, button, 0);
-    return WaitUntil([&] { return !IsWindow(box); }, 10000);
+    return AnswerDialog(box, button);
   }
   DWORD pid_ = 0;
 };

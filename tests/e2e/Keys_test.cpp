@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/XMLPrefs.h"
+#include "support/DialogDriver.h"
 #include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
@@ -98,42 +99,6 @@ TEST(Keys, BindingsFromThePreferencesRunTheirCommands) {
   EXPECT_EQ(prefs.ReadString(L"Command.c268"), L"K");  // the bindings are kept as they were
 }
 
-// The file-name box of a common file dialog: the edit inside its combo box.
-HWND FileNameEdit(HWND dialog) {
-  HWND found = nullptr;
-  EnumChildWindows(
-      dialog,
-      [](HWND child, LPARAM lp) -> BOOL {
-        if (WindowClass(child) != L"Edit" || !IsWindowVisible(child)) return TRUE;
-        *reinterpret_cast<HWND*>(lp) = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
-// Waits for the process's file dialog, types the path over its file name
-// and presses Enter; true when the dialog took it and went.
-bool AnswerFileDialog(DWORD pid, const std::wstring& path, std::wstring* title = nullptr) {
-  HWND dialog = nullptr;
-  if (!WaitUntil([&] { return (dialog = [&]() -> HWND {
-                                  const auto found = ProcessWindows(pid, L"#32770");
-                                  return found.empty() ? nullptr : found.front();
-                                }()) != nullptr; },
-                 15000))
-    return false;
-  if (title) *title = WindowText(dialog);
-  HWND edit = FileNameEdit(dialog);
-  if (!edit || !BringToFront(dialog)) return false;
-  Click(Center(edit));
-  PressKey(VK_END);
-  PressKey(VK_HOME, false, false, true);
-  TypeText(path);
-  if (!WaitUntil([&] { return WindowText(edit) == path; }, 3000)) return false;
-  PressKey(VK_RETURN);
-  return WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000);
-}
-
 TEST(Keys, OpenAddAndSaveGoThroughTheirDialogs) {
   PortablePlayerFolder folder;
   FirstRun(folder, [](CXMLPrefs& p) {
@@ -147,7 +112,7 @@ TEST(Keys, OpenAddAndSaveGoThroughTheirDialogs) {
   // Open (F2): the chosen clip plays.
   PressKey(VK_F2);
   std::wstring title;
-  ASSERT_TRUE(AnswerFileDialog(kq.Id(), kMedia + L"long-b.mkv", &title)) << "no open dialog took the name";
+  ASSERT_TRUE(AnswerFileDialog(kq.Id(), kMedia + L"long-b.mkv", {}, &title)) << "no open dialog took the name";
   EXPECT_FALSE(title.empty());
   ASSERT_TRUE(WaitUntil([&] { return WindowText(main) == L"long-b.mkv - Corvalyn"; }, 30000))
       << "caption: " << std::string(WindowText(main).begin(), WindowText(main).end());

@@ -13,6 +13,7 @@
 #include "commands/CommandMessages_win.h"
 #include "e2e/PlayerSession.h"
 #include "platform/IniFile.h"
+#include "support/DialogDriver.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
@@ -208,6 +209,9 @@ TEST_F(SettingsWindow, ABadValueKeepsEveryPreferenceAndIsPointedAt) {
   EXPECT_EQ(Pref(s, L"OnOpen.MaxWidthResize"), L"640");
 }
 
+// The player's question whether to restart now.
+HWND RestartQuestion(DWORD pid, DWORD timeoutMs = 10000) { return WaitForDialog(pid, L"Corvalyn", timeoutMs); }
+
 TEST_F(SettingsWindow, DefaultsDeleteTheSettingsAndAskForTheRestart) {
   Session s([](CXMLPrefs& p) { p.WriteInteger(L"Config.ActivePage", 0); });
   HWND main = s.Start();
@@ -215,19 +219,10 @@ TEST_F(SettingsWindow, DefaultsDeleteTheSettingsAndAskForTheRestart) {
   HWND config = Open(s, main);
   ASSERT_NE(config, nullptr);
   ClickWindow(Item(config, L"btnDefaults"));
-  HWND ask = nullptr;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        for (HWND w : ProcessWindows(pid_, L"#32770"))
-          if (IsWindowVisible(w) && WindowText(w) == L"Corvalyn") ask = w;
-        return ask != nullptr;
-      },
-      10000))
-      << "no restart question";
+  HWND ask = RestartQuestion(pid_);
+  ASSERT_NE(ask, nullptr) << "no restart question";
   EXPECT_FALSE(s.Folder().Exists(L"KQ.xml"));
-  HWND no = GetDlgItem(ask, IDNO);
-  ASSERT_NE(no, nullptr);
-  PostMessageW(no, BM_CLICK, 0, 0);
+  ASSERT_TRUE(AnswerDialog(ask, IDNO));
   ASSERT_TRUE(WaitClosed());
   // No: the player goes on, and at its exit it writes no settings.
   EXPECT_TRUE(IsWindowVisible(main));
@@ -269,18 +264,6 @@ void LeavePortable(HWND config, const FormState& st) {
   (void)config;
 }
 
-HWND RestartQuestion(DWORD pid, DWORD timeoutMs = 10000) {
-  HWND ask = nullptr;
-  WaitUntil(
-      [&] {
-        for (HWND w : ProcessWindows(pid, L"#32770"))
-          if (IsWindowVisible(w) && WindowText(w) == L"Corvalyn") ask = w;
-        return ask != nullptr;
-      },
-      timeoutMs);
-  return ask;
-}
-
 TEST_F(SettingsWindow, LeavingPortableMovesVerifiedCopiesAndAFailedMoveKeepsEverything) {
   UserFolder user;
   Session s([](CXMLPrefs& p) {
@@ -320,7 +303,7 @@ TEST_F(SettingsWindow, LeavingPortableMovesVerifiedCopiesAndAFailedMoveKeepsEver
   LeavePortable(config, st);
   HWND ask = RestartQuestion(pid_);
   ASSERT_NE(ask, nullptr) << "a switch asks for the restart";
-  PostMessageW(GetDlgItem(ask, IDNO), BM_CLICK, 0, 0);
+  ASSERT_TRUE(AnswerDialog(ask, IDNO));
   ASSERT_TRUE(WaitClosed());
   EXPECT_FALSE(s.Folder().Exists(L"KQ.portable"));
   EXPECT_FALSE(s.Folder().Exists(L"LP.txt"));
@@ -391,7 +374,7 @@ TEST_F(SettingsWindow, RightClickOnTheTreeImportsNastrTxt) {
   Click(POINT{tree.left + 60, tree.bottom - 20}, true);
   HWND ask = RestartQuestion(pid_);
   ASSERT_NE(ask, nullptr) << "the import asks for the restart";
-  PostMessageW(GetDlgItem(ask, IDNO), BM_CLICK, 0, 0);
+  ASSERT_TRUE(AnswerDialog(ask, IDNO));
   ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(s.Exit());
   EXPECT_EQ(Pref(s, L"Nastr.Skin"), L"after");
@@ -435,7 +418,7 @@ TEST_F(SettingsWindow, HiddenSettingsWriteTypedValuesAndAskForTheRestart) {
   // Written: the settings window closes and the restart is asked for.
   HWND ask = RestartQuestion(pid_);
   ASSERT_NE(ask, nullptr);
-  PostMessageW(GetDlgItem(ask, IDNO), BM_CLICK, 0, 0);
+  ASSERT_TRUE(AnswerDialog(ask, IDNO));
   ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(s.Exit());
   EXPECT_EQ(Pref(s, L"App.HttpDownloadTimeout"), L"2147483646");
@@ -449,26 +432,6 @@ HWND OpenHiddenSettings(DWORD pid, HWND config) {
   HWND editor = nullptr;
   WaitUntil([&] { return (editor = FindProcessWindow(pid, L"KQHiddenSet")) && IsWindowVisible(editor); }, 10000);
   return editor;
-}
-
-// The edit box of a common file dialog takes the path; Return answers it.
-bool AnswerFileDialog(DWORD pid, const std::wstring& title, const std::wstring& path) {
-  HWND dialog = WaitForTitledWindow(pid, title, 15000);
-  if (!dialog) return false;
-  HWND edit = nullptr;
-  EnumChildWindows(
-      dialog,
-      [](HWND child, LPARAM lp) -> BOOL {
-        if (WindowClass(child) != L"Edit" || !IsWindowVisible(child)) return TRUE;
-        *reinterpret_cast<HWND*>(lp) = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&edit));
-  if (!edit || !BringToFront(dialog)) return false;
-  SetWindowTextW(edit, path.c_str());
-  ClickWindow(edit);
-  PressKey(VK_RETURN);
-  return WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000);
 }
 
 // A settings file loaded with F3: its values beside the store's, edits kept
@@ -494,7 +457,7 @@ TEST_F(SettingsWindow, HiddenSettingsEditASettingsFileBesideTheStore) {
   ASSERT_NE(editor, nullptr);
   ASSERT_TRUE(BringToFront(editor));
   PressKey(VK_F3);
-  ASSERT_TRUE(AnswerFileDialog(pid_, L"Open settings file", file)) << "no open dialog took the file";
+  ASSERT_TRUE(AnswerFileDialog(pid_, file, L"Open settings file")) << "no open dialog took the file";
   // Signs 1 and 3 are shown: three of the four sections.
   ASSERT_TRUE(WaitUntil([&] { return WindowText(editor).ends_with(L"[" + file + L"] 3"); }, 10000))
       << Narrow(WindowText(editor));
@@ -510,10 +473,9 @@ TEST_F(SettingsWindow, HiddenSettingsEditASettingsFileBesideTheStore) {
   TypeText(L"7");
   ASSERT_TRUE(WaitUntil([&] { return WindowText(value) == L"7"; }, 5000));
   PressKey(VK_ESCAPE);
-  HWND ask = WaitForTitledWindow(pid_, L"Warning", 10000);
+  HWND ask = WaitForDialog(pid_, L"Warning");
   ASSERT_NE(ask, nullptr) << "unsaved edits close without a question";
-  PostMessageW(GetDlgItem(ask, IDNO), BM_CLICK, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(ask); }, 5000));
+  ASSERT_TRUE(AnswerDialog(ask, IDNO));
   EXPECT_TRUE(IsWindowVisible(editor)) << "No keeps the editor open";
   ASSERT_TRUE(BringToFront(editor));
   PressKey(VK_F2);

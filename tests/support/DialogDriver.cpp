@@ -1,0 +1,58 @@
+#include "support/DialogDriver.h"
+
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+// The file-name box of a common file dialog: the edit inside its combo box.
+HWND FileNameEdit(HWND dialog) {
+  HWND found = nullptr;
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM lp) -> BOOL {
+        if (WindowClass(child) != L"Edit" || !IsWindowVisible(child)) return TRUE;
+        *reinterpret_cast<HWND*>(lp) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+}  // namespace
+
+HWND WaitForDialog(DWORD pid, const std::wstring& title, DWORD timeoutMs) {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND w : ProcessWindows(pid, L"#32770"))
+          if (title.empty() || WindowText(w) == title) found = w;
+        return found != nullptr;
+      },
+      timeoutMs);
+  return found;
+}
+
+bool AnswerDialog(HWND dialog, int id, DWORD timeoutMs) {
+  HWND button = GetDlgItem(dialog, id);
+  if (!button) return false;
+  PostMessageW(button, BM_CLICK, 0, 0);
+  return WaitUntil([&] { return !IsWindow(dialog); }, timeoutMs);
+}
+
+bool AnswerFileDialog(DWORD pid, const std::wstring& path, const std::wstring& title, std::wstring* shownTitle) {
+  HWND dialog = WaitForDialog(pid, title, 15000);
+  if (!dialog) return false;
+  if (shownTitle) *shownTitle = WindowText(dialog);
+  HWND edit = FileNameEdit(dialog);
+  if (!edit || !BringToFront(dialog)) return false;
+  Click(Center(edit));
+  PressKey(VK_END);
+  PressKey(VK_HOME, false, false, true);
+  TypeText(path);
+  if (!WaitUntil([&] { return WindowText(edit) == path; }, 3000)) return false;
+  PressKey(VK_RETURN);
+  return WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000);
+}
+
+}  // namespace kq::test
