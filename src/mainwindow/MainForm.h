@@ -142,7 +142,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void RefreshControlPanelButtons();
   void RestoreState();
   void EnableControls(bool value) override;
-  void EnableFallbackButton(int32_t command, bool enabled) override { buttonEnabled_[command] = enabled; }
+  void EnableFallbackButton(int32_t command, bool enabled) override { SetCommandEnabled(command, enabled); }
   void RefreshPlaylistButtons() override;
   void SetStayOnTop(bool onTop);
   void FrameStep();
@@ -160,6 +160,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool CommandDown(int32_t command) const;
   void SetCommandDown(int32_t command, bool down);
   bool CommandEnabled(int32_t command) const;
+  void SetCommandEnabled(int32_t command, bool enabled);
   // Screenshots (Screenshot_win.cpp): to a file or the clipboard, a thumbnail sheet.
   void ScreenShot(bool toClipboard);
   void SaveThumbnails();
@@ -207,7 +208,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void SwitchVisualViewEx(bool forceAudio);
   const std::wstring& CurSkinName() const { return curSkinName_; }
   TVideoPanel* VideoPanel() const { return videoPanel_; }
-  // The fallback command buttons by slot; their Down state follows the command.
+  // The fallback command buttons by slot: the one record of their commands' Down and Enabled states.
   static constexpr int kHoverButtons = 36;
   void SetHoverDown(int slot, bool down);
   THoverButton* HoverButton(int slot) const { return slot >= 0 && slot < kHoverButtons ? hoverButtons_[slot] : nullptr; }
@@ -356,7 +357,6 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
     int32_t NetBufferPercent = -1;
     int32_t LastState = -1, PausedTicks = 0;  // a pause is asked about once a second
   } tick_;
-  std::map<int32_t, bool> buttonDown_, buttonEnabled_;
   bool speedVolumeChanging_ = false, exitOnPause_ = false, onTop_ = false, cursorHidden_ = false;
   int32_t normalSpeedVolume_ = 100;
   std::unique_ptr<TVideoPropsModel> videoModel_;

@@ -4,7 +4,9 @@
 // previous/next buttons, stay-on-top and the cursor's visibility.
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "commands/AppLogic.h"
 #include "commands/ExecutorTargets.h"
@@ -25,6 +27,7 @@
 #include "playback/PlayerVideo.h"
 #include "playlist/PlayEntry.h"
 #include "playlist/PlayList.h"
+#include "skin/SkinControls_win.h"
 
 namespace kq {
 
@@ -48,12 +51,22 @@ void SetModel(const TModelChange& m) {
 
 std::wstring CommandText(int32_t id) { return Format(LangStr(L"Command.%d"), id); }
 
+// The fallback button that carries a command; null for none.
+THoverButton* ButtonOf(const TfrMain& form, int32_t command) {
+  for (int slot = 0; slot < TfrMain::kHoverButtons; ++slot)
+    if (THoverButton* b = form.HoverButton(slot); b && b->Command == command) return b;
+  return nullptr;
+}
+
 }  // namespace
 
 std::wstring TfrMain::DescribeState() const {
+  std::vector<int32_t> commands;
+  for (int slot = 0; slot < kHoverButtons; ++slot)
+    if (const THoverButton* b = HoverButton(slot); b && b->Down()) commands.push_back(b->Command);
+  std::sort(commands.begin(), commands.end());
   std::wstring down;
-  for (const auto& [command, isDown] : buttonDown_)
-    if (isDown) down += (down.empty() ? L"" : L",") + std::to_wstring(command);
+  for (int32_t command : commands) down += (down.empty() ? L"" : L",") + std::to_wstring(command);
   return L"playstate=" + std::to_wstring(const_cast<TfrMain*>(this)->GetPlayerState()) +
          L" pos=" + std::to_wstring(State.FGlobalPos) + L" dur=" + std::to_wstring(State.FGlobalDur) +
          L" down=" + (down.empty() ? L"-" : down) + L" cursor=" + (cursorHidden_ ? L"hidden" : L"shown") +
@@ -63,21 +76,26 @@ std::wstring TfrMain::DescribeState() const {
 }
 
 bool TfrMain::CommandDown(int32_t command) const {
-  const auto it = buttonDown_.find(command);
-  return it != buttonDown_.end() && it->second;
+  const THoverButton* b = ButtonOf(*this, command);
+  return b && b->Down();
 }
 
-// The executor reads the toggles it knows by slot; both see one state.
+// The executor's toggles by slot read the same buttons; it is told as well,
+// for what it does on a change.
 void TfrMain::SetCommandDown(int32_t command, bool down) {
-  buttonDown_[command] = down;
+  if (THoverButton* b = ButtonOf(*this, command)) b->SetDown(down);
   const int slot = ButtonSlotOfCommand(command);
   if (slot < 0 || slot == kSlotPlaylist || slot == kSlotMute || slot == kSlotFullScreen) return;
   if (IMainWindowTarget* w = ExecutorWindow()) w->SetButtonDown(slot, down);
 }
 
 bool TfrMain::CommandEnabled(int32_t command) const {
-  const auto it = buttonEnabled_.find(command);
-  return it == buttonEnabled_.end() || it->second;
+  const THoverButton* b = ButtonOf(*this, command);
+  return !b || b->Enabled();
+}
+
+void TfrMain::SetCommandEnabled(int32_t command, bool enabled) {
+  if (THoverButton* b = ButtonOf(*this, command)) b->SetEnabled(enabled);
 }
 
 void TfrMain::ApplyPlayStates(TPlayAction action) {
@@ -168,8 +186,8 @@ void TfrMain::Stop() {
   if (player_) player_->LoadedFileName.clear();
   State.FGlobalPos = State.FGlobalDur = 0;
   EnableControls(false);
-  buttonEnabled_[402] = true;
-  buttonEnabled_[300] = false;
+  SetCommandEnabled(402, true);
+  SetCommandEnabled(300, false);
   ApplyPlayStates(TPlayAction::Stop);
   LogWrite(L"Proceed Logo");
   ShowLogo();
@@ -232,14 +250,14 @@ void TfrMain::EnableControls(bool value) {
   in.hasVideo = HasVideo();
   in.hasAudio = DSH() && DSH()->HasAudio;
   in.playlistCount = list_ ? list_->Count() : 0;
-  for (const TEnableChange& c : EnabledButtonsFor(in)) buttonEnabled_[c.command] = c.enabled;
+  for (const TEnableChange& c : EnabledButtonsFor(in)) SetCommandEnabled(c.command, c.enabled);
 }
 
 void TfrMain::RefreshPlaylistButtons() {
   bool prev = true, next = true;
   if (list_) PlaylistNavEnabled(list_->Count(), list_->GetPlayPos(), prev, next);
-  buttonEnabled_[255] = prev;
-  buttonEnabled_[254] = next;
+  SetCommandEnabled(255, prev);
+  SetCommandEnabled(254, next);
 }
 
 void TfrMain::SetStayOnTop(bool onTop) {

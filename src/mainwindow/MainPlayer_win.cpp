@@ -28,6 +28,7 @@
 #include "playlist/PlayListDialogs_win.h"
 #include "playlist/PlayListHost.h"
 #include "playlist/PlaylistManager.h"
+#include "skin/SkinControls_win.h"
 #include "core/SystemHelperDesktop.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCase.h"
@@ -298,7 +299,8 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
 };
 
 // The executor's main window: playback, mute and full screen on the form;
-// the button states of mute and full screen are the form's own.
+// the button states of the playlist, mute and full screen are the form's
+// own, the others those of its fallback buttons.
 class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
  public:
   TWindowTarget(TfrMain& form, TPlayListHost& texts) : f_(form), texts_(texts) {}
@@ -306,17 +308,18 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
     if (slot == kSlotPlaylist) return f_.PlayListVisible();
     if (slot == kSlotMute) return f_.MuteDown();
     if (slot == kSlotFullScreen) return f_.IsFullScreen();
+    if (const THoverButton* b = f_.HoverButton(slot)) return b->Down();
     return TCoreMainWindowTarget::IsButtonDown(slot);
   }
   void SetButtonDown(int slot, bool down) override {
-    f_.SetHoverDown(slot, down);
-    if (slot == kSlotMute) return f_.SetMuteDown(down);
-    TCoreMainWindowTarget::SetButtonDown(slot, down);
+    if (THoverButton* b = f_.HoverButton(slot))
+      b->SetDown(down);
+    else
+      TCoreMainWindowTarget::SetButtonDown(slot, down);
+    if (slot == kSlotMute) f_.SetMuteDown(down);
   }
   bool IsButtonEnabled(int slot) override {
-    static constexpr int kCommands[] = {150, 104, 301, 201, 67};
-    for (int c : kCommands)
-      if (ButtonSlotOfCommand(c) == slot) return f_.CommandEnabled(c);
+    if (const THoverButton* b = f_.HoverButton(slot)) return b->Enabled();
     return TCoreMainWindowTarget::IsButtonEnabled(slot);
   }
   void OSD(const std::wstring& text) override { f_.OSDInfo(text, 0, false); }
