@@ -73,6 +73,15 @@ std::string LogTail(const Session& s) {
   return Narrow(log.substr(log.size() > 3000 ? log.size() - 3000 : 0));
 }
 
+// A player whose one playlist entry is `url`, told to play it; its main
+// window, or null.
+HWND StartPlaying(Session& s, const std::wstring& url) {
+  s.WritePlayList(url + L"\r\n\r\n");
+  HWND main = s.Start();
+  if (main) s.Post(kPlay);
+  return main;
+}
+
 std::wstring StreamTitleIn(const std::wstring& caption) {
   const size_t at = caption.find(L"Song ");
   return at == std::wstring::npos ? L"" : caption.substr(at, caption.find(L' ', at + 5) - at);
@@ -81,10 +90,8 @@ std::wstring StreamTitleIn(const std::wstring& caption) {
 TEST(NetStream, RadioStreamIsHeardAndItsTitlesReachCaptionAndEntry) {
   const std::wstring url = TestServer::Get().Http("/icy?file=" + RadioFile() + "&every=3");
   Session s(&Audible);
-  s.WritePlayList(url + L"\r\n\r\n");
-  HWND main = s.Start();
+  HWND main = StartPlaying(s, url);
   ASSERT_NE(main, nullptr);
-  s.Post(kPlay);
   ASSERT_TRUE(s.WaitForLog(L"WndProc->BASS: event #3 (MP3)")) << "the stream did not connect\n" << LogTail(s);
 
   // The caption follows the stream's titles, which change every 3 s.
@@ -115,10 +122,8 @@ TEST(NetStream, ServerHangingUpGivesEventOneAndNoHang) {
   // About 2 s of sound, then the server hangs up (and again on each reconnect).
   const std::wstring url = TestServer::Get().Http("/icy?file=" + RadioFile() + "&drop=20000&burst=4000");
   Session s(&Audible);
-  s.WritePlayList(url + L"\r\n\r\n");
-  HWND main = s.Start();
+  HWND main = StartPlaying(s, url);
   ASSERT_NE(main, nullptr);
-  s.Post(kPlay);
   ASSERT_TRUE(s.WaitForLog(L"WndProc->BASS: event #3 (MP3)")) << LogTail(s);
   ASSERT_TRUE(s.WaitForLog(L"WndProc->BASS: event #1", 20000)) << "no connection error after the drop";
   for (int i = 0; i < 10; ++i) {
@@ -131,10 +136,8 @@ TEST(NetStream, ServerHangingUpGivesEventOneAndNoHang) {
 TEST(NetStream, Mp4OverHttpPlaysWithPicture) {
   const std::wstring url = TestServer::Get().Http("/file?path=" + MediaDir() + "/clip.mp4");
   Session s(&Audible);
-  s.WritePlayList(url + L"\r\n\r\n");
-  HWND main = s.Start();
+  HWND main = StartPlaying(s, url);
   ASSERT_NE(main, nullptr);
-  s.Post(kPlay);
   ASSERT_TRUE(s.WaitForLog(L"-TPlayer.PlayFile")) << "the file did not open";
   // The clip's flat picture (#3366CC), within what scaling and the colour
   // conversion change, in the middle of the window.
