@@ -16,6 +16,7 @@
 
 #include "core/XMLPrefs.h"
 #include "playback/EngineStartup_win.h"
+#include "renderer/RendererFixture.h"
 #include "support/TestFolder.h"
 
 namespace kq {
@@ -64,18 +65,10 @@ class EngineIntegration : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"KQEngineTestMain";
-    RegisterClassExW(&wc);
-    main_ = CreateWindowExW(0, wc.lpszClassName, L"engine", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 400, 300,
-                            nullptr, nullptr, wc.hInstance, nullptr);
+    const test::VideoTestWindow w = test::CreateVideoTestWindow(L"KQEngineTestMain", Proc, L"engine");
+    main_ = w.Main;
     host_.SetWindow(main_);
-    host_.panel = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 320, 240, main_,
-                                  nullptr, wc.hInstance, nullptr);
-    ShowWindow(main_, SW_SHOW);
+    host_.panel = w.Panel;
     prefs_.LoadPrefsFromStream("<APP/>", L"APP");
     prefs_.WriteBool(L"App.Portable", true);
     prefs_.WriteInteger(L"App.ScreenShotFormat", 2);
@@ -92,15 +85,7 @@ class EngineIntegration : public ::testing::Test {
     CoUninitialize();
   }
 
-  void Pump(DWORD ms) {
-    const ULONGLONG end = GetTickCount64() + ms;
-    while (GetTickCount64() < end) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-      // Each event the library announces is fetched, as the main window does.
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-  }
+  void Pump(DWORD ms) { test::PumpMessagesUntil([] { return false; }, ms); }
 
   // One full cycle; the files it writes are named by round.
   void Cycle(int round) {

@@ -16,22 +16,46 @@ LRESULT CALLBACK EventWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
+VideoTestWindow CreateVideoTestWindow(const wchar_t* className, WNDPROC proc, const wchar_t* title) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = className;
+  RegisterClassExW(&wc);
+  VideoTestWindow w;
+  w.Main = CreateWindowExW(0, className, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 400, 300, nullptr,
+                           nullptr, wc.hInstance, nullptr);
+  if (!w.Main) return w;
+  w.Panel = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 320, 240, w.Main,
+                            nullptr, wc.hInstance, nullptr);
+  ShowWindow(w.Main, SW_SHOW);
+  return w;
+}
+
+bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  for (;;) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (done()) return true;
+    if (GetTickCount64() >= end) return false;
+    // Each event the library announces is fetched, as the main window does.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+}
+
 void RendererFixture::SetUp() {
   ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
   ASSERT_TRUE(module_.Load(ProgramFolder()));
   lib_ = std::make_unique<TGraphBuilder>(module_.Handle());
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = EventWindowProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"KQTestEventWindow";
-  RegisterClassExW(&wc);
-  main_ = CreateWindowExW(0, wc.lpszClassName, L"test", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 400, 300,
-                          nullptr, nullptr, wc.hInstance, nullptr);
+  const VideoTestWindow w = CreateVideoTestWindow(L"KQTestEventWindow", EventWindowProc, L"test");
+  main_ = w.Main;
+  panel_ = w.Panel;
   ASSERT_NE(main_, nullptr);
-  panel_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 320, 240, main_,
-                           nullptr, wc.hInstance, nullptr);
-  ShowWindow(main_, SW_SHOW);
   ClearReceived();
   ASSERT_EQ(lib_->System_Setup(main_, panel_, nullptr, 0, 0), S_OK);
 }
@@ -51,17 +75,7 @@ void RendererFixture::TearDown() {
 }
 
 bool RendererFixture::PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  const ULONGLONG end = GetTickCount64() + timeoutMs;
-  for (;;) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (done()) return true;
-    if (GetTickCount64() >= end) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
+  return PumpMessagesUntil(done, timeoutMs);
 }
 
 int64_t RendererFixture::Position() {

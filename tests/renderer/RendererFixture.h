@@ -15,6 +15,15 @@
 
 namespace kq::test {
 
+// A shown top-level window of the test's own, of class `className` on
+// `proc`, with a 320x240 video panel inside.
+struct VideoTestWindow {
+  HWND Main = nullptr, Panel = nullptr;
+};
+VideoTestWindow CreateVideoTestWindow(const wchar_t* className, WNDPROC proc, const wchar_t* title);
+// Runs the message loop until the condition holds or the time is up.
+bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs);
+
 class RendererFixture : public ::testing::Test {
  protected:
   void SetUp() override;
