@@ -15,23 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "playback/GraphBuilder.h"
-#include "playback/RendererModule.h"
-#include "BenchClock.h"
 #include "BenchTable.h"
+#include "LibraryBench.h"
 #include "ProcessStats.h"
 
 namespace {
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 constexpr double kGiveUpMs = 20000;
 
@@ -97,31 +85,18 @@ double MinimalGraph(const std::wstring& file, HWND panel, Hold* hold = nullptr) 
   return elapsed;
 }
 
-double Library(const kq::TGraphBuilder& lib, const std::wstring& file, Hold* hold = nullptr) {
-  const double start = NowMs();
-  double elapsed = -1;
-  if (lib.Playback_OpenFile(file.c_str(), L"", L".", 0) >= 0 && lib.Playback_SetState(1) >= 0) {
-    int64_t pos = 0;
-    while (NowMs() - start < kGiveUpMs) {
+double Library(const LibraryBench& bench, const std::wstring& file, Hold* hold = nullptr) {
+  return bench.OpenToMoving(file, kGiveUpMs, [&] {
+    if (!hold) return;
+    const double until = NowMs() + 1000;
+    while (NowMs() < until) {
       Pump();
-      if (lib.Playback_GetPosition(&pos) >= 0 && pos > 0) {
-        elapsed = NowMs() - start;
-        break;
-      }
-      Sleep(1);
+      Sleep(10);
     }
-    if (hold) {
-      const double until = NowMs() + 1000;
-      while (NowMs() < until) {
-        Pump();
-        Sleep(10);
-      }
-      hold->playingMb = ResidentMb(GetCurrentProcess());
-      lib.Playback_SetState(3);  // paused
-      hold->pausedCpu = CpuPercent(GetCurrentProcess(), CpuWindowSeconds(), Pump);
-    }
-  }
-  return elapsed;
+    hold->playingMb = ResidentMb(GetCurrentProcess());
+    bench.Lib.Playback_SetState(3);  // paused
+    hold->pausedCpu = CpuPercent(GetCurrentProcess(), CpuWindowSeconds(), Pump);
+  });
 }
 
 struct Stats {
@@ -183,23 +158,15 @@ int wmain(int argc, wchar_t** argv) {
   }
   const std::wstring file = argv[1];
   const int runs = argc > 2 ? std::max(1, _wtoi(argv[2])) : 7;  // "--stats" reads as 0
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  HWND main = CreateWindowExW(0, L"STATIC", L"bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                              660, 500, nullptr, nullptr, nullptr, nullptr);
-  HWND panel = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                               640, 480, main, nullptr, nullptr, nullptr);
-  kq::RendererModule module;
-  if (!module.Load(kq::ProgramFolder())) {
-    fprintf(stderr, "cannot load the renderer library\n");
-    return 1;
-  }
-  const kq::TGraphBuilder lib(module.Handle());
-  lib.System_Setup(main, panel, nullptr, 0, 0);
+  LibraryBench bench(660, 500, 640, 480);
+  if (!bench.Start()) return 1;
+  const kq::TGraphBuilder& lib = bench.Lib;
+  const HWND panel = bench.Panel;
 
   if (argc > 4 && std::wstring(argv[2]) == L"--stats") {
     const Stats st = std::wstring(argv[3]) == L"bare" ? TakeStats([&](Hold* h) { MinimalGraph(file, panel, h); })
                                                       : TakeStats([&](Hold* h) {
-                                                          Library(lib, file, h);
+                                                          Library(bench, file, h);
                                                           lib.System_CleanUp();
                                                         });
     FILE* out = _wfopen(argv[4], L"w");
@@ -207,8 +174,6 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(out, "%f %f %f %f %f %d %d\n", st.beforeMb, st.playingMb, st.afterMb, st.pausedCpu, st.stoppedCpu,
                  st.beforeThreads, st.afterThreads);
     std::fclose(out);
-    DestroyWindow(main);
-    CoUninitialize();
     return 0;
   }
   // Each side's figures come from a process of its own, so neither finds the
@@ -228,19 +193,16 @@ int wmain(int argc, wchar_t** argv) {
   BenchRow("resident memory playing vs bare graph", library.playingMb, bare.playingMb, "MB", "-");
   BenchRow("resident memory after release vs before open", library.afterMb, library.beforeMb, "MB", "within 10%");
 
-  Library(lib, file);  // unmeasured: warms the file cache and GStreamer
+  Library(bench, file);  // unmeasured: warms the file cache and GStreamer
   lib.System_CleanUp();
   MinimalGraph(file, panel);
   std::vector<double> minimal, ours;
   for (int i = 0; i < runs; ++i) {
     minimal.push_back(MinimalGraph(file, panel));
-    ours.push_back(Library(lib, file));
+    ours.push_back(Library(bench, file));
     lib.System_CleanUp();
   }
   const double m = Median(minimal), o = Median(ours);
   BenchRow("open to first frame vs bare graph, same renderer", o, m, "ms", "ratio<=1.2");
-
-  DestroyWindow(main);
-  CoUninitialize();
   return 0;
 }

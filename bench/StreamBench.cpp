@@ -5,47 +5,22 @@
 // renderer plays.
 //   StreamBench <stream address> <local file> [runs]
 #include <windows.h>
-#include <objbase.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "playback/GraphBuilder.h"
-#include "playback/RendererModule.h"
-#include "BenchClock.h"
 #include "BenchTable.h"
+#include "LibraryBench.h"
 
 namespace {
 
 constexpr double kGiveUpMs = 30000;
 
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double OpenToSound(const kq::TGraphBuilder& lib, const std::wstring& name) {
-  const double start = NowMs();
-  double elapsed = -1;
-  if (lib.Playback_OpenFile(name.c_str(), L"", L".", 0) >= 0 && lib.Playback_SetState(1) >= 0) {
-    int64_t pos = 0;
-    while (NowMs() - start < kGiveUpMs) {
-      Pump();
-      if (lib.Playback_GetPosition(&pos) >= 0 && pos > 0) {
-        elapsed = NowMs() - start;
-        break;
-      }
-      Sleep(1);
-    }
-  }
-  lib.System_CleanUp();
+double OpenToSound(const LibraryBench& bench, const std::wstring& name) {
+  const double elapsed = bench.OpenToMoving(name, kGiveUpMs);
+  bench.Lib.System_CleanUp();
   return elapsed;
 }
 
@@ -58,22 +33,14 @@ int wmain(int argc, wchar_t** argv) {
   }
   const std::wstring stream = argv[1], file = argv[2];
   const int runs = argc > 3 ? std::max(1, _wtoi(argv[3])) : 7;
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  HWND main = CreateWindowExW(0, L"STATIC", L"bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                              nullptr, nullptr, nullptr);
-  kq::RendererModule module;
-  if (!module.Load(kq::ProgramFolder())) {
-    std::fprintf(stderr, "cannot load the renderer library\n");
-    return 1;
-  }
-  const kq::TGraphBuilder lib(module.Handle());
-  lib.System_Setup(main, nullptr, nullptr, 0, 0);
-  OpenToSound(lib, file);  // unmeasured: warms the file cache and GStreamer
-  OpenToSound(lib, stream);
+  LibraryBench bench(400, 300);
+  if (!bench.Start()) return 1;
+  OpenToSound(bench, file);  // unmeasured: warms the file cache and GStreamer
+  OpenToSound(bench, stream);
   std::vector<double> local, net;
   for (int i = 0; i < runs; ++i) {
-    local.push_back(OpenToSound(lib, file));
-    net.push_back(OpenToSound(lib, stream));
+    local.push_back(OpenToSound(bench, file));
+    net.push_back(OpenToSound(bench, stream));
   }
   const bool failed = std::count(local.begin(), local.end(), -1.0) + std::count(net.begin(), net.end(), -1.0) > 0;
   std::printf("stream open to first sound (ms):");
@@ -86,7 +53,5 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   BenchRow("stream open to first sound vs same MP3 file", Median(net), Median(local), "ms", "ratio<=1.5");
-  DestroyWindow(main);
-  CoUninitialize();
   return 0;
 }
