@@ -136,6 +136,7 @@ class TPlayEntryList {
   void Move(int32_t from, int32_t to);
   void Exchange(int32_t a, int32_t b);
   void Clear() { items_.clear(); }
+  void Reserve(size_t n) { items_.reserve(n); }
   std::vector<std::unique_ptr<TPlayEntry>>& Raw() { return items_; }
 
  private:

@@ -119,14 +119,21 @@ int32_t TPlayList::EntryExists(const std::wstring& pathFileName) const {
   return -1;
 }
 
-bool TPlayList::MayBePresent(const std::wstring& key) {
+bool TPlayList::MayBePresent(uint64_t keyHash) {
   if (lookupDirty_ || lookupCount_ != Count()) {
-    lookup_.clear();
-    for (int32_t i = 0; i < Count(); ++i) ++lookup_[PathKey(Entries.At(i)->PathFileName)];
+    lookup_.Clear();
+    lookup_.Reserve(static_cast<size_t>(Count()));
+    for (int32_t i = 0; i < Count(); ++i) lookup_.Insert(PathKeyHash(Entries.At(i)->PathFileName));
     lookupCount_ = Count();
     lookupDirty_ = false;
   }
-  return lookup_.find(key) != lookup_.end();
+  return lookup_.Contains(keyHash);
+}
+
+void TPlayList::ReserveFor(size_t n) {
+  const size_t total = static_cast<size_t>(Count()) + n;
+  Entries.Reserve(total);
+  lookup_.Reserve(total);
 }
 
 int32_t TPlayList::FindByKey(const std::wstring& key) const {
@@ -227,7 +234,8 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
     return -1;
   }
   KQ_FILETYPE type = FT_UNKNOWN;
-  std::wstring key;  // the doublet check's, kept for the index
+  uint64_t keyHash = 0;  // the doublet check's, kept for the index
+  bool hashed = false;
   if (checks) {
     type = GetFT(name, false, false);
     if (type == FT_SUBTITLE) {
@@ -253,8 +261,9 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
     }
     if (!Settings.stAddDoublet && Count() > 0) {
       // Two spellings of one file or address are one entry.
-      key = PathKey(name);
-      const int32_t found = MayBePresent(key) ? FindByKey(key) : -1;
+      keyHash = PathKeyHash(name);
+      hashed = true;
+      const int32_t found = MayBePresent(keyHash) ? FindByKey(PathKey(name)) : -1;
       if (found >= 0) {
         if (FirstAdded.State == 1) {
           FirstAdded.Index = found;
@@ -266,7 +275,7 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
       }
     }
   }
-  const std::wstring ext = LowerCase(ExtractFileExt(name));
+  std::wstring ext = LowerCase(ExtractFileExt(name));
   if (type == FT_PLAYLIST && !bdmvAsPlayfile && !isUrl) {
     LogWrite(L" AddEntry - We got playlist");
     if (ext == L".kqp") {
@@ -311,14 +320,13 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
     }
   }
   auto e = std::make_unique<TPlayEntry>();
-  e->PathFileName = name;
   if (isUrl) {
     e->FileName = name;
     e->FileSize = -1;
   } else {
     e->FileName = ExtractFileName(name);
     e->FileSize = 0;
-    e->FileFormat = ext;
+    e->FileFormat = std::move(ext);
   }
   e->IsDVD = e->FileFormat.find(L".ifo") != std::wstring::npos || type == FT_DVD;
   e->IsBD = name.find(L".bdmv") != std::wstring::npos || name.find(L".mpls") != std::wstring::npos;
@@ -327,10 +335,11 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
   e->IsChunkedNetPL = chunkedNetworkPL;
   if (e->IsBD) e->BDDirName = GetPathPartFromEnd(name, 2, e->FileName);
   const bool indexed = !lookupDirty_ && lookupCount_ == Count();
+  if (indexed && !hashed) keyHash = PathKeyHash(name);
+  e->PathFileName = std::move(name);
   const int32_t idx = Entries.Add(std::move(e));
   if (indexed) {
-    if (key.empty()) key = PathKey(name);
-    ++lookup_[std::move(key)];
+    lookup_.Insert(keyHash);
     lookupCount_ = Count();
   } else {
     lookupDirty_ = true;

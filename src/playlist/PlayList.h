@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "playlist/PathKeySet.h"
 #include "playlist/PlayEntry.h"
 #include "playlist/PlayListHost.h"
 #include "platform/TextCase.h"
@@ -190,10 +191,16 @@ class TPlayList {
   int32_t AddFolderAt(const std::wstring& path, const std::wstring& slFilter, bool proceedUpdates, int depth,
                       std::unordered_set<std::string>& visited);
   int32_t AddNetworkEntry(const std::wstring& url, const std::wstring& title);
+  bool ReadListBytes(const std::wstring& fileName, std::string& bytes, bool& fromUrl);
   bool ReadListText(const std::wstring& fileName, std::wstring& text, bool& fromUrl);
+  template <typename NextLine>
+  int32_t ParseM3ULines(NextLine next, size_t candidates, const std::wstring& listFile, bool fromUrl,
+                        const std::wstring& possibleTitle);
   void ResetListBudget();
 
-  bool MayBePresent(const std::wstring& key);
+  bool MayBePresent(uint64_t keyHash);
+  // Room for n more entries, and in the doublet index, before a list adds them.
+  void ReserveFor(size_t n);
   int32_t FindByKey(const std::wstring& key) const;
   void RestoreSize();
   void AddChapterBookmarks(TPlayEntry& e);
@@ -210,9 +217,9 @@ class TPlayList {
   bool adding_ = false;
   int32_t nestedLists_ = 0;
   int32_t listDownloads_ = 0;
-  // Path keys (PathKey, without regard to case) and how many entries hold each; rebuilt
-  // when the entry count differs from lookupCount_ or it was invalidated.
-  std::unordered_map<std::wstring, int32_t, TextCaseHash, TextCaseEqual> lookup_;
+  // Hashes of the path keys (PathKeyHash) the entries hold; rebuilt when the
+  // entry count differs from lookupCount_ or it was invalidated.
+  TPathKeySet lookup_;
   int32_t lookupCount_ = -1;
   bool lookupDirty_ = true;
 };

@@ -194,13 +194,12 @@ class RemoteScope {
   bool on_;
 };
 
-bool TPlayList::ReadListText(const std::wstring& fileName, std::wstring& text, bool& fromUrl) {
+bool TPlayList::ReadListBytes(const std::wstring& fileName, std::string& bytes, bool& fromUrl) {
   fromUrl = IsUrlName(fileName);
   if (fromUrl) {
     if (!Settings.stProcessNetM3UPLS) return false;
     host_->ShowProgress(ReplaceAll(host_->Text(L"Caption.AddingToPL"), L"%s", fileName));
     LogWrite(L"Is URL, downloading...");
-    std::string bytes;
     if (!host_->Download(fileName, bytes)) {
       LogWrite(L"inetDL failed #0");
       return false;
@@ -211,11 +210,14 @@ bool TPlayList::ReadListText(const std::wstring& fileName, std::wstring& text, b
       return false;
     }
     LogWrite(L"Downloaded fine. Start parsing...");
-    return DecodePlaylistBytes(bytes, host_->LanguageId(), text);
+    return true;
   }
+  return ReadFileBytes(HostPath(fileName), bytes);
+}
+
+bool TPlayList::ReadListText(const std::wstring& fileName, std::wstring& text, bool& fromUrl) {
   std::string bytes;
-  if (!ReadFileBytes(HostPath(fileName), bytes)) return false;
-  return DecodePlaylistBytes(bytes, host_->LanguageId(), text);
+  return ReadListBytes(fileName, bytes, fromUrl) && DecodePlaylistBytes(bytes, host_->LanguageId(), text);
 }
 
 // ---- .kqp ----
@@ -257,8 +259,12 @@ int32_t TPlayList::ParseKQP(const std::wstring& text, const std::wstring& listFi
     unsorted = -1;
   };
   UpdateBegin();
+  const std::vector<std::wstring_view> lines = SplitLineViews(text);
+  size_t paths = 0;
+  for (const std::wstring_view l : lines) paths += !l.empty() && l[0] != L'>';
+  ReserveFor(paths);
   // Lines are looked at in place: only a path line is copied.
-  for (const std::wstring_view lineView : SplitLineViews(text)) {
+  for (const std::wstring_view lineView : lines) {
     if (lineView.empty()) continue;
     if (lineView[0] != L'>') {
       const std::wstring line(lineView);
@@ -405,14 +411,27 @@ bool TPlayList::SaveToKQP(const std::wstring& fileName0, bool ignoreEraseOnExit)
 int32_t TPlayList::AddFromM3U(const std::wstring& fileName, bool fromPlaylist, const std::wstring& title) {
   LogWrite(L"+TPlayList.AddFromM3U(" + fileName + L", " + BoolText(fromPlaylist) + L")");
   ReadGuard guard(*this, fileName);
+  std::string bytes;
   std::wstring text;
   bool fromUrl = false;
-  if (!guard.ok() || !ReadListText(fileName, text, fromUrl)) {
+  // A list with a UTF-8 mark is decoded a line at a time, into buffers that
+  // are reused: a large list then needs no copy of its whole text.
+  TUtf8Lines marked;
+  if (!guard.ok() || !ReadListBytes(fileName, bytes, fromUrl) ||
+      (!marked.Open(bytes) && !DecodePlaylistBytes(bytes, host_->LanguageId(), text))) {
     LogWrite(L"-TPlayList.AddFromM3U");
     return -1;
   }
   RemoteScope remote(remoteDepth_, fromUrl);
-  const int32_t r = ParseM3U(text, fileName, fromUrl, title);
+  int32_t r = -1;
+  if (!marked.Opened()) {
+    r = ParseM3U(text, fileName, fromUrl, title);
+  } else if (marked.Empty()) {
+    LogWrite(L" List is empty");
+  } else {
+    r = ParseM3ULines([&marked](std::wstring_view& l) { return marked.Next(l); }, marked.Candidates(), fileName,
+                      fromUrl, title);
+  }
   LogWrite(L"-TPlayList.AddFromM3U");
   return r;
 }
@@ -424,7 +443,29 @@ int32_t TPlayList::ParseM3U(const std::wstring& text, const std::wstring& listFi
     LogWrite(L" List is empty");
     return -1;
   }
+  size_t candidates = 0;
+  for (const std::wstring_view l : lines) {
+    const std::wstring_view t = TrimmedView(l);
+    if (!t.empty() && t[0] != L'#' && t[0] != L'<') ++candidates;
+  }
+  size_t at = 0;
+  return ParseM3ULines(
+      [&](std::wstring_view& l) {
+        if (at >= lines.size()) return false;
+        l = lines[at++];
+        return true;
+      },
+      candidates, listFile, fromUrl, possibleTitle);
+}
+
+// `next` gives the lines one by one; a line stays valid until the one after
+// it has been given. `candidates`: the lines that may add an entry.
+template <typename NextLine>
+int32_t TPlayList::ParseM3ULines(NextLine next, size_t candidates, const std::wstring& listFile, bool fromUrl,
+                                 const std::wstring& possibleTitle) {
   LogWrite(L"Begin parsing...");
+  // Room for the entries, made once.
+  ReserveFor(candidates);
   const std::wstring folder = ExtractFilePath(listFile);
   std::wstring prevCue;
   int32_t result = -1, added = 0, chunks = 0;
@@ -451,15 +492,17 @@ int32_t TPlayList::ParseM3U(const std::wstring& text, const std::wstring& listFi
   // looked at in place; only a line that adds an entry is copied.
   const bool logging = LogEnabled();
   std::wstring line;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::wstring_view trimmed = TrimmedView(lines[i]);
+  std::wstring_view current, previous;
+  size_t i = 0;
+  for (; next(current); previous = current, ++i) {
+    const std::wstring_view trimmed = TrimmedView(current);
     if (logging) LogWrite(L"Item: " + std::wstring(trimmed));
     if (trimmed.empty() || trimmed[0] == L'<' || trimmed[0] == L'#' ||
         trimmed.find(L"\"http:") != std::wstring_view::npos || trimmed.find(L"'http:") != std::wstring_view::npos)
       continue;
     line.assign(trimmed);
     FixUnsupportedLinks(line);
-    const std::wstring_view prev = i > 0 ? TrimmedView(lines[i - 1]) : std::wstring_view();
+    const std::wstring_view prev = i > 0 ? TrimmedView(previous) : std::wstring_view();
     int32_t idx = -1;
     if (IsUrlName(line)) {
       LastNetworkEntry = line;
@@ -507,7 +550,7 @@ int32_t TPlayList::ParseM3U(const std::wstring& text, const std::wstring& listFi
     MoveFilesRegardingDPL();
   }
   if (added == 0) LogWrite(L"Something went wrong!");
-  LogWrite(L"Count: " + IntToWStr(added) + L", LS-Count: " + IntToWStr(static_cast<int64_t>(lines.size())));
+  LogWrite(L"Count: " + IntToWStr(added) + L", LS-Count: " + IntToWStr(static_cast<int64_t>(i)));
   return result;
 }
 

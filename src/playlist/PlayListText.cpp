@@ -195,6 +195,29 @@ std::wstring ChangeFileExt(std::wstring_view path, std::wstring_view ext) {
 
 bool IsUrlName(std::wstring_view name) { return name.find(L"://") != std::wstring_view::npos; }
 
+namespace {
+
+// A path that is its own key: no "/", no empty, "." or ".." part (most are).
+bool PlainPath(std::wstring_view name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    const wchar_t c = name[i];
+    if (c == L'/') return false;
+    if (c == L'\\' && i > 0 && i + 1 < name.size() && name[i + 1] == L'\\') return false;
+    if (c == L'.' && (i == 0 || name[i - 1] == L'\\')) {
+      const size_t dots = i + 1 < name.size() && name[i + 1] == L'.' ? 2 : 1;
+      if (i + dots == name.size() || name[i + dots] == L'\\') return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+uint64_t PathKeyHash(std::wstring_view name) {
+  if (!IsUrlName(name) && PlainPath(name)) return TextCaseHash{}(name);
+  return TextCaseHash{}(PathKey(name));
+}
+
 std::wstring PathKey(std::wstring_view name) {
   if (IsUrlName(name)) {
     if (const auto url = ParseUrl(name)) {
@@ -204,18 +227,7 @@ std::wstring PathKey(std::wstring_view name) {
     }
     return std::wstring(name);
   }
-  // Most paths are already plain: no "/", no empty, "." or ".." part.
-  bool plain = true;
-  for (size_t i = 0; i < name.size() && plain; ++i) {
-    const wchar_t c = name[i];
-    if (c == L'/') plain = false;
-    if (c == L'\\' && i > 0 && i + 1 < name.size() && name[i + 1] == L'\\') plain = false;
-    if (c == L'.' && (i == 0 || name[i - 1] == L'\\')) {
-      const size_t dots = i + 1 < name.size() && name[i + 1] == L'.' ? 2 : 1;
-      if (i + dots == name.size() || name[i + dots] == L'\\') plain = false;
-    }
-  }
-  if (plain) return std::wstring(name);
+  if (PlainPath(name)) return std::wstring(name);
   std::wstring path(name);
   std::replace(path.begin(), path.end(), L'/', L'\\');
   return ExpandFileName(L"", path);
@@ -250,6 +262,7 @@ namespace {
 // A NUL inside a name would cut it short at the system call, naming some
 // other file or folder; list texts lose them.
 bool DropNuls(std::wstring& text) {
+  if (text.find(L'\0') == std::wstring::npos) return true;  // the usual case: no pass that writes
   text.erase(std::remove(text.begin(), text.end(), L'\0'), text.end());
   return true;
 }
@@ -303,18 +316,83 @@ bool Decode(std::string_view bytes, int32_t langId, std::wstring& text) {
 
 std::vector<std::wstring_view> SplitLineViews(std::wstring_view text) {
   std::vector<std::wstring_view> lines;
+  // Sized once: growing a vector of 100,000s of lines copies it many times.
+  size_t breaks = static_cast<size_t>(std::count(text.begin(), text.end(), L'\n'));
+  if (breaks == 0) breaks = static_cast<size_t>(std::count(text.begin(), text.end(), L'\r'));
+  lines.reserve(breaks + 1);
+  const size_t n = text.size();
   size_t i = 0;
-  while (i < text.size()) {
-    size_t e = text.find_first_of(L"\r\n", i);
-    if (e == std::wstring_view::npos) {
-      lines.push_back(text.substr(i));
-      break;
-    }
+  while (i < n) {
+    size_t e = i;
+    while (e < n && text[e] != L'\n' && text[e] != L'\r') ++e;  // find_first_of is dearer per unit
     lines.push_back(text.substr(i, e - i));
+    if (e == n) break;
     i = e + 1;
-    if (text[e] == L'\r' && i < text.size() && text[i] == L'\n') ++i;
+    if (text[e] == L'\r' && i < n && text[i] == L'\n') ++i;
   }
   return lines;
+}
+
+namespace {
+
+// The next line of `rest`, split as SplitLineViews splits a text.
+bool NextByteLine(std::string_view& rest, std::string_view& line) {
+  if (rest.empty()) return false;
+  size_t e = 0;
+  while (e < rest.size() && rest[e] != '\n' && rest[e] != '\r') ++e;
+  line = rest.substr(0, e);
+  size_t after = e + 1;
+  if (e < rest.size() && rest[e] == '\r' && after < rest.size() && rest[after] == '\n') ++after;
+  rest.remove_prefix(std::min(after, rest.size()));
+  return true;
+}
+
+}  // namespace
+
+bool TUtf8Lines::Open(std::string_view bytes) {
+  // As DecodeMarked: the mark, something after it, and UTF-16 units.
+  constexpr bool kUtf16Units = sizeof(wchar_t) == 2;
+  opened_ = false;
+  if (!kUtf16Units || bytes.size() < 4 || bytes.substr(0, 3) != "\xEF\xBB\xBF" ||
+      !IsCodePageSupported(kCodePageUtf8))
+    return false;
+  // A NUL is dropped from the whole text before it is split, which can join
+  // a CR with an LF; such lists take the whole-text way.
+  if (bytes.find('\0') != std::string_view::npos) return false;
+  rest_ = bytes.substr(3);
+  if (rest_.substr(0, 3) == "\xEF\xBB\xBF") rest_.remove_prefix(3);  // a second mark is dropped too
+  opened_ = true;
+  return true;
+}
+
+bool TUtf8Lines::Next(std::wstring_view& line) {
+  std::string_view bytes;
+  if (!opened_ || !NextByteLine(rest_, bytes)) return false;
+  std::wstring& out = buffers_[turn_];
+  turn_ ^= 1;
+  // ASCII unit by unit; a line with anything else through the decoder.
+  out.resize(bytes.size());
+  for (size_t k = 0; k < bytes.size(); ++k) {
+    const auto b = static_cast<unsigned char>(bytes[k]);
+    if (b >= 0x80) {
+      out = Utf8ToUtf16(bytes);
+      break;
+    }
+    out[k] = static_cast<wchar_t>(b);
+  }
+  line = out;
+  return true;
+}
+
+size_t TUtf8Lines::Candidates() const {
+  std::string_view rest = rest_, l;
+  size_t n = 0;
+  while (NextByteLine(rest, l)) {
+    size_t k = 0;
+    while (k < l.size() && static_cast<unsigned char>(l[k]) <= 0x20) ++k;
+    if (k < l.size() && l[k] != '#' && l[k] != '<') ++n;
+  }
+  return n;
 }
 
 std::vector<std::wstring> SplitLines(std::wstring_view text) {

@@ -23,6 +23,9 @@ bool IsUrlName(std::wstring_view name);  // contains "://"
 // and host in lower case, no default port, dot segments resolved). Compare
 // keys without regard to case.
 std::wstring PathKey(std::wstring_view name);
+// PathKey's hash without regard to case (TextCaseHash), with no copy for the
+// common plain path.
+uint64_t PathKeyHash(std::wstring_view name);
 // A web address a list from the network may name (http or https).
 bool IsWebAddress(std::wstring_view name);
 bool DirectoryExistsAt(const std::wstring& path);
@@ -36,6 +39,26 @@ int64_t StrToPos(std::wstring_view str);
 // UTF-16LE, UTF-16BE (each only when the bytes look like it) and the ANSI
 // code page.
 bool DecodePlaylistBytes(std::string_view bytes, int32_t langId, std::wstring& text);
+// The lines of a list's bytes that start with a UTF-8 mark, decoded one at a
+// time into two buffers that take turns, so a line stays valid until the one
+// after it is given. The same lines DecodePlaylistBytes and SplitLines give;
+// Open refuses bytes where that would not hold (no mark, a NUL byte, or a
+// build whose wchar_t is not one UTF-16 unit).
+class TUtf8Lines {
+ public:
+  bool Open(std::string_view bytes);
+  bool Opened() const { return opened_; }
+  bool Empty() const { return rest_.empty(); }
+  bool Next(std::wstring_view& line);
+  // The lines left whose first character is not blank, "#" or "<".
+  size_t Candidates() const;
+
+ private:
+  std::string_view rest_;
+  bool opened_ = false;
+  std::wstring buffers_[2];
+  int turn_ = 0;
+};
 // The lines of a text (CR LF, LF or CR).
 std::vector<std::wstring> SplitLines(std::wstring_view text);
 // The same lines as views into `text`, which must outlive them.

@@ -9,6 +9,48 @@
 namespace kq {
 namespace {
 
+// A marked UTF-8 list read a line at a time gives the lines the whole-text
+// way gives; lists where that would not hold are refused.
+TEST(PlayListText, Utf8LinesMatchTheWholeText) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string cases[] = {
+      mark + "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\n",
+      mark + "a\rb\nc\r\n\r\nd",                 // every break, an empty line, no break at the end
+      mark + "\r\r\n\n",                          // breaks only
+      mark + mark + "x.mp3\n",                      // a second mark
+      mark + "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x8E\xB5.mp3\n",  // beyond ASCII
+      mark + "bad \xC3\n\xED\xA0\x80 \xFF\xC3\r\n\xE2\x82",     // broken sequences at breaks and the end
+      mark + "  \t#x\n  <y\n z.mp3 \n",
+  };
+  for (const std::string& bytes : cases) {
+    std::wstring text;
+    ASSERT_TRUE(DecodePlaylistBytes(bytes, 0, text));
+    const std::vector<std::wstring> want = SplitLines(text);
+    TUtf8Lines lines;
+    ASSERT_EQ(lines.Open(bytes), sizeof(wchar_t) == 2);
+    if (!lines.Opened()) continue;  // a build with 32-bit wchar_t decodes the whole text
+    size_t candidates = 0;
+    for (const std::wstring& w : want) {
+      const size_t k = w.find_first_not_of(L"\t\n\v\f\r ");
+      candidates += k != std::wstring::npos && w[k] != L'#' && w[k] != L'<';
+    }
+    EXPECT_EQ(lines.Candidates(), candidates);
+    std::vector<std::wstring> got;
+    std::wstring_view prev, line;
+    while (lines.Next(line)) {
+      if (!got.empty()) {
+        EXPECT_EQ(prev, got.back());  // the line before is still readable
+      }
+      got.emplace_back(line);
+      prev = line;
+    }
+    EXPECT_EQ(got, want);
+  }
+  TUtf8Lines refused;
+  EXPECT_FALSE(refused.Open(mark + "a\r" + std::string(1, '\0') + "\nb"));  // the NUL goes, joining CR LF
+  EXPECT_FALSE(refused.Open("a.mp3\r\n"));                                // no mark
+}
+
 TEST(PlayListText, PositionTexts) {
   struct {
     int64_t pos;

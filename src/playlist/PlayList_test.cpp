@@ -77,6 +77,53 @@ TEST(PlayListModel, DoubletsOfOtherSpellings) {
   EXPECT_EQ(pl.AddEntry(L"http://radio.example:8000/live/s", true), 3);
 }
 
+// The doublet index grows with the list and follows deletions.
+TEST(PlayListModel, DoubletsInALongList) {
+  RecordingHost host;
+  TPlayList pl(&host);
+  auto name = [](int i, bool upper) {
+    return std::wstring(upper ? L"C:\\DIR\\" : L"c:\\dir\\") + std::to_wstring(i) + (upper ? L".MP3" : L".mp3");
+  };
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(pl.AddEntry(name(i, false), true), i);
+  for (int i = 0; i < 500; i += 7) {
+    EXPECT_EQ(pl.AddEntry(name(i, true), true), i);
+    EXPECT_EQ(pl.LastAddEntryError, AEE_ALREADY_EXISTS);
+  }
+  pl.DeleteEntry(3);
+  EXPECT_EQ(pl.AddEntry(name(3, true), true), 499);
+  EXPECT_EQ(pl.LastAddEntryError, AEE_NONE);
+  EXPECT_EQ(pl.AddEntry(name(4, false), true), 3);
+  EXPECT_EQ(pl.Count(), 500);
+}
+
+// A set text keeps its own value through copies and moves, and a slot given
+// back and handed out again holds only the new text.
+TEST(SparseText, KeepsItsOwnText) {
+  TSparseText a(L"one"), empty;
+  EXPECT_TRUE(empty.empty());
+  EXPECT_EQ(empty.str(), L"");
+  TSparseText b = a;
+  b += L"+";
+  EXPECT_EQ(a, L"one");
+  EXPECT_EQ(b, L"one+");
+  TSparseText c = std::move(b);
+  EXPECT_TRUE(b.empty());
+  EXPECT_EQ(c, L"one+");
+  c = a;
+  EXPECT_EQ(c, L"one");
+  a.clear();
+  TSparseText d(L"two");  // may take a's slot
+  EXPECT_TRUE(a.empty());
+  EXPECT_EQ(c, L"one");
+  EXPECT_EQ(d, L"two");
+  d = L"";
+  EXPECT_TRUE(d.empty());
+  std::vector<TSparseText> many(5000);
+  for (size_t i = 0; i < many.size(); ++i) many[i] = std::to_wstring(i);
+  many.erase(many.begin(), many.begin() + 2500);
+  for (size_t i = 0; i < many.size(); ++i) ASSERT_EQ(many[i], std::to_wstring(i + 2500));
+}
+
 TEST(PlayListModel, EntryFields) {
   TPlayList pl;
   pl.AddEntry(L"X:\\Movie\\BDMV\\index.bdmv", false, true);

@@ -1,0 +1,69 @@
+#pragma once
+// The hashes of the path keys a playlist holds, for its doublet check. A
+// hash found means the key may be there (the caller compares the keys
+// themselves); one not found means it is not. Open addressing over one array:
+// a list of 100,000 entries costs one allocation, not a node and a key copy
+// per entry.
+#include <cstddef>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace kq {
+
+class TPathKeySet {
+ public:
+  void Clear() {
+    std::fill(slots_.begin(), slots_.end(), 0);
+    used_ = 0;
+  }
+  // Room for n hashes without growing.
+  void Reserve(size_t n) {
+    if (n * 2 > slots_.size()) Rehash(n * 2);
+  }
+  void Insert(uint64_t h) {
+    if ((used_ + 1) * 2 > slots_.size()) Rehash((used_ + 1) * 4);
+    h = h ? h : 1;  // 0 marks a free slot
+    for (size_t i = Home(h);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i] == h) return;
+      if (slots_[i] == 0) {
+        slots_[i] = h;
+        ++used_;
+        return;
+      }
+    }
+  }
+  bool Contains(uint64_t h) const {
+    if (slots_.empty()) return false;
+    h = h ? h : 1;
+    for (size_t i = Home(h);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i] == h) return true;
+      if (slots_[i] == 0) return false;
+    }
+  }
+
+ private:
+  size_t Home(uint64_t h) const { return static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> shift_); }
+  void Rehash(size_t atLeast) {
+    size_t cap = 16;
+    int bits = 4;
+    while (cap < atLeast) {
+      cap *= 2;
+      ++bits;
+    }
+    std::vector<uint64_t> old;
+    old.swap(slots_);
+    slots_.assign(cap, 0);
+    shift_ = 64 - bits;
+    used_ = 0;
+    for (const uint64_t h : old) {
+      if (h) Insert(h);
+    }
+  }
+
+  std::vector<uint64_t> slots_;
+  size_t used_ = 0;
+  int shift_ = 60;
+};
+
+}  // namespace kq
