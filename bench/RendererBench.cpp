@@ -6,17 +6,26 @@
 // resident memory before the first open, while playing and after release.
 // "First frame shown" is taken as the moment the position starts to move:
 // the clock only runs once the renderer has its first picture.
+// Last, the whole player: KQ.exe's Play command to the clip's first pixel on
+// the screen, against the bare graph's open to its first pixel on the screen,
+// both read from the screen the same way, measured alternately.
 #include <windows.h>
 #include <dshow.h>
 #include <psapi.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "commands/CommandIds.h"
 #include "playback/GraphBuilder.h"
 #include "playback/RendererModule.h"
+#include "support/PlayerWindows.h"
+#include "support/TestFolder.h"
+#include "support/TestProcess.h"
+#include "support/WindowDriver.h"
 #include "BenchClock.h"
 #include "BenchTable.h"
 #include "ProcessStats.h"
@@ -35,14 +44,31 @@ double Median(std::vector<double> v) {
 
 constexpr double kGiveUpMs = 20000;
 
+// The clip's flat picture (#3366CC), within what scaling and the colour
+// conversion change, at this point of the screen.
+bool ShowsClip(POINT at) {
+  const COLORREF c = kq::test::ScreenPixel(at);
+  auto within = [](int a, int b) { return a - b < 24 && b - a < 24; };
+  return within(GetRValue(c), 0x33) && within(GetGValue(c), 0x66) && within(GetBValue(c), 0xCC);
+}
+
+POINT PanelCentre(HWND panel) {
+  RECT r;
+  GetClientRect(panel, &r);
+  POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(panel, &p);
+  return p;
+}
+
 // What the stats part asks of a graph while it holds it.
 struct Hold {
   double playingMb = 0, pausedCpu = -1;
 };
 
 // hold: when set, plays on a second, takes the memory, pauses and takes the
-// CPU over the window, then stops and releases.
-double MinimalGraph(const std::wstring& file, HWND panel, Hold* hold = nullptr) {
+// CPU over the window, then stops and releases. onScreen: the first frame is
+// the clip's first pixel on the screen instead of the position's first move.
+double MinimalGraph(const std::wstring& file, HWND panel, Hold* hold = nullptr, bool onScreen = false) {
   const double start = NowMs();
   IGraphBuilder* graph = nullptr;
   IMediaControl* control = nullptr;
@@ -65,9 +91,10 @@ double MinimalGraph(const std::wstring& file, HWND panel, Hold* hold = nullptr) 
     }
     control->Run();
     LONGLONG pos = 0;
+    const POINT centre = PanelCentre(panel);
     while (NowMs() - start < kGiveUpMs) {
       Pump();
-      if (SUCCEEDED(seeking->GetCurrentPosition(&pos)) && pos > 0) {
+      if (onScreen ? ShowsClip(centre) : SUCCEEDED(seeking->GetCurrentPosition(&pos)) && pos > 0) {
         elapsed = NowMs() - start;
         break;
       }
@@ -174,6 +201,67 @@ bool StatsInChild(const std::wstring& file, const wchar_t* side, Stats& st) {
   return done && code == 0 && ok;
 }
 
+// KQ.exe in a folder of its own with the clip as its playlist, started once;
+// each run sends Play and waits for the clip's picture in the middle of the
+// main window (the video panel), then sends Stop and waits for it to go.
+class WholePlayer {
+ public:
+  explicit WholePlayer(const std::wstring& clip) {
+    folder_.AddOpenSsl();
+    {
+      kq::test::TestProcess first(folder_.Exe(), L"", folder_.Path());
+      if (HWND main = kq::test::WaitForMainWindow(first))
+        PostMessageW(main, kq::WM_KQCOMMAND, kq::KQC_APPLICATION_EXIT, 0);
+      first.WaitForExit(30000);
+    }
+    folder_.WriteFile(L"KQ.kqp", kq::test::Utf16FileBytes(clip + L"\r\n\r\n"));
+    kq_ = std::make_unique<kq::test::TestProcess>(folder_.Exe(), L"", folder_.Path());
+    main_ = kq::test::WaitForMainWindow(*kq_);
+    DWORD_PTR r = 0;
+    if (main_ && !SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &r)) main_ = nullptr;
+  }
+  ~WholePlayer() {
+    if (!main_) return;
+    PostMessageW(main_, kq::WM_KQCOMMAND, kq::KQC_APPLICATION_EXIT, 0);
+    kq_->WaitForExit(30000);
+  }
+  bool Ok() const { return main_ != nullptr; }
+
+  // Play command to the first pixel of the clip, in ms; -1 when it never shows.
+  double PlayToPixel() {
+    kq::test::BringToFront(main_);
+    const POINT centre = kq::test::Center(main_);
+    if (!WaitUntil([&] { return !ShowsClip(centre); })) return -1;
+    const double start = NowMs();
+    PostMessageW(main_, kq::WM_KQCOMMAND, kq::KQC_PLAYBACK_PLAY, 0);
+    double elapsed = -1;
+    while (NowMs() - start < kGiveUpMs) {
+      if (ShowsClip(centre)) {
+        elapsed = NowMs() - start;
+        break;
+      }
+      Sleep(1);
+    }
+    PostMessageW(main_, kq::WM_KQCOMMAND, kq::KQC_PLAYBACK_STOP, 0);
+    WaitUntil([&] { return !ShowsClip(centre); });
+    return elapsed;
+  }
+
+ private:
+  template <typename F>
+  static bool WaitUntil(F done) {
+    const double t0 = NowMs();
+    while (!done()) {
+      if (NowMs() - t0 > kGiveUpMs) return false;
+      Sleep(5);
+    }
+    return true;
+  }
+  kq::test::PortablePlayerFolder folder_;
+  std::unique_ptr<kq::test::TestProcess> kq_;
+  HWND main_ = nullptr;
+};
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -226,7 +314,13 @@ int wmain(int argc, wchar_t** argv) {
   BenchRow("threads left after release vs bare graph", library.afterThreads - library.beforeThreads,
            bare.afterThreads - bare.beforeThreads, "n", "plus<=0");
   BenchRow("resident memory playing vs bare graph", library.playingMb, bare.playingMb, "MB", "-");
-  BenchRow("resident memory after release vs before open", library.afterMb, library.beforeMb, "MB", "within 10%");
+  // What DirectShow and GStreamer keep mapped after the first graph stays in
+  // any process that played once, so the bare graph after its release is the
+  // floor; the figure before the first open is shown beside it.
+  std::printf("resident memory: library %.1f MB before open, %.1f after release; bare graph %.1f before, %.1f after\n",
+              library.beforeMb, library.afterMb, bare.beforeMb, bare.afterMb);
+  BenchRow("resident memory after release vs bare graph", library.afterMb, bare.afterMb, "MB", "within 10%");
+  BenchRow("resident memory after release vs before open", library.afterMb, library.beforeMb, "MB", "-");
 
   Library(lib, file);  // unmeasured: warms the file cache and GStreamer
   lib.System_CleanUp();
@@ -239,6 +333,34 @@ int wmain(int argc, wchar_t** argv) {
   }
   const double m = Median(minimal), o = Median(ours);
   BenchRow("open to first frame vs bare graph, same renderer", o, m, "ms", "ratio<=1.2");
+
+  // The bench's own window goes out of the way while KQ.exe's is read.
+  WholePlayer player(file);
+  if (!player.Ok()) {
+    std::fprintf(stderr, "renderer: KQ.exe did not start\n");
+    return 1;
+  }
+  ShowWindow(main, SW_HIDE);
+  player.PlayToPixel();  // unmeasured: the player's first open
+  std::vector<double> bareShown, kqShown;
+  for (int i = 0; i < runs; ++i) {
+    ShowWindow(main, SW_SHOW);
+    SetForegroundWindow(main);
+    bareShown.push_back(MinimalGraph(file, panel, nullptr, true));
+    ShowWindow(main, SW_HIDE);
+    kqShown.push_back(player.PlayToPixel());
+  }
+  const auto missed = [](const std::vector<double>& v) { return std::count(v.begin(), v.end(), -1.0) > 0; };
+  if (missed(bareShown) || missed(kqShown)) {
+    std::fprintf(stderr, "renderer: the clip's picture did not show\n");
+    return 1;
+  }
+  std::printf("Play to first pixel, KQ.exe:");
+  for (double v : kqShown) std::printf(" %.0f", v);
+  std::printf(" ms; bare graph:");
+  for (double v : bareShown) std::printf(" %.0f", v);
+  std::printf(" ms\n");
+  BenchRow("KQ.exe Play to first pixel vs bare graph", Median(kqShown), Median(bareShown), "ms", "ratio<=1.2");
 
   DestroyWindow(main);
   CoUninitialize();
