@@ -44,20 +44,44 @@ double Median(std::vector<double> v) {
 
 constexpr double kGiveUpMs = 20000;
 
-// The clip's flat picture (#3366CC), within what scaling and the colour
-// conversion change, at this point of the screen.
-bool ShowsClip(POINT at) {
-  const COLORREF c = kq::test::ScreenPixel(at);
-  auto within = [](int a, int b) { return a - b < 24 && b - a < 24; };
-  return within(GetRValue(c), 0x33) && within(GetGValue(c), 0x66) && within(GetBValue(c), 0xCC);
-}
-
-POINT PanelCentre(HWND panel) {
+// Whether the clip's flat picture (#3366CC, within what scaling and the
+// colour conversion change) shows anywhere in the window's client area on
+// the screen: one copy of the area, every fourth pixel of every fourth row.
+bool ShowsClip(HWND window) {
   RECT r;
-  GetClientRect(panel, &r);
-  POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  ClientToScreen(panel, &p);
-  return p;
+  GetClientRect(window, &r);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  const int w = r.right, h = r.bottom;
+  if (w <= 0 || h <= 0) return false;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool found = false;
+  if (bmp && bits) {
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    auto within = [](int a, int b) { return a - b < 24 && b - a < 24; };
+    const auto* px = static_cast<const BYTE*>(bits);
+    for (int y = 0; y < h && !found; y += 4)
+      for (int x = 0; x < w && !found; x += 4) {
+        const BYTE* p = px + (size_t(y) * w + x) * 4;
+        found = within(p[2], 0x33) && within(p[1], 0x66) && within(p[0], 0xCC);
+      }
+    SelectObject(mem, old);
+  }
+  if (bmp) DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return found;
 }
 
 // What the stats part asks of a graph while it holds it.
@@ -91,10 +115,9 @@ double MinimalGraph(const std::wstring& file, HWND panel, Hold* hold = nullptr, 
     }
     control->Run();
     LONGLONG pos = 0;
-    const POINT centre = PanelCentre(panel);
     while (NowMs() - start < kGiveUpMs) {
       Pump();
-      if (onScreen ? ShowsClip(centre) : SUCCEEDED(seeking->GetCurrentPosition(&pos)) && pos > 0) {
+      if (onScreen ? ShowsClip(panel) : SUCCEEDED(seeking->GetCurrentPosition(&pos)) && pos > 0) {
         elapsed = NowMs() - start;
         break;
       }
@@ -230,20 +253,22 @@ class WholePlayer {
   // Play command to the first pixel of the clip, in ms; -1 when it never shows.
   double PlayToPixel() {
     kq::test::BringToFront(main_);
-    const POINT centre = kq::test::Center(main_);
-    if (!WaitUntil([&] { return !ShowsClip(centre); })) return -1;
+    if (!WaitUntil([&] { return !ShowsClip(main_); })) {
+      std::fprintf(stderr, "renderer: the clip's picture stays in KQ.exe's window after Stop\n");
+      return -1;
+    }
     const double start = NowMs();
     PostMessageW(main_, kq::WM_KQCOMMAND, kq::KQC_PLAYBACK_PLAY, 0);
     double elapsed = -1;
     while (NowMs() - start < kGiveUpMs) {
-      if (ShowsClip(centre)) {
+      if (ShowsClip(main_)) {
         elapsed = NowMs() - start;
         break;
       }
       Sleep(1);
     }
     PostMessageW(main_, kq::WM_KQCOMMAND, kq::KQC_PLAYBACK_STOP, 0);
-    WaitUntil([&] { return !ShowsClip(centre); });
+    WaitUntil([&] { return !ShowsClip(main_); });
     return elapsed;
   }
 
@@ -352,7 +377,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   const auto missed = [](const std::vector<double>& v) { return std::count(v.begin(), v.end(), -1.0) > 0; };
   if (missed(bareShown) || missed(kqShown)) {
-    std::fprintf(stderr, "renderer: the clip's picture did not show\n");
+    std::fprintf(stderr, "renderer: the clip's picture did not show (%s)\n", missed(kqShown) ? "KQ.exe" : "bare graph");
     return 1;
   }
   std::printf("Play to first pixel, KQ.exe:");
