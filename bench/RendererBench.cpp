@@ -45,8 +45,9 @@ double Median(std::vector<double> v) {
 constexpr double kGiveUpMs = 20000;
 
 // Whether the clip's flat picture (#3366CC, within what scaling and the
-// colour conversion change) shows anywhere in the window's client area on
-// the screen: one copy of the area, every fourth pixel of every fourth row.
+// colour conversion change) shows in the window's client area on
+// the screen over a quarter of the area at least: one copy of the area, every
+// fourth pixel of every fourth row.
 bool ShowsClip(HWND window) {
   RECT r;
   GetClientRect(window, &r);
@@ -71,11 +72,13 @@ bool ShowsClip(HWND window) {
     GdiFlush();
     auto within = [](int a, int b) { return a - b < 24 && b - a < 24; };
     const auto* px = static_cast<const BYTE*>(bits);
-    for (int y = 0; y < h && !found; y += 4)
-      for (int x = 0; x < w && !found; x += 4) {
+    int seen = 0, total = 0;
+    for (int y = 0; y < h; y += 4)
+      for (int x = 0; x < w; x += 4, ++total) {
         const BYTE* p = px + (size_t(y) * w + x) * 4;
-        found = within(p[2], 0x33) && within(p[1], 0x66) && within(p[0], 0xCC);
+        seen += within(p[2], 0x33) && within(p[1], 0x66) && within(p[0], 0xCC);
       }
+    found = seen * 4 >= total;  // a quarter: the picture, not a bit of blue in a logo
     SelectObject(mem, old);
   }
   if (bmp) DeleteObject(bmp);
@@ -225,11 +228,14 @@ bool StatsInChild(const std::wstring& file, const wchar_t* side, Stats& st) {
 }
 
 // KQ.exe in a folder of its own with the clip as its playlist, started once;
-// each run sends Play and waits for the clip's picture in the middle of the
-// main window (the video panel), then sends Stop and waits for it to go.
+// each run sends Play and waits for the clip's picture in its video panel,
+// then sends Stop and waits for it to go.
 class WholePlayer {
+  static constexpr int kFullStop = 103;  // closes the file and shows the logo (101 pauses)
+
  public:
   explicit WholePlayer(const std::wstring& clip) {
+    kq::test::EnableTestHooks();  // the window names its video panel
     folder_.AddOpenSsl();
     {
       kq::test::TestProcess first(folder_.Exe(), L"", folder_.Path());
@@ -242,18 +248,22 @@ class WholePlayer {
     main_ = kq::test::WaitForMainWindow(*kq_);
     DWORD_PTR r = 0;
     if (main_ && !SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &r)) main_ = nullptr;
+    if (main_) {
+      const kq::test::FormState form = kq::test::DescribeForm(main_);
+      if (const kq::test::ControlInfo* v = form.Find(L"pnVideo")) video_ = v->Handle;
+    }
   }
   ~WholePlayer() {
     if (!main_) return;
     PostMessageW(main_, kq::WM_KQCOMMAND, kq::KQC_APPLICATION_EXIT, 0);
     kq_->WaitForExit(30000);
   }
-  bool Ok() const { return main_ != nullptr; }
+  bool Ok() const { return video_ != nullptr; }
 
   // Play command to the first pixel of the clip, in ms; -1 when it never shows.
   double PlayToPixel() {
     kq::test::BringToFront(main_);
-    if (!WaitUntil([&] { return !ShowsClip(main_); })) {
+    if (!WaitUntil([&] { return !ShowsClip(video_); })) {
       std::fprintf(stderr, "renderer: the clip's picture stays in KQ.exe's window after Stop\n");
       return -1;
     }
@@ -261,14 +271,14 @@ class WholePlayer {
     PostMessageW(main_, kq::WM_KQCOMMAND, kq::KQC_PLAYBACK_PLAY, 0);
     double elapsed = -1;
     while (NowMs() - start < kGiveUpMs) {
-      if (ShowsClip(main_)) {
+      if (ShowsClip(video_)) {
         elapsed = NowMs() - start;
         break;
       }
       Sleep(1);
     }
-    PostMessageW(main_, kq::WM_KQCOMMAND, kq::KQC_PLAYBACK_STOP, 0);
-    WaitUntil([&] { return !ShowsClip(main_); });
+    PostMessageW(main_, kq::WM_KQCOMMAND, kFullStop, 0);
+    WaitUntil([&] { return !ShowsClip(video_); });
     return elapsed;
   }
 
@@ -284,7 +294,7 @@ class WholePlayer {
   }
   kq::test::PortablePlayerFolder folder_;
   std::unique_ptr<kq::test::TestProcess> kq_;
-  HWND main_ = nullptr;
+  HWND main_ = nullptr, video_ = nullptr;
 };
 
 }  // namespace
@@ -295,7 +305,8 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   const std::wstring file = argv[1];
-  const int runs = argc > 2 ? std::max(1, _wtoi(argv[2])) : 7;  // "--stats" reads as 0
+  // "--stats" and "--player" read as 0; "--player" takes the runs after it.
+  const int runs = argc > 2 ? std::max(1, _wtoi(argv[argc > 3 && argv[2][0] == L'-' ? 3 : 2])) : 7;
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   HWND main = CreateWindowExW(0, L"STATIC", L"bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                               660, 500, nullptr, nullptr, nullptr, nullptr);
@@ -309,6 +320,7 @@ int wmain(int argc, wchar_t** argv) {
   const kq::TGraphBuilder lib(module.Handle());
   lib.System_Setup(main, panel, nullptr, 0, 0);
 
+  const bool playerOnly = argc > 2 && std::wstring(argv[2]) == L"--player";  // the last figure alone
   if (argc > 4 && std::wstring(argv[2]) == L"--stats") {
     const Stats st = std::wstring(argv[3]) == L"bare" ? TakeStats([&](Hold* h) { MinimalGraph(file, panel, h); })
                                                       : TakeStats([&](Hold* h) {
@@ -324,12 +336,13 @@ int wmain(int argc, wchar_t** argv) {
     CoUninitialize();
     return 0;
   }
-  // Each side's figures come from a process of its own, so neither finds the
-  // other's leftovers.
-  Stats bare, library;
-  if (!StatsInChild(file, L"bare", bare) || !StatsInChild(file, L"library", library)) {
-    std::fprintf(stderr, "renderer: a stats run failed\n");
-    return 1;
+  if (!playerOnly) {
+    // Each side's figures come from a process of its own, so neither finds the
+    // other's leftovers.
+    Stats bare, library;
+    if (!StatsInChild(file, L"bare", bare) || !StatsInChild(file, L"library", library)) {
+      std::fprintf(stderr, "renderer: a stats run failed\n");
+      return 1;
   }
   std::printf("threads: library %d before open, %d after release; bare graph %d before, %d after\n",
               library.beforeThreads, library.afterThreads, bare.beforeThreads, bare.afterThreads);
@@ -359,12 +372,14 @@ int wmain(int argc, wchar_t** argv) {
   const double m = Median(minimal), o = Median(ours);
   BenchRow("open to first frame vs bare graph, same renderer", o, m, "ms", "ratio<=1.2");
 
+  }
   // The bench's own window goes out of the way while KQ.exe's is read.
   WholePlayer player(file);
   if (!player.Ok()) {
     std::fprintf(stderr, "renderer: KQ.exe did not start\n");
     return 1;
   }
+  MinimalGraph(file, panel, nullptr, true);  // unmeasured, as the player's first open
   ShowWindow(main, SW_HIDE);
   player.PlayToPixel();  // unmeasured: the player's first open
   std::vector<double> bareShown, kqShown;
