@@ -1,7 +1,7 @@
 // KQ.exe against an empty Win32 window program in the same folder, with the
 // DLLs an install holds (the renderer library, OpenSSL): start to the first
-// moment the main window answers a message, with an empty and with a
-// 100,000-entry last playlist; close request to the process's end; resident
+// moment the main window answers a message from its message loop once
+// start-up is over, with an empty and with a 100,000-entry last playlist; close request to the process's end; resident
 // memory after start; CPU while idle with nothing loaded. Measured
 // alternately in one run.
 #include <windows.h>
@@ -31,19 +31,31 @@ struct Program {
   const wchar_t* cls;
   UINT closeMsg;
   WPARAM closeWp;
+  // The player's log, written afresh at each start: the window exists, and
+  // answers messages sent to it from inside its start-up (any wait of that
+  // thread takes them), long before its message loop runs. Start-up is over
+  // at the log's last line before the loop; empty for a program without one.
+  std::wstring log;
 };
+
+constexpr wchar_t kStartupOver[] = L"=== Application is responsible";
 
 struct Times {
   double responsive = -1;  // start to the main window's first answer
   double shutdown = -1;    // close request to the process's end
   double residentMb = 0;
+  SYSTEMTIME started{}, answered{};  // local time, as the log writes it
 };
 
-// Polls for the window as tightly as the scheduler allows, then sends it a
-// message that returns once its thread first takes messages.
+// Polls for the window (and the end of start-up in the log) as tightly as the
+// scheduler allows, then sends it a message that returns once its thread
+// next takes messages.
 HWND StartToResponsive(const Program& prog, TestProcess& p, double start, double& elapsed) {
   HWND h = nullptr;
-  while (!(h = kq::test::FindProcessWindow(p.Id(), prog.cls))) {
+  auto startupOver = [&] {
+    return prog.log.empty() || kq::test::ReadUtf16File(prog.log).find(kStartupOver) != std::wstring::npos;
+  };
+  while (!(h = kq::test::FindProcessWindow(p.Id(), prog.cls)) || !startupOver()) {
     if (!p.Running() || NowMs() - start > 30000) return nullptr;
     SwitchToThread();
   }
@@ -53,16 +65,26 @@ HWND StartToResponsive(const Program& prog, TestProcess& p, double start, double
   return h;
 }
 
+// An empty log file: the player logs into it, and the last start's lines go.
+void ClearLog(const Program& prog) {
+  if (prog.log.empty()) return;
+  HANDLE f = CreateFileW(prog.log.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+}
+
 HANDLE OpenForStats(DWORD pid) {
   return OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
 }
 
 Times Measure(const Program& prog) {
   Times t;
+  ClearLog(prog);
+  GetLocalTime(&t.started);
   const double start = NowMs();
   TestProcess p(prog.exe, L"", prog.dir);
   HWND h = StartToResponsive(prog, p, start, t.responsive);
   if (!h) return t;
+  GetLocalTime(&t.answered);
   if (HANDLE ph = OpenForStats(p.Id())) {
     t.residentMb = ResidentMb(ph);
     CloseHandle(ph);
@@ -75,6 +97,7 @@ Times Measure(const Program& prog) {
 
 // CPU of the program over the window, started and left alone once it answers.
 double IdleCpu(const Program& prog, double seconds) {
+  ClearLog(prog);
   TestProcess p(prog.exe, L"", prog.dir);
   double ignored = 0;
   HWND h = StartToResponsive(prog, p, NowMs(), ignored);
@@ -116,10 +139,30 @@ void AnswerFirstStart(const kq::test::PortablePlayerFolder& folder) {
   first.WaitForExit(30000);
 }
 
+std::string Clock(const SYSTEMTIME& t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "[%.2d:%.2d.%.3d]", t.wMinute, t.wSecond, t.wMilliseconds);
+  return buf;
+}
+
+// --log: one start of each list size with the player's log on, printed with
+// the moments the process was started and its window first answered, to see
+// which step of the start-up the answer came from.
+void ShowLoggedStart(const kq::test::PortablePlayerFolder& folder, Program prog, const char* name) {
+  prog.log.clear();  // the first answer, wherever it comes from
+  folder.WriteFile(L"KQ.log", "");
+  const Times t = Measure(prog);
+  std::printf("--- %s: started %s, answered %s (%.0f ms)\n", name, Clock(t.started).c_str(),
+              Clock(t.answered).c_str(), t.responsive);
+  const std::wstring log = kq::test::ReadUtf16File(folder.File(L"KQ.log"));
+  std::fwrite(std::string(log.begin(), log.end()).c_str(), 1, log.size(), stdout);  // the lines are ASCII
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+  const bool logged = argc > 1 && std::string(argv[1]) == "--log";
+  const int runs = argc > 1 && !logged ? std::max(1, atoi(argv[1])) : 15;
   kq::test::PortablePlayerFolder folder, bigFolder;
   for (const auto* f : {&folder, &bigFolder}) {
     f->AddOpenSsl();
@@ -130,10 +173,18 @@ int main(int argc, char** argv) {
   const std::wstring big = BigPlaylist(100000);
   bigFolder.WriteFile(L"KQ.kqp", kq::test::Utf16FileBytes(big));
 
-  const Program kq{folder.Exe(), folder.Path(), kKqClass, kq::WM_KQCOMMAND, kq::KQC_APPLICATION_EXIT};
-  const Program kqBig{bigFolder.Exe(), bigFolder.Path(), kKqClass, kq::WM_KQCOMMAND, kq::KQC_APPLICATION_EXIT};
-  const Program empty{folder.File(L"EmptyWindow.exe"), folder.Path(), kEmptyClass, WM_CLOSE, 0};
+  const Program kq{folder.Exe(), folder.Path(), kKqClass, kq::WM_KQCOMMAND, kq::KQC_APPLICATION_EXIT,
+                   folder.File(L"KQ.log")};
+  const Program kqBig{bigFolder.Exe(), bigFolder.Path(), kKqClass, kq::WM_KQCOMMAND, kq::KQC_APPLICATION_EXIT,
+                      bigFolder.File(L"KQ.log")};
+  const Program empty{folder.File(L"EmptyWindow.exe"), folder.Path(), kEmptyClass, WM_CLOSE, 0, L""};
 
+  if (logged) {
+    Measure(kq);
+    ShowLoggedStart(folder, kq, "empty list");
+    ShowLoggedStart(bigFolder, kqBig, "100,000-entry list");
+    return 0;
+  }
   // One unmeasured round each warms the file cache and Wine's loader.
   Measure(kq);
   Measure(kqBig);

@@ -4,6 +4,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <ctime>
 #include <cstdlib>
 #include <string>
@@ -31,6 +32,7 @@
 #include "core/SupportedExt.h"
 #include "core/SystemHelperDesktop.h"
 #include "core/XMLPrefs.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/TextCase.h"
 #include "platform/net/HttpClient.h"
 #include "playlist/PlayList.h"
@@ -174,7 +176,7 @@ void TCore::PostCreate() {
   ReloadLang();
 
   Log(L" TCore.PostCreate: TSoundGlobal");
-  SndG = std::make_unique<TSoundGlobal>();
+  soundOpen_ = true;
   GlobalSndLvl_Backup = -1;
   if (Prefs->ReadBool(L"Sound.VolumeMaster")) {
     if (CoreHooks.getMasterVolume)
@@ -206,6 +208,11 @@ void TCore::PostCreate() {
   CommandCenter = new TCommandCenter(*cmdPrefs_, &SendCommand);
   Executor = std::make_unique<TCoreExecutor>(*cmdPrefs_, *MdlMgr);
   Log(L"-TCore.PostCreate");
+}
+
+TSoundGlobal* TCore::SoundGlobal() {
+  if (!SndG && soundOpen_) SndG = std::make_unique<TSoundGlobal>();
+  return SndG.get();
 }
 
 void TCore::ShowGUI() {
@@ -283,7 +290,22 @@ void TCore::LoadModules() {
 
 void TCore::CheckUpdate(bool force) {
   if (!Prefs || (!Prefs->ReadBool(L"Core.UpdateCheckEnabled") && !force)) return;
+  // The check loads the TLS libraries: during start-up that holds the loader
+  // and the processor the window needs, so it waits for the message loop.
+  if (!StartupDone && CoreHooks.checkUpdate) {
+    deferredUpdateCheck_ = std::max(deferredUpdateCheck_, force ? 2 : 1);
+    return;
+  }
   if (CoreHooks.checkUpdate) CoreHooks.checkUpdate(force); else Skipped(L"update check");
+}
+
+void TCore::StartupOver() {
+  if (!deferredUpdateCheck_) return;
+  const bool force = deferredUpdateCheck_ == 2;
+  deferredUpdateCheck_ = 0;
+  MainThreadQueue::Instance().Post([force] {
+    if (Core && !AppTerminated) Core->CheckUpdate(force);
+  });
 }
 
 void TCore::ProcessCmdLine(const std::wstring& cmdLineIn) {
@@ -465,6 +487,7 @@ void TCore::FreeModules() {
   Log(L"Core.Destroy: Prefs.Free");
   SavePrefs(true);
   Log(L"Core.Destroy: SndG.Free");
+  soundOpen_ = false;
   SndG.reset();
   Log(L"Core.Destroy: Renderer out!");
   FreeDirectShowHelper();

@@ -51,6 +51,9 @@ class TCore {
   void E(int32_t hR, const std::wstring& scope);
   void SavePlayList();
   void CheckUpdate(bool force);
+  // Start-up is over and the message loop is next: what start-up put off
+  // (the update check) is queued for it.
+  void StartupOver();
 
   // Preferences file life.
   std::wstring GetPrefsDir(bool overrideDef, bool port);
@@ -75,7 +78,9 @@ class TCore {
   std::unique_ptr<CXMLPrefs> Prefs;
   std::unique_ptr<TCmdParams> CmdParams;
   std::unique_ptr<TGlobalKeys> GlobalKeys;
-  // The system master volume; PostCreate .. FreeModules.
+  // The system master volume, opened at its first use (it brings up the
+  // system's audio stack, slow to start); null after FreeModules.
+  TSoundGlobal* SoundGlobal();
   std::unique_ptr<TSoundGlobal> SndG;
   // Runs the command ids; installed as the command dispatcher.
   std::unique_ptr<TCoreExecutor> Executor;
@@ -91,6 +96,8 @@ class TCore {
   std::wstring FPlayerPath, FPlayerExe;
   uint32_t FProcessID = 0;
   bool comInitialized_ = false;
+  bool soundOpen_ = false;
+  int deferredUpdateCheck_ = 0;  // 1: asked during start-up, 2: forced  // PostCreate .. FreeModules: SoundGlobal may open the device
   bool startOptsCreated_ = false;  // skips the single-instance check for this run
   std::wstring damagedPrefsFile_;  // set aside before the defaults replace it
   std::unique_ptr<ICommandPrefs> cmdPrefs_;

@@ -144,11 +144,14 @@ void StartCheck(bool force) {
 TUpdateAnswer UpdAnswer;
 
 void InstallCoreServices() {
-  CoreHooks.getMasterVolume = [] { return Core && Core->SndG ? Core->SndG->GetGlobalVolume() : -1.0f; };
+  CoreHooks.getMasterVolume = [] {
+    TSoundGlobal* sound = Core ? Core->SoundGlobal() : nullptr;
+    return sound ? sound->GetGlobalVolume() : -1.0f;
+  };
   // The device may refuse the level (Wine answers "not implemented"): the
   // program goes on as without a device.
   CoreHooks.setMasterVolume = [](float volume) {
-    if (Core && Core->SndG) Core->SndG->SetGlobalVolume(volume);
+    if (TSoundGlobal* sound = Core ? Core->SoundGlobal() : nullptr) sound->SetGlobalVolume(volume);
   };
   CoreHooks.checkUpdate = &StartCheck;
 }

@@ -92,6 +92,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (TPlayListServices* services = player.Services()) services->StartupRefresh();
     StartupDone = true;
     LogWrite(L"=== Application is responsible");
+    Core->StartupOver();
 
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

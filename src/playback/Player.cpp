@@ -44,9 +44,12 @@ TPlayer::TPlayer(IPlayerEngine& video, IPlayerWindow& window, TPlayList& playLis
   FMaxVolume = VolumeCeiling();
   Video.UpdateEqs();
   FCurrentVolume = prefs_.ReadInteger(L"Sound.Volume");
-  const float master = window.MasterVolume();
-  if (prefs_.ReadBool(L"Sound.VolumeMaster") && prefs_.ReadBool(L"Sound.VolumeMaster_UseSystemVol") && master >= 0)
-    FCurrentVolume = static_cast<int32_t>(std::lround(master * 100));
+  // The system volume is asked only when it is used: asking brings up the
+  // audio stack, slow to start.
+  if (prefs_.ReadBool(L"Sound.VolumeMaster") && prefs_.ReadBool(L"Sound.VolumeMaster_UseSystemVol")) {
+    const float master = window.MasterVolume();
+    if (master >= 0) FCurrentVolume = static_cast<int32_t>(std::lround(master * 100));
+  }
 }
 
 TPlayer::~TPlayer() {

@@ -245,7 +245,7 @@ void TPlayGrid::DrawBookmark(HDC dc, const RECT& r, const TRowRef& ref, int32_t 
     GetObjectW(look_.BookmarkMarker, sizeof(info), &info);
     HDC mem = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(mem, look_.BookmarkMarker);
-    TransparentBlt(dc, r.left + 16, r.top + look_.BmkMarkerPos, info.bmWidth, info.bmHeight, mem, 0, 0, info.bmWidth,
+    GdiTransparentBlt(dc, r.left + 16, r.top + look_.BmkMarkerPos, info.bmWidth, info.bmHeight, mem, 0, 0, info.bmWidth,
                    info.bmHeight, RGB(0, 255, 0));
     SelectObject(mem, old);
     DeleteDC(mem);

@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "platform/TextCase.h"
 #include "platform/gui/Canvas.h"
+#include "platform/gui/CommonControls.h"
 #include "playlist/PlayGridModel.h"
 #include "playlist/PlayList.h"
 #include "playlist/PlayListView.h"
@@ -32,8 +33,7 @@ int Width(HDC dc, const std::wstring& s) {
 
 std::unique_ptr<TPlayListView> TPlayListView::Create(HWND parent, TPlayList& pl, const RECT& bounds) {
   static const ATOM atom = [] {
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES};
-    InitCommonControlsEx(&icc);
+    EnsureCommonControls();
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = &TPlayListView::HostProc;

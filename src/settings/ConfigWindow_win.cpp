@@ -16,6 +16,7 @@
 #include "platform/FileSystem.h"
 #include "platform/StringList.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/CommonControls.h"
 #include "settings/SettingsData.h"
 #include "settings/EventsPage_win.h"
 #include "settings/FileTypesPage_win.h"
@@ -174,7 +175,7 @@ void DrawSign(HDC dc, int index) {
 }
 
 HIMAGELIST MakeCategoryIcons() {
-  HIMAGELIST list = ImageList_Create(32, 32, ILC_COLOR32 | ILC_MASK, kPages, 0);
+  HIMAGELIST list = LateImageList_Create(32, 32, ILC_COLOR32 | ILC_MASK, kPages, 0);
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
   for (int i = 0; i < kPages; ++i) {
@@ -195,7 +196,7 @@ HIMAGELIST MakeCategoryIcons() {
     SelectObject(dc, oldBrush);
     DeleteObject(tile);
     SelectObject(dc, oldBmp);
-    ImageList_AddMasked(list, bmp, kMaskColor);
+    LateImageList_AddMasked(list, bmp, kMaskColor);
     DeleteObject(bmp);
   }
   DeleteDC(dc);
@@ -333,7 +334,7 @@ TfrConfig::~TfrConfig() {
   if (treeFont_) DeleteObject(treeFont_);
   if (boldFont_) DeleteObject(boldFont_);
   if (uiFont_) DeleteObject(uiFont_);
-  if (ilCats) ImageList_Destroy(ilCats);
+  if (ilCats) LateImageList_Destroy(ilCats);
 }
 
 void TfrConfig::KeepInWorkArea() {

@@ -17,6 +17,7 @@
 #include "platform/Resource.h"
 #include "platform/TextCase.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/CommonControls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
@@ -275,7 +276,7 @@ class TfrmHiddenSet : public TForm {
     SG.SetAlign(TAlign::Client);
     SG.SetFont(gridFont_);
     // The row height follows a small image list: twice the font size.
-    rowImages_ = ImageList_Create(1, fontSize * 2, ILC_COLOR, 1, 0);
+    rowImages_ = LateImageList_Create(1, fontSize * 2, ILC_COLOR, 1, 0);
     SendMessageW(SG.Handle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rowImages_));
     gridBack_ = ColorOf(L"OpenWin.OpenWinColor1", COLOR_WINDOW);
     gridText_ = ReadInt(L"OpenWin.OpenWinColor1", -1) == -1 ? GetSysColor(COLOR_WINDOWTEXT)
@@ -745,7 +746,7 @@ class TfrmHiddenSet : public TForm {
 
  public:
   ~TfrmHiddenSet() override {
-    if (rowImages_) ImageList_Destroy(rowImages_);
+    if (rowImages_) LateImageList_Destroy(rowImages_);
     if (gridFont_) DeleteObject(gridFont_);
     if (uiFont_) DeleteObject(uiFont_);
   }

@@ -48,7 +48,7 @@ void DrawAreaRect(const TOptiArea& a, TCanvas& c, const TRect& src, const TRect&
 void DrawSkinAreaTransparent(const TOptiArea& a, TCanvas& c, int x, int y) {
   const TBitmap* bmp = SkinBitmap(a.Img);
   if (!bmp || a.Width() <= 0 || a.Height() <= 0) return;
-  TransparentBlt(c.Handle(), x, y, a.Width(), a.Height(), bmp->DC(), a.SR.Left, a.SR.Top, a.Width(), a.Height(),
+  GdiTransparentBlt(c.Handle(), x, y, a.Width(), a.Height(), bmp->DC(), a.SR.Left, a.SR.Top, a.Width(), a.Height(),
                  RGB(0, 255, 0));
 }
 

@@ -25,11 +25,6 @@ TApplication& Application() {
 }
 
 TApplication::TApplication() {
-  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
-                                            ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES |
-                                            ICC_TREEVIEW_CLASSES | ICC_UPDOWN_CLASS |
-                                            ICC_PROGRESS_CLASS};
-  InitCommonControlsEx(&icc);
   const HINSTANCE inst = GetModuleHandleW(nullptr);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);

@@ -223,7 +223,9 @@ void TCanvas::CopyRect(const TRect& d, const TCanvas& src, const TRect& s) {
 
 void TCanvas::DrawTransparent(int x, int y, const TBitmap& bmp, TColor transparent) {
   if (bmp.Empty()) return;
-  TransparentBlt(dc_, x, y, bmp.Width(), bmp.Height(), bmp.DC(), 0, 0, bmp.Width(), bmp.Height(), transparent);
+  // gdi32's own entry: msimg32's TransparentBlt only forwards to it, and
+  // importing msimg32 costs every start a library load.
+  GdiTransparentBlt(dc_, x, y, bmp.Width(), bmp.Height(), bmp.DC(), 0, 0, bmp.Width(), bmp.Height(), transparent);
 }
 
 }  // namespace kq

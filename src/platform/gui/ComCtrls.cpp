@@ -4,12 +4,15 @@
 
 #include <richedit.h>
 
+#include "platform/gui/CommonControls.h"
+
 namespace kq {
 
 // --- TTrackBar -----------------------------------------------------------------
 
 bool TTrackBar::Create(TControl& parent, const CreateArgs& a) {
   const DWORD style = WS_VISIBLE | WS_TABSTOP | TBS_AUTOTICKS | (a.Vertical ? TBS_VERT : TBS_HORZ);
+  EnsureCommonControls();
   if (!CreateHandle(&parent, nullptr, TRACKBAR_CLASSW, style, 0, a.Bounds, L"", false)) return false;
   SetRange(a.Min, a.Max);
   SetPosition(a.Position);
@@ -37,6 +40,7 @@ std::wstring TTrackBar::DescribeState() const { return L"pos=" + std::to_wstring
 bool TUpDown::Create(TControl& parent, const CreateArgs& a) {
   DWORD style = WS_VISIBLE | UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_NOTHOUSANDS;
   if (a.Associate) style |= UDS_ALIGNRIGHT;
+  EnsureCommonControls();
   if (!CreateHandle(&parent, nullptr, UPDOWN_CLASSW, style, 0, a.Bounds, L"", false)) return false;
   if (a.Associate) SendMessageW(Handle(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(a.Associate->Handle()), 0);
   SendMessageW(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(a.Min), a.Max);
@@ -62,6 +66,7 @@ std::wstring TUpDown::DescribeState() const { return L"pos=" + std::to_wstring(P
 // --- TProgressBar ------------------------------------------------------------------
 
 bool TProgressBar::Create(TControl& parent, const TRect& bounds, int min, int max) {
+  EnsureCommonControls();
   if (!CreateHandle(&parent, nullptr, PROGRESS_CLASSW, WS_VISIBLE | PBS_SMOOTH, 0, bounds, L"", false))
     return false;
   SendMessageW(Handle(), PBM_SETRANGE32, static_cast<WPARAM>(min), max);
@@ -75,6 +80,7 @@ std::wstring TProgressBar::DescribeState() const { return L"pos=" + std::to_wstr
 // --- TTabControl -----------------------------------------------------------------------
 
 bool TTabControl::Create(TControl& parent, const TRect& bounds, const std::vector<std::wstring>& tabs) {
+  EnsureCommonControls();
   if (!CreateHandle(&parent, nullptr, WC_TABCONTROLW, WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN, 0, bounds,
                     L"", false))
     return false;
@@ -123,6 +129,7 @@ std::wstring TTabControl::DescribeState() const { return L"index=" + std::to_wst
 
 bool TTreeView::Create(TControl& parent, const TRect& bounds) {
   const DWORD style = WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+  EnsureCommonControls();
   return CreateHandle(&parent, nullptr, WC_TREEVIEWW, style, WS_EX_CLIENTEDGE, bounds, L"", false);
 }
 
@@ -185,6 +192,7 @@ bool TListView::Create(TControl& parent, const CreateArgs& a) {
   DWORD style = WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS;
   if (a.OwnerData) style |= LVS_OWNERDATA;
   if (!a.MultiSelect) style |= LVS_SINGLESEL;
+  EnsureCommonControls();
   if (!CreateHandle(&parent, nullptr, WC_LISTVIEWW, style, WS_EX_CLIENTEDGE, a.Bounds, L"", false)) return false;
   SendMessageW(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
   return true;

@@ -1,22 +1,23 @@
 #include "platform/gui/ImageList.h"
 
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/CommonControls.h"
 
 namespace kq {
 
 TImageList::~TImageList() {
-  if (h_) ImageList_Destroy(h_);
+  if (h_) LateImageList_Destroy(h_);
 }
 
 bool TImageList::Create(int width, int height) {
-  if (h_) ImageList_Destroy(h_);
-  h_ = ImageList_Create(width, height, ILC_COLOR32, 4, 4);
+  if (h_) LateImageList_Destroy(h_);
+  h_ = LateImageList_Create(width, height, ILC_COLOR32, 4, 4);
   w_ = width;
   h2_ = height;
   return h_ != nullptr;
 }
 
-int TImageList::Count() const { return h_ ? ImageList_GetImageCount(h_) : 0; }
+int TImageList::Count() const { return h_ ? LateImageList_GetImageCount(h_) : 0; }
 
 int TImageList::Add(const TBitmap& bmp, TColor transparent) {
   if (!h_ || bmp.Empty()) return -1;
@@ -34,14 +35,14 @@ int TImageList::Add(const TBitmap& bmp, TColor transparent) {
     }
   }
   copy.ReleaseHandles();
-  return ImageList_Add(h_, copy.Handle(), nullptr);
+  return LateImageList_Add(h_, copy.Handle(), nullptr);
 }
 
-int TImageList::AddIcon(HICON icon) { return h_ && icon ? ImageList_AddIcon(h_, icon) : -1; }
+int TImageList::AddIcon(HICON icon) { return h_ && icon ? LateImageList_AddIcon(h_, icon) : -1; }
 
 void TImageList::Draw(HDC dc, int x, int y, int index, bool enabled) const {
   if (!h_ || index < 0 || index >= Count()) return;
-  ImageList_DrawEx(h_, index, dc, x, y, 0, 0, CLR_NONE, CLR_NONE, enabled ? ILD_TRANSPARENT : ILD_BLEND50);
+  LateImageList_DrawEx(h_, index, dc, x, y, 0, 0, CLR_NONE, CLR_NONE, enabled ? ILD_TRANSPARENT : ILD_BLEND50);
 }
 
 bool TIcon::LoadFromResource(const wchar_t* name, int size) {
