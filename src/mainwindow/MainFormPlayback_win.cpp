@@ -10,6 +10,7 @@
 
 #include "commands/AppLogic.h"
 #include "commands/ExecutorTargets.h"
+#include "commands/CommandTable.h"
 #include "commands/ModelManager.h"
 #include "core/Core.h"
 #include "core/CoreExecutor_win.h"
@@ -49,7 +50,7 @@ void SetModel(const TModelChange& m) {
   }
 }
 
-std::wstring CommandText(int32_t id) { return Format(LangStr(L"Command.%d"), id); }
+std::wstring CommandText(int32_t id) { return LangStr(CommandCaptionKey(id)); }
 
 // The fallback button that carries a command; null for none.
 THoverButton* ButtonOf(const TfrMain& form, int32_t command) {

@@ -30,12 +30,15 @@ int64_t ShortStepSeconds(const TPlayerSettings& s) {
 void TPlayer::Seek(TPlayerSeeking kind) {
   const int64_t base = win_.GlobalPos();
   const int64_t step = ShortStepSeconds(Settings) * 1000, jump = int64_t{Settings.stKeyJump} * 1000;
-  switch (kind) {
-    case pskForward: Video.JumpForward(base + step); break;
-    case pskBackward: Video.JumpBackward(base - step); break;
-    case pskForwardJump: Video.JumpForward(base + jump); break;
-    case pskBackwardJump: Video.JumpBackward(base - jump); break;
-  }
+  const bool forward = kind == pskForward || kind == pskForwardJump;
+  const int64_t target = base + (forward ? 1 : -1) * (kind == pskForward || kind == pskBackward ? step : jump);
+  if (forward)
+    Video.JumpForward(target);
+  else
+    Video.JumpBackward(target);
+  // The next step starts from this target: the tick refreshes the cached
+  // position only every 200 ms, and quick steps would repeat one another.
+  if (!forward || FDur <= 0 || target < FDur) win_.UpdateMainGlobalPos(std::max<int64_t>(0, target));
   win_.StartPosDurInfoTimer();
 }
 

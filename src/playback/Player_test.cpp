@@ -113,6 +113,7 @@ class FakeWindow : public IPlayerWindow {
   bool HasVideo() override { return video; }
   bool MuteDown() override { return mute; }
   int64_t GlobalPos() override { return globalPos; }
+  void UpdateMainGlobalPos(int64_t p) override { globalPos = p; }
   void SpeedPlay(bool, int32_t s) override { speed = s; }
   void SetMasterVolume(float v) override { master = v; }
 };
@@ -315,15 +316,26 @@ TEST_F(PlayerTest, VolumeAndSeekSteps) {
       {2, 5, pskBackward, L"JumpBackward 0"},     {10, 5, pskBackward, L"JumpBackward 45000"},
       {7, 5, pskForwardJump, L"JumpForward 90000"}, {7, 5, pskBackwardJump, L"JumpBackward -30000"},
   };
-  window.globalPos = 60000;
   for (const auto& s : seeks) {
     engine.calls.clear();
     player->Settings.stKeySeekItemIndex = s.index;
     player->Settings.stKeySeek = s.keySeek;
-    if (s.kind == pskBackwardJump) window.globalPos = 0;
+    window.globalPos = s.kind == pskBackwardJump ? 0 : 60000;
     player->Seek(s.kind);
     EXPECT_EQ(engine.calls, std::vector<std::wstring>{s.call}) << s.index;
   }
+  // Quick steps add up before the tick refreshes the position; one below
+  // the start rests at 0.
+  engine.calls.clear();
+  player->Settings.stKeySeekItemIndex = 5;
+  window.globalPos = 60000;
+  player->Seek(pskForward);
+  player->Seek(pskForward);
+  window.globalPos = 3000;
+  player->Seek(pskBackward);
+  player->Seek(pskForward);
+  EXPECT_EQ(engine.calls, (std::vector<std::wstring>{L"JumpForward 65000", L"JumpForward 70000",
+                                                     L"JumpBackward -2000", L"JumpForward 5000"}));
   engine.calls.clear();
   player->Rewind();  // nothing loaded
   EXPECT_TRUE(engine.calls.empty());

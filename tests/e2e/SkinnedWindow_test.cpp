@@ -179,6 +179,11 @@ TEST_F(SkinnedWindow, ClipPictureInTheVideoPanelAndTheDisplayOverItForItsTime) {
   ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(osd); }, 8000));
   EXPECT_GE(GetTickCount() - shown, 1000u);
   EXPECT_TRUE(WaitUntil([&] { return Count(GrabScreen(o), RGB(255, 255, 255), 10) == 0; }));
+
+  // Pausing names the command in the language's words, with the position.
+  session_->Post(101);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(osd) && !WindowText(osd).empty(); }, 10000));
+  EXPECT_EQ(WindowText(osd).rfind(L"Stop: 0:00:", 0), 0u) << Narrow(WindowText(osd));
 }
 
 void WithCover(CXMLPrefs& p) {
