@@ -55,6 +55,8 @@ void TfrMain::HoverCPanelShow(bool enabled, bool capVis) {
   cpanelHoverShown_ = r.cpanelHoverShown;
   captionHoverShown_ = r.captionHoverShown;
   if (KQCaption && KQCaption->Visible() != r.caption) r.caption ? KQCaption->Show() : KQCaption->Hide();
+  // The panels lie over the picture, not under it.
+  if (pnVideo) SetWindowPos(pnVideo->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   MapOSD();
 }
 
