@@ -262,12 +262,8 @@ void TfrMain::ResizeMaximize() {
   maximized_ = true;
 }
 
-// A relayout paints once, when it is done, where the desktop composes. The
-// content is frozen rather than the window itself: WM_SETREDRAW takes the
-// visible flag away, and a top-level window moved without it is unmapped.
-HWND TfrMain::RepaintTarget() const {
-  return BrandBorder && BrandBorder->Holder ? BrandBorder->Holder->Handle() : Handle();
-}
+// A relayout paints once, when it is done, where the desktop composes.
+HWND TfrMain::RepaintTarget() const { return Handle(); }
 
 void TfrMain::LockWindowRepaint(HWND target) {
   if (State.AeroEnabled && target) SendMessageW(target, WM_SETREDRAW, FALSE, 0);

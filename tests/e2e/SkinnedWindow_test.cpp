@@ -268,8 +268,8 @@ TEST_F(SkinnedWindow, FullScreenBottomEdgeBringsTheControlPanel) {
   }));
   ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.ResizeFullScreen"));
   EXPECT_FALSE(IsWindowVisible(cp)) << "the panels stay in full screen";
-  // The picture reaches the bottom: the relayout was painted.
-  EXPECT_TRUE(WaitUntil([&] { return Count(ScreenPixels(RECT{sw / 2 - 10, sh - 30, sw / 2 + 10, sh - 10}), kClip) == 400; },
+  // The picture (4:3, so with bands) reaches down: the relayout was painted.
+  EXPECT_TRUE(WaitUntil([&] { return Count(ScreenPixels(RECT{sw / 2 - 10, sh - 60, sw / 2 + 10, sh - 40}), kClip) == 400; },
                         10000));
 
   MoveMouse({sw / 2 - 5, sh - 3});
@@ -282,6 +282,10 @@ TEST_F(SkinnedWindow, FullScreenBottomEdgeBringsTheControlPanel) {
   const HWND seeker = Find(L"skin.seeker").Handle;
   EXPECT_TRUE(IsWindowVisible(seeker));
   EXPECT_TRUE(Inside(WindowRect(seeker), c));
+  // The panel is painted over the bottom of the screen, not the picture.
+  const int area = (c.right - c.left) * (c.bottom - c.top);
+  EXPECT_TRUE(WaitUntil([&] { return Count(ScreenPixels(c), kClip) < area / 5; }, 5000))
+      << Count(ScreenPixels(c), kClip) << " of " << area << " are the picture";
   // The picture still fills the screen above the panel.
   EXPECT_EQ(Count(ScreenPixels(RECT{sw / 2 - 10, c.top - 30, sw / 2 + 10, c.top - 10}), kClip), 400);
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-fullscreen-panel.png"));
