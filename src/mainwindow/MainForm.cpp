@@ -32,6 +32,7 @@
 #include "playlist/PlayList.h"
 #include "mainwindow/OsdWindow_win.h"
 #include "mainwindow/OsdZonePanel_win.h"
+#include "mainwindow/SeekPreview_win.h"
 #include "skin/SkinControls_win.h"
 
 namespace kq {
@@ -116,7 +117,7 @@ struct TfrMain::TTimerSpec {
 
 const TfrMain::TTimerSpec TfrMain::kTimers[] = {
     {L"Timer", 200, false, &TfrMain::TimerTimer},  // the interface tick, on from Initialize
-    {L"Timer1", 200, true, &TfrMain::NoTimerWork},
+    {L"Timer1", 200, true, &TfrMain::Timer1Timer},  // the seek-preview follower
     {L"Timer100", 100, true, &TfrMain::NoTimerWork},
     {L"TimerMove", 100, true, &TfrMain::NoTimerWork},
     {L"Timer1000", 1000, true, &TfrMain::NoTimerWork},
@@ -408,6 +409,7 @@ void TfrMain::FormDestroy() {
   }
   LogWrite(L"Free components");
   playGrid_.reset();
+  preview_.reset();
   LogWrite(L"-TfrMain.FormDestroy");
 }
 

@@ -41,6 +41,7 @@ class TVideoPropsModel;
 class TPlayer;
 class TPlayList;
 class TRadioEventHost;
+class TfrPreview;
 
 class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public IPlayGridSink {
  public:
@@ -105,6 +106,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void SetMuteDown(bool down) { muteDown_ = down; }
   void ResizeFullScreen();
   void ResizeUser();
+  // Painting frozen during a relayout (only where the desktop composes).
+  void LockWindowRepaint(HWND target);
+  void UnlockWindowRepaint(HWND target);
+  HWND RepaintTarget() const;
 
   // Size and place of the window (WindowGeometry_win.cpp).
   void ResizeScaled(int32_t scale, bool showInfo) override;
@@ -177,6 +182,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   int32_t LastZoomPercent() override { return State.LastZoom; }
   void GetAngles(int32_t& x, int32_t& y, int32_t& z) override;
   void StepZoom(int32_t dx, int32_t dy);
+  void ApplyWheelZoom(const TWheelZoom& z, bool pointZoom);
   // The engine's host the picture model pushes its geometry through.
   class IPlayerVideoHost* VideoHost = nullptr;
   // Panels (MainFormPanels_win.cpp).
@@ -246,6 +252,17 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
     if (playGrid_) playGrid_->Invalidate();
   }
 
+  // The seek preview (SeekPreview_win.cpp): the hovered seek bar asks for it.
+  void SetSeekPreview(bool allowed, int64_t duration) override;
+  HWND PreviewPanelHandle();  // creates the preview window on first use
+  void ClosePreview();
+  void SeekBarHover(int x, int barWidth, bool middleHeld);
+  void SeekBarLeave();
+  void PlacePreviewWindow(int x);
+  void PreviewSeekTo(int64_t pos, bool update);
+  TfrPreview* Preview() const { return preview_.get(); }
+  bool PreviewAvailable() const { return previewAvailable_; }
+
   // The form's timers, by name ("Timer", "tmrCPU"...); null for an unknown name.
   TTimer* FindTimer(const std::wstring& name);
 
@@ -291,6 +308,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void TimerTimer();
   void NoTimerWork() {}
   void TmrCPU_Timer();
+  void Timer1Timer();
 
   static constexpr const wchar_t* kIdleCaption = L"Corvalyn";
 
@@ -348,6 +366,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   std::wstring CaptionLine();
   void TickStayOnTop(int32_t state);
   void TickSteps();
+  void TickFullScreenHover();
+  bool fsLastHover_ = false;
   // What the ticks cost, for the test hooks' report.
   int64_t tickCount_ = 0;
   double tickTotalMs_ = 0, tickMaxMs_ = 0;
@@ -366,6 +386,11 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   TPanelMemory panelMemory_;
   TPlaylistSizeState plSize_;
   bool cmdLineParamsApplied_ = false;
+  // Seek preview.
+  std::unique_ptr<TfrPreview> preview_;
+  bool previewAvailable_ = false, previewIdle_ = true;
+  int64_t previewDuration_ = 0, previewPos_ = 0, previewShownPos_ = -1;
+  int previewLastX_ = 10000;
 };
 
 extern TfrMain* frMain;

@@ -21,6 +21,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainFormKeys_win.h"
 #include "mainwindow/RadioFilterText_win.h"
+#include "mainwindow/SettingsCache.h"
 #include "playback/DirectShowHelper.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
@@ -256,6 +257,14 @@ bool TfrMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       OnKeyDown(static_cast<WORD>(wp));
+      return false;
+    case WM_MOUSEWHEEL:
+      // With the right button held the wheel zooms the picture.
+      if ((GET_KEYSTATE_WPARAM(wp) & MK_RBUTTON) && !MainSettings().stNotZoomRW) {
+        MMashtab(GET_WHEEL_DELTA_WPARAM(wp) > 0 ? 1 : -1);
+        result = 0;
+        return true;
+      }
       return false;
     case WM_APPCOMMAND:
       // Media keys run their global-key entry by name when media keys are on.

@@ -49,12 +49,19 @@ void TfrMain::HoverCPanelShow(bool enabled, bool capVis) {
   const THoverResult r = HoverCPanel(in, enabled, capVis);
   if (!r.act) return;
   LogWrite(L"TfrMain.HoverCPanelShow(" + TrueFalse(enabled) + L", " + TrueFalse(capVis) + L")");
-  if (pnVideo) pnVideo->SetAlign(r.alignVideo ? TAlign::Client : TAlign::None);
+  // In full screen the picture makes room for the panel: the renderer's
+  // window would paint over a panel laid on top of it.
+  if (pnVideo) pnVideo->SetAlign(r.alignVideo || IsFullScreen() ? TAlign::Client : TAlign::None);
   if (pnControl) r.controlPanel ? pnControl->Show() : pnControl->Hide();
   TimeLineRule();
   cpanelHoverShown_ = r.cpanelHoverShown;
   captionHoverShown_ = r.captionHoverShown;
   if (KQCaption && KQCaption->Visible() != r.caption) r.caption ? KQCaption->Show() : KQCaption->Hide();
+  if (IsFullScreen()) {
+    // The picture is placed anew in the panel's new size before the panels paint over the old one.
+    if (player_ && !LoadedFileName().empty()) player_->UpdateVideo();
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  }
   MapOSD();
 }
 

@@ -41,6 +41,13 @@ void TfrMain::StepZoom(int32_t dx, int32_t dy) {
   State.LastZoom = videoModel_->Zoom.X;
 }
 
+// The wheel's zoom and offset go through the model, which pushes them to
+// the engine in one step.
+void TfrMain::ApplyWheelZoom(const TWheelZoom& z, bool pointZoom) {
+  if (videoModel_) videoModel_->WheelZoom(z.Zoom, pointZoom, {z.OfsX, z.OfsY});
+  State.LastZoom = z.Zoom;
+}
+
 void TfrMain::GetAspectRatio(int32_t& x, int32_t& y) {
   x = videoModel_ ? videoModel_->Ratio.X : 0;
   y = videoModel_ ? videoModel_->Ratio.Y : 0;

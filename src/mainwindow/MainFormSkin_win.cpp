@@ -69,6 +69,8 @@ class TMainSkinPlayer : public ISkinPlayer {
   void RunCommand(int command) override {
     if (Core) Core->Cmd(command);
   }
+  void SeekBarHover(int x, int width, bool middleHeld) override { f_.SeekBarHover(x, width, middleHeld); }
+  void SeekBarLeave() override { f_.SeekBarLeave(); }
 
  private:
   TfrMain& f_;

@@ -41,6 +41,34 @@ void TfrMain::TimerTimer() {
   if (ms > tickMaxMs_) tickMaxMs_ = ms;
 }
 
+// Full screen: the control panel comes up while the pointer is at the
+// bottom edge of the monitor.
+void TfrMain::TickFullScreenHover() {
+  if (!IsFullScreen() || !pnControl) {
+    fsLastHover_ = false;
+    return;
+  }
+  TMonitorInfo m;
+  POINT p{};
+  if (!GetNearestMonitorM(m) || !GetCursorPos(&p)) return;
+  TFullScreenHoverInput in;
+  in.fullScreen = true;
+  in.hoverCPanel = MainSettings().stHoverCPanel;
+  in.controlPanelVisible = ControlPanelVisible();
+  in.cpanelHoverShown = cpanelHoverShown_;
+  in.playListVisible = PlayListVisible();
+  in.cpanelPinned = cpanelPinned_;
+  in.x = p.x;
+  in.y = p.y;
+  in.monitor = {m.Bounds.Left, m.Bounds.Top, m.Bounds.Right, m.Bounds.Bottom};
+  in.cpHeight = pnControl->Height();
+  in.capHeight = KQCaption ? KQCaption->Height() : 0;
+  in.lastHover = fsLastHover_;
+  const TFullScreenHoverResult r = FullScreenHover(in);
+  fsLastHover_ = r.lastHover;
+  if (r.call) HoverCPanelShow(r.enabled, r.capVis);
+}
+
 void TfrMain::TickSteps() {
   const TSettingsCache& st = MainSettings();
   TTickCounters& t = tick_;
@@ -99,6 +127,7 @@ void TfrMain::TickSteps() {
   cs.isFullScreen = IsFullScreen();
   cs.mouseTimeOut = State.MouseTimeOut;
   MouseVisibility(CursorVisibleFor(cs));
+  TickFullScreenHover();
 
   const int32_t state = quiet && loaded ? 3 : GetPlayerState();
   t.LastState = state;

@@ -96,6 +96,10 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
     return o_.form_.ScreenshotTarget(fileName, folderOnly);
   }
   void SetLastZoomPercent(int32_t zoom) override { o_.form_.State.LastZoom = zoom; }
+  RendererWindow PreviewPanelHandle() override { return o_.form_.PreviewPanelHandle(); }
+  void ClosePreviewWindow() override { o_.form_.ClosePreview(); }
+  void ClearSeekPreviewAvailable() override { o_.form_.SetSeekPreview(false, 0); }
+  bool SeekPreviewAvailable() override { return o_.form_.PreviewAvailable(); }
 
  private:
   TMainPlayer& o_;

@@ -25,6 +25,22 @@ bool CaptionVisibleFor(bool controlPanelVisible, bool fullScreenLayout, bool alw
   return controlPanelVisible;
 }
 
+TFullScreenHoverResult FullScreenHover(const TFullScreenHoverInput& in) {
+  TFullScreenHoverResult r;
+  r.lastHover = in.lastHover;
+  if (!in.fullScreen || (in.controlPanelVisible && !in.cpanelHoverShown)) return r;
+  const TMainRect& m = in.monitor;
+  const bool v = in.hoverCPanel && m.Bottom - in.cpHeight <= in.y && in.y <= m.Bottom && m.Left <= in.x &&
+                 in.x < m.Right;
+  if (v == in.lastHover) return r;
+  r.lastHover = v;
+  if (in.playListVisible || in.cpanelPinned) return r;
+  r.call = true;
+  r.enabled = v;
+  r.capVis = in.y < in.capHeight && in.y >= m.Top;
+  return r;
+}
+
 bool TimeLineVisibleFor(bool minTL, bool isFullScreen, bool minTLWindow, bool controlPanelVisible, bool minTLAllowed,
                         int32_t playerState) {
   return minTL && (isFullScreen || minTLWindow) && !controlPanelVisible && minTLAllowed && playerState != 0 &&

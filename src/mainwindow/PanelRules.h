@@ -27,6 +27,24 @@ struct THoverResult {
 };
 THoverResult HoverCPanel(const THoverInput& in, bool enabled, bool capVis);
 
+// Full screen: the pointer at the monitor's bottom edge shows the control
+// panel (with the seek bar) for hovering, and away from it hides it again.
+struct TFullScreenHoverInput {
+  bool fullScreen = false, hoverCPanel = true;
+  bool controlPanelVisible = false, cpanelHoverShown = false;  // a panel the user showed stays
+  bool playListVisible = false, cpanelPinned = false;
+  int32_t x = 0, y = 0;              // the pointer, screen
+  TMainRect monitor;                 // the monitor nearest the window
+  int32_t cpHeight = 0, capHeight = 0;
+  bool lastHover = false;            // the previous tick's decision
+};
+struct TFullScreenHoverResult {
+  bool call = false;  // HoverCPanelShow(enabled, capVis)
+  bool enabled = false, capVis = false;
+  bool lastHover = false;
+};
+TFullScreenHoverResult FullScreenHover(const TFullScreenHoverInput& in);
+
 // The caption bar's visibility by the caption rule.
 bool CaptionVisibleFor(bool controlPanelVisible, bool fullScreenLayout, bool alwaysShowCaptionInWindowed,
                        bool alwaysHideCaptionInFS);

@@ -28,6 +28,52 @@ TEST(PanelRules, HoverChangesOnlyWhatDiffersAndYieldsToTheRegulators) {
   EXPECT_TRUE(HoverCPanel(in, true, false).act) << "regulators without the top or bottom zone";
 }
 
+TEST(PanelRules, FullScreenBottomEdgeShowsThePanelOnceAndAwayHidesIt) {
+  TFullScreenHoverInput in;
+  in.fullScreen = true;
+  in.monitor = {-1280, 0, 0, 1024};  // a monitor left of the primary one
+  in.cpHeight = 60;
+  in.capHeight = 20;
+  struct Case {
+    int32_t x, y;
+    bool last, call, enabled, newLast;
+  } cases[] = {
+      {-640, 1000, false, true, true, true},    // at the bottom edge: shown
+      {-640, 964, false, true, true, true},     // the panel's top line counts
+      {-640, 1000, true, false, false, true},   // still there: no second call
+      {-640, 500, true, true, false, false},    // away: hidden
+      {-640, 500, false, false, false, false},
+      {100, 1000, false, false, false, false},  // another monitor's bottom
+  };
+  for (const Case& c : cases) {
+    in.x = c.x;
+    in.y = c.y;
+    in.lastHover = c.last;
+    const TFullScreenHoverResult r = FullScreenHover(in);
+    EXPECT_EQ(r.call, c.call) << c.x << "," << c.y;
+    EXPECT_EQ(r.enabled, c.enabled) << c.x << "," << c.y;
+    EXPECT_EQ(r.lastHover, c.newLast) << c.x << "," << c.y;
+  }
+  in.x = -640;
+  in.y = 1000;
+  in.lastHover = false;
+  TFullScreenHoverInput off = in;
+  off.fullScreen = false;  // windowed: never
+  EXPECT_FALSE(FullScreenHover(off).call);
+  off = in;
+  off.controlPanelVisible = true;  // shown by the user: left alone
+  EXPECT_FALSE(FullScreenHover(off).call);
+  off.cpanelHoverShown = true;
+  EXPECT_TRUE(FullScreenHover(off).call);
+  off = in;
+  off.hoverCPanel = false;  // hovering off: nothing to show
+  EXPECT_FALSE(FullScreenHover(off).call);
+  off = in;
+  off.playListVisible = true;  // remembered, but the playlist's own rules apply
+  EXPECT_FALSE(FullScreenHover(off).call);
+  EXPECT_TRUE(FullScreenHover(off).lastHover);
+}
+
 TEST(PanelRules, CaptionAndTimeLine) {
   EXPECT_TRUE(CaptionVisibleFor(true, false, false, false));
   EXPECT_FALSE(CaptionVisibleFor(false, false, false, false));

@@ -262,6 +262,19 @@ void TfrMain::ResizeMaximize() {
   maximized_ = true;
 }
 
+// A relayout paints once, when it is done, where the desktop composes.
+HWND TfrMain::RepaintTarget() const { return Handle(); }
+
+void TfrMain::LockWindowRepaint(HWND target) {
+  if (State.AeroEnabled && target) SendMessageW(target, WM_SETREDRAW, FALSE, 0);
+}
+
+void TfrMain::UnlockWindowRepaint(HWND target) {
+  if (!State.AeroEnabled || !target) return;
+  SendMessageW(target, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(target, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+}
+
 // Full screen covers the chosen or the nearest monitor; the windowed
 // rectangle comes back when it ends.
 void TfrMain::ResizeFullScreen() {
@@ -273,10 +286,16 @@ void TfrMain::ResizeFullScreen() {
   SaveCurrentWindowPosSize();
   LogWrite(L"+TfrMain.ResizeFullScreen");
   windowedRect_ = WindowBounds(Handle());
+  LockWindowRepaint(RepaintTarget());
+  State.bResiseInProgress = true;
   fullScreen_ = true;
   SetHoverDown(5, true);
   videoRect_ = GetVideoRect(false);
   if (BrandBorder) BrandBorder->SetBorder(false);
+  CaptionVisibility();
+  // The picture alone, unless the panels are to keep their state.
+  if (MainSettings().stControlPanelsState_WhenSwitchingModes == 0 && ControlPanelVisible()) TogglePanels(false);
+  State.bResiseInProgress = false;
   const TMonitorList mons = Monitors();
   const int pref = Pref(L"Video.MonitorForFullScr", 0);
   LogWrite(L"Monitor count: " + std::to_wstring(mons.size()));
@@ -290,6 +309,8 @@ void TfrMain::ResizeFullScreen() {
     TModelsUpdatingScope updating;
     Core->MdlMgr->SetSInt32(L"Window.FullScreen", 1);
   }
+  TimeLineRule();
+  UnlockWindowRepaint(RepaintTarget());
   if (player_) player_->UpdateVideo();
   LogWrite(L"-TfrMain.ResizeFullScreen");
 }
@@ -297,8 +318,16 @@ void TfrMain::ResizeFullScreen() {
 void TfrMain::ResizeUser() {
   if (!fullScreen_ || !Handle()) return;
   LogWrite(L"+TfrMain.ResizeUser");
+  LockWindowRepaint(RepaintTarget());
+  State.bResiseInProgress = true;
+  cpanelHoverShown_ = captionHoverShown_ = false;
+  fsLastHover_ = false;
+  // The panels come back before the window does, so that it gets back its
+  // exact rectangle around them.
+  if (MainSettings().stControlPanelsState_WhenSwitchingModes == 0 && !ControlPanelVisible()) TogglePanels(false);
   fullScreen_ = false;
   SetHoverDown(5, false);
+  State.bResiseInProgress = false;
   SetWindowLongPtrW(Handle(), GWL_EXSTYLE, WS_EX_ACCEPTFILES | WS_EX_APPWINDOW);
   MoveTo(Handle(), windowedRect_, SWP_FRAMECHANGED | SWP_NOACTIVATE);
   if (BrandBorder) BrandBorder->SetBorder(true);
@@ -306,6 +335,8 @@ void TfrMain::ResizeUser() {
     TModelsUpdatingScope updating;
     Core->MdlMgr->SetSInt32(L"Window.FullScreen", 0);
   }
+  TimeLineRule();
+  UnlockWindowRepaint(RepaintTarget());
   if (player_) player_->UpdateVideo();
   LogWrite(L"-TfrMain.ResizeUser");
 }
@@ -381,8 +412,7 @@ void TfrMain::MMashtab(int dir) {
   const TWheelZoom z = WheelZoomStep(zx, dir, Pref(L"Mouse.WheelChange.DeltaZoom", 10),
                                      Pref(L"Mouse.WheelChange.MaxZoom", 200), Pref(L"Mouse.WheelChange.MinZoom", 50),
                                      pointZoom, cur.x, cur.y, pnVideo->Width(), pnVideo->Height());
-  SetZoom(z.Zoom, z.Zoom);
-  State.LastZoom = z.Zoom;
+  ApplyWheelZoom(z, pointZoom);
   OSDInfo(Text(L"Misc.Zoom") + L": " + std::to_wstring(z.Zoom) + L"%", 0, true);
 }
 

@@ -63,6 +63,21 @@ void TVideoPropsModel::SetZoom(TPoint32 zoom) {
   DeltaZoom(zoom.X - 50, zoom.Y - 50);
 }
 
+void TVideoPropsModel::WheelZoom(int32_t zoom, bool pointZoom, TPoint32 ofs) {
+  if (host_.LoadedFileName().empty()) return;
+  if (zoom == 100)
+    Ofs = {0, 0};
+  else if (pointZoom)
+    Ofs = ofs;
+  Zoom = {zoom, zoom};
+  // The published models follow without pushing the geometry twice.
+  UpdateLock = true;
+  zoomX_->SetSInt32(zoom);
+  zoomY_->SetSInt32(zoom);
+  UpdateLock = false;
+  GeometryChanged();
+}
+
 int32_t TVideoPropsModel::RatioKind(TPoint32 r) {
   if (r.X == 0 && r.Y == 0) return 0;
   if (r.X == 1 && r.Y == 0) return 1;

@@ -27,6 +27,10 @@ class TVideoPropsModel {
   bool IsFreeProps() const { return Ratio.X == -1 && Ratio.Y == -1; }
   void DeltaZoom(int32_t deltaX, int32_t deltaY);
   void SetZoom(TPoint32 zoom);
+  // One wheel step: both axes to `zoom`. At 100 % the picture is centred
+  // again; a point zoom moves it by `ofs` so the point under the cursor
+  // stays; otherwise it keeps its offset.
+  void WheelZoom(int32_t zoom, bool pointZoom, TPoint32 ofs);
   void GeometryChanged();
   void ApplyZoom();
   void OnZoomXChanged();

@@ -59,11 +59,33 @@ TEST_F(VideoPropsTest, RatioPairsBecomeKinds) {
   EXPECT_EQ(fake.calls.back(), "Video_SetParams({0,0,1,1,0,0})");
 }
 
+TEST_F(VideoPropsTest, WheelZoomMovesThePictureOnlyForAPointAndCentresItAtFullSize) {
+  struct Step {
+    int32_t zoom;
+    bool point;
+    TPoint32 ofs;
+    const char* call;
+  } steps[] = {
+      {150, true, {-40, 25}, "Video_SetParams({0,0,1.5,1.5,-40,25})"},
+      {160, false, {7, 7}, "Video_SetParams({0,0,1.6,1.6,-40,25})"},  // no point: the offset stays
+      {100, true, {-40, 25}, "Video_SetParams({0,0,1,1,0,0})"},       // full size: centred
+  };
+  for (const Step& s : steps) {
+    fake.Clear();
+    model->WheelZoom(s.zoom, s.point, s.ofs);
+    ASSERT_EQ(fake.calls.size(), 1u) << s.zoom;  // one push, not one per axis
+    EXPECT_EQ(fake.calls.back(), s.call);
+    EXPECT_EQ(models.GetSInt32(L"App.VideoProps.ZoomX"), s.zoom);
+    EXPECT_EQ(models.GetSInt32(L"App.VideoProps.ZoomY"), s.zoom);
+  }
+}
+
 TEST_F(VideoPropsTest, NothingLoadedChangesNothing) {
   host.loaded.clear();
   fake.Clear();
   model->DeltaZoom(10, 10);
   model->SetZoom({200, 200});
+  model->WheelZoom(150, true, {5, 5});
   model->GeometryChanged();
   EXPECT_EQ(model->Zoom.X, 100);
   EXPECT_TRUE(fake.calls.empty());

@@ -457,8 +457,15 @@ bool TOptiSeeker::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
     g.SeekDragging = false;
     seekArmed_ = true;
     SeekToX(x);
+  } else if (msg == WM_MBUTTONUP && ctx_.Player) {
+    ctx_.Player->SeekBarLeave();
   }
+  if (msg == WM_MOUSEMOVE && ctx_.Player) ctx_.Player->SeekBarHover(x, ClientRect().Width(), (wp & MK_MBUTTON) != 0);
   return TOptiControl::HandleMessage(msg, wp, lp, result);
+}
+
+void TOptiSeeker::DoMouseLeave() {
+  if (ctx_.Player) ctx_.Player->SeekBarLeave();
 }
 
 std::wstring TOptiSeeker::DescribeState() const {

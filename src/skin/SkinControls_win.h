@@ -37,6 +37,10 @@ class ISkinPlayer {
   virtual bool ControlPanelVisible() const { return true; }
   virtual int SeekerSkipPaints() const { return 1; }
   virtual void RunCommand(int /*command*/) {}
+  // The pointer over the seek bar (client x of a bar `width` wide) and off it
+  // again: the seek preview follows them.
+  virtual void SeekBarHover(int /*x*/, int /*width*/, bool /*middleHeld*/) {}
+  virtual void SeekBarLeave() {}
 };
 
 // The font settings of one text control as loaded (`id` is its template).
@@ -210,6 +214,7 @@ class TOptiSeeker : public TOptiControl {
 
  private:
   void DrawScale(TCanvas& c, const TRect& r, bool ticks);
+  void DoMouseLeave() override;
   TSkinContext ctx_;
   bool seekArmed_ = false;
   int lastX_ = -1;

@@ -229,5 +229,114 @@ TEST_F(SkinnedWindow, SkinSwitchedByCommandWhilePlaybackGoesOn) {
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-skin-switched.png"));
 }
 
+// Full screen shows the picture alone; the pointer at the monitor's bottom
+// edge brings the control panel with its seek bar over it and away takes it
+// back; the window gets its panels and its rectangle back.
+TEST_F(SkinnedWindow, FullScreenBottomEdgeBringsTheControlPanel) {
+  Start(&Quiet, kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n");
+  PlayFirst();
+  const HWND cp = Find(L"pnControl").Handle;
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(cp) != FALSE; }));
+  const RECT before = WindowRect(main_);
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  MoveMouse({sw / 2, sh / 2});
+  session_->Post(204);
+  ASSERT_TRUE(WaitUntil([&] {
+    const RECT r = WindowRect(main_);
+    return r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
+  }));
+  ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.ResizeFullScreen"));
+  EXPECT_FALSE(IsWindowVisible(cp)) << "the panels stay in full screen";
+  // The picture (4:3, so with bands) reaches down: the relayout was painted.
+  EXPECT_TRUE(WaitUntil([&] { return Count(ScreenPixels(RECT{sw / 2 - 10, sh - 60, sw / 2 + 10, sh - 40}), kClip) == 400; },
+                        10000));
+
+  MoveMouse({sw / 2 - 5, sh - 3});
+  MoveMouse({sw / 2, sh - 2});
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(cp) != FALSE; }, 5000)) << "no panel at the bottom edge";
+  const RECT c = WindowRect(cp);
+  EXPECT_EQ(c.bottom, sh);
+  EXPECT_EQ(c.left, 0);
+  EXPECT_EQ(c.right, sw);
+  const HWND seeker = Find(L"skin.seeker").Handle;
+  EXPECT_TRUE(IsWindowVisible(seeker));
+  EXPECT_TRUE(Inside(WindowRect(seeker), c));
+  // The panel is painted over the bottom of the screen, not the picture.
+  const int area = (c.right - c.left) * (c.bottom - c.top);
+  EXPECT_TRUE(WaitUntil([&] { return Count(ScreenPixels(c), kClip) < area / 5; }, 5000))
+      << Count(ScreenPixels(c), kClip) << " of " << area << " are the picture";
+  // The picture still fills the screen above the panel.
+  EXPECT_EQ(Count(ScreenPixels(RECT{sw / 2 - 10, c.top - 30, sw / 2 + 10, c.top - 10}), kClip), 400);
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-fullscreen-panel.png"));
+  EXPECT_TRUE(session_->WaitForLog(L"TfrMain.HoverCPanelShow(True, False)"));
+
+  MoveMouse({sw / 2, sh / 2});
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(cp); }, 5000)) << "the panel stays away from the edge";
+
+  session_->Post(204);
+  EXPECT_TRUE(WaitUntil([&] {
+    const RECT now = WindowRect(main_);
+    return EqualRect(&before, &now) != FALSE;
+  }));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(cp) != FALSE; })) << "the panels did not come back";
+}
+
+void WithPreview(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteString(L"Mouse.Preview.Enabled", L"1");
+}
+
+RECT Middle(const RECT& r, int half) {
+  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  return RECT{x - half, y - half, x + half, y + half};
+}
+
+// The clip turns from red to green half-way; paused on its red start, the
+// preview above the bar shows green for a point late on the bar and red
+// for an early one, and goes once the pointer leaves the bar.
+TEST_F(SkinnedWindow, HoveringTheSeekBarPreviewsTheFrameThereAndLeavingHidesIt) {
+  constexpr COLORREF kRed = RGB(0xCC, 0x33, 0x33), kGreen = RGB(0x33, 0xAA, 0x44);
+  Start(&WithPreview, kMedia + L"halves.mkv\r\n>N Halves\r\n\r\n");
+  PlayFirst();
+  session_->Post(101);
+  ASSERT_TRUE(WaitUntil([&] { return Count(ScreenPixels(Middle(VideoRect(), 10)), kRed) == 400; }, 15000))
+      << "no red picture";
+  ASSERT_TRUE(BringToFront(main_));
+  const RECT bar = WindowRect(Find(L"skin.seeker").Handle);
+  ASSERT_GT(bar.right - bar.left, 100);
+  const int y = (bar.top + bar.bottom) / 2;
+  const auto hover = [&](double at) {
+    const int x = bar.left + 12 + int((bar.right - bar.left - 24) * at);
+    MoveMouse({x - 3, y});
+    MoveMouse({x, y});
+    return x;
+  };
+  HWND preview = nullptr;
+  const auto previewShows = [&](COLORREF c) {
+    preview = FindWindowW(L"KQPreview", nullptr);
+    if (!preview || !IsWindowVisible(preview)) return false;
+    return Count(ScreenPixels(Middle(WindowRect(preview), 20)), c) == 1600;
+  };
+  const int lateX = hover(0.8);
+  ASSERT_TRUE(WaitUntil([&] { return previewShows(kGreen); }, 15000))
+      << "no green preview\n" << Narrow(LogAbout(session_->Log(), {L"review"}));
+  const RECT p = WindowRect(preview);
+  EXPECT_LE(p.bottom, bar.top + 4) << "the preview covers the bar";
+  EXPECT_GE(p.bottom, bar.top - 60) << "the preview is far from the bar";
+  EXPECT_LE(p.left, lateX);
+  EXPECT_GE(p.right, lateX);
+  EXPECT_GT(p.right - p.left, 100);
+  // The main picture has stayed on the red start.
+  EXPECT_EQ(Count(ScreenPixels(Middle(VideoRect(), 10)), kRed), 400);
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-seek-preview.png"));
+
+  hover(0.2);
+  EXPECT_TRUE(WaitUntil([&] { return previewShows(kRed); }, 15000)) << "the preview did not follow";
+
+  MoveMouse(POINT{(VideoRect().left + VideoRect().right) / 2, (VideoRect().top + VideoRect().bottom) / 2});
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(preview); }, 5000)) << "the preview stays";
+  EXPECT_TRUE(session_->WaitForLog(L"Create Preview window"));
+}
+
 }  // namespace
 }  // namespace kq::test

@@ -571,11 +571,28 @@ TEST_F(RendererConfigured, AllowedPreviewShowsAFrameInThePreviewPanel) {
   Open(kMedia + L"clip.mp4");
   EXPECT_NE(VideoWindow(), nullptr);
   EXPECT_EQ(Preview(1000), 1);
-  HWND frame = GetWindow(preview_, GW_CHILD);
-  ASSERT_NE(frame, nullptr);
-  EXPECT_TRUE(IsWindowVisible(frame));
+  // The frame is painted into the panel itself, fitted with bands around it.
+  EXPECT_EQ(GetWindow(preview_, GW_CHILD), nullptr);
+  const auto centre = [&] {
+    HDC dc = GetDC(preview_);
+    const COLORREF c = GetPixel(dc, 80, 10);  // the part of the panel inside the client area
+    ReleaseDC(preview_, dc);
+    return c;
+  };
+  COLORREF c = centre();
+  EXPECT_NEAR(GetRValue(c), 0x33, 24);
+  EXPECT_NEAR(GetGValue(c), 0x66, 24);
+  EXPECT_NEAR(GetBValue(c), 0xCC, 24);
+  // Erased, the panel gets its frame again when asked.
+  HDC dc = GetDC(preview_);
+  RECT all{0, 0, 160, 90};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(preview_, dc);
+  EXPECT_EQ(lib_->Video_PreviewUpdatePosition(), S_OK);
+  c = centre();
+  EXPECT_NEAR(GetBValue(c), 0xCC, 24);
+  EXPECT_NEAR(GetRValue(c), 0x33, 24);
   EXPECT_EQ(lib_->Video_PreviewFormHide(), S_OK);
-  EXPECT_FALSE(IsWindowVisible(frame));
 }
 
 TEST_F(RendererPlayback, ThumbnailSheetAndScreenshotSeries) {

@@ -36,3 +36,8 @@ for ext in mkv mp4; do
 done
 # A square cover picture (#D06020) to lie beside an audio file.
 ff -f lavfi -i "color=c=0xD06020:s=300x300" -frames:v 1 -q:v 2 "$out/cover.jpg"
+# 10 s of video alone whose colour changes half-way, red (#CC3333) to green
+# (#33AA44), with a key frame every second: the seek preview's frames.
+ff -f lavfi -i "color=c=0xCC3333:s=160x120:r=10:d=5" -f lavfi -i "color=c=0x33AA44:s=160x120:r=10:d=5" \
+  -filter_complex "[0:v][1:v]concat=n=2:v=1[v]" -map "[v]" -c:v libx264 -preset ultrafast -pix_fmt yuv420p \
+  -g 10 "$out/halves.mkv"

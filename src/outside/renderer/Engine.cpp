@@ -16,6 +16,7 @@ constexpr UINT kGraphNotify = WM_APP + 1;
 constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT kTickMs = 100;
 constexpr DWORD kPreviewWaitMs = 2000;
+constexpr bool kPreviewByGrab = true;
 
 // EC_ codes the player reacts to.
 constexpr int32_t kEventComplete = EC_COMPLETE;
@@ -128,6 +129,7 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
 void Engine::CleanUp() {
   if (notifyWindow_) KillTimer(notifyWindow_, kTickTimer);
   preview_.Release();
+  previewFrame_ = Frame();
   graph_.Release();
   message_.Destroy();
   subtitleBox_.Destroy();
@@ -278,32 +280,81 @@ void Engine::UpdateSubtitleOverlay() {
   subtitleBox_.Show(clipWindow_, line, style);
 }
 
+// The preview's picture is grabbed from a second graph of the file, paused
+// at the position, and painted into the preview panel by us: faster than
+// letting that graph's renderer place and paint a window of its own.
 HRESULT Engine::Preview(int64_t ms, bool keyFrame, int32_t& shown) {
   shown = 0;
   if (!config_.allowPreview || !previewWindow_ || !Loaded() || !graph_.HasVideo()) return S_FALSE;
   if (!preview_.Built()) {
-    const HRESULT hr = preview_.Build(file_, previewWindow_, PlaybackGraph::Video::kShown);
+    const HRESULT hr = preview_.Build(file_, previewWindow_,
+                                      kPreviewByGrab ? PlaybackGraph::Video::kHidden : PlaybackGraph::Video::kShown);
     if (FAILED(hr) || !preview_.HasVideo()) {
       preview_.Release();
       return FAILED(hr) ? hr : S_FALSE;
     }
     preview_.SetVolume(0);
   }
-  RECT client{};
-  GetClientRect(previewWindow_, &client);
-  const TVideoRect r = CalcDrawRect(TVideoRect{client.left, client.top, client.right, client.bottom},
-                               TVideoFormat{preview_.VideoSize().cx, preview_.VideoSize().cy, 0},
-                               DefaultVideoSetup());
-  preview_.PlaceVideo(RECT{r.left, r.top, r.right, r.bottom});
+  if (!kPreviewByGrab) PlacePreview();
   preview_.Pause();
   const HRESULT hr = preview_.SeekMs(ms, keyFrame);
   preview_.WaitForState(kPreviewWaitMs);
-  preview_.ShowVideo(true);
-  shown = SUCCEEDED(hr) ? 1 : 0;
+  if (FAILED(hr)) return hr;
+  if (kPreviewByGrab) {
+    Frame frame;
+    if (!preview_.GrabFrame(frame)) return S_FALSE;
+    previewFrame_ = std::move(frame);
+    PaintPreview();
+  } else {
+    preview_.ShowVideo(true);
+  }
+  shown = 1;
   return hr;
 }
 
-void Engine::HidePreview() { preview_.ShowVideo(false); }
+void Engine::PlacePreview() {
+  if (!previewWindow_ || !preview_.Built()) return;
+  if (kPreviewByGrab) {
+    PaintPreview();
+    return;
+  }
+  RECT client{};
+  GetClientRect(previewWindow_, &client);
+  const TVideoRect r = CalcDrawRect(TVideoRect{client.left, client.top, client.right, client.bottom},
+                                    TVideoFormat{preview_.VideoSize().cx, preview_.VideoSize().cy, 0},
+                                    DefaultVideoSetup());
+  preview_.PlaceVideo(RECT{r.left, r.top, r.right, r.bottom});
+}
+
+// The last grabbed frame fitted into the panel, black around it.
+void Engine::PaintPreview() {
+  const Frame& f = previewFrame_;
+  if (!previewWindow_ || f.width <= 0 || f.height <= 0) return;
+  RECT client{};
+  GetClientRect(previewWindow_, &client);
+  const TVideoRect r = CalcDrawRect(TVideoRect{client.left, client.top, client.right, client.bottom},
+                                    TVideoFormat{f.width, f.height, 0}, DefaultVideoSetup());
+  HDC dc = GetDC(previewWindow_);
+  if (!dc) return;
+  const int saved = SaveDC(dc);
+  ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  RestoreDC(dc, saved);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = f.width;
+  bi.bmiHeader.biHeight = -f.height;  // top row first
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  SetStretchBltMode(dc, HALFTONE);
+  StretchDIBits(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0, f.width, f.height, f.pixels.data(), &bi,
+                DIB_RGB_COLORS, SRCCOPY);
+  ReleaseDC(previewWindow_, dc);
+}
+
+void Engine::HidePreview() {
+  if (!kPreviewByGrab) preview_.ShowVideo(false);
+}
 
 bool Engine::EnsureNotifyWindow() {
   if (notifyWindow_) return true;

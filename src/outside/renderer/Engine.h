@@ -82,8 +82,11 @@ class Engine {
   const SubtitleTrack& Subtitles() const { return subtitles_; }
   std::wstring CurrentSubtitleLine() const;
 
-  // Seek preview: a second graph of the same file shown in the preview panel.
+  // Seek preview: a second graph of the same file, its frame at a position
+  // shown in the preview panel.
   HRESULT Preview(int64_t ms, bool keyFrame, int32_t& shown);
+  // Fits the shown frame to the panel again (after a resize or an erase).
+  void PlacePreview();
   void HidePreview();
   PlaybackGraph& PreviewGraph() { return preview_; }
   HWND PreviewWindow() const { return previewWindow_; }
@@ -110,7 +113,8 @@ class Engine {
   std::wstring file_;
   PlaybackGraph graph_;
   PlaybackGraph preview_;
-  bool previewBuilt_ = false;
+  Frame previewFrame_;
+  void PaintPreview();
   bool completeSent_ = false;
   bool comStarted_ = false;
   EventQueue events_;

@@ -250,12 +250,8 @@ KQ_EXPORT(Lib_Video_PreviewUpdatePosition)() {
   return Guarded([&] {
     Engine& e = Engine::Instance();
     if (!e.PreviewGraph().Built() || !e.PreviewWindow()) return int32_t(S_FALSE);
-    RECT client{};
-    GetClientRect(e.PreviewWindow(), &client);
-    const SIZE s = e.PreviewGraph().VideoSize();
-    const TVideoRect r = CalcDrawRect(TVideoRect{client.left, client.top, client.right, client.bottom},
-                                 TVideoFormat{s.cx, s.cy, 0}, DefaultVideoSetup());
-    return int32_t(e.PreviewGraph().PlaceVideo(RECT{r.left, r.top, r.right, r.bottom}));
+    e.PlacePreview();
+    return int32_t(S_OK);
   });
 }
 
