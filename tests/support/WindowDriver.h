@@ -60,5 +60,7 @@ HWND FocusOf(HWND anyWindow);
 bool SaveWindowPng(HWND hwnd, const std::wstring& path);
 // The colour of one screen pixel (0x00BBGGRR).
 COLORREF ScreenPixel(POINT p);
+// The screen's pixels inside a rectangle, row by row.
+std::vector<COLORREF> ScreenPixels(const RECT& r);
 
 }  // namespace kq::test
