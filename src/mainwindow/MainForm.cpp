@@ -81,8 +81,10 @@ class TRadioEventHost : public IRadioEventHost {
   std::wstring StationName() override { return video_ ? video_->GetStationName() : std::wstring(); }
   bool IsShoutcast() override { return video_ && video_->RadioIsShoutcast(); }
   bool SplitRecording() override { return PrefBool(L"Radio.Recording.KQBB_Rec_SplitStream"); }
+  // Only a recording in progress is split: a new title alone starts none.
   void StartSplitRecording(const std::wstring& title, const std::wstring& streamKind) override {
-    if (video_) video_->RadioRecStart(f_.GetNameRecord(title, streamKind.empty() ? L"MP3" : streamKind));
+    if (video_ && !video_->RadioWritingName().empty())
+      video_->RadioRecStart(f_.GetNameRecord(title, streamKind.empty() ? L"MP3" : streamKind));
   }
   void StreamConnected() override {
     GetSystemTimeAsFileTime(&connectedAt_);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/CommandMessages_win.h"
 #include "e2e/PlayerSession.h"
 #include "support/NullSink.h"
 #include "support/TestFolder.h"
@@ -217,6 +218,7 @@ void Recording(CXMLPrefs& p) {
 TEST(NetStream, RecordCommandWritesFilesNamedAfterTheTitlesIntoTheFolder) {
   constexpr int kRecordStart = 65, kRecordStop = 66;
   const std::wstring url = TestServer::Get().Http("/icy?file=" + RadioFile() + "&every=3");
+  EnableTestHooks();  // the record commands are taken from the test only
   Session s(&Recording);
   const std::wstring folder = s.Folder().File(L"Records");
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
@@ -231,15 +233,17 @@ TEST(NetStream, RecordCommandWritesFilesNamedAfterTheTitlesIntoTheFolder) {
   ASSERT_NE(main, nullptr);
   s.Post(kPlay);
   ASSERT_TRUE(s.WaitForLog(L"WndProc->BASS: event #3 (MP3)")) << LogTail(s);
-  ASSERT_TRUE(WaitFor([&] { return !StreamTitleIn(Caption(main)).empty(); }, 15000)) << Narrow(Caption(main));
-  s.Post(kRecordStart);
-  // The start names a file after the current title; each new title splits.
   auto files = [&] {
     std::vector<std::filesystem::path> out;
     for (const auto& f : std::filesystem::directory_iterator(folder)) out.push_back(f.path());
     std::sort(out.begin(), out.end());
     return out;
   };
+  // A new title alone starts no recording.
+  ASSERT_TRUE(WaitFor([&] { return !StreamTitleIn(Caption(main)).empty(); }, 15000)) << Narrow(Caption(main));
+  EXPECT_TRUE(files().empty()) << Narrow(files().front().filename().wstring());
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kRecordStart, 0));
+  // The start names a file after the current title; each new title splits.
   auto filled = [&] {
     const auto all = files();
     for (const auto& f : all)
@@ -247,7 +251,7 @@ TEST(NetStream, RecordCommandWritesFilesNamedAfterTheTitlesIntoTheFolder) {
     return all.size() >= 2;
   };
   ASSERT_TRUE(WaitFor(filled, 20000)) << files().size() << "\n" << LogTail(s);
-  s.Post(kRecordStop);
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kRecordStop, 0));
   ASSERT_TRUE(s.WaitForLog(L"TfrMain.GetNameRecord: " + folder + L"\\["));
   EXPECT_TRUE(s.Exit());
   const std::wregex name(LR"(\[\d{4}_\d\d_\d\d-\d\d-\d\d\] Artist (\d+) - Song (\d+)\.mp3)");
