@@ -82,8 +82,10 @@ class TRadioEventHost : public IRadioEventHost {
   std::wstring StationName() override { return video_ ? video_->GetStationName() : std::wstring(); }
   bool IsShoutcast() override { return video_ && video_->RadioIsShoutcast(); }
   bool SplitRecording() override { return PrefBool(L"Radio.Recording.KQBB_Rec_SplitStream"); }
-  void StartSplitRecording(const std::wstring&, const std::wstring&) override {
-    Skipped(L"recording file names");
+  // Only a recording in progress is split: a new title alone starts none.
+  void StartSplitRecording(const std::wstring& title, const std::wstring& streamKind) override {
+    if (video_ && !video_->RadioWritingName().empty())
+      video_->RadioRecStart(f_.GetNameRecord(title, streamKind.empty() ? L"MP3" : streamKind));
   }
   void StreamConnected() override {
     GetSystemTimeAsFileTime(&connectedAt_);
@@ -435,6 +437,25 @@ int32_t TfrMain::GetPlayerState() {
 }
 
 std::wstring TfrMain::Text(const std::wstring& key) { return LangStr(key); }
+
+std::wstring TfrMain::GetNameRecord(const std::wstring& title, const std::wstring& streamKind) {
+  const TSettingsCache& c = MainSettings();
+  std::wstring folder = c.stRrSavePath;
+  if (!DirectoryExists(folder)) folder = c.stGetPrefsDir;
+  folder = AddTrailingBackslash(folder);
+  // Without splitting, the file is named after the entry, not the song.
+  std::wstring name = title;
+  if (!c.stCodecs_KQBB_RecSS) {
+    const TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr;
+    name = e ? std::wstring(e->Title) : std::wstring();
+  }
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  const std::wstring file =
+      RecordingFileName(c.stRrFNTemplate, name, streamKind, {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute});
+  LogWrite(L"TfrMain.GetNameRecord: " + folder + file);
+  return folder + file;
+}
 
 void TfrMain::SetHistoryOpening(bool opening) {
   if (history_) history_->MediaOpening = opening;

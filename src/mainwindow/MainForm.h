@@ -222,6 +222,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // The stream kind of the audio source filter's last connect.
   const std::wstring& RadioStreamKind() const { return radio_->StreamKind; }
   void ClearRadioStreamKind() { radio_->StreamKind.clear(); }
+  // The full path of a radio recording for the title and stream kind.
+  std::wstring GetNameRecord(const std::wstring& title, const std::wstring& streamKind);
 
   // Run-time state shared by the window's parts.
   TMainFormState State;

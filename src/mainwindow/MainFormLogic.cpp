@@ -1,7 +1,11 @@
 #include "mainwindow/MainFormLogic.h"
 
+#include <cwchar>
+
 #include "core/StringHelpers.h"
+#include "core/SystemHelperPaths.h"
 #include "platform/Format.h"
+#include "platform/TextCase.h"
 #include "playlist/PlayEntry.h"
 
 namespace kq {
@@ -20,6 +24,20 @@ std::wstring TrimRadioTitle(const std::wstring& text) {
   std::wstring t = TrimBlanks(text);
   if (t.size() > 255) t.resize(255);
   return t;
+}
+
+std::wstring RecordingFileName(const std::wstring& pattern, const std::wstring& title,
+                               const std::wstring& streamKind, const TRecordStamp& at) {
+  wchar_t date[32], time[16];
+  std::swprintf(date, std::size(date), L"%04d_%02d_%02d", at.year, at.month, at.day);
+  std::swprintf(time, std::size(time), L"%02d-%02d", at.hour, at.minute);
+  std::wstring name = ReplaceAllNoCaseAscii(pattern, L"{DATE}", date);
+  name = ReplaceAllNoCaseAscii(name, L"{TIME}", time);
+  name = ReplaceAllNoCaseAscii(name, L"{TITLE}", title.empty() ? L"Unknown" : title);
+  if (name.empty()) name = L"Unknown";
+  const std::wstring kind = LowerCase(streamKind);
+  const wchar_t* ext = kind == L"aac" || kind == L"aac+" ? L".aac" : kind == L"ogg" ? L".ogg" : L".mp3";
+  return TSystemHelper::GetValidFileName(name + ext, false);
 }
 
 void ApplyStreamHeaders(TPlayEntry& e, const std::wstring& list) {

@@ -21,6 +21,18 @@ int32_t PlayerStateFor(const std::wstring& loadedFileName, const std::function<i
 // Trimmed; at most its first 255 characters.
 std::wstring TrimRadioTitle(const std::wstring& text);
 
+// A moment as the recording names show it.
+struct TRecordStamp {
+  int year, month, day, hour, minute;
+};
+
+// The file name (no folder) of a radio recording: the template with
+// "{DATE}" (yyyy_mm_dd), "{TIME}" (hh-nn) and "{TITLE}" replaced in any case,
+// "Unknown" for an empty title or result, the extension of the stream kind
+// ("aac"/"aac+" .aac, "ogg" .ogg, else .mp3) and forbidden characters made "_".
+std::wstring RecordingFileName(const std::wstring& pattern, const std::wstring& title,
+                               const std::wstring& streamKind, const TRecordStamp& at);
+
 // Stream events of the audio source filter.
 inline constexpr uint32_t kRadioEventMessage = 36926;
 

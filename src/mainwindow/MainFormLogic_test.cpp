@@ -41,6 +41,21 @@ TEST(MainFormLogic, TrimRadioTitle) {
   EXPECT_EQ(TrimRadioTitle(L"   "), L"");
 }
 
+TEST(MainFormLogic, RecordingFileNamesFollowThePatternAndTheStreamKind) {
+  const TRecordStamp at{2025, 3, 5, 14, 7};
+  struct Case {
+    const wchar_t *pattern, *title, *kind, *name;
+  } cases[] = {
+      {L"[{DATE}-{TIME}] {TITLE}", L"Song", L"AAC+", L"[2025_03_05-14-07] Song.aac"},
+      {L"[{DATE}-{TIME}] {TITLE}", L"Song", L"MP3", L"[2025_03_05-14-07] Song.mp3"},
+      {L"{title} {Date}", L"Song", L"ogg", L"Song 2025_03_05.ogg"},
+      {L"{TITLE}", L"", L"", L"Unknown.mp3"},
+      {L"", L"Song", L"aac", L"Unknown.aac"},
+      {L"{TITLE}{TITLE}", L"AC/DC - T.N.T?", L"MP3", L"AC_DC - T.N.T_AC_DC - T.N.T_.mp3"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RecordingFileName(c.pattern, c.title, c.kind, at), c.name) << c.pattern;
+}
+
 // Records what the events do to the window.
 struct FakeWindow : IRadioEventHost {
   std::vector<std::wstring> log, osd, captions, commands;

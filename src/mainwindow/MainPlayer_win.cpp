@@ -296,6 +296,18 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
   void SetBCS(int brightness, int contrast, int saturation) override {
     DshSetBCS(brightness, contrast, saturation);
   }
+  bool RadioIsShoutcast() override { return Loaded() && o_.video_->RadioIsShoutcast(); }
+  std::wstring PossibleNewTitleArtist() override {
+    std::wstring title, artist;
+    if (Loaded()) o_.video_->PossibleNewTitleArtist(title, artist);
+    return artist.empty() || title.empty() ? artist + title : artist + L" - " + title;
+  }
+  void RadioRecStart(const std::wstring& fileName) override {
+    if (Loaded()) o_.video_->RadioRecStart(fileName);
+  }
+  void RadioRecStop() override {
+    if (Loaded()) o_.video_->RadioRecStop();
+  }
 
  private:
   bool Loaded() { return o_.player_ && o_.video_ && !o_.player_->LoadedFileName.empty(); }
@@ -384,6 +396,10 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
     RECT r{};
     return GetClientRect(VideoPanel(), &r) ? r.bottom : 0;
   }
+  std::wstring GetNameRecord(const std::wstring& titleArtist, const std::wstring& streamKind) override {
+    return f_.GetNameRecord(titleArtist, streamKind);
+  }
+  std::wstring PlayingStreamKind() override { return f_.RadioStreamKind(); }
 
  private:
   HWND VideoPanel() const { return f_.pnVideo ? f_.pnVideo->Handle() : f_.Handle(); }

@@ -1,15 +1,21 @@
 // Network streams in the running player, from the local test server: an
 // endless SHOUTcast stream is heard, its titles reach the caption and the
 // playlist entry, a server that hangs up gives a connection error without
-// holding the window, and an MP4 file over HTTP shows its picture.
+// holding the window, an MP4 file over HTTP shows its picture, buffering
+// shows over the video area, and the record command writes files named
+// after the stream's titles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "commands/CommandMessages_win.h"
 #include "e2e/PlayerSession.h"
 #include "support/NullSink.h"
+#include "support/TestFolder.h"
 #include "support/TestServer.h"
 #include "support/WindowDriver.h"
 
@@ -148,6 +154,126 @@ TEST(NetStream, Mp4OverHttpPlaysWithPicture) {
   };
   EXPECT_TRUE(WaitFor(showsPicture, 15000)) << std::hex << ScreenPixel(Center(main)) << "\n" << LogTail(s);
   EXPECT_TRUE(s.Exit());
+}
+
+HWND FindOsd(HWND main) {
+  HWND found = nullptr;
+  EnumChildWindows(
+      main,
+      [](HWND h, LPARAM data) {
+        if (WindowClass(h) != L"KQOsd") return TRUE;
+        *reinterpret_cast<HWND*>(data) = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+void BufferingShown(CXMLPrefs& p) {
+  p.WriteBool(L"FrontEnd.Mute", true);
+  p.WriteString(L"OSD.WithVideo", L"0");  // the own window, not the renderer
+  p.WriteBool(L"Radio.Play.OnRadioMinimize", false);
+}
+
+TEST(NetStream, BufferingShowsOverTheVideoAreaWhileASlowServerFills) {
+  // Enough at once for the splitter to start, then 3 KB/s for 8 KB/s of
+  // sound: the splitter's next block keeps it waiting for many seconds.
+  const std::wstring url = TestServer::Get().Http("/icy?file=" + RadioFile() + "&burst=80000&rate=3000");
+  EnableTestHooks();
+  Session s(&BufferingShown);
+  s.WritePlayList(url + L"\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
+  ASSERT_TRUE(BringToFront(main));
+  s.Post(kPlay);
+  HWND osd = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    osd = FindOsd(main);
+    return osd && IsWindowVisible(osd) && WindowText(osd).find(L"Buffering...") != std::wstring::npos;
+  }, 40000)) << "no buffering text shown: " << (osd ? Narrow(WindowText(osd)) : "no display") << "\n" << LogTail(s);
+  // Over the video panel (its top row sits 2 pixels up), drawn in white.
+  const FormState form = DescribeForm(main);
+  const ControlInfo* panel = form.Find(L"pnVideo");
+  ASSERT_NE(panel, nullptr);
+  RECT video = WindowRect(panel->Handle);
+  video.top -= 2;
+  const RECT o = WindowRect(osd);
+  EXPECT_TRUE(o.left >= video.left && o.top >= video.top && o.right <= video.right && o.bottom <= video.bottom)
+      << o.left << "," << o.top << " " << o.right << "," << o.bottom;
+  auto white = [&] {
+    const ScreenImage img = GrabScreen(o);
+    int n = 0;
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x) {
+        const COLORREF c = img.At(x, y);
+        n += GetRValue(c) > 245 && GetGValue(c) > 245 && GetBValue(c) > 245;
+      }
+    return n;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return white() > 40; })) << white();
+  EXPECT_TRUE(SaveWindowPng(main, BuildFolder() + L"kq-buffering-osd.png"));
+  EXPECT_TRUE(s.WaitForLog(L"WndProc->BASS: event #3 (MP3)")) << "the stream did not connect\n" << LogTail(s);
+  EXPECT_TRUE(s.Exit());
+}
+
+void Recording(CXMLPrefs& p) {
+  p.WriteBool(L"FrontEnd.Mute", true);
+  p.WriteBool(L"Radio.Recording.KQBB_Rec_SplitStream", true);
+}
+
+TEST(NetStream, RecordCommandWritesFilesNamedAfterTheTitlesIntoTheFolder) {
+  constexpr int kRecordStart = 65, kRecordStop = 66;
+  const std::wstring url = TestServer::Get().Http("/icy?file=" + RadioFile() + "&every=3");
+  EnableTestHooks();  // the record commands are taken from the test only
+  Session s(&Recording);
+  const std::wstring folder = s.Folder().File(L"Records");
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  {
+    CXMLPrefs p;
+    ASSERT_TRUE(p.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP"));
+    p.WriteString(L"Radio.Recording.SavePath", folder);
+    ASSERT_TRUE(p.SavePrefs(s.Folder().File(L"KQ.xml")));
+  }
+  s.WritePlayList(url + L"\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  s.Post(kPlay);
+  ASSERT_TRUE(s.WaitForLog(L"WndProc->BASS: event #3 (MP3)")) << LogTail(s);
+  auto files = [&] {
+    std::vector<std::filesystem::path> out;
+    for (const auto& f : std::filesystem::directory_iterator(folder)) out.push_back(f.path());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  // A new title alone starts no recording.
+  ASSERT_TRUE(WaitFor([&] { return !StreamTitleIn(Caption(main)).empty(); }, 15000)) << Narrow(Caption(main));
+  EXPECT_TRUE(files().empty()) << Narrow(files().front().filename().wstring());
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kRecordStart, 0));
+  // The start names a file after the current title; each new title splits.
+  auto filled = [&] {
+    const auto all = files();
+    for (const auto& f : all)
+      if (!std::filesystem::file_size(f)) return false;
+    return all.size() >= 2;
+  };
+  ASSERT_TRUE(WaitFor(filled, 20000)) << files().size() << "\n" << LogTail(s);
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kRecordStop, 0));
+  ASSERT_TRUE(s.WaitForLog(L"TfrMain.GetNameRecord: " + folder + L"\\["));
+  EXPECT_TRUE(s.Exit());
+  const std::wregex name(LR"(\[\d{4}_\d\d_\d\d-\d\d-\d\d\] Artist (\d+) - Song (\d+)\.mp3)");
+  std::vector<std::wstring> songs;
+  for (const auto& f : files()) {
+    std::wsmatch m;
+    const std::wstring leaf = f.filename().wstring();
+    ASSERT_TRUE(std::regex_match(leaf, m, name)) << Narrow(leaf);
+    EXPECT_EQ(m[1].str(), m[2].str()) << Narrow(leaf);
+    EXPECT_GT(std::filesystem::file_size(f), 0u) << Narrow(leaf);
+    songs.push_back(m[2]);
+  }
+  std::sort(songs.begin(), songs.end());
+  EXPECT_EQ(std::unique(songs.begin(), songs.end()), songs.end()) << "one file per title";
 }
 
 }  // namespace

@@ -248,7 +248,7 @@ TEST_F(SkinnedWindow, FullScreenBottomEdgeBringsTheControlPanel) {
   ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.ResizeFullScreen"));
   EXPECT_FALSE(IsWindowVisible(cp)) << "the panels stay in full screen";
   // The picture (4:3, so with bands) reaches down: the relayout was painted.
-  EXPECT_TRUE(WaitUntil([&] { return Count(ScreenPixels(RECT{sw / 2 - 10, sh - 60, sw / 2 + 10, sh - 40}), kClip) == 400; },
+  EXPECT_TRUE(WaitUntil([&] { return Count(GrabScreen(RECT{sw / 2 - 10, sh - 60, sw / 2 + 10, sh - 40}), kClip) == 400; },
                         10000));
 
   MoveMouse({sw / 2 - 5, sh - 3});
@@ -263,10 +263,10 @@ TEST_F(SkinnedWindow, FullScreenBottomEdgeBringsTheControlPanel) {
   EXPECT_TRUE(Inside(WindowRect(seeker), c));
   // The panel is painted over the bottom of the screen, not the picture.
   const int area = (c.right - c.left) * (c.bottom - c.top);
-  EXPECT_TRUE(WaitUntil([&] { return Count(ScreenPixels(c), kClip) < area / 5; }, 5000))
-      << Count(ScreenPixels(c), kClip) << " of " << area << " are the picture";
+  EXPECT_TRUE(WaitUntil([&] { return Count(GrabScreen(c), kClip) < area / 5; }, 5000))
+      << Count(GrabScreen(c), kClip) << " of " << area << " are the picture";
   // The picture still fills the screen above the panel.
-  EXPECT_EQ(Count(ScreenPixels(RECT{sw / 2 - 10, c.top - 30, sw / 2 + 10, c.top - 10}), kClip), 400);
+  EXPECT_EQ(Count(GrabScreen(RECT{sw / 2 - 10, c.top - 30, sw / 2 + 10, c.top - 10}), kClip), 400);
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-fullscreen-panel.png"));
   EXPECT_TRUE(session_->WaitForLog(L"TfrMain.HoverCPanelShow(True, False)"));
 
@@ -299,7 +299,7 @@ TEST_F(SkinnedWindow, HoveringTheSeekBarPreviewsTheFrameThereAndLeavingHidesIt) 
   Start(&WithPreview, kMedia + L"halves.mkv\r\n>N Halves\r\n\r\n");
   PlayFirst();
   session_->Post(101);
-  ASSERT_TRUE(WaitUntil([&] { return Count(ScreenPixels(Middle(VideoRect(), 10)), kRed) == 400; }, 15000))
+  ASSERT_TRUE(WaitUntil([&] { return Count(GrabScreen(Middle(VideoRect(), 10)), kRed) == 400; }, 15000))
       << "no red picture";
   ASSERT_TRUE(BringToFront(main_));
   const RECT bar = WindowRect(Find(L"skin.seeker").Handle);
@@ -315,7 +315,7 @@ TEST_F(SkinnedWindow, HoveringTheSeekBarPreviewsTheFrameThereAndLeavingHidesIt) 
   const auto previewShows = [&](COLORREF c) {
     preview = FindWindowW(L"KQPreview", nullptr);
     if (!preview || !IsWindowVisible(preview)) return false;
-    return Count(ScreenPixels(Middle(WindowRect(preview), 20)), c) == 1600;
+    return Count(GrabScreen(Middle(WindowRect(preview), 20)), c) == 1600;
   };
   const int lateX = hover(0.8);
   ASSERT_TRUE(WaitUntil([&] { return previewShows(kGreen); }, 15000))
@@ -327,7 +327,7 @@ TEST_F(SkinnedWindow, HoveringTheSeekBarPreviewsTheFrameThereAndLeavingHidesIt) 
   EXPECT_GE(p.right, lateX);
   EXPECT_GT(p.right - p.left, 100);
   // The main picture has stayed on the red start.
-  EXPECT_EQ(Count(ScreenPixels(Middle(VideoRect(), 10)), kRed), 400);
+  EXPECT_EQ(Count(GrabScreen(Middle(VideoRect(), 10)), kRed), 400);
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-seek-preview.png"));
 
   hover(0.2);

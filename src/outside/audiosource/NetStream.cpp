@@ -78,7 +78,7 @@ HRESULT NetStream::Open(const std::wstring& url) {
   {
     std::lock_guard<std::mutex> hold(lock_);
     bytes_ = ByteWindow(static_cast<size_t>(std::max(settings_.windowBytes, 64 * 1024)));
-    headersKnown_ = failed_ = ended_ = abort_ = false;
+    headersKnown_ = failed_ = ended_ = abort_ = prebuffered_ = false;
     titleKnown_ = false;
     streamTitle_.clear();
     info_ = IcyInfo{};
@@ -207,13 +207,14 @@ void NetStream::OnAudio(std::string_view audio) {
       DWORD written = 0;
       WriteFile(record_, audio.data(), static_cast<DWORD>(audio.size()), &written, nullptr);
     }
-    if (lastPercent_ < 100) {
+    if (!prebuffered_) {
       const int64_t target = std::max<int64_t>(prebufferBytes_, 1);
       const int p = static_cast<int>(std::min<int64_t>(100, bytes_.End() * 100 / target));
       if (p / 10 != lastPercent_ / 10 || p == 100) {
         lastPercent_ = p;
         percent = p;
       }
+      prebuffered_ = p == 100;
     }
   }
   changed_.notify_all();
@@ -248,11 +249,29 @@ HRESULT NetStream::Read(int64_t offset, LONG size, BYTE* out, LONG* got) {
     if (got) *got = size;
     return S_OK;
   }
-  const auto limit = std::chrono::milliseconds(settings_.readTimeoutMs + settings_.connectTimeoutMs);
-  const bool ready = changed_.wait_for(hold, limit, [&] {
-    return abort_ || ended_ || bytes_.End() >= offset + size;
-  });
-  if (!ready || abort_) return E_FAIL;
+  const auto limit = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(settings_.readTimeoutMs + settings_.connectTimeoutMs);
+  auto ready = [&] { return abort_ || ended_ || bytes_.End() >= offset + size; };
+  // A read that has to wait is the graph starving once the pre-buffer is
+  // there: the player hears how much of the read has come, and 100 when
+  // it goes on.
+  bool starved = false;
+  while (!ready()) {
+    if (prebuffered_) {
+      const int p = static_cast<int>(std::clamp<int64_t>((bytes_.End() - offset) * 100 / std::max<LONG>(size, 1), 0, 99));
+      if (!starved || p / 10 != lastPercent_ / 10) {
+        lastPercent_ = p;
+        Post(kRadioBuffering, p);
+      }
+      starved = true;
+    }
+    if (changed_.wait_until(hold, limit) == std::cv_status::timeout && !ready()) return E_FAIL;
+  }
+  if (starved) {
+    lastPercent_ = 100;
+    Post(kRadioBuffering, 100);
+  }
+  if (abort_) return E_FAIL;
   if (offset < bytes_.Start()) return E_FAIL;  // fell out of the window
   const int64_t have = std::clamp<int64_t>(bytes_.End() - offset, 0, size);
   if (have) bytes_.Read(offset, static_cast<size_t>(have), reinterpret_cast<char*>(out));

@@ -88,6 +88,7 @@ class NetStream {
   std::string streamTitle_;
   bool titleKnown_ = false;
   int lastPercent_ = -1;
+  bool prebuffered_ = false;  // the first fill reached 100 %
   HANDLE record_ = INVALID_HANDLE_VALUE;
   std::wstring writingName_;
 };
