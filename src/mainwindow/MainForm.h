@@ -41,6 +41,7 @@ class TVideoPropsModel;
 class TPlayer;
 class TPlayList;
 class TRadioEventHost;
+class TfrInfo;
 
 class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public IPlayGridSink {
  public:
@@ -189,6 +190,17 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void Handle_ControlPanelsState_SwitchModes_Before();
   void Handle_ControlPanelsState_SwitchModes_After();
   void TimeLineRule();
+  // The file-information window (MainFormInfo_win.cpp): FileInfo opens or
+  // refills it, FileInformation closes it or opens it for the playing entry,
+  // FileInfoRequest (the commands) closes it when it already shows the entry.
+  void FileInfo(int32_t entryIndex);
+  void FileInformation();
+  void FileInfoRequest(int32_t entryIndex);
+  TfrInfo* InfoWindow() const { return info_.get(); }
+  // Queues the playlist's background check (shown playlist, "PlayList.CheckDFOpenPL").
+  std::function<void()> QueuePlaylistCheck;
+  // The DVD's menu or title and chapter text for the caption.
+  std::function<std::wstring()> DvdCaptionText;
   // Layout services (MainFormFit_win.cpp).
   void FitWindowToVideo();
   void ApplyCmdLineWindowParams();
@@ -366,6 +378,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   TPanelMemory panelMemory_;
   TPlaylistSizeState plSize_;
   bool cmdLineParamsApplied_ = false;
+  static void FreeInfoWindow(TfrInfo* info);
+  std::unique_ptr<TfrInfo, void (*)(TfrInfo*)> info_{nullptr, &TfrMain::FreeInfoWindow};
 };
 
 extern TfrMain* frMain;

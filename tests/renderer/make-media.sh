@@ -36,3 +36,8 @@ for ext in mkv mp4; do
 done
 # A square cover picture (#D06020) to lie beside an audio file.
 ff -f lavfi -i "color=c=0xD06020:s=300x300" -frames:v 1 -q:v 2 "$out/cover.jpg"
+# The tone with that picture inside its tags, in a folder of its own (no
+# test's folder walk meets it).
+mkdir -p "$out/covered"
+ff -i "$out/tone.mp3" -i "$out/cover.jpg" -map 0 -map 1 -c copy -id3v2_version 3 \
+  -metadata:s:v title="Front" -metadata:s:v comment="Cover (front)" "$out/covered/tone-cover.mp3"
