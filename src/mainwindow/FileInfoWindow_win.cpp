@@ -189,7 +189,9 @@ class TKQFileInfoGrid : public TCustomControl {
         return true;
       }
       case WM_VSCROLL: {
-        SCROLLINFO si{sizeof si, SIF_ALL};
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_ALL;
         GetScrollInfo(Handle(), SB_VERT, &si);
         int to = top_;
         switch (LOWORD(wp)) {
@@ -284,7 +286,9 @@ class TKQFileInfoGrid : public TCustomControl {
   void UpdateScroll() {
     if (!Handle()) return;
     top_ = std::clamp(top_, 0, MaxTop());
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL};
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     si.nMin = 0;
     si.nMax = std::max(Model.Count() - 1, 0);
     si.nPage = static_cast<UINT>(MaxTop() == 0 ? Model.Count() : VisibleRows());
