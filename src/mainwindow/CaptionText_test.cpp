@@ -86,6 +86,20 @@ TEST(CaptionText, NameFollowsTheEntryKind) {
   TCaptionName noEntry;
   noEntry.loadedName = L"D:\\x\\movie.mp4";
   EXPECT_EQ(CaptionNameFor(noEntry), L"movie.mp4");
+  // A disc without a playlist entry: the title and chapter text wins; a
+  // disc entry in a list of two shows it behind the counter.
+  TCaptionName discOnly = noEntry;
+  discOnly.dvdCaption = L"Title 1: Ch2/T0";
+  EXPECT_EQ(CaptionNameFor(discOnly), L"Title 1: Ch2/T0");
+  TCaptionLine discLine;
+  discLine.fileLoaded = true;
+  discLine.count = 2;
+  discLine.pos = 1;
+  discLine.name = CaptionNameFor(dvd);
+  EXPECT_EQ(CaptionLineFor(discLine), L" [2/2] Title 2, Chapter 3 ");
+  TCaptionName notDisc = file;
+  notDisc.dvdCaption = L"Title 2, Chapter 3";
+  EXPECT_NE(CaptionNameFor(notDisc), L"Title 2, Chapter 3") << "a file entry keeps its name";
   EXPECT_EQ(CaptionNameFor(TCaptionName{}), L"");
 }
 

@@ -42,6 +42,7 @@ class TPlayer;
 class TPlayList;
 class TRadioEventHost;
 class TfrPreview;
+class TfrInfo;
 
 class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public IPlayGridSink {
  public:
@@ -196,6 +197,17 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void Handle_ControlPanelsState_SwitchModes_Before();
   void Handle_ControlPanelsState_SwitchModes_After();
   void TimeLineRule();
+  // The file-information window (MainFormInfo_win.cpp): FileInfo opens or
+  // refills it, FileInformation closes it or opens it for the playing entry,
+  // FileInfoRequest (the commands) closes it when it already shows the entry.
+  void FileInfo(int32_t entryIndex);
+  void FileInformation();
+  void FileInfoRequest(int32_t entryIndex);
+  TfrInfo* InfoWindow() const { return info_.get(); }
+  // Queues the playlist's background check (shown playlist, "PlayList.CheckDFOpenPL").
+  std::function<void()> QueuePlaylistCheck;
+  // The DVD's menu or title and chapter text for the caption.
+  std::function<std::wstring()> DvdCaptionText;
   // Layout services (MainFormFit_win.cpp).
   void FitWindowToVideo();
   void ApplyCmdLineWindowParams();
@@ -393,6 +405,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool previewAvailable_ = false, previewIdle_ = true;
   int64_t previewDuration_ = 0, previewPos_ = 0, previewShownPos_ = -1;
   int previewLastX_ = 10000;
+  static void FreeInfoWindow(TfrInfo* info);
+  std::unique_ptr<TfrInfo, void (*)(TfrInfo*)> info_{nullptr, &TfrMain::FreeInfoWindow};
 };
 
 extern TfrMain* frMain;

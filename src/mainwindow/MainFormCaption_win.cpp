@@ -37,6 +37,7 @@ std::wstring TfrMain::CaptionLine() {
   TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr;
   TCaptionName n;
   n.loadedName = LoadedFileName();
+  if (DvdCaptionText) n.dvdCaption = DvdCaptionText();
   if (e) {
     n.hasEntry = true;
     n.entryPath = e->PathFileName;
@@ -77,11 +78,13 @@ void TfrMain::SetCaption(const std::wstring& s) {
   if (loaded) {
     TCaptionName n;
     n.loadedName = LoadedFileName();
+    if (DvdCaptionText) n.dvdCaption = DvdCaptionText();
     if (TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr) {
       n.hasEntry = true;
       n.entryPath = e->PathFileName;
       n.entryFileName = e->FileName;
       n.entryTitle = e->Title;
+      n.isDvd = e->IsDVD;
       n.isUrl = e->IsURL;
     }
     name = CaptionNameFor(n);

@@ -9,14 +9,15 @@
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainFormKeys_win.h"
+#include "mainwindow/SettingsCache.h"
+#include "mainwindow/WindowFit.h"
+#include "commands/ModelManager.h"
 
 namespace kq {
 
 namespace {
 bool PrefBool(const wchar_t* key) { return Core && Core->Prefs && Core->Prefs->ReadBool(key); }
-int32_t PrefInt(const wchar_t* key) { return Core && Core->Prefs ? Core->Prefs->ReadInteger(key) : 0; }
 std::wstring TrueFalse(bool b) { return b ? L"True" : L"False"; }
-constexpr int kMinWidthPL = 160;
 }  // namespace
 
 void TfrMain::CreatePlayGrid() {
@@ -54,21 +55,60 @@ void TfrMain::SetSearchBarVisible(bool visible) {
   PlaceGrid();
 }
 
+// The docked playlist takes its width from the video panel: the window keeps
+// its width, so hiding it again gives the video back its exact rectangle.
 void TfrMain::ShowPlayList(bool visible, bool useAlign) {
-  if (!pnPlayList || visible == PlayListVisible()) return;
+  if (!pnPlayList) return;
+  TSettingsCache& st = MainSettings();
+  const bool wasVisible = PlayListVisible();
+  TShowPlayListInput in;
+  in.visibility = visible;
+  in.panelVisible = wasVisible;
+  in.buttonDown = CommandDown(206);
+  in.fullScreen = fullScreen_;
+  in.audioView = curVisualMode_ == 1;
+  in.compactAudio = st.stMinAudioList && curVisualMode_ == 1 && !HasVideo();
+  in.useAlign = useAlign;
+  in.panelsShown = ControlPanelVisible() || CaptionBarVisible();
+  in.hoverShown = cpanelHoverShown_ || captionHoverShown_;
+  const TRect client = ClientRect();
+  in.windowW = client.Width();
+  in.videoPanelH = pnVideo ? pnVideo->Height() : client.Height();
+  in.playListBottomH = pnPlayListBottom && pnPlayListBottom->Visible() ? pnPlayListBottom->Height() : 0;
+  in.panelW = pnPlayList->Width();
+  in.widthPLOkno = st.WidthPLOkno;
+  in.minWidthPL = std::max(st.MinWidthPL, 1);
+  const TShowPlayListResult r = ShowPlayListLayout(in);
+  if (r.skip) return;
   LogWrite(L"TfrMain.ShowPlayList(" + TrueFalse(visible) + L", " + TrueFalse(useAlign) + L")");
   if (visible) {
-    const int width = std::max(PrefInt(L"Playlist.InternalPlaylistWidth"), kMinWidthPL);
+    if (StartupDone && st.stCheckDFOpenPL && QueuePlaylistCheck) QueuePlaylistCheck();
+    if (r.growH > 0 && !fullScreen_) {
+      RECT w{};
+      GetWindowRect(Handle(), &w);
+      SetWindowPos(Handle(), nullptr, 0, 0, w.right - w.left, w.bottom - w.top + r.growH,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     const TRect b = pnPlayList->BoundsRect();
-    if (!fullScreen_ && b.Width() != width) pnPlayList->SetBounds(b.Left, b.Top, width, b.Height());
-    spPlayList->Show();
+    if (b.Width() != r.panelW) pnPlayList->SetBounds(b.Left, b.Top, r.panelW, b.Height());
+    spPlayList->SetVisible(r.splitterVisible);
     pnPlayList->Show();
   } else {
     spPlayList->Hide();
     pnPlayList->Hide();
+    st.WidthPLOkno = r.widthPLOkno;
   }
+  SetCommandDown(206, visible);
+  if (r.widthCorrected) {
+    LogWrite(L"Correct playlist width");
+    const TRect b = pnPlayList->BoundsRect();
+    pnPlayList->SetBounds(b.Left, b.Top, r.panelW, b.Height());
+  }
+  if (Core && Core->MdlMgr) Core->MdlMgr->SetSInt32(L"Window.PlayList", visible ? 1 : 0);
+  if (r.alignDecided && pnVideo) pnVideo->SetAlign(r.alignVideo ? TAlign::Client : TAlign::None);
   PlaceGrid();
   RepaintGrid();
+  MapOSD();
 }
 
 // The window's keys come first: a bound key runs its command (Delete, Ctrl+Up,

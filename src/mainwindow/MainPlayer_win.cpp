@@ -349,6 +349,7 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   bool IsCPanelVisible() override { return f_.ControlPanelVisible(); }
   void FitWindowToVideo() override { f_.FitWindowToVideo(); }
   std::wstring FileOSDInfo(const std::wstring& message) override { return f_.FileOSDInfoText(message, true); }
+  void FileInfo(int entryIndex) override { f_.FileInfoRequest(entryIndex); }
   bool PictureModelExists() override { return f_.HasVideoModel(); }
   void SetZoom(int x, int y) override { f_.SetZoom(x, y); }
   void SetRatio(int x, int y) override { f_.SetAspectRatio(x, y); }
@@ -591,7 +592,9 @@ TMainPlayer::TMainPlayer(TfrMain& form)
       gridTarget_(std::make_unique<TGridTarget>(form)),
       windowsTarget_(std::make_unique<TWindowsTarget>(*this)),
       eventHost_(std::make_unique<TEventHost>(*this)),
-      events_(std::make_unique<TRendererEvents>(*eventHost_)) {}
+      events_(std::make_unique<TRendererEvents>(*eventHost_)) {
+  form_.DvdCaptionText = [this] { return events_->DvdCaption; };
+}
 
 TMainPlayer::~TMainPlayer() {
   if (installed_) Uninstall();
@@ -756,6 +759,7 @@ void TMainPlayer::Install() {
     player_ = std::make_unique<TPlayer>(*engine_, form_, list, *mediaSets_, *Core->Prefs, &services_->Recent(),
                                         nullptr);
     services_->AttachPlayer(player_.get());
+    form_.QueuePlaylistCheck = [this] { services_->Refresh(); };
     ReadSettings();
     OnMainSettingsUpdated([this] { ReadSettings(); });
     form_.SetMuteDown(Core->Prefs->ReadBool(L"FrontEnd.Mute"));
@@ -781,6 +785,7 @@ void TMainPlayer::Install() {
     }
     windowsTarget_->CloseAll();
     form_.AttachPlayer(nullptr, video_.get(), nullptr);
+    form_.QueuePlaylistCheck = nullptr;
     services_.reset();
     player_.reset();
   };
@@ -872,6 +877,8 @@ void TMainPlayer::Uninstall() {
   CoreHooks.exitState = nullptr;
   form_.SetVideoEventHandler(nullptr);
   form_.AttachPlayer(nullptr, nullptr, nullptr);
+  form_.QueuePlaylistCheck = nullptr;
+  form_.DvdCaptionText = nullptr;
   services_.reset();
   AttachDirectShowHelper(nullptr, nullptr);
   player_.reset();

@@ -1,5 +1,6 @@
 #include "mainwindow/WindowFit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 
@@ -65,6 +66,38 @@ std::optional<std::pair<int32_t, int32_t>> CmdLineRatio(const std::wstring& valu
   const size_t colon = value.find(L':');
   if (colon == std::wstring::npos) return std::nullopt;
   return std::make_pair(IntOrZero(value.substr(0, colon)), IntOrZero(value.substr(colon + 1)));
+}
+
+TShowPlayListResult ShowPlayListLayout(const TShowPlayListInput& in) {
+  TShowPlayListResult r;
+  r.panelW = in.panelW;
+  r.widthPLOkno = in.widthPLOkno;
+  if (in.visibility == in.panelVisible && in.visibility == in.buttonDown) {
+    r.skip = true;
+    r.splitterVisible = in.panelVisible;
+    return r;
+  }
+  if (in.visibility) {
+    r.growH = std::max(in.playListBottomH + 15 - in.videoPanelH, 0);
+    r.splitterVisible = !(in.audioView && in.fullScreen);
+    if (!in.fullScreen) r.panelW = in.widthPLOkno;
+    if (in.audioView) r.panelW = in.windowW;
+  } else if (!in.fullScreen) {
+    r.widthPLOkno = in.panelW;
+  }
+  if (r.panelW < in.minWidthPL) {
+    r.panelW = in.minWidthPL;
+    r.widthCorrected = true;
+  }
+  if (in.visibility && in.compactAudio && !in.fullScreen && r.panelW != in.windowW - in.deltaWidthPnVideo + 3) {
+    r.panelW = in.windowW - in.deltaWidthPnVideo + 3;
+    r.widthCorrected = true;
+  }
+  if (in.useAlign && in.visibility != in.panelVisible && in.panelsShown) {
+    r.alignDecided = true;
+    r.alignVideo = !in.fullScreen || in.hoverShown || in.panelVisible;
+  }
+  return r;
 }
 
 }  // namespace kq

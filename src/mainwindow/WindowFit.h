@@ -37,6 +37,30 @@ struct TPlaylistSizeState {
 // The playlist's new width after the toggle; nullopt: unchanged.
 std::optional<int32_t> TogglePlaylistSize(const TPlaylistSizeInput& in, TPlaylistSizeState& st);
 
+// Showing or hiding the docked playlist: the window keeps its width (the
+// video panel gives way), grows in height only where the playlist's bottom
+// bar would not fit, and remembers the windowed width on hiding.
+struct TShowPlayListInput {
+  bool visibility = false;            // asked for
+  bool panelVisible = false, buttonDown = false;
+  bool fullScreen = false, audioView = false, compactAudio = false;  // compact: minimal audio list, no video
+  bool useAlign = false, panelsShown = false;  // control panel or caption bar visible
+  bool hoverShown = false;                     // one of them is shown by hovering
+  int32_t windowW = 0, videoPanelH = 0, playListBottomH = 0;
+  int32_t panelW = 0, widthPLOkno = 160, minWidthPL = 160, deltaWidthPnVideo = 13;
+};
+struct TShowPlayListResult {
+  bool skip = false;  // nothing to do, not even the log line
+  int32_t growH = 0;  // the window grows by this
+  bool splitterVisible = false;
+  int32_t panelW = 0;        // the panel's width afterwards
+  int32_t widthPLOkno = 0;   // the remembered windowed width afterwards
+  bool widthCorrected = false;  // "Correct playlist width"
+  bool alignVideo = true;  // the video panel fills the client area (with UseAlign and changed visibility)
+  bool alignDecided = false;
+};
+TShowPlayListResult ShowPlayListLayout(const TShowPlayListInput& in);
+
 // "/ZOOM" value: the steps after the step to the smallest zoom; nullopt
 // when there is nothing to do.
 struct TZoomSteps {

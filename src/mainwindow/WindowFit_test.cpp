@@ -71,6 +71,67 @@ TEST(WindowFit, PlaylistSizeToggleReturnsButNotBelowTheMinimum) {
   EXPECT_EQ(TogglePlaylistSize(in, st), std::nullopt) << "compact audio view keeps its width";
 }
 
+TEST(WindowFit, ShowPlayListKeepsTheWindowWidthAndRemembersTheWindowedWidth) {
+  TShowPlayListInput base;
+  base.windowW = 800;
+  base.videoPanelH = 400;
+  base.playListBottomH = 30;
+  base.panelW = 240;
+  base.widthPLOkno = 300;
+  base.minWidthPL = 160;
+  struct Case {
+    const char* what;
+    void (*set)(TShowPlayListInput&);
+    bool skip;
+    int32_t growH, panelW, widthPLOkno;
+    bool splitter, corrected;
+  } cases[] = {
+      {"show: the remembered width", [](TShowPlayListInput& i) { i.visibility = true; }, false, 0, 300, 300, true, false},
+      {"shown already, button down: nothing", [](TShowPlayListInput& i) { i.visibility = i.panelVisible = i.buttonDown = true; },
+       true, 0, 240, 300, true, false},
+      {"shown but button up: done again", [](TShowPlayListInput& i) { i.visibility = i.panelVisible = true; }, false, 0, 300,
+       300, true, false},
+      {"hide: the width is remembered", [](TShowPlayListInput& i) { i.panelVisible = i.buttonDown = true; }, false, 0, 240,
+       240, false, false},
+      {"hide in full screen: not remembered",
+       [](TShowPlayListInput& i) { i.panelVisible = i.buttonDown = i.fullScreen = true; }, false, 0, 240, 300, false, false},
+      {"show in full screen: the panel keeps its width",
+       [](TShowPlayListInput& i) { i.visibility = i.fullScreen = true; }, false, 0, 240, 300, true, false},
+      {"a low video panel: the window grows",
+       [](TShowPlayListInput& i) { i.visibility = true, i.videoPanelH = 20; }, false, 25, 300, 300, true, false},
+      {"narrower than the minimum: corrected", [](TShowPlayListInput& i) { i.visibility = true, i.widthPLOkno = 100; },
+       false, 0, 160, 100, true, true},
+      {"audio view: the whole window", [](TShowPlayListInput& i) { i.visibility = i.audioView = true; }, false, 0, 800, 300,
+       true, false},
+      {"audio view in full screen: no splitter",
+       [](TShowPlayListInput& i) { i.visibility = i.audioView = i.fullScreen = true; }, false, 0, 800, 300, false, false},
+      {"compact audio list: all but the frame",
+       [](TShowPlayListInput& i) { i.visibility = i.compactAudio = true; }, false, 0, 790, 300, true, true},
+  };
+  for (const Case& c : cases) {
+    TShowPlayListInput in = base;
+    c.set(in);
+    const TShowPlayListResult r = ShowPlayListLayout(in);
+    EXPECT_EQ(r.skip, c.skip) << c.what;
+    if (c.skip) continue;
+    EXPECT_EQ(r.growH, c.growH) << c.what;
+    EXPECT_EQ(r.panelW, c.panelW) << c.what;
+    EXPECT_EQ(r.widthPLOkno, c.widthPLOkno) << c.what;
+    EXPECT_EQ(r.splitterVisible, c.splitter) << c.what;
+    EXPECT_EQ(r.widthCorrected, c.corrected) << c.what;
+  }
+  // With UseAlign: a full-screen picture keeps its size when the playlist
+  // comes over it, unless a panel was shown by hovering.
+  TShowPlayListInput fs = base;
+  fs.visibility = fs.useAlign = fs.panelsShown = fs.fullScreen = true;
+  EXPECT_TRUE(ShowPlayListLayout(fs).alignDecided);
+  EXPECT_FALSE(ShowPlayListLayout(fs).alignVideo);
+  fs.hoverShown = true;
+  EXPECT_TRUE(ShowPlayListLayout(fs).alignVideo);
+  fs.panelsShown = false;
+  EXPECT_FALSE(ShowPlayListLayout(fs).alignDecided) << "no panels shown: left as it is";
+}
+
 TEST(WindowFit, CommandLineZoomAndRatio) {
   EXPECT_EQ(CmdLineZoomSteps(L"100").x, 50);
   EXPECT_EQ(CmdLineZoomSteps(L"100").y, 50);

@@ -112,7 +112,7 @@ void NoChecks(CXMLPrefs& p) {
 TEST(PlayGridInMain, HundredThousandEntriesShowAndRealInputSelectsMovesAndDeletes) {
   Session s([](CXMLPrefs& p) {
     NoChecks(p);
-    p.WriteInteger(L"Playlist.InternalPlaylistWidth", 300);  // the user's stored width
+    p.WriteInteger(L"Nastr.Size.WidthPLOkno", 300);  // the user's stored width
   });
   std::wstring kqp;
   kqp.reserve(100000 * 32);

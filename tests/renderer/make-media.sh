@@ -41,3 +41,8 @@ ff -f lavfi -i "color=c=0xD06020:s=300x300" -frames:v 1 -q:v 2 "$out/cover.jpg"
 ff -f lavfi -i "color=c=0xCC3333:s=160x120:r=10:d=5" -f lavfi -i "color=c=0x33AA44:s=160x120:r=10:d=5" \
   -filter_complex "[0:v][1:v]concat=n=2:v=1[v]" -map "[v]" -c:v libx264 -preset ultrafast -pix_fmt yuv420p \
   -g 10 "$out/halves.mkv"
+# The tone with that picture inside its tags, in a folder of its own (no
+# test's folder walk meets it).
+mkdir -p "$out/covered"
+ff -i "$out/tone.mp3" -i "$out/cover.jpg" -map 0 -map 1 -c copy -id3v2_version 3 \
+  -metadata:s:v title="Front" -metadata:s:v comment="Cover (front)" "$out/covered/tone-cover.mp3"

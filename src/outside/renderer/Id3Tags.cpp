@@ -88,6 +88,33 @@ std::wstring CommentFrame(std::string_view body) {
   return TextFrame(frame);
 }
 
+// APIC: encoding, MIME type, terminator, picture kind, description,
+// terminator, the picture. Its bytes go out one character each under
+// "Cover_Bytes" (the caller encodes them).
+void CoverFrame(std::string_view body, TagValues& values) {
+  values[L"Cover"] = L"Yes";
+  if (body.size() < 2) return;
+  const char encoding = body[0];
+  size_t i = body.find('\0', 1);
+  if (i == std::string_view::npos || i + 1 >= body.size()) return;
+  values[L"Cover_Mime"] = Latin1(body.substr(1, i - 1));
+  const int kind = static_cast<uint8_t>(body[i + 1]);
+  values[L"Cover_Type"] = kind == 3 ? L"Cover (front)" : std::to_wstring(kind);
+  std::string_view rest = body.substr(i + 2);
+  const bool wide = encoding == 1 || encoding == 2;
+  size_t end = 0;
+  if (wide) {
+    while (end + 1 < rest.size() && (rest[end] || rest[end + 1])) end += 2;
+    end += 2;
+  } else {
+    while (end < rest.size() && rest[end]) ++end;
+    end += 1;
+  }
+  if (end > rest.size()) return;
+  values[L"Cover_Description"] = TextFrame(std::string(1, encoding) + std::string(rest.substr(0, end)));
+  values[L"Cover_Bytes"] = Latin1(rest.substr(end));
+}
+
 void ReadV2(std::string_view tag, TagValues& values) {
   const size_t size = Id3v2Size(tag);
   if (size == 0 || tag.size() < kHeaderBytes) return;
@@ -118,7 +145,7 @@ void ReadV2(std::string_view tag, TagValues& values) {
       if (slash != std::wstring::npos) values[L"Track/Position_Total"] = track.substr(slash + 1);
     }
     if (id == "COMM" && !values.count(L"Comment")) values[L"Comment"] = CommentFrame(body);
-    if (id == "APIC") values[L"Cover"] = L"Yes";
+    if (id == "APIC" && !values.count(L"Cover")) CoverFrame(body, values);
   }
 }
 

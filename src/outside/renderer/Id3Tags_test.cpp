@@ -43,6 +43,10 @@ TEST(Id3Tags, ReadsTextFramesInEveryEncoding) {
     EXPECT_EQ(v.at(L"Track/Position_Total"), L"12");
     EXPECT_EQ(v.at(L"Comment"), L"text");
     EXPECT_EQ(v.at(L"Cover"), L"Yes");
+    EXPECT_EQ(v.at(L"Cover_Mime"), L"image/png");
+    EXPECT_EQ(v.at(L"Cover_Type"), L"Cover (front)");
+    EXPECT_EQ(v.count(L"Cover_Description"), 0u) << "empty values are left out";
+    EXPECT_EQ(v.at(L"Cover_Bytes"), std::wstring(L"PNG\0", 4));
   }
 }
 

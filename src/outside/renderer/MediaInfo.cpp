@@ -1,6 +1,7 @@
 #include "outside/renderer/MediaInfo.h"
 
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <strsafe.h>
 
@@ -76,6 +77,20 @@ TagValues ReadTags(const std::wstring& path) {
   return ReadId3Tags(head, tail);
 }
 
+// A picture's bytes (one character each) as Base64 on one line.
+std::wstring Base64(const std::wstring& chars) {
+  std::string bytes(chars.size(), '\0');
+  for (size_t i = 0; i < chars.size(); ++i) bytes[i] = static_cast<char>(chars[i] & 0xFF);
+  DWORD length = 0;
+  const DWORD flags = CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF;
+  const auto* data = reinterpret_cast<const BYTE*>(bytes.data());
+  if (bytes.empty() || !CryptBinaryToStringW(data, DWORD(bytes.size()), flags, nullptr, &length)) return {};
+  std::wstring text(length, L'\0');
+  if (!CryptBinaryToStringW(data, DWORD(bytes.size()), flags, text.data(), &length)) return {};
+  text.resize(length);
+  return text;
+}
+
 }  // namespace
 
 std::wstring MediaFacts::Get(int kind, int stream, const std::wstring& parameter) const {
@@ -117,7 +132,13 @@ MediaFacts ReadFacts(const PlaybackGraph& graph, const std::wstring& file) {
     set(2, L"Duration", Number(duration));
     set(2, L"Duration/String3", Clock(duration, true));
   }
-  for (const auto& [name, value] : ReadTags(file)) set(0, name.c_str(), value);
+  for (const auto& [name, value] : ReadTags(file)) {
+    if (name == L"Cover_Bytes") {
+      set(0, L"Cover_Data", Base64(value));
+    } else {
+      set(0, name.c_str(), value);
+    }
+  }
   return facts;
 }
 

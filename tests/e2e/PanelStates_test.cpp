@@ -1,0 +1,147 @@
+// The main window's layout rules in the running player: the docked playlist
+// takes its width from the video and gives it back exactly; the control
+// panel follows the rule of a layout switch.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "commands/CommandMessages_win.h"
+#include "e2e/PlayerSession.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
+constexpr int kPlay = 100, kFullScreen = 204, kPlayList = 206;
+
+class PanelStates : public ::testing::Test {
+ protected:
+  void Start(void (*choose)(CXMLPrefs&)) {
+    EnableTestHooks();
+    session_ = std::make_unique<Session>(choose);
+    session_->WritePlayList(kMedia + L"long-a.mkv\r\n\r\n");
+    main_ = session_->Start();
+    ASSERT_NE(main_, nullptr);
+    ASSERT_TRUE(session_->WaitForLog(L"=== Application is responsible"));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }));
+  }
+  void TearDown() override {
+    if (session_ && main_) {
+      EXPECT_TRUE(session_->Exit());
+    }
+  }
+  // As the program's own command (other programs may send only a few).
+  void Cmd(int id) { EXPECT_TRUE(PostMessageW(main_, WM_KQTESTCOMMAND, id, 0)) << id; }
+  ControlInfo Find(const std::wstring& name) {
+    const FormState s = DescribeForm(main_);
+    const ControlInfo* c = s.Find(name);
+    return c ? *c : ControlInfo{};
+  }
+  bool Shown(const std::wstring& name) {
+    const ControlInfo c = Find(name);
+    return c.Handle && !c.Has(L"hidden");
+  }
+  int PlayState() {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(L"playstate");
+    return -1;
+  }
+  static std::string Text(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+  }
+
+  std::unique_ptr<Session> session_;
+  HWND main_ = nullptr;
+};
+
+TEST_F(PanelStates, PlaylistTakesItsRememberedWidthFromTheVideoAndGivesItBackExactly) {
+  Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"PlayList.OpenState.wasClosed", true);  // starts hidden
+    p.WriteInteger(L"Nastr.Size.WidthPLOkno", 260);
+  });
+  ASSERT_FALSE(Shown(L"pnPlayList"));
+  const HWND video = Find(L"pnVideo").Handle;
+  ASSERT_NE(video, nullptr);
+  const RECT window = WindowRect(main_), before = WindowRect(video);
+
+  Cmd(kPlayList);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"pnPlayList"); }, 10000));
+  EXPECT_TRUE(session_->WaitForLog(L"TfrMain.ShowPlayList(True, True)"));
+  const ControlInfo pl = Find(L"pnPlayList"), sp = Find(L"spPlayList");
+  EXPECT_EQ(pl.Bounds.right - pl.Bounds.left, 260) << "the remembered windowed width";
+  EXPECT_FALSE(sp.Has(L"hidden"));
+  const RECT shown = WindowRect(video), windowShown = WindowRect(main_);
+  EXPECT_TRUE(EqualRect(&window, &windowShown)) << Text(windowShown) << " was " << Text(window);
+  EXPECT_EQ(shown.left, before.left);
+  EXPECT_EQ(before.right - shown.right, 260 + (sp.Bounds.right - sp.Bounds.left)) << Text(shown) << " was " << Text(before);
+
+  // Hidden: the video has its exact rectangle back, the window never moved.
+  Cmd(kPlayList);
+  ASSERT_TRUE(WaitUntil([&] { return !Shown(L"pnPlayList"); }, 10000));
+  EXPECT_TRUE(WaitUntil([&] {
+    const RECT now = WindowRect(video);
+    return EqualRect(&now, &before) != FALSE;
+  })) << Text(WindowRect(video)) << " want " << Text(before);
+  const RECT windowAfter = WindowRect(main_);
+  EXPECT_TRUE(EqualRect(&window, &windowAfter)) << Text(windowAfter) << " was " << Text(window);
+
+  // Narrowed with the splitter (a real drag), hidden and shown again: the
+  // narrower width is the one remembered.
+  Cmd(kPlayList);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"pnPlayList"); }, 10000));
+  ASSERT_TRUE(BringToFront(main_));
+  const POINT grip = Center(Find(L"spPlayList").Handle);
+  Drag(grip, POINT{grip.x + 40, grip.y});
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"pnPlayList").Bounds.right - Find(L"pnPlayList").Bounds.left < 260; }, 10000));
+  const int narrowed = Find(L"pnPlayList").Bounds.right - Find(L"pnPlayList").Bounds.left;
+  Cmd(kPlayList);
+  ASSERT_TRUE(WaitUntil([&] { return !Shown(L"pnPlayList"); }, 10000));
+  Cmd(kPlayList);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"pnPlayList"); }, 10000));
+  EXPECT_EQ(Find(L"pnPlayList").Bounds.right - Find(L"pnPlayList").Bounds.left, narrowed);
+}
+
+TEST_F(PanelStates, ControlPanelFollowsTheLayoutSwitchRule) {
+  Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteString(L"OnOpen.SearchForNewFiles", L"0");
+    p.WriteInteger(L"FrontEnd.ControlPanelStates.WhenSwitchingModes", 1);  // full screen without, windowed as kept
+  });
+  Cmd(kPlay);
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 30000));
+  ASSERT_TRUE(Shown(L"pnControl"));
+
+  // Full screen takes the panel away; windowed mode brings it back.
+  const RECT window = WindowRect(main_);
+  Cmd(kFullScreen);
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  ASSERT_TRUE(WaitUntil([&] {
+    const RECT r = WindowRect(main_);
+    return r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
+  }, 10000)) << Text(WindowRect(main_));
+  EXPECT_TRUE(WaitUntil([&] { return !Shown(L"pnControl"); }, 10000)) << "full screen kept the panel";
+  EXPECT_FALSE(Shown(L"KQCaption"));
+  // The video fills the screen.
+  const RECT video = WindowRect(Find(L"pnVideo").Handle);
+  EXPECT_EQ(video.bottom - video.top, sh) << Text(video);
+
+  Cmd(kFullScreen);
+  EXPECT_TRUE(WaitUntil([&] { return Shown(L"pnControl"); }, 10000)) << "windowed mode did not bring the panel back";
+  EXPECT_TRUE(WaitUntil([&] {
+    const RECT now = WindowRect(main_);
+    return now.right - now.left < sw && now.bottom - now.top < sh;
+  }, 10000)) << Text(WindowRect(main_)) << " was " << Text(window);
+  EXPECT_TRUE(Shown(L"KQCaption"));
+  EXPECT_TRUE(session_->WaitForLog(L"+TfrMain.TogglePanels"));
+}
+
+}  // namespace
+}  // namespace kq::test
