@@ -59,6 +59,12 @@ void DrawSkinAreaNineSlice(const TOptiArea& a, TCanvas& c, const TRect& r, TPoin
   for (const TCellCopy& cell : NineSliceCells(a.SR, split, r)) DrawAreaRect(a, c, cell.Src, cell.Dst);
 }
 
+// A control made under a host that does not draw yet is painted whole when
+// the host draws again; invalidating it now would only cost a server trip.
+void InvalidateShown(TControl& c) {
+  if (c.Handle() && IsWindowVisible(c.Handle())) c.Invalidate();
+}
+
 // --- panel ---
 
 TOptiPanel::TOptiPanel() {
@@ -123,7 +129,7 @@ void TOptiButton::BindModel() {
   if (Mdl || !ctx_.Models) return;
   Mdl = ctx_.Models->GetModel(Cmd);
   if (Mdl) Mdl->Attach(TBlindHandler::Of<&TOptiButton::Refresh>(this));
-  Invalidate();
+  InvalidateShown(*this);
 }
 
 void TOptiButton::Paint(TCanvas& canvas) {
@@ -175,14 +181,14 @@ void TOptiText::BindModel() {
   if (Mdl || !ctx_.Models) return;
   Mdl = ctx_.Models->GetModel(Cmd);
   if (Mdl) Mdl->Attach(TBlindHandler::Of<&TOptiText::Refresh>(this));
-  Invalidate();
+  InvalidateShown(*this);
 }
 
 void TOptiText::UpdateText() {
   if (ctx_.Player) DispTxt = ctx_.Player->SysText(Txt);
   if (TextAlign == TAlignText::Center && UpperCaseAscii(Txt).find(L"{TITLE}") != std::wstring::npos && Handle())
     PlaceTitle();
-  Invalidate();
+  InvalidateShown(*this);
 }
 
 // The centred window title: centred on the whole window, and squeezed
