@@ -22,6 +22,7 @@
 #include "platform/MainThreadQueue.h"
 #include "platform/MainThreadWindow.h"
 #include "platform/Resource.h"
+#include "platform/gui/Application.h"
 #include "settings/ConfigWindow_win.h"
 #include "settings/StartOpts.h"
 
@@ -96,6 +97,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      Application().TrackHint(msg);
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }

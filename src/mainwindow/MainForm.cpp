@@ -34,6 +34,7 @@
 #include "mainwindow/OsdZonePanel_win.h"
 #include "mainwindow/SeekPreview_win.h"
 #include "skin/SkinControls_win.h"
+#include "skin/SkinHint_win.h"
 
 namespace kq {
 
@@ -239,6 +240,8 @@ void TfrMain::FormCreate() {
   State.lastRectBeforeZoom = TMainRect{};
   ShowHint = PrefBool(L"FrontEnd.ShowHints");
   Application().ShowHint = ShowHint;
+  LogWrite(L"Create VsHint");
+  Application().HintWindowClass = [] { return std::make_unique<TKQHintWindow>(); };
 
   // The border's holder came with the panels (they cannot change parent);
   // its picture comes with the skin.

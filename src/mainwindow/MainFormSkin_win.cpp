@@ -19,6 +19,8 @@
 #include "mainwindow/VideoPanel_win.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCase.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/HintWindow.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
 #include "skin/SkinControls_win.h"
@@ -187,8 +189,15 @@ void TfrMain::SetHoverDown(int slot, bool down) {
 void TfrMain::RemoveKQS() {
   LogWrite(L"+RemoveKQS");
   if (skin_ && skin_->Builder) {
-    for (TOptiWrapper* w : {skin_->PlOW, skin_->CPOW, skin_->CapOW, skin_->BrdOW})
-      if (w && w->Ctl && w->ParCtl) w->ParCtl->FreeOwned(w->Ctl);
+    for (TOptiWrapper* w : {skin_->PlOW, skin_->CPOW, skin_->CapOW, skin_->BrdOW}) {
+      if (!w || !w->Ctl || !w->ParCtl) continue;
+      // One call takes the part's whole window tree down (hiding only its
+      // top); the objects then go without a window call each.
+      if (HWND h = w->Ctl->Handle()) DestroyWindow(h);
+      w->ParCtl->FreeOwned(w->Ctl);
+    }
+    skin_->Builder->Controls.clear();
+    SkinPackCache().Put(skin_->CacheKey, std::move(skin_->Builder->ORes));
     skin_->Builder->Clear();
   }
   skin_.reset();
@@ -297,6 +306,8 @@ void TfrMain::LoadSkin(const std::wstring& name) {
   LogWrite(L"Invalidate");
   if (shown) SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
   RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+  // A hint on show takes the new skin's colours.
+  if (THintWindow* hint = Application().HintWindow(); hint && hint->Showing()) hint->Invalidate();
   LogWrite(L"-LoadSkin");
   if (osd_) osd_->UpdateSettings();
 }

@@ -59,6 +59,12 @@ void DrawSkinAreaNineSlice(const TOptiArea& a, TCanvas& c, const TRect& r, TPoin
   for (const TCellCopy& cell : NineSliceCells(a.SR, split, r)) DrawAreaRect(a, c, cell.Src, cell.Dst);
 }
 
+// A control made under a host that does not draw yet is painted whole when
+// the host draws again; invalidating it now would only cost a server trip.
+void InvalidateShown(TControl& c) {
+  if (c.Handle() && IsWindowVisible(c.Handle())) c.Invalidate();
+}
+
 // --- panel ---
 
 TOptiPanel::TOptiPanel() {
@@ -123,7 +129,7 @@ void TOptiButton::BindModel() {
   if (Mdl || !ctx_.Models) return;
   Mdl = ctx_.Models->GetModel(Cmd);
   if (Mdl) Mdl->Attach(TBlindHandler::Of<&TOptiButton::Refresh>(this));
-  Invalidate();
+  InvalidateShown(*this);
 }
 
 void TOptiButton::Paint(TCanvas& canvas) {
@@ -175,14 +181,14 @@ void TOptiText::BindModel() {
   if (Mdl || !ctx_.Models) return;
   Mdl = ctx_.Models->GetModel(Cmd);
   if (Mdl) Mdl->Attach(TBlindHandler::Of<&TOptiText::Refresh>(this));
-  Invalidate();
+  InvalidateShown(*this);
 }
 
 void TOptiText::UpdateText() {
   if (ctx_.Player) DispTxt = ctx_.Player->SysText(Txt);
   if (TextAlign == TAlignText::Center && UpperCaseAscii(Txt).find(L"{TITLE}") != std::wstring::npos && Handle())
     PlaceTitle();
-  Invalidate();
+  InvalidateShown(*this);
 }
 
 // The centred window title: centred on the whole window, and squeezed
@@ -934,13 +940,24 @@ std::string BuiltinSkinBytes() {
   return std::string(bytes);
 }
 
+// The built-in pack and the two last packs (an audio and video pair).
+TSkinPackCache& SkinPackCache() {
+  static TSkinPackCache cache(3);
+  return cache;
+}
+
 void TakeSkinColors(const TOptiResource& res) {
+  for (const wchar_t* map : {L"Color.PL", L"Color.KQCaption", L"Color.Hint", L"Color.Timeline"})
+    LogWrite(std::wstring(L" - Image: ") + map + (res.GetArea(map).Empty() ? L" NOT found" : L" found"));
   TSkinGlobals& g = SkinGlobals();
   g.SkinCaptionColor = res.MapColor(L"Color.KQCaption", 0, clWhite);
   g.SkinCaptionColorInactive = res.MapColor(L"Color.KQCaption", 1, MakeColor(192, 192, 192));
   g.SkinTickLabelColor = res.MapColor(L"Color.PL", 10, clWhite);
   g.SkinTimelineColor = res.MapColor(L"Color.Timeline", 0, clGray);
   g.SkinTimelineMarkColor = res.MapColor(L"Color.Timeline", 1, clRed);
+  g.stHintBg = res.MapColor(L"Color.Hint", 0, MakeColor(54, 69, 77));
+  g.stHintLine = res.MapColor(L"Color.Hint", 1, MakeColor(87, 98, 102));
+  g.stHintFontClr = res.MapColor(L"Color.Hint", 2, clWhite);
 }
 
 TSkinParts BuildSkinParts(const std::wstring& path, const TSkinContext& ctx, TControl* caption,
@@ -949,8 +966,14 @@ TSkinParts BuildSkinParts(const std::wstring& path, const TSkinContext& ctx, TCo
   SkinGlobals().CtlTextSettings.clear();
   parts.Builder = std::make_unique<TOptiBuilder>(ctx);
   TOptiBuilder& b = *parts.Builder;
-  const std::string builtin = BuiltinSkinBytes();
-  parts.FromPack = LoadSkinOrBuiltin(b.ORes, path, builtin);
+  const std::wstring key = SkinPackCacheKey(path);
+  if (!key.empty() && SkinPackCache().Take(key, b.ORes)) {
+    LogWrite(L"Skin pack taken decoded");
+    parts.FromPack = path != L"-";
+  } else {
+    parts.FromPack = LoadSkinOrBuiltin(b.ORes, path, BuiltinSkinBytes());
+  }
+  parts.CacheKey = parts.FromPack ? key : L"-";
   TakeSkinColors(b.ORes);
   // A pack missing a part is dropped before anything is built from it.
   const std::pair<const wchar_t*, bool> wanted[] = {
@@ -964,8 +987,9 @@ TSkinParts BuildSkinParts(const std::wstring& path, const TSkinContext& ctx, TCo
   }
   if (failed) {
     b.Clear();
-    b.ORes.LoadFromArchiveBytes(builtin);
+    if (!SkinPackCache().Take(L"-", b.ORes)) b.ORes.LoadFromArchiveBytes(BuiltinSkinBytes());
     parts.FromPack = false;
+    parts.CacheKey = L"-";
     TakeSkinColors(b.ORes);
   }
   // No drawing while the parts are put together: each window would be

@@ -52,6 +52,8 @@ struct TCtlTextSettings {
 struct TSkinGlobals {
   TColor SkinCaptionColor = clWhite, SkinCaptionColorInactive = MakeColor(192, 192, 192);
   TColor SkinTickLabelColor = clWhite, SkinTimelineColor = clGray, SkinTimelineMarkColor = clRed;
+  // The hint window's ground, frame line and text.
+  TColor stHintBg = MakeColor(54, 69, 77), stHintLine = MakeColor(87, 98, 102), stHintFontClr = clWhite;
   bool WindowActive = true;
   int MaxVolume = 100, MaxBoost = 10;
   bool BoostAllowed = false;
@@ -326,12 +328,15 @@ struct TSkinParts {
   std::unique_ptr<TOptiBuilder> Builder;
   TOptiWrapper *BrdOW = nullptr, *CapOW = nullptr, *CPOW = nullptr, *PlOW = nullptr;
   bool FromPack = false;  // false: the built-in pack was used
+  std::wstring CacheKey;  // where the pack goes in SkinPackCache when taken off
 };
+// The packs last taken off, kept decoded for the next switch.
+TSkinPackCache& SkinPackCache();
 // The built-in pack's bytes (the raw-data resource "DEFNEWSKIN").
 std::string BuiltinSkinBytes();
 TSkinParts BuildSkinParts(const std::wstring& path, const TSkinContext& ctx, TControl* caption,
                           TControl* controlPanel, TControl* playlistBottom);
-// Reads the skin's colours into the globals (caption, ticks, time line).
+// Reads the skin's colours into the globals (caption, ticks, time line, hints).
 void TakeSkinColors(const TOptiResource& res);
 
 }  // namespace kq

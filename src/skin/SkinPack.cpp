@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "core/FsPath.h"
@@ -369,6 +370,35 @@ bool LoadSkinOrBuiltin(TOptiResource& res, const std::wstring& path, const std::
   res.Clear();
   res.LoadFromArchiveBytes(builtin);
   return false;
+}
+
+bool TSkinPackCache::Take(const std::wstring& key, TOptiResource& res) {
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (it->first != key) continue;
+    res = std::move(*it->second);
+    entries_.erase(it);
+    return true;
+  }
+  return false;
+}
+
+void TSkinPackCache::Put(const std::wstring& key, TOptiResource&& res) {
+  if (key.empty() || capacity_ == 0 || !res.XML.Root) return;
+  std::erase_if(entries_, [&key](const auto& e) { return e.first == key; });
+  entries_.emplace_back(key, std::make_unique<TOptiResource>(std::move(res)));
+  if (entries_.size() > capacity_) entries_.erase(entries_.begin());
+}
+
+std::wstring SkinPackCacheKey(const std::wstring& path) {
+  if (path == L"-") return path;
+  std::error_code ec;
+  const std::filesystem::path p = FsPath(path);
+  if (!std::filesystem::is_regular_file(p, ec)) return {};
+  const auto size = std::filesystem::file_size(p, ec);
+  if (ec) return {};
+  const auto time = std::filesystem::last_write_time(p, ec);
+  if (ec) return {};
+  return path + L"|" + std::to_wstring(size) + L"|" + std::to_wstring(time.time_since_epoch().count());
 }
 
 namespace {

@@ -136,6 +136,26 @@ TSkinInfo ParseSkinInfo(std::string_view bytes);
 // `builtin` instead. True when the named pack was taken.
 bool LoadSkinOrBuiltin(TOptiResource& res, const std::wstring& path, const std::string& builtin);
 
+// Packs put aside decoded when a skin is taken off, so that switching back
+// to one reads and decodes nothing. A key names one state of a pack (see
+// SkinPackCacheKey); the oldest entry goes when more than `capacity` are kept.
+class TSkinPackCache {
+ public:
+  explicit TSkinPackCache(size_t capacity) : capacity_(capacity) {}
+  // Moves the pack kept under `key` into `res`; false when none is kept.
+  bool Take(const std::wstring& key, TOptiResource& res);
+  void Put(const std::wstring& key, TOptiResource&& res);
+  size_t Size() const { return entries_.size(); }
+
+ private:
+  size_t capacity_;
+  std::vector<std::pair<std::wstring, std::unique_ptr<TOptiResource>>> entries_;  // oldest first
+};
+// "-" for the built-in pack; for an archive its path, size and write time,
+// so a pack replaced on disk is read anew; empty (not kept) for a folder,
+// whose members may change on their own, and for a missing file.
+std::wstring SkinPackCacheKey(const std::wstring& path);
+
 // The pack "Skins\" + name under the program folder; empty when the name
 // would leave that folder (separators, "..", a drive).
 std::wstring SkinPackPath(const std::wstring& programFolder, std::wstring_view name);

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 
+#include "core/FsPath.h"
 #include "core/Log.h"
+#include "core/TestSupport_test.h"
 #include "platform/ZipReader.h"
 #include "skin/SkinTestPack_test.h"
 
@@ -205,6 +209,45 @@ TEST(SkinResource, DamagedPackFallsBackToTheBuiltIn) {
   EXPECT_FALSE(LoadSkinOrBuiltin(res, L"/nonexistent/skin.kqs", FontPack()));
   EXPECT_TRUE(log.Has(L"Failed on loading skin, using DEFNEWSKIN"));
   EXPECT_NE(res.GetImage(L"ft"), nullptr);
+}
+
+TEST(SkinPackCache, GivesBackAKeptPackWholeAndForgetsTheOldest) {
+  TSkinPackCache cache(2);
+  for (const wchar_t* key : {L"a", L"b", L"c"}) {
+    TOptiResource res;
+    res.LoadFromArchiveBytes(FontPack());
+    cache.Put(key, std::move(res));
+  }
+  TOptiResource empty;
+  cache.Put(L"", std::move(empty));  // a pack without a key is not kept
+  EXPECT_EQ(cache.Size(), 2u);
+  TOptiResource res;
+  EXPECT_FALSE(cache.Take(L"a", res));
+  ASSERT_TRUE(cache.Take(L"b", res));
+  EXPECT_FALSE(cache.Take(L"b", res)) << "taken means gone";
+  // The moved pack's areas still point into its own pictures and tree.
+  const TOptiArea a = res.GetArea(L"Ft.brd.x");
+  EXPECT_EQ(a.Img, res.GetImage(L"ft"));
+  EXPECT_EQ(a.SR, (TRect{1, 2, 4, 6}));
+  EXPECT_EQ(res.MapColor(L"FT.Map", 1, 0), MakeColor(0x44, 0x55, 0x66));
+  EXPECT_TRUE(cache.Take(L"c", res));
+}
+
+TEST(SkinPackCache, KeyNamesOneStateOfAnArchive) {
+  test::ScratchFolder dir;
+  std::filesystem::create_directories(FsPath(dir / L"Folder"));
+  auto write = [&](const std::string& bytes) {
+    std::ofstream(FsPath(dir / L"a.kqs"), std::ios::binary) << bytes;
+  };
+  write(FontPack());
+  const std::wstring key = SkinPackCacheKey(dir / L"a.kqs");
+  EXPECT_EQ(key.rfind(dir / L"a.kqs|", 0), 0u) << key.size();
+  EXPECT_EQ(SkinPackCacheKey(dir / L"a.kqs"), key);
+  write(FontPack() + "x");  // replaced on disk
+  EXPECT_NE(SkinPackCacheKey(dir / L"a.kqs"), key);
+  EXPECT_EQ(SkinPackCacheKey(dir / L"Folder"), L"");
+  EXPECT_EQ(SkinPackCacheKey(dir / L"missing.kqs"), L"");
+  EXPECT_EQ(SkinPackCacheKey(L"-"), L"-");
 }
 
 TEST(SkinInfo, ReadsTheKeys) {

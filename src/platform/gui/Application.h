@@ -60,6 +60,9 @@ class TApplication {
   // Drops the current hint window; the next hint makes one with HintWindowClass.
   void ResetHintWindow();
   void CancelHint();
+  // A message loop of the program's own feeds each message here before
+  // dispatching it, so hints follow the mouse as in Run.
+  void TrackHint(const MSG& msg);
 
   // Forms call these; not for general use.
   void ReleaseForm(TForm* form);
@@ -71,7 +74,6 @@ class TApplication {
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   bool ProcessMessage(MSG& msg);
   bool PreviewKey(MSG& msg);
-  void TrackHint(const MSG& msg);
   void ShowHintNow();
   void FreeReleased();
 

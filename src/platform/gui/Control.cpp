@@ -194,9 +194,12 @@ LRESULT CALLBACK TControl::Thunk(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   if (msg == WM_NCDESTROY) {
     // The window goes before the object: forget it, leave the object usable.
+    // Only our properties are taken off; the rest goes with the window (each
+    // call here costs a trip to the window server, per window of a tree).
     const LRESULT r = self->CallDefault(msg, wp, lp);
-    self->Detach();
-    RemovePropW(hwnd, kOldProcProp);
+    RemovePropW(hwnd, kObjectProp);
+    if (self->oldProc_) RemovePropW(hwnd, kOldProcProp);
+    self->hwnd_ = nullptr;
     return r;
   }
   LRESULT result = 0;

@@ -1,0 +1,270 @@
+// Skins put on the running player: the caption text and the hint window
+// take the pack's colours at start and again after a switch by command, and
+// a pack that lies only in the folder "Skins.lnk" points at is loaded.
+#include <windows.h>
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "e2e/PlayerSession.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+const std::wstring kArt = KQ_SKIN_ART_DIR;
+// The tinted pack's colour maps; the shipped packs have a light caption
+// text on dark hints.
+constexpr COLORREF kTintCaption = RGB(255, 160, 0), kTintCaptionInactive = RGB(0, 190, 255);
+constexpr COLORREF kTintHintBg = RGB(200, 40, 120), kTintHintLine = RGB(40, 220, 60), kTintHintText = RGB(250, 250, 110);
+constexpr COLORREF kShippedCaption = RGB(0xE9, 0xEC, 0xF0), kShippedHintBg = RGB(0x22, 0x26, 0x2E),
+                   kShippedHintLine = RGB(0x3A, 0x40, 0x4C);
+constexpr COLORREF kAudioPlayFace = RGB(0x1F, 0xB8, 0xA6);
+
+bool Near(COLORREF a, COLORREF b, int tol) {
+  return std::abs(GetRValue(a) - GetRValue(b)) <= tol && std::abs(GetGValue(a) - GetGValue(b)) <= tol &&
+         std::abs(GetBValue(a) - GetBValue(b)) <= tol;
+}
+
+// How many of the screen's pixels inside `r` are near `c` (one copy of the
+// screen, not a read per pixel).
+int CountOnScreen(const RECT& r, COLORREF c, int tol = 8) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return 0;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  int n = 0;
+  const auto* p = static_cast<const DWORD*>(bits);
+  for (int i = 0; i < w * h; ++i) n += Near(RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF), c, tol) ? 1 : 0;
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return n;
+}
+
+// A 24-bit bottom-up bitmap of w x h in `ground` with single pixels set.
+struct Dot {
+  int x, y;
+  COLORREF c;
+};
+std::string Bitmap24(int w, int h, COLORREF ground, const std::vector<Dot>& dots) {
+  const int stride = (w * 3 + 3) & ~3;
+  std::string px(size_t(stride) * h, '\0');
+  auto put = [&](int x, int y, COLORREF c) {
+    char* p = &px[size_t(h - 1 - y) * stride + size_t(x) * 3];
+    p[0] = char(GetBValue(c));
+    p[1] = char(GetGValue(c));
+    p[2] = char(GetRValue(c));
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) put(x, y, ground);
+  for (const Dot& d : dots) put(d.x, d.y, d.c);
+  BITMAPFILEHEADER fh{};
+  BITMAPINFOHEADER ih{};
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof(fh) + sizeof(ih);
+  fh.bfSize = fh.bfOffBits + DWORD(px.size());
+  ih.biSize = sizeof(ih);
+  ih.biWidth = w;
+  ih.biHeight = h;
+  ih.biPlanes = 1;
+  ih.biBitCount = 24;
+  ih.biSizeImage = DWORD(px.size());
+  return std::string(reinterpret_cast<const char*>(&fh), sizeof(fh)) +
+         std::string(reinterpret_cast<const char*>(&ih), sizeof(ih)) + px;
+}
+
+// The built-in pack's loose files as the folder pack "Skins\Tinted", its
+// colour maps swapped for a bitmap of the tinted colours.
+void MakeTintedPack(PortablePlayerFolder& f) {
+  CreateDirectoryW(f.File(L"Skins").c_str(), nullptr);
+  CreateDirectoryW(f.File(L"Skins\\Tinted").c_str(), nullptr);
+  for (const wchar_t* name : {L"interface.xml", L"logo.png", L"menu.png", L"hint.png", L"Header.png", L"Footer.png",
+                              L"Playlist.png"})
+    ASSERT_TRUE(CopyFileW((kArt + L"rurez\\" + name).c_str(), f.File(L"Skins\\Tinted\\" + std::wstring(name)).c_str(),
+                          FALSE))
+        << Narrow(name);
+  std::string xml = ReadBytes(f.File(L"Skins\\Tinted\\interface.xml"));
+  const std::string from = "file=\"Color.png\"";
+  const size_t at = xml.find(from);
+  ASSERT_NE(at, std::string::npos);
+  xml.replace(at, from.size(), "file=\"Tint.bmp\"");
+  f.WriteFile(L"Skins\\Tinted\\interface.xml", xml);
+  // The areas as the pack names them: KQCaption at 1,1 and Hint at 141,83.
+  f.WriteFile(L"Skins\\Tinted\\Tint.bmp", Bitmap24(160, 110, RGB(0x20, 0x20, 0x20),
+                                                   {{1, 1, kTintCaption},
+                                                    {1, 2, kTintCaptionInactive},
+                                                    {141, 83, kTintHintBg},
+                                                    {141, 84, kTintHintLine},
+                                                    {141, 85, kTintHintText}}));
+}
+
+ControlInfo Find(HWND main, const std::wstring& name) {
+  const FormState s = DescribeForm(main);
+  const ControlInfo* c = s.Find(name);
+  return c ? *c : ControlInfo{};
+}
+
+HWND ShownHint() {
+  const HWND h = FindWindowW(L"KQHintWindow", nullptr);
+  return h && IsWindowVisible(h) ? h : nullptr;
+}
+
+// Rests the mouse on the control until its hint shows; null when none came.
+HWND HintOver(HWND control) {
+  const RECT r = WindowRect(control);
+  MoveMouse({r.left - 40, r.top - 40});
+  MoveMouse({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  HWND hint = nullptr;
+  WaitUntil([&] { return (hint = ShownHint()) != nullptr; }, 10000);
+  return hint;
+}
+
+void SendCommandLine(HWND main, const std::wstring& cmd) {
+  COPYDATASTRUCT cds{0, static_cast<DWORD>((cmd.size() + 1) * sizeof(wchar_t)), const_cast<wchar_t*>(cmd.c_str())};
+  SendMessageW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+}
+
+TEST(SkinSwitch, CaptionAndHintColoursComeFromThePackAndFollowASwitch) {
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"Tinted");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"FrontEnd.ShowHints", true);
+    p.WriteString(L"FrontEnd.Hints.Pause", L"100");
+    p.WriteString(L"FrontEnd.Hints.Time", L"30");
+  });
+  MakeTintedPack(s.Folder());
+  ASSERT_TRUE(CopyFileW((BuildFolder() + L"Skins\\Rurez Audio.kqs").c_str(),
+                        s.Folder().File(L"Skins\\Rurez Audio.kqs").c_str(), FALSE));
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  ASSERT_TRUE(s.WaitForLog(L"SkinName: Tinted")) << "the folder pack did not load";
+  EXPECT_NE(s.Log().find(L" - Image: Color.Hint found"), std::wstring::npos);
+  ASSERT_TRUE(BringToFront(main));
+
+  // The title in the caption is drawn in the pack's active caption colour.
+  HWND title = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (title = Find(main, L"skin.text.{TITLE}").Handle) != nullptr; }));
+  EXPECT_TRUE(WaitUntil([&] { return CountOnScreen(WindowRect(title), kTintCaption) > 15; }))
+      << CountOnScreen(WindowRect(title), kTintCaption);
+  EXPECT_EQ(CountOnScreen(WindowRect(title), kShippedCaption), 0);
+
+  // A skinned button's hint: the pack's ground, frame line and text.
+  const HWND play = Find(main, L"skin.App.SuperPlay").Handle;
+  ASSERT_NE(play, nullptr);
+  HWND hint = HintOver(play);
+  ASSERT_NE(hint, nullptr) << "no hint over the play button";
+  RECT hr = WindowRect(hint);
+  EXPECT_TRUE(WaitUntil([&] { return Near(ScreenPixel({hr.left + 2, hr.top + 2}), kTintHintBg, 4); }))
+      << std::hex << ScreenPixel({hr.left + 2, hr.top + 2});
+  EXPECT_TRUE(Near(ScreenPixel({hr.left, hr.top}), kTintHintLine, 4)) << std::hex << ScreenPixel({hr.left, hr.top});
+  EXPECT_TRUE(Near(ScreenPixel({hr.right - 1, hr.bottom - 1}), kTintHintLine, 4));
+  EXPECT_GT(CountOnScreen(hr, kTintHintText, 40), 5) << "no text in the hint's text colour";
+  SaveWindowPng(hint, BuildFolder() + L"kq-hint-tinted.png");
+  SaveWindowPng(main, BuildFolder() + L"kq-caption-tinted.png");
+
+  // Switched by command to the audio pack: its colours, not the tinted ones.
+  // (The video panel has no hint: the mouse there takes the hint away.)
+  const HWND video = Find(main, L"pnVideo").Handle;
+  MoveMouse(Center(video));
+  EXPECT_TRUE(WaitUntil([] { return ShownHint() == nullptr; }, 10000));
+  SendCommandLine(main, L"/SKIN=Rurez Audio.kqs");
+  ASSERT_TRUE(s.WaitForLog(L"SkinName: Rurez Audio.kqs"));
+  ASSERT_TRUE(WaitUntil([&] { return (title = Find(main, L"skin.text.{TITLE}").Handle) != nullptr; }));
+  EXPECT_TRUE(WaitUntil([&] { return CountOnScreen(WindowRect(title), kShippedCaption) > 15; }))
+      << CountOnScreen(WindowRect(title), kShippedCaption);
+  EXPECT_EQ(CountOnScreen(WindowRect(title), kTintCaption), 0);
+  HWND playNow = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (playNow = Find(main, L"skin.App.SuperPlay").Handle) != nullptr; }));
+  POINT face{8, 16};
+  ClientToScreen(playNow, &face);
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(face) == kAudioPlayFace; })) << std::hex << ScreenPixel(face);
+  hint = HintOver(playNow);
+  ASSERT_NE(hint, nullptr) << "no hint over the play button after the switch";
+  hr = WindowRect(hint);
+  EXPECT_TRUE(WaitUntil([&] { return Near(ScreenPixel({hr.left + 2, hr.top + 2}), kShippedHintBg, 4); }))
+      << std::hex << ScreenPixel({hr.left + 2, hr.top + 2});
+  EXPECT_TRUE(Near(ScreenPixel({hr.left, hr.top}), kShippedHintLine, 4)) << std::hex << ScreenPixel({hr.left, hr.top});
+  EXPECT_GT(CountOnScreen(hr, RGB(255, 255, 255), 40), 5);
+  SaveWindowPng(hint, BuildFolder() + L"kq-hint-switched.png");
+  MoveMouse(Center(video));
+  EXPECT_TRUE(s.Exit());
+}
+
+// A shortcut made with the shell's own link object.
+bool MakeShortcut(const std::wstring& lnk, const std::wstring& target) {
+  const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  bool ok = false;
+  IShellLinkW* link = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&link)))) {
+    link->SetPath(target.c_str());
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+      ok = SUCCEEDED(file->Save(lnk.c_str(), TRUE));
+      file->Release();
+    }
+    link->Release();
+  }
+  if (SUCCEEDED(init)) CoUninitialize();
+  return ok;
+}
+
+TEST(SkinSwitch, APackOnlyInTheFolderOfTheSkinsShortcutLoads) {
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"Rurez Audio.kqs");
+    p.WriteBool(L"FrontEnd.Mute", true);
+  });
+  // The pack lies in a folder of its own, away from "Skins".
+  const std::wstring packs = s.Folder().File(L"More skins");
+  CreateDirectoryW(packs.c_str(), nullptr);
+  ASSERT_TRUE(CopyFileW((BuildFolder() + L"Skins\\Rurez Audio.kqs").c_str(), (packs + L"\\Rurez Audio.kqs").c_str(),
+                        FALSE));
+  ASSERT_EQ(GetFileAttributesW(s.Folder().File(L"Skins\\Rurez Audio.kqs").c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(MakeShortcut(s.Folder().File(L"Skins.lnk"), packs));
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  const std::wstring log = s.Log();
+  EXPECT_NE(log.find(L"Using Skins.LNK"), std::wstring::npos);
+  EXPECT_NE(log.find(L"+LoadKQS(" + packs + L"\\Rurez Audio.kqs)"), std::wstring::npos)
+      << Narrow(log.substr(log.find(L"+LoadSkin"), 600));
+  EXPECT_NE(log.find(L"SkinName: Rurez Audio.kqs"), std::wstring::npos);
+  ASSERT_TRUE(BringToFront(main));
+  // The audio pack's play button is on screen.
+  HWND play = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (play = Find(main, L"skin.App.SuperPlay").Handle) != nullptr; }));
+  POINT at{8, 16};
+  ClientToScreen(play, &at);
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(at) == kAudioPlayFace; })) << std::hex << ScreenPixel(at);
+  // The caption is dressed too (its ground between the buttons).
+  POINT gap{24, 12};
+  ClientToScreen(Find(main, L"KQCaption").Handle, &gap);
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(gap) == RGB(0x1A, 0x1D, 0x23); })) << std::hex << ScreenPixel(gap);
+  SaveWindowPng(main, BuildFolder() + L"kq-skin-via-lnk.png");
+  EXPECT_TRUE(s.Exit());
+}
+
+}  // namespace
+}  // namespace kq::test
