@@ -322,9 +322,12 @@ void TfrMain::ResizeUser() {
   State.bResiseInProgress = true;
   cpanelHoverShown_ = captionHoverShown_ = false;
   fsLastHover_ = false;
-  // The panels come back before the window does, so that it gets back its
-  // exact rectangle around them.
-  if (MainSettings().stControlPanelsState_WhenSwitchingModes == 0 && !ControlPanelVisible()) TogglePanels(false);
+  // The panels windowed mode shows come back before the window does, so that
+  // it gets back its exact rectangle around them.
+  const int32_t rule = MainSettings().stControlPanelsState_WhenSwitchingModes;
+  if (!ControlPanelVisible() &&
+      (rule == 0 || SwitchModesAfter(rule, false, false, panelMemory_) != TPanelAction::None))
+    TogglePanels(false);
   fullScreen_ = false;
   SetHoverDown(5, false);
   State.bResiseInProgress = false;

@@ -137,7 +137,7 @@ TEST_F(PanelStates, ControlPanelFollowsTheLayoutSwitchRule) {
   EXPECT_TRUE(WaitUntil([&] { return Shown(L"pnControl"); }, 10000)) << "windowed mode did not bring the panel back";
   EXPECT_TRUE(WaitUntil([&] {
     const RECT now = WindowRect(main_);
-    return now.right - now.left < sw && now.bottom - now.top < sh;
+    return EqualRect(&now, &window) != FALSE;
   }, 10000)) << Text(WindowRect(main_)) << " was " << Text(window);
   EXPECT_TRUE(Shown(L"KQCaption"));
   EXPECT_TRUE(session_->WaitForLog(L"+TfrMain.TogglePanels"));
