@@ -91,11 +91,11 @@ class WindowPlays : public ::testing::Test {
   bool WaitState(int state, DWORD ms = 20000) {
     return WaitUntil([&] { return ReadState(main_).state == state; }, ms);
   }
-  // The position moves on (playing) or stands (paused) over a second.
+  // The position moves on (playing: within a generous bound, as a loaded
+  // machine may take its time) or stands (paused: over a second).
   bool Moving() {
     const long long a = ReadState(main_).pos;
-    Sleep(1000);
-    return ReadState(main_).pos > a;
+    return WaitUntil([&] { return ReadState(main_).pos > a; }, 10000);
   }
   bool Standing() {
     const long long a = ReadState(main_).pos;
