@@ -16,6 +16,7 @@
 #include "mainwindow/WindowGeometry.h"
 
 #include "mainwindow/PanelRules.h"
+#include "mainwindow/SettingsCache.h"
 #include "mainwindow/PlaybackButtons.h"
 #include "mainwindow/WindowFit.h"
 #include "platform/gui/ExtCtrls.h"
@@ -197,6 +198,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void Handle_ControlPanelsState_SwitchModes_Before();
   void Handle_ControlPanelsState_SwitchModes_After();
   void TimeLineRule();
+  void PlaceTimeLineStrip();
+  TMinTLPlace minTlLook_{0, 0, 5, 33023, 8421504};  // height and colours from the settings pass
   // The file-information window (MainFormInfo_win.cpp): FileInfo opens or
   // refills it, FileInformation closes it or opens it for the playing entry,
   // FileInfoRequest (the commands) closes it when it already shows the entry.

@@ -3,6 +3,10 @@
 // layout; the video keeps its size and moves clear of the taskbar.
 #include <windows.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
@@ -30,7 +34,30 @@ void TfrMain::TimeLineRule() {
   const bool show =
       TimeLineVisibleFor(st.stMinTL, IsFullScreen(), st.stMinTLWindow, ControlPanelVisible(), st.MinTLAllowed,
                          GetPlayerState());
+  if (show) PlaceTimeLineStrip();
   if (show != pnTL->Visible()) show ? pnTL->Show() : pnTL->Hide();
+}
+
+// The strip lies along the video's bottom edge, above the picture, with the
+// played part on its left.
+void TfrMain::PlaceTimeLineStrip() {
+  if (!pnTL || !pnVideo || !MainSettings().stMinTL || !MainSettings().MinTLAllowed) return;
+  const TRect v = pnVideo->BoundsRect();
+  const int h = minTlLook_.height;
+  for (auto [part, colour] : {std::pair{pnTL_Left, minTlLook_.colorLeft}, std::pair{pnTL_Right, minTlLook_.colorRight}})
+    if (part->Color != TColor(colour)) {
+      part->Color = TColor(colour);
+      part->Invalidate();
+    }
+  const TRect want = kq::Bounds(v.Left, v.Bottom - h, v.Width(), h);
+  if (!(pnTL->BoundsRect() == want)) pnTL->SetBounds(want);
+  const int64_t dur = State.FGlobalDur;
+  const int played = dur > 0 ? static_cast<int>(std::llround(static_cast<double>(v.Width()) *
+                                                            static_cast<double>(std::clamp<int64_t>(State.FGlobalPos, 0, dur)) /
+                                                            static_cast<double>(dur)))
+                             : 0;
+  if (pnTL_Left->Width() != played) pnTL_Left->SetBounds(0, 0, played, h);
+  pnTL->BringToFront();
 }
 
 void TfrMain::HoverCPanelShow(bool enabled, bool capVis) {

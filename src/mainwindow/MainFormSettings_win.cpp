@@ -1,5 +1,6 @@
 // The main window's settings pass: the cache filled from the preferences,
 // with the window's side of each step.
+#include <algorithm>
 #include <functional>
 
 #include "core/Core.h"
@@ -64,8 +65,16 @@ class TFormSettingsHost : public ISettingsHost {
     GetWindowRect(form_.Handle(), &r);
     return {r.right - r.left, r.bottom - r.top, 0, form_.IsFullScreen()};
   }
-  void HideMinTimeLine() override {}
-  void PlaceMinTimeLine(const TMinTLPlace&) override { LogWrite(L"  (skipped: no minimal time line)"); }
+  void HideMinTimeLine() override {
+    if (form_.pnTL) form_.pnTL->Hide();
+  }
+  // Height and colours from the settings; the strip follows the video's
+  // bottom edge wherever the panels put it.
+  void PlaceMinTimeLine(const TMinTLPlace& place) override {
+    form_.minTlLook_ = place;
+    form_.minTlLook_.height = std::clamp(place.height, 1, 50);
+    form_.TimeLineRule();
+  }
   bool SetTrayHook() override { return SetHook(form_.Handle()) != FALSE; }
   void RemoveTrayHook() override { RemoveHook(); }
   void Log(const std::wstring& line) override { LogWrite(line); }

@@ -145,6 +145,7 @@ void TfrMain::CreateMainControls() {
       osd_->Update();
     }
     if (video_) video_->UpdateMessage();
+    if (pnTL && pnTL->Visible()) PlaceTimeLineStrip();
   };
   pnVideo = videoPanel_;
 }

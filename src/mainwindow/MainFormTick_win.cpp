@@ -134,7 +134,7 @@ void TfrMain::TickSteps() {
   if (Playing(state)) {
     if (State.FGlobalPos > State.FGlobalDur) State.FGlobalPos = State.FGlobalDur;
   }
-  if (pnTL && !Playing(state) && pnTL->Visible()) pnTL->Hide();
+  if (pnTL && pnTL->Visible()) Playing(state) ? PlaceTimeLineStrip() : pnTL->Hide();
 
   if (State.PostponedPlay) {
     State.PostponedPlay = false;

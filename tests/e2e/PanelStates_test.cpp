@@ -10,6 +10,7 @@
 
 #include "commands/CommandMessages_win.h"
 #include "e2e/PlayerSession.h"
+#include "support/TestFolder.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
@@ -141,6 +142,54 @@ TEST_F(PanelStates, ControlPanelFollowsTheLayoutSwitchRule) {
   }, 10000)) << Text(WindowRect(main_)) << " was " << Text(window);
   EXPECT_TRUE(Shown(L"KQCaption"));
   EXPECT_TRUE(session_->WaitForLog(L"+TfrMain.TogglePanels"));
+}
+
+// With the minimal time line on, full screen without the panels shows the
+// thin strip along the video's bottom edge: the played part orange, the rest
+// grey, the orange part growing as the clip plays.
+TEST_F(PanelStates, MinimalTimeLineRunsAlongTheBottomInFullScreen) {
+  Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteString(L"OnOpen.SearchForNewFiles", L"0");
+    p.WriteInteger(L"FrontEnd.ControlPanelStates.WhenSwitchingModes", 1);
+    p.WriteBool(L"Mouse.Area.MinTL", true);
+  });
+  EXPECT_FALSE(Shown(L"pnTL")) << "nothing plays yet";
+  Cmd(kPlay);
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 30000));
+  EXPECT_FALSE(Shown(L"pnTL")) << "the control panel is shown";
+  Cmd(kFullScreen);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"pnTL") && !Shown(L"pnControl"); }, 10000));
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  RECT strip{};
+  ASSERT_TRUE(WaitUntil([&] {
+    strip = WindowRect(Find(L"pnTL").Handle);
+    return strip.left == 0 && strip.right == sw && strip.bottom == sh;
+  }, 10000)) << Text(strip);
+  EXPECT_EQ(strip.bottom - strip.top, 5);
+  auto orange = [&] {
+    const ScreenImage img = GrabScreen(strip);
+    int n = 0;
+    for (int x = 0; x < img.Width; ++x) {
+      const COLORREF c = img.At(x, 2);
+      n += GetRValue(c) > 230 && GetGValue(c) > 100 && GetGValue(c) < 160 && GetBValue(c) < 40;
+    }
+    return n;
+  };
+  int first = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (first = orange()) > 0; }, 10000))
+      << "no played part";
+  EXPECT_TRUE(WaitUntil([&] { return orange() > first + 10; }, 15000)) << first << " -> " << orange();
+  const ScreenImage img = GrabScreen(strip);
+  const COLORREF rest = img.At(img.Width - 2, 2);
+  EXPECT_TRUE(GetRValue(rest) == 128 && GetGValue(rest) == 128 && GetBValue(rest) == 128)
+      << std::hex << rest;
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-min-timeline.png"));
+
+  // Windowed with its panel again, the strip goes.
+  Cmd(kFullScreen);
+  EXPECT_TRUE(WaitUntil([&] { return Shown(L"pnControl") && !Shown(L"pnTL"); }, 10000));
 }
 
 }  // namespace
