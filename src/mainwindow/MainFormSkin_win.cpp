@@ -50,6 +50,7 @@ class TMainSkinPlayer : public ISkinPlayer {
     st.globalPosMs = PositionMs();
     st.durMs = DurationMs();
     st.radioStream = f_.player_ && f_.player_->State.RadioStream;
+    st.radioElapsedMs = st.globalPosMs;
     st.reverseTime = MainSettings().stReversePlayTime;
     st.removeZeroes = MainSettings().stRemoveZeroesOfTime;
     st.audioSkin = f_.audioSkinLoaded_;

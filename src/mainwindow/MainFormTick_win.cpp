@@ -132,7 +132,8 @@ void TfrMain::TickSteps() {
   const int32_t state = quiet && loaded ? 3 : GetPlayerState();
   t.LastState = state;
   if (Playing(state)) {
-    if (State.FGlobalPos > State.FGlobalDur) State.FGlobalPos = State.FGlobalDur;
+    // A live stream has no duration: its position is the time it has played.
+    if (State.FGlobalDur > 0 && State.FGlobalPos > State.FGlobalDur) State.FGlobalPos = State.FGlobalDur;
   }
   if (pnTL && pnTL->Visible()) Playing(state) ? PlaceTimeLineStrip() : pnTL->Hide();
 

@@ -372,7 +372,7 @@ void TOptiSeeker::OnCoreTimer() {
 
 void TOptiSeeker::SeekToX(int x) {
   if (ctx_.Player && ctx_.Player->HasPlayer() && !ctx_.Player->FileLoaded()) return;
-  if (ctx_.Player && ctx_.Player->FileLoaded()) {
+  if (ctx_.Player && ctx_.Player->FileLoaded() && FFileDur > 0) {  // a live stream has no place to go to
     const std::int64_t pos = PositionFromX(x, ClientRect().Width(), FFileDur);
     if (seekArmed_) {
       ctx_.Player->SeekTo(pos);
@@ -412,8 +412,8 @@ void TOptiSeeker::Paint(TCanvas& canvas) {
   if (shown) {
     FPos = ctx_.Player->PositionMs() * 10000;
     FMax = FFileDur * 10000;
+    // No duration (a live stream): an empty bar with no scale.
     if (FPos > FMax) FPos = FMax;
-    if (FMax == 0) FMax = 100;
   }
   const TRect r = ClientRect();
   const int w = r.Width();

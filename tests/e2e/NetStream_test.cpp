@@ -93,8 +93,30 @@ std::wstring StreamTitleIn(const std::wstring& caption) {
   return at == std::wstring::npos ? L"" : caption.substr(at, caption.find(L' ', at + 5) - at);
 }
 
+// What the window shows of the time: its position and duration, the time
+// line's length, and every text of the window and its controls.
+struct ShownTime {
+  long long pos = -1, dur = -1, lineMax = -1;
+  std::wstring texts;
+};
+ShownTime ReadShownTime(HWND main) {
+  ShownTime t;
+  t.texts = Caption(main);
+  for (const ControlInfo& c : DescribeForm(main).Controls) {
+    if (c.Line.find(L"playstate=") != std::wstring::npos) {
+      t.pos = c.Number(L"pos");
+      t.dur = c.Number(L"dur");
+    } else if (c.Line.find(L" max=") != std::wstring::npos) {
+      t.lineMax = c.Number(L"max");
+    }
+    t.texts += L"\n" + c.Text;
+  }
+  return t;
+}
+
 TEST(NetStream, RadioStreamIsHeardAndItsTitlesReachCaptionAndEntry) {
   const std::wstring url = TestServer::Get().Http("/icy?file=" + RadioFile() + "&every=3");
+  EnableTestHooks();  // the window tells what it shows of the time
   Session s(&Audible);
   HWND main = StartPlaying(s, url);
   ASSERT_NE(main, nullptr);
@@ -111,6 +133,15 @@ TEST(NetStream, RadioStreamIsHeardAndItsTitlesReachCaptionAndEntry) {
   const std::vector<int16_t> sound = RecordNullSink(2);
   ASSERT_GT(sound.size(), 44100u) << "nothing recorded from the null sink";
   EXPECT_GT(LevelDbfs(sound), -30.0) << "the stream is not heard";
+
+  // The stream has no end: no duration, a time line with no scale, and the
+  // time it has played counting up; no time of 100 hours or more anywhere.
+  ShownTime shown;
+  EXPECT_TRUE(WaitFor([&] { return (shown = ReadShownTime(main)).pos > 2000; }, 15000)) << shown.pos;
+  EXPECT_EQ(shown.dur, 0);
+  EXPECT_EQ(shown.lineMax, 0);
+  EXPECT_FALSE(std::regex_search(shown.texts, std::wregex(L"\\d{3,}:\\d\\d:\\d\\d"))) << Narrow(shown.texts);
+  EXPECT_TRUE(SaveWindowPng(main, BuildFolder() + L"kq-live-stream.png"));
 
   // The events came in their order; event 4 put the title into the entry.
   const std::vector<std::wstring> lines = LogLines(s.Folder().File(L"KQ.log"));

@@ -113,6 +113,11 @@ class RendererNetwork : public test::RendererFixture {
     return {title, artist};
   }
   // A stream event the library posted since set-up.
+  int64_t Duration() {
+    int64_t d = -1;
+    lib_->Playback_GetDuration(&d);
+    return d;
+  }
   static bool Seen(int code) {
     for (WPARAM c : Received(kStreamEventMessage))
       if (static_cast<int>(c) == code) return true;
@@ -125,6 +130,9 @@ TEST_F(RendererNetwork, RadioStreamIsHeardWithStationTitlesAndRecording) {
   ASSERT_GE(lib_->Playback_OpenFile(url.c_str(), L"", L"", 0), 0);
   ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
   ASSERT_TRUE(PumpUntil([&] { return Position() > 300; }, 8000)) << "the stream does not play";
+  // The stream has no end: no duration, and no seeking in it.
+  EXPECT_EQ(Duration(), 0);
+  EXPECT_LT(lib_->Playback_SetPosition(0, 0), 0);
   const std::vector<int16_t> sound = RecordNullSink(2);
   ASSERT_GT(sound.size(), 44100u) << "nothing recorded from the null sink";
   EXPECT_GT(LevelDbfs(sound), -30.0) << "the stream is not heard";
@@ -171,6 +179,7 @@ TEST_F(RendererNetwork, Mp4OverHttpPlaysWithPicture) {
   EXPECT_EQ(format.height, 240);
   ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
   ASSERT_TRUE(PumpUntil([&] { return Position() > 300; }, 8000)) << "the file does not play";
+  EXPECT_NEAR(double(Duration()), 2000.0, 200.0) << "a file over HTTP keeps its duration";
   test::TestFolder folder;
   const std::wstring shot = folder.File(L"shot.png");
   ASSERT_EQ(lib_->Video_SaveScreenshot(shot.c_str(), kImagePng, 0, nullptr, 90, 0), S_OK);

@@ -289,6 +289,11 @@ void NetStream::Length(int64_t& total, int64_t& available) {
   available = bytes_.End();
 }
 
+bool NetStream::Live() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return live_;
+}
+
 void NetStream::AbortReads(bool abort) {
   {
     std::lock_guard<std::mutex> hold(lock_);

@@ -49,6 +49,7 @@ class NetStream {
 
   bool IsMp3() const { return info_.streamKind == "MP3"; }
   bool Shoutcast() const { return info_.shoutcast; }
+  bool Live();
   std::wstring StationName();
   bool TitleArtist(std::wstring& title, std::wstring& artist);
   int BufferingPercent();

@@ -303,6 +303,11 @@ class Filter final : public IBaseFilter, public IFileSourceFilter, public IStrea
     *shoutcast = stream.Shoutcast();
     return S_OK;
   }
+  STDMETHODIMP IsLive(BOOL* live) override {
+    if (!live) return E_POINTER;
+    *live = stream.Live();
+    return S_OK;
+  }
   STDMETHODIMP BufferingPercent(int* percent) override {
     if (!percent) return E_POINTER;
     *percent = stream.BufferingPercent();

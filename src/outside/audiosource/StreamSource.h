@@ -74,6 +74,9 @@ struct IStreamSource : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE RecordStop() = 0;
   // S_FALSE and an empty text while nothing is written.
   virtual HRESULT STDMETHODCALLTYPE GetWritingName(wchar_t* buffer, int capacity) = 0;
+  // TRUE for a stream with no end (no length told, or SHOUTcast): it has no
+  // duration, whatever length the reader shows the splitter.
+  virtual HRESULT STDMETHODCALLTYPE IsLive(BOOL* live) = 0;
 };
 #pragma GCC diagnostic pop
 

@@ -125,6 +125,10 @@ HRESULT PlaybackGraph::Build(const std::wstring& file, HWND owner, Video video) 
     return E_NOINTERFACE;
   }
   seeking_->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME);
+  if (const auto source = FindStreamSource(graph_.Get())) {
+    BOOL live = FALSE;
+    live_ = SUCCEEDED(source->IsLive(&live)) && live;
+  }
   UseRateClock();
   RouteVideoThroughGrabber();
   FindAudioPaths();
@@ -258,6 +262,7 @@ void PlaybackGraph::Release() {
   graph_.Reset();
   clock_.Reset();
   videoConnected_ = false;
+  live_ = false;
   videoSize_ = SIZE{};
 }
 
@@ -281,17 +286,18 @@ int64_t PlaybackGraph::PositionMs() const {
   LONGLONG now = 0;
   if (!seeking_ || FAILED(seeking_->GetCurrentPosition(&now))) return 0;
   // Wine lets the position run past the end after a seek.
-  return std::min<int64_t>(now / kUnitsPerMs, DurationMs());
+  return live_ ? now / kUnitsPerMs : std::min<int64_t>(now / kUnitsPerMs, DurationMs());
 }
 
 int64_t PlaybackGraph::DurationMs() const {
   LONGLONG duration = 0;
-  if (!seeking_ || FAILED(seeking_->GetDuration(&duration))) return 0;
+  // The length the reader shows the splitter for a live stream is made up.
+  if (live_ || !seeking_ || FAILED(seeking_->GetDuration(&duration))) return 0;
   return duration / kUnitsPerMs;
 }
 
 HRESULT PlaybackGraph::SeekMs(int64_t ms, bool keyFrame) {
-  if (!seeking_ || !control_) return E_FAIL;
+  if (!seeking_ || !control_ || live_) return E_FAIL;
   LONGLONG pos = std::clamp<int64_t>(ms, 0, DurationMs()) * kUnitsPerMs;
   DWORD flags = AM_SEEKING_AbsolutePositioning | (keyFrame ? AM_SEEKING_SeekToKeyFrame : 0);
   // Under Wine a graph with audio and video that was seeked while running or

@@ -133,6 +133,7 @@ class PlaybackGraph {
   ComPtr<ISampleGrabber> grabber_;
   ComPtr<IBaseFilter> renderer_;
   bool videoConnected_ = false;
+  bool live_ = false;  // a stream with no end: no duration, no seeking
   SIZE videoSize_{};
 };
 
