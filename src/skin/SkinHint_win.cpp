@@ -62,14 +62,34 @@ SIZE TKQHintWindow::CalcHintSize(const std::wstring& text) {
   return {layout_.Width + 4, layout_.Height + 4};
 }
 
+// The place is decided before the window shows, so it never appears
+// anywhere else first.
 void TKQHintWindow::ActivateHint(POINT at, const std::wstring& text) {
-  THintWindow::ActivateHint(at, HintShownText(text, Sources));
-  if (!Handle()) return;
+  const std::wstring shown = HintShownText(text, Sources);
+  CalcHintSize(shown);
   POINT cursor;
   GetCursorPos(&cursor);
-  const TRect mon = MonitorBounds(MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST));
-  const TPoint p = PlaceHint({cursor.x, cursor.y}, mon, layout_.Width, layout_.Height);
-  SetWindowPos(Handle(), HWND_TOPMOST, p.x, p.y, layout_.Width + 4, layout_.Height + 4, SWP_NOACTIVATE);
+  const TRect mon = MonitorBounds(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST));
+  place_ = PlaceHint({cursor.x, cursor.y}, mon, layout_.Width, layout_.Height);
+  placing_ = true;
+  THintWindow::ActivateHint(at, shown);
+  placing_ = false;
+}
+
+// Every size change takes the measured size; the activation also the place.
+bool TKQHintWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  if (msg == WM_WINDOWPOSCHANGING) {
+    auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+    if (!(pos->flags & SWP_NOSIZE)) {
+      pos->cx = layout_.Width + 4;
+      pos->cy = layout_.Height + 4;
+    }
+    if (placing_ && !(pos->flags & SWP_NOMOVE)) {
+      pos->x = place_.x;
+      pos->y = place_.y;
+    }
+  }
+  return THintWindow::HandleMessage(msg, wp, lp, result);
 }
 
 // The colours are read at paint time, so a hint shown after a skin switch

@@ -22,11 +22,14 @@ class TKQHintWindow : public THintWindow {
  protected:
   void CreateParams(TCreateParams& params) override;
   void Paint(TCanvas& canvas) override;
+  bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
  private:
   HFONT FontFor(std::uint8_t style);
   THintLayout layout_;
   HFONT fonts_[16] = {};
+  bool placing_ = false;
+  TPoint place_;
 };
 
 }  // namespace kq
