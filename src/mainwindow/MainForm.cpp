@@ -241,7 +241,17 @@ void TfrMain::FormCreate() {
   ShowHint = PrefBool(L"FrontEnd.ShowHints");
   Application().ShowHint = ShowHint;
   LogWrite(L"Create VsHint");
-  Application().HintWindowClass = [] { return std::make_unique<TKQHintWindow>(); };
+  Application().HintWindowClass = [this] {
+    auto hint = std::make_unique<TKQHintWindow>();
+    hint->Sources.Lang = [](const std::wstring& key) { return LangStr(key); };
+    hint->Sources.CommandKey = [](int id) { return CommandCenter ? CommandCenter->GetCommandKey(id) : std::wstring(); };
+    hint->Sources.PlayingTitle = [this] {
+      const TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr;
+      return e ? e->FileName : std::wstring();
+    };
+    hint->Sources.Volume = [this] { return player_ ? static_cast<int>(player_->CurVolume()) : 0; };
+    return hint;
+  };
 
   // The border's holder came with the panels (they cannot change parent);
   // its picture comes with the skin.

@@ -180,6 +180,15 @@ TEST(SkinSwitch, CaptionAndHintColoursComeFromThePackAndFollowASwitch) {
   EXPECT_TRUE(Near(ScreenPixel({hr.left, hr.top}), kTintHintLine, 4)) << std::hex << ScreenPixel({hr.left, hr.top});
   EXPECT_TRUE(Near(ScreenPixel({hr.right - 1, hr.bottom - 1}), kTintHintLine, 4));
   EXPECT_GT(CountOnScreen(hr, kTintHintText, 40), 5) << "no text in the hint's text colour";
+  // The command's words and its key, not the language key; placed below and
+  // right of the cursor.
+  EXPECT_EQ(WindowText(hint), L"Play / Pause (Space)");
+  POINT cursor;
+  GetCursorPos(&cursor);
+  EXPECT_EQ(hr.left, cursor.x + 10);
+  EXPECT_EQ(hr.top, cursor.y + 20);
+  // Wide enough for the words, not the system's wrapped box.
+  EXPECT_LT(hr.bottom - hr.top, 30);
   SaveWindowPng(hint, BuildFolder() + L"kq-hint-tinted.png");
   SaveWindowPng(main, BuildFolder() + L"kq-caption-tinted.png");
 
