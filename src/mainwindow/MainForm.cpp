@@ -423,6 +423,9 @@ void TfrMain::FormDestroy() {
     *h = nullptr;
   }
   LogWrite(L"Free components");
+  // The hint window's sources read this form: no hint may outlive it.
+  Application().ResetHintWindow();
+  Application().HintWindowClass = nullptr;
   playGrid_.reset();
   preview_.reset();
   LogWrite(L"-TfrMain.FormDestroy");
