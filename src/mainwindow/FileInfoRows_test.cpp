@@ -61,7 +61,7 @@ TEST(FileInfoRows, FirstSelectedRowAndCoverTypesAndPictureSizes) {
 
 TInfoGridModel Grid(int n) {
   std::vector<TInfoRow> rows;
-  for (int i = 0; i < n; ++i) rows.push_back({L"p" + std::to_wstring(i), L"v" + std::to_wstring(i)});
+  for (int i = 0; i < n; ++i) rows.push_back(TInfoRow{L"p" + std::to_wstring(i), L"v" + std::to_wstring(i), false, false, {}});
   TInfoGridModel g;
   g.Fill(std::move(rows));
   return g;
