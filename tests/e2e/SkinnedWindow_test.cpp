@@ -253,7 +253,9 @@ TEST_F(SkinnedWindow, FullScreenBottomEdgeBringsTheControlPanel) {
 
   MoveMouse({sw / 2 - 5, sh - 3});
   MoveMouse({sw / 2, sh - 2});
+  // Shown, then laid out along the bottom (a loaded machine may take a while).
   ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(cp) != FALSE; }, 5000)) << "no panel at the bottom edge";
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(cp).bottom == sh && WindowRect(cp).right == sw; }, 10000));
   const RECT c = WindowRect(cp);
   EXPECT_EQ(c.bottom, sh);
   EXPECT_EQ(c.left, 0);
