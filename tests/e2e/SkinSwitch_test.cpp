@@ -35,28 +35,10 @@ bool Near(COLORREF a, COLORREF b, int tol) {
 // How many of the screen's pixels inside `r` are near `c` (one copy of the
 // screen, not a read per pixel).
 int CountOnScreen(const RECT& r, COLORREF c, int tol = 8) {
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return 0;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  GdiFlush();
+  const ScreenImage img = GrabScreen(r);
   int n = 0;
-  const auto* p = static_cast<const DWORD*>(bits);
-  for (int i = 0; i < w * h; ++i) n += Near(RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF), c, tol) ? 1 : 0;
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
+  for (int y = 0; y < img.Height; ++y)
+    for (int x = 0; x < img.Width; ++x) n += Near(img.At(x, y), c, tol) ? 1 : 0;
   return n;
 }
 
