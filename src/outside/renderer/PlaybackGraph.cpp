@@ -131,6 +131,7 @@ HRESULT PlaybackGraph::Build(const std::wstring& file, HWND owner, Video video) 
   }
   UseRateClock();
   RouteVideoThroughGrabber();
+  if (rendered == VFW_S_PARTIAL_RENDER) RenderDroppedAudio();
   FindAudioPaths();
   NameAudioPaths(file);
   if (videoConnected_) ReadVideoFormat();
@@ -407,6 +408,35 @@ HRESULT PlaybackGraph::FrameStep(int frames) {
   control_->Pause();
   WaitForState(kStepWaitMs);
   return hr;
+}
+
+namespace {
+
+bool OffersMajorType(IPin* pin, const GUID& major) {
+  ComPtr<IEnumMediaTypes> types;
+  if (FAILED(pin->EnumMediaTypes(&types))) return false;
+  AM_MEDIA_TYPE* mt = nullptr;
+  bool found = false;
+  while (!found && types->Next(1, &mt, nullptr) == S_OK) {
+    found = mt->majortype == major;
+    FreeMediaType(*mt);
+    CoTaskMemFree(mt);
+  }
+  return found;
+}
+
+}  // namespace
+
+// The sound server may refuse one more stream for a moment when busy, and
+// RenderFile then drops that track: each left audio pin gets one more try.
+void PlaybackGraph::RenderDroppedAudio() {
+  std::vector<ComPtr<IPin>> left;
+  for (const auto& filter : Filters())
+    ForEachPin(filter.Get(), [&](IPin* pin, PIN_DIRECTION dir) {
+      if (dir == PINDIR_OUTPUT && !Connected(pin) && OffersMajorType(pin, MEDIATYPE_Audio)) left.emplace_back(pin);
+      return true;
+    });
+  for (const auto& pin : left) graph_->Render(pin.Get());
 }
 
 void PlaybackGraph::FindAudioPaths() {

@@ -97,6 +97,7 @@ class PlaybackGraph {
   void UseRateClock();
   void AddOurVideoFilters();
   void RouteVideoThroughGrabber();
+  void RenderDroppedAudio();
   void DropOurVideoFilters();
   static IPin* FirstPin(IBaseFilter* filter, PIN_DIRECTION direction);
   void ReadVideoFormat();
