@@ -331,7 +331,9 @@ void TfrMain::CreateTimers() {
     t->Name = spec.name;
     t->SetInterval(spec.interval);
     auto handler = spec.handler;
-    t->OnTimer = [this, handler](TTimer&) { (this->*handler)(); };
+    // One with nothing to do yet keeps no system timer waking the thread (the
+    // seek-preview follower gets its handler with the preview window).
+    if (handler != &TfrMain::NoTimerWork && handler != &TfrMain::Timer1Timer) t->OnTimer = [this, handler](TTimer&) { (this->*handler)(); };
     t->SetEnabled(spec.enabledAtLoad);
     timers_.push_back(std::move(t));
   }

@@ -152,7 +152,8 @@ void TfrMain::CreateMainControls() {
 }
 
 // The 36 fallback command buttons, out of sight in their panels; their Down
-// states are the record of which toggling commands are on.
+// states are the record of which toggling commands are on. Never seen, they
+// are windowless parts of their panels.
 void TfrMain::CreateHoverButtons() {
   struct Slot {
     int index, command;
@@ -175,7 +176,7 @@ void TfrMain::CreateHoverButtons() {
     if (s.index == 14) x += size;  // a gap before the playlist group
     if (s.index == 30) size = 15;
     auto* b = s.panel->Own(new THoverButton(s.command, x, Handle()));
-    b->CreateCustom(*s.panel, kq::Bounds(3000, 3000, size, size));
+    b->CreatePart(*s.panel, kq::Bounds(3000, 3000, size, size));
     b->Name = L"HoverButton" + std::to_wstring(s.index);
     hoverButtons_[s.index] = b;
     x += size;

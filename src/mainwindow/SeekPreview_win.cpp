@@ -133,6 +133,11 @@ HWND TfrMain::PreviewPanelHandle() {
       previewLastX_ = 10000;
       if (MainSettings().stMouseAllowPreview > 0 && video_ && !LoadedFileName().empty()) video_->PreviewFormHide();
     };
+    // Timer1 follows the window from now on; before it there was nothing to follow.
+    if (TTimer* follower = FindTimer(L"Timer1"); follower && !follower->OnTimer) {
+      follower->OnTimer = [this](TTimer&) { Timer1Timer(); };
+      follower->SetEnabled(follower->Enabled());
+    }
   }
   return preview_ ? preview_->Panel() : nullptr;
 }

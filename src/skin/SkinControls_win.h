@@ -293,6 +293,8 @@ class TBrandBorder {
 class THoverButton : public TCustomControl {
  public:
   THoverButton(int command, int orgX, HWND target);
+  // Out of sight, a button needs no window: a part of `parent` that keeps the state.
+  void CreatePart(TControl& parent, const TRect& bounds) { AttachPart(parent, bounds); }
   int OrgX;
   int Command;
   bool Hovered() const { return hovered_; }
@@ -305,7 +307,7 @@ class THoverButton : public TCustomControl {
   void SetPressed(bool v);
   std::unique_ptr<TBitmap> bmpBG;
   std::wstring DescribeState() const override {
-    return L"command=" + std::to_wstring(Command) + (down_ ? L" down" : L"");
+    return L"command=" + std::to_wstring(Command) + (down_ ? L" down" : L"") + (enabled_ ? L"" : L" disabled");
   }
 
  protected:

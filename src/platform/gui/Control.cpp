@@ -84,9 +84,11 @@ TControl::~TControl() {
   // Owned children go first, while this window still exists as their parent.
   owned_.clear();
   for (TControl* child : children_) child->parent_ = nullptr;
+  for (TControl* part : parts_) part->parent_ = nullptr;
   children_.clear();
+  parts_.clear();
   if (parent_) {
-    auto& sibs = parent_->children_;
+    auto& sibs = part_ ? parent_->parts_ : parent_->children_;
     sibs.erase(std::remove(sibs.begin(), sibs.end(), this), sibs.end());
   }
   const HWND h = hwnd_;
@@ -173,6 +175,14 @@ bool TControl::CreateHandle(TControl* parent, HWND owner, const wchar_t* classNa
   RememberDesign();
   if (parent_ && align_ != TAlign::None) parent_->Realign();
   return true;
+}
+
+void TControl::AttachPart(TControl& parent, const TRect& bounds) {
+  if (hwnd_ || parent_) return;
+  part_ = true;
+  partBounds_ = bounds;
+  parent_ = &parent;
+  parent.parts_.push_back(this);
 }
 
 LRESULT CALLBACK TControl::Thunk(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -401,7 +411,7 @@ void TControl::SetAnchors(TAnchors a) {
 }
 
 TRect TControl::BoundsRect() const {
-  if (!hwnd_) return {};
+  if (!hwnd_) return partBounds_;
   RECT r;
   GetWindowRect(hwnd_, &r);
   if (HWND p = GetParent(hwnd_); p && (GetWindowLongW(hwnd_, GWL_STYLE) & WS_CHILD))
@@ -533,6 +543,8 @@ TControl* TControl::FindControl(const std::wstring& name) {
     if (c->Name == name) return c;
     if (TControl* d = c->FindControl(name)) return d;
   }
+  for (TControl* c : parts_)
+    if (c->Name == name) return c;
   return nullptr;
 }
 
@@ -545,13 +557,18 @@ void TControl::DescribeTree(std::wstring& out, int depth) const {
          std::to_wstring(reinterpret_cast<uintptr_t>(hwnd_)) + L" bounds=" +
          std::to_wstring(b.Left) + L"," + std::to_wstring(b.Top) + L"," + std::to_wstring(b.Width()) +
          L"," + std::to_wstring(b.Height());
-  if (!Visible()) out += L" hidden";
-  if (!Enabled()) out += L" disabled";
+  if (part_) {
+    out += L" part";
+  } else {
+    if (!Visible()) out += L" hidden";
+    if (!Enabled()) out += L" disabled";
+  }
   if (Focused()) out += L" focused";
   const std::wstring state = DescribeState();
   if (!state.empty()) out += L" " + state;
   out += L" text=\"" + Escape(Text()) + L"\"\n";
   for (const TControl* c : children_) c->DescribeTree(out, depth + 1);
+  for (const TControl* c : parts_) c->DescribeTree(out, depth + 1);
 }
 
 }  // namespace kq

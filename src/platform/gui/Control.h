@@ -125,6 +125,10 @@ class TControl {
   TDropFilesEvent OnDropFiles;
 
  protected:
+  // Makes this a part of `parent` without a window of its own: it keeps its
+  // state and bounds, is found by name and described with the parent's
+  // children, and is never shown or placed (windows cost the start-up).
+  void AttachPart(TControl& parent, const TRect& bounds);
   // Creates the window; `parent` null makes a top-level window owned by `owner`.
   bool CreateHandle(TControl* parent, HWND owner, const wchar_t* className, DWORD style,
                     DWORD exStyle, const TRect& bounds, const std::wstring& text, bool ownClass);
@@ -154,6 +158,9 @@ class TControl {
   WNDPROC oldProc_ = nullptr;  // the system class's procedure of a subclassed control
   TControl* parent_ = nullptr;
   std::vector<TControl*> children_;
+  std::vector<TControl*> parts_;  // windowless, see AttachPart
+  TRect partBounds_{};
+  bool part_ = false;
   std::vector<std::unique_ptr<TControl>> owned_;
   TAlign align_ = TAlign::None;
   TAnchors anchors_ = kDefaultAnchors;

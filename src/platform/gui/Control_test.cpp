@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/gui/Application.h"
+#include "platform/gui/CustomControl.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/HintWindow.h"
@@ -495,6 +496,53 @@ TEST(Menus, OwnerDrawnItemsAreMeasuredAndDrawnByTheirEvents) {
   EXPECT_EQ(seenState, odSelected | odChecked);
   EXPECT_EQ(target.Pixel(5, 5), clRed);
   EXPECT_EQ(target.Pixel(5, 30), clBlack);
+}
+
+// An enabled timer with nothing to run keeps no system timer (no WM_TIMER
+// wakes the thread); a handler given later runs once it is enabled again.
+TEST(Timer, WithoutAHandlerItOnlyRecordsItsStateUntilOneComes) {
+  TTimer timer;
+  timer.SetInterval(10);
+  timer.SetEnabled(true);
+  EXPECT_TRUE(timer.Enabled());
+  Sleep(60);
+  MSG msg{};
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+  int ticks = 0;
+  timer.OnTimer = [&](TTimer&) { ++ticks; };
+  timer.SetEnabled(timer.Enabled());
+  EXPECT_TRUE(PumpUntil([&] { return ticks >= 2; }));
+  timer.SetEnabled(false);
+  EXPECT_FALSE(timer.Enabled());
+  timer.SetInterval(0);
+  timer.SetEnabled(true);
+  EXPECT_FALSE(timer.Enabled()) << "no interval, no timer";
+}
+
+// A windowless part: found by name and described under its parent with its
+// bounds, never placed by the parent's layout, and gone with its owner.
+TEST(Control, WindowlessPartsAreDescribedAndFoundButHaveNoWindow) {
+  struct TPart : TCustomControl {
+    void Attach(TControl& parent) { AttachPart(parent, Bounds(3000, 3000, 21, 21)); }
+  };
+  auto form = MakeForm();
+  auto* panel = form->Own(new TPanel());
+  panel->Create(*form, {Bounds(0, 0, 200, 40), TAlign::Top, L"", false, false});
+  auto* part = panel->Own(new TPart());
+  part->Attach(*panel);
+  part->Name = L"Part1";
+  EXPECT_EQ(part->Handle(), nullptr);
+  EXPECT_EQ(form->FindControl(L"Part1"), part);
+  EXPECT_TRUE(panel->Controls().empty());
+  form->SetBounds(0, 0, 500, 300);
+  EXPECT_EQ(part->BoundsRect(), Bounds(3000, 3000, 21, 21));
+  std::wstring tree;
+  form->DescribeTree(tree);
+  EXPECT_NE(tree.find(L"Part1 [] hwnd=0 bounds=3000,3000,21,21 part"), std::wstring::npos);
+  const int live = TControl::LiveCount();
+  panel->FreeOwned(part);
+  EXPECT_EQ(TControl::LiveCount(), live - 1);
+  EXPECT_EQ(form->FindControl(L"Part1"), nullptr);
 }
 
 }  // namespace

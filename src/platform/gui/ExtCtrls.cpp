@@ -238,16 +238,20 @@ TTimer::~TTimer() { SetEnabled(false); }
 
 void TTimer::SetInterval(unsigned ms) {
   interval_ = ms;
-  if (id_) {
-    SetEnabled(false);
-    SetEnabled(true);
-  }
+  if (interval_ == 0) enabled_ = false;
+  if (id_) Arm(false);
+  Arm(enabled_);
 }
 
 void TTimer::SetEnabled(bool on) {
+  enabled_ = on && interval_ != 0;
+  Arm(enabled_);
+}
+
+void TTimer::Arm(bool on) {
+  on = on && OnTimer;
   if (on == (id_ != 0)) return;
   if (on) {
-    if (interval_ == 0) return;
     id_ = SetTimer(nullptr, 0, interval_, &TTimer::Proc);
     if (id_) Timers()[id_] = this;
   } else {

@@ -85,6 +85,8 @@ class TScrollBox : public TPanel {
 };
 
 // Runs OnTimer every Interval milliseconds on the GUI thread while enabled.
+// A timer without a handler when enabled only records its state: it keeps no
+// system timer waking the thread.
 class TTimer {
  public:
   TTimer() = default;
@@ -94,14 +96,16 @@ class TTimer {
   void SetInterval(unsigned ms);
   unsigned Interval() const { return interval_; }
   void SetEnabled(bool on);
-  bool Enabled() const { return id_ != 0; }
+  bool Enabled() const { return enabled_; }
   std::function<void(TTimer&)> OnTimer;
   std::wstring Name;
 
  private:
   static void CALLBACK Proc(HWND, UINT, UINT_PTR id, DWORD);
+  void Arm(bool on);
   unsigned interval_ = 1000;
   UINT_PTR id_ = 0;
+  bool enabled_ = false;
   bool wanted_ = false;
 };
 
