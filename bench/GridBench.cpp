@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "Stats.h"
 #include "playlist/PlayGrid_win.h"
 #include "playlist/PlayList.h"
 
@@ -17,10 +18,6 @@ namespace {
 
 struct Sink : kq::IPlayGridSink {};
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 }  // namespace
 

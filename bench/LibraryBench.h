@@ -14,15 +14,11 @@
 #include "playback/GraphBuilder.h"
 #include "playback/RendererModule.h"
 #include "BenchClock.h"
+#include "Stats.h"
 
 inline void Pump() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
-
-inline double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 class LibraryBench {

@@ -14,6 +14,7 @@
 #include "BenchClock.h"
 
 #include "BenchTable.h"
+#include "Stats.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ double Median(int runs, const std::function<bool()>& f) {
     if (!f()) return -1;
     t.push_back(NowMs() - s);
   }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
+  return ::Median(std::move(t));
 }
 
 // An INI laid out like the settings catalogue: four keys per section.

@@ -17,6 +17,7 @@
 #include "BenchClock.h"
 #include "BenchTable.h"
 #include "ProcessStats.h"
+#include "Stats.h"
 
 namespace {
 
@@ -90,8 +91,7 @@ int wmain(int argc, wchar_t** argv) {
       perTick.push_back((double(b.tickUs) * double(b.ticks) - double(a.tickUs) * double(a.ticks)) /
                         double(b.ticks - a.ticks) / 1000.0);
   }
-  std::sort(perTick.begin(), perTick.end());
-  const double tickMs = perTick.empty() ? -1 : perTick[perTick.size() / 2];
+  const double tickMs = Median(perTick, -1);
   std::printf("tick while playing: %.3f ms a call (median of %zu runs of 5 s)\n", tickMs, perTick.size());
 
   Post(main, 101);  // pause

@@ -42,40 +42,17 @@ constexpr double kGiveUpMs = 20000;
 bool ShowsClip(HWND window) {
   RECT r;
   GetClientRect(window, &r);
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
-  const int w = r.right, h = r.bottom;
-  if (w <= 0 || h <= 0) return false;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  bool found = false;
-  if (bmp && bits) {
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
-    GdiFlush();
-    auto within = [](int a, int b) { return a - b < 24 && b - a < 24; };
-    const auto* px = static_cast<const BYTE*>(bits);
-    int seen = 0, total = 0;
-    for (int y = 0; y < h; y += 4)
-      for (int x = 0; x < w; x += 4, ++total) {
-        const BYTE* p = px + (size_t(y) * w + x) * 4;
-        seen += within(p[2], 0x33) && within(p[1], 0x66) && within(p[0], 0xCC);
-      }
-    found = seen * 4 >= total;  // a quarter: the picture, not a bit of blue in a logo
-    SelectObject(mem, old);
-  }
-  if (bmp) DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  return found;
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  const kq::test::ScreenImage img = kq::test::GrabScreen(r);
+  if (img.Pixels.empty()) return false;
+  auto within = [](int a, int b) { return a - b < 24 && b - a < 24; };
+  int seen = 0, total = 0;
+  for (int y = 0; y < img.Height; y += 4)
+    for (int x = 0; x < img.Width; x += 4, ++total) {
+      const COLORREF c = img.At(x, y);
+      seen += within(GetRValue(c), 0x33) && within(GetGValue(c), 0x66) && within(GetBValue(c), 0xCC);
+    }
+  return seen * 4 >= total;  // a quarter: the picture, not a bit of blue in a logo
 }
 
 // What the stats part asks of a graph while it holds it.

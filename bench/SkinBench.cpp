@@ -14,6 +14,7 @@
 #include "skin/SkinControls_win.h"
 #include "BenchClock.h"
 #include "BenchTable.h"
+#include "Stats.h"
 
 namespace {
 
@@ -79,8 +80,7 @@ int main() {
       res.LoadFromArchiveBytes(bytes);
       load.push_back(NowMs() - t0);
     }
-    std::sort(load.begin(), load.end());
-    std::printf("skin: unpack + decode built-in    median %.2f ms\n", load[load.size() / 2]);
+    std::printf("skin: unpack + decode built-in    median %.2f ms\n", Median(load));
   }
   TIdlePlayer player;
   TModelManager models;
@@ -92,14 +92,13 @@ int main() {
     build.push_back(t.build);
     paint.push_back(t.paint);
   }
-  std::sort(build.begin(), build.end());
-  std::sort(paint.begin(), paint.end());
-  const double med = build[build.size() / 2];
+  const double med = Median(build);
+  const auto [fastest, slowest] = std::minmax_element(build.begin(), build.end());
   std::printf("skin: load + build built-in skin  median %.2f ms (min %.2f, max %.2f)  budget 30 ms: %s\n", med,
-              build.front(), build.back(), med <= 30 ? "ok" : "OVER");
-  std::printf("skin: first paint of the parts    median %.2f ms\n", paint[paint.size() / 2]);
+              *fastest, *slowest, med <= 30 ? "ok" : "OVER");
+  std::printf("skin: first paint of the parts    median %.2f ms\n", Median(paint));
   // The table says whether the budget was met; a slow run is a figure, not a failure.
   BenchRow("load + build built-in skin", med, 0, "ms", "below 30");
-  BenchRow("first paint of the skin's parts", paint[paint.size() / 2], 0, "ms", "-");
+  BenchRow("first paint of the skin's parts", Median(paint), 0, "ms", "-");
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "support/TestProcess.h"
 #include "BenchClock.h"
 #include "BenchTable.h"
+#include "Stats.h"
 
 namespace {
 
@@ -43,10 +44,6 @@ class TBenchHost : public IOsdHost {
   HWND panel_;
 };
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 double OsdRender() {
   const HWND parent = CreateWindowExW(0, L"STATIC", L"OSD bench", WS_POPUP | WS_VISIBLE, 40, 40, 640, 400, nullptr,

@@ -18,6 +18,7 @@
 #include "BenchClock.h"
 #include "BenchTable.h"
 #include "ProcessStats.h"
+#include "Stats.h"
 
 namespace {
 
@@ -113,10 +114,6 @@ double IdleCpu(const Program& prog, double seconds) {
   return cpu;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? -1 : v[v.size() / 2];
-}
 
 void Copy(const std::wstring& from, const std::wstring& to) { CopyFileW(from.c_str(), to.c_str(), FALSE); }
 
@@ -205,7 +202,7 @@ int main(int argc, char** argv) {
   auto median = [](const std::vector<Times>& v, double Times::*field) {
     std::vector<double> values;
     for (const auto& t : v) values.push_back(t.*field);
-    return Median(values);
+    return Median(values, -1);
   };
   const double kqStart = median(kqTimes, &Times::responsive);
   BenchRow("start to answering window", kqStart, median(emptyTimes, &Times::responsive), "ms", "ratio<=1.5");

@@ -82,16 +82,6 @@ void* OsdWindowSelf(HWND h, UINT msg, LPARAM lp) {
   return reinterpret_cast<void*>(GetWindowLongPtrW(h, GWLP_USERDATA));
 }
 
-HBITMAP CreateOsdBitmap(int w, int h, void** bits) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
-}
-
 TOsdImage ReadOsdImage(const void* bits, int w, int h) {
   TOsdImage img{w, h, {}};
   const auto* p = static_cast<const std::uint32_t*>(bits);
@@ -318,7 +308,7 @@ void COSDManager::Render() {
   // A fresh bitmap of the new size.
   if (bmpDC_) DeleteDC(bmpDC_);
   if (bmp_) DeleteObject(bmp_);
-  bmp_ = CreateOsdBitmap(w, h, &bits_);
+  bmp_ = CreateTopDownDib(w, h, 32, &bits_);
   if (!bmp_) {
     DeleteObject(font);
     return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mainwindow/OsdLayout.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/ExtCtrls.h"
 
 namespace kq {
@@ -55,8 +56,6 @@ int OsdPref(const wchar_t* key, int fallback);
 HWND CreateOsdChild(HWND parent, const wchar_t* className, WNDPROC proc, void* self, HCURSOR cursor = nullptr);
 // The `self` given at creation; kept from WM_NCCREATE on.
 void* OsdWindowSelf(HWND h, UINT msg, LPARAM lp);
-// A top-down 32-bit bitmap of w x h; its pixels at `bits`.
-HBITMAP CreateOsdBitmap(int w, int h, void** bits);
 // The bitmap's pixels (0x00RRGGBB; the key colour reads the same either way).
 TOsdImage ReadOsdImage(const void* bits, int w, int h);
 // The region made of the image's runs.

@@ -104,7 +104,7 @@ void COSDPanel::Render() {
   if (w_ <= 0 || h_ <= 0) return;
   if (bmpDC_) DeleteDC(bmpDC_);
   if (bmp_) DeleteObject(bmp_);
-  bmp_ = CreateOsdBitmap(w_, h_, &bits_);
+  bmp_ = CreateTopDownDib(w_, h_, 32, &bits_);
   if (!bmp_) return;
   bmpDC_ = CreateCompatibleDC(nullptr);
   SelectObject(bmpDC_, bmp_);

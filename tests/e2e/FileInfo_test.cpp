@@ -20,13 +20,7 @@ namespace kq::test {
 namespace {
 
 const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
-constexpr int kPlay = 100, kNext = 254, kFileInfo = 60;
-
-int PlayState(HWND main) {
-  for (const ControlInfo& c : DescribeForm(main).Controls)
-    if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(L"playstate");
-  return -1;
-}
+constexpr int kNext = 254, kFileInfo = 60;
 
 std::wstring ClipboardText() {
   std::wstring text;
@@ -54,28 +48,18 @@ std::wstring KiloBytes(const std::wstring& path) {
   return text;
 }
 
-class FileInfo : public ::testing::Test {
+class FileInfo : public PlayerTest {
  protected:
   void SetUp() override {
-    EnableTestHooks();
-    session_ = std::make_unique<Session>(+[](CXMLPrefs& p) {
+    StartPlayer(+[](CXMLPrefs& p) {
       p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
       p.WriteBool(L"FrontEnd.Mute", true);
       p.WriteBool(L"Playlist.Repeat", false);
       p.WriteString(L"OnOpen.SearchForNewFiles", L"0");  // the next entry is the list's, not the folder's
-    });
-    session_->WritePlayList(kMedia + L"long-a.mkv\r\n\r\n" + kMedia + L"clip.mp4\r\n\r\n");
-    main_ = session_->Start();
-    ASSERT_NE(main_, nullptr);
-    ASSERT_TRUE(session_->WaitForLog(L"=== Application is responsible"));
-  }
-  void TearDown() override {
-    if (session_ && main_) {
-      EXPECT_TRUE(session_->Exit());
-    }
+    }, kMedia + L"long-a.mkv\r\n\r\n" + kMedia + L"clip.mp4\r\n\r\n");
   }
   // Command 60 as the program's own (other programs may not send it).
-  void Info() { EXPECT_TRUE(PostMessageW(main_, WM_KQTESTCOMMAND, kFileInfo, 0)); }
+  void Info() { TestCommand(kFileInfo); }
   std::wstring LogTail() {
     const std::wstring log = session_->Log();
     return log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
@@ -118,14 +102,10 @@ class FileInfo : public ::testing::Test {
     EXPECT_TRUE(WaitUntil([] { return IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE; }, 10000));
     return ClipboardText();
   }
-
-  std::unique_ptr<Session> session_;
-  HWND main_ = nullptr;
 };
 
 TEST_F(FileInfo, CommandOpensTheGridWithTheFilesFactsCopiesRowsRefillsAndCloses) {
-  session_->Post(kPlay);
-  ASSERT_TRUE(WaitUntil([&] { return PlayState(main_) == 1; }, 30000));
+  ASSERT_TRUE(PlayUntilPlaying());
   ASSERT_TRUE(session_->WaitForCaption(L"long-a.mkv - Corvalyn"));
 
   Info();
@@ -199,10 +179,7 @@ TEST_F(FileInfo, CoverShowsAsAPictureRowAndSavesAsABitmap) {
   // A playlist of the covered tone alone, nothing playing: the selection's entry.
   ASSERT_TRUE(session_->Exit());
   main_ = nullptr;
-  session_->WritePlayList(kMedia + L"covered\\tone-cover.mp3\r\n\r\n");
-  main_ = session_->Start();
-  ASSERT_NE(main_, nullptr);
-  ASSERT_TRUE(session_->WaitForLog(L"=== Application is responsible"));
+  ASSERT_NO_FATAL_FAILURE(Launch(kMedia + L"covered\\tone-cover.mp3\r\n\r\n"));
   Info();
   HWND info = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (info = InfoWindow()) != nullptr; }, 20000)) << "no information window\n" << Narrow(LogTail());

@@ -16,40 +16,21 @@ namespace {
 const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
 constexpr COLORREF kGround = RGB(0x1A, 0x1D, 0x23), kRim = RGB(0x34, 0x3A, 0x46), kAccent = RGB(0x3D, 0x8B, 0xFD);
 
-class MainSkin : public ::testing::Test {
+class MainSkin : public PlayerTest {
  protected:
   void SetUp() override {
-    EnableTestHooks();
-    session_ = std::make_unique<Session>(+[](CXMLPrefs& p) {
+    ASSERT_NO_FATAL_FAILURE(StartPlayer(+[](CXMLPrefs& p) {
       p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
       p.WriteBool(L"FrontEnd.Mute", true);
-    });
-    session_->WritePlayList(kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n");
-    main_ = session_->Start();
-    ASSERT_NE(main_, nullptr);
-    ASSERT_TRUE(session_->WaitForLog(L"=== Application is responsible"));
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }));
+    }, kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n"));
     ASSERT_TRUE(BringToFront(main_));
     ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.seeker").Handle != nullptr; }));
-  }
-  void TearDown() override {
-    if (session_ && main_) {
-      EXPECT_TRUE(session_->Exit());
-    }
-  }
-  ControlInfo Find(const std::wstring& name) {
-    const FormState s = DescribeForm(main_);
-    const ControlInfo* c = s.Find(name);
-    return c ? *c : ControlInfo{};
   }
   static POINT At(HWND hwnd, int x, int y) {
     POINT p{x, y};
     ClientToScreen(hwnd, &p);
     return p;
   }
-
-  std::unique_ptr<Session> session_;
-  HWND main_ = nullptr;
 };
 
 TEST_F(MainSkin, BuiltInSkinShowsInTheCaptionControlPanelAndBorder) {

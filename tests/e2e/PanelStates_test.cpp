@@ -19,45 +19,18 @@ namespace {
 const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
 constexpr int kPlay = 100, kFullScreen = 204, kPlayList = 206;
 
-class PanelStates : public ::testing::Test {
+class PanelStates : public PlayerTest {
  protected:
-  void Start(void (*choose)(CXMLPrefs&)) {
-    EnableTestHooks();
-    session_ = std::make_unique<Session>(choose);
-    session_->WritePlayList(kMedia + L"long-a.mkv\r\n\r\n");
-    main_ = session_->Start();
-    ASSERT_NE(main_, nullptr);
-    ASSERT_TRUE(session_->WaitForLog(L"=== Application is responsible"));
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }));
-  }
-  void TearDown() override {
-    if (session_ && main_) {
-      EXPECT_TRUE(session_->Exit());
-    }
-  }
-  // As the program's own command (other programs may send only a few).
-  void Cmd(int id) { EXPECT_TRUE(PostMessageW(main_, WM_KQTESTCOMMAND, id, 0)) << id; }
-  ControlInfo Find(const std::wstring& name) {
-    const FormState s = DescribeForm(main_);
-    const ControlInfo* c = s.Find(name);
-    return c ? *c : ControlInfo{};
-  }
+  void Start(void (*choose)(CXMLPrefs&)) { StartPlayer(choose, kMedia + L"long-a.mkv\r\n\r\n"); }
+  void Cmd(int id) { TestCommand(id); }
   bool Shown(const std::wstring& name) {
     const ControlInfo c = Find(name);
     return c.Handle && !c.Has(L"hidden");
-  }
-  int PlayState() {
-    for (const ControlInfo& c : DescribeForm(main_).Controls)
-      if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(L"playstate");
-    return -1;
   }
   static std::string Text(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
   }
-
-  std::unique_ptr<Session> session_;
-  HWND main_ = nullptr;
 };
 
 TEST_F(PanelStates, PlaylistTakesItsRememberedWidthFromTheVideoAndGivesItBackExactly) {
@@ -116,8 +89,7 @@ TEST_F(PanelStates, ControlPanelFollowsTheLayoutSwitchRule) {
     p.WriteString(L"OnOpen.SearchForNewFiles", L"0");
     p.WriteInteger(L"FrontEnd.ControlPanelStates.WhenSwitchingModes", 1);  // full screen without, windowed as kept
   });
-  Cmd(kPlay);
-  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 30000));
+  ASSERT_TRUE(PlayUntilPlaying());
   ASSERT_TRUE(Shown(L"pnControl"));
 
   // Full screen takes the panel away; windowed mode brings it back.
@@ -156,8 +128,7 @@ TEST_F(PanelStates, MinimalTimeLineRunsAlongTheBottomInFullScreen) {
     p.WriteBool(L"Mouse.Area.MinTL", true);
   });
   EXPECT_FALSE(Shown(L"pnTL")) << "nothing plays yet";
-  Cmd(kPlay);
-  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 30000));
+  ASSERT_TRUE(PlayUntilPlaying());
   EXPECT_FALSE(Shown(L"pnTL")) << "the control panel is shown";
   Cmd(kFullScreen);
   ASSERT_TRUE(WaitUntil([&] { return Shown(L"pnTL") && !Shown(L"pnControl"); }, 10000));

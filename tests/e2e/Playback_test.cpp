@@ -15,6 +15,7 @@
 #include "commands/CommandIds.h"
 #include "core/XMLPrefs.h"
 #include "core/XMLTree.h"
+#include "e2e/PlayerSession.h"
 #include "support/NullSink.h"
 #include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
@@ -29,12 +30,6 @@ const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
 // The command ids the test posts.
 constexpr int kPlay = 100, kPause = 101, kPlayPause = 102, kStop = 103, kSeekForward = 152,
               kSwitchAudio = 401, kVolumeDown = 404;
-
-size_t Count(const std::wstring& log, const std::wstring& text, size_t from = 0) {
-  size_t n = 0;
-  for (size_t p = log.find(text, from); p != std::wstring::npos; p = log.find(text, p + 1)) ++n;
-  return n;
-}
 
 class Player {
  public:
@@ -63,12 +58,6 @@ std::string FromFirstOpen(const std::wstring& log) {
 }
 
 void Post(HWND main, int id) { ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, id, 0)) << id; }
-
-std::wstring Caption(HWND w) {
-  wchar_t text[512] = {};
-  GetWindowTextW(w, text, 512);
-  return text;
-}
 
 // A playlist of two clips; the first is the play position.
 void WritePlayList(const PortablePlayerFolder& folder) {

@@ -14,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include "commands/CommandIds.h"
+#include "commands/CommandMessages_win.h"
 #include "core/XMLPrefs.h"
 #include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
+#include "support/WindowDriver.h"
 
 namespace kq::test {
 
@@ -36,6 +38,13 @@ inline std::wstring Caption(HWND w) {
   wchar_t text[512] = {};
   GetWindowTextW(w, text, 512);
   return text;
+}
+
+// How often `what` occurs in `text` from `from` on.
+inline size_t Count(const std::wstring& text, const std::wstring& what, size_t from = 0) {
+  size_t n = 0;
+  for (size_t p = text.find(what, from); p != std::wstring::npos; p = text.find(what, p + 1)) ++n;
+  return n;
 }
 
 // The log's lines without the process id, the time stamp and the indentation.
@@ -124,6 +133,55 @@ class Session {
  private:
   PortablePlayerFolder folder_;
   std::unique_ptr<TestProcess> kq_;
+  HWND main_ = nullptr;
+};
+
+// A fixture around one player: the session made with the test's choices,
+// started on a playlist and up once its window shows and the log says so;
+// it is ended (and must end cleanly) after the test.
+class PlayerTest : public ::testing::Test {
+ protected:
+  // Use with ASSERT_NO_FATAL_FAILURE where the test goes on after it.
+  void StartPlayer(void (*choose)(CXMLPrefs&), const std::wstring& kqp) {
+    MakeSession(choose);
+    Launch(kqp);
+  }
+  void MakeSession(void (*choose)(CXMLPrefs&)) {
+    EnableTestHooks();
+    session_ = std::make_unique<Session>(choose);
+  }
+  void Launch(const std::wstring& kqp) {
+    session_->WritePlayList(kqp);
+    main_ = session_->Start();
+    ASSERT_NE(main_, nullptr);
+    ASSERT_TRUE(session_->WaitForLog(L"=== Application is responsible"));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }));
+  }
+  void TearDown() override {
+    if (session_ && main_) {
+      EXPECT_TRUE(session_->Exit());
+    }
+  }
+
+  ControlInfo Find(const std::wstring& name) const {
+    const FormState s = DescribeForm(main_);
+    const ControlInfo* c = s.Find(name);
+    return c ? *c : ControlInfo{};
+  }
+  // As the program's own command (other programs may send only a few).
+  void TestCommand(int id) const { EXPECT_TRUE(PostMessageW(main_, WM_KQTESTCOMMAND, id, 0)) << id; }
+  int PlayState() const {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(L"playstate");
+    return -1;
+  }
+  // Play as another program sends it, then waits until the player plays.
+  bool PlayUntilPlaying(DWORD timeoutMs = 30000) const {
+    session_->Post(KQC_PLAYBACK_PLAY);
+    return WaitUntil([&] { return PlayState() == 1; }, timeoutMs);
+  }
+
+  std::unique_ptr<Session> session_;
   HWND main_ = nullptr;
 };
 

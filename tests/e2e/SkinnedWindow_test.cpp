@@ -70,33 +70,15 @@ std::wstring LogAbout(const std::wstring& log, std::initializer_list<const wchar
   return out;
 }
 
-class SkinnedWindow : public ::testing::Test {
+class SkinnedWindow : public PlayerTest {
  protected:
-  void Make(void (*choose)(CXMLPrefs&)) {
-    EnableTestHooks();
-    session_ = std::make_unique<Session>(choose);
-  }
   void Start(void (*choose)(CXMLPrefs&), const std::wstring& playlist) {
-    Make(choose);
+    MakeSession(choose);
     Launch(playlist);
   }
   void Launch(const std::wstring& playlist) {
-    session_->WritePlayList(playlist);
-    main_ = session_->Start();
-    ASSERT_NE(main_, nullptr);
-    ASSERT_TRUE(session_->WaitForLog(L"=== Application is responsible"));
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }));
+    ASSERT_NO_FATAL_FAILURE(PlayerTest::Launch(playlist));
     ASSERT_TRUE(BringToFront(main_));
-  }
-  void TearDown() override {
-    if (session_ && main_) {
-      EXPECT_TRUE(session_->Exit());
-    }
-  }
-  ControlInfo Find(const std::wstring& name) {
-    const FormState s = DescribeForm(main_);
-    const ControlInfo* c = s.Find(name);
-    return c ? *c : ControlInfo{};
   }
   RECT VideoRect() { return WindowRect(Find(L"pnVideo").Handle); }
   void PlayFirst() {
@@ -104,9 +86,6 @@ class SkinnedWindow : public ::testing::Test {
     ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile")) << "the entry did not open";
   }
   int SeekerPos() { return Find(L"skin.seeker").Number(L"pos"); }
-
-  std::unique_ptr<Session> session_;
-  HWND main_ = nullptr;
 };
 
 void Quiet(CXMLPrefs& p) {
@@ -192,7 +171,7 @@ void WithCover(CXMLPrefs& p) {
 }
 
 TEST_F(SkinnedWindow, AnAudioFileShowsTheCoverBesideIt) {
-  Make(&WithCover);
+  MakeSession(&WithCover);
   const std::wstring dir = session_->Folder().File(L"Music\\");
   CreateDirectoryW(dir.c_str(), nullptr);
   ASSERT_TRUE(CopyFileW((kMedia + L"tone.mp3").c_str(), (dir + L"tone.mp3").c_str(), FALSE));

@@ -47,47 +47,19 @@ WindowState ReadState(HWND main) {
   return w;
 }
 
-size_t Count(const std::wstring& text, const std::wstring& what) {
-  size_t n = 0;
-  for (size_t p = text.find(what); p != std::wstring::npos; p = text.find(what, p + 1)) ++n;
-  return n;
-}
-
-std::wstring Text(HWND w) {
-  wchar_t text[512] = {};
-  GetWindowTextW(w, text, 512);
-  return text;
-}
-
-class WindowPlays : public ::testing::Test {
+class WindowPlays : public PlayerTest {
  protected:
   void Start(const std::wstring& kqp, void (*choose)(CXMLPrefs&),
              const std::function<void(CXMLPrefs&)>& withFolder = nullptr) {
-    EnableTestHooks();
-    session_ = std::make_unique<Session>(choose);
+    MakeSession(choose);
     if (withFolder) {
       CXMLPrefs p;
       ASSERT_TRUE(p.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
       withFolder(p);
       ASSERT_TRUE(p.SavePrefs(session_->Folder().File(L"KQ.xml")));
     }
-    session_->WritePlayList(kqp);
-    main_ = session_->Start();
-    ASSERT_NE(main_, nullptr);
-    ASSERT_TRUE(session_->WaitForLog(L"=== Application is responsible"));
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }));
+    Launch(kqp);
   }
-  void TearDown() override {
-    if (session_ && main_) {
-      EXPECT_TRUE(session_->Exit());
-    }
-  }
-  ControlInfo Find(const std::wstring& name) {
-    const FormState s = DescribeForm(main_);
-    const ControlInfo* c = s.Find(name);
-    return c ? *c : ControlInfo{};
-  }
-  void TestCommand(int id) { EXPECT_TRUE(PostMessageW(main_, WM_KQTESTCOMMAND, id, 0)) << id; }
   bool WaitState(int state, DWORD ms = 20000) {
     return WaitUntil([&] { return ReadState(main_).state == state; }, ms);
   }
@@ -110,9 +82,6 @@ class WindowPlays : public ::testing::Test {
     ASSERT_TRUE(WaitUntil([&] { return Find(L"skin." + link).Has(L"hovered"); })) << Narrow(link);
     Click(Center(button));
   }
-
-  std::unique_ptr<Session> session_;
-  HWND main_ = nullptr;
 };
 
 TEST_F(WindowPlays, ThreeClipsPlayToTheEndWithTheCaptionFollowingEachEntry) {
@@ -131,7 +100,7 @@ TEST_F(WindowPlays, ThreeClipsPlayToTheEndWithTheCaptionFollowingEachEntry) {
   std::vector<std::wstring> lines, titles;
   const bool ended = WaitFor(
       [&] {
-        const std::wstring line = Text(caption), title = Text(main_);
+        const std::wstring line = Caption(caption), title = Caption(main_);
         if (lines.empty() || lines.back() != line) lines.push_back(line);
         if (titles.empty() || titles.back() != title) titles.push_back(title);
         if (line.find(L"[3/3] languages.mkv") == std::wstring::npos) return false;
@@ -154,7 +123,7 @@ TEST_F(WindowPlays, ThreeClipsPlayToTheEndWithTheCaptionFollowingEachEntry) {
   EXPECT_TRUE(WaitUntil([&] { return Standing(); }, 10000)) << "the position still moves";
   const WindowState end = ReadState(main_);
   EXPECT_GE(end.pos, end.dur - 100) << end.pos << " of " << end.dur;
-  EXPECT_NE(Text(caption).find(L"[3/3] languages.mkv"), std::wstring::npos) << Narrow(Text(caption));
+  EXPECT_NE(Caption(caption).find(L"[3/3] languages.mkv"), std::wstring::npos) << Narrow(Caption(caption));
   EXPECT_EQ(Count(session_->Log(), L"-TPlayer.PlayFile"), 3u);
 }
 
@@ -164,16 +133,14 @@ TEST_F(WindowPlays, PauseResumeStopAndFrameStepFromCommandsAndSkinnedButtons) {
     p.WriteBool(L"FrontEnd.Mute", true);
   });
   // Commands.
-  session_->Post(kPlay);
-  ASSERT_TRUE(WaitState(1));
+  ASSERT_TRUE(PlayUntilPlaying());
   EXPECT_TRUE(Moving());
   EXPECT_TRUE(ReadState(main_).Down(kPlay)) << Narrow(ReadState(main_).down);
   session_->Post(kPause);
   ASSERT_TRUE(WaitState(3));
   EXPECT_TRUE(Standing());
   EXPECT_TRUE(ReadState(main_).Down(kPause) && !ReadState(main_).Down(kPlay)) << Narrow(ReadState(main_).down);
-  session_->Post(kPlay);
-  ASSERT_TRUE(WaitState(1));
+  ASSERT_TRUE(PlayUntilPlaying());
   EXPECT_TRUE(Moving());
   // A frame step from playing pauses on the next frame (10 a second), and
   // steps on from there.
@@ -248,8 +215,7 @@ TEST_F(WindowPlays, ScreenshotsToAFileASheetASeriesAndTheClipboard) {
       });
   ASSERT_NE(main_, nullptr);
   ASSERT_TRUE(CreateDirectoryW(shots.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-  session_->Post(kPlay);
-  ASSERT_TRUE(WaitState(1));
+  ASSERT_TRUE(PlayUntilPlaying());
   ASSERT_TRUE(WaitUntil([&] { return ReadState(main_).pos > 1500; }, 20000));
 
   // A real click on the skin's screenshot button; the other three as the

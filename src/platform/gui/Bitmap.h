@@ -15,6 +15,10 @@ namespace kq {
 class TCanvas;
 struct TDecodedImage;
 
+// A top-down (row 0 the top) DIB section of 24 or 32 bits per pixel; its
+// pixels at `bits`. Null when it cannot be made.
+HBITMAP CreateTopDownDib(int width, int height, int bitsPerPixel, void** bits);
+
 class TBitmap {
  public:
   TBitmap();
