@@ -374,6 +374,8 @@ std::string TPlayList::KQPBytes(const std::wstring& fileName) {
 bool TPlayList::SaveToKQP(const std::wstring& fileName0, bool ignoreEraseOnExit) {
   std::wstring fileName = fileName0;
   if (fileName.empty() || fileName[0] == L'.') fileName = L"Untitled.kqp";
+  // Never a part of the list: a save during the start's read waits for it.
+  FinishLoad();
   LogWrite(L"+TPlayList.SaveToKQP(" + fileName + L")");
   if (!host_->PrefsAlive()) {
     LogWrite(L"Prefs are dead?");
