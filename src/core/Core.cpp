@@ -610,6 +610,14 @@ void TCore::SavePlayList() {
     Log(L"-TCore.SavePlayList");
     return;
   }
+  // Closing while the last playlist is still read and nothing else was
+  // added: the file is the list, and stays as it is.
+  if (AppClosing && PlayList->LoadPending() && PlayList->Count() == 0) {
+    PlayList->CancelLoad();
+    Log(L"Kept the last playlist: it was still being read");
+    Log(L"-TCore.SavePlayList");
+    return;
+  }
   PlayList->SaveToKQP(latest);
   Prefs->WriteString(L"Playlist.LatestActivePlaylist", latest);
   Prefs->WriteInteger(L"Last.PlayListIdx", PlayList->GetPlayPos());

@@ -1,6 +1,7 @@
 #pragma once
 // The one ordered list of what the player can play, with its playlist-file
 // readers and writers, adding of files and folders, sorting and titles.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -152,6 +153,9 @@ class TPlayList {
                            std::function<void()> loaded);
   bool LoadPending() const { return pendingLoad_ != nullptr; }
   void FinishLoad();
+  // Stops the read and drops what it read (at exit, when the file read is
+  // still the list).
+  void CancelLoad();
   // The bytes ".kqp" is written as.
   std::string KQPBytes(const std::wstring& fileName);
   std::string M3UBytes();
@@ -238,11 +242,13 @@ class TPlayList {
     std::unique_ptr<TPlayList> list;
     int32_t chosen = -1;
     std::function<void()> loaded;
+    std::atomic<bool> stop{false};
     std::thread worker;
     ~PendingLoad();
   };
   std::unique_ptr<PendingLoad> pendingLoad_;
   bool backgroundRead_ = false;
+  const std::atomic<bool>* stopRead_ = nullptr;  // the background read's stop
   int32_t lookupCount_ = -1;
   bool lookupDirty_ = true;
 };

@@ -18,6 +18,7 @@ void TPlayList::LoadKQPInBackground(const std::wstring& fileName, std::function<
   load->list = std::make_unique<TPlayList>();
   load->list->Settings = Settings;
   load->list->backgroundRead_ = true;
+  load->list->stopRead_ = &load->stop;
   load->loaded = std::move(loaded);
   // The worker touches only its own list until `ready`; FinishLoad joins it
   // before reading what it made.
@@ -36,6 +37,12 @@ void TPlayList::FinishLoad() {
   TakeLoaded(*load->list, load->chosen);
   LogWrite(L"Last playlist joined: " + IntToWStr(Count()));
   if (load->loaded) load->loaded();
+}
+
+void TPlayList::CancelLoad() {
+  if (!pendingLoad_) return;
+  pendingLoad_->stop = true;
+  pendingLoad_.reset();
 }
 
 // The loaded entries go in front: at a start they came first. On a list

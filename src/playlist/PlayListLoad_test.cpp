@@ -98,6 +98,15 @@ TEST_F(BackgroundLoadTest, AddClearAndSaveFinishTheLoadFirst) {
   EXPECT_FALSE(pl.LoadPending());
   EXPECT_EQ(pl.Count(), 0);
   EXPECT_EQ(ready.load(), 3);
+
+  // A cancelled read joins nothing and runs no after-steps.
+  const int before = loaded;
+  Start();
+  pl.CancelLoad();
+  EXPECT_FALSE(pl.LoadPending());
+  pl.FinishLoad();
+  EXPECT_EQ(pl.Count(), 0);
+  EXPECT_EQ(loaded, before);
 }
 
 }  // namespace
