@@ -447,8 +447,9 @@ TEST(Startup, LongLastPlaylistJoinsAfterTheWindowAnswers) {
     folder.WriteFile(L"KQ.kqp", Utf16FileBytes(text));
     folder.WriteFile(L"KQ.log", "");
     RunPlayer(folder, L"", [&] {
-      if (!quitAtOnce)
+      if (!quitAtOnce) {
         EXPECT_TRUE(WaitFor([&] { return HasLine(LogLines(folder.File(L"KQ.log")), joined); }, 60000));
+      }
     });
     const auto lines = LogLines(folder.File(L"KQ.log"));
     const bool kept = HasLine(lines, L"Kept the last playlist: it was still being read");
