@@ -32,6 +32,7 @@
 #include "core/SupportedExt.h"
 #include "core/SystemHelperDesktop.h"
 #include "core/XMLPrefs.h"
+#include "core/SystemHelperShell.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/TextCase.h"
 #include "platform/net/HttpClient.h"
@@ -56,6 +57,10 @@ void Log(const std::wstring& text) { LogWrite(text); }
 
 // A step whose subsystem is not part of the program yet.
 void Skipped(const wchar_t* what) { LogWrite(std::wstring(L"  (skipped: no ") + what + L")"); }
+
+// Above this the last playlist is read on a worker thread: about 6,000
+// entries, a few tens of milliseconds of the start.
+constexpr uint64_t kBackgroundPlaylistBytes = 1u << 20;
 
 }  // namespace
 
@@ -267,12 +272,32 @@ void TCore::LoadModules() {
     if (!skip) {
       std::wstring latest = Prefs->ReadString(L"Playlist.LatestActivePlaylist");
       if (!FileExists(latest)) latest = GetPrefsDir(false, false) + L"KQ.kqp";
-      PlayList->AddFromKQP(latest, true);
+      // A long list is read beside the window, which answers meanwhile; a
+      // short one is there before the window shows it.
+      if (TSystemHelper::GetFileSize(latest) > kBackgroundPlaylistBytes) {
+        PlayList->LoadKQPInBackground(
+            latest,
+            [] {
+              MainThreadQueue::Instance().Post([] {
+                if (Core && Core->PlayList) Core->PlayList->FinishLoad();
+              });
+            },
+            [this] {
+              std::vector<std::function<void()>> steps = std::move(afterPlaylistLoad_);
+              afterPlaylistLoad_.clear();
+              if (AppClosing) return;
+              for (auto& step : steps) step();
+            });
+      } else {
+        PlayList->AddFromKQP(latest, true);
+      }
     }
   }
   StartupLoadingDone = true;
   Log(L"OnStartResize");
-  if (Prefs->ReadBool(L"PlayList.ShuffleOn")) CommandCenter->ProcessCommand(KQC_PLAYLIST_SHUFFLE);
+  WhenPlaylistLoaded([this] {
+    if (Prefs->ReadBool(L"PlayList.ShuffleOn")) CommandCenter->ProcessCommand(KQC_PLAYLIST_SHUFFLE);
+  });
   Log(L"LoadCover");
   Skipped(L"skin logo");
   Log(L"PostponedPowerInit");
@@ -286,6 +311,14 @@ void TCore::LoadModules() {
   // Full screen is never on yet at this point: no skin switches to it.
   if (CmdParams->IsParamSet(L"/FULLSCREEN")) CommandCenter->ProcessCommand(KQC_WINDOW_FULLSCREEN);
   Log(L"-Core.LoadModules");
+}
+
+void TCore::WhenPlaylistLoaded(std::function<void()> step) {
+  if (PlayList && PlayList->LoadPending()) {
+    afterPlaylistLoad_.push_back(std::move(step));
+    return;
+  }
+  step();
 }
 
 void TCore::CheckUpdate(bool force) {
@@ -574,6 +607,14 @@ void TCore::SavePlayList() {
   // A start that ignored the last playlist and added nothing must not wipe it.
   if (CmdParams && CmdParams->IsParamSet(L"IgnorePlaylist") && PlayList->Count() == 0) {
     Log(L"Kept the last playlist: it was ignored and nothing was added");
+    Log(L"-TCore.SavePlayList");
+    return;
+  }
+  // Closing while the last playlist is still read and nothing else was
+  // added: the file is the list, and stays as it is.
+  if (AppClosing && PlayList->LoadPending() && PlayList->Count() == 0) {
+    PlayList->CancelLoad();
+    Log(L"Kept the last playlist: it was still being read");
     Log(L"-TCore.SavePlayList");
     return;
   }

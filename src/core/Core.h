@@ -2,8 +2,10 @@
 // The player's root object: owns the helpers, the preferences and the
 // modules, and runs start-up and shut-down in a fixed order.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/CmdParams.h"
 #include "core/CoreNeighbours.h"
@@ -54,6 +56,9 @@ class TCore {
   // Start-up is over and the message loop is next: what start-up put off
   // (the update check) is queued for it.
   void StartupOver();
+  // Runs `step` once the last playlist is in the list: at once, or after a
+  // long list read in the background has joined it (never while closing).
+  void WhenPlaylistLoaded(std::function<void()> step);
 
   // Preferences file life.
   std::wstring GetPrefsDir(bool overrideDef, bool port);
@@ -105,6 +110,7 @@ class TCore {
   TCommandModel* appExitModel_ = nullptr;  // published as "App.Exit"
   std::unique_ptr<TPlayListHost> playListHost_;
   TObjectModel* playListModel_ = nullptr;  // published as "PlayList"
+  std::vector<std::function<void()>> afterPlaylistLoad_;
 };
 
 extern TCore* Core;

@@ -90,7 +90,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
       frMain->ShowPlayList(true, true);
       if (Core->MdlMgr) Core->MdlMgr->SetSInt32(L"Window.PlayList", 1);
     }
-    if (TPlayListServices* services = player.Services()) services->StartupRefresh();
+    if (TPlayListServices* services = player.Services())
+      Core->WhenPlaylistLoaded([services] { services->StartupRefresh(); });
     StartupDone = true;
     LogWrite(L"=== Application is responsible");
     Core->StartupOver();

@@ -176,6 +176,7 @@ void TPlayList::DeleteEntry(int32_t index) {
 void TPlayList::Clear() {
   if (host_->PlayFileBusy()) return;
   if (host_->SchedulerShowing()) return;
+  FinishLoad();
   LogWrite(L"TPlaylist.Clear");
   Entries.Clear();
   lookupDirty_ = true;
@@ -224,7 +225,7 @@ KQ_FILETYPE TPlayList::GetFT(const std::wstring& fileName, bool ignorePrecise, b
 int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType, bool bdmvAsPlayfile,
                             bool chunkedNetworkPL, bool proceedNetPLEntry, const std::wstring& possibleTitle) {
   LastAddEntryError = AEE_NONE;
-  const bool checks = StartupLoadingDone || Settings.stPlayListTypLoad < 1;
+  const bool checks = (StartupLoadingDone && !backgroundRead_) || Settings.stPlayListTypLoad < 1;
   std::wstring name = entryFileName;
   const bool isUrl = IsUrlName(name);
   // A list from the network may name web addresses only: "://" somewhere in

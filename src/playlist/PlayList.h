@@ -1,9 +1,12 @@
 #pragma once
 // The one ordered list of what the player can play, with its playlist-file
 // readers and writers, adding of files and folders, sorting and titles.
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -141,6 +144,18 @@ class TPlayList {
   int32_t ParseCUE(const std::wstring& text, const std::wstring& listFile);
   void ParseKQU(const std::wstring& text, const std::wstring& listFile);
   void ParseKQPL(const std::wstring& text);
+  // A start's last playlist, read on a worker thread into a list of its own
+  // and joined to this one in one piece, so a long list keeps the window
+  // answering. `ready` runs on the worker once the read is done (it wakes
+  // the caller's thread, which then calls FinishLoad); `loaded` runs after
+  // the entries joined. Adding, clearing and saving finish it first.
+  void LoadKQPInBackground(const std::wstring& fileName, std::function<void()> ready,
+                           std::function<void()> loaded);
+  bool LoadPending() const { return pendingLoad_ != nullptr; }
+  void FinishLoad();
+  // Stops the read and drops what it read (at exit, when the file read is
+  // still the list).
+  void CancelLoad();
   // The bytes ".kqp" is written as.
   std::string KQPBytes(const std::wstring& fileName);
   std::string M3UBytes();
@@ -197,6 +212,7 @@ class TPlayList {
   int32_t ParseM3ULines(NextLine next, size_t candidates, const std::wstring& listFile, bool fromUrl,
                         const std::wstring& possibleTitle);
   void ResetListBudget();
+  void TakeLoaded(TPlayList& loaded, int32_t chosen);
 
   bool MayBePresent(uint64_t keyHash);
   // Room for n more entries, and in the doublet index, before a list adds them.
@@ -220,6 +236,19 @@ class TPlayList {
   // Hashes of the path keys (PathKeyHash) the entries hold; rebuilt when the
   // entry count differs from lookupCount_ or it was invalidated.
   TPathKeySet lookup_;
+  // The background read of LoadKQPInBackground; its list adds as a start's
+  // load does (backgroundRead_), whatever the start does meanwhile.
+  struct PendingLoad {
+    std::unique_ptr<TPlayList> list;
+    int32_t chosen = -1;
+    std::function<void()> loaded;
+    std::atomic<bool> stop{false};
+    std::thread worker;
+    ~PendingLoad();
+  };
+  std::unique_ptr<PendingLoad> pendingLoad_;
+  bool backgroundRead_ = false;
+  const std::atomic<bool>* stopRead_ = nullptr;  // the background read's stop
   int32_t lookupCount_ = -1;
   bool lookupDirty_ = true;
 };

@@ -30,6 +30,7 @@ bool StartsWithDigit(const std::wstring& s) { return !s.empty() && s[0] >= L'0' 
 int32_t TPlayList::AddList(const std::vector<std::wstring>* files, int32_t dpl, const std::wstring& slFilter,
                            bool skipDVDISO_Check, bool ignoreExtPrecise) {
   if (!files) return -1;
+  FinishLoad();
   DPLOnAdd = dpl;
   LogWrite(L"+TPlayList.AddList(" + IntToWStr(static_cast<int64_t>(files->size())) + L", DPL: " + IntToWStr(dpl) +
            L")");

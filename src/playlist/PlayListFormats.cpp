@@ -267,9 +267,11 @@ int32_t TPlayList::ParseKQP(const std::wstring& text, const std::wstring& listFi
   for (const std::wstring_view lineView : lines) {
     if (lineView.empty()) continue;
     if (lineView[0] != L'>') {
-      const std::wstring line(lineView);
+      if (stopRead_ && *stopRead_) break;
       sortBookmarks();
-      std::wstring path = line;
+      // One copy: each form below builds its new path before assigning it.
+      std::wstring path(lineView);
+      const std::wstring& line = path;
       if (line.size() >= 2 && line[0] == L'.' && line[1] == L'.') {
         path = ExpandFileName(folder, line);
       } else if (line[0] == L'\\' && CharAt(line, 2) != L'\\') {
@@ -374,6 +376,8 @@ std::string TPlayList::KQPBytes(const std::wstring& fileName) {
 bool TPlayList::SaveToKQP(const std::wstring& fileName0, bool ignoreEraseOnExit) {
   std::wstring fileName = fileName0;
   if (fileName.empty() || fileName[0] == L'.') fileName = L"Untitled.kqp";
+  // Never a part of the list: a save during the start's read waits for it.
+  FinishLoad();
   LogWrite(L"+TPlayList.SaveToKQP(" + fileName + L")");
   if (!host_->PrefsAlive()) {
     LogWrite(L"Prefs are dead?");

@@ -426,5 +426,61 @@ TEST(Startup, LastPlaylistLoadsUnlessIgnored) {
   EXPECT_EQ(FirstOutOfOrder(lines, {L"+TPlayList.AddFromKQP(" + list + L")", L"Count: 2"}), L"");
 }
 
+// A long last playlist joins the list after the window answers. Ended at
+// once, the player keeps the file as it was or saves the joined list; ended
+// after the join, it saves it: whole either way, the marked entry marked,
+// never in part or empty.
+TEST(Startup, LongLastPlaylistJoinsAfterTheWindowAnswers) {
+  constexpr int kEntries = 20000, kMarked = 15000;
+  std::wstring text;
+  for (int i = 0; i < kEntries; ++i) {
+    const std::wstring n = std::to_wstring(i);
+    text += L"C:\\Music\\Album " + std::to_wstring(i % 40) + L"\\" + n + L" Song.mp3\r\n>N Song " + n + L"\r\n";
+    if (i == kMarked) text += L">L\r\n";
+    text += L"\r\n";
+  }
+  const std::wstring joined = L"Last playlist joined: " + std::to_wstring(kEntries);
+  for (const bool quitAtOnce : {true, false}) {
+    SCOPED_TRACE(quitAtOnce ? "quit at once" : "quit after the join");
+    PortablePlayerFolder folder;
+    RunPlayer(folder);
+    folder.WriteFile(L"KQ.kqp", Utf16FileBytes(text));
+    folder.WriteFile(L"KQ.log", "");
+    RunPlayer(folder, L"", [&] {
+      if (!quitAtOnce) {
+        EXPECT_TRUE(WaitFor([&] { return HasLine(LogLines(folder.File(L"KQ.log")), joined); }, 60000));
+      }
+    });
+    const auto lines = LogLines(folder.File(L"KQ.log"));
+    const bool kept = HasLine(lines, L"Kept the last playlist: it was still being read");
+    EXPECT_TRUE(quitAtOnce || !kept);
+    if (!kept) {
+      EXPECT_EQ(FirstOutOfOrder(lines, {L"=== Application is responsible", joined, L"+TPlayList.SaveToKQP(*",
+                                        L"Entries: " + std::to_wstring(kEntries)}),
+                L"");
+    } else {
+      EXPECT_EQ(FirstOutOfOrder(lines, {L"=== Application is responsible", L"+TCore.SavePlayList"}), L"");
+      EXPECT_FALSE(HasLineStarting(lines, L"+TPlayList.SaveToKQP"));
+    }
+    const std::wstring saved = ReadUtf16File(folder.File(L"KQ.kqp"));
+    int entries = 0, marked = -1;
+    std::wstring first, last;
+    for (size_t at = 0; at < saved.size();) {
+      size_t end = saved.find(L"\r\n", at);
+      if (end == std::wstring::npos) end = saved.size();
+      const std::wstring line = saved.substr(at, end - at);
+      at = end + 2;
+      if (line == L">L") marked = entries - 1;
+      if (line.empty() || line[0] == L'>') continue;
+      if (entries++ == 0) first = line;
+      last = line;
+    }
+    EXPECT_EQ(entries, kEntries);
+    EXPECT_EQ(marked, kMarked);
+    EXPECT_EQ(first, L"C:\\Music\\Album 0\\0 Song.mp3");
+    EXPECT_EQ(last, L"C:\\Music\\Album 39\\19999 Song.mp3");
+  }
+}
+
 }  // namespace
 }  // namespace kq::test
