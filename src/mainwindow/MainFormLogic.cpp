@@ -42,8 +42,8 @@ std::wstring RecordingFileName(const std::wstring& pattern, const std::wstring& 
 
 void ApplyStreamHeaders(TPlayEntry& e, const std::wstring& list) {
   TPlayEntryInfo& in = e.EditInfo();
-  TSparseText* fields[] = {&in.icyName,        &in.icyDesc,   &in.icyGenre,     &in.icyBitrate, &in.icyUrl,
-                           &in.icyAudioInfo,   &in.icyContentType, &in.icyServer, &in.icyStreamKind};
+  TSparseText* fields[] = {&in.icyName,      &in.icyDesc,        &in.icyGenre,  &in.icyBitrate,   &in.icyUrl,
+                           &in.icyAudioInfo, &in.icyContentType, &in.icyServer, &in.icyStreamKind};
   size_t start = 0;
   for (TSparseText* field : fields) {
     if (start > list.size()) break;

@@ -39,7 +39,7 @@ void Tags(InfoText& t, const TPlayEntry& e) {
   const std::wstring_view partKeys[] = {L"Info.PartName",  L"Info.PartPos",  L"Info.PartTotal",
                                         L"Info.TrackName", L"Info.TrackPos", L"Info.TrackTotal"};
   const TSparseText* partValues[] = {&e.Info().Part_Name, &e.Info().Part_Pos,      &e.Info().Part_Total,
-                                      &e.Info().TrackName, &e.Info().TrackName_Pos, &e.Info().TrackName_Total};
+                                     &e.Info().TrackName, &e.Info().TrackName_Pos, &e.Info().TrackName_Total};
   bool anyPart = false;
   for (const auto* v : partValues) anyPart = anyPart || !v->empty();
   if (anyPart) {
@@ -84,7 +84,8 @@ void Video(InfoText& t, const TPlayEntry& e) {
   t.Line(L"Info.vCodecVersion", e.Info().vCodecIDVersion);
   t.Line(L"Info.vCodecSetCABAC", e.Info().vFormatCabac);
   t.Line(L"Info.vCodecSetRefs", e.Info().vFormatReframes);
-  t.Raw(LangStr(L"Info.VideoSize") + Format(L": %d x %d (%s)", e.Info().vWidth, e.Info().vHeight, e.Info().vAspectRatio.str()));
+  t.Raw(LangStr(L"Info.VideoSize") +
+        Format(L": %d x %d (%s)", e.Info().vWidth, e.Info().vHeight, e.Info().vAspectRatio.str()));
   t.Line(L"Info.FrameRate", e.Info().vFrameRate);
   t.Line(L"Info.FrameRateMode", e.Info().vFrameRateMode);
   t.Line(L"Info.StreamSize", e.Info().vStreamSize);
@@ -153,8 +154,8 @@ std::wstring FormatFileInfo(TPlayEntry& e) {
   t.Always(L"Info.Location", e.PathFileName);
   t.Always(L"Info.FileName", e.FileName);
   if (!e.IsURL) {
-    t.Always(L"Info.FileFormat", e.Info().FileFormatDesc.empty() ? e.FileFormat
-                                                          : e.FileFormat + L" (" + e.Info().FileFormatDesc + L")");
+    t.Always(L"Info.FileFormat",
+             e.Info().FileFormatDesc.empty() ? e.FileFormat : e.FileFormat + L" (" + e.Info().FileFormatDesc + L")");
     if (e.FileSize > 0) {
       ReadEntryFileSize(e);
       t.Always(L"Info.FileSize",

@@ -126,12 +126,13 @@ bool RetrieveInfo(TPlayEntry* entry, TMediaInfoSource& source, bool notInfo) {
   e.EditInfo().TrackName_Pos = g(L"Track/Position");
   e.EditInfo().TrackName_Total = g(L"Track/Position_Total");
   e.EditInfo().Comments = g(L"Comment");
-  e.EditInfo().tag_URL = g({L"Title/Url", L"Movie/Url", L"Track/Url", L"Performer/Url", L"Publisher/URL", L"Copyright/Url"});
+  e.EditInfo().tag_URL =
+      g({L"Title/Url", L"Movie/Url", L"Track/Url", L"Performer/Url", L"Publisher/URL", L"Copyright/Url"});
   e.EditInfo().CopyRight = g(L"Copyright");
   e.EditInfo().Composer = g(L"Composer");
-  e.HasAlbumInfo = !e.Info().Album.empty() || !e.Info().Album_Performer.empty() || !e.Info().Genre.empty() || !e.Info().ReleaseDate.empty() ||
-                   !e.Info().RecordDate.empty() || !e.Info().Comments.empty() || !e.Info().Composer.empty() || !e.Info().Desc.empty() ||
-                   !e.Info().CopyRight.empty();
+  e.HasAlbumInfo = !e.Info().Album.empty() || !e.Info().Album_Performer.empty() || !e.Info().Genre.empty() ||
+                   !e.Info().ReleaseDate.empty() || !e.Info().RecordDate.empty() || !e.Info().Comments.empty() ||
+                   !e.Info().Composer.empty() || !e.Info().Desc.empty() || !e.Info().CopyRight.empty();
   const std::wstring cover = g(L"Cover");
   e.HasCover = !cover.empty() && cover != L"No";
   if (e.HasCover) {
@@ -146,7 +147,8 @@ bool RetrieveInfo(TPlayEntry* entry, TMediaInfoSource& source, bool notInfo) {
     e.EditInfo().vID = v(L"ID/String");
     e.EditInfo().vDur = v.Int64(L"Duration");
     e.EditInfo().vPlayTime = v(L"Duration/String3");
-    if (!e.EditInfo().vPlayTime.empty()) e.EditInfo().vPlayTime.resize(e.EditInfo().vPlayTime.size() >= 4 ? e.EditInfo().vPlayTime.size() - 4 : 0);
+    if (!e.EditInfo().vPlayTime.empty())
+      e.EditInfo().vPlayTime.resize(e.EditInfo().vPlayTime.size() >= 4 ? e.EditInfo().vPlayTime.size() - 4 : 0);
     e.EditInfo().vFormat = v(L"Format");
     e.EditInfo().vFormatInfo = v({L"Format/Info", L"CodecID/Info"});
     e.EditInfo().vFormatProfile = v(L"Format_Profile");
@@ -177,7 +179,8 @@ bool RetrieveInfo(TPlayEntry* entry, TMediaInfoSource& source, bool notInfo) {
     e.EditInfo().vCompMode = v(L"Compression_Mode/String");
     e.EditInfo().vChroma = v(L"ChromaSubsampling");
     const std::wstring app = v(L"Encoded_Application");
-    e.EditInfo().vEncodedBy = app.empty() ? v(L"Encoded_Library/String") : app + L" (" + v(L"Encoded_Library/String") + L")";
+    e.EditInfo().vEncodedBy =
+        app.empty() ? v(L"Encoded_Library/String") : app + L" (" + v(L"Encoded_Library/String") + L")";
   }
   LogWrite(L"Audio");
   int64_t longestAudio = 0;

@@ -53,8 +53,7 @@ struct RLanguageStream {
 struct TPlayEntryInfo {
   // File-level media information
   TSparseText FilePlaytime, FileOverallBtr, FileOverallBtrMd, FileOverallBtrMn, FileOverallBtrNm, FileOverallBtrMx,
-      FileFormatURL, FileFormatExts, FileFormatDesc, FileEncDate, FileEncApp, FileEncLib, FileEncAuthor,
-      FileModel;
+      FileFormatURL, FileFormatExts, FileFormatDesc, FileEncDate, FileEncApp, FileEncLib, FileEncAuthor, FileModel;
   TSparseText BDDirName;
   // Tags
   TSparseText Album, Genre, Comments, tag_URL, CopyRight, Composer, Album_Performer, Performer, Part_Name, Part_Pos,
@@ -62,8 +61,7 @@ struct TPlayEntryInfo {
   // Cover
   TSparseText CoverDesc, CoverType, CoverMime, CoverData;
   // Radio stream
-  TSparseText icyName, icyDesc, icyGenre, icyBitrate, icyUrl, icyAudioInfo, icyContentType, icyServer,
-      icyStreamKind;
+  TSparseText icyName, icyDesc, icyGenre, icyBitrate, icyUrl, icyAudioInfo, icyContentType, icyServer, icyStreamKind;
   TSparseText RadioTitleURL;
   // First video stream
   TSparseText vID;
@@ -104,8 +102,7 @@ class TPlayEntry {
   bool IsBroken = false, Selected = false, GroupSelected = false, PlayingNow = false, InfoAlreadyFilled = false,
        ShouldBePlayed = false, IsSkipped = false;
   // Stream presence
-  bool HasVideo = false, HasAudio = false, HasSubs = false, HasMenu = false, HasAlbumInfo = false,
-       HasRadioInfo = false;
+  bool HasVideo = false, HasAudio = false, HasSubs = false, HasMenu = false, HasAlbumInfo = false, HasRadioInfo = false;
   bool BlockedTitle = false;
   // Kind
   bool IsDVD = false, IsDVD_ISO = false, IsBD = false, IsURL = false, IsNetwork = false, IsChunkedNetPL = false;

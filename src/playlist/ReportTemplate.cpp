@@ -126,8 +126,10 @@ std::wstring ExpandReportTemplate(std::wstring_view templ, TPlayEntry* entry, in
                                               {L"%VideoBitRateMode%", OrNA(e.Info().vBitRateMd)},
                                               {L"%VideoFPS%", OrNA(e.Info().vFrameRate)},
                                           });
-    case rsAudio: return PerStream(templ, e.AudioCount, e.Info().AStreams, AudioSection);
-    case rsSubs: return PerStream(templ, e.LangsCount, e.Info().LStreams, SubsSection);
+    case rsAudio:
+      return PerStream(templ, e.AudioCount, e.Info().AStreams, AudioSection);
+    case rsSubs:
+      return PerStream(templ, e.LangsCount, e.Info().LStreams, SubsSection);
     case rsDataFooter: return ReplaceAllNoCaseAscii(text, L"%Size%", FormatByteSize(e.FileSize));
     default: return text;
   }
