@@ -46,7 +46,7 @@ std::wstring TfrMain::CaptionLine() {
     n.isDvd = e->IsDVD;
     n.isUrl = e->IsURL;
     n.isBluRay = e->IsBD;
-    n.bdDirName = e->BDDirName;
+    n.bdDirName = e->Info().BDDirName;
     n.captionFromTags = st.stCaptionFromTags;
     if (n.captionFromTags && list_) n.tagsText = list_->FormatTags(true, L"", L"", e);
   }

@@ -41,8 +41,9 @@ std::wstring RecordingFileName(const std::wstring& pattern, const std::wstring& 
 }
 
 void ApplyStreamHeaders(TPlayEntry& e, const std::wstring& list) {
-  TSparseText* fields[] = {&e.icyName,        &e.icyDesc,   &e.icyGenre,     &e.icyBitrate, &e.icyUrl,
-                            &e.icyAudioInfo,   &e.icyContentType, &e.icyServer, &e.icyStreamKind};
+  TPlayEntryInfo& in = e.EditInfo();
+  TSparseText* fields[] = {&in.icyName,      &in.icyDesc,        &in.icyGenre,  &in.icyBitrate,   &in.icyUrl,
+                           &in.icyAudioInfo, &in.icyContentType, &in.icyServer, &in.icyStreamKind};
   size_t start = 0;
   for (TSparseText* field : fields) {
     if (start > list.size()) break;
@@ -93,7 +94,9 @@ bool TRadioEvents::Handle(uint32_t code, int64_t arg, const std::optional<std::w
       h_.Log(L"WndProc->BASS: event #4 IN");
       TPlayEntry* e = h_.FileLoaded() ? h_.PlayingEntry() : nullptr;
       if (!e) return true;
-      h_.PossibleNewTitleArtist(e->Title, e->Artist);
+      std::wstring artist = e->Artist;
+      h_.PossibleNewTitleArtist(e->Title, artist);
+      e->Artist = std::move(artist);
       h_.Log(L"Title: " + e->Title);
       h_.Log(L"Artist: " + e->Artist);
       h_.RebuildCaption();
@@ -106,7 +109,7 @@ bool TRadioEvents::Handle(uint32_t code, int64_t arg, const std::optional<std::w
       if (!e) return true;
       e->Title = TrimRadioTitle(title);
       h_.SetKeptCaption(title);
-      if (h_.IsShoutcast() && h_.SplitRecording()) h_.StartSplitRecording(title, e->icyStreamKind);
+      if (h_.IsShoutcast() && h_.SplitRecording()) h_.StartSplitRecording(title, e->Info().icyStreamKind);
       return true;
     }
     case 6: {
@@ -116,8 +119,8 @@ bool TRadioEvents::Handle(uint32_t code, int64_t arg, const std::optional<std::w
       if (!e) return true;
       if (!e->BlockedTitle && TrimBlanks(name).size() >= 2) e->Title = TrimRadioTitle(name);
       e->IsRadio = true;
-      e->RadioTitleURL = Format(L"%s (%s)", name, e->FileName);
-      if (h_.TrayInUse()) h_.SetTrayTip(e->RadioTitleURL);
+      e->EditInfo().RadioTitleURL = Format(L"%s (%s)", name, e->FileName);
+      if (h_.TrayInUse()) h_.SetTrayTip(e->Info().RadioTitleURL);
       return true;
     }
     case 7: {

@@ -181,43 +181,43 @@ TEST(MainFormLogic, StationNameNeedsTwoCharactersAndAnUnblockedTitle) {
     const std::string label(c.name.begin(), c.name.end());
     EXPECT_EQ(w.entry.Title, c.title) << label;
     EXPECT_TRUE(w.entry.IsRadio) << label;
-    EXPECT_EQ(w.entry.RadioTitleURL, c.name + L" (http://127.0.0.1/s)") << label;
-    EXPECT_EQ(w.tip, w.entry.RadioTitleURL) << label;
+    EXPECT_EQ(w.entry.Info().RadioTitleURL, c.name + L" (http://127.0.0.1/s)") << label;
+    EXPECT_EQ(w.tip, w.entry.Info().RadioTitleURL) << label;
   }
 }
 
 TEST(MainFormLogic, HeaderListFillsTheIcyFieldsInOrder) {
   TPlayEntry e;
   ApplyStreamHeaders(e, L" Name | Desc |Genre|128|http://s|44kHz|audio/mpeg|Ice|mp3|extra");
-  EXPECT_EQ(e.icyName, L"Name");
-  EXPECT_EQ(e.icyDesc, L"Desc");
-  EXPECT_EQ(e.icyGenre, L"Genre");
-  EXPECT_EQ(e.icyBitrate, L"128");
-  EXPECT_EQ(e.icyUrl, L"http://s");
-  EXPECT_EQ(e.icyAudioInfo, L"44kHz");
-  EXPECT_EQ(e.icyContentType, L"audio/mpeg");
-  EXPECT_EQ(e.icyServer, L"Ice");
-  EXPECT_EQ(e.icyStreamKind, L"mp3");
+  EXPECT_EQ(e.Info().icyName, L"Name");
+  EXPECT_EQ(e.Info().icyDesc, L"Desc");
+  EXPECT_EQ(e.Info().icyGenre, L"Genre");
+  EXPECT_EQ(e.Info().icyBitrate, L"128");
+  EXPECT_EQ(e.Info().icyUrl, L"http://s");
+  EXPECT_EQ(e.Info().icyAudioInfo, L"44kHz");
+  EXPECT_EQ(e.Info().icyContentType, L"audio/mpeg");
+  EXPECT_EQ(e.Info().icyServer, L"Ice");
+  EXPECT_EQ(e.Info().icyStreamKind, L"mp3");
   EXPECT_TRUE(e.HasRadioInfo);
 
   TPlayEntry short_;
-  short_.icyServer = L"before";
+  short_.EditInfo().icyServer = L"before";
   ApplyStreamHeaders(short_, L"A|B");
-  EXPECT_EQ(short_.icyName, L"A");
-  EXPECT_EQ(short_.icyDesc, L"B");
-  EXPECT_EQ(short_.icyServer, L"before") << "a missing piece leaves its field";
+  EXPECT_EQ(short_.Info().icyName, L"A");
+  EXPECT_EQ(short_.Info().icyDesc, L"B");
+  EXPECT_EQ(short_.Info().icyServer, L"before") << "a missing piece leaves its field";
   EXPECT_TRUE(short_.HasRadioInfo);
 
   TPlayEntry onlyKind;
   ApplyStreamHeaders(onlyKind, L"||||||||aac");
-  EXPECT_EQ(onlyKind.icyStreamKind, L"aac");
+  EXPECT_EQ(onlyKind.Info().icyStreamKind, L"aac");
   EXPECT_FALSE(onlyKind.HasRadioInfo) << "the ninth piece alone is no radio information";
 
   // Through the event: the playing entry takes it.
   FakeWindow w;
   TRadioEvents ev(w);
   ev.Handle(7, 0, L"Station|About");
-  EXPECT_EQ(w.entry.icyName, L"Station");
+  EXPECT_EQ(w.entry.Info().icyName, L"Station");
   EXPECT_EQ(w.log.back(), L"WndProc->BASS: event #7: Station|About");
 }
 

@@ -38,8 +38,8 @@ void Tags(InfoText& t, const TPlayEntry& e) {
   t.Line(e.HasRadioInfo ? L"Forms.AddRadio.sgResults.Playing" : L"Info.Title", e.Title);
   const std::wstring_view partKeys[] = {L"Info.PartName",  L"Info.PartPos",  L"Info.PartTotal",
                                         L"Info.TrackName", L"Info.TrackPos", L"Info.TrackTotal"};
-  const TSparseText* partValues[] = {&e.Part_Name, &e.Part_Pos,      &e.Part_Total,
-                                      &e.TrackName, &e.TrackName_Pos, &e.TrackName_Total};
+  const TSparseText* partValues[] = {&e.Info().Part_Name, &e.Info().Part_Pos,      &e.Info().Part_Total,
+                                     &e.Info().TrackName, &e.Info().TrackName_Pos, &e.Info().TrackName_Total};
   bool anyPart = false;
   for (const auto* v : partValues) anyPart = anyPart || !v->empty();
   if (anyPart) {
@@ -48,63 +48,64 @@ void Tags(InfoText& t, const TPlayEntry& e) {
   }
   if (e.HasRadioInfo) {
     t.Group(LangStr(L"Info.TypeRadio"));
-    t.Line(L"Info.icyName", e.icyName);
-    if (!SameText(e.icyDesc, e.icyName)) t.Line(L"Info.icyDesc", e.icyDesc);
-    t.Line(L"Info.icyGenre", e.icyGenre);
-    t.Line(L"Info.icyBitrate", e.icyBitrate);
-    t.Line(L"Info.icyUrl", e.icyUrl);
-    t.Line(L"Info.icyAudioInfo", e.icyAudioInfo);
-    if (!e.icyContentType.empty()) {
-      t.Always(L"Info.icyContentType", e.icyContentType + L" (" + UpperCase(e.icyStreamKind) + L")");
+    t.Line(L"Info.icyName", e.Info().icyName);
+    if (!SameText(e.Info().icyDesc, e.Info().icyName)) t.Line(L"Info.icyDesc", e.Info().icyDesc);
+    t.Line(L"Info.icyGenre", e.Info().icyGenre);
+    t.Line(L"Info.icyBitrate", e.Info().icyBitrate);
+    t.Line(L"Info.icyUrl", e.Info().icyUrl);
+    t.Line(L"Info.icyAudioInfo", e.Info().icyAudioInfo);
+    if (!e.Info().icyContentType.empty()) {
+      t.Always(L"Info.icyContentType", e.Info().icyContentType + L" (" + UpperCase(e.Info().icyStreamKind) + L")");
     }
-    t.Line(L"Info.icyServer", e.icyServer);
+    t.Line(L"Info.icyServer", e.Info().icyServer);
   }
   if (e.HasAlbumInfo) {
     t.Group(LangStr(L"Info.TypeAlbumInfo"));
-    t.Line(L"Info.Album", e.Album);
-    t.Line(L"Info.AlbumPerf", e.Album_Performer);
-    t.Line(L"Info.Desc", e.Desc);
-    t.Line(L"Info.Genre", e.Genre);
-    t.Line(L"Info.Composer", e.Composer);
-    t.Line(L"Info.Comments", e.Comments);
-    t.Line(L"Info.Copyright", e.CopyRight);
-    t.Line(L"Info.RecDate", e.RecordDate);
-    t.Line(L"Info.RelDate", e.ReleaseDate);
+    t.Line(L"Info.Album", e.Info().Album);
+    t.Line(L"Info.AlbumPerf", e.Info().Album_Performer);
+    t.Line(L"Info.Desc", e.Info().Desc);
+    t.Line(L"Info.Genre", e.Info().Genre);
+    t.Line(L"Info.Composer", e.Info().Composer);
+    t.Line(L"Info.Comments", e.Info().Comments);
+    t.Line(L"Info.Copyright", e.Info().CopyRight);
+    t.Line(L"Info.RecDate", e.Info().RecordDate);
+    t.Line(L"Info.RelDate", e.Info().ReleaseDate);
   }
 }
 
 void Video(InfoText& t, const TPlayEntry& e) {
   if (!e.HasVideo) return;
   t.Group(LangStr(L"Info.TypeVideo"));
-  t.Line(L"Info.Duration", e.vPlayTime);
-  t.Line(L"Info.Codec", e.vFormat);
-  t.Line(L"Info.vCodecInfo", e.vFormatInfo);
-  t.Line(L"Info.vCodecProfile", e.vFormatProfile);
-  t.Line(L"Info.vCodecID", e.vCodecID);
-  t.Line(L"Info.vCodecVersion", e.vCodecIDVersion);
-  t.Line(L"Info.vCodecSetCABAC", e.vFormatCabac);
-  t.Line(L"Info.vCodecSetRefs", e.vFormatReframes);
-  t.Raw(LangStr(L"Info.VideoSize") + Format(L": %d x %d (%s)", e.vWidth, e.vHeight, e.vAspectRatio.str()));
-  t.Line(L"Info.FrameRate", e.vFrameRate);
-  t.Line(L"Info.FrameRateMode", e.vFrameRateMode);
-  t.Line(L"Info.StreamSize", e.vStreamSize);
-  t.Line(L"Info.BitRate", e.vBitRate);
-  t.Line(L"Info.BitRateMx", e.vBitRateMx);
-  t.Line(L"Info.BitRateMd", e.vBitRateMd);
-  t.Line(L"Info.CompressMode", e.vCompMode);
-  t.Line(L"Info.Standard", e.vStandard);
-  t.Line(L"Info.WritingLibrary", e.vWritingLibrary);
-  t.Line(L"Info.vColorSpace", e.vColorSpace);
-  t.Line(L"Info.vScantype", e.vScantype);
-  t.Line(L"Info.vChroma", e.vChroma);
-  t.Line(L"Info.vBitDepth", e.vBitDepth);
-  t.Line(L"Info.EncodingSettings", e.vEncodingSettings);
-  if (e.vTitle != e.Title) t.Line(L"Info.Title", e.vTitle);
+  t.Line(L"Info.Duration", e.Info().vPlayTime);
+  t.Line(L"Info.Codec", e.Info().vFormat);
+  t.Line(L"Info.vCodecInfo", e.Info().vFormatInfo);
+  t.Line(L"Info.vCodecProfile", e.Info().vFormatProfile);
+  t.Line(L"Info.vCodecID", e.Info().vCodecID);
+  t.Line(L"Info.vCodecVersion", e.Info().vCodecIDVersion);
+  t.Line(L"Info.vCodecSetCABAC", e.Info().vFormatCabac);
+  t.Line(L"Info.vCodecSetRefs", e.Info().vFormatReframes);
+  t.Raw(LangStr(L"Info.VideoSize") +
+        Format(L": %d x %d (%s)", e.Info().vWidth, e.Info().vHeight, e.Info().vAspectRatio.str()));
+  t.Line(L"Info.FrameRate", e.Info().vFrameRate);
+  t.Line(L"Info.FrameRateMode", e.Info().vFrameRateMode);
+  t.Line(L"Info.StreamSize", e.Info().vStreamSize);
+  t.Line(L"Info.BitRate", e.Info().vBitRate);
+  t.Line(L"Info.BitRateMx", e.Info().vBitRateMx);
+  t.Line(L"Info.BitRateMd", e.Info().vBitRateMd);
+  t.Line(L"Info.CompressMode", e.Info().vCompMode);
+  t.Line(L"Info.Standard", e.Info().vStandard);
+  t.Line(L"Info.WritingLibrary", e.Info().vWritingLibrary);
+  t.Line(L"Info.vColorSpace", e.Info().vColorSpace);
+  t.Line(L"Info.vScantype", e.Info().vScantype);
+  t.Line(L"Info.vChroma", e.Info().vChroma);
+  t.Line(L"Info.vBitDepth", e.Info().vBitDepth);
+  t.Line(L"Info.EncodingSettings", e.Info().vEncodingSettings);
+  if (e.Info().vTitle != e.Title) t.Line(L"Info.Title", e.Info().vTitle);
 }
 
 void Streams(InfoText& t, const TPlayEntry& e) {
   int n = 0;
-  for (const auto& a : e.AStreams) {
+  for (const auto& a : e.Info().AStreams) {
     t.Group(LangStr(L"Info.TypeAudio") + L" #" + std::to_wstring(++n));
     t.Line(L"Info.Subs.Lang", a.aLanguage);
     t.Line(L"Info.Title", a.aTitle);
@@ -125,7 +126,7 @@ void Streams(InfoText& t, const TPlayEntry& e) {
     t.Line(L"Info.EncodeSettings", a.aEncodedSetts);
   }
   n = 0;
-  for (const auto& s : e.LStreams) {
+  for (const auto& s : e.Info().LStreams) {
     ++n;  // streams without facts are skipped but counted
     if (s.sLang.empty() && s.sFormat.empty() && s.sTitle.empty()) continue;
     t.Group(LangStr(L"Info.TypeText") + L" #" + std::to_wstring(n));
@@ -153,8 +154,8 @@ std::wstring FormatFileInfo(TPlayEntry& e) {
   t.Always(L"Info.Location", e.PathFileName);
   t.Always(L"Info.FileName", e.FileName);
   if (!e.IsURL) {
-    t.Always(L"Info.FileFormat", e.FileFormatDesc.empty() ? e.FileFormat
-                                                          : e.FileFormat + L" (" + e.FileFormatDesc + L")");
+    t.Always(L"Info.FileFormat",
+             e.Info().FileFormatDesc.empty() ? e.FileFormat : e.FileFormat + L" (" + e.Info().FileFormatDesc + L")");
     if (e.FileSize > 0) {
       ReadEntryFileSize(e);
       t.Always(L"Info.FileSize",
@@ -163,24 +164,24 @@ std::wstring FormatFileInfo(TPlayEntry& e) {
       t.Raw(LangStr(L"Info.FileSize") + L": 0");
     }
   }
-  t.Line(L"Info.Duration", e.FilePlaytime);
+  t.Line(L"Info.Duration", e.Info().FilePlaytime);
   if (!e.IsURL) t.Always(L"Info.ChaptersNav", LangStr(e.HasMenu ? L"Info.Yep" : L"Info.Nope"));
-  t.Line(L"Info.FIleOveralLBtr", e.FileOverallBtr);
-  t.Line(L"Info.FileOverallBtrMin", e.FileOverallBtrMn);
-  t.Line(L"Info.FileOverallBtrNom", e.FileOverallBtrNm);
-  t.Line(L"Info.FileOverallBtrMax", e.FileOverallBtrMx);
-  t.Line(L"Info.FileOverallBtrMode", e.FileOverallBtrMd);
-  t.Line(L"Info.FileEncDate", e.FileEncDate);
-  t.Line(L"Info.FileEncApp", e.FileEncApp);
-  t.Line(L"Info.FileEncLib", e.FileEncLib);
-  t.Line(L"Info.FileEncAuthor", e.FileEncAuthor);
-  t.Line(L"Info.FileModel", e.FileModel);
+  t.Line(L"Info.FIleOveralLBtr", e.Info().FileOverallBtr);
+  t.Line(L"Info.FileOverallBtrMin", e.Info().FileOverallBtrMn);
+  t.Line(L"Info.FileOverallBtrNom", e.Info().FileOverallBtrNm);
+  t.Line(L"Info.FileOverallBtrMax", e.Info().FileOverallBtrMx);
+  t.Line(L"Info.FileOverallBtrMode", e.Info().FileOverallBtrMd);
+  t.Line(L"Info.FileEncDate", e.Info().FileEncDate);
+  t.Line(L"Info.FileEncApp", e.Info().FileEncApp);
+  t.Line(L"Info.FileEncLib", e.Info().FileEncLib);
+  t.Line(L"Info.FileEncAuthor", e.Info().FileEncAuthor);
+  t.Line(L"Info.FileModel", e.Info().FileModel);
   if (e.HasCover) {
     t.Always(L"Info.Cover", LangStr(L"Info.Cover.Available"));
-    t.Line(L"Info.Cover.Mime", e.CoverMime);
-    t.Line(L"Info.Cover.Type", e.CoverType);
-    t.Line(L"Info.Cover.Desc", e.CoverDesc);
-    t.Line(L"Info.Cover.Data", e.CoverData);
+    t.Line(L"Info.Cover.Mime", e.Info().CoverMime);
+    t.Line(L"Info.Cover.Type", e.Info().CoverType);
+    t.Line(L"Info.Cover.Desc", e.Info().CoverDesc);
+    t.Line(L"Info.Cover.Data", e.Info().CoverData);
   } else {
     t.Always(L"Info.Cover", LangStr(L"Info.Cover.Unavailable"));
   }

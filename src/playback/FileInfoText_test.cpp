@@ -37,31 +37,31 @@ TEST_F(FileInfoText, VideoFileWithStreams) {
   ASSERT_TRUE(WriteFileBytes(HostPath(e.PathFileName), std::string(1536, 'x')));
   e.FileName = L"film.mkv";
   e.FileFormat = L"Matroska";
-  e.FileFormatDesc = L"MKV";
+  e.EditInfo().FileFormatDesc = L"MKV";
   e.FileSize = 10;  // read again from disk
-  e.FilePlaytime = L"1h 2min";
+  e.EditInfo().FilePlaytime = L"1h 2min";
   e.HasMenu = true;
-  e.FileOverallBtr = L"2 000 kb/s";
+  e.EditInfo().FileOverallBtr = L"2 000 kb/s";
   e.HasCover = true;
-  e.CoverMime = L"image/png";
-  e.CoverData = L"iVBO";
+  e.EditInfo().CoverMime = L"image/png";
+  e.EditInfo().CoverData = L"iVBO";
   e.Title = L"Film";
-  e.TrackName_Pos = L"3";
+  e.EditInfo().TrackName_Pos = L"3";
   e.HasAlbumInfo = true;
-  e.Album = L"Best of";
+  e.EditInfo().Album = L"Best of";
   e.HasVideo = true;
-  e.vFormat = L"AVC";
-  e.vWidth = 1280;
-  e.vHeight = 720;
-  e.vAspectRatio = L"16:9";
-  e.vFrameRate = L"25.000 fps";
-  e.vTitle = L"Film";  // same as the title: not repeated
-  e.AStreams.resize(2);
-  e.AStreams[0].aLanguage = L"English";
-  e.AStreams[0].aFormat = L"AAC";
-  e.AStreams[1].aChannels = L"6";
-  e.LStreams.push_back({L"1", L"", L"", L"", L"", L"", L""});  // nothing to show, still counted
-  e.LStreams.push_back({L"2", L"de", L"", L"", L"", L"", L"Forced"});
+  e.EditInfo().vFormat = L"AVC";
+  e.EditInfo().vWidth = 1280;
+  e.EditInfo().vHeight = 720;
+  e.EditInfo().vAspectRatio = L"16:9";
+  e.EditInfo().vFrameRate = L"25.000 fps";
+  e.EditInfo().vTitle = L"Film";  // same as the title: not repeated
+  e.EditInfo().AStreams.resize(2);
+  e.EditInfo().AStreams[0].aLanguage = L"English";
+  e.EditInfo().AStreams[0].aFormat = L"AAC";
+  e.EditInfo().AStreams[1].aChannels = L"6";
+  e.EditInfo().LStreams.push_back({L"1", L"", L"", L"", L"", L"", L""});  // nothing to show, still counted
+  e.EditInfo().LStreams.push_back({L"2", L"de", L"", L"", L"", L"", L"Forced"});
   EXPECT_EQ(FormatFileInfo(e),
             L"Location: " + e.PathFileName +
                 L"\r\n"
@@ -107,10 +107,10 @@ TEST_F(FileInfoText, RadioStreamAndEmptySize) {
   radio.FileSize = -1;
   radio.HasRadioInfo = true;
   radio.Title = L"Song";
-  radio.icyName = L"Jazz FM";
-  radio.icyDesc = L"JAZZ fm";  // same as the name but for case
-  radio.icyContentType = L"audio/mpeg";
-  radio.icyStreamKind = L"mp3";
+  radio.EditInfo().icyName = L"Jazz FM";
+  radio.EditInfo().icyDesc = L"JAZZ fm";  // same as the name but for case
+  radio.EditInfo().icyContentType = L"audio/mpeg";
+  radio.EditInfo().icyStreamKind = L"mp3";
   EXPECT_EQ(FormatFileInfo(radio),
             L"Location: http://127.0.0.1/stream\r\nFile name: http://127.0.0.1/stream\r\nCover: none\r\n\r\n"
             L"Playing: Song\r\n\r\nStream: Radio\r\nName: Jazz FM\r\nContent: audio/mpeg (MP3)\r\n");

@@ -52,8 +52,8 @@ std::wstring ExpandTemplateLineBreaks(std::wstring_view templ) { return ReplaceA
 
 std::wstring FormatCodecs(const TPlayEntry& entry) {
   std::wstring out;
-  if (entry.VideoCount > 0) out = entry.vFormat + L" (" + entry.vCodecID + L")";
-  for (const auto& a : entry.AStreams) {
+  if (entry.VideoCount > 0) out = entry.Info().vFormat + L" (" + entry.Info().vCodecID + L")";
+  for (const auto& a : entry.Info().AStreams) {
     if (!out.empty()) out += L" + ";
     out += a.aFormat + L" (" + a.aCodecID + L")";
   }
@@ -68,7 +68,7 @@ std::wstring ExpandInfoTemplate(std::wstring_view templ, TPlayEntry* entry, bool
   const size_t chosen =
       live.AudioStreamIndex >= 0 && live.AudioStreamIndex < live.AudioStreamCount ? live.AudioStreamIndex : 0;
   const bool hasVideo = e->VideoCount > 0;
-  const bool hasAudio = chosen < e->AStreams.size() && e->AudioCount > 0;
+  const bool hasAudio = chosen < e->Info().AStreams.size() && e->AudioCount > 0;
 
   std::wstring text(templ);
   const std::wstring bareName = ExtractFileNameNoExt(e->FileName);
@@ -108,23 +108,23 @@ std::wstring ExpandInfoTemplate(std::wstring_view templ, TPlayEntry* entry, bool
   SettleBlock(text, hasVideo, L"{IFHASVIDEO}", L"{/IFHASVIDEO}");
   if (hasVideo) {
     ReplaceEach(text, {
-                          {L"{VideoFormat}", OrNA(e->vFormat)},
-                          {L"{VideoCodecID}", OrNA(e->vCodecID)},
-                          {L"{VideoFormatInfo}", OrNA(e->vFormatInfo)},
-                          {L"{VideoFormatProfile}", OrNA(e->vFormatProfile)},
-                          {L"{VideoDuration}", OrNA(e->vPlayTime)},
-                          {L"{VIDEOWIDTH}", IntToWStr(e->vWidth)},
-                          {L"{VIDEOHEIGHT}", IntToWStr(e->vHeight)},
-                          {L"{VideoAspectRatio}", OrNA(e->vAspectRatio)},
-                          {L"{VideoFPS}", OrNA(e->vFrameRate)},
-                          {L"{VIDEOBITRATE}", FirstOf(e->vBitRate, e->FileOverallBtr)},
-                          {L"{VIDEOBITRATEMODE}", FirstOf(e->vBitRateMd, e->FileOverallBtrMd)},
+                          {L"{VideoFormat}", OrNA(e->Info().vFormat)},
+                          {L"{VideoCodecID}", OrNA(e->Info().vCodecID)},
+                          {L"{VideoFormatInfo}", OrNA(e->Info().vFormatInfo)},
+                          {L"{VideoFormatProfile}", OrNA(e->Info().vFormatProfile)},
+                          {L"{VideoDuration}", OrNA(e->Info().vPlayTime)},
+                          {L"{VIDEOWIDTH}", IntToWStr(e->Info().vWidth)},
+                          {L"{VIDEOHEIGHT}", IntToWStr(e->Info().vHeight)},
+                          {L"{VideoAspectRatio}", OrNA(e->Info().vAspectRatio)},
+                          {L"{VideoFPS}", OrNA(e->Info().vFrameRate)},
+                          {L"{VIDEOBITRATE}", FirstOf(e->Info().vBitRate, e->Info().FileOverallBtr)},
+                          {L"{VIDEOBITRATEMODE}", FirstOf(e->Info().vBitRateMd, e->Info().FileOverallBtrMd)},
                       });
   }
 
   SettleBlock(text, hasAudio, L"{IFHASAUDIO}", L"{/IFHASAUDIO}");
   if (hasAudio) {
-    const RAudioStream& a = e->AStreams[chosen];
+    const RAudioStream& a = e->Info().AStreams[chosen];
     ReplaceEach(text, {
                           {L"{AUDIOFORMAT}", OrNA(a.aFormat)},
                           {L"{AUDIOFORMATINFO}", OrNA(a.aFormatInfo)},
@@ -154,12 +154,12 @@ std::unique_ptr<TPlayEntry> FillSampleInfo() {
   e->FileName = L"movie";
   e->FileSize = 356806971;
   e->Duration = 1364949;
-  e->FilePlaytime = L"1h 34min";
-  e->FileOverallBtr = L"1000";
-  e->FileOverallBtrMd = L"VBR";
-  e->FileOverallBtrMn = L"500";
-  e->FileOverallBtrNm = L"670";
-  e->FileOverallBtrMx = L"1500";
+  e->EditInfo().FilePlaytime = L"1h 34min";
+  e->EditInfo().FileOverallBtr = L"1000";
+  e->EditInfo().FileOverallBtrMd = L"VBR";
+  e->EditInfo().FileOverallBtrMn = L"500";
+  e->EditInfo().FileOverallBtrNm = L"670";
+  e->EditInfo().FileOverallBtrMx = L"1500";
   e->FileFormat = L"avi";
   e->VideoCount = 1;
   e->AudioCount = 2;
@@ -167,18 +167,18 @@ std::unique_ptr<TPlayEntry> FillSampleInfo() {
   e->LangsCount = 2;
   e->Title = L"Title";
   e->Artist = L"Artist";
-  e->vPlayTime = L"00:01:10";
-  e->vFormat = L"AVC";
-  e->vFormatInfo = L"AVC Info";
-  e->vFormatProfile = L"Main@L4.1";
-  e->vCodecID = L"V_MPEG4/ISO/AVC";
-  e->vDur = 1364949;
-  e->vWidth = 1024;
-  e->vHeight = 520;
-  e->vAspectRatio = L"16:9";
-  e->vFrameRate = L"23.976 fps";
-  e->vBitRate = L"1000";
-  e->vBitRateMd = L"VBR";
+  e->EditInfo().vPlayTime = L"00:01:10";
+  e->EditInfo().vFormat = L"AVC";
+  e->EditInfo().vFormatInfo = L"AVC Info";
+  e->EditInfo().vFormatProfile = L"Main@L4.1";
+  e->EditInfo().vCodecID = L"V_MPEG4/ISO/AVC";
+  e->EditInfo().vDur = 1364949;
+  e->EditInfo().vWidth = 1024;
+  e->EditInfo().vHeight = 520;
+  e->EditInfo().vAspectRatio = L"16:9";
+  e->EditInfo().vFrameRate = L"23.976 fps";
+  e->EditInfo().vBitRate = L"1000";
+  e->EditInfo().vBitRateMd = L"VBR";
   RAudioStream a;
   a.aTitle = L"Audio title";
   a.aDur = 1364949;
@@ -193,7 +193,7 @@ std::unique_ptr<TPlayEntry> FillSampleInfo() {
   a.aChannelsPos = L"L R";
   a.aLanguage = L"Russian";
   a.aCodecID = L"A_AAC";
-  e->AStreams.push_back(std::move(a));
+  e->EditInfo().AStreams.push_back(std::move(a));
   return e;
 }
 

@@ -30,7 +30,7 @@ TInfoLiveState Live() {
 
 TEST(InfoTemplate, PlaceholdersOfTheSampleEntryWithLiveState) {
   auto e = FillSampleInfo();
-  e->AStreams[0].aMuxingMode = L"";
+  e->EditInfo().AStreams[0].aMuxingMode = L"";
   const TInfoLiveState live = Live();
   struct {
     const wchar_t* templ;
@@ -59,12 +59,12 @@ TEST(InfoTemplate, PlaceholdersOfTheSampleEntryWithLiveState) {
   // Fallbacks: title from the file name, bit rates from the file's.
   e->Title.clear();
   e->FileName = L"my.movie.mkv";
-  e->vBitRate.clear();
-  e->vBitRateMd.clear();
+  e->EditInfo().vBitRate.clear();
+  e->EditInfo().vBitRateMd.clear();
   EXPECT_EQ(ExpandInfoTemplate(L"{TITLE}[{FORMAT}] {VIDEOBITRATE} {VIDEOBITRATEMODE}", e.get(), false, false, live),
             L"my.movie[] 1000 VBR");
-  e->FileOverallBtr.clear();
-  e->FileOverallBtrMd.clear();
+  e->EditInfo().FileOverallBtr.clear();
+  e->EditInfo().FileOverallBtrMd.clear();
   EXPECT_EQ(ExpandInfoTemplate(L"{VIDEOBITRATE} {VIDEOBITRATEMODE}", e.get(), false, false, live), L"N/A N/A");
   // Values are expanded by the placeholders that follow them.
   e->Title = L"{ARTIST}?";
@@ -116,7 +116,7 @@ TEST(InfoTemplate, ConditionalBlocks) {
     EXPECT_EQ(ExpandInfoTemplate(c.templ, c.entry, false, false, live), c.expected) << c.templ;
   }
   // The audio test also needs the chosen stream to exist.
-  audio->AStreams.clear();
+  audio->EditInfo().AStreams.clear();
   EXPECT_EQ(ExpandInfoTemplate(L"[{IFHASAUDIO}a{/IFHASAUDIO}]", audio.get(), false, false, live), L"[]");
 }
 
@@ -125,7 +125,7 @@ TEST(InfoTemplate, ChosenAudioStream) {
   RAudioStream second;
   second.aFormat = L"DTS";
   second.aLanguage = L"English";
-  e->AStreams.push_back(second);
+  e->EditInfo().AStreams.push_back(second);
   TInfoLiveState live = Live();
   live.AudioStreamCount = 2;
   live.AudioStreamIndex = 1;
@@ -180,9 +180,9 @@ TEST(InfoTemplate, FormatCodecs) {
   auto e = FillSampleInfo();
   EXPECT_EQ(FormatCodecs(*e), L"AVC (V_MPEG4/ISO/AVC) + AAC (A_AAC)");
   e->VideoCount = 0;
-  e->AStreams.push_back(e->AStreams[0]);
+  e->EditInfo().AStreams.push_back(e->EditInfo().AStreams[0]);
   EXPECT_EQ(FormatCodecs(*e), L"AAC (A_AAC) + AAC (A_AAC)");
-  e->AStreams.clear();
+  e->EditInfo().AStreams.clear();
   EXPECT_EQ(FormatCodecs(*e), L"");
 }
 

@@ -142,7 +142,7 @@ std::wstring TMediaSettings::GetFile64KHash(TPlayEntry* entry, const std::wstrin
     LogWrite(L"TMediaSettings.GetFile64KHash: Entry is RADIO");
     return {};
   }
-  std::wstring result = entry->Hash64k.empty() ? hash64k : entry->Hash64k;
+  std::wstring result = entry->Hash64k.empty() ? hash64k : entry->Hash64k.str();
   if (!result.empty()) return result;
   if (entry->IsBroken) {
     LogWrite(L"TMediaSettings.GetFile64KHash: Entry is BROKEN");

@@ -315,7 +315,11 @@ void TPlayer::PlayFile(const std::wstring& fileNameIn) {
   LogWrite(L"  ->TitleBefore: " + entry->Title);
   LogWrite(L"  ->ArtistBefore: " + entry->Artist);
   if (!linkTitle.empty()) entry->Title = linkTitle;
-  if (entry->Title.empty() || entry->Artist.empty()) Video.PossibleNewTitleArtist(entry->Title, entry->Artist);
+  if (entry->Title.empty() || entry->Artist.empty()) {
+    std::wstring artist = entry->Artist;
+    Video.PossibleNewTitleArtist(entry->Title, artist);
+    entry->Artist = std::move(artist);
+  }
   LogWrite(L"  ->TitleAfter: " + entry->Title);
   LogWrite(L"  ->ArtistAfter: " + entry->Artist);
 

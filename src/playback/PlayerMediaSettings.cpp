@@ -320,7 +320,7 @@ void TPlayer::SaveMediaSettings() {
     LogWrite(L" No entry loaded");
     return;
   }
-  const std::wstring hash = !loadedHash_.empty() ? loadedHash_ : entry->Hash64k;
+  const std::wstring hash = !loadedHash_.empty() ? loadedHash_ : entry->Hash64k.str();
   const bool isDVD = entry && entry->Hash64k == hash && entry->IsDVD;
   if (hash.empty()) {
     LogWrite(L" FileHask64K is null");

@@ -21,15 +21,15 @@ std::wstring TPlayList::FormatTags(bool forCaption, const std::wstring& suggeste
                                    const std::wstring& suggestedTitle, TPlayEntry* ent) {
   const std::wstring loaded = host_->LoadedFileName();
   if (!ent) return ExtractFileName(loaded);
-  if (ent->IsBD) return ent->BDDirName;
+  if (ent->IsBD) return ent->Info().BDDirName;
   if (!Settings.stPlaylistTags && !forCaption) return ent->IsURL && !ent->Title.empty() ? ent->Title : ent->FileName;
   if (forCaption && !Settings.stCaptionFromTags) return ent->FileName;
 
   const std::wstring& templ = forCaption ? Settings.stCaptionTagFmt : Settings.stPlaylistTagFmt;
-  std::wstring artist = ent->HasRadioInfo ? ent->icyName.str() : ent->Artist;
+  std::wstring artist = ent->HasRadioInfo ? ent->Info().icyName.str() : ent->Artist.str();
   if (!suggestedArtist.empty()) artist = suggestedArtist;
   std::wstring title = suggestedTitle.empty() ? ent->Title : suggestedTitle;
-  if (ent->IsBD && title == L"index.bdmv") title = ent->BDDirName;
+  if (ent->IsBD && title == L"index.bdmv") title = ent->Info().BDDirName;
   const std::vector<TTagsPossibleValues> tags = {
       {L"A", artist},
       {L"T", title},

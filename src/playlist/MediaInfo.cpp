@@ -79,20 +79,20 @@ bool RetrieveInfo(TPlayEntry* entry, TMediaInfoSource& source, bool notInfo) {
   }
   const Reader g(source, 0);
   LogWrite(L"Basic");
-  e.FilePlaytime = g(L"Duration/String");
-  e.FileOverallBtr = g(L"OverallBitRate/String");
-  e.FileOverallBtrMd = g(L"OverallBitRate_Mode/String");
-  e.FileOverallBtrMn = g(L"OverallBitrate_Minimum/String");
-  e.FileOverallBtrNm = g(L"OverallBitRate_Nominal/String");
-  e.FileOverallBtrMx = g(L"OverallBitRate_Maximum/String");
-  e.FileFormatURL = g(L"Format/Url");
-  e.FileFormatExts = g(L"Format/Extensions");
-  e.FileFormatDesc = g(L"Format_Commercial");
-  e.FileEncDate = g(L"Encoded_Date");
-  e.FileEncApp = g(L"Encoded_Application");
-  e.FileEncLib = g(L"Encoded_Library/String");
-  e.FileEncAuthor = g({L"EncodedBy", L"RemixedBy"});
-  e.FileModel = g(L"Model");
+  e.EditInfo().FilePlaytime = g(L"Duration/String");
+  e.EditInfo().FileOverallBtr = g(L"OverallBitRate/String");
+  e.EditInfo().FileOverallBtrMd = g(L"OverallBitRate_Mode/String");
+  e.EditInfo().FileOverallBtrMn = g(L"OverallBitrate_Minimum/String");
+  e.EditInfo().FileOverallBtrNm = g(L"OverallBitRate_Nominal/String");
+  e.EditInfo().FileOverallBtrMx = g(L"OverallBitRate_Maximum/String");
+  e.EditInfo().FileFormatURL = g(L"Format/Url");
+  e.EditInfo().FileFormatExts = g(L"Format/Extensions");
+  e.EditInfo().FileFormatDesc = g(L"Format_Commercial");
+  e.EditInfo().FileEncDate = g(L"Encoded_Date");
+  e.EditInfo().FileEncApp = g(L"Encoded_Application");
+  e.EditInfo().FileEncLib = g(L"Encoded_Library/String");
+  e.EditInfo().FileEncAuthor = g({L"EncodedBy", L"RemixedBy"});
+  e.EditInfo().FileModel = g(L"Model");
   LogWrite(L"Basic Stream Specified");
   e.VideoCount = g.Int(L"VideoCount");
   e.HasVideo = e.VideoCount > 0;
@@ -113,79 +113,82 @@ bool RetrieveInfo(TPlayEntry* entry, TMediaInfoSource& source, bool notInfo) {
     e.Title = g(L"Title");
   }
   e.Artist = g({L"Performer", L"Director", L"Actor"});
-  e.Album = g(L"Album");
-  e.Album_Performer = g(L"Album/Performer");
-  e.Genre = g(L"Genre");
-  e.RecordDate = g({L"Recorded_Date", L"Written_Date"});
-  e.Desc = g({L"desc", L"ldes"});
-  e.ReleaseDate = g({L"Released_Date", L"Original/Released_Date"});
-  e.Part_Name = g(L"Part");
-  e.Part_Pos = g(L"Part/Position");
-  e.Part_Total = g(L"Part/Position_Total");
-  e.TrackName = g(L"Track");
-  e.TrackName_Pos = g(L"Track/Position");
-  e.TrackName_Total = g(L"Track/Position_Total");
-  e.Comments = g(L"Comment");
-  e.tag_URL = g({L"Title/Url", L"Movie/Url", L"Track/Url", L"Performer/Url", L"Publisher/URL", L"Copyright/Url"});
-  e.CopyRight = g(L"Copyright");
-  e.Composer = g(L"Composer");
-  e.HasAlbumInfo = !e.Album.empty() || !e.Album_Performer.empty() || !e.Genre.empty() || !e.ReleaseDate.empty() ||
-                   !e.RecordDate.empty() || !e.Comments.empty() || !e.Composer.empty() || !e.Desc.empty() ||
-                   !e.CopyRight.empty();
+  e.EditInfo().Album = g(L"Album");
+  e.EditInfo().Album_Performer = g(L"Album/Performer");
+  e.EditInfo().Genre = g(L"Genre");
+  e.EditInfo().RecordDate = g({L"Recorded_Date", L"Written_Date"});
+  e.EditInfo().Desc = g({L"desc", L"ldes"});
+  e.EditInfo().ReleaseDate = g({L"Released_Date", L"Original/Released_Date"});
+  e.EditInfo().Part_Name = g(L"Part");
+  e.EditInfo().Part_Pos = g(L"Part/Position");
+  e.EditInfo().Part_Total = g(L"Part/Position_Total");
+  e.EditInfo().TrackName = g(L"Track");
+  e.EditInfo().TrackName_Pos = g(L"Track/Position");
+  e.EditInfo().TrackName_Total = g(L"Track/Position_Total");
+  e.EditInfo().Comments = g(L"Comment");
+  e.EditInfo().tag_URL =
+      g({L"Title/Url", L"Movie/Url", L"Track/Url", L"Performer/Url", L"Publisher/URL", L"Copyright/Url"});
+  e.EditInfo().CopyRight = g(L"Copyright");
+  e.EditInfo().Composer = g(L"Composer");
+  e.HasAlbumInfo = !e.Info().Album.empty() || !e.Info().Album_Performer.empty() || !e.Info().Genre.empty() ||
+                   !e.Info().ReleaseDate.empty() || !e.Info().RecordDate.empty() || !e.Info().Comments.empty() ||
+                   !e.Info().Composer.empty() || !e.Info().Desc.empty() || !e.Info().CopyRight.empty();
   const std::wstring cover = g(L"Cover");
   e.HasCover = !cover.empty() && cover != L"No";
   if (e.HasCover) {
-    e.CoverType = g(L"Cover_Type");
-    e.CoverMime = g(L"Cover_Mime");
-    e.CoverDesc = g(L"Cover_Description");
-    e.CoverData = g(L"Cover_Data");
+    e.EditInfo().CoverType = g(L"Cover_Type");
+    e.EditInfo().CoverMime = g(L"Cover_Mime");
+    e.EditInfo().CoverDesc = g(L"Cover_Description");
+    e.EditInfo().CoverData = g(L"Cover_Data");
   }
   if (e.VideoCount > 0) {
     LogWrite(L"Video");
     const Reader v(source, 1);
-    e.vID = v(L"ID/String");
-    e.vDur = v.Int64(L"Duration");
-    e.vPlayTime = v(L"Duration/String3");
-    if (!e.vPlayTime.empty()) e.vPlayTime.resize(e.vPlayTime.size() >= 4 ? e.vPlayTime.size() - 4 : 0);
-    e.vFormat = v(L"Format");
-    e.vFormatInfo = v({L"Format/Info", L"CodecID/Info"});
-    e.vFormatProfile = v(L"Format_Profile");
-    e.vFormatCabac = v(L"Format_Settings_CABAC");
-    e.vFormatReframes = v(L"Format_Settings_RefFrames/String");
-    e.vCodecID = v(L"CodecID");
-    e.vCodecIDHint = v(L"CodecID/Hint");
-    e.vCodecIDVersion = v(L"Format_Version");
-    e.vWidth = v.Int(L"Width");
-    e.vHeight = v.Int(L"Height");
-    e.vAspectRatio = v(L"DisplayAspectRatio/String");
-    e.vFrameRate = v({L"FrameRate/String", L"FrameRate_Original/String"});
-    e.vFrameRateMode = v(L"FrameRate_Mode/String");
-    e.vFrameRate_f = ParseRate(v(L"FrameRate"));
-    e.vBitRate = v(L"BitRate/String");
-    e.vBitRateMd = v(L"BitRate_Mode");
-    e.vBitRateMx = v(L"BitRate_Maximum/String");
-    e.vBitRateMn = v(L"BitRate_Minimum/String");
-    e.vStandard = v(L"Standard");
-    e.vColorSpace = v(L"ColorSpace");
-    e.vScantype = v(L"ScanType/String");
-    e.vBits = v(L"Bits-(Pixel*Frame)");
-    e.vBitDepth = v(L"BitDepth/String");
-    e.vStreamSize = v(L"StreamSize/String");
-    e.vTitle = v(L"Title");
-    e.vWritingLibrary = v(L"Encoded_Library/String");
-    e.vEncodingSettings = v(L"Encoded_Library_Settings");
-    e.vCompMode = v(L"Compression_Mode/String");
-    e.vChroma = v(L"ChromaSubsampling");
+    e.EditInfo().vID = v(L"ID/String");
+    e.EditInfo().vDur = v.Int64(L"Duration");
+    e.EditInfo().vPlayTime = v(L"Duration/String3");
+    if (!e.EditInfo().vPlayTime.empty())
+      e.EditInfo().vPlayTime.resize(e.EditInfo().vPlayTime.size() >= 4 ? e.EditInfo().vPlayTime.size() - 4 : 0);
+    e.EditInfo().vFormat = v(L"Format");
+    e.EditInfo().vFormatInfo = v({L"Format/Info", L"CodecID/Info"});
+    e.EditInfo().vFormatProfile = v(L"Format_Profile");
+    e.EditInfo().vFormatCabac = v(L"Format_Settings_CABAC");
+    e.EditInfo().vFormatReframes = v(L"Format_Settings_RefFrames/String");
+    e.EditInfo().vCodecID = v(L"CodecID");
+    e.EditInfo().vCodecIDHint = v(L"CodecID/Hint");
+    e.EditInfo().vCodecIDVersion = v(L"Format_Version");
+    e.EditInfo().vWidth = v.Int(L"Width");
+    e.EditInfo().vHeight = v.Int(L"Height");
+    e.EditInfo().vAspectRatio = v(L"DisplayAspectRatio/String");
+    e.EditInfo().vFrameRate = v({L"FrameRate/String", L"FrameRate_Original/String"});
+    e.EditInfo().vFrameRateMode = v(L"FrameRate_Mode/String");
+    e.EditInfo().vFrameRate_f = ParseRate(v(L"FrameRate"));
+    e.EditInfo().vBitRate = v(L"BitRate/String");
+    e.EditInfo().vBitRateMd = v(L"BitRate_Mode");
+    e.EditInfo().vBitRateMx = v(L"BitRate_Maximum/String");
+    e.EditInfo().vBitRateMn = v(L"BitRate_Minimum/String");
+    e.EditInfo().vStandard = v(L"Standard");
+    e.EditInfo().vColorSpace = v(L"ColorSpace");
+    e.EditInfo().vScantype = v(L"ScanType/String");
+    e.EditInfo().vBits = v(L"Bits-(Pixel*Frame)");
+    e.EditInfo().vBitDepth = v(L"BitDepth/String");
+    e.EditInfo().vStreamSize = v(L"StreamSize/String");
+    e.EditInfo().vTitle = v(L"Title");
+    e.EditInfo().vWritingLibrary = v(L"Encoded_Library/String");
+    e.EditInfo().vEncodingSettings = v(L"Encoded_Library_Settings");
+    e.EditInfo().vCompMode = v(L"Compression_Mode/String");
+    e.EditInfo().vChroma = v(L"ChromaSubsampling");
     const std::wstring app = v(L"Encoded_Application");
-    e.vEncodedBy = app.empty() ? v(L"Encoded_Library/String") : app + L" (" + v(L"Encoded_Library/String") + L")";
+    e.EditInfo().vEncodedBy =
+        app.empty() ? v(L"Encoded_Library/String") : app + L" (" + v(L"Encoded_Library/String") + L")";
   }
   LogWrite(L"Audio");
   int64_t longestAudio = 0;
   if (e.AudioCount >= 1) {
-    e.AStreams.assign(static_cast<size_t>(e.AudioCount), RAudioStream{});
+    e.EditInfo().AStreams.assign(static_cast<size_t>(e.AudioCount), RAudioStream{});
     for (int i = 0; i < e.AudioCount; ++i) {
       const Reader a(source, 2, i);
-      RAudioStream& s = e.AStreams[static_cast<size_t>(i)];
+      RAudioStream& s = e.EditInfo().AStreams[static_cast<size_t>(i)];
       s.aTitle = a(L"Title");
       s.aDur = a.Int64(L"Duration");
       longestAudio = std::max(longestAudio, s.aDur);
@@ -213,14 +216,14 @@ bool RetrieveInfo(TPlayEntry* entry, TMediaInfoSource& source, bool notInfo) {
       }
     }
   } else {
-    e.AStreams.clear();
+    e.EditInfo().AStreams.clear();
   }
   LogWrite(L"Subtitles");
   if (e.LangsCount >= 1) {
-    e.LStreams.assign(static_cast<size_t>(e.LangsCount), RLanguageStream{});
+    e.EditInfo().LStreams.assign(static_cast<size_t>(e.LangsCount), RLanguageStream{});
     for (int i = 0; i < e.LangsCount; ++i) {
       const Reader t(source, 3, i);
-      RLanguageStream& s = e.LStreams[static_cast<size_t>(i)];
+      RLanguageStream& s = e.EditInfo().LStreams[static_cast<size_t>(i)];
       s.sID = t(L"ID/String");
       s.sFormat = t(L"Format");
       s.sLang = t(L"Language/String");
@@ -230,18 +233,18 @@ bool RetrieveInfo(TPlayEntry* entry, TMediaInfoSource& source, bool notInfo) {
       s.sTitle = t(L"Title");
     }
   } else {
-    e.LStreams.clear();
+    e.EditInfo().LStreams.clear();
   }
   e.Duration = g.Int64(L"Duration");
   if (e.Duration == 0) {
     if (e.HasVideo) {
-      e.Duration = e.vDur;
+      e.Duration = e.Info().vDur;
     } else if (e.HasAudio) {
       e.Duration = longestAudio;
     }
   }
   if (!e.IsURL) {
-    if (e.Title.empty()) e.Title = !e.Artist.empty() ? e.Artist : e.vTitle.str();
+    if (e.Title.empty()) e.Title = !e.Artist.empty() ? e.Artist.str() : e.Info().vTitle.str();
     if (e.Title.empty()) e.Title = BareName(e.FileName);
     if (e.Title.empty()) {
       e.Title = L"No Title";
@@ -259,20 +262,20 @@ bool RetrieveInfo(TPlayEntry* entry, TMediaInfoSource& source, bool notInfo) {
 }
 
 void CopyMediaInfo(const TPlayEntry& f, TPlayEntry& t) {
-  t.FilePlaytime = f.FilePlaytime;
-  t.FileOverallBtr = f.FileOverallBtr;
-  t.FileOverallBtrMd = f.FileOverallBtrMd;
-  t.FileOverallBtrMn = f.FileOverallBtrMn;
-  t.FileOverallBtrNm = f.FileOverallBtrNm;
-  t.FileOverallBtrMx = f.FileOverallBtrMx;
-  t.FileFormatURL = f.FileFormatURL;
-  t.FileFormatExts = f.FileFormatExts;
-  t.FileFormatDesc = f.FileFormatDesc;
-  t.FileEncDate = f.FileEncDate;
-  t.FileEncApp = f.FileEncApp;
-  t.FileEncLib = f.FileEncLib;
-  t.FileEncAuthor = f.FileEncAuthor;
-  t.FileModel = f.FileModel;
+  t.EditInfo().FilePlaytime = f.Info().FilePlaytime;
+  t.EditInfo().FileOverallBtr = f.Info().FileOverallBtr;
+  t.EditInfo().FileOverallBtrMd = f.Info().FileOverallBtrMd;
+  t.EditInfo().FileOverallBtrMn = f.Info().FileOverallBtrMn;
+  t.EditInfo().FileOverallBtrNm = f.Info().FileOverallBtrNm;
+  t.EditInfo().FileOverallBtrMx = f.Info().FileOverallBtrMx;
+  t.EditInfo().FileFormatURL = f.Info().FileFormatURL;
+  t.EditInfo().FileFormatExts = f.Info().FileFormatExts;
+  t.EditInfo().FileFormatDesc = f.Info().FileFormatDesc;
+  t.EditInfo().FileEncDate = f.Info().FileEncDate;
+  t.EditInfo().FileEncApp = f.Info().FileEncApp;
+  t.EditInfo().FileEncLib = f.Info().FileEncLib;
+  t.EditInfo().FileEncAuthor = f.Info().FileEncAuthor;
+  t.EditInfo().FileModel = f.Info().FileModel;
   t.VideoCount = f.VideoCount;
   t.HasVideo = f.HasVideo;
   t.AudioCount = f.AudioCount;
@@ -283,63 +286,63 @@ void CopyMediaInfo(const TPlayEntry& f, TPlayEntry& t) {
   t.HasMenu = f.HasMenu;
   t.Title = f.Title;
   t.Artist = f.Artist;
-  t.Album = f.Album;
-  t.Album_Performer = f.Album_Performer;
-  t.Genre = f.Genre;
-  t.RecordDate = f.RecordDate;
-  t.Desc = f.Desc;
-  t.ReleaseDate = f.ReleaseDate;
-  t.Part_Name = f.Part_Name;
-  t.Part_Pos = f.Part_Pos;
-  t.Part_Total = f.Part_Total;
-  t.TrackName = f.TrackName;
-  t.TrackName_Pos = f.TrackName_Pos;
-  t.TrackName_Total = f.TrackName_Total;
-  t.Comments = f.Comments;
-  t.tag_URL = f.tag_URL;
-  t.CopyRight = f.CopyRight;
-  t.Composer = f.Composer;
+  t.EditInfo().Album = f.Info().Album;
+  t.EditInfo().Album_Performer = f.Info().Album_Performer;
+  t.EditInfo().Genre = f.Info().Genre;
+  t.EditInfo().RecordDate = f.Info().RecordDate;
+  t.EditInfo().Desc = f.Info().Desc;
+  t.EditInfo().ReleaseDate = f.Info().ReleaseDate;
+  t.EditInfo().Part_Name = f.Info().Part_Name;
+  t.EditInfo().Part_Pos = f.Info().Part_Pos;
+  t.EditInfo().Part_Total = f.Info().Part_Total;
+  t.EditInfo().TrackName = f.Info().TrackName;
+  t.EditInfo().TrackName_Pos = f.Info().TrackName_Pos;
+  t.EditInfo().TrackName_Total = f.Info().TrackName_Total;
+  t.EditInfo().Comments = f.Info().Comments;
+  t.EditInfo().tag_URL = f.Info().tag_URL;
+  t.EditInfo().CopyRight = f.Info().CopyRight;
+  t.EditInfo().Composer = f.Info().Composer;
   t.HasAlbumInfo = f.HasAlbumInfo;
   t.HasCover = f.HasCover;
-  t.CoverType = f.CoverType;
-  t.CoverMime = f.CoverMime;
-  t.CoverDesc = f.CoverDesc;
-  t.CoverData = f.CoverData;
-  t.vID = f.vID;
-  t.vDur = f.vDur;
-  t.vPlayTime = f.vPlayTime;
-  t.vFormat = f.vFormat;
-  t.vFormatInfo = f.vFormatInfo;
-  t.vFormatProfile = f.vFormatProfile;
-  t.vFormatCabac = f.vFormatCabac;
-  t.vFormatReframes = f.vFormatReframes;
-  t.vCodecID = f.vCodecID;
-  t.vCodecIDHint = f.vCodecIDHint;
-  t.vCodecIDVersion = f.vCodecIDVersion;
-  t.vWidth = f.vWidth;
-  t.vHeight = f.vHeight;
-  t.vAspectRatio = f.vAspectRatio;
-  t.vFrameRate = f.vFrameRate;
-  t.vFrameRateMode = f.vFrameRateMode;
-  t.vFrameRate_f = f.vFrameRate_f;
-  t.vBitRate = f.vBitRate;
-  t.vBitRateMd = f.vBitRateMd;
-  t.vBitRateMx = f.vBitRateMx;
-  t.vBitRateMn = f.vBitRateMn;
-  t.vStandard = f.vStandard;
-  t.vColorSpace = f.vColorSpace;
-  t.vScantype = f.vScantype;
-  t.vBits = f.vBits;
-  t.vBitDepth = f.vBitDepth;
-  t.vStreamSize = f.vStreamSize;
-  t.vTitle = f.vTitle;
-  t.vWritingLibrary = f.vWritingLibrary;
-  t.vEncodingSettings = f.vEncodingSettings;
-  t.vCompMode = f.vCompMode;
-  t.vChroma = f.vChroma;
-  t.vEncodedBy = f.vEncodedBy;
-  t.AStreams = f.AStreams;
-  t.LStreams = f.LStreams;
+  t.EditInfo().CoverType = f.Info().CoverType;
+  t.EditInfo().CoverMime = f.Info().CoverMime;
+  t.EditInfo().CoverDesc = f.Info().CoverDesc;
+  t.EditInfo().CoverData = f.Info().CoverData;
+  t.EditInfo().vID = f.Info().vID;
+  t.EditInfo().vDur = f.Info().vDur;
+  t.EditInfo().vPlayTime = f.Info().vPlayTime;
+  t.EditInfo().vFormat = f.Info().vFormat;
+  t.EditInfo().vFormatInfo = f.Info().vFormatInfo;
+  t.EditInfo().vFormatProfile = f.Info().vFormatProfile;
+  t.EditInfo().vFormatCabac = f.Info().vFormatCabac;
+  t.EditInfo().vFormatReframes = f.Info().vFormatReframes;
+  t.EditInfo().vCodecID = f.Info().vCodecID;
+  t.EditInfo().vCodecIDHint = f.Info().vCodecIDHint;
+  t.EditInfo().vCodecIDVersion = f.Info().vCodecIDVersion;
+  t.EditInfo().vWidth = f.Info().vWidth;
+  t.EditInfo().vHeight = f.Info().vHeight;
+  t.EditInfo().vAspectRatio = f.Info().vAspectRatio;
+  t.EditInfo().vFrameRate = f.Info().vFrameRate;
+  t.EditInfo().vFrameRateMode = f.Info().vFrameRateMode;
+  t.EditInfo().vFrameRate_f = f.Info().vFrameRate_f;
+  t.EditInfo().vBitRate = f.Info().vBitRate;
+  t.EditInfo().vBitRateMd = f.Info().vBitRateMd;
+  t.EditInfo().vBitRateMx = f.Info().vBitRateMx;
+  t.EditInfo().vBitRateMn = f.Info().vBitRateMn;
+  t.EditInfo().vStandard = f.Info().vStandard;
+  t.EditInfo().vColorSpace = f.Info().vColorSpace;
+  t.EditInfo().vScantype = f.Info().vScantype;
+  t.EditInfo().vBits = f.Info().vBits;
+  t.EditInfo().vBitDepth = f.Info().vBitDepth;
+  t.EditInfo().vStreamSize = f.Info().vStreamSize;
+  t.EditInfo().vTitle = f.Info().vTitle;
+  t.EditInfo().vWritingLibrary = f.Info().vWritingLibrary;
+  t.EditInfo().vEncodingSettings = f.Info().vEncodingSettings;
+  t.EditInfo().vCompMode = f.Info().vCompMode;
+  t.EditInfo().vChroma = f.Info().vChroma;
+  t.EditInfo().vEncodedBy = f.Info().vEncodedBy;
+  t.EditInfo().AStreams = f.Info().AStreams;
+  t.EditInfo().LStreams = f.Info().LStreams;
   t.Duration = f.Duration;
   t.InfoAlreadyFilled = f.InfoAlreadyFilled;
 }

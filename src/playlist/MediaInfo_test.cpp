@@ -49,14 +49,14 @@ TEST(MediaInfo, VideoFileFields) {
   ASSERT_TRUE(RetrieveInfo(&e, src, false));
   EXPECT_TRUE(e.HasVideo && e.HasAudio && e.HasAlbumInfo && e.InfoAlreadyFilled);
   EXPECT_FALSE(e.HasSubs);
-  EXPECT_EQ(e.FileEncAuthor, L"dj");
-  EXPECT_EQ(e.RecordDate, L"2001");
-  EXPECT_EQ(e.vPlayTime, L"01:02:03");
-  EXPECT_EQ(e.vEncodedBy, L"x ()");
-  EXPECT_FLOAT_EQ(e.vFrameRate_f, 23.976f);
-  ASSERT_EQ(e.AStreams.size(), 2u);
-  EXPECT_EQ(e.AStreams[1].aPlayTime, L"00:00:07.000");
-  EXPECT_EQ(e.AStreams[1].avStreamSize, 777);
+  EXPECT_EQ(e.Info().FileEncAuthor, L"dj");
+  EXPECT_EQ(e.Info().RecordDate, L"2001");
+  EXPECT_EQ(e.Info().vPlayTime, L"01:02:03");
+  EXPECT_EQ(e.Info().vEncodedBy, L"x ()");
+  EXPECT_FLOAT_EQ(e.Info().vFrameRate_f, 23.976f);
+  ASSERT_EQ(e.Info().AStreams.size(), 2u);
+  EXPECT_EQ(e.Info().AStreams[1].aPlayTime, L"00:00:07.000");
+  EXPECT_EQ(e.Info().AStreams[1].avStreamSize, 777);
   EXPECT_EQ(e.Duration, 5000);  // no container duration: the video's
   EXPECT_EQ(e.Title, L"video title");
   const int asked = src.asked;

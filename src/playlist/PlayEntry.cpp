@@ -71,6 +71,11 @@ int32_t TPlayEntry::GetBookmarkPlayingIndex(bool fileLoaded, int64_t positionMs)
   return found;
 }
 
+const TPlayEntryInfo& TPlayEntry::EmptyInfo() {
+  static const TPlayEntryInfo* empty = new TPlayEntryInfo;
+  return *empty;
+}
+
 TPlayEntry* TPlayEntryList::GetEntry(int32_t idx) const {
   if (items_.empty()) return nullptr;
   if (idx < 0 || idx >= Count()) return items_.back().get();

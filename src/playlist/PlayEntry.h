@@ -48,49 +48,20 @@ struct RLanguageStream {
   std::wstring sID, sLang, sFormat, sCodec, sCodecInfo, sVideoDelay, sTitle;
 };
 
-class TPlayEntry {
- public:
-  // Identity
-  std::wstring PathFileName;  // the key; compared without regard to case
-  std::wstring FileName;      // bare name; the whole address for a URL
-  int64_t FileSize = 0;       // -1 for a URL
-  int64_t Duration = 0;       // ms, 0 when unknown
-  std::wstring Hash64k;
+// What media information, tags and radio streams fill in, for the few
+// entries that have any: one record, made when the first of it is set.
+struct TPlayEntryInfo {
   // File-level media information
-  std::wstring FileFormat;  // the extension, set for every file
-  // Filled by media information or tags for few entries: one pointer each
-  // until set.
   TSparseText FilePlaytime, FileOverallBtr, FileOverallBtrMd, FileOverallBtrMn, FileOverallBtrNm, FileOverallBtrMx,
-      FileFormatURL, FileFormatExts, FileFormatDesc, FileEncDate, FileEncApp, FileEncLib, FileEncAuthor,
-      FileModel;
-  // Play state
-  bool AlreadyPlayed = false;
-  uint16_t AlreadyPlayedTimes = 0;
-  bool IsBroken = false, Selected = false, GroupSelected = false, PlayingNow = false, InfoAlreadyFilled = false,
-       ShouldBePlayed = false, IsSkipped = false;
-  // Bookmarks, kept sorted by Pos
-  std::vector<TBookMark> Bookmarks;
-  int32_t BookmarksCount = 0;
-  // Stream presence
-  bool HasVideo = false, HasAudio = false, HasSubs = false, HasMenu = false, HasAlbumInfo = false,
-       HasRadioInfo = false;
-  int32_t VideoCount = 0, AudioCount = 0, MenuCount = 0, LangsCount = 0;
-  // Titles
-  std::wstring Title, Artist;
-  bool BlockedTitle = false;
-  // Kind
+      FileFormatURL, FileFormatExts, FileFormatDesc, FileEncDate, FileEncApp, FileEncLib, FileEncAuthor, FileModel;
   TSparseText BDDirName;
-  bool IsDVD = false, IsDVD_ISO = false, IsBD = false, IsURL = false, IsNetwork = false, IsChunkedNetPL = false;
   // Tags
   TSparseText Album, Genre, Comments, tag_URL, CopyRight, Composer, Album_Performer, Performer, Part_Name, Part_Pos,
       Part_Total, TrackName, TrackName_Pos, TrackName_Total, RecordDate, ReleaseDate, Desc;
   // Cover
-  bool HasCover = false;
   TSparseText CoverDesc, CoverType, CoverMime, CoverData;
   // Radio stream
-  TSparseText icyName, icyDesc, icyGenre, icyBitrate, icyUrl, icyAudioInfo, icyContentType, icyServer,
-      icyStreamKind;
-  bool IsRadio = false;
+  TSparseText icyName, icyDesc, icyGenre, icyBitrate, icyUrl, icyAudioInfo, icyContentType, icyServer, icyStreamKind;
   TSparseText RadioTitleURL;
   // First video stream
   TSparseText vID;
@@ -105,6 +76,46 @@ class TPlayEntry {
   // Streams
   std::vector<RAudioStream> AStreams;
   std::vector<RLanguageStream> LStreams;
+};
+
+// Small, so a list of 100,000 entries stays small: what every entry has is
+// here, the rest in the TPlayEntryInfo it makes when the first of it is set.
+class TPlayEntry {
+ public:
+  // Identity
+  std::wstring PathFileName;  // the key; compared without regard to case
+  std::wstring FileName;      // bare name; the whole address for a URL
+  int64_t FileSize = 0;       // -1 for a URL
+  int64_t Duration = 0;       // ms, 0 when unknown
+  TSparseText Hash64k;
+  std::wstring FileFormat;  // the extension, set for every file
+  // Titles
+  std::wstring Title;
+  TSparseText Artist;
+  // Bookmarks, kept sorted by Pos
+  std::vector<TBookMark> Bookmarks;
+  int32_t BookmarksCount = 0;
+  int32_t VideoCount = 0, AudioCount = 0, MenuCount = 0, LangsCount = 0;
+  uint16_t AlreadyPlayedTimes = 0;
+  // Play state
+  bool AlreadyPlayed = false;
+  bool IsBroken = false, Selected = false, GroupSelected = false, PlayingNow = false, InfoAlreadyFilled = false,
+       ShouldBePlayed = false, IsSkipped = false;
+  // Stream presence
+  bool HasVideo = false, HasAudio = false, HasSubs = false, HasMenu = false, HasAlbumInfo = false, HasRadioInfo = false;
+  bool BlockedTitle = false;
+  // Kind
+  bool IsDVD = false, IsDVD_ISO = false, IsBD = false, IsURL = false, IsNetwork = false, IsChunkedNetPL = false;
+  bool HasCover = false;
+  bool IsRadio = false;
+
+  // Media information, tags and radio facts: read through Info() (empty
+  // when none is set), written through EditInfo().
+  const TPlayEntryInfo& Info() const { return info_.p ? *info_.p : EmptyInfo(); }
+  TPlayEntryInfo& EditInfo() {
+    if (!info_.p) info_.p = std::make_unique<TPlayEntryInfo>();
+    return *info_.p;
+  }
 
   void AddTitledBookMark(int64_t aPos, const std::wstring& aTitle, const std::wstring& cleanTitle,
                          bool checkDublicates);
@@ -116,6 +127,22 @@ class TPlayEntry {
   bool BookmarkExists(int64_t searchByPos, const std::wstring& searchByTitle) const;
   // Index of the last bookmark at or before positionMs; -1 when none.
   int32_t GetBookmarkPlayingIndex(bool fileLoaded, int64_t positionMs) const;
+
+ private:
+  // Copies with the entry.
+  struct InfoBox {
+    InfoBox() = default;
+    InfoBox(const InfoBox& o) : p(o.p ? std::make_unique<TPlayEntryInfo>(*o.p) : nullptr) {}
+    InfoBox(InfoBox&&) noexcept = default;
+    InfoBox& operator=(const InfoBox& o) {
+      if (this != &o) p = o.p ? std::make_unique<TPlayEntryInfo>(*o.p) : nullptr;
+      return *this;
+    }
+    InfoBox& operator=(InfoBox&&) noexcept = default;
+    std::unique_ptr<TPlayEntryInfo> p;
+  };
+  static const TPlayEntryInfo& EmptyInfo();
+  InfoBox info_;
 };
 
 // Owns its entries.

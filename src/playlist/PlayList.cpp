@@ -334,7 +334,7 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
   e->IsURL = isUrl;
   e->IsNetwork = name.size() >= 2 && name[0] == L'\\' && name[1] == L'\\';
   e->IsChunkedNetPL = chunkedNetworkPL;
-  if (e->IsBD) e->BDDirName = GetPathPartFromEnd(name, 2, e->FileName);
+  if (e->IsBD) e->EditInfo().BDDirName = GetPathPartFromEnd(name, 2, e->FileName);
   const bool indexed = !lookupDirty_ && lookupCount_ == Count();
   if (indexed && !hashed) keyHash = PathKeyHash(name);
   e->PathFileName = std::move(name);

@@ -45,7 +45,7 @@ TEST_F(AddTest, DiscFoldersBecomeOneEntry) {
   pl.AddList(&names, -1);
   EXPECT_EQ(Paths(pl), (V{dir / L"Dvd\\VIDEO_TS\\VIDEO_TS.IFO", dir / L"Film\\BDMV\\index.bdmv"}));
   EXPECT_TRUE(pl.Entries.At(0)->IsDVD);
-  EXPECT_EQ(pl.Entries.At(1)->BDDirName, L"Film");
+  EXPECT_EQ(pl.Entries.At(1)->Info().BDDirName, L"Film");
 }
 
 TEST_F(AddTest, FolderWalkWithFilterAndPlaylists) {

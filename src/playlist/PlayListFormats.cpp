@@ -358,7 +358,8 @@ std::string TPlayList::KQPBytes(const std::wstring& fileName) {
     out += L"\r\n";
     const std::wstring& name = e->Title.empty() ? e->FileName : e->Title;
     if (!name.empty()) out += L">N " + OneLine(name) + L"\r\n";
-    if (!e->Artist.empty()) out += L">A " + OneLine(e->HasRadioInfo ? e->icyName.str() : e->Artist) + L"\r\n";
+    if (!e->Artist.empty())
+      out += L">A " + OneLine(e->HasRadioInfo ? e->Info().icyName.str() : e->Artist.str()) + L"\r\n";
     if (e->BlockedTitle) out += L">1\r\n";
     if (!e->Hash64k.empty()) out += L">H " + OneLine(e->Hash64k) + L"\r\n";
     out += L">D " + IntToWStr(e->Duration) + L"\r\n";

@@ -49,24 +49,24 @@ void FillThree(TPlayList& pl, const ScratchFolder& dir) {
   v.Title = L"<script>alert(1)</script> & Co";
   v.Artist = L"Hanna";
   v.FileFormat = L"AVI";
-  v.FilePlaytime = L"7min 5s";
+  v.EditInfo().FilePlaytime = L"7min 5s";
   v.Duration = 425000;
   v.VideoCount = 1;
-  v.vFormat = L"XviD";
-  v.vWidth = 640;
-  v.vHeight = 480;
-  v.vAspectRatio = L"4:3";
-  v.vFrameRate = L"25.000 fps";
-  v.vBitRate = L"1 200 kb/s";
-  v.vBitRateMd = L"VBR";
+  v.EditInfo().vFormat = L"XviD";
+  v.EditInfo().vWidth = 640;
+  v.EditInfo().vHeight = 480;
+  v.EditInfo().vAspectRatio = L"4:3";
+  v.EditInfo().vFrameRate = L"25.000 fps";
+  v.EditInfo().vBitRate = L"1 200 kb/s";
+  v.EditInfo().vBitRateMd = L"VBR";
   v.AudioCount = 2;
-  v.AStreams.resize(2);
-  v.AStreams[0].aFormat = L"MP3";
-  v.AStreams[0].aLanguage = L"English";
-  v.AStreams[1].aFormat = L"AC-3";
-  v.AStreams[1].aLanguage = L"Fran\u00e7ais";
+  v.EditInfo().AStreams.resize(2);
+  v.EditInfo().AStreams[0].aFormat = L"MP3";
+  v.EditInfo().AStreams[0].aLanguage = L"English";
+  v.EditInfo().AStreams[1].aFormat = L"AC-3";
+  v.EditInfo().AStreams[1].aLanguage = L"Fran\u00e7ais";
   v.LangsCount = 1;
-  v.LStreams.push_back({L"1", L"en", L"SRT", L"", L"", L"", L"<i>SDH</i>"});
+  v.EditInfo().LStreams.push_back({L"1", L"en", L"SRT", L"", L"", L"", L"<i>SDH</i>"});
 
   TPlayEntry& gone = AddEntry(pl, dir / L"gone.mp3");
   gone.Title = L"Never written";
@@ -75,12 +75,12 @@ void FillThree(TPlayList& pl, const ScratchFolder& dir) {
   TPlayEntry& s = AddEntry(pl, Put(dir, L"song.mp3"));
   s.Artist = L"The \"Quotes\"";
   s.FileFormat = L"MPEG Audio";
-  s.FilePlaytime = L"3min";
+  s.EditInfo().FilePlaytime = L"3min";
   s.Duration = 180000;
   s.FileSize = 5000000;  // known: not read again
   s.AudioCount = 1;
-  s.AStreams.resize(1);
-  s.AStreams[0].aFormat = L"MP3";
+  s.EditInfo().AStreams.resize(1);
+  s.EditInfo().AStreams[0].aFormat = L"MP3";
 }
 
 TReportContext Context() {
@@ -172,7 +172,7 @@ TEST(PlayListReport, MarkersAndProgress) {
   for (const auto& c : cases) {
     ProgressHost host;
     TPlayList pl(&host);
-    for (int i = 0; i < 2; ++i) AddEntry(pl, Put(dir, L"f" + IntToWStr(i) + L".avi")).vWidth = 64;
+    for (int i = 0; i < 2; ++i) AddEntry(pl, Put(dir, L"f" + IntToWStr(i) + L".avi")).EditInfo().vWidth = 64;
     const std::wstring templ = Put(dir, L"t.txt", c.templ);
     TReportContext ctx;
     ASSERT_TRUE(SaveReport(pl, dir / L"o.txt", templ, ctx));

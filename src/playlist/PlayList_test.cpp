@@ -131,7 +131,7 @@ TEST(PlayListModel, EntryFields) {
   pl.AddEntry(L"http://host/a.mp3", true);
   const TPlayEntry* bd = pl.Entries.At(0);
   EXPECT_TRUE(bd->IsBD);
-  EXPECT_EQ(bd->BDDirName, L"Movie");
+  EXPECT_EQ(bd->Info().BDDirName, L"Movie");
   const TPlayEntry* net = pl.Entries.At(1);
   EXPECT_TRUE(net->IsNetwork);
   EXPECT_EQ(net->FileName, L"Clip.MP4");

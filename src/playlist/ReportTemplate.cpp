@@ -108,7 +108,7 @@ std::wstring ExpandReportTemplate(std::wstring_view templ, TPlayEntry* entry, in
                                               {L"%FullPath%", HtmlEscape(e.PathFileName)},
                                               {L"%FileFormat%", HtmlEscape(e.FileFormat)},
                                               {L"%VideoDuration%", Time(e.Duration)},
-                                              {L"%VideoDurationText%", HtmlEscape(e.FilePlaytime)},
+                                              {L"%VideoDurationText%", HtmlEscape(e.Info().FilePlaytime)},
                                               {L"%Artist%", OrNA(e.Artist)},
                                               {L"%Title%", OrNA(e.Title)},
                                               {L"%Size%", FormatByteSize(e.FileSize)},
@@ -116,18 +116,20 @@ std::wstring ExpandReportTemplate(std::wstring_view templ, TPlayEntry* entry, in
     case rsVideo:
       if (e.VideoCount == 0) return L"none";
       return ReplaceEach(std::move(text), {
-                                              {L"%VideoWidth%", IntToWStr(e.vWidth)},
-                                              {L"%VideoHeight%", IntToWStr(e.vHeight)},
-                                              {L"%VideoAspectRatio%", OrNA(e.vAspectRatio)},
-                                              {L"%VideoFormat%", OrNA(e.vFormat)},
-                                              {L"%VideoFormatInfo%", OrNA(e.vFormatInfo)},
-                                              {L"%VideoFormatProfile%", OrNA(e.vFormatProfile)},
-                                              {L"%VideoBitRate%", OrNA(e.vBitRate)},
-                                              {L"%VideoBitRateMode%", OrNA(e.vBitRateMd)},
-                                              {L"%VideoFPS%", OrNA(e.vFrameRate)},
+                                              {L"%VideoWidth%", IntToWStr(e.Info().vWidth)},
+                                              {L"%VideoHeight%", IntToWStr(e.Info().vHeight)},
+                                              {L"%VideoAspectRatio%", OrNA(e.Info().vAspectRatio)},
+                                              {L"%VideoFormat%", OrNA(e.Info().vFormat)},
+                                              {L"%VideoFormatInfo%", OrNA(e.Info().vFormatInfo)},
+                                              {L"%VideoFormatProfile%", OrNA(e.Info().vFormatProfile)},
+                                              {L"%VideoBitRate%", OrNA(e.Info().vBitRate)},
+                                              {L"%VideoBitRateMode%", OrNA(e.Info().vBitRateMd)},
+                                              {L"%VideoFPS%", OrNA(e.Info().vFrameRate)},
                                           });
-    case rsAudio: return PerStream(templ, e.AudioCount, e.AStreams, AudioSection);
-    case rsSubs: return PerStream(templ, e.LangsCount, e.LStreams, SubsSection);
+    case rsAudio:
+      return PerStream(templ, e.AudioCount, e.Info().AStreams, AudioSection);
+    case rsSubs:
+      return PerStream(templ, e.LangsCount, e.Info().LStreams, SubsSection);
     case rsDataFooter: return ReplaceAllNoCaseAscii(text, L"%Size%", FormatByteSize(e.FileSize));
     default: return text;
   }

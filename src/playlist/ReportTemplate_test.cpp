@@ -15,26 +15,26 @@ TPlayEntry VideoEntry() {
   e.FileSize = 2048;
   e.Duration = 3723400;  // 1:02:03.4
   e.FileFormat = L"Matroska";
-  e.FilePlaytime = L"1h 2min";
+  e.EditInfo().FilePlaytime = L"1h 2min";
   e.Artist = L"Ann <b>";
   e.InfoAlreadyFilled = true;
   e.VideoCount = 1;
-  e.vWidth = 1920;
-  e.vHeight = 800;
-  e.vFormat = L"AVC";
-  e.vFrameRate = L"25.000 fps";
-  e.vBitRateMd = L"VBR";
+  e.EditInfo().vWidth = 1920;
+  e.EditInfo().vHeight = 800;
+  e.EditInfo().vFormat = L"AVC";
+  e.EditInfo().vFrameRate = L"25.000 fps";
+  e.EditInfo().vBitRateMd = L"VBR";
   e.AudioCount = 2;
   RAudioStream a;
   a.aFormat = L"AAC";
   a.aLanguage = L"English";
   a.aChannels = L"2";
-  e.AStreams.push_back(a);
+  e.EditInfo().AStreams.push_back(a);
   a.aFormat = L"AC-3";
   a.aLanguage = L"\"Dub\"";
-  e.AStreams.push_back(a);
+  e.EditInfo().AStreams.push_back(a);
   e.LangsCount = 1;
-  e.LStreams.push_back({L"1", L"German", L"SRT", L"", L"", L"", L"Forced 100%"});
+  e.EditInfo().LStreams.push_back({L"1", L"German", L"SRT", L"", L"", L"", L"Forced 100%"});
   return e;
 }
 
@@ -75,7 +75,7 @@ TEST(ReportTemplate, MissingStreamsGiveNone) {
   e.LangsCount = 0;
   EXPECT_EQ(ExpandReportTemplate(L"%VideoWidth%", &e, rsVideo, totals), L"none");
   EXPECT_EQ(ExpandReportTemplate(L"%SubsLang%", &e, rsSubs, totals), L"none");
-  e.AStreams.clear();  // a count without streams
+  e.EditInfo().AStreams.clear();  // a count without streams
   EXPECT_EQ(ExpandReportTemplate(L"%AudioFormat%", &e, rsAudio, totals), L"none");
   EXPECT_EQ(ExpandReportTemplate(L"%FileName%", nullptr, rsEntry, totals), L"");
 }
