@@ -152,6 +152,10 @@ session_start() {
   fi
   if [ "$mode" = test ] || [ -z "${DISPLAY:-}" ]; then display_start; fi
   pulse_start "$mode"
+  # A run that was killed leaves its persistent server behind, and a second
+  # one would refuse to start: the claim makes any server here a leftover.
+  "$WINESERVER_BIN" -k >/dev/null 2>&1 || true
+  "$WINESERVER_BIN" -w >/dev/null 2>&1 || true
   quietly setsid "$WINESERVER_BIN" -p
   # The first program after the server starts leaves services holding its
   # output pipes; warm up here so ctest's pipes are not the ones held,
