@@ -2,6 +2,7 @@
 // server: a SHOUTcast stream heard on the null sink with its station, titles
 // and recording, and an MP4 file over HTTP with its picture.
 #include <windows.h>
+#include <dshow.h>
 #include <wincodec.h>
 #include <wrl/client.h>
 
@@ -118,6 +119,20 @@ class RendererNetwork : public test::RendererFixture {
     lib_->Playback_GetDuration(&d);
     return d;
   }
+  // The filter of that name is in the graph with its input connected.
+  bool Connects(const wchar_t* name) {
+    ComPtr<IFilterGraph> graph;
+    ComPtr<IBaseFilter> filter;
+    if (lib_->System_GetGraph(&graph) < 0 || !graph || FAILED(graph->FindFilterByName(name, &filter))) return false;
+    ComPtr<IEnumPins> pins;
+    ComPtr<IPin> pin, peer;
+    PIN_DIRECTION dir{};
+    filter->EnumPins(&pins);
+    while (pins->Next(1, pin.ReleaseAndGetAddressOf(), nullptr) == S_OK)
+      if (SUCCEEDED(pin->QueryDirection(&dir)) && dir == PINDIR_INPUT && SUCCEEDED(pin->ConnectedTo(&peer)))
+        return true;
+    return false;
+  }
   static bool Seen(int code) {
     for (WPARAM c : Received(kStreamEventMessage))
       if (static_cast<int>(c) == code) return true;
@@ -130,6 +145,8 @@ TEST_F(RendererNetwork, RadioStreamIsHeardWithStationTitlesAndRecording) {
   ASSERT_GE(lib_->Playback_OpenFile(url.c_str(), L"", L"", 0), 0);
   ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
   ASSERT_TRUE(PumpUntil([&] { return Position() > 300; }, 8000)) << "the stream does not play";
+  // The live MP3 goes frame by frame into the decoder, past any splitter.
+  EXPECT_TRUE(Connects(L"MPEG Layer-3 Decoder"));
   // The stream has no end: no duration, and no seeking in it.
   EXPECT_EQ(Duration(), 0);
   EXPECT_LT(lib_->Playback_SetPosition(0, 0), 0);
@@ -179,6 +196,7 @@ TEST_F(RendererNetwork, Mp4OverHttpPlaysWithPicture) {
   EXPECT_EQ(format.height, 240);
   ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
   ASSERT_TRUE(PumpUntil([&] { return Position() > 300; }, 8000)) << "the file does not play";
+  EXPECT_FALSE(Connects(L"MPEG Layer-3 Decoder")) << "a file is read by its splitter";
   EXPECT_NEAR(double(Duration()), 2000.0, 200.0) << "a file over HTTP keeps its duration";
   test::TestFolder folder;
   const std::wstring shot = folder.File(L"shot.png");
