@@ -36,6 +36,10 @@ const GUID kSubtypeMp3 = {0x00000055, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0
 // The frame buffers: the largest MPEG audio frame is under 2 KB.
 constexpr long kFrameBuffer = 4096;
 constexpr long kFrameBuffers = 32;
+// How often a delivery waiting for bytes looks whether the sound ran dry,
+// and how close to dry counts (100 ns units).
+constexpr DWORD kWaitStepMs = 100;
+constexpr REFERENCE_TIME kRunningDry = 1000000;
 
 void CopyText(const std::wstring& text, wchar_t* out, int capacity) {
   if (!out || capacity <= 0) return;
@@ -212,6 +216,7 @@ class Filter final : public IBaseFilter, public IFileSourceFilter, public IStrea
     stream.AbortReads(true);
     pin_.StopDelivery();
     stream.Close();
+    if (clock_) clock_->Release();
     --g_objects;
   }
 
@@ -257,7 +262,8 @@ class Filter final : public IBaseFilter, public IFileSourceFilter, public IStrea
     state_ = State_Paused;
     return S_OK;
   }
-  STDMETHODIMP Run(REFERENCE_TIME) override {
+  STDMETHODIMP Run(REFERENCE_TIME start) override {
+    runStart_ = start;
     stream.AbortReads(false);
     if (state_ == State_Stopped) pin_.StartDelivery();
     state_ = State_Running;
@@ -265,14 +271,31 @@ class Filter final : public IBaseFilter, public IFileSourceFilter, public IStrea
   }
   STDMETHODIMP GetState(DWORD, FILTER_STATE* state) override {
     if (!state) return E_POINTER;
-    *state = state_;
+    *state = state_.load();
     return S_OK;
   }
-  STDMETHODIMP SetSyncSource(IReferenceClock*) override { return S_OK; }
+  STDMETHODIMP SetSyncSource(IReferenceClock* clock) override {
+    std::lock_guard<std::mutex> hold(clockLock_);
+    if (clock) clock->AddRef();
+    if (clock_) clock_->Release();
+    clock_ = clock;
+    return S_OK;
+  }
   STDMETHODIMP GetSyncSource(IReferenceClock** clock) override {
     if (!clock) return E_POINTER;
-    *clock = nullptr;
+    std::lock_guard<std::mutex> hold(clockLock_);
+    *clock = clock_;
+    if (clock_) clock_->AddRef();
     return S_OK;
+  }
+  // The stream time while running; none while stopped, paused or with no
+  // clock.
+  bool StreamTime(REFERENCE_TIME& now) {
+    std::lock_guard<std::mutex> hold(clockLock_);
+    REFERENCE_TIME t = 0;
+    if (state_ != State_Running || !clock_ || FAILED(clock_->GetTime(&t))) return false;
+    now = t - runStart_;
+    return true;
   }
   STDMETHODIMP EnumPins(IEnumPins** pins) override {
     if (!pins) return E_POINTER;
@@ -375,7 +398,10 @@ class Filter final : public IBaseFilter, public IFileSourceFilter, public IStrea
   IFilterGraph* graph_ = nullptr;
   std::wstring name_;
   std::wstring url_;
-  FILTER_STATE state_ = State_Stopped;
+  std::atomic<FILTER_STATE> state_{State_Stopped};
+  std::mutex clockLock_;
+  IReferenceClock* clock_ = nullptr;
+  REFERENCE_TIME runStart_ = 0;
 };
 
 STDMETHODIMP Pin::QueryInterface(REFIID iid, void** out) {
@@ -522,7 +548,19 @@ void Pin::Deliver() {
   std::vector<BYTE> buffer(16 << 10);
   while (flowing && !stopDelivery_) {
     LONG got = 0;
-    const HRESULT hr = filter_.stream.ReadSome(readAt_, LONG(buffer.size()), buffer.data(), &got);
+    const HRESULT hr = filter_.stream.ReadSome(readAt_, LONG(buffer.size()), buffer.data(), &got, kWaitStepMs);
+    if (hr == VFW_E_TIMEOUT) {
+      // Waiting is normal (a live stream comes as fast as it plays) until
+      // the sound delivered is played: then the stream refills before it
+      // goes on, from a little after now.
+      REFERENCE_TIME now = 0;
+      if (filter_.StreamTime(now) && now + kRunningDry >= sampleTime_) {
+        filter_.stream.Refill(readAt_);
+        if (filter_.StreamTime(now)) sampleTime_ = std::max(sampleTime_, now + kRunningDry);
+        discontinuity_ = true;
+      }
+      continue;
+    }
     if (FAILED(hr)) break;  // stopping
     frames.Feed(std::string_view(reinterpret_cast<const char*>(buffer.data()), size_t(got)));
     if (hr == S_FALSE) {
