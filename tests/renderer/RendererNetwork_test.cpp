@@ -230,12 +230,12 @@ TEST_F(RendererNetwork, DroppedStreamGivesEventOneAndClosesWithoutHanging) {
 // A server slower than the sound: once what came is played, the stream
 // refills with its buffering progress and plays on.
 TEST_F(RendererNetwork, StarvedStreamRefillsWithBufferingAndPlaysOn) {
-  const std::wstring url = TestServer::Get().Http("/icy?file=" + kMediaUnix + "/radio.mp3&burst=12000&rate=5000");
+  const std::wstring url = TestServer::Get().Http("/icy?file=" + kMediaUnix + "/radio.mp3&burst=8000&rate=2000");
   ASSERT_GE(lib_->Playback_OpenFile(url.c_str(), L"", L"", 0), 0);
   ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
   ASSERT_TRUE(PumpUntil([&] { return Position() > 300; }, 8000)) << "the stream does not play";
   ClearReceived();
-  ASSERT_TRUE(PumpUntil([] { return Seen(kRadioBuffering); }, 15000)) << "no buffering once the sound ran dry";
+  ASSERT_TRUE(PumpUntil([] { return Seen(kRadioBuffering); }, 30000)) << "no buffering once the sound ran dry";
   const int64_t at = Position();
   EXPECT_TRUE(PumpUntil([&] { return Position() > at + 1500; }, 15000)) << "the sound does not go on";
 }

@@ -50,6 +50,17 @@ void CopyText(const std::wstring& text, wchar_t* out, int capacity) {
 
 class Filter;
 
+// The pushed type; the format block is the caller's.
+AM_MEDIA_TYPE Mp3MediaType(MPEGLAYER3WAVEFORMAT* format) {
+  AM_MEDIA_TYPE mt{};
+  mt.majortype = MEDIATYPE_Audio;
+  mt.subtype = kSubtypeMp3;
+  mt.formattype = FORMAT_WaveFormatEx;
+  mt.cbFormat = sizeof(MPEGLAYER3WAVEFORMAT);
+  mt.pbFormat = reinterpret_cast<BYTE*>(format);
+  return mt;
+}
+
 class Pin final : public IPin, public IAsyncReader {
  public:
   explicit Pin(Filter& filter) : filter_(filter) {}
@@ -453,15 +464,7 @@ bool Pin::PushType(AM_MEDIA_TYPE& mt, MPEGLAYER3WAVEFORMAT& format) const {
   format.fdwFlags = MPEGLAYER3_FLAG_PADDING_ISO;
   format.nBlockSize = WORD(first->frameBytes);
   format.nFramesPerBlock = 1;
-  mt = AM_MEDIA_TYPE{};
-  mt.majortype = MEDIATYPE_Audio;
-  mt.subtype = kSubtypeMp3;
-  mt.bFixedSizeSamples = FALSE;
-  mt.bTemporalCompression = FALSE;
-  mt.lSampleSize = 0;
-  mt.formattype = FORMAT_WaveFormatEx;
-  mt.cbFormat = sizeof(format);
-  mt.pbFormat = reinterpret_cast<BYTE*>(&format);
+  mt = Mp3MediaType(&format);
   return true;
 }
 
@@ -634,13 +637,10 @@ STDMETHODIMP Pin::ConnectionMediaType(AM_MEDIA_TYPE* mt) {
     *mt = MediaType();
     return S_OK;
   }
-  AM_MEDIA_TYPE ours{};
-  MPEGLAYER3WAVEFORMAT format{};
-  PushType(ours, format);
-  format = format_;  // as connected
-  ours.pbFormat = static_cast<BYTE*>(CoTaskMemAlloc(sizeof(format)));
+  AM_MEDIA_TYPE ours = Mp3MediaType(nullptr);
+  ours.pbFormat = static_cast<BYTE*>(CoTaskMemAlloc(sizeof(format_)));
   if (!ours.pbFormat) return E_OUTOFMEMORY;
-  std::memcpy(ours.pbFormat, &format, sizeof(format));
+  std::memcpy(ours.pbFormat, &format_, sizeof(format_));
   *mt = ours;
   return S_OK;
 }
