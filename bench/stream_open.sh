@@ -3,8 +3,8 @@
 # the same MP3 as a local file with the renderer library (StreamBench.exe,
 # under the Wine session of ./kq bench), and compares the time to the first
 # sound. The server starts with a burst of KQ_BENCH_BURST bytes (default
-# 65536, as radio servers commonly send), then paces the stream: the graph
-# plays once its splitter has its first block.
+# 65536, as radio servers commonly send), then paces the stream: the source
+# pushes the MP3 frames into the decoder as they come.
 #   bench/stream_open.sh BUILD_WIN_DIR [RUNS]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

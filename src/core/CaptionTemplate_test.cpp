@@ -41,6 +41,8 @@ TEST(CaptionTemplate, Placeholders) {
   TCaptionState radio = loaded;
   radio.radioStream = true;
   radio.radioElapsedMs = (5 * 60 + 10) * 1000;
+  TCaptionState live = radio;  // a stream with no end has no duration
+  live.durMs = 0;
 
   const Case cases[] = {
       {"no placeholders", loaded, L"plain text", L"plain text"},
@@ -58,6 +60,7 @@ TEST(CaptionTemplate, Placeholders) {
       {"clock, odd second", loaded, L"{TIME}", L"09 05"},
       {"clock, even second", evenSecond, L"{time}{TIME}", L"09:0509:05"},
       {"radio elapsed", radio, L"{POS}", L"0:05:10"},
+      {"live stream", live, L" {POS}|/{DUR}", L" 0:05:10|/0:00:00"},
   };
   for (const auto& c : cases) {
     std::wstring result = L"unchanged";

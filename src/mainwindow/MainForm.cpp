@@ -85,8 +85,10 @@ class TRadioEventHost : public IRadioEventHost {
   bool SplitRecording() override { return PrefBool(L"Radio.Recording.KQBB_Rec_SplitStream"); }
   // Only a recording in progress is split: a new title alone starts none.
   void StartSplitRecording(const std::wstring& title, const std::wstring& streamKind) override {
-    if (video_ && !video_->RadioWritingName().empty())
+    if (video_ && !video_->RadioWritingName().empty()) {
+      video_->RadioRecRestart = true;
       video_->RadioRecStart(f_.GetNameRecord(title, streamKind.empty() ? L"MP3" : streamKind));
+    }
   }
   void StreamConnected() override {
     GetSystemTimeAsFileTime(&connectedAt_);

@@ -239,6 +239,8 @@ class CKQPlayerVideo {
   int32_t ManualAudioIndex = -1;
   int32_t SubsFontStep = 0;
   bool RadioRecording = false;
+  // Raised while a new title splits the recording; the start clears it.
+  bool RadioRecRestart = false;
   bool DebugOverlay = false, StatsOverlay = false;
   int32_t Brightness = 0, Contrast = 100, Saturation = 150;  // neutral
   std::wstring LastJumpTitle = L"0";

@@ -348,10 +348,16 @@ TEST_F(EngineTest, RadioTitlesAndRecordingNames) {
   EXPECT_EQ(video.WrapRecordingName(L"D:\\Rec\\song.mp3"), L"\r\nD:\\Rec\\\r\nsong.mp3");
   EXPECT_EQ(video.WrapRecordingName(L"E:\\Other\\song.mp3"), L"E:\\Other\\song.mp3");
 
+  // A start, whether it succeeds or not, ends a split's restart.
+  Engine().RadioRecRestart = true;
+  Engine().RadioRecStart(L"D:\\Rec\\a.mp3");
+  EXPECT_FALSE(Engine().RadioRecRestart);
   fake.Result("Playback_RadioRecStart", -1);
   Engine().RadioRecording = true;
+  Engine().RadioRecRestart = true;
   Engine().RadioRecStart(L"D:\\Rec\\");
   EXPECT_FALSE(Engine().RadioRecording);
+  EXPECT_FALSE(Engine().RadioRecRestart);
   EXPECT_EQ(host.osd.back(), L"No KQBS available? Stream not a shoutcast?");
   fake.Clear();
   Engine().RadioRecStop();  // not a SHOUTcast stream

@@ -290,6 +290,7 @@ std::wstring CKQPlayerVideo::WrapRecordingName(const std::wstring& name) {
 }
 
 void CKQPlayerVideo::RadioRecStart(const std::wstring& path) {
+  RadioRecRestart = false;
   if (!GrBuilder || !GrBuilder->Playback_RadioRecStart) return;
   if (GrBuilder->Playback_RadioRecStart(path.c_str()) < 0) {
     RadioRecording = false;

@@ -2,6 +2,7 @@
 // server: a SHOUTcast stream heard on the null sink with its station, titles
 // and recording, and an MP4 file over HTTP with its picture.
 #include <windows.h>
+#include <dshow.h>
 #include <wincodec.h>
 #include <wrl/client.h>
 
@@ -118,6 +119,20 @@ class RendererNetwork : public test::RendererFixture {
     lib_->Playback_GetDuration(&d);
     return d;
   }
+  // The filter of that name is in the graph with its input connected.
+  bool Connects(const wchar_t* name) {
+    ComPtr<IFilterGraph> graph;
+    ComPtr<IBaseFilter> filter;
+    if (lib_->System_GetGraph(&graph) < 0 || !graph || FAILED(graph->FindFilterByName(name, &filter))) return false;
+    ComPtr<IEnumPins> pins;
+    ComPtr<IPin> pin, peer;
+    PIN_DIRECTION dir{};
+    filter->EnumPins(&pins);
+    while (pins->Next(1, pin.ReleaseAndGetAddressOf(), nullptr) == S_OK)
+      if (SUCCEEDED(pin->QueryDirection(&dir)) && dir == PINDIR_INPUT && SUCCEEDED(pin->ConnectedTo(&peer)))
+        return true;
+    return false;
+  }
   static bool Seen(int code) {
     for (WPARAM c : Received(kStreamEventMessage))
       if (static_cast<int>(c) == code) return true;
@@ -130,6 +145,12 @@ TEST_F(RendererNetwork, RadioStreamIsHeardWithStationTitlesAndRecording) {
   ASSERT_GE(lib_->Playback_OpenFile(url.c_str(), L"", L"", 0), 0);
   ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
   ASSERT_TRUE(PumpUntil([&] { return Position() > 300; }, 8000)) << "the stream does not play";
+  // The live MP3 goes frame by frame into the decoder, past any splitter.
+  EXPECT_TRUE(Connects(L"MPEG Layer-3 Decoder"));
+  PumpUntil([] { return false; }, 200);
+  EXPECT_TRUE(Seen(kRadioConnecting) && Seen(kRadioConnected) && Seen(kRadioStation) && Seen(kRadioHeaders));
+  // From here the server keeps ahead of the sound: no buffering while it plays.
+  ClearReceived();
   // The stream has no end: no duration, and no seeking in it.
   EXPECT_EQ(Duration(), 0);
   EXPECT_LT(lib_->Playback_SetPosition(0, 0), 0);
@@ -145,12 +166,12 @@ TEST_F(RendererNetwork, RadioStreamIsHeardWithStationTitlesAndRecording) {
   lib_->Playback_RadioIsShoutcast(&shoutcast);
   EXPECT_NE(shoutcast, 0);
   PumpUntil([&] { return Seen(kRadioStreamTitle); }, 3000);
-  EXPECT_TRUE(Seen(kRadioConnecting) && Seen(kRadioConnected) && Seen(kRadioStation) && Seen(kRadioHeaders));
   const auto first = TitleArtist();
   EXPECT_EQ(first.first.rfind(L"Song ", 0), 0u) << first.first.c_str();
   EXPECT_EQ(first.second.rfind(L"Artist ", 0), 0u) << first.second.c_str();
   // The titles change every 3 s.
   ASSERT_TRUE(PumpUntil([&] { return TitleArtist().first != first.first; }, 8000)) << "the title stays";
+  EXPECT_FALSE(Seen(kRadioBuffering)) << "buffering while the stream keeps up";
 
   test::TestFolder folder;
   const std::wstring rec = folder.File(L"rec.mp3");
@@ -179,6 +200,7 @@ TEST_F(RendererNetwork, Mp4OverHttpPlaysWithPicture) {
   EXPECT_EQ(format.height, 240);
   ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
   ASSERT_TRUE(PumpUntil([&] { return Position() > 300; }, 8000)) << "the file does not play";
+  EXPECT_FALSE(Connects(L"MPEG Layer-3 Decoder")) << "a file is read by its splitter";
   EXPECT_NEAR(double(Duration()), 2000.0, 200.0) << "a file over HTTP keeps its duration";
   test::TestFolder folder;
   const std::wstring shot = folder.File(L"shot.png");
@@ -203,6 +225,19 @@ TEST_F(RendererNetwork, DroppedStreamGivesEventOneAndClosesWithoutHanging) {
   int64_t p = Position();
   PumpUntil([] { return false; }, 300);
   EXPECT_GE(Position(), p) << "the window thread still answers";
+}
+
+// A server slower than the sound: once what came is played, the stream
+// refills with its buffering progress and plays on.
+TEST_F(RendererNetwork, StarvedStreamRefillsWithBufferingAndPlaysOn) {
+  const std::wstring url = TestServer::Get().Http("/icy?file=" + kMediaUnix + "/radio.mp3&burst=8000&rate=2000");
+  ASSERT_GE(lib_->Playback_OpenFile(url.c_str(), L"", L"", 0), 0);
+  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Position() > 300; }, 8000)) << "the stream does not play";
+  ClearReceived();
+  ASSERT_TRUE(PumpUntil([] { return Seen(kRadioBuffering); }, 30000)) << "no buffering once the sound ran dry";
+  const int64_t at = Position();
+  EXPECT_TRUE(PumpUntil([&] { return Position() > at + 1500; }, 15000)) << "the sound does not go on";
 }
 
 TEST_F(RendererNetwork, DeadAddressFailsTheOpenWithoutHanging) {

@@ -281,6 +281,49 @@ HRESULT NetStream::Read(int64_t offset, LONG size, BYTE* out, LONG* got) {
   return S_FALSE;
 }
 
+HRESULT NetStream::ReadSome(int64_t& offset, LONG size, BYTE* out, LONG* got, DWORD waitMs) {
+  *got = 0;
+  if (size <= 0 || offset < 0) return E_INVALIDARG;
+  std::unique_lock<std::mutex> hold(lock_);
+  if (!changed_.wait_for(hold, std::chrono::milliseconds(waitMs),
+                         [&] { return abort_ || ended_ || bytes_.End() > offset; }))
+    return VFW_E_TIMEOUT;
+  if (abort_) return E_FAIL;
+  offset = std::max(offset, bytes_.Start());
+  const int64_t have = std::min<int64_t>(bytes_.End() - offset, size);
+  if (have <= 0) return S_FALSE;
+  bytes_.Read(offset, static_cast<size_t>(have), reinterpret_cast<char*>(out));
+  offset += have;
+  *got = static_cast<LONG>(have);
+  return S_OK;
+}
+
+void NetStream::Refill(int64_t offset) {
+  std::unique_lock<std::mutex> hold(lock_);
+  // At most half the window, so that the refill fits.
+  const int64_t refill = std::clamp<int64_t>(prebufferBytes_, 1, int64_t(bytes_.Capacity() / 2));
+  for (;;) {
+    const int p = static_cast<int>(std::clamp<int64_t>((bytes_.End() - offset) * 100 / refill, 0, 100));
+    if (abort_ || ended_ || p == 100) break;
+    if (p / 10 != lastPercent_ / 10) {
+      lastPercent_ = p;
+      Post(kRadioBuffering, p);
+    }
+    changed_.wait(hold);
+  }
+  if (!abort_) {
+    lastPercent_ = 100;
+    Post(kRadioBuffering, 100);
+  }
+}
+
+std::string NetStream::Peek(size_t size) {
+  std::lock_guard<std::mutex> hold(lock_);
+  std::string out(static_cast<size_t>(std::min<int64_t>(bytes_.End() - bytes_.Start(), int64_t(size))), '\0');
+  bytes_.Read(bytes_.Start(), out.size(), out.data());
+  return out;
+}
+
 void NetStream::Length(int64_t& total, int64_t& available) {
   std::lock_guard<std::mutex> hold(lock_);
   // A live stream that is over (the server left, no tries left) ends where

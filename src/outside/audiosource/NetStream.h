@@ -44,6 +44,16 @@ class NetStream {
   // tells how many bytes were there.
   HRESULT Read(int64_t offset, LONG size, BYTE* out, LONG* got = nullptr);
   void Length(int64_t& total, int64_t& available);
+  // For a reader that takes the bytes as they come (the pushing pin): waits
+  // up to waitMs for at least one byte at offset, moving offset up to the
+  // oldest byte held when it fell out of the window. VFW_E_TIMEOUT when none
+  // came, S_FALSE at the end of the stream, E_FAIL when reads are aborted.
+  HRESULT ReadSome(int64_t& offset, LONG size, BYTE* out, LONG* got, DWORD waitMs);
+  // The reader ran dry while playing: waits for a refill of the pre-buffer's
+  // length after offset, posting its progress.
+  void Refill(int64_t offset);
+  // Up to size bytes held from the oldest on, without waiting.
+  std::string Peek(size_t size);
   // Aborted reads fail at once (stopping, flushing, leaving the graph).
   void AbortReads(bool abort);
 

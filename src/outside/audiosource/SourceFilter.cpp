@@ -1,15 +1,23 @@
 // The audio source filter: one output pin that gives the graph the network
 // stream as a file it pulls from (IAsyncReader), so that the splitter the
-// graph picks parses and decodes it.
+// graph picks parses and decodes it. A live MP3 stream can instead be pushed
+// frame by frame into an MP3 decoder: a splitter first reads ahead in large
+// blocks to find the format, which holds the first sound back.
 #include <dshow.h>
+#include <mmreg.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
+#include "outside/audiosource/Mp3Frames.h"
 #include "outside/audiosource/NetStream.h"
 #include "outside/audiosource/SourceFilter.h"
 
@@ -22,6 +30,17 @@ namespace {
 
 std::atomic<long> g_objects{0};
 
+// MEDIASUBTYPE_MP3: the wave format tag 0x55 as a subtype.
+const GUID kSubtypeMp3 = {0x00000055, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+
+// The frame buffers: the largest MPEG audio frame is under 2 KB.
+constexpr long kFrameBuffer = 4096;
+constexpr long kFrameBuffers = 32;
+// How often a delivery waiting for bytes looks whether the sound ran dry,
+// and how close to dry counts (100 ns units).
+constexpr DWORD kWaitStepMs = 100;
+constexpr REFERENCE_TIME kRunningDry = 1000000;
+
 void CopyText(const std::wstring& text, wchar_t* out, int capacity) {
   if (!out || capacity <= 0) return;
   const size_t n = std::min(text.size(), static_cast<size_t>(capacity - 1));
@@ -30,6 +49,17 @@ void CopyText(const std::wstring& text, wchar_t* out, int capacity) {
 }
 
 class Filter;
+
+// The pushed type; the format block is the caller's.
+AM_MEDIA_TYPE Mp3MediaType(MPEGLAYER3WAVEFORMAT* format) {
+  AM_MEDIA_TYPE mt{};
+  mt.majortype = MEDIATYPE_Audio;
+  mt.subtype = kSubtypeMp3;
+  mt.formattype = FORMAT_WaveFormatEx;
+  mt.cbFormat = sizeof(MPEGLAYER3WAVEFORMAT);
+  mt.pbFormat = reinterpret_cast<BYTE*>(format);
+  return mt;
+}
 
 class Pin final : public IPin, public IAsyncReader {
  public:
@@ -74,8 +104,28 @@ class Pin final : public IPin, public IAsyncReader {
   AM_MEDIA_TYPE MediaType() const;
   IPin* peer = nullptr;
 
+  // Pushing: the delivery runs from the pause until the stop.
+  bool Pushing() const { return input_ != nullptr; }
+  void StartDelivery();
+  void StopDelivery();
+
  private:
   HRESULT ReadSample(IMediaSample* sample);
+  HRESULT ConnectPushing(IPin* receiver);
+  // The compressed type of the stream's first frame; false for no MP3.
+  bool PushType(AM_MEDIA_TYPE& mt, MPEGLAYER3WAVEFORMAT& format) const;
+  void Deliver();
+  bool DeliverFrame(std::string_view frame, const Mp3Header& header);
+  void ReleasePushing();
+
+  IMemInputPin* input_ = nullptr;
+  IMemAllocator* allocator_ = nullptr;
+  MPEGLAYER3WAVEFORMAT format_{};
+  std::thread delivery_;
+  std::atomic<bool> stopDelivery_{false};
+  int64_t readAt_ = 0;           // the next byte of the stream to deliver
+  REFERENCE_TIME sampleTime_ = 0;
+  bool discontinuity_ = true;
 
   Filter& filter_;
   std::mutex requestLock_;
@@ -174,7 +224,10 @@ class Filter final : public IBaseFilter, public IFileSourceFilter, public IStrea
  public:
   Filter() : pin_(*this) { ++g_objects; }
   ~Filter() {
+    stream.AbortReads(true);
+    pin_.StopDelivery();
     stream.Close();
+    if (clock_) clock_->Release();
     --g_objects;
   }
 
@@ -210,29 +263,50 @@ class Filter final : public IBaseFilter, public IFileSourceFilter, public IStrea
     // Nothing pulls after the stop; a reader still waiting must not hold
     // the graph.
     stream.AbortReads(true);
+    pin_.StopDelivery();
     state_ = State_Stopped;
     return S_OK;
   }
   STDMETHODIMP Pause() override {
     stream.AbortReads(false);
+    if (state_ == State_Stopped) pin_.StartDelivery();
     state_ = State_Paused;
     return S_OK;
   }
-  STDMETHODIMP Run(REFERENCE_TIME) override {
+  STDMETHODIMP Run(REFERENCE_TIME start) override {
+    runStart_ = start;
     stream.AbortReads(false);
+    if (state_ == State_Stopped) pin_.StartDelivery();
     state_ = State_Running;
     return S_OK;
   }
   STDMETHODIMP GetState(DWORD, FILTER_STATE* state) override {
     if (!state) return E_POINTER;
-    *state = state_;
+    *state = state_.load();
     return S_OK;
   }
-  STDMETHODIMP SetSyncSource(IReferenceClock*) override { return S_OK; }
+  STDMETHODIMP SetSyncSource(IReferenceClock* clock) override {
+    std::lock_guard<std::mutex> hold(clockLock_);
+    if (clock) clock->AddRef();
+    if (clock_) clock_->Release();
+    clock_ = clock;
+    return S_OK;
+  }
   STDMETHODIMP GetSyncSource(IReferenceClock** clock) override {
     if (!clock) return E_POINTER;
-    *clock = nullptr;
+    std::lock_guard<std::mutex> hold(clockLock_);
+    *clock = clock_;
+    if (clock_) clock_->AddRef();
     return S_OK;
+  }
+  // The stream time while running; none while stopped, paused or with no
+  // clock.
+  bool StreamTime(REFERENCE_TIME& now) {
+    std::lock_guard<std::mutex> hold(clockLock_);
+    REFERENCE_TIME t = 0;
+    if (state_ != State_Running || !clock_ || FAILED(clock_->GetTime(&t))) return false;
+    now = t - runStart_;
+    return true;
   }
   STDMETHODIMP EnumPins(IEnumPins** pins) override {
     if (!pins) return E_POINTER;
@@ -257,7 +331,10 @@ class Filter final : public IBaseFilter, public IFileSourceFilter, public IStrea
   STDMETHODIMP JoinFilterGraph(IFilterGraph* graph, LPCWSTR name) override {
     graph_ = graph;  // the graph holds us: no reference back
     name_ = name ? name : L"";
-    if (!graph) stream.AbortReads(true);
+    if (!graph) {
+      stream.AbortReads(true);
+      pin_.StopDelivery();
+    }
     return S_OK;
   }
   STDMETHODIMP QueryVendorInfo(LPWSTR*) override { return E_NOTIMPL; }
@@ -332,7 +409,10 @@ class Filter final : public IBaseFilter, public IFileSourceFilter, public IStrea
   IFilterGraph* graph_ = nullptr;
   std::wstring name_;
   std::wstring url_;
-  FILTER_STATE state_ = State_Stopped;
+  std::atomic<FILTER_STATE> state_{State_Stopped};
+  std::mutex clockLock_;
+  IReferenceClock* clock_ = nullptr;
+  REFERENCE_TIME runStart_ = 0;
 };
 
 STDMETHODIMP Pin::QueryInterface(REFIID iid, void** out) {
@@ -363,9 +443,164 @@ AM_MEDIA_TYPE Pin::MediaType() const {
   return mt;
 }
 
+bool Pin::PushType(AM_MEDIA_TYPE& mt, MPEGLAYER3WAVEFORMAT& format) const {
+  NetStream& stream = filter_.stream;
+  if (!stream.IsMp3() || !stream.Live()) return false;
+  // The format of the first frame among the bytes already here.
+  std::optional<Mp3Header> first;
+  Mp3FrameSplitter frames([&](std::string_view, const Mp3Header& h) {
+    if (!first) first = h;
+  });
+  frames.Feed(stream.Peek(64 << 10));
+  if (!first || first->layer != 3) return false;
+  format = MPEGLAYER3WAVEFORMAT{};
+  format.wfx.wFormatTag = WAVE_FORMAT_MPEGLAYER3;
+  format.wfx.nChannels = WORD(first->channels);
+  format.wfx.nSamplesPerSec = DWORD(first->sampleRate);
+  format.wfx.nAvgBytesPerSec = DWORD(first->bitrate * 125);
+  format.wfx.nBlockAlign = 1;
+  format.wfx.cbSize = MPEGLAYER3_WFX_EXTRA_BYTES;
+  format.wID = MPEGLAYER3_ID_MPEG;
+  format.fdwFlags = MPEGLAYER3_FLAG_PADDING_ISO;
+  format.nBlockSize = WORD(first->frameBytes);
+  format.nFramesPerBlock = 1;
+  mt = Mp3MediaType(&format);
+  return true;
+}
+
+// A connection of the audio type pushes frames; the receiver gets them in
+// buffers of an allocator agreed on here.
+HRESULT Pin::ConnectPushing(IPin* receiver) {
+  AM_MEDIA_TYPE mt{};
+  MPEGLAYER3WAVEFORMAT format{};
+  if (!PushType(mt, format)) return VFW_E_TYPE_NOT_ACCEPTED;
+  HRESULT hr = receiver->ReceiveConnection(this, &mt);
+  if (FAILED(hr)) return hr;
+  IMemInputPin* input = nullptr;
+  IMemAllocator* allocator = nullptr;
+  hr = receiver->QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(&input));
+  ALLOCATOR_PROPERTIES want{}, got{};
+  if (SUCCEEDED(hr)) input->GetAllocatorRequirements(&want);
+  want.cBuffers = std::max(want.cBuffers, kFrameBuffers);
+  want.cbBuffer = std::max(want.cbBuffer, kFrameBuffer);
+  want.cbAlign = std::max(want.cbAlign, 1L);
+  auto tryAllocator = [&](IMemAllocator* a) {
+    if (!a) return false;
+    if (SUCCEEDED(a->SetProperties(&want, &got)) && got.cbBuffer >= kFrameBuffer / 2 &&
+        SUCCEEDED(input->NotifyAllocator(a, FALSE))) {
+      allocator = a;
+      return true;
+    }
+    a->Release();
+    return false;
+  };
+  if (SUCCEEDED(hr)) {
+    IMemAllocator* theirs = nullptr;
+    if (FAILED(input->GetAllocator(&theirs)) || !tryAllocator(theirs)) {
+      IMemAllocator* ours = nullptr;
+      CoCreateInstance(CLSID_MemoryAllocator, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&ours));
+      tryAllocator(ours);
+    }
+    if (!allocator) hr = VFW_E_NO_ALLOCATOR;
+  }
+  if (FAILED(hr)) {
+    if (input) input->Release();
+    receiver->Disconnect();
+    return hr;
+  }
+  input_ = input;
+  allocator_ = allocator;
+  format_ = format;
+  peer = receiver;
+  peer->AddRef();
+  return S_OK;
+}
+
+void Pin::ReleasePushing() {
+  StopDelivery();
+  if (input_) input_->Release();
+  if (allocator_) allocator_->Release();
+  input_ = nullptr;
+  allocator_ = nullptr;
+}
+
+void Pin::StartDelivery() {
+  if (!Pushing() || delivery_.joinable()) return;
+  if (FAILED(allocator_->Commit())) return;
+  stopDelivery_ = false;
+  sampleTime_ = 0;  // stream time starts again with each run from a stop
+  discontinuity_ = true;
+  delivery_ = std::thread([this] { Deliver(); });
+}
+
+void Pin::StopDelivery() {
+  if (!delivery_.joinable()) return;
+  stopDelivery_ = true;
+  filter_.stream.AbortReads(true);
+  allocator_->Decommit();  // a wait for a free buffer ends
+  delivery_.join();
+}
+
+void Pin::Deliver() {
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  peer->NewSegment(0, MAXLONGLONG, 1.0);
+  bool flowing = true;
+  Mp3FrameSplitter frames([&](std::string_view frame, const Mp3Header& h) {
+    if (flowing && !stopDelivery_) flowing = DeliverFrame(frame, h);
+  });
+  std::vector<BYTE> buffer(16 << 10);
+  while (flowing && !stopDelivery_) {
+    LONG got = 0;
+    const HRESULT hr = filter_.stream.ReadSome(readAt_, LONG(buffer.size()), buffer.data(), &got, kWaitStepMs);
+    if (hr == VFW_E_TIMEOUT) {
+      // Waiting is normal (a live stream comes as fast as it plays) until
+      // the sound delivered is played: then the stream refills before it
+      // goes on, from a little after now.
+      REFERENCE_TIME now = 0;
+      if (filter_.StreamTime(now) && now + kRunningDry >= sampleTime_) {
+        filter_.stream.Refill(readAt_);
+        if (filter_.StreamTime(now)) sampleTime_ = std::max(sampleTime_, now + kRunningDry);
+        discontinuity_ = true;
+      }
+      continue;
+    }
+    if (FAILED(hr)) break;  // stopping
+    frames.Feed(std::string_view(reinterpret_cast<const char*>(buffer.data()), size_t(got)));
+    if (hr == S_FALSE) {
+      // The live stream is over: what is left plays out, then the end.
+      frames.Finish();
+      if (flowing && !stopDelivery_) peer->EndOfStream();
+      break;
+    }
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
+}
+
+bool Pin::DeliverFrame(std::string_view frame, const Mp3Header& h) {
+  IMediaSample* sample = nullptr;
+  if (FAILED(allocator_->GetBuffer(&sample, nullptr, nullptr, 0)) || !sample) return false;
+  BYTE* data = nullptr;
+  if (FAILED(sample->GetPointer(&data)) || LONG(frame.size()) > sample->GetSize()) {
+    sample->Release();
+    return true;  // no room for this one: the next may fit
+  }
+  std::memcpy(data, frame.data(), frame.size());
+  sample->SetActualDataLength(LONG(frame.size()));
+  REFERENCE_TIME start = sampleTime_, end = start + REFERENCE_TIME(h.samples) * 10000000 / h.sampleRate;
+  sampleTime_ = end;
+  sample->SetTime(&start, &end);
+  sample->SetSyncPoint(TRUE);
+  sample->SetDiscontinuity(discontinuity_);
+  discontinuity_ = false;
+  const HRESULT hr = input_->Receive(sample);
+  sample->Release();
+  return hr == S_OK;
+}
+
 STDMETHODIMP Pin::Connect(IPin* receiver, const AM_MEDIA_TYPE* wanted) {
   if (!receiver) return E_POINTER;
   if (peer) return VFW_E_ALREADY_CONNECTED;
+  if (wanted && wanted->majortype == MEDIATYPE_Audio) return ConnectPushing(receiver);
   AM_MEDIA_TYPE mt = MediaType();
   if (wanted && wanted->majortype != GUID_NULL && wanted->majortype != mt.majortype)
     return VFW_E_TYPE_NOT_ACCEPTED;
@@ -380,6 +615,7 @@ STDMETHODIMP Pin::Connect(IPin* receiver, const AM_MEDIA_TYPE* wanted) {
 STDMETHODIMP Pin::Disconnect() {
   if (!peer) return S_FALSE;
   filter_.stream.AbortReads(true);
+  ReleasePushing();
   peer->Release();
   peer = nullptr;
   return S_OK;
@@ -397,7 +633,15 @@ STDMETHODIMP Pin::ConnectionMediaType(AM_MEDIA_TYPE* mt) {
   if (!mt) return E_POINTER;
   *mt = AM_MEDIA_TYPE{};
   if (!peer) return VFW_E_NOT_CONNECTED;
-  *mt = MediaType();
+  if (!Pushing()) {
+    *mt = MediaType();
+    return S_OK;
+  }
+  AM_MEDIA_TYPE ours = Mp3MediaType(nullptr);
+  ours.pbFormat = static_cast<BYTE*>(CoTaskMemAlloc(sizeof(format_)));
+  if (!ours.pbFormat) return E_OUTOFMEMORY;
+  std::memcpy(ours.pbFormat, &format_, sizeof(format_));
+  *mt = ours;
   return S_OK;
 }
 
@@ -420,6 +664,11 @@ STDMETHODIMP Pin::QueryId(LPWSTR* id) {
 
 STDMETHODIMP Pin::QueryAccept(const AM_MEDIA_TYPE* mt) {
   if (!mt) return E_POINTER;
+  if (mt->majortype == MEDIATYPE_Audio) {
+    AM_MEDIA_TYPE ours{};
+    MPEGLAYER3WAVEFORMAT format{};
+    return PushType(ours, format) && (mt->subtype == GUID_NULL || mt->subtype == kSubtypeMp3) ? S_OK : S_FALSE;
+  }
   return mt->majortype == MEDIATYPE_Stream ? S_OK : S_FALSE;
 }
 

@@ -17,6 +17,13 @@ StreamSettings g_settings;
 const CLSID kClsidAnySplitter = {
     0xF9D8D64E, 0xA144, 0x47DC, {0x8E, 0xE0, 0xF5, 0x34, 0x98, 0x37, 0x2C, 0x29}};
 
+// The graph's MP3 decoder ("MPEG Layer-3 Decoder"), which a live MP3 stream
+// is pushed into frame by frame.
+const CLSID kClsidMp3Decoder = {
+    0x38BE3000, 0xDBF4, 0x11D0, {0x86, 0x0E, 0x00, 0xA0, 0x24, 0xCF, 0xEF, 0x6D}};
+// MEDIASUBTYPE_MP3
+const GUID kSubtypeMp3 = {0x00000055, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+
 using GetClassObjectFn = HRESULT(__stdcall*)(REFCLSID, REFIID, void**);
 
 HRESULT CreateSource(ComPtr<IBaseFilter>& filter) {
@@ -34,6 +41,38 @@ HRESULT CreateSource(ComPtr<IBaseFilter>& filter) {
 IPin* OutputPin(IBaseFilter* filter) {
   IPin* pin = nullptr;
   return SUCCEEDED(filter->FindPin(L"Output", &pin)) ? pin : nullptr;
+}
+
+ComPtr<IPin> PinOf(IBaseFilter* filter, PIN_DIRECTION wanted) {
+  ComPtr<IEnumPins> pins;
+  ComPtr<IPin> pin;
+  PIN_DIRECTION dir{};
+  if (SUCCEEDED(filter->EnumPins(&pins)))
+    while (pins->Next(1, pin.ReleaseAndGetAddressOf(), nullptr) == S_OK)
+      if (SUCCEEDED(pin->QueryDirection(&dir)) && dir == wanted) return pin;
+  return nullptr;
+}
+
+// A live MP3 stream goes straight into the MP3 decoder: no splitter reads
+// ahead for the format before the first sound. False (and the graph as it
+// was) when the stream is no such one or the decoder cannot take it.
+bool RenderPushed(IGraphBuilder* graph, IPin* out) {
+  AM_MEDIA_TYPE mt{};
+  mt.majortype = MEDIATYPE_Audio;
+  mt.subtype = kSubtypeMp3;
+  if (out->QueryAccept(&mt) != S_OK) return false;
+  ComPtr<IBaseFilter> decoder;
+  if (FAILED(CoCreateInstance(kClsidMp3Decoder, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&decoder))) ||
+      FAILED(graph->AddFilter(decoder.Get(), L"MPEG Layer-3 Decoder")))
+    return false;
+  const ComPtr<IPin> in = PinOf(decoder.Get(), PINDIR_INPUT), pcm = PinOf(decoder.Get(), PINDIR_OUTPUT);
+  if (in && pcm && SUCCEEDED(graph->ConnectDirect(out, in.Get(), &mt))) {
+    if (SUCCEEDED(graph->Render(pcm.Get()))) return true;
+    graph->Disconnect(out);
+    graph->Disconnect(in.Get());
+  }
+  graph->RemoveFilter(decoder.Get());
+  return false;
 }
 
 // Made and connected on a thread of its own: a server that does not answer
@@ -58,6 +97,7 @@ HRESULT Render(IGraphBuilder* graph, IBaseFilter* source) {
   ComPtr<IPin> out;
   out.Attach(OutputPin(source));
   if (!out) return E_UNEXPECTED;
+  if (RenderPushed(graph, out.Get())) return S_OK;
   hr = graph->Render(out.Get());
   if (SUCCEEDED(hr)) return hr;
   // No splitter took the type by its name: the one that looks at the bytes.
