@@ -60,6 +60,12 @@ void TfrMain::PlaceTimeLineStrip() {
   pnTL->BringToFront();
 }
 
+void TfrMain::RelayVideo() {
+  if (!player_) return;
+  videoRelayOwed_ = PlayFileBusy;
+  if (!videoRelayOwed_) player_->UpdateVideo();
+}
+
 void TfrMain::HoverCPanelShow(bool enabled, bool capVis) {
   const TSettingsCache& st = MainSettings();
   THoverInput in;
@@ -86,7 +92,7 @@ void TfrMain::HoverCPanelShow(bool enabled, bool capVis) {
   if (KQCaption && KQCaption->Visible() != r.caption) r.caption ? KQCaption->Show() : KQCaption->Hide();
   if (IsFullScreen()) {
     // The picture is placed anew in the panel's new size before the panels paint over the old one.
-    if (player_ && !LoadedFileName().empty()) player_->UpdateVideo();
+    if (!LoadedFileName().empty()) RelayVideo();
     RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   }
   MapOSD();
@@ -113,7 +119,7 @@ void TfrMain::ToggleCPanel() {
     captionHoverShown_ = false;
   }
   TogglePanels(false);
-  if (player_ && !LoadedFileName().empty()) player_->UpdateVideo();
+  if (!LoadedFileName().empty()) RelayVideo();
   TimeLineRule();
 }
 
@@ -196,7 +202,7 @@ void TfrMain::Handle_ControlPanelsState_SwitchModes_After() {
                                           ControlPanelVisible(), panelMemory_);
   if (a == TPanelAction::None) return;
   TogglePanels(false);
-  if (a == TPanelAction::TogglePanelsRefresh && player_) player_->UpdateVideo();
+  if (a == TPanelAction::TogglePanelsRefresh) RelayVideo();
 }
 
 }  // namespace kq

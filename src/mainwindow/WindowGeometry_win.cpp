@@ -311,7 +311,7 @@ void TfrMain::ResizeFullScreen() {
   }
   TimeLineRule();
   UnlockWindowRepaint(RepaintTarget());
-  if (player_) player_->UpdateVideo();
+  RelayVideo();
   LogWrite(L"-TfrMain.ResizeFullScreen");
 }
 
@@ -340,7 +340,7 @@ void TfrMain::ResizeUser() {
   }
   TimeLineRule();
   UnlockWindowRepaint(RepaintTarget());
-  if (player_) player_->UpdateVideo();
+  RelayVideo();
   LogWrite(L"-TfrMain.ResizeUser");
 }
 

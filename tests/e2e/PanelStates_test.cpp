@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,20 @@ namespace {
 
 const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
 constexpr int kPlay = 100, kFullScreen = 204, kPlayList = 206;
+constexpr COLORREF kClip = RGB(0x33, 0x66, 0xCC);  // the clip's picture
+
+// The pixels of a screen area near the clip's colour.
+int ClipPixels(const RECT& area) {
+  const ScreenImage img = GrabScreen(area);
+  int n = 0;
+  for (int y = 0; y < img.Height; ++y)
+    for (int x = 0; x < img.Width; ++x) {
+      const COLORREF c = img.At(x, y);
+      n += std::abs(GetRValue(c) - GetRValue(kClip)) <= 24 && std::abs(GetGValue(c) - GetGValue(kClip)) <= 24 &&
+           std::abs(GetBValue(c) - GetBValue(kClip)) <= 24;
+    }
+  return n;
+}
 
 class PanelStates : public ::testing::Test {
  protected:
@@ -59,6 +74,41 @@ class PanelStates : public ::testing::Test {
   std::unique_ptr<Session> session_;
   HWND main_ = nullptr;
 };
+
+int switchRule = 0;
+
+// Full screen asked for while the file still opens (the switch runs in the
+// opening's message pump, where the picture cannot be laid out yet): once the
+// file is open the picture fills the screen, under either panel rule.
+TEST_F(PanelStates, PictureFillsFullScreenSwitchedWhileTheFileOpens) {
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  // The clip is 4:3: bands above and below, the picture across the middle.
+  const RECT bottom{sw / 2 - 10, sh - 60, sw / 2 + 10, sh - 40}, right{sw - 60, sh / 2 - 10, sw - 40, sh / 2 + 10};
+  for (const int rule : {0, 1}) {
+    SCOPED_TRACE("rule " + std::to_string(rule));
+    switchRule = rule;
+    Start(+[](CXMLPrefs& p) {
+      p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+      p.WriteBool(L"FrontEnd.Mute", true);
+      p.WriteString(L"OnOpen.SearchForNewFiles", L"0");
+      p.WriteString(L"OSD.WithVideo", L"0");
+      p.WriteInteger(L"FrontEnd.ControlPanelStates.WhenSwitchingModes", switchRule);
+    });
+    if (HasFatalFailure()) return;
+    Cmd(kPlay);
+    Cmd(kFullScreen);
+    ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile"));
+    const std::wstring log = session_->Log();
+    ASSERT_LT(log.find(L"To Fullscreen"), log.find(L"-TPlayer.PlayFile")) << "the switch came after the opening";
+    EXPECT_TRUE(WaitUntil([&] { return !Shown(L"pnControl"); }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return ClipPixels(bottom) == 400 && ClipPixels(right) == 400; }, 10000))
+        << ClipPixels(bottom) << " and " << ClipPixels(right) << " of 400 are the picture";
+    EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-fullscreen-opening-" + std::to_wstring(rule) + L".png"));
+    EXPECT_TRUE(session_->Exit());
+    session_.reset();
+    main_ = nullptr;
+  }
+}
 
 TEST_F(PanelStates, PlaylistTakesItsRememberedWidthFromTheVideoAndGivesItBackExactly) {
   Start(+[](CXMLPrefs& p) {
