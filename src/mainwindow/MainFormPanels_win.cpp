@@ -66,6 +66,51 @@ void TfrMain::RelayVideo() {
   if (!videoRelayOwed_) player_->UpdateVideo();
 }
 
+void TfrMain::ResetMouseTimeOut() { State.MouseTimeOut = MainSettings().stTimeOut * 5; }
+
+void TfrMain::WireTimeLineStrip() {
+  // X along the whole strip: the rest starts where the played part ends.
+  auto stripX = [this](const TControl& part, int x) { return part.Tag == 2 ? x + pnTL_Left->Width() : x; };
+  for (TPanel* part : {pnTL_Left, pnTL_Right}) {
+    part->OnMouseDown = [this, stripX](TControl& sender, TMouseButton, TShiftState, int x, int) {
+      ResetMouseTimeOut();
+      stripLastX_ = stripX(sender, x);
+      stripSeekPending_ = 1;
+      StripSeekTo(stripLastX_);
+      stripDragging_ = true;
+    };
+    part->OnMouseMove = [this, stripX](TControl& sender, TShiftState, int x, int) {
+      ResetMouseTimeOut();
+      if (!stripDragging_) return;
+      const int sx = stripX(sender, x);
+      if (sx == stripLastX_) return;
+      stripSeekPending_ = 1;
+      StripSeekTo(sx);
+      stripLastX_ = sx;
+    };
+    part->OnMouseUp = [this](TControl&, TMouseButton, TShiftState, int, int) {
+      stripDragging_ = false;
+      stripSeekPending_ = 1;
+    };
+  }
+}
+
+void TfrMain::StripSeekTo(int x) {
+  if (LoadedFileName().empty() || !player_ || stripSeekPending_ != 1) return;
+  const int64_t dur = player_->GetDuration();
+  if (dur != 0 && pnTL && pnTL_Left) {
+    const int w = pnTL->Width();
+    LogWrite(L"TfrMain.StripSeekTo(" + std::to_wstring(x) + L" of " + std::to_wstring(w) + L")");
+    player_->SeekTo(StripSeekTarget(x, w, dur));
+    // The played part shows the new place at once, not at the next tick.
+    const int64_t pos = std::clamp<int64_t>(player_->GetPosition(), 0, dur);
+    const int played = static_cast<int>(std::llround(static_cast<double>(w) * static_cast<double>(pos) /
+                                                     static_cast<double>(dur)));
+    if (pnTL_Left->Width() != played) pnTL_Left->SetBounds(0, 0, played, pnTL->Height());
+  }
+  stripSeekPending_ = 0;
+}
+
 void TfrMain::HoverCPanelShow(bool enabled, bool capVis) {
   const TSettingsCache& st = MainSettings();
   THoverInput in;

@@ -118,7 +118,7 @@ void TfrMain::TickSteps() {
   if (cs.fullScreenLayout && !cs.playListVisible && active && GetCursorPos(&cursor) &&
       (cursor.x != State.tekMousePos.X || cursor.y != State.tekMousePos.Y)) {
     State.tekMousePos = {cursor.x, cursor.y};
-    State.MouseTimeOut = st.stTimeOut * 5;
+    ResetMouseTimeOut();
   }
   cs.showMouseFSp = st.stShowMouseFSp;
   cs.controlPanelVisible = ControlPanelVisible();

@@ -77,6 +77,61 @@ class PanelStates : public ::testing::Test {
 
 int switchRule = 0;
 
+struct StartCase {
+  int resize;        // "OnStart.Resize"
+  bool closedInFull; // the last session ended in full screen
+  bool full;
+};
+StartCase startCase;
+
+// The start's layout: full screen when the start rule asks for it (2) or
+// follows the last session (0) that ended in it; the window, centred first,
+// comes back there, and a docked playlist takes its full-screen width.
+TEST_F(PanelStates, StartRuleOpensInFullScreen) {
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  for (const StartCase c : {StartCase{2, false, true}, StartCase{0, true, true}, StartCase{0, false, false},
+                            StartCase{1, true, false}}) {
+    SCOPED_TRACE("rule " + std::to_string(c.resize) + (c.closedInFull ? ", closed in full screen" : ""));
+    startCase = c;
+    Start(+[](CXMLPrefs& p) {
+      p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+      p.WriteBool(L"FrontEnd.Mute", true);
+      p.WriteInteger(L"OnStart.Resize", startCase.resize);
+      p.WriteBool(L"FrontEnd.LastState.ClosedInFL", startCase.closedInFull);
+      // Off the centre, where the stored place would put it.
+      p.WriteInteger(L"FrontEnd.Pos.Left", 40);
+      p.WriteInteger(L"FrontEnd.Pos.Top", 60);
+      p.WriteInteger(L"FrontEnd.Pos.Right", 540);
+      p.WriteInteger(L"FrontEnd.Pos.Bottom", 360);
+      p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+      p.WriteInteger(L"Nastr.Size.WidthPLFS", 300);
+    });
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(session_->WaitForLog(L"-Core.LoadModules"));
+    const RECT r = WindowRect(main_);
+    const bool full = r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
+    EXPECT_EQ(full, c.full) << Text(r);
+    if (full && c.resize == 2) {
+      EXPECT_TRUE(WaitUntil([&] { return Shown(L"pnPlayList"); }, 10000));
+      const ControlInfo pl = Find(L"pnPlayList");
+      EXPECT_EQ(pl.Bounds.right - pl.Bounds.left, 300) << "the full-screen width";
+      Cmd(kFullScreen);
+      RECT wa{};
+      SystemParametersInfoW(SPI_GETWORKAREA, 0, &wa, 0);
+      RECT w{};
+      EXPECT_TRUE(WaitUntil([&] {
+        w = WindowRect(main_);
+        return w.right - w.left < sw;
+      }, 10000));
+      EXPECT_NEAR(w.left - wa.left, (wa.right - wa.left - (w.right - w.left)) / 2, 1) << Text(w);
+      EXPECT_NEAR(w.top - wa.top, (wa.bottom - wa.top - (w.bottom - w.top)) / 2, 1) << Text(w);
+    }
+    EXPECT_TRUE(session_->Exit());
+    session_.reset();
+    main_ = nullptr;
+  }
+}
+
 // Full screen asked for while the file still opens (the switch runs in the
 // opening's message pump, where the picture cannot be laid out yet): once the
 // file is open the picture fills the screen, under either panel rule.
