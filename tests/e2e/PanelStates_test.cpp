@@ -297,5 +297,41 @@ TEST_F(PanelStates, MinimalTimeLineRunsAlongTheBottomInFullScreen) {
   EXPECT_TRUE(WaitUntil([&] { return Shown(L"pnControl") && !Shown(L"pnTL"); }, 10000));
 }
 
+// A press on the minimal time line seeks there and a drag along it seeks
+// as it goes: the played part follows the mouse.
+TEST_F(PanelStates, MinimalTimeLineSeeksWherePressedAndDragged) {
+  Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteString(L"OnOpen.SearchForNewFiles", L"0");
+    p.WriteInteger(L"FrontEnd.ControlPanelStates.WhenSwitchingModes", 1);
+    p.WriteBool(L"Mouse.Area.MinTL", true);
+    p.WriteBool(L"Mouse.HoverCPanel", false);  // the bottom edge keeps the strip
+  });
+  Cmd(kPlay);
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile"));
+  Cmd(kFullScreen);
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  ASSERT_TRUE(WaitUntil([&] {
+    const RECT strip = WindowRect(Find(L"pnTL").Handle);
+    return Shown(L"pnTL") && strip.left == 0 && strip.right == sw && strip.bottom == sh;
+  }, 10000));
+  ASSERT_TRUE(BringToFront(main_));
+  auto played = [&] { return Find(L"pnTL_Left").Bounds.right - Find(L"pnTL_Left").Bounds.left; };
+  ASSERT_LT(played(), sw / 2) << "a 30 s clip just started";
+
+  // The press lands on the rest of the strip, three quarters along (22.5 s).
+  Click(POINT{sw * 3 / 4, sh - 2});
+  EXPECT_TRUE(session_->WaitForLog(L"TfrMain.StripSeekTo(", 10000));
+  EXPECT_TRUE(WaitUntil([&] { return played() >= sw * 70 / 100 && played() <= sw * 85 / 100; }, 10000))
+      << played() << " of " << sw;
+
+  // Dragged back from there along the played part to a fifth.
+  Drag(POINT{sw * 3 / 4, sh - 2}, POINT{sw / 5, sh - 2}, 20);
+  EXPECT_TRUE(WaitUntil([&] { return played() >= sw * 15 / 100 && played() <= sw * 32 / 100; }, 10000))
+      << played() << " of " << sw;
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-min-timeline-seek.png"));
+}
+
 }  // namespace
 }  // namespace kq::test
