@@ -295,6 +295,7 @@ void TCore::LoadModules() {
   }
   StartupLoadingDone = true;
   Log(L"OnStartResize");
+  if (MainWindow) MainWindow->OnStartResize(Prefs->ReadBool(L"FrontEnd.LastState.ClosedInFL"));
   WhenPlaylistLoaded([this] {
     if (Prefs->ReadBool(L"PlayList.ShuffleOn")) CommandCenter->ProcessCommand(KQC_PLAYLIST_SHUFFLE);
   });
@@ -308,8 +309,8 @@ void TCore::LoadModules() {
   }
   Log(L"CheckUpdate");
   CheckUpdate(false);
-  // Full screen is never on yet at this point: no skin switches to it.
-  if (CmdParams->IsParamSet(L"/FULLSCREEN")) CommandCenter->ProcessCommand(KQC_WINDOW_FULLSCREEN);
+  if (CmdParams->IsParamSet(L"/FULLSCREEN") && !(MainWindow && MainWindow->IsFullScreen()))
+    CommandCenter->ProcessCommand(KQC_WINDOW_FULLSCREEN);
   Log(L"-Core.LoadModules");
 }
 

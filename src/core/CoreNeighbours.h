@@ -25,6 +25,10 @@ class IMainWindow {
   virtual void Finalize() = 0;
   // Registers the window for the power-setting broadcasts.
   virtual void PostponedPowerInit() {}
+  // The layout a start begins with: full screen when the settings ask for it
+  // (or for the layout the last session ended in), then the panel rule.
+  virtual void OnStartResize(bool closedInFullScreen) { (void)closedInFullScreen; }
+  virtual bool IsFullScreen() { return false; }
   virtual std::wstring LoadedFileName() const = 0;
   virtual void StopCoreTimer() = 0;
   virtual void ResetCaption() = 0;

@@ -325,6 +325,7 @@ void TfrMain::CreatePanels() {
   pnTL_Left->Tag = 1;
   panel(*pnTL, pnTL_Right, L"pnTL_Right", TAlign::Client, kq::Bounds(50, 0, client.Width() - 50, 5));
   pnTL_Right->Tag = 2;
+  WireTimeLineStrip();
 }
 
 void TfrMain::CreateTimers() {

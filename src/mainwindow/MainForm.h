@@ -64,6 +64,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void HideMain() override { ShowWindow(Handle(), SW_HIDE); }
   void Initialize() override;
   void PostponedPowerInit() override;
+  void OnStartResize(bool closedInFullScreen) override;
   void Finalize() override;
   std::wstring LoadedFileName() const override;
   void StopCoreTimer() override;
@@ -199,6 +200,14 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void Handle_ControlPanelsState_SwitchModes_After();
   void TimeLineRule();
   void PlaceTimeLineStrip();
+  // Lays the picture out in the video panel again; while a file opens the
+  // player refuses, so it is owed and done by the tick once the file is open.
+  void RelayVideo();
+  // A press or drag on the minimal time line seeks there.
+  void WireTimeLineStrip();
+  void StripSeekTo(int x);
+  // The cursor stays for "Mouse.TimeOut" seconds after the mouse was used.
+  void ResetMouseTimeOut();
   TMinTLPlace minTlLook_{0, 0, 5, 33023, 8421504};  // height and colours from the settings pass
   // The file-information window (MainFormInfo_win.cpp): FileInfo opens or
   // refills it, FileInformation closes it or opens it for the playing entry,
@@ -385,6 +394,9 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void TickSteps();
   void TickFullScreenHover();
   bool fsLastHover_ = false;
+  bool videoRelayOwed_ = false;
+  int stripLastX_ = 0, stripSeekPending_ = 0;
+  bool stripDragging_ = false;
   // What the ticks cost, for the test hooks' report.
   int64_t tickCount_ = 0;
   double tickTotalMs_ = 0, tickMaxMs_ = 0;

@@ -60,6 +60,57 @@ void TfrMain::PlaceTimeLineStrip() {
   pnTL->BringToFront();
 }
 
+void TfrMain::RelayVideo() {
+  if (!player_) return;
+  videoRelayOwed_ = PlayFileBusy;
+  if (!videoRelayOwed_) player_->UpdateVideo();
+}
+
+void TfrMain::ResetMouseTimeOut() { State.MouseTimeOut = MainSettings().stTimeOut * 5; }
+
+void TfrMain::WireTimeLineStrip() {
+  // X along the whole strip: the rest starts where the played part ends.
+  auto stripX = [this](const TControl& part, int x) { return part.Tag == 2 ? x + pnTL_Left->Width() : x; };
+  for (TPanel* part : {pnTL_Left, pnTL_Right}) {
+    part->OnMouseDown = [this, stripX](TControl& sender, TMouseButton, TShiftState, int x, int) {
+      ResetMouseTimeOut();
+      stripLastX_ = stripX(sender, x);
+      stripSeekPending_ = 1;
+      StripSeekTo(stripLastX_);
+      stripDragging_ = true;
+    };
+    part->OnMouseMove = [this, stripX](TControl& sender, TShiftState, int x, int) {
+      ResetMouseTimeOut();
+      if (!stripDragging_) return;
+      const int sx = stripX(sender, x);
+      if (sx == stripLastX_) return;
+      stripSeekPending_ = 1;
+      StripSeekTo(sx);
+      stripLastX_ = sx;
+    };
+    part->OnMouseUp = [this](TControl&, TMouseButton, TShiftState, int, int) {
+      stripDragging_ = false;
+      stripSeekPending_ = 1;
+    };
+  }
+}
+
+void TfrMain::StripSeekTo(int x) {
+  if (LoadedFileName().empty() || !player_ || stripSeekPending_ != 1) return;
+  const int64_t dur = player_->GetDuration();
+  if (dur != 0 && pnTL && pnTL_Left) {
+    const int w = pnTL->Width();
+    LogWrite(L"TfrMain.StripSeekTo(" + std::to_wstring(x) + L" of " + std::to_wstring(w) + L")");
+    player_->SeekTo(StripSeekTarget(x, w, dur));
+    // The played part shows the new place at once, not at the next tick.
+    const int64_t pos = std::clamp<int64_t>(player_->GetPosition(), 0, dur);
+    const int played = static_cast<int>(std::llround(static_cast<double>(w) * static_cast<double>(pos) /
+                                                     static_cast<double>(dur)));
+    if (pnTL_Left->Width() != played) pnTL_Left->SetBounds(0, 0, played, pnTL->Height());
+  }
+  stripSeekPending_ = 0;
+}
+
 void TfrMain::HoverCPanelShow(bool enabled, bool capVis) {
   const TSettingsCache& st = MainSettings();
   THoverInput in;
@@ -86,7 +137,7 @@ void TfrMain::HoverCPanelShow(bool enabled, bool capVis) {
   if (KQCaption && KQCaption->Visible() != r.caption) r.caption ? KQCaption->Show() : KQCaption->Hide();
   if (IsFullScreen()) {
     // The picture is placed anew in the panel's new size before the panels paint over the old one.
-    if (player_ && !LoadedFileName().empty()) player_->UpdateVideo();
+    if (!LoadedFileName().empty()) RelayVideo();
     RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   }
   MapOSD();
@@ -113,7 +164,7 @@ void TfrMain::ToggleCPanel() {
     captionHoverShown_ = false;
   }
   TogglePanels(false);
-  if (player_ && !LoadedFileName().empty()) player_->UpdateVideo();
+  if (!LoadedFileName().empty()) RelayVideo();
   TimeLineRule();
 }
 
@@ -196,7 +247,7 @@ void TfrMain::Handle_ControlPanelsState_SwitchModes_After() {
                                           ControlPanelVisible(), panelMemory_);
   if (a == TPanelAction::None) return;
   TogglePanels(false);
-  if (a == TPanelAction::TogglePanelsRefresh && player_) player_->UpdateVideo();
+  if (a == TPanelAction::TogglePanelsRefresh) RelayVideo();
 }
 
 }  // namespace kq

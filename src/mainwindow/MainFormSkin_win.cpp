@@ -147,6 +147,7 @@ void TfrMain::CreateMainControls() {
     }
     if (video_) video_->UpdateMessage();
     if (pnTL && pnTL->Visible()) PlaceTimeLineStrip();
+    if (!State.bResiseInProgress) RelayVideo();
   };
   pnVideo = videoPanel_;
 }

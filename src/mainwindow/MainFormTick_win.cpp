@@ -79,6 +79,7 @@ void TfrMain::TickSteps() {
   if (TickDeactivationResume(State.PausedByDeactivation, st.stPauseDeActivation) && GetPlayerState() == 3 && Core)
     Core->Cmd(102);
 
+  if (videoRelayOwed_ && !PlayFileBusy) RelayVideo();
   const bool loaded = !LoadedFileName().empty();
   TPlayEntry* entry = loaded && list_ ? list_->GetPlayingEntry() : nullptr;
   // A pause holds the position: the engine is asked once a second, and at
@@ -117,7 +118,7 @@ void TfrMain::TickSteps() {
   if (cs.fullScreenLayout && !cs.playListVisible && active && GetCursorPos(&cursor) &&
       (cursor.x != State.tekMousePos.X || cursor.y != State.tekMousePos.Y)) {
     State.tekMousePos = {cursor.x, cursor.y};
-    State.MouseTimeOut = st.stTimeOut * 5;
+    ResetMouseTimeOut();
   }
   cs.showMouseFSp = st.stShowMouseFSp;
   cs.controlPanelVisible = ControlPanelVisible();

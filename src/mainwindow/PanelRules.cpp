@@ -1,5 +1,6 @@
 #include "mainwindow/PanelRules.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kq {
@@ -39,6 +40,12 @@ TFullScreenHoverResult FullScreenHover(const TFullScreenHoverInput& in) {
   r.enabled = v;
   r.capVis = in.y < in.capHeight && in.y >= m.Top;
   return r;
+}
+
+int64_t StripSeekTarget(int x, int width, int64_t duration) {
+  if (width <= 0 || duration <= 0) return 0;
+  const int64_t held = std::clamp(x, 0, width);
+  return (held * duration * 2 + width) / (2 * static_cast<int64_t>(width));
 }
 
 bool TimeLineVisibleFor(bool minTL, bool isFullScreen, bool minTLWindow, bool controlPanelVisible, bool minTLAllowed,

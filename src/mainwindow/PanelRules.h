@@ -49,6 +49,10 @@ TFullScreenHoverResult FullScreenHover(const TFullScreenHoverInput& in);
 bool CaptionVisibleFor(bool controlPanelVisible, bool fullScreenLayout, bool alwaysShowCaptionInWindowed,
                        bool alwaysHideCaptionInFS);
 
+// The position a press at x on the minimal time line of `width` pixels seeks
+// to; a drag past either end holds at that end.
+int64_t StripSeekTarget(int x, int width, int64_t duration);
+
 // The minimal time line: shown only with the option, a hidden control
 // panel and something playing.
 bool TimeLineVisibleFor(bool minTL, bool isFullScreen, bool minTLWindow, bool controlPanelVisible, bool minTLAllowed,

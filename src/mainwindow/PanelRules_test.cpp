@@ -89,6 +89,20 @@ TEST(PanelRules, CaptionAndTimeLine) {
   EXPECT_FALSE(TimeLineVisibleFor(false, true, false, false, true, 1));
 }
 
+TEST(PanelRules, StripSeekTargetScalesAndHoldsAtTheEnds) {
+  struct Case {
+    int x, width;
+    int64_t duration, want;
+  } cases[] = {
+      {0, 1000, 60000, 0},          {500, 1000, 60000, 30000},   {1000, 1000, 60000, 60000},
+      {1, 3, 1000, 333},            {2, 3, 1000, 667},           {-40, 1000, 60000, 0},
+      {1300, 1000, 60000, 60000},   {10, 0, 60000, 0},           {10, 1000, 0, 0},
+      {1279, 1280, 36000000000, 35971875000},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StripSeekTarget(c.x, c.width, c.duration), c.want) << c.x << " of " << c.width << " over " << c.duration;
+}
+
 TEST(PanelRules, OnPlayerStartTable) {
   using A = TPanelAction;
   const struct {

@@ -21,6 +21,9 @@ namespace kq {
 
 namespace {
 
+// A docked playlist in full screen leaves the picture at least this width.
+constexpr int kMinVideoWidth = 200;
+
 int Pref(const wchar_t* key, int fallback) {
   if (!Core || !Core->Prefs || !Core->Prefs->ExistAttr(key)) return fallback;
   return Core->Prefs->ReadInteger(key);
@@ -311,8 +314,30 @@ void TfrMain::ResizeFullScreen() {
   }
   TimeLineRule();
   UnlockWindowRepaint(RepaintTarget());
-  if (player_) player_->UpdateVideo();
+  RelayVideo();
   LogWrite(L"-TfrMain.ResizeFullScreen");
+}
+
+void TfrMain::OnStartResize(bool closedInFullScreen) {
+  const TSettingsCache& st = MainSettings();
+  const int32_t rule = st.stOnStartReSize;
+  if ((rule == 0 && closedInFullScreen) || rule == 2) {
+    TMonitorInfo m;
+    if (st.stOnStartCenter && GetNearestMonitorM(m)) {
+      const TRect wr = WindowBounds(Handle());
+      MoveTo(Handle(), PlaceInWorkArea(1, m.WorkArea, wr.Width(), wr.Height()), SWP_NOSIZE);
+    }
+    Handle_ControlPanelsState_SwitchModes_Before();
+    ResizeFullScreen();
+    if (!audioSkinLoaded_ && pnPlayList) {
+      const int windowW = WindowBounds(Handle()).Width();
+      int w = st.WidthPLFS;
+      if (windowW - w < kMinVideoWidth) w = windowW - kMinVideoWidth;
+      const TRect b = pnPlayList->BoundsRect();
+      if (b.Width() != w) pnPlayList->SetBounds(b.Right - w, b.Top, w, b.Height());
+    }
+  }
+  Handle_ControlPanelsState_OnPlayerStart();
 }
 
 void TfrMain::ResizeUser() {
@@ -340,7 +365,7 @@ void TfrMain::ResizeUser() {
   }
   TimeLineRule();
   UnlockWindowRepaint(RepaintTarget());
-  if (player_) player_->UpdateVideo();
+  RelayVideo();
   LogWrite(L"-TfrMain.ResizeUser");
 }
 

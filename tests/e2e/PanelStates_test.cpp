@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,20 @@ namespace {
 
 const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
 constexpr int kPlay = 100, kFullScreen = 204, kPlayList = 206;
+constexpr COLORREF kClip = RGB(0x33, 0x66, 0xCC);  // the clip's picture
+
+// The pixels of a screen area near the clip's colour.
+int ClipPixels(const RECT& area) {
+  const ScreenImage img = GrabScreen(area);
+  int n = 0;
+  for (int y = 0; y < img.Height; ++y)
+    for (int x = 0; x < img.Width; ++x) {
+      const COLORREF c = img.At(x, y);
+      n += std::abs(GetRValue(c) - GetRValue(kClip)) <= 24 && std::abs(GetGValue(c) - GetGValue(kClip)) <= 24 &&
+           std::abs(GetBValue(c) - GetBValue(kClip)) <= 24;
+    }
+  return n;
+}
 
 class PanelStates : public PlayerTest {
  protected:
@@ -32,6 +47,96 @@ class PanelStates : public PlayerTest {
            std::to_string(r.bottom);
   }
 };
+
+int switchRule = 0;
+
+struct StartCase {
+  int resize;        // "OnStart.Resize"
+  bool closedInFull; // the last session ended in full screen
+  bool full;
+};
+StartCase startCase;
+
+// The start's layout: full screen when the start rule asks for it (2) or
+// follows the last session (0) that ended in it; the window, centred first,
+// comes back there, and a docked playlist takes its full-screen width.
+TEST_F(PanelStates, StartRuleOpensInFullScreen) {
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  for (const StartCase c : {StartCase{2, false, true}, StartCase{0, true, true}, StartCase{0, false, false},
+                            StartCase{1, true, false}}) {
+    SCOPED_TRACE("rule " + std::to_string(c.resize) + (c.closedInFull ? ", closed in full screen" : ""));
+    startCase = c;
+    Start(+[](CXMLPrefs& p) {
+      p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+      p.WriteBool(L"FrontEnd.Mute", true);
+      p.WriteInteger(L"OnStart.Resize", startCase.resize);
+      p.WriteBool(L"FrontEnd.LastState.ClosedInFL", startCase.closedInFull);
+      // Off the centre, where the stored place would put it.
+      p.WriteInteger(L"FrontEnd.Pos.Left", 40);
+      p.WriteInteger(L"FrontEnd.Pos.Top", 60);
+      p.WriteInteger(L"FrontEnd.Pos.Right", 540);
+      p.WriteInteger(L"FrontEnd.Pos.Bottom", 360);
+      p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+      p.WriteInteger(L"Nastr.Size.WidthPLFS", 300);
+    });
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(session_->WaitForLog(L"-Core.LoadModules"));
+    const RECT r = WindowRect(main_);
+    const bool full = r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
+    EXPECT_EQ(full, c.full) << Text(r);
+    if (full && c.resize == 2) {
+      EXPECT_TRUE(WaitUntil([&] { return Shown(L"pnPlayList"); }, 10000));
+      const ControlInfo pl = Find(L"pnPlayList");
+      EXPECT_EQ(pl.Bounds.right - pl.Bounds.left, 300) << "the full-screen width";
+      Cmd(kFullScreen);
+      RECT wa{};
+      SystemParametersInfoW(SPI_GETWORKAREA, 0, &wa, 0);
+      RECT w{};
+      EXPECT_TRUE(WaitUntil([&] {
+        w = WindowRect(main_);
+        return w.right - w.left < sw;
+      }, 10000));
+      EXPECT_NEAR(w.left - wa.left, (wa.right - wa.left - (w.right - w.left)) / 2, 1) << Text(w);
+      EXPECT_NEAR(w.top - wa.top, (wa.bottom - wa.top - (w.bottom - w.top)) / 2, 1) << Text(w);
+    }
+    EXPECT_TRUE(session_->Exit());
+    session_.reset();
+    main_ = nullptr;
+  }
+}
+
+// Full screen asked for while the file still opens (the switch runs in the
+// opening's message pump, where the picture cannot be laid out yet): once the
+// file is open the picture fills the screen, under either panel rule.
+TEST_F(PanelStates, PictureFillsFullScreenSwitchedWhileTheFileOpens) {
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  // The clip is 4:3: bands above and below, the picture across the middle.
+  const RECT bottom{sw / 2 - 10, sh - 60, sw / 2 + 10, sh - 40}, right{sw - 60, sh / 2 - 10, sw - 40, sh / 2 + 10};
+  for (const int rule : {0, 1}) {
+    SCOPED_TRACE("rule " + std::to_string(rule));
+    switchRule = rule;
+    Start(+[](CXMLPrefs& p) {
+      p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+      p.WriteBool(L"FrontEnd.Mute", true);
+      p.WriteString(L"OnOpen.SearchForNewFiles", L"0");
+      p.WriteString(L"OSD.WithVideo", L"0");
+      p.WriteInteger(L"FrontEnd.ControlPanelStates.WhenSwitchingModes", switchRule);
+    });
+    if (HasFatalFailure()) return;
+    Cmd(kPlay);
+    Cmd(kFullScreen);
+    ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile"));
+    const std::wstring log = session_->Log();
+    ASSERT_LT(log.find(L"To Fullscreen"), log.find(L"-TPlayer.PlayFile")) << "the switch came after the opening";
+    EXPECT_TRUE(WaitUntil([&] { return !Shown(L"pnControl"); }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return ClipPixels(bottom) == 400 && ClipPixels(right) == 400; }, 10000))
+        << ClipPixels(bottom) << " and " << ClipPixels(right) << " of 400 are the picture";
+    EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-fullscreen-opening-" + std::to_wstring(rule) + L".png"));
+    EXPECT_TRUE(session_->Exit());
+    session_.reset();
+    main_ = nullptr;
+  }
+}
 
 TEST_F(PanelStates, PlaylistTakesItsRememberedWidthFromTheVideoAndGivesItBackExactly) {
   Start(+[](CXMLPrefs& p) {
@@ -161,6 +266,42 @@ TEST_F(PanelStates, MinimalTimeLineRunsAlongTheBottomInFullScreen) {
   // Windowed with its panel again, the strip goes.
   Cmd(kFullScreen);
   EXPECT_TRUE(WaitUntil([&] { return Shown(L"pnControl") && !Shown(L"pnTL"); }, 10000));
+}
+
+// A press on the minimal time line seeks there and a drag along it seeks
+// as it goes: the played part follows the mouse.
+TEST_F(PanelStates, MinimalTimeLineSeeksWherePressedAndDragged) {
+  Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteString(L"OnOpen.SearchForNewFiles", L"0");
+    p.WriteInteger(L"FrontEnd.ControlPanelStates.WhenSwitchingModes", 1);
+    p.WriteBool(L"Mouse.Area.MinTL", true);
+    p.WriteBool(L"Mouse.HoverCPanel", false);  // the bottom edge keeps the strip
+  });
+  Cmd(kPlay);
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile"));
+  Cmd(kFullScreen);
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  ASSERT_TRUE(WaitUntil([&] {
+    const RECT strip = WindowRect(Find(L"pnTL").Handle);
+    return Shown(L"pnTL") && strip.left == 0 && strip.right == sw && strip.bottom == sh;
+  }, 10000));
+  ASSERT_TRUE(BringToFront(main_));
+  auto played = [&] { return Find(L"pnTL_Left").Bounds.right - Find(L"pnTL_Left").Bounds.left; };
+  ASSERT_LT(played(), sw / 2) << "a 30 s clip just started";
+
+  // The press lands on the rest of the strip, three quarters along (22.5 s).
+  Click(POINT{sw * 3 / 4, sh - 2});
+  EXPECT_TRUE(session_->WaitForLog(L"TfrMain.StripSeekTo(", 10000));
+  EXPECT_TRUE(WaitUntil([&] { return played() >= sw * 70 / 100 && played() <= sw * 85 / 100; }, 10000))
+      << played() << " of " << sw;
+
+  // Dragged back from there along the played part to a fifth.
+  Drag(POINT{sw * 3 / 4, sh - 2}, POINT{sw / 5, sh - 2}, 20);
+  EXPECT_TRUE(WaitUntil([&] { return played() >= sw * 15 / 100 && played() <= sw * 32 / 100; }, 10000))
+      << played() << " of " << sw;
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-min-timeline-seek.png"));
 }
 
 }  // namespace
