@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -89,6 +91,18 @@ void FinishCheck(int counterToWrite, bool isNew, const TUpdateAnswer& answer) {
   PostCommand(isNew ? KQC_APPLICATION_UPDATE : 4003);
 }
 
+// The check in flight. The program's end cancels its request and waits for
+// it: a check left running while the process unloads its libraries crashed
+// in the TLS library's locks.
+struct TRunningCheck {
+  std::mutex lock;
+  HttpClient* client = nullptr;
+  bool ending = false;
+  std::atomic<bool> done{true};
+  std::thread thread;
+};
+TRunningCheck runningCheck;
+
 void RunCheck(const TCheckInputs in) {
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
   LogWrite(L"TKQUpdate.Execute: Call CheckUpdate");
@@ -103,7 +117,15 @@ void RunCheck(const TCheckInputs in) {
     http.options.readTimeoutMs = 15000;
     http.options.followRedirects = true;
     http.options.caBundle = in.caBundle;
+    {
+      std::lock_guard<std::mutex> guard(runningCheck.lock);
+      runningCheck.client = &http;
+    }
     const HttpResponse r = http.Get(in.url);
+    {
+      std::lock_guard<std::mutex> guard(runningCheck.lock);
+      runningCheck.client = nullptr;
+    }
     if (!r.Ok()) {
       const std::wstring why = r.error != HttpError::None ? std::wstring(HttpErrorName(r.error)) + L" with message " + r.message
                                                           : L"HTTP with message " + std::to_wstring(r.status);
@@ -115,7 +137,30 @@ void RunCheck(const TCheckInputs in) {
     }
   }
   const int write = counter < 0 ? -1 : counter + 1;
-  MainThreadQueue::Instance().Post([write, isNew, answer] { FinishCheck(write, isNew, answer); });
+  {
+    std::lock_guard<std::mutex> guard(runningCheck.lock);
+    if (!runningCheck.ending)
+      MainThreadQueue::Instance().Post([write, isNew, answer] { FinishCheck(write, isNew, answer); });
+  }
+  runningCheck.done = true;
+}
+
+void EndRunningCheck() {
+  if (!runningCheck.thread.joinable()) return;
+  {
+    std::lock_guard<std::mutex> guard(runningCheck.lock);
+    runningCheck.ending = true;
+  }
+  // Cancel again until it ends: a cancel that comes before the request
+  // starts is forgotten by it.
+  while (!runningCheck.done) {
+    {
+      std::lock_guard<std::mutex> guard(runningCheck.lock);
+      if (runningCheck.client) runningCheck.client->Cancel();
+    }
+    Sleep(20);
+  }
+  runningCheck.thread.join();
 }
 
 void StartCheck(bool force) {
@@ -136,7 +181,13 @@ void StartCheck(bool force) {
     LogWrite(L"TKQUpdate.CheckUpdate: refused, the update address is not HTTPS: " + in.url);
     return FinishCheck(-1, false, {});
   }
-  std::thread(RunCheck, std::move(in)).detach();
+  if (!runningCheck.done) {
+    LogWrite(L"TKQUpdate.CheckUpdate: a check is already running");
+    return;
+  }
+  if (runningCheck.thread.joinable()) runningCheck.thread.join();
+  runningCheck.done = false;
+  runningCheck.thread = std::thread(RunCheck, std::move(in));
 }
 
 }  // namespace
@@ -157,6 +208,7 @@ void InstallCoreServices() {
 }
 
 void UninstallCoreServices() {
+  EndRunningCheck();
   CoreHooks.getMasterVolume = nullptr;
   CoreHooks.setMasterVolume = nullptr;
   CoreHooks.checkUpdate = nullptr;

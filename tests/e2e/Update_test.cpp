@@ -213,6 +213,27 @@ TEST_F(UpdateTest, AnAnswerOverPlainHttpIsNotAsked) {
   Quit(kq);
 }
 
+// Quitting while the check waits for its answer ends the check with the
+// program: a check left running crashed the process as it unloaded.
+TEST_F(UpdateTest, QuittingDuringTheCheckCancelsItAndEndsCleanly) {
+  WritePrefs(folder, [&](CXMLPrefs& p) {
+    p.WriteString(L"Core.UpdateURL", server.Https("/delay/60000"));
+    p.WriteString(L"Core.CABundle", server.CaBundle());
+    p.WriteString(L"Core.UpdateNotifySkipped", L"0");
+  });
+  TestProcess kq(folder.Exe(), L"", folder.Path());
+  HWND main = WaitForMainWindow(kq);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return server.Log("/delay/60000/check.json") != ""; }, 30000)) << "no check asked";
+  const ULONGLONG start = GetTickCount64();
+  PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
+  ASSERT_TRUE(kq.WaitForExit(30000));
+  EXPECT_LT(GetTickCount64() - start, 20000u) << "the exit waited for the answer";
+  EXPECT_EQ(kq.ExitCode(), 0u);
+  const std::wstring log = ReadUtf16File(folder.File(L"KQ.log"));
+  EXPECT_NE(log.find(L"TKQUpdate.CheckUpdate:Cancelled"), std::wstring::npos) << "the request was not cancelled";
+}
+
 float MasterVolume() {
   using Microsoft::WRL::ComPtr;
   ComPtr<IMMDeviceEnumerator> devices;
