@@ -221,17 +221,20 @@ TEST_F(PanelStates, ControlPanelFollowsTheLayoutSwitchRule) {
   EXPECT_TRUE(session_->WaitForLog(L"+TfrMain.TogglePanels"));
 }
 
-// With the minimal time line on, full screen without the panels shows the
-// thin strip along the video's bottom edge: the played part orange, the rest
-// grey, the orange part growing as the clip plays.
-TEST_F(PanelStates, MinimalTimeLineRunsAlongTheBottomInFullScreen) {
-  Start(+[](CXMLPrefs& p) {
+// The built-in skin, quiet, switch rule 1 and the minimal time line on.
+void MinTimeLinePrefs(CXMLPrefs& p) {
     p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
     p.WriteBool(L"FrontEnd.Mute", true);
     p.WriteString(L"OnOpen.SearchForNewFiles", L"0");
     p.WriteInteger(L"FrontEnd.ControlPanelStates.WhenSwitchingModes", 1);
     p.WriteBool(L"Mouse.Area.MinTL", true);
-  });
+}
+
+// With the minimal time line on, full screen without the panels shows the
+// thin strip along the video's bottom edge: the played part orange, the rest
+// grey, the orange part growing as the clip plays.
+TEST_F(PanelStates, MinimalTimeLineRunsAlongTheBottomInFullScreen) {
+  Start(&MinTimeLinePrefs);
   EXPECT_FALSE(Shown(L"pnTL")) << "nothing plays yet";
   ASSERT_TRUE(PlayUntilPlaying());
   EXPECT_FALSE(Shown(L"pnTL")) << "the control panel is shown";
@@ -272,11 +275,7 @@ TEST_F(PanelStates, MinimalTimeLineRunsAlongTheBottomInFullScreen) {
 // as it goes: the played part follows the mouse.
 TEST_F(PanelStates, MinimalTimeLineSeeksWherePressedAndDragged) {
   Start(+[](CXMLPrefs& p) {
-    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
-    p.WriteBool(L"FrontEnd.Mute", true);
-    p.WriteString(L"OnOpen.SearchForNewFiles", L"0");
-    p.WriteInteger(L"FrontEnd.ControlPanelStates.WhenSwitchingModes", 1);
-    p.WriteBool(L"Mouse.Area.MinTL", true);
+    MinTimeLinePrefs(p);
     p.WriteBool(L"Mouse.HoverCPanel", false);  // the bottom edge keeps the strip
   });
   Cmd(kPlay);
