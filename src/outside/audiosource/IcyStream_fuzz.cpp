@@ -1,10 +1,12 @@
-// The metadata splitter, the title reader and the header parser over any
-// bytes: the first byte picks the metadata interval and the read size.
+// The metadata splitter, the title reader, the header parser and the MP3
+// frame splitter behind them over any bytes: the first byte picks the
+// metadata interval and the read size.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "outside/audiosource/IcyStream.h"
+#include "outside/audiosource/Mp3Frames.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -12,13 +14,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view in(reinterpret_cast<const char*>(data) + 1, size - 1);
   const int metaInt = data[0] & 0x3F;
   const size_t piece = static_cast<size_t>(data[0] >> 6) * 5 + 1;
-  size_t audio = 0;
-  IcyDemuxer d(metaInt, [&](std::string_view a) { audio += a.size(); },
+  size_t audio = 0, framed = 0;
+  Mp3FrameSplitter frames([&](std::string_view f, const Mp3Header& h) {
+    if (f.size() != static_cast<size_t>(h.frameBytes) || !ParseMp3Header(reinterpret_cast<const unsigned char*>(f.data())))
+      __builtin_trap();
+    framed += f.size();
+  });
+  IcyDemuxer d(metaInt, [&](std::string_view a) {
+    audio += a.size();
+    frames.Feed(a);
+  },
                [](std::string_view m) {
                  if (auto t = StreamTitleOf(m)) SplitStreamTitle(*t);
                });
   for (size_t i = 0; i < in.size(); i += piece) d.Feed(in.substr(i, piece));
-  if (audio > in.size()) __builtin_trap();
+  frames.Finish();
+  if (audio > in.size() || framed + frames.Skipped() > audio) __builtin_trap();
   HttpHeaders headers;
   const size_t half = in.size() / 2;
   headers.push_back({"icy-metaint", std::string(in.substr(0, half))});
