@@ -79,20 +79,21 @@ bool RetrieveInfo(TPlayEntry* entry, TMediaInfoSource& source, bool notInfo) {
   }
   const Reader g(source, 0);
   LogWrite(L"Basic");
-  e.EditInfo().FilePlaytime = g(L"Duration/String");
-  e.EditInfo().FileOverallBtr = g(L"OverallBitRate/String");
-  e.EditInfo().FileOverallBtrMd = g(L"OverallBitRate_Mode/String");
-  e.EditInfo().FileOverallBtrMn = g(L"OverallBitrate_Minimum/String");
-  e.EditInfo().FileOverallBtrNm = g(L"OverallBitRate_Nominal/String");
-  e.EditInfo().FileOverallBtrMx = g(L"OverallBitRate_Maximum/String");
-  e.EditInfo().FileFormatURL = g(L"Format/Url");
-  e.EditInfo().FileFormatExts = g(L"Format/Extensions");
-  e.EditInfo().FileFormatDesc = g(L"Format_Commercial");
-  e.EditInfo().FileEncDate = g(L"Encoded_Date");
-  e.EditInfo().FileEncApp = g(L"Encoded_Application");
-  e.EditInfo().FileEncLib = g(L"Encoded_Library/String");
-  e.EditInfo().FileEncAuthor = g({L"EncodedBy", L"RemixedBy"});
-  e.EditInfo().FileModel = g(L"Model");
+  TPlayEntryInfo& info = e.EditInfo();
+  info.FilePlaytime = g(L"Duration/String");
+  info.FileOverallBtr = g(L"OverallBitRate/String");
+  info.FileOverallBtrMd = g(L"OverallBitRate_Mode/String");
+  info.FileOverallBtrMn = g(L"OverallBitrate_Minimum/String");
+  info.FileOverallBtrNm = g(L"OverallBitRate_Nominal/String");
+  info.FileOverallBtrMx = g(L"OverallBitRate_Maximum/String");
+  info.FileFormatURL = g(L"Format/Url");
+  info.FileFormatExts = g(L"Format/Extensions");
+  info.FileFormatDesc = g(L"Format_Commercial");
+  info.FileEncDate = g(L"Encoded_Date");
+  info.FileEncApp = g(L"Encoded_Application");
+  info.FileEncLib = g(L"Encoded_Library/String");
+  info.FileEncAuthor = g({L"EncodedBy", L"RemixedBy"});
+  info.FileModel = g(L"Model");
   LogWrite(L"Basic Stream Specified");
   e.VideoCount = g.Int(L"VideoCount");
   e.HasVideo = e.VideoCount > 0;
@@ -113,82 +114,82 @@ bool RetrieveInfo(TPlayEntry* entry, TMediaInfoSource& source, bool notInfo) {
     e.Title = g(L"Title");
   }
   e.Artist = g({L"Performer", L"Director", L"Actor"});
-  e.EditInfo().Album = g(L"Album");
-  e.EditInfo().Album_Performer = g(L"Album/Performer");
-  e.EditInfo().Genre = g(L"Genre");
-  e.EditInfo().RecordDate = g({L"Recorded_Date", L"Written_Date"});
-  e.EditInfo().Desc = g({L"desc", L"ldes"});
-  e.EditInfo().ReleaseDate = g({L"Released_Date", L"Original/Released_Date"});
-  e.EditInfo().Part_Name = g(L"Part");
-  e.EditInfo().Part_Pos = g(L"Part/Position");
-  e.EditInfo().Part_Total = g(L"Part/Position_Total");
-  e.EditInfo().TrackName = g(L"Track");
-  e.EditInfo().TrackName_Pos = g(L"Track/Position");
-  e.EditInfo().TrackName_Total = g(L"Track/Position_Total");
-  e.EditInfo().Comments = g(L"Comment");
-  e.EditInfo().tag_URL =
+  info.Album = g(L"Album");
+  info.Album_Performer = g(L"Album/Performer");
+  info.Genre = g(L"Genre");
+  info.RecordDate = g({L"Recorded_Date", L"Written_Date"});
+  info.Desc = g({L"desc", L"ldes"});
+  info.ReleaseDate = g({L"Released_Date", L"Original/Released_Date"});
+  info.Part_Name = g(L"Part");
+  info.Part_Pos = g(L"Part/Position");
+  info.Part_Total = g(L"Part/Position_Total");
+  info.TrackName = g(L"Track");
+  info.TrackName_Pos = g(L"Track/Position");
+  info.TrackName_Total = g(L"Track/Position_Total");
+  info.Comments = g(L"Comment");
+  info.tag_URL =
       g({L"Title/Url", L"Movie/Url", L"Track/Url", L"Performer/Url", L"Publisher/URL", L"Copyright/Url"});
-  e.EditInfo().CopyRight = g(L"Copyright");
-  e.EditInfo().Composer = g(L"Composer");
-  e.HasAlbumInfo = !e.Info().Album.empty() || !e.Info().Album_Performer.empty() || !e.Info().Genre.empty() ||
-                   !e.Info().ReleaseDate.empty() || !e.Info().RecordDate.empty() || !e.Info().Comments.empty() ||
-                   !e.Info().Composer.empty() || !e.Info().Desc.empty() || !e.Info().CopyRight.empty();
+  info.CopyRight = g(L"Copyright");
+  info.Composer = g(L"Composer");
+  e.HasAlbumInfo = !info.Album.empty() || !info.Album_Performer.empty() || !info.Genre.empty() ||
+                   !info.ReleaseDate.empty() || !info.RecordDate.empty() || !info.Comments.empty() ||
+                   !info.Composer.empty() || !info.Desc.empty() || !info.CopyRight.empty();
   const std::wstring cover = g(L"Cover");
   e.HasCover = !cover.empty() && cover != L"No";
   if (e.HasCover) {
-    e.EditInfo().CoverType = g(L"Cover_Type");
-    e.EditInfo().CoverMime = g(L"Cover_Mime");
-    e.EditInfo().CoverDesc = g(L"Cover_Description");
-    e.EditInfo().CoverData = g(L"Cover_Data");
+    info.CoverType = g(L"Cover_Type");
+    info.CoverMime = g(L"Cover_Mime");
+    info.CoverDesc = g(L"Cover_Description");
+    info.CoverData = g(L"Cover_Data");
   }
   if (e.VideoCount > 0) {
     LogWrite(L"Video");
     const Reader v(source, 1);
-    e.EditInfo().vID = v(L"ID/String");
-    e.EditInfo().vDur = v.Int64(L"Duration");
-    e.EditInfo().vPlayTime = v(L"Duration/String3");
-    if (!e.EditInfo().vPlayTime.empty())
-      e.EditInfo().vPlayTime.resize(e.EditInfo().vPlayTime.size() >= 4 ? e.EditInfo().vPlayTime.size() - 4 : 0);
-    e.EditInfo().vFormat = v(L"Format");
-    e.EditInfo().vFormatInfo = v({L"Format/Info", L"CodecID/Info"});
-    e.EditInfo().vFormatProfile = v(L"Format_Profile");
-    e.EditInfo().vFormatCabac = v(L"Format_Settings_CABAC");
-    e.EditInfo().vFormatReframes = v(L"Format_Settings_RefFrames/String");
-    e.EditInfo().vCodecID = v(L"CodecID");
-    e.EditInfo().vCodecIDHint = v(L"CodecID/Hint");
-    e.EditInfo().vCodecIDVersion = v(L"Format_Version");
-    e.EditInfo().vWidth = v.Int(L"Width");
-    e.EditInfo().vHeight = v.Int(L"Height");
-    e.EditInfo().vAspectRatio = v(L"DisplayAspectRatio/String");
-    e.EditInfo().vFrameRate = v({L"FrameRate/String", L"FrameRate_Original/String"});
-    e.EditInfo().vFrameRateMode = v(L"FrameRate_Mode/String");
-    e.EditInfo().vFrameRate_f = ParseRate(v(L"FrameRate"));
-    e.EditInfo().vBitRate = v(L"BitRate/String");
-    e.EditInfo().vBitRateMd = v(L"BitRate_Mode");
-    e.EditInfo().vBitRateMx = v(L"BitRate_Maximum/String");
-    e.EditInfo().vBitRateMn = v(L"BitRate_Minimum/String");
-    e.EditInfo().vStandard = v(L"Standard");
-    e.EditInfo().vColorSpace = v(L"ColorSpace");
-    e.EditInfo().vScantype = v(L"ScanType/String");
-    e.EditInfo().vBits = v(L"Bits-(Pixel*Frame)");
-    e.EditInfo().vBitDepth = v(L"BitDepth/String");
-    e.EditInfo().vStreamSize = v(L"StreamSize/String");
-    e.EditInfo().vTitle = v(L"Title");
-    e.EditInfo().vWritingLibrary = v(L"Encoded_Library/String");
-    e.EditInfo().vEncodingSettings = v(L"Encoded_Library_Settings");
-    e.EditInfo().vCompMode = v(L"Compression_Mode/String");
-    e.EditInfo().vChroma = v(L"ChromaSubsampling");
+    info.vID = v(L"ID/String");
+    info.vDur = v.Int64(L"Duration");
+    info.vPlayTime = v(L"Duration/String3");
+    if (!info.vPlayTime.empty())
+      info.vPlayTime.resize(info.vPlayTime.size() >= 4 ? info.vPlayTime.size() - 4 : 0);
+    info.vFormat = v(L"Format");
+    info.vFormatInfo = v({L"Format/Info", L"CodecID/Info"});
+    info.vFormatProfile = v(L"Format_Profile");
+    info.vFormatCabac = v(L"Format_Settings_CABAC");
+    info.vFormatReframes = v(L"Format_Settings_RefFrames/String");
+    info.vCodecID = v(L"CodecID");
+    info.vCodecIDHint = v(L"CodecID/Hint");
+    info.vCodecIDVersion = v(L"Format_Version");
+    info.vWidth = v.Int(L"Width");
+    info.vHeight = v.Int(L"Height");
+    info.vAspectRatio = v(L"DisplayAspectRatio/String");
+    info.vFrameRate = v({L"FrameRate/String", L"FrameRate_Original/String"});
+    info.vFrameRateMode = v(L"FrameRate_Mode/String");
+    info.vFrameRate_f = ParseRate(v(L"FrameRate"));
+    info.vBitRate = v(L"BitRate/String");
+    info.vBitRateMd = v(L"BitRate_Mode");
+    info.vBitRateMx = v(L"BitRate_Maximum/String");
+    info.vBitRateMn = v(L"BitRate_Minimum/String");
+    info.vStandard = v(L"Standard");
+    info.vColorSpace = v(L"ColorSpace");
+    info.vScantype = v(L"ScanType/String");
+    info.vBits = v(L"Bits-(Pixel*Frame)");
+    info.vBitDepth = v(L"BitDepth/String");
+    info.vStreamSize = v(L"StreamSize/String");
+    info.vTitle = v(L"Title");
+    info.vWritingLibrary = v(L"Encoded_Library/String");
+    info.vEncodingSettings = v(L"Encoded_Library_Settings");
+    info.vCompMode = v(L"Compression_Mode/String");
+    info.vChroma = v(L"ChromaSubsampling");
     const std::wstring app = v(L"Encoded_Application");
-    e.EditInfo().vEncodedBy =
+    info.vEncodedBy =
         app.empty() ? v(L"Encoded_Library/String") : app + L" (" + v(L"Encoded_Library/String") + L")";
   }
   LogWrite(L"Audio");
   int64_t longestAudio = 0;
   if (e.AudioCount >= 1) {
-    e.EditInfo().AStreams.assign(static_cast<size_t>(e.AudioCount), RAudioStream{});
+    info.AStreams.assign(static_cast<size_t>(e.AudioCount), RAudioStream{});
     for (int i = 0; i < e.AudioCount; ++i) {
       const Reader a(source, 2, i);
-      RAudioStream& s = e.EditInfo().AStreams[static_cast<size_t>(i)];
+      RAudioStream& s = info.AStreams[static_cast<size_t>(i)];
       s.aTitle = a(L"Title");
       s.aDur = a.Int64(L"Duration");
       longestAudio = std::max(longestAudio, s.aDur);
@@ -216,14 +217,14 @@ bool RetrieveInfo(TPlayEntry* entry, TMediaInfoSource& source, bool notInfo) {
       }
     }
   } else {
-    e.EditInfo().AStreams.clear();
+    info.AStreams.clear();
   }
   LogWrite(L"Subtitles");
   if (e.LangsCount >= 1) {
-    e.EditInfo().LStreams.assign(static_cast<size_t>(e.LangsCount), RLanguageStream{});
+    info.LStreams.assign(static_cast<size_t>(e.LangsCount), RLanguageStream{});
     for (int i = 0; i < e.LangsCount; ++i) {
       const Reader t(source, 3, i);
-      RLanguageStream& s = e.EditInfo().LStreams[static_cast<size_t>(i)];
+      RLanguageStream& s = info.LStreams[static_cast<size_t>(i)];
       s.sID = t(L"ID/String");
       s.sFormat = t(L"Format");
       s.sLang = t(L"Language/String");
@@ -233,18 +234,18 @@ bool RetrieveInfo(TPlayEntry* entry, TMediaInfoSource& source, bool notInfo) {
       s.sTitle = t(L"Title");
     }
   } else {
-    e.EditInfo().LStreams.clear();
+    info.LStreams.clear();
   }
   e.Duration = g.Int64(L"Duration");
   if (e.Duration == 0) {
     if (e.HasVideo) {
-      e.Duration = e.Info().vDur;
+      e.Duration = info.vDur;
     } else if (e.HasAudio) {
       e.Duration = longestAudio;
     }
   }
   if (!e.IsURL) {
-    if (e.Title.empty()) e.Title = !e.Artist.empty() ? e.Artist.str() : e.Info().vTitle.str();
+    if (e.Title.empty()) e.Title = !e.Artist.empty() ? e.Artist.str() : info.vTitle.str();
     if (e.Title.empty()) e.Title = BareName(e.FileName);
     if (e.Title.empty()) {
       e.Title = L"No Title";
@@ -262,20 +263,22 @@ bool RetrieveInfo(TPlayEntry* entry, TMediaInfoSource& source, bool notInfo) {
 }
 
 void CopyMediaInfo(const TPlayEntry& f, TPlayEntry& t) {
-  t.EditInfo().FilePlaytime = f.Info().FilePlaytime;
-  t.EditInfo().FileOverallBtr = f.Info().FileOverallBtr;
-  t.EditInfo().FileOverallBtrMd = f.Info().FileOverallBtrMd;
-  t.EditInfo().FileOverallBtrMn = f.Info().FileOverallBtrMn;
-  t.EditInfo().FileOverallBtrNm = f.Info().FileOverallBtrNm;
-  t.EditInfo().FileOverallBtrMx = f.Info().FileOverallBtrMx;
-  t.EditInfo().FileFormatURL = f.Info().FileFormatURL;
-  t.EditInfo().FileFormatExts = f.Info().FileFormatExts;
-  t.EditInfo().FileFormatDesc = f.Info().FileFormatDesc;
-  t.EditInfo().FileEncDate = f.Info().FileEncDate;
-  t.EditInfo().FileEncApp = f.Info().FileEncApp;
-  t.EditInfo().FileEncLib = f.Info().FileEncLib;
-  t.EditInfo().FileEncAuthor = f.Info().FileEncAuthor;
-  t.EditInfo().FileModel = f.Info().FileModel;
+  TPlayEntryInfo& to = t.EditInfo();
+  const TPlayEntryInfo& from = f.Info();
+  to.FilePlaytime = from.FilePlaytime;
+  to.FileOverallBtr = from.FileOverallBtr;
+  to.FileOverallBtrMd = from.FileOverallBtrMd;
+  to.FileOverallBtrMn = from.FileOverallBtrMn;
+  to.FileOverallBtrNm = from.FileOverallBtrNm;
+  to.FileOverallBtrMx = from.FileOverallBtrMx;
+  to.FileFormatURL = from.FileFormatURL;
+  to.FileFormatExts = from.FileFormatExts;
+  to.FileFormatDesc = from.FileFormatDesc;
+  to.FileEncDate = from.FileEncDate;
+  to.FileEncApp = from.FileEncApp;
+  to.FileEncLib = from.FileEncLib;
+  to.FileEncAuthor = from.FileEncAuthor;
+  to.FileModel = from.FileModel;
   t.VideoCount = f.VideoCount;
   t.HasVideo = f.HasVideo;
   t.AudioCount = f.AudioCount;
@@ -286,63 +289,63 @@ void CopyMediaInfo(const TPlayEntry& f, TPlayEntry& t) {
   t.HasMenu = f.HasMenu;
   t.Title = f.Title;
   t.Artist = f.Artist;
-  t.EditInfo().Album = f.Info().Album;
-  t.EditInfo().Album_Performer = f.Info().Album_Performer;
-  t.EditInfo().Genre = f.Info().Genre;
-  t.EditInfo().RecordDate = f.Info().RecordDate;
-  t.EditInfo().Desc = f.Info().Desc;
-  t.EditInfo().ReleaseDate = f.Info().ReleaseDate;
-  t.EditInfo().Part_Name = f.Info().Part_Name;
-  t.EditInfo().Part_Pos = f.Info().Part_Pos;
-  t.EditInfo().Part_Total = f.Info().Part_Total;
-  t.EditInfo().TrackName = f.Info().TrackName;
-  t.EditInfo().TrackName_Pos = f.Info().TrackName_Pos;
-  t.EditInfo().TrackName_Total = f.Info().TrackName_Total;
-  t.EditInfo().Comments = f.Info().Comments;
-  t.EditInfo().tag_URL = f.Info().tag_URL;
-  t.EditInfo().CopyRight = f.Info().CopyRight;
-  t.EditInfo().Composer = f.Info().Composer;
+  to.Album = from.Album;
+  to.Album_Performer = from.Album_Performer;
+  to.Genre = from.Genre;
+  to.RecordDate = from.RecordDate;
+  to.Desc = from.Desc;
+  to.ReleaseDate = from.ReleaseDate;
+  to.Part_Name = from.Part_Name;
+  to.Part_Pos = from.Part_Pos;
+  to.Part_Total = from.Part_Total;
+  to.TrackName = from.TrackName;
+  to.TrackName_Pos = from.TrackName_Pos;
+  to.TrackName_Total = from.TrackName_Total;
+  to.Comments = from.Comments;
+  to.tag_URL = from.tag_URL;
+  to.CopyRight = from.CopyRight;
+  to.Composer = from.Composer;
   t.HasAlbumInfo = f.HasAlbumInfo;
   t.HasCover = f.HasCover;
-  t.EditInfo().CoverType = f.Info().CoverType;
-  t.EditInfo().CoverMime = f.Info().CoverMime;
-  t.EditInfo().CoverDesc = f.Info().CoverDesc;
-  t.EditInfo().CoverData = f.Info().CoverData;
-  t.EditInfo().vID = f.Info().vID;
-  t.EditInfo().vDur = f.Info().vDur;
-  t.EditInfo().vPlayTime = f.Info().vPlayTime;
-  t.EditInfo().vFormat = f.Info().vFormat;
-  t.EditInfo().vFormatInfo = f.Info().vFormatInfo;
-  t.EditInfo().vFormatProfile = f.Info().vFormatProfile;
-  t.EditInfo().vFormatCabac = f.Info().vFormatCabac;
-  t.EditInfo().vFormatReframes = f.Info().vFormatReframes;
-  t.EditInfo().vCodecID = f.Info().vCodecID;
-  t.EditInfo().vCodecIDHint = f.Info().vCodecIDHint;
-  t.EditInfo().vCodecIDVersion = f.Info().vCodecIDVersion;
-  t.EditInfo().vWidth = f.Info().vWidth;
-  t.EditInfo().vHeight = f.Info().vHeight;
-  t.EditInfo().vAspectRatio = f.Info().vAspectRatio;
-  t.EditInfo().vFrameRate = f.Info().vFrameRate;
-  t.EditInfo().vFrameRateMode = f.Info().vFrameRateMode;
-  t.EditInfo().vFrameRate_f = f.Info().vFrameRate_f;
-  t.EditInfo().vBitRate = f.Info().vBitRate;
-  t.EditInfo().vBitRateMd = f.Info().vBitRateMd;
-  t.EditInfo().vBitRateMx = f.Info().vBitRateMx;
-  t.EditInfo().vBitRateMn = f.Info().vBitRateMn;
-  t.EditInfo().vStandard = f.Info().vStandard;
-  t.EditInfo().vColorSpace = f.Info().vColorSpace;
-  t.EditInfo().vScantype = f.Info().vScantype;
-  t.EditInfo().vBits = f.Info().vBits;
-  t.EditInfo().vBitDepth = f.Info().vBitDepth;
-  t.EditInfo().vStreamSize = f.Info().vStreamSize;
-  t.EditInfo().vTitle = f.Info().vTitle;
-  t.EditInfo().vWritingLibrary = f.Info().vWritingLibrary;
-  t.EditInfo().vEncodingSettings = f.Info().vEncodingSettings;
-  t.EditInfo().vCompMode = f.Info().vCompMode;
-  t.EditInfo().vChroma = f.Info().vChroma;
-  t.EditInfo().vEncodedBy = f.Info().vEncodedBy;
-  t.EditInfo().AStreams = f.Info().AStreams;
-  t.EditInfo().LStreams = f.Info().LStreams;
+  to.CoverType = from.CoverType;
+  to.CoverMime = from.CoverMime;
+  to.CoverDesc = from.CoverDesc;
+  to.CoverData = from.CoverData;
+  to.vID = from.vID;
+  to.vDur = from.vDur;
+  to.vPlayTime = from.vPlayTime;
+  to.vFormat = from.vFormat;
+  to.vFormatInfo = from.vFormatInfo;
+  to.vFormatProfile = from.vFormatProfile;
+  to.vFormatCabac = from.vFormatCabac;
+  to.vFormatReframes = from.vFormatReframes;
+  to.vCodecID = from.vCodecID;
+  to.vCodecIDHint = from.vCodecIDHint;
+  to.vCodecIDVersion = from.vCodecIDVersion;
+  to.vWidth = from.vWidth;
+  to.vHeight = from.vHeight;
+  to.vAspectRatio = from.vAspectRatio;
+  to.vFrameRate = from.vFrameRate;
+  to.vFrameRateMode = from.vFrameRateMode;
+  to.vFrameRate_f = from.vFrameRate_f;
+  to.vBitRate = from.vBitRate;
+  to.vBitRateMd = from.vBitRateMd;
+  to.vBitRateMx = from.vBitRateMx;
+  to.vBitRateMn = from.vBitRateMn;
+  to.vStandard = from.vStandard;
+  to.vColorSpace = from.vColorSpace;
+  to.vScantype = from.vScantype;
+  to.vBits = from.vBits;
+  to.vBitDepth = from.vBitDepth;
+  to.vStreamSize = from.vStreamSize;
+  to.vTitle = from.vTitle;
+  to.vWritingLibrary = from.vWritingLibrary;
+  to.vEncodingSettings = from.vEncodingSettings;
+  to.vCompMode = from.vCompMode;
+  to.vChroma = from.vChroma;
+  to.vEncodedBy = from.vEncodedBy;
+  to.AStreams = from.AStreams;
+  to.LStreams = from.LStreams;
   t.Duration = f.Duration;
   t.InfoAlreadyFilled = f.InfoAlreadyFilled;
 }
