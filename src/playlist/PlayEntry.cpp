@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
+#include <new>
 #include <utility>
 
 #include "platform/TextCase.h"
@@ -20,7 +22,77 @@ TBookMark MakeBookMark(int64_t aPos, const std::wstring& aTitle, const std::wstr
   return b;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KQ_ENTRY_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KQ_ENTRY_POOL 0
+#endif
+#endif
+#ifndef KQ_ENTRY_POOL
+#define KQ_ENTRY_POOL 1
+#endif
+
+// A large list makes and drops entries by the hundred thousand. Taken one by
+// one from the system heap, each costs a call and a header, and the heap may
+// hand the pages of a dropped list back, so the next list touches fresh pages
+// again (dear on some machines). Here they come from blocks of many slots, and
+// a dropped entry's slot waits for the next one. Never freed: entries may be
+// dropped by static objects. Address checking builds take the heap, so every
+// entry is checked on its own.
+class TEntryPool {
+ public:
+  static TEntryPool& Get() {
+    static TEntryPool* pool = new TEntryPool;
+    return *pool;
+  }
+  void* Take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!free_) Grow();
+    Slot* s = free_;
+    free_ = s->next;
+    return s;
+  }
+  void Give(void* p) noexcept {
+    auto* s = static_cast<Slot*>(p);
+    std::lock_guard<std::mutex> lock(mutex_);
+    s->next = free_;
+    free_ = s;
+  }
+
+ private:
+  union Slot {
+    Slot* next;
+    alignas(TPlayEntry) unsigned char bytes[sizeof(TPlayEntry)];
+  };
+  static constexpr size_t kSlotsPerBlock = 256;
+  void Grow() {
+    auto* block = static_cast<Slot*>(::operator new(sizeof(Slot) * kSlotsPerBlock));
+    // In address order, so a list's entries lie in order.
+    for (size_t i = kSlotsPerBlock; i-- > 0;) {
+      block[i].next = free_;
+      free_ = &block[i];
+    }
+  }
+  std::mutex mutex_;
+  Slot* free_ = nullptr;
+};
+
 }  // namespace
+
+void* TPlayEntry::operator new(std::size_t size) {
+  if (!KQ_ENTRY_POOL || size != sizeof(TPlayEntry)) return ::operator new(size);
+  return TEntryPool::Get().Take();
+}
+
+void TPlayEntry::operator delete(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  if (!KQ_ENTRY_POOL || size != sizeof(TPlayEntry)) {
+    ::operator delete(p);
+    return;
+  }
+  TEntryPool::Get().Give(p);
+}
 
 void TPlayEntry::AddTitledBookMark(int64_t aPos, const std::wstring& aTitle, const std::wstring& cleanTitle,
                                    bool checkDublicates) {

@@ -1,6 +1,7 @@
 #pragma once
 // One playlist entry with its bookmarks and media information, and the
 // owning list of entries.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -82,6 +83,10 @@ struct TPlayEntryInfo {
 // here, the rest in the TPlayEntryInfo it makes when the first of it is set.
 class TPlayEntry {
  public:
+  // Entries come from a pool that keeps the slots of dropped ones.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+
   // Identity
   std::wstring PathFileName;  // the key; compared without regard to case
   std::wstring FileName;      // bare name; the whole address for a URL

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+
 #include "playlist/PlayListTestSupport_test.h"
 
 namespace kq {
@@ -122,6 +125,37 @@ TEST(SparseText, KeepsItsOwnText) {
   for (size_t i = 0; i < many.size(); ++i) many[i] = std::to_wstring(i);
   many.erase(many.begin(), many.begin() + 2500);
   for (size_t i = 0; i < many.size(); ++i) ASSERT_EQ(many[i], std::to_wstring(i + 2500));
+}
+
+// Entries are made on a loading thread while others are dropped on another;
+// a slot given back is handed out again, never to two live entries.
+TEST(PlayListModel, EntriesMadeAndDroppedOnTwoThreads) {
+  auto work = [](int tag, std::vector<std::unique_ptr<TPlayEntry>>& kept) {
+    for (int round = 0; round < 3; ++round) {
+      std::vector<std::unique_ptr<TPlayEntry>> made;
+      for (int i = 0; i < 2000; ++i) {
+        made.push_back(std::make_unique<TPlayEntry>());
+        made.back()->PathFileName = L"C:\\" + std::to_wstring(tag) + L"\\" + std::to_wstring(i) + L".mkv";
+        made.back()->Duration = tag * 100000 + i;
+      }
+      for (int i = 0; i < 2000; i += 2) kept.push_back(std::move(made[static_cast<size_t>(i)]));
+    }
+  };
+  std::vector<std::unique_ptr<TPlayEntry>> a, b;
+  std::thread other(work, 1, std::ref(b));
+  work(2, a);
+  other.join();
+  std::set<const TPlayEntry*> seen;
+  for (const auto* list : {&a, &b}) {
+    for (size_t k = 0; k < list->size(); ++k) {
+      const TPlayEntry& e = *(*list)[k];
+      EXPECT_TRUE(seen.insert(&e).second);
+      const int64_t tag = e.Duration / 100000, i = e.Duration % 100000;
+      EXPECT_EQ(i % 2, 0);
+      EXPECT_EQ(e.PathFileName, L"C:\\" + std::to_wstring(tag) + L"\\" + std::to_wstring(i) + L".mkv");
+    }
+  }
+  EXPECT_EQ(seen.size(), 6000u);
 }
 
 TEST(PlayListModel, EntryFields) {
