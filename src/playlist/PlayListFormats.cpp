@@ -420,10 +420,13 @@ int32_t TPlayList::AddFromM3U(const std::wstring& fileName, bool fromPlaylist, c
   std::wstring text;
   bool fromUrl = false;
   // A list with a UTF-8 mark is decoded a line at a time, into buffers that
-  // are reused: a large list then needs no copy of its whole text.
+  // are reused: a large list then needs no copy of its whole text, and a
+  // local one not its whole bytes either.
   TUtf8Lines marked;
-  if (!guard.ok() || !ReadListBytes(fileName, bytes, fromUrl) ||
-      (!marked.Open(bytes) && !DecodePlaylistBytes(bytes, host_->LanguageId(), text))) {
+  const bool read = guard.ok() && ((!IsUrlName(fileName) && marked.OpenFile(HostPath(fileName))) ||
+                                   (ReadListBytes(fileName, bytes, fromUrl) &&
+                                    (marked.Open(bytes) || DecodePlaylistBytes(bytes, host_->LanguageId(), text))));
+  if (!read) {
     LogWrite(L"-TPlayList.AddFromM3U");
     return -1;
   }

@@ -349,50 +349,137 @@ bool NextByteLine(std::string_view& rest, std::string_view& line) {
 
 }  // namespace
 
-bool TUtf8Lines::Open(std::string_view bytes) {
-  // As DecodeMarked: the mark, something after it, and UTF-16 units.
-  constexpr bool kUtf16Units = sizeof(wchar_t) == 2;
-  opened_ = false;
-  if (!kUtf16Units || bytes.size() < 4 || bytes.substr(0, 3) != "\xEF\xBB\xBF" ||
-      !IsCodePageSupported(kCodePageUtf8))
-    return false;
-  // A NUL is dropped from the whole text before it is split, which can join
-  // a CR with an LF; such lists take the whole-text way.
-  if (bytes.find('\0') != std::string_view::npos) return false;
-  rest_ = bytes.substr(3);
-  if (rest_.substr(0, 3) == "\xEF\xBB\xBF") rest_.remove_prefix(3);  // a second mark is dropped too
-  opened_ = true;
-  return true;
-}
+namespace {
 
-bool TUtf8Lines::Next(std::wstring_view& line) {
-  std::string_view bytes;
-  if (!opened_ || !NextByteLine(rest_, bytes)) return false;
-  std::wstring& out = buffers_[turn_];
-  turn_ ^= 1;
-  // ASCII unit by unit; a line with anything else through the decoder.
+constexpr bool kUtf16Units = sizeof(wchar_t) == 2;
+const std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// One line's UTF-8 into `out`, reusing its buffer: ASCII unit by unit, a line
+// with anything else through the decoder.
+void DecodeUtf8Line(std::string_view bytes, std::wstring& out) {
   out.resize(bytes.size());
   for (size_t k = 0; k < bytes.size(); ++k) {
     const auto b = static_cast<unsigned char>(bytes[k]);
     if (b >= 0x80) {
       out = Utf8ToUtf16(bytes);
-      break;
+      return;
     }
     out[k] = static_cast<wchar_t>(b);
   }
+}
+
+// Counts the lines whose first character is not blank, "#" or "<", over
+// pieces of a text: `atStart` carries from one piece to the next.
+size_t CountCandidates(std::string_view piece, bool& atStart) {
+  size_t n = 0;
+  for (const char ch : piece) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\n' || c == '\r') {
+      atStart = true;
+    } else if (atStart && c > 0x20) {
+      n += c != '#' && c != '<';
+      atStart = false;
+    }
+  }
+  return n;
+}
+
+}  // namespace
+
+bool TUtf8Lines::Open(std::string_view bytes) {
+  // As DecodeMarked: the mark, something after it, and UTF-16 units.
+  opened_ = false;
+  file_.reset();
+  if (!kUtf16Units || bytes.size() < 4 || bytes.substr(0, 3) != kUtf8Mark || !IsCodePageSupported(kCodePageUtf8))
+    return false;
+  // A NUL is dropped from the whole text before it is split, which can join
+  // a CR with an LF; such lists take the whole-text way.
+  if (bytes.find('\0') != std::string_view::npos) return false;
+  rest_ = bytes.substr(3);
+  if (rest_.substr(0, 3) == kUtf8Mark) rest_.remove_prefix(3);  // a second mark is dropped too
+  opened_ = true;
+  return true;
+}
+
+bool TUtf8Lines::OpenFile(const std::wstring& hostPath, size_t piece) {
+  opened_ = false;
+  rest_ = {};
+  if (!kUtf16Units || !IsCodePageSupported(kCodePageUtf8)) return false;
+  auto file = std::make_unique<FileStream>();
+  if (!file->Open(hostPath, FileMode::Read)) return false;
+  // A first pass checks what Open checks and counts the candidates, a piece
+  // at a time; the lines are split in the second.
+  pieceSize_ = std::max<size_t>(piece, 1);
+  piece_.resize(std::max<size_t>(pieceSize_, 6));
+  size_t total = 0, got, head = 0;
+  bool atStart = true;
+  fileCandidates_ = 0;
+  while ((got = file->Read(piece_.data(), piece_.size())) > 0) {
+    std::string_view p(piece_.data(), got);
+    if (p.find('\0') != std::string_view::npos) return false;
+    if (total == 0) {
+      if (got < 4 || p.substr(0, 3) != kUtf8Mark) return false;  // a file of 4 bytes or more comes in one piece
+      head = p.substr(3, 3) == kUtf8Mark ? 6 : 3;
+      p.remove_prefix(head);
+    }
+    fileCandidates_ += CountCandidates(p, atStart);
+    total += got;
+  }
+  if (total == 0 || file->Seek(static_cast<int64_t>(head), SeekOrigin::Begin) != static_cast<int64_t>(head)) return false;
+  fileEmpty_ = total == head;
+  file_ = std::move(file);
+  piece_.clear();
+  pos_ = 0;
+  eof_ = false;
+  opened_ = true;
+  return true;
+}
+
+void TUtf8Lines::Refill() {
+  piece_.erase(0, pos_);
+  pos_ = 0;
+  const size_t had = piece_.size();
+  piece_.resize(had + pieceSize_);
+  const size_t got = file_->Read(piece_.data() + had, pieceSize_);
+  piece_.resize(had + got);
+  eof_ = got < pieceSize_;
+}
+
+// The next line of the file, split as NextByteLine splits bytes in memory.
+bool TUtf8Lines::NextFileLine(std::string_view& bytes) {
+  for (;;) {
+    const std::string_view rest = std::string_view(piece_).substr(pos_);
+    if (rest.empty() && eof_) return false;
+    size_t e = 0;
+    while (e < rest.size() && rest[e] != '\n' && rest[e] != '\r') ++e;
+    // A line is whole at its break; a CR also needs the byte after it known.
+    if ((e < rest.size() && (rest[e] == '\n' || e + 1 < rest.size() || eof_)) || (e == rest.size() && eof_)) {
+      bytes = rest.substr(0, e);
+      size_t after = e + 1;
+      if (e < rest.size() && rest[e] == '\r' && after < rest.size() && rest[after] == '\n') ++after;
+      pos_ += std::min(after, rest.size());
+      return true;
+    }
+    Refill();
+  }
+}
+
+bool TUtf8Lines::Next(std::wstring_view& line) {
+  std::string_view bytes;
+  if (!opened_ || !(file_ ? NextFileLine(bytes) : NextByteLine(rest_, bytes))) return false;
+  std::wstring& out = buffers_[turn_];
+  turn_ ^= 1;
+  DecodeUtf8Line(bytes, out);
+  // The first pass saw no NUL; one written since goes, as in the whole text.
+  if (file_ && out.find(L'\0') != std::wstring::npos) out.erase(std::remove(out.begin(), out.end(), L'\0'), out.end());
   line = out;
   return true;
 }
 
 size_t TUtf8Lines::Candidates() const {
-  std::string_view rest = rest_, l;
-  size_t n = 0;
-  while (NextByteLine(rest, l)) {
-    size_t k = 0;
-    while (k < l.size() && static_cast<unsigned char>(l[k]) <= 0x20) ++k;
-    if (k < l.size() && l[k] != '#' && l[k] != '<') ++n;
-  }
-  return n;
+  if (file_) return fileCandidates_;
+  bool atStart = true;
+  return CountCandidates(rest_, atStart);
 }
 
 std::vector<std::wstring> SplitLines(std::wstring_view text) {

@@ -3,9 +3,12 @@
 // texts, decoding of foreign list files, the natural order, name similarity
 // and the "%IF(" group of title templates.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/Stream.h"
 
 namespace kq {
 
@@ -47,17 +50,30 @@ bool DecodePlaylistBytes(std::string_view bytes, int32_t langId, std::wstring& t
 class TUtf8Lines {
  public:
   bool Open(std::string_view bytes);
+  // The same for a file (by host path), read a piece of `piece` bytes at a
+  // time, so a large list is never in memory whole; false also when the file
+  // cannot be read.
+  bool OpenFile(const std::wstring& hostPath, size_t piece = size_t{1} << 16);
   bool Opened() const { return opened_; }
-  bool Empty() const { return rest_.empty(); }
+  bool Empty() const { return file_ ? fileEmpty_ : rest_.empty(); }
   bool Next(std::wstring_view& line);
-  // The lines left whose first character is not blank, "#" or "<".
+  // The lines left whose first character is not blank, "#" or "<" (for a
+  // file: all its lines).
   size_t Candidates() const;
 
  private:
+  bool NextFileLine(std::string_view& bytes);
+  void Refill();
+
   std::string_view rest_;
   bool opened_ = false;
   std::wstring buffers_[2];
   int turn_ = 0;
+  // Reading a file: the piece read and not yet split, from pos_ on.
+  std::unique_ptr<Stream> file_;
+  std::string piece_;
+  size_t pos_ = 0, pieceSize_ = 0, fileCandidates_ = 0;
+  bool eof_ = false, fileEmpty_ = true;
 };
 // The lines of a text (CR LF, LF or CR).
 std::vector<std::wstring> SplitLines(std::wstring_view text);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/FsPath.h"
+#include "core/TestSupport_test.h"
 #include "platform/CodePage.h"
 #include "platform/TextFile.h"
 #include "platform/Unicode.h"
@@ -9,9 +11,13 @@
 namespace kq {
 namespace {
 
-// A marked UTF-8 list read a line at a time gives the lines the whole-text
-// way gives; lists where that would not hold are refused.
+// A marked UTF-8 list read a line at a time, from memory or from its file in
+// pieces of any size (breaks, a CR LF and characters split between pieces),
+// gives the lines the whole-text way gives; lists where that would not hold
+// are refused.
 TEST(PlayListText, Utf8LinesMatchTheWholeText) {
+  test::ScratchFolder dir;
+  const std::wstring file = dir / L"list.m3u";
   const std::string mark = "\xEF\xBB\xBF";
   const std::string cases[] = {
       mark + "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\n",
@@ -26,29 +32,43 @@ TEST(PlayListText, Utf8LinesMatchTheWholeText) {
     std::wstring text;
     ASSERT_TRUE(DecodePlaylistBytes(bytes, 0, text));
     const std::vector<std::wstring> want = SplitLines(text);
-    TUtf8Lines lines;
-    ASSERT_EQ(lines.Open(bytes), sizeof(wchar_t) == 2);
-    if (!lines.Opened()) continue;  // a build with 32-bit wchar_t decodes the whole text
     size_t candidates = 0;
     for (const std::wstring& w : want) {
       const size_t k = w.find_first_not_of(L"\t\n\v\f\r ");
       candidates += k != std::wstring::npos && w[k] != L'#' && w[k] != L'<';
     }
-    EXPECT_EQ(lines.Candidates(), candidates);
-    std::vector<std::wstring> got;
-    std::wstring_view prev, line;
-    while (lines.Next(line)) {
-      if (!got.empty()) {
-        EXPECT_EQ(prev, got.back());  // the line before is still readable
+    ASSERT_TRUE(WriteFileBytes(HostPath(file), bytes));
+    for (const size_t piece : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{65536}}) {
+      TUtf8Lines lines;  // piece 0: from memory
+      ASSERT_EQ(piece ? lines.OpenFile(HostPath(file), piece) : lines.Open(bytes), sizeof(wchar_t) == 2);
+      if (!lines.Opened()) continue;  // a build with 32-bit wchar_t decodes the whole text
+      EXPECT_EQ(lines.Candidates(), candidates) << piece;
+      EXPECT_EQ(lines.Empty(), want.empty()) << piece;
+      std::vector<std::wstring> got;
+      std::wstring_view prev, line;
+      while (lines.Next(line)) {
+        if (!got.empty()) {
+          EXPECT_EQ(prev, got.back());  // the line before is still readable
+        }
+        got.emplace_back(line);
+        prev = line;
       }
-      got.emplace_back(line);
-      prev = line;
+      EXPECT_EQ(got, want) << piece;
     }
-    EXPECT_EQ(got, want);
   }
-  TUtf8Lines refused;
-  EXPECT_FALSE(refused.Open(mark + "a\r" + std::string(1, '\0') + "\nb"));  // the NUL goes, joining CR LF
-  EXPECT_FALSE(refused.Open("a.mp3\r\n"));                                // no mark
+  const std::string refusedCases[] = {
+      mark + "a\r" + std::string(1, '\0') + "\nb",  // the NUL goes, joining CR LF
+      "a.mp3\r\n",                                   // no mark
+      mark.substr(0, 2),                              // too short
+  };
+  for (const std::string& bytes : refusedCases) {
+    TUtf8Lines refused;
+    EXPECT_FALSE(refused.Open(bytes));
+    ASSERT_TRUE(WriteFileBytes(HostPath(file), bytes));
+    EXPECT_FALSE(refused.OpenFile(HostPath(file), 2));
+  }
+  TUtf8Lines missing;
+  EXPECT_FALSE(missing.OpenFile(HostPath(dir / L"none.m3u")));
 }
 
 TEST(PlayListText, PositionTexts) {
