@@ -138,6 +138,16 @@ int main(int argc, char** argv) {
   const double readMs = Best(runs, [&] { ReadFileBytes(HostPath(m3u), bytes); });
   const double decodeMs = Best(runs, [&] { DecodePlaylistBytes(bytes, 0, decoded); });
   const double splitMs = Best(runs, [&] { (void)SplitLineViews(decoded).size(); });
+  // A marked list's way: the file read in pieces, counted, split and decoded.
+  size_t pieceUnits = 0;
+  const double piecesMs = Best(runs, [&] {
+    TUtf8Lines marked;
+    if (!marked.OpenFile(HostPath(m3u))) return;
+    std::wstring_view l;
+    size_t u = marked.Candidates();
+    while (marked.Next(l)) u += l.size();
+    pieceUnits = u;
+  });
   // KQ_BENCH_DETAIL=1: what the parts of an entry cost on their own.
   if (getenv("KQ_BENCH_DETAIL")) {
     std::vector<std::unique_ptr<TPlayEntry>> ents;
@@ -194,6 +204,7 @@ int main(int argc, char** argv) {
   std::printf("  CPU time: load %.1f ms, line read %.1f ms\n", loadCpu, plainCpu);
   std::printf("  load phases: read %.1f ms, decode %.1f ms, split %.1f ms, parse and add %.1f ms\n", readMs,
               decodeMs, splitMs, parseMs);
+  std::printf("  marked list read in pieces, counted and split into lines: %.1f ms (%zu)\n", piecesMs, pieceUnits);
   BenchRow(("load 100,000-entry M3U vs line read, " + build).c_str(), load, plain, "ms", "ratio<=3");
 #ifdef _WIN32
   BenchRow("load 100,000-entry M3U, Windows build", load, plain, "ms", "below 1000");
