@@ -347,10 +347,6 @@ bool NextByteLine(std::string_view& rest, std::string_view& line) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 constexpr bool kUtf16Units = sizeof(wchar_t) == 2;
 const std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
@@ -425,7 +421,8 @@ bool TUtf8Lines::OpenFile(const std::wstring& hostPath, size_t piece) {
     fileCandidates_ += CountCandidates(p, atStart);
     total += got;
   }
-  if (total == 0 || file->Seek(static_cast<int64_t>(head), SeekOrigin::Begin) != static_cast<int64_t>(head)) return false;
+  const auto start = static_cast<int64_t>(head);
+  if (total == 0 || file->Seek(start, SeekOrigin::Begin) != start) return false;
   fileEmpty_ = total == head;
   file_ = std::move(file);
   piece_.clear();
