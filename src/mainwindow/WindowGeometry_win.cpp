@@ -58,7 +58,7 @@ TRect WindowBounds(HWND h) {
 }
 
 void MoveTo(HWND h, const TRect& r, UINT extra = 0) {
-  SetWindowPos(h, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOCOPYBITS | extra);
+  SetWindowPos(h, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOCOPYBITS | SWP_DEFERERASE | extra);
 }
 
 std::wstring RectText(const wchar_t* label, int l, int t, int w, int h) {
@@ -223,7 +223,7 @@ void TfrMain::ResizeCenter() {
   int h = info.InitHeight;
   if (KQCaption && !KQCaption->Visible()) h -= KQCaption->Height();
   if (pnControl && !pnControl->Visible()) h -= pnControl->Height();
-  SetWindowPos(Handle(), nullptr, 0, 0, info.InitWidth, h, SWP_NOMOVE | SWP_NOZORDER);
+  SetWindowPos(Handle(), nullptr, 0, 0, info.InitWidth, h, SWP_NOMOVE | SWP_NOZORDER | SWP_DEFERERASE);
   videoRect_ = GetVideoRect(false);
 }
 

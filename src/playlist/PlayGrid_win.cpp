@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 #include "platform/gui/Canvas.h"
+#include "platform/gui/Control.h"
 #include "playlist/PlayList.h"
 
 namespace kq {
@@ -123,7 +124,7 @@ void TPlayGrid::Invalidate() {
   UpdateScrollBar();
   PlayGrid::Forget(State);
   const bool any = pl_.Count() > 0;
-  if (any != (IsWindowVisible(hwnd_) != FALSE)) ShowWindow(hwnd_, any ? SW_SHOWNA : SW_HIDE);
+  if (any != (IsWindowVisible(hwnd_) != FALSE)) ShowChildWindow(hwnd_, any);
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 

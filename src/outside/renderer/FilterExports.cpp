@@ -8,6 +8,7 @@
 
 #include "outside/renderer/ExportSupport.h"
 #include "outside/renderer/StreamSelect.h"
+#include "platform/LateProc_win.h"
 
 using namespace kq;
 
@@ -68,9 +69,12 @@ HRESULT ShowPages(IBaseFilter* filter, HWND parent, const std::wstring& caption)
   HRESULT hr = pages->GetPages(&ids);
   if (FAILED(hr)) return hr;
   IUnknown* object = filter;
-  hr = ids.cElems ? OleCreatePropertyFrame(parent, 0, 0, caption.c_str(), 1, &object, ids.cElems,
-                                           ids.pElems, 0, 0, nullptr)
-                  : E_NOINTERFACE;
+  // Bound here, so the automation library is not mapped with ours at every start.
+  static const auto createFrame =
+      kq::LateProc<decltype(&::OleCreatePropertyFrame)>(L"oleaut32.dll", "OleCreatePropertyFrame");
+  if (!ids.cElems) hr = E_NOINTERFACE;
+  else if (!createFrame) hr = E_NOTIMPL;
+  else hr = createFrame(parent, 0, 0, caption.c_str(), 1, &object, ids.cElems, ids.pElems, 0, 0, nullptr);
   CoTaskMemFree(ids.pElems);
   return hr;
 }

@@ -172,8 +172,7 @@ HRESULT SaveFrame(const Frame& frame, const std::wstring& file, int32_t format, 
   if (SUCCEEDED(hr) && format == 1 && options) {
     PROPBAG2 name{};
     name.pstrName = const_cast<LPOLESTR>(L"ImageQuality");
-    VARIANT value;
-    VariantInit(&value);
+    VARIANT value{};  // VT_EMPTY, as VariantInit leaves it
     value.vt = VT_R4;
     value.fltVal = float(std::clamp(quality, 0, 100)) / 100.0f;
     options->Write(1, &name, &value);

@@ -10,6 +10,7 @@
 
 #include "outside/renderer/Id3Tags.h"
 #include "outside/renderer/PlaybackGraph.h"
+#include "platform/LateProc_win.h"
 
 namespace kq {
 
@@ -77,16 +78,20 @@ TagValues ReadTags(const std::wstring& path) {
   return ReadId3Tags(head, tail);
 }
 
-// A picture's bytes (one character each) as Base64 on one line.
+// A picture's bytes (one character each) as Base64 on one line. The crypto
+// library (and all it maps) loads at the first picture, not with ours.
 std::wstring Base64(const std::wstring& chars) {
+  static const auto toText =
+      kq::LateProc<decltype(&::CryptBinaryToStringW)>(L"crypt32.dll", "CryptBinaryToStringW");
+  if (!toText) return {};
   std::string bytes(chars.size(), '\0');
   for (size_t i = 0; i < chars.size(); ++i) bytes[i] = static_cast<char>(chars[i] & 0xFF);
   DWORD length = 0;
   const DWORD flags = CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF;
   const auto* data = reinterpret_cast<const BYTE*>(bytes.data());
-  if (bytes.empty() || !CryptBinaryToStringW(data, DWORD(bytes.size()), flags, nullptr, &length)) return {};
+  if (bytes.empty() || !toText(data, DWORD(bytes.size()), flags, nullptr, &length)) return {};
   std::wstring text(length, L'\0');
-  if (!CryptBinaryToStringW(data, DWORD(bytes.size()), flags, text.data(), &length)) return {};
+  if (!toText(data, DWORD(bytes.size()), flags, text.data(), &length)) return {};
   text.resize(length);
   return text;
 }

@@ -9,11 +9,16 @@ namespace kq {
 namespace {
 
 // Pixels of character height (negative, as GDI takes it) for a size in points.
+// The screen's pixels per inch are the system's, fixed for the process; read
+// once, as each screen DC is a trip to the window server.
 int PointsToHeight(int points) {
-  HDC screen = GetDC(nullptr);
-  const int height = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
-  ReleaseDC(nullptr, screen);
-  return height;
+  static const int ppi = [] {
+    HDC screen = GetDC(nullptr);
+    const int v = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return v;
+  }();
+  return -MulDiv(points, ppi, 72);
 }
 
 HFONT MakeFont(const std::wstring& name, int height, std::uint8_t style, BYTE charset, BYTE quality) {

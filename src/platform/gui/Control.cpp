@@ -438,14 +438,14 @@ POINT TControl::ClientToScreen(POINT p) const {
 void TControl::SetBounds(int left, int top, int width, int height) {
   if (!hwnd_) return;
   SetWindowPos(hwnd_, nullptr, left, top, std::max(0, width), std::max(0, height),
-               SWP_NOZORDER | SWP_NOACTIVATE);
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
   RememberDesign();
   if (parent_ && align_ != TAlign::None) parent_->Realign();
 }
 
 void TControl::PlaceByLayout(const TRect& r) {
   if (r == BoundsRect()) return;
-  SetWindowPos(hwnd_, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd_, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
 }
 
 void TControl::Realign() {
@@ -474,8 +474,26 @@ bool TControl::Visible() const {
 
 void TControl::SetVisible(bool v) {
   if (!hwnd_ || v == Visible()) return;
-  ShowWindow(hwnd_, v ? (parent_ ? SW_SHOWNA : SW_SHOW) : SW_HIDE);
+  if (parent_) {
+    ShowChildWindow(hwnd_, v);
+  } else if (v) {
+    // As ShowWindow does; the backgrounds are erased with the first paint.
+    SendMessageW(hwnd_, WM_SHOWWINDOW, TRUE, 0);
+    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW | SWP_DEFERERASE);
+  } else {
+    ShowWindow(hwnd_, SW_HIDE);
+  }
   if (parent_ && align_ != TAlign::None) parent_->Realign();
+}
+
+void ShowChildWindow(HWND h, bool show) {
+  if (((GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0) == show) return;
+  SendMessageW(h, WM_SHOWWINDOW, show, 0);
+  const bool focused = !show && GetFocus() == h;
+  SetWindowPos(h, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE |
+                   (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+  if (focused) ::SetFocus(GetParent(h));
 }
 
 bool TControl::Enabled() const { return hwnd_ && IsWindowEnabled(hwnd_); }

@@ -171,4 +171,10 @@ class TControl {
   int busy_ = 0;
 };
 
+// ShowWindow for a child, except that what it covers or uncovers is erased
+// with the next paint, not at once: an erase now takes a device context for
+// every window of the tree, each a trip to the window server. The focus
+// leaves a hidden child for its parent, as with ShowWindow.
+void ShowChildWindow(HWND h, bool show);
+
 }  // namespace kq
