@@ -171,7 +171,7 @@ TEST_F(SettingsWindow, ABadValueKeepsEveryPreferenceAndIsPointedAt) {
   HWND openPlay = st.Find(L"cbOpenPlay")->Handle, width = st.Find(L"edMaxWidthResize")->Handle;
   ClickWindow(openPlay);
   ASSERT_TRUE(WaitUntil([&] { return Checked(openPlay); }, 5000));
-  ClickWindow(width);
+  ASSERT_TRUE(ClickIntoField(width));
   SendMessageW(width, EM_SETSEL, 0, -1);
   TypeText(L"12abc");
   ASSERT_TRUE(WaitUntil([&] { return WindowText(width) == L"12abc"; }, 5000)) << Narrow(WindowText(width));
@@ -198,7 +198,7 @@ TEST_F(SettingsWindow, ABadValueKeepsEveryPreferenceAndIsPointedAt) {
   openPlay = again.Find(L"cbOpenPlay")->Handle;
   width = again.Find(L"edMaxWidthResize")->Handle;
   ClickWindow(openPlay);
-  ClickWindow(width);
+  ASSERT_TRUE(ClickIntoField(width));
   SendMessageW(width, EM_SETSEL, 0, -1);
   TypeText(L"640");
   ASSERT_TRUE(WaitUntil([&] { return WindowText(width) == L"640" && Checked(openPlay); }, 5000));
@@ -409,7 +409,7 @@ TEST_F(SettingsWindow, HiddenSettingsWriteTypedValuesAndAskForTheRestart) {
   EXPECT_TRUE(Shot(editor, L"hidden-settings.png"));
   // The one row left is the current one.
   ASSERT_TRUE(WaitUntil([&] { return WindowText(value) == L"1000"; }, 5000)) << Narrow(WindowText(value));
-  ClickWindow(value);
+  ASSERT_TRUE(ClickIntoField(value));
   SendMessageW(value, EM_SETSEL, 0, -1);
   TypeText(L"2147483647");
   PressKey(VK_RETURN);
@@ -468,7 +468,7 @@ TEST_F(SettingsWindow, HiddenSettingsEditASettingsFileBesideTheStore) {
   ASSERT_TRUE(WaitUntil([&] { return WindowText(value) == L"5"; }, 5000)) << Narrow(WindowText(value));
   EXPECT_TRUE(Shot(editor, L"hidden-settings-file.png"));
 
-  ClickWindow(value);
+  ASSERT_TRUE(ClickIntoField(value));
   SendMessageW(value, EM_SETSEL, 0, -1);
   TypeText(L"7");
   ASSERT_TRUE(WaitUntil([&] { return WindowText(value) == L"7"; }, 5000));

@@ -250,6 +250,11 @@ void ClickWindow(HWND hwnd, bool right) {
   Click(Center(hwnd), right);
 }
 
+bool ClickIntoField(HWND field) {
+  ClickWindow(field);
+  return WaitUntil([&] { return FocusOf(field) == field; });
+}
+
 void Drag(POINT from, POINT to, int steps) {
   std::vector<INPUT> in{MouseAt(from, 0), MouseAt(from, MOUSEEVENTF_LEFTDOWN)};
   Send(in);
