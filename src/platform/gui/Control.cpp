@@ -518,10 +518,8 @@ void TControl::SetFocus() {
   if (hwnd_) ::SetFocus(hwnd_);
 }
 bool TControl::Focused() const { return hwnd_ && GetFocus() == hwnd_; }
-// A window out of sight is painted whole when it comes into sight; marking it
-// now would only be a trip to the window server.
 void TControl::Invalidate() {
-  if (hwnd_ && IsWindowVisible(hwnd_)) InvalidateRect(hwnd_, nullptr, TRUE);
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 void TControl::Repaint() {
   if (hwnd_) RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
