@@ -251,8 +251,15 @@ void ClickWindow(HWND hwnd, bool right) {
 }
 
 bool ClickIntoField(HWND field) {
-  ClickWindow(field);
-  return WaitUntil([&] { return FocusOf(field) == field; });
+  // The window may still be placing its focus after earlier input (a timer
+  // runs after the click): the click is repeated until the field keeps it.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    ClickWindow(field);
+    if (!WaitUntil([&] { return FocusOf(field) == field; }, 2000)) continue;
+    Sleep(300);
+    if (FocusOf(field) == field) return true;
+  }
+  return false;
 }
 
 void Drag(POINT from, POINT to, int steps) {

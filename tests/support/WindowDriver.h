@@ -55,9 +55,10 @@ void PressKey(WORD vk, bool ctrl = false, bool alt = false, bool shift = false);
 POINT Center(HWND hwnd);
 // The window that has the keyboard focus in the thread owning `anyWindow`.
 HWND FocusOf(HWND anyWindow);
-// Clicks a text field and waits for the focus the click gives it: the click
-// is input, taken after messages sent meanwhile, so a selection sent before
-// it had come would be undone by it.
+// Clicks a text field until it has the focus and keeps it: the click is
+// input, taken after messages sent meanwhile, so a selection sent before it
+// had come would be undone by it, and the window may still move its focus
+// after earlier input.
 bool ClickIntoField(HWND field);
 
 // Pixels as seen on the screen: rows from the top, each 0x00RRGGBB (BGRA in
