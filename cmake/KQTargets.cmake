@@ -69,12 +69,18 @@ function(kq_program name)
       target_link_options(${name} PRIVATE -mwindows)
     endif()
   endif()
-  # Sections aligned to pages in the file as in memory: the loader maps the
-  # file as it is instead of copying every section into fresh memory.
-  target_link_options(${name} PRIVATE -Wl,--file-alignment,4096)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PRIVATE ${A_LIBS} kq_win32 kq_warnings)
   kq_split_debug_info(${name})
+endfunction()
+
+# kq_page_aligned(TARGET)
+# Sections aligned to pages in the file as in memory: the loader maps the file
+# as it is instead of copying every section into fresh memory. For what the
+# player loads at every start; programs whose files get data written into them
+# afterwards (the installer, the uninstaller) keep the usual layout.
+function(kq_page_aligned target)
+  target_link_options(${target} PRIVATE -Wl,--file-alignment,4096)
 endfunction()
 
 # kq_split_debug_info(TARGET)
