@@ -56,7 +56,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   TfrMain& operator=(const TfrMain&) = delete;
 
   HWND Handle() const override { return TControl::Handle(); }
-  void Show() { SetVisible(true); }
+  void Show() const { ShowTopWindow(Handle()); }
 
   // Life cycle, as the core calls it.
   void PosingWindow(bool flag) override;

@@ -186,6 +186,8 @@ TEST(PlayGridInMain, JumpToFileDeletingThePlayingFileAndRenameWorkOnDisk) {
                         10000))
       << "no jump-to-file window";
   ASSERT_TRUE(BringToFront(jump));
+  // Typing waits for the name field's focus: keys before it go elsewhere.
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(jump) == FindChild(jump, L"Edit"); }));
   TypeText(L"clip000002");
   const HWND rows = FindChild(jump, L"ListBox");
   ASSERT_NE(rows, nullptr);

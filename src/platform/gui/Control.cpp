@@ -474,16 +474,15 @@ bool TControl::Visible() const {
 
 void TControl::SetVisible(bool v) {
   if (!hwnd_ || v == Visible()) return;
-  if (parent_) {
-    ShowChildWindow(hwnd_, v);
-  } else if (v) {
-    // As ShowWindow does; the backgrounds are erased with the first paint.
-    SendMessageW(hwnd_, WM_SHOWWINDOW, TRUE, 0);
-    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW | SWP_DEFERERASE);
-  } else {
-    ShowWindow(hwnd_, SW_HIDE);
-  }
+  if (parent_) ShowChildWindow(hwnd_, v);
+  else ShowWindow(hwnd_, v ? SW_SHOW : SW_HIDE);
   if (parent_ && align_ != TAlign::None) parent_->Realign();
+}
+
+void ShowTopWindow(HWND h) {
+  if (GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) return;
+  SendMessageW(h, WM_SHOWWINDOW, TRUE, 0);
+  SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW | SWP_DEFERERASE);
 }
 
 void ShowChildWindow(HWND h, bool show) {

@@ -176,5 +176,8 @@ class TControl {
 // every window of the tree, each a trip to the window server. The focus
 // leaves a hidden child for its parent, as with ShowWindow.
 void ShowChildWindow(HWND h, bool show);
+// ShowWindow(SW_SHOW) for a window of many children, with the same deferred
+// erase.
+void ShowTopWindow(HWND h);
 
 }  // namespace kq
