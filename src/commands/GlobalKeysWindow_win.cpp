@@ -18,7 +18,9 @@ class THotKeyWindow : public IHotKeyRegistrar {
     wc.hInstance = inst;
     wc.lpszClassName = kClassName;
     RegisterClassExW(&wc);  // fails harmlessly when already registered
-    hwnd_ = CreateWindowExW(0, kClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, inst,
+    // Message-only: hot keys reach it all the same, and no top-level window
+    // is made for it (several trips to the window server at every start).
+    hwnd_ = CreateWindowExW(0, kClassName, nullptr, WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, inst,
                             nullptr);
   }
   ~THotKeyWindow() override {

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/gui/Application.h"
 #include "platform/gui/Menus.h"
@@ -10,9 +11,40 @@
 namespace kq {
 namespace {
 
-// Marks our windows; a property survives other code subclassing the window
-// (an up-down subclasses its buddy edit, for one).
-constexpr wchar_t kObjectProp[] = L"KQ.Control";
+// The object of each of our windows, kept in the process: a property or a
+// window word costs a trip to the window server for every window made, and
+// unlike a window word it survives other code subclassing the window (an
+// up-down subclasses its buddy edit, for one).
+class TWindowObjects {
+ public:
+  void Set(HWND h, TControl* c) {
+    AcquireSRWLockExclusive(&lock_);
+    map_[h] = c;
+    ReleaseSRWLockExclusive(&lock_);
+  }
+  void Erase(HWND h) {
+    AcquireSRWLockExclusive(&lock_);
+    map_.erase(h);
+    ReleaseSRWLockExclusive(&lock_);
+  }
+  TControl* Get(HWND h) {
+    AcquireSRWLockShared(&lock_);
+    const auto it = map_.find(h);
+    TControl* c = it == map_.end() ? nullptr : it->second;
+    ReleaseSRWLockShared(&lock_);
+    return c;
+  }
+
+ private:
+  SRWLOCK lock_ = SRWLOCK_INIT;
+  std::unordered_map<HWND, TControl*> map_;
+};
+
+TWindowObjects& WindowObjects() {
+  static TWindowObjects objects;
+  return objects;
+}
+
 // The system class's procedure of a subclassed control, for messages that
 // reach the thunk after the object has gone.
 constexpr wchar_t kOldProcProp[] = L"KQ.OldProc";
@@ -123,17 +155,12 @@ int TControl::LiveCount() { return g_liveCount; }
 int TControl::DispatchDepth() { return g_dispatchDepth; }
 
 TControl* TControl::FromHandle(HWND hwnd) {
-  if (!hwnd) return nullptr;
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  if (pid != GetCurrentProcessId()) return nullptr;
-  return static_cast<TControl*>(GetPropW(hwnd, kObjectProp));
+  return hwnd ? WindowObjects().Get(hwnd) : nullptr;
 }
 
 void TControl::Detach() {
   if (!hwnd_) return;
-  RemovePropW(hwnd_, kObjectProp);
-  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+  WindowObjects().Erase(hwnd_);
   // Unhook only when nobody subclassed the window after us; otherwise the
   // thunk stays in the chain and passes messages on by the stored procedure.
   if (oldProc_ && reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd_, GWLP_WNDPROC)) == &TControl::Thunk) {
@@ -155,14 +182,15 @@ bool TControl::CreateHandle(TControl* parent, HWND owner, const wchar_t* classNa
     parentWnd = parent->hwnd_;
     id = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(g_nextId++));
   }
-  HWND h = CreateWindowExW(exStyle, className, text.c_str(), style, bounds.Left, bounds.Top,
+  // No title at all rather than an empty one: the empty one is one more trip
+  // to the window server.
+  HWND h = CreateWindowExW(exStyle, className, text.empty() ? nullptr : text.c_str(), style, bounds.Left, bounds.Top,
                            bounds.Width(), bounds.Height(), parentWnd, id, inst,
                            ownClass ? this : nullptr);
   if (!h) return false;
   if (!ownClass) {
     hwnd_ = h;
-    SetPropW(h, kObjectProp, this);
-    SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    WindowObjects().Set(h, this);
     oldProc_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TControl::Thunk)));
     SetPropW(h, kOldProcProp, reinterpret_cast<HANDLE>(oldProc_));
@@ -191,11 +219,14 @@ LRESULT CALLBACK TControl::Thunk(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     self = static_cast<TControl*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
     if (self) {
       self->hwnd_ = hwnd;
-      SetPropW(hwnd, kObjectProp, self);
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+      WindowObjects().Set(hwnd, self);
+      // Without a title or scroll bars the default handling has nothing to
+      // set up, yet it would store an empty title: one more server trip.
+      const auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
+      if (!(cs->style & (WS_HSCROLL | WS_VSCROLL)) && (!cs->lpszName || !*cs->lpszName)) return TRUE;
     }
   } else {
-    self = reinterpret_cast<TControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    self = WindowObjects().Get(hwnd);
   }
   if (!self) {
     auto old = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kOldProcProp));
@@ -207,7 +238,7 @@ LRESULT CALLBACK TControl::Thunk(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     // Only our properties are taken off; the rest goes with the window (each
     // call here costs a trip to the window server, per window of a tree).
     const LRESULT r = self->CallDefault(msg, wp, lp);
-    RemovePropW(hwnd, kObjectProp);
+    WindowObjects().Erase(hwnd);
     if (self->oldProc_) RemovePropW(hwnd, kOldProcProp);
     self->hwnd_ = nullptr;
     return r;
