@@ -37,7 +37,7 @@ void TfrMain::FitWindowToVideo() {
   const TFitResult r = FitWindowToVideoRect(in);
   if (!r.changed) return;
   LogWrite(L"TfrMain.FitWindowToVideo: " + std::to_wstring(r.width) + L"x" + std::to_wstring(r.height));
-  SetWindowPos(Handle(), nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
+  SetWindowPos(Handle(), nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE | SWP_NOCOPYBITS);
 }
 
 // "/FULLSCREEN", "/ZOOM=N" or "/ZOOM=X:Y", "/RATIO=X:Y"; once, when the

@@ -45,7 +45,7 @@ void TfrMain::PlaceGrid() {
   for (TControl* c : pnPlayList->Controls())
     if (c->Visible() && c->Align() == TAlign::Bottom) bottom = std::min(bottom, c->Top());
   SetWindowPos(playGrid_->Handle(), nullptr, 0, 0, client.Width(), std::max(bottom, 0),
-               SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE | SWP_NOCOPYBITS);
 }
 
 // The search bar sits at the top of the bottom bars; the grid gives way.
@@ -87,7 +87,7 @@ void TfrMain::ShowPlayList(bool visible, bool useAlign) {
       RECT w{};
       GetWindowRect(Handle(), &w);
       SetWindowPos(Handle(), nullptr, 0, 0, w.right - w.left, w.bottom - w.top + r.growH,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE | SWP_NOCOPYBITS);
     }
     const TRect b = pnPlayList->BoundsRect();
     if (b.Width() != r.panelW) pnPlayList->SetBounds(b.Left, b.Top, r.panelW, b.Height());

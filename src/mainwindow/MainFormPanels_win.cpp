@@ -212,7 +212,7 @@ void TfrMain::TogglePanels(bool inheritVideoRect) {
       SetWindowPos(Handle(), nullptr, vr.Left - (video.Left - win.Left), vr.Top - (video.Top - win.Top),
                    (vr.Right - vr.Left) + (win.Right - win.Left) - (video.Right - video.Left),
                    (vr.Bottom - vr.Top) + (win.Bottom - win.Top) - (video.Bottom - video.Top),
-                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE | SWP_NOCOPYBITS);
       State.bResiseInProgress = false;
     }
     State.VideoRect = vr;

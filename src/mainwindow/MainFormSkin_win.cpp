@@ -240,7 +240,7 @@ bool TfrMain::LoadKQS(const std::wstring& file) {
   GetWindowRect(Handle(), &wr);
   if (wr.right - wr.left < info.MinWidth || wr.bottom - wr.top < info.MinHeight)
     SetWindowPos(Handle(), nullptr, 0, 0, std::max<int>(wr.right - wr.left, info.MinWidth),
-                 std::max<int>(wr.bottom - wr.top, info.MinHeight), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
+                 std::max<int>(wr.bottom - wr.top, info.MinHeight), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE | SWP_NOCOPYBITS);
   SetHeight(KQCaption, PartHeight(res, L"Caption", 21));
   SetHeight(pnControl, PartHeight(res, L"CtlPanel", 99));
   SetHeight(pnPlayListBottom, PartHeight(res, L"PListPanel", 48));

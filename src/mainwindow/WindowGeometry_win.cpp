@@ -223,7 +223,7 @@ void TfrMain::ResizeCenter() {
   int h = info.InitHeight;
   if (KQCaption && !KQCaption->Visible()) h -= KQCaption->Height();
   if (pnControl && !pnControl->Visible()) h -= pnControl->Height();
-  SetWindowPos(Handle(), nullptr, 0, 0, info.InitWidth, h, SWP_NOMOVE | SWP_NOZORDER | SWP_DEFERERASE);
+  SetWindowPos(Handle(), nullptr, 0, 0, info.InitWidth, h, SWP_NOMOVE | SWP_NOZORDER | SWP_DEFERERASE | SWP_NOCOPYBITS);
   videoRect_ = GetVideoRect(false);
 }
 

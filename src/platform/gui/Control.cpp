@@ -466,17 +466,20 @@ POINT TControl::ClientToScreen(POINT p) const {
   return p;
 }
 
+// Layout moves repaint what they move: keeping the old pixels (no
+// SWP_NOCOPYBITS) costs several milliseconds a window here, for pixels our
+// controls draw again anyway.
 void TControl::SetBounds(int left, int top, int width, int height) {
   if (!hwnd_) return;
   SetWindowPos(hwnd_, nullptr, left, top, std::max(0, width), std::max(0, height),
-               SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE | SWP_NOCOPYBITS);
   RememberDesign();
   if (parent_ && align_ != TAlign::None) parent_->Realign();
 }
 
 void TControl::PlaceByLayout(const TRect& r) {
   if (r == BoundsRect()) return;
-  SetWindowPos(hwnd_, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
+  SetWindowPos(hwnd_, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE | SWP_NOCOPYBITS);
 }
 
 void TControl::Realign() {

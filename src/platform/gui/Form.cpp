@@ -113,7 +113,7 @@ void TForm::SetClientSize(int width, int height) {
   AdjustWindowRectEx(&rc, static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongW(Handle(), GWL_EXSTYLE)));
   SetWindowPos(Handle(), nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE | SWP_NOCOPYBITS);
 }
 
 TRect TForm::StoredBounds() const {
