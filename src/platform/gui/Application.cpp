@@ -32,9 +32,6 @@ TApplication::TApplication() {
   wc.hInstance = inst;
   wc.lpszClassName = kAppClass;
   RegisterClassExW(&wc);
-  hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, kAppClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                          inst, nullptr);
-  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   wchar_t flag[8] = L"";
   testHooks_ = GetEnvironmentVariableW(L"KQ_TEST_HOOKS", flag, 8) > 0 && flag[0] == L'1';
   HintWindowClass = [] { return std::make_unique<THintWindow>(); };
@@ -48,9 +45,18 @@ TApplication::~TApplication() {
   }
 }
 
+HWND TApplication::Handle() const {
+  if (!hwnd_) {
+    hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, kAppClass, title_.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(const_cast<TApplication*>(this)));
+  }
+  return hwnd_;
+}
+
 void TApplication::SetTitle(const std::wstring& title) {
   title_ = title;
-  SetWindowTextW(hwnd_, title.c_str());
+  if (hwnd_) SetWindowTextW(hwnd_, title.c_str());
 }
 
 LRESULT CALLBACK TApplication::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -176,7 +182,7 @@ void TApplication::TrackHint(const MSG& msg) {
   hintHwnd_ = h;
   Hint = c ? c->Hint : std::wstring();
   if (OnHint) OnHint();
-  if (h && ShowHint) SetTimer(hwnd_, kHintShowTimer, static_cast<UINT>(HintPause), nullptr);
+  if (h && ShowHint) SetTimer(Handle(), kHintShowTimer, static_cast<UINT>(HintPause), nullptr);
 }
 
 void TApplication::ShowHintNow() {
@@ -190,12 +196,14 @@ void TApplication::ShowHintNow() {
   if (!hintWindow_ && HintWindowClass) hintWindow_ = HintWindowClass();
   if (!hintWindow_) return;
   hintWindow_->ActivateHint({pt.x, pt.y + 20}, c->Hint);
-  SetTimer(hwnd_, kHintHideTimer, static_cast<UINT>(HintHidePause), nullptr);
+  SetTimer(Handle(), kHintHideTimer, static_cast<UINT>(HintHidePause), nullptr);
 }
 
 void TApplication::CancelHint() {
-  KillTimer(hwnd_, kHintShowTimer);
-  KillTimer(hwnd_, kHintHideTimer);
+  if (hwnd_) {
+    KillTimer(hwnd_, kHintShowTimer);
+    KillTimer(hwnd_, kHintHideTimer);
+  }
   if (hintWindow_) hintWindow_->ReleaseHint();
   hintHwnd_ = nullptr;
 }
@@ -242,7 +250,7 @@ void TApplication::NotifyActiveApp(bool active) {
 void TApplication::ReleaseForm(TForm* form) {
   if (std::find(released_.begin(), released_.end(), form) == released_.end())
     released_.push_back(form);
-  PostMessageW(hwnd_, WM_NULL, 0, 0);  // wake the loop
+  PostMessageW(Handle(), WM_NULL, 0, 0);  // wake the loop
 }
 
 void TApplication::ForgetForm(TForm* form) {

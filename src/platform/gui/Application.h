@@ -23,7 +23,9 @@ class TApplication {
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
 
-  HWND Handle() const { return hwnd_; }  // hidden; owner of forms without a taskbar button
+  // Hidden; owner of forms without a taskbar button. Made at the first need:
+  // a start that needs none saves a top-level window.
+  HWND Handle() const;
   const std::wstring& Title() const { return title_; }
   void SetTitle(const std::wstring& title);
   TForm* MainForm = nullptr;  // closing it ends Run
@@ -77,7 +79,7 @@ class TApplication {
   void ShowHintNow();
   void FreeReleased();
 
-  HWND hwnd_ = nullptr;
+  mutable HWND hwnd_ = nullptr;
   std::wstring title_;
   bool terminated_ = false;
   int exitCode_ = 0;
