@@ -33,6 +33,11 @@ class TPathKeySet {
       }
     }
   }
+  // Asks for h's home slot ahead of Contains or Insert: in a large list it
+  // is rarely in the cache.
+  void Prefetch(uint64_t h) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(h ? h : 1)]);
+  }
   bool Contains(uint64_t h) const {
     if (slots_.empty()) return false;
     h = h ? h : 1;

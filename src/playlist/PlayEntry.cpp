@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <atomic>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "platform/TextCase.h"
@@ -41,13 +43,26 @@ TBookMark MakeBookMark(int64_t aPos, const std::wstring& aTitle, const std::wstr
 // dropped by static objects. Address checking builds take the heap, so every
 // entry is checked on its own.
 class TEntryPool {
+  // Held for a few instructions, almost never by two threads: cheaper than
+  // a mutex, which a list of 100,000 entries takes 100,000 times.
+  class SpinLock {
+   public:
+    void lock() {
+      while (flag_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    void unlock() { flag_.clear(std::memory_order_release); }
+
+   private:
+    std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
+  };
+
  public:
   static TEntryPool& Get() {
     static TEntryPool* pool = new TEntryPool;
     return *pool;
   }
   void* Take() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<SpinLock> lock(lock_);
     if (!free_) Grow();
     Slot* s = free_;
     free_ = s->next;
@@ -55,7 +70,7 @@ class TEntryPool {
   }
   void Give(void* p) noexcept {
     auto* s = static_cast<Slot*>(p);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<SpinLock> lock(lock_);
     s->next = free_;
     free_ = s;
   }
@@ -74,7 +89,7 @@ class TEntryPool {
       free_ = &block[i];
     }
   }
-  std::mutex mutex_;
+  SpinLock lock_;
   Slot* free_ = nullptr;
 };
 

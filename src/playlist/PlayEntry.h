@@ -86,6 +86,9 @@ class TPlayEntry {
   // Entries come from a pool that keeps the slots of dropped ones.
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size) noexcept;
+  // Every field has its initializer: nothing is zeroed first (as the
+  // implicit constructor would do for make_unique), one store per field.
+  TPlayEntry() {}
 
   // Identity
   std::wstring PathFileName;  // the key; compared without regard to case
