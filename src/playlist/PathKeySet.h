@@ -7,12 +7,20 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace kq {
 
 class TPathKeySet {
  public:
+  TPathKeySet() = default;
+  TPathKeySet(const TPathKeySet&) = default;
+  TPathKeySet(TPathKeySet&&) noexcept = default;
+  TPathKeySet& operator=(const TPathKeySet&) = default;
+  TPathKeySet& operator=(TPathKeySet&&) noexcept = default;
+  ~TPathKeySet() { Spare().Give(std::move(slots_)); }
+
   void Clear() {
     std::fill(slots_.begin(), slots_.end(), 0);
     used_ = 0;
@@ -58,12 +66,42 @@ class TPathKeySet {
     }
     std::vector<uint64_t> old;
     old.swap(slots_);
+    slots_ = Spare().Take(cap);
     slots_.assign(cap, 0);
     shift_ = 64 - bits;
     used_ = 0;
     for (const uint64_t h : old) {
       if (h) Insert(h);
     }
+    Spare().Give(std::move(old));
+  }
+
+  // The largest table a dropped set had: a list made after one is dropped
+  // takes it, where fresh memory would be touched again (dear on some
+  // machines). Never freed: sets may be dropped by static objects.
+  class TSpare {
+   public:
+    std::vector<uint64_t> Take(size_t atLeast) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      std::vector<uint64_t> v;
+      if (spare_.capacity() >= atLeast) v.swap(spare_);
+      return v;
+    }
+    void Give(std::vector<uint64_t>&& v) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (v.capacity() > spare_.capacity()) {
+        v.clear();
+        spare_.swap(v);
+      }
+    }
+
+   private:
+    std::mutex mutex_;
+    std::vector<uint64_t> spare_;
+  };
+  static TSpare& Spare() {
+    static TSpare* spare = new TSpare;
+    return *spare;
   }
 
   std::vector<uint64_t> slots_;

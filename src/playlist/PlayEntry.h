@@ -156,6 +156,11 @@ class TPlayEntry {
 // Owns its entries.
 class TPlayEntryList {
  public:
+  TPlayEntryList() = default;
+  TPlayEntryList(TPlayEntryList&&) noexcept = default;
+  TPlayEntryList& operator=(TPlayEntryList&&) noexcept = default;
+  ~TPlayEntryList();
+
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
   // Nil for an empty list; an index outside the list gives the last entry.
   TPlayEntry* GetEntry(int32_t idx) const;
@@ -171,7 +176,8 @@ class TPlayEntryList {
   void Move(int32_t from, int32_t to);
   void Exchange(int32_t a, int32_t b);
   void Clear() { items_.clear(); }
-  void Reserve(size_t n) { items_.reserve(n); }
+  // Takes the room a dropped list left where it is large enough.
+  void Reserve(size_t n);
   std::vector<std::unique_ptr<TPlayEntry>>& Raw() { return items_; }
 
  private:

@@ -376,9 +376,19 @@ const std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 // One line's UTF-8 into `out`, reusing its buffer: ASCII unit by unit, a line
 // with anything else through the decoder. True when the line holds a NUL.
 bool DecodeUtf8Line(std::string_view bytes, std::wstring& out) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
   out.resize(bytes.size());
   bool nul = false;
-  for (size_t k = 0; k < bytes.size(); ++k) {
+  size_t k = 0;
+  // Eight ASCII bytes at a time; the first word with anything else ends it.
+  for (; k + 8 <= bytes.size(); k += 8) {
+    uint64_t w;
+    std::memcpy(&w, bytes.data() + k, 8);
+    if (w & kHighs) break;
+    nul |= ((w - kOnes) & ~w & kHighs) != 0;
+    for (size_t j = 0; j < 8; ++j) out[k + j] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[k + j]));
+  }
+  for (; k < bytes.size(); ++k) {
     const auto b = static_cast<unsigned char>(bytes[k]);
     if (b >= 0x80) {
       out = Utf8ToUtf16(bytes);

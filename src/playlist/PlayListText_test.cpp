@@ -30,6 +30,7 @@ TEST(PlayListText, Utf8LinesMatchTheWholeText) {
       // Lines longer than the eight bytes looked at together, breaks at several offsets in them
       mark + "#EXTINF:123,A rather long title\r\nC:\\Music\\Artist 1\\0001 Song.mp3\r\n \t indented long line\n"
              "<a tag long enough\r12345678\n123456789\r\n1234567\rno break at the end, long",
+      mark + "C:\\Music\\Caf\xC3\xA9 au lait.mp3\r\n",  // beyond ASCII after the first eight bytes
   };
   for (const std::string& bytes : cases) {
     std::wstring text;
