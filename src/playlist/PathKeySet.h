@@ -7,14 +7,24 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace kq {
 
 class TPathKeySet {
  public:
+  TPathKeySet() = default;
+  TPathKeySet(const TPathKeySet&) = default;
+  TPathKeySet(TPathKeySet&&) noexcept = default;
+  TPathKeySet& operator=(const TPathKeySet&) = default;
+  TPathKeySet& operator=(TPathKeySet&&) noexcept = default;
+  ~TPathKeySet() { Spare().Give(std::move(slots_), std::move(tags_)); }
+
   void Clear() {
     std::fill(slots_.begin(), slots_.end(), 0);
+    std::fill(tags_.begin(), tags_.end(), 0);
     used_ = 0;
   }
   // Room for n hashes without growing.
@@ -24,26 +34,42 @@ class TPathKeySet {
   void Insert(uint64_t h) {
     if ((used_ + 1) * 2 > slots_.size()) Rehash((used_ + 1) * 4);
     h = h ? h : 1;  // 0 marks a free slot
+    const uint16_t tag = Tag(h);
     for (size_t i = Home(h);; i = (i + 1) & (slots_.size() - 1)) {
-      if (slots_[i] == h) return;
-      if (slots_[i] == 0) {
+      if (tags_[i] == 0) {
         slots_[i] = h;
+        tags_[i] = tag;
         ++used_;
         return;
       }
+      if (tags_[i] == tag && slots_[i] == h) return;
     }
+  }
+  // Asks for h's home slot ahead of Contains or Insert: in a large list it
+  // is rarely in the cache.
+  void Prefetch(uint64_t h) const {
+    if (!tags_.empty()) __builtin_prefetch(&tags_[Home(h ? h : 1)]);
   }
   bool Contains(uint64_t h) const {
     if (slots_.empty()) return false;
     h = h ? h : 1;
+    const uint16_t tag = Tag(h);
     for (size_t i = Home(h);; i = (i + 1) & (slots_.size() - 1)) {
-      if (slots_[i] == h) return true;
-      if (slots_[i] == 0) return false;
+      if (tags_[i] == 0) return false;
+      if (tags_[i] == tag && slots_[i] == h) return true;
     }
   }
 
  private:
-  size_t Home(uint64_t h) const { return static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> shift_); }
+  // A probe reads the tags, a quarter of the size of the hashes, and a
+  // hash only where the tag is its own: the hashes of a large list are
+  // rarely in the cache, the tags more often.
+  static uint64_t Mix(uint64_t h) { return h * 0x9E3779B97F4A7C15ull; }
+  size_t Home(uint64_t h) const { return static_cast<size_t>(Mix(h) >> shift_); }
+  static uint16_t Tag(uint64_t h) {
+    const auto t = static_cast<uint16_t>(Mix(h) >> 8);
+    return t ? t : 1;  // 0 marks a free slot
+  }
   void Rehash(size_t atLeast) {
     size_t cap = 16;
     int bits = 4;
@@ -53,15 +79,51 @@ class TPathKeySet {
     }
     std::vector<uint64_t> old;
     old.swap(slots_);
+    std::vector<uint16_t> oldTags;
+    oldTags.swap(tags_);
+    Spare().Take(cap, slots_, tags_);
     slots_.assign(cap, 0);
+    tags_.assign(cap, 0);
     shift_ = 64 - bits;
     used_ = 0;
     for (const uint64_t h : old) {
       if (h) Insert(h);
     }
+    Spare().Give(std::move(old), std::move(oldTags));
+  }
+
+  // The largest table a dropped set had: a list made after one is dropped
+  // takes it, where fresh memory would be touched again (dear on some
+  // machines). Never freed: sets may be dropped by static objects.
+  class TSpare {
+   public:
+    void Take(size_t atLeast, std::vector<uint64_t>& slots, std::vector<uint16_t>& tags) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (slots_.capacity() < atLeast || tags_.capacity() < atLeast) return;
+      slots.swap(slots_);
+      tags.swap(tags_);
+    }
+    void Give(std::vector<uint64_t>&& slots, std::vector<uint16_t>&& tags) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (slots.capacity() <= slots_.capacity() || tags.capacity() < slots.capacity()) return;
+      slots.clear();
+      tags.clear();
+      slots_.swap(slots);
+      tags_.swap(tags);
+    }
+
+   private:
+    std::mutex mutex_;
+    std::vector<uint64_t> slots_;
+    std::vector<uint16_t> tags_;
+  };
+  static TSpare& Spare() {
+    static TSpare* spare = new TSpare;
+    return *spare;
   }
 
   std::vector<uint64_t> slots_;
+  std::vector<uint16_t> tags_;  // per slot, 0 when free
   size_t used_ = 0;
   int shift_ = 60;
 };

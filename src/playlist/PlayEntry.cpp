@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <atomic>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "platform/TextCase.h"
@@ -41,13 +43,26 @@ TBookMark MakeBookMark(int64_t aPos, const std::wstring& aTitle, const std::wstr
 // dropped by static objects. Address checking builds take the heap, so every
 // entry is checked on its own.
 class TEntryPool {
+  // Held for a few instructions, almost never by two threads: cheaper than
+  // a mutex, which a list of 100,000 entries takes 100,000 times.
+  class SpinLock {
+   public:
+    void lock() {
+      while (flag_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    void unlock() { flag_.clear(std::memory_order_release); }
+
+   private:
+    std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
+  };
+
  public:
   static TEntryPool& Get() {
     static TEntryPool* pool = new TEntryPool;
     return *pool;
   }
   void* Take() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<SpinLock> lock(lock_);
     if (!free_) Grow();
     Slot* s = free_;
     free_ = s->next;
@@ -55,7 +70,7 @@ class TEntryPool {
   }
   void Give(void* p) noexcept {
     auto* s = static_cast<Slot*>(p);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<SpinLock> lock(lock_);
     s->next = free_;
     free_ = s;
   }
@@ -74,8 +89,35 @@ class TEntryPool {
       free_ = &block[i];
     }
   }
-  std::mutex mutex_;
+  SpinLock lock_;
   Slot* free_ = nullptr;
+};
+
+// The largest room for entries a dropped list had, for the next list to
+// take: fresh memory is touched once, not by every list made after one is
+// dropped. Never freed, like the pool.
+class TSpareRoom {
+ public:
+  using Items = std::vector<std::unique_ptr<TPlayEntry>>;
+  static TSpareRoom& Get() {
+    static TSpareRoom* room = new TSpareRoom;
+    return *room;
+  }
+  Items Take(size_t atLeast) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Items v;
+    if (spare_.capacity() >= atLeast) v.swap(spare_);
+    return v;
+  }
+  void Give(Items&& v) {
+    v.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (v.capacity() > spare_.capacity()) spare_.swap(v);
+  }
+
+ private:
+  std::mutex mutex_;
+  Items spare_;
 };
 
 }  // namespace
@@ -146,6 +188,20 @@ int32_t TPlayEntry::GetBookmarkPlayingIndex(bool fileLoaded, int64_t positionMs)
 const TPlayEntryInfo& TPlayEntry::EmptyInfo() {
   static const TPlayEntryInfo* empty = new TPlayEntryInfo;
   return *empty;
+}
+
+TPlayEntryList::~TPlayEntryList() { TSpareRoom::Get().Give(std::move(items_)); }
+
+void TPlayEntryList::Reserve(size_t n) {
+  if (items_.capacity() >= n) return;
+  auto room = TSpareRoom::Get().Take(n);
+  if (room.capacity() < n) {
+    items_.reserve(n);
+    return;
+  }
+  room.insert(room.end(), std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end()));
+  items_.swap(room);
+  TSpareRoom::Get().Give(std::move(room));
 }
 
 TPlayEntry* TPlayEntryList::GetEntry(int32_t idx) const {

@@ -86,6 +86,9 @@ class TPlayEntry {
   // Entries come from a pool that keeps the slots of dropped ones.
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size) noexcept;
+  // Every field has its initializer: nothing is zeroed first (as the
+  // implicit constructor would do for make_unique), one store per field.
+  TPlayEntry() {}
 
   // Identity
   std::wstring PathFileName;  // the key; compared without regard to case
@@ -153,6 +156,11 @@ class TPlayEntry {
 // Owns its entries.
 class TPlayEntryList {
  public:
+  TPlayEntryList() = default;
+  TPlayEntryList(TPlayEntryList&&) noexcept = default;
+  TPlayEntryList& operator=(TPlayEntryList&&) noexcept = default;
+  ~TPlayEntryList();
+
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
   // Nil for an empty list; an index outside the list gives the last entry.
   TPlayEntry* GetEntry(int32_t idx) const;
@@ -168,7 +176,8 @@ class TPlayEntryList {
   void Move(int32_t from, int32_t to);
   void Exchange(int32_t a, int32_t b);
   void Clear() { items_.clear(); }
-  void Reserve(size_t n) { items_.reserve(n); }
+  // Takes the room a dropped list left where it is large enough.
+  void Reserve(size_t n);
   std::vector<std::unique_ptr<TPlayEntry>>& Raw() { return items_; }
 
  private:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <string_view>
 
 #include "core/Log.h"
 #include "core/StringHelpers.h"
@@ -11,6 +13,19 @@
 #include "playlist/PlayListText.h"
 
 namespace kq {
+
+namespace {
+
+// ".bdmv" or ".mpls" anywhere in the name, in one pass over it.
+bool HasBlurayPart(std::wstring_view name) {
+  for (size_t i = name.find(L'.'); i != std::wstring_view::npos; i = name.find(L'.', i + 1)) {
+    const std::wstring_view rest = name.substr(i + 1, 4);
+    if (rest == L"bdmv" || rest == L"mpls") return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 TFirstAdded FirstAdded;
 bool StartupLoadingDone = true;
@@ -193,25 +208,31 @@ void TPlayList::FixUnsupportedLinks(std::wstring& link) {
 
 KQ_FILETYPE TPlayList::GetFT(const std::wstring& fileName, bool ignorePrecise, bool specialStream) const {
   if (!ignorePrecise && !Settings.stExtPrecise) return FT_PASS;
-  if (IsUrlName(fileName)) return FT_URL;
+  return TypeOf(fileName, IsUrlName(fileName), specialStream);
+}
+
+KQ_FILETYPE TPlayList::TypeOf(const std::wstring& fileName, bool isUrl, bool specialStream) const {
+  if (isUrl) return FT_URL;
   std::wstring e = LowerCase(ExtractFileExt(fileName));
   if (!e.empty()) e.erase(0, 1);
-  auto in = [&e](std::initializer_list<const wchar_t*> list) {
-    for (const wchar_t* x : list) {
-      if (e == x) return true;
-    }
-    return false;
-  };
-  if (in({L"avi", L"mkv", L"mpg", L"wmv", L"wtv", L"flv", L"mov", L"mp4", L"m2ts", L"mts", L"rmvb", L"ts", L"vob",
-          L"drv-ms", L"webm", L"tp", L"ogm", L"ogv", L"3gp", L"3gp2"}))
-    return FT_VIDEO;
-  if (in({L"mp3", L"flac", L"wav", L"ac3", L"dts", L"aac", L"wv", L"ape", L"mka", L"wma", L"m4a", L"ogg", L"opus",
-          L"mpc", L"ra", L"w64"}))
-    return FT_AUDIO;
-  if (specialStream && in({L"dtshd", L"dtsma"})) return FT_AUDIO;
-  if (in({L"srt", L"ssa", L"ass", L"smi", L"sub", L"idx", L"usf", L"ssf", L"psb", L"sup", L"ttxt"})) return FT_SUBTITLE;
+  // Lengths known when built: no length count per name and extension.
+  static constexpr std::wstring_view kVideo[] = {L"avi", L"mkv", L"mpg", L"wmv",  L"wtv",    L"flv",  L"mov",
+                                                 L"mp4", L"m2ts", L"mts", L"rmvb", L"ts",     L"vob",  L"drv-ms",
+                                                 L"webm", L"tp",  L"ogm", L"ogv",  L"3gp",   L"3gp2"};
+  static constexpr std::wstring_view kAudio[] = {L"mp3", L"flac", L"wav", L"ac3", L"dts", L"aac", L"wv",  L"ape",
+                                                 L"mka", L"wma",  L"m4a", L"ogg", L"opus", L"mpc", L"ra", L"w64"};
+  static constexpr std::wstring_view kSpecialAudio[] = {L"dtshd", L"dtsma"};
+  static constexpr std::wstring_view kSubtitle[] = {L"srt", L"ssa", L"ass", L"smi", L"sub", L"idx",
+                                                    L"usf", L"ssf", L"psb", L"sup", L"ttxt"};
+  static constexpr std::wstring_view kPlaylist[] = {L"m3u8", L"kqu", L"u", L"kqpl", L"cue", L"m3u", L"pls"};
+  const std::wstring_view ev = e;
+  auto in = [ev](const auto& list) { return std::find(std::begin(list), std::end(list), ev) != std::end(list); };
+  if (in(kVideo)) return FT_VIDEO;
+  if (in(kAudio)) return FT_AUDIO;
+  if (specialStream && in(kSpecialAudio)) return FT_AUDIO;
+  if (in(kSubtitle)) return FT_SUBTITLE;
   if (e == L"iso") return FT_ISO;
-  if (in({L"m3u8", L"kqu", L"u", L"kqpl", L"cue", L"m3u", L"pls"})) return FT_PLAYLIST;
+  if (in(kPlaylist)) return FT_PLAYLIST;
   if (e == L"ifo" && LowerCase(ExtractFileName(fileName)) != L"video_ts.ifo") return FT_VIDEO;
   for (const auto& t : Settings.FileTypes) {
     if (t.id != e) continue;
@@ -238,7 +259,14 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
   uint64_t keyHash = 0;  // the doublet check's, kept for the index
   bool hashed = false;
   if (checks) {
-    type = GetFT(name, false, false);
+    // The doublet check's hash first, so its slot is on the way in while the
+    // type is found.
+    if (!Settings.stAddDoublet && Count() > 0) {
+      keyHash = PathKeyHash(name, isUrl);
+      hashed = true;
+      lookup_.Prefetch(keyHash);
+    }
+    type = Settings.stExtPrecise ? TypeOf(name, isUrl, false) : FT_PASS;
     if (type == FT_SUBTITLE) {
       if (!host_->LoadedFileName().empty()) {
         LogWrite(L" AddEntry - isSubtitle and Movie IS loaded, redirecting...");
@@ -252,6 +280,7 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
         return -1;
       }
       name = video;
+      hashed = false;
       type = FT_VIDEO;
     }
     if (checkForType && !isUrl && type != FT_VIDEO && type != FT_AUDIO && type != FT_DVD && type != FT_ISO &&
@@ -262,7 +291,7 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
     }
     if (!Settings.stAddDoublet && Count() > 0) {
       // Two spellings of one file or address are one entry.
-      keyHash = PathKeyHash(name);
+      if (!hashed) keyHash = PathKeyHash(name);
       hashed = true;
       const int32_t found = MayBePresent(keyHash) ? FindByKey(PathKey(name)) : -1;
       if (found >= 0) {
@@ -330,13 +359,13 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
     e->FileFormat = std::move(ext);
   }
   e->IsDVD = e->FileFormat.find(L".ifo") != std::wstring::npos || type == FT_DVD;
-  e->IsBD = name.find(L".bdmv") != std::wstring::npos || name.find(L".mpls") != std::wstring::npos;
+  e->IsBD = HasBlurayPart(name);
   e->IsURL = isUrl;
   e->IsNetwork = name.size() >= 2 && name[0] == L'\\' && name[1] == L'\\';
   e->IsChunkedNetPL = chunkedNetworkPL;
   if (e->IsBD) e->EditInfo().BDDirName = GetPathPartFromEnd(name, 2, e->FileName);
   const bool indexed = !lookupDirty_ && lookupCount_ == Count();
-  if (indexed && !hashed) keyHash = PathKeyHash(name);
+  if (indexed && !hashed) keyHash = PathKeyHash(name, isUrl);
   e->PathFileName = std::move(name);
   const int32_t idx = Entries.Add(std::move(e));
   if (indexed) {

@@ -214,6 +214,8 @@ class TPlayList {
   void ResetListBudget();
   void TakeLoaded(TPlayList& loaded, int32_t chosen);
 
+  // GetFT with the precise check on and whether it is an address known.
+  KQ_FILETYPE TypeOf(const std::wstring& fileName, bool isUrl, bool specialStream) const;
   bool MayBePresent(uint64_t keyHash);
   // Room for n more entries, and in the doublet index, before a list adds them.
   void ReserveFor(size_t n);

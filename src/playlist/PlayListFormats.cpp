@@ -43,6 +43,15 @@ std::wstring_view TrimmedView(std::wstring_view s) {
   return s.substr(b, e - b);
 }
 
+// A line quoting an "http:" address (in double or single quotes): one pass
+// for the quotes, which most lines lack.
+bool QuotedHttp(std::wstring_view s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    if ((s[i] == L'"' || s[i] == L'\'') && s.substr(i + 1, 5) == L"http:") return true;
+  }
+  return false;
+}
+
 wchar_t CharAt(const std::wstring& s, size_t pos1) { return pos1 >= 1 && pos1 <= s.size() ? s[pos1 - 1] : L'\0'; }
 
 std::wstring WithoutLastChar(std::wstring s) {
@@ -484,11 +493,12 @@ int32_t TPlayList::ParseM3ULines(NextLine next, size_t candidates, const std::ws
       if (comma != std::wstring_view::npos) Entries.At(idx)->Title = prev.substr(comma + 1);
     }
   };
+  const std::wstring adding = host_->Text(L"Caption.AddingToPL");
   auto noteAdded = [&](int32_t idx) {
     if (idx < 0) return;
     // Now and then the caption shows progress (and the window stays alive).
     if (++added % 12 == 0 && idx < Count()) {
-      host_->ShowProgress(ReplaceAll(host_->Text(L"Caption.AddingToPL"), L"%s", Entries.At(idx)->FileName));
+      host_->ShowProgress(ReplaceAll(adding, L"%s", Entries.At(idx)->FileName));
     }
     if (result < 0) {
       result = idx;
@@ -505,14 +515,14 @@ int32_t TPlayList::ParseM3ULines(NextLine next, size_t candidates, const std::ws
   for (; next(current); previous = current, ++i) {
     const std::wstring_view trimmed = TrimmedView(current);
     if (logging) LogWrite(L"Item: " + std::wstring(trimmed));
-    if (trimmed.empty() || trimmed[0] == L'<' || trimmed[0] == L'#' ||
-        trimmed.find(L"\"http:") != std::wstring_view::npos || trimmed.find(L"'http:") != std::wstring_view::npos)
-      continue;
+    if (trimmed.empty() || trimmed[0] == L'<' || trimmed[0] == L'#' || QuotedHttp(trimmed)) continue;
     line.assign(trimmed);
-    FixUnsupportedLinks(line);
+    // Only an address has "://" to fix; fixing keeps it an address.
+    const bool isUrl = IsUrlName(line);
+    if (isUrl) FixUnsupportedLinks(line);
     const std::wstring_view prev = i > 0 ? TrimmedView(previous) : std::wstring_view();
     int32_t idx = -1;
-    if (IsUrlName(line)) {
+    if (isUrl) {
       LastNetworkEntry = line;
       idx = AddEntry(line, true, false, false, true, std::wstring(prev));
     } else if (StartsWithNoCase(line, L"CUE:")) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 
 #include "core/CodepageDetect.h"
@@ -213,8 +215,10 @@ bool PlainPath(std::wstring_view name) {
 
 }  // namespace
 
-uint64_t PathKeyHash(std::wstring_view name) {
-  if (!IsUrlName(name) && PlainPath(name)) return TextCaseHash{}(name);
+uint64_t PathKeyHash(std::wstring_view name) { return PathKeyHash(name, IsUrlName(name)); }
+
+uint64_t PathKeyHash(std::wstring_view name, bool isUrl) {
+  if (!isUrl && PlainPath(name)) return TextCaseHash{}(name);
   return TextCaseHash{}(PathKey(name));
 }
 
@@ -335,11 +339,30 @@ std::vector<std::wstring_view> SplitLineViews(std::wstring_view text) {
 
 namespace {
 
+// The first CR or LF (or NUL, with kNul) of `s` from `from` on; s.size()
+// when there is none. Eight bytes at a time while none is among them: a large
+// list's lines are found in a pass of their own and again when read.
+template <bool kNul = false>
+size_t FindBreak(std::string_view s, size_t from) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  auto hasByte = [](uint64_t w, unsigned char b) {
+    const uint64_t x = w ^ (kOnes * b);
+    return ((x - kOnes) & ~x & kHighs) != 0;
+  };
+  size_t i = from;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (hasByte(w, '\n') || hasByte(w, '\r') || (kNul && hasByte(w, 0))) break;
+  }
+  while (i < s.size() && s[i] != '\n' && s[i] != '\r' && !(kNul && s[i] == 0)) ++i;
+  return i;
+}
+
 // The next line of `rest`, split as SplitLineViews splits a text.
 bool NextByteLine(std::string_view& rest, std::string_view& line) {
   if (rest.empty()) return false;
-  size_t e = 0;
-  while (e < rest.size() && rest[e] != '\n' && rest[e] != '\r') ++e;
+  const size_t e = FindBreak(rest, 0);
   line = rest.substr(0, e);
   size_t after = e + 1;
   if (e < rest.size() && rest[e] == '\r' && after < rest.size() && rest[after] == '\n') ++after;
@@ -351,28 +374,50 @@ constexpr bool kUtf16Units = sizeof(wchar_t) == 2;
 const std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // One line's UTF-8 into `out`, reusing its buffer: ASCII unit by unit, a line
-// with anything else through the decoder.
-void DecodeUtf8Line(std::string_view bytes, std::wstring& out) {
+// with anything else through the decoder. True when the line holds a NUL.
+bool DecodeUtf8Line(std::string_view bytes, std::wstring& out) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
   out.resize(bytes.size());
-  for (size_t k = 0; k < bytes.size(); ++k) {
+  bool nul = false;
+  size_t k = 0;
+  // Eight ASCII bytes at a time; the first word with anything else ends it.
+  for (; k + 8 <= bytes.size(); k += 8) {
+    uint64_t w;
+    std::memcpy(&w, bytes.data() + k, 8);
+    if (w & kHighs) break;
+    nul |= ((w - kOnes) & ~w & kHighs) != 0;
+    for (size_t j = 0; j < 8; ++j) out[k + j] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[k + j]));
+  }
+  for (; k < bytes.size(); ++k) {
     const auto b = static_cast<unsigned char>(bytes[k]);
     if (b >= 0x80) {
       out = Utf8ToUtf16(bytes);
-      return;
+      return out.find(L'\0') != std::wstring::npos;
     }
+    nul |= b == 0;
     out[k] = static_cast<wchar_t>(b);
   }
+  return nul;
 }
 
 // Counts the lines whose first character is not blank, "#" or "<", over
-// pieces of a text: `atStart` carries from one piece to the next.
-size_t CountCandidates(std::string_view piece, bool& atStart) {
+// pieces of a text: `atStart` carries from one piece to the next. `nul` is
+// set when the piece holds a NUL byte.
+size_t CountCandidates(std::string_view piece, bool& atStart, bool& nul) {
   size_t n = 0;
-  for (const char ch : piece) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '\n' || c == '\r') {
-      atStart = true;
-    } else if (atStart && c > 0x20) {
+  for (size_t i = 0; i < piece.size();) {
+    if (!atStart) {
+      // The rest of a line does not count.
+      i = FindBreak<true>(piece, i);
+      if (i == piece.size()) break;
+      if (piece[i] == 0) nul = true;
+      atStart = piece[i] != 0;
+      ++i;
+      continue;
+    }
+    const auto c = static_cast<unsigned char>(piece[i++]);
+    nul |= c == 0;
+    if (c != '\n' && c != '\r' && c > 0x20) {
       n += c != '#' && c != '<';
       atStart = false;
     }
@@ -410,15 +455,17 @@ bool TUtf8Lines::OpenFile(const std::wstring& hostPath, size_t piece) {
   size_t total = 0, got, head = 0;
   bool atStart = true;
   fileCandidates_ = 0;
+  bool nul = false;
   while ((got = file->Read(piece_.data(), piece_.size())) > 0) {
     std::string_view p(piece_.data(), got);
-    if (p.find('\0') != std::string_view::npos) return false;
     if (total == 0) {
       if (got < 4 || p.substr(0, 3) != kUtf8Mark) return false;  // a file of 4 bytes or more comes in one piece
       head = p.substr(3, 3) == kUtf8Mark ? 6 : 3;
       p.remove_prefix(head);
     }
-    fileCandidates_ += CountCandidates(p, atStart);
+    // The NUL check rides on the count's pass.
+    fileCandidates_ += CountCandidates(p, atStart, nul);
+    if (nul) return false;
     total += got;
   }
   const auto start = static_cast<int64_t>(head);
@@ -447,8 +494,7 @@ bool TUtf8Lines::NextFileLine(std::string_view& bytes) {
   for (;;) {
     const std::string_view rest = std::string_view(piece_).substr(pos_);
     if (rest.empty() && eof_) return false;
-    size_t e = 0;
-    while (e < rest.size() && rest[e] != '\n' && rest[e] != '\r') ++e;
+    const size_t e = FindBreak(rest, 0);
     // A line is whole at its break; a CR also needs the byte after it known.
     if ((e < rest.size() && (rest[e] == '\n' || e + 1 < rest.size() || eof_)) || (e == rest.size() && eof_)) {
       bytes = rest.substr(0, e);
@@ -466,17 +512,17 @@ bool TUtf8Lines::Next(std::wstring_view& line) {
   if (!opened_ || !(file_ ? NextFileLine(bytes) : NextByteLine(rest_, bytes))) return false;
   std::wstring& out = buffers_[turn_];
   turn_ ^= 1;
-  DecodeUtf8Line(bytes, out);
+  const bool nul = DecodeUtf8Line(bytes, out);
   // The first pass saw no NUL; one written since goes, as in the whole text.
-  if (file_ && out.find(L'\0') != std::wstring::npos) out.erase(std::remove(out.begin(), out.end(), L'\0'), out.end());
+  if (file_ && nul) out.erase(std::remove(out.begin(), out.end(), L'\0'), out.end());
   line = out;
   return true;
 }
 
 size_t TUtf8Lines::Candidates() const {
   if (file_) return fileCandidates_;
-  bool atStart = true;
-  return CountCandidates(rest_, atStart);
+  bool atStart = true, nul = false;
+  return CountCandidates(rest_, atStart, nul);
 }
 
 std::vector<std::wstring> SplitLines(std::wstring_view text) {

@@ -29,6 +29,8 @@ std::wstring PathKey(std::wstring_view name);
 // PathKey's hash without regard to case (TextCaseHash), with no copy for the
 // common plain path.
 uint64_t PathKeyHash(std::wstring_view name);
+// The same when whether it is a web address (IsUrlName) is known.
+uint64_t PathKeyHash(std::wstring_view name, bool isUrl);
 // A web address a list from the network may name (http or https).
 bool IsWebAddress(std::wstring_view name);
 bool DirectoryExistsAt(const std::wstring& path);

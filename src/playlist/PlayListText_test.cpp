@@ -27,6 +27,10 @@ TEST(PlayListText, Utf8LinesMatchTheWholeText) {
       mark + "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x8E\xB5.mp3\n",  // beyond ASCII
       mark + "bad \xC3\n\xED\xA0\x80 \xFF\xC3\r\n\xE2\x82",     // broken sequences at breaks and the end
       mark + "  \t#x\n  <y\n z.mp3 \n",
+      // Lines longer than the eight bytes looked at together, breaks at several offsets in them
+      mark + "#EXTINF:123,A rather long title\r\nC:\\Music\\Artist 1\\0001 Song.mp3\r\n \t indented long line\n"
+             "<a tag long enough\r12345678\n123456789\r\n1234567\rno break at the end, long",
+      mark + "C:\\Music\\Caf\xC3\xA9 au lait.mp3\r\n",  // beyond ASCII after the first eight bytes
   };
   for (const std::string& bytes : cases) {
     std::wstring text;
@@ -58,6 +62,7 @@ TEST(PlayListText, Utf8LinesMatchTheWholeText) {
   }
   const std::string refusedCases[] = {
       mark + "a\r" + std::string(1, '\0') + "\nb",  // the NUL goes, joining CR LF
+      mark + "C:\\Music\\a long name" + std::string(1, '\0') + " more.mp3\r\n",  // a NUL inside a long line
       "a.mp3\r\n",                                   // no mark
       mark.substr(0, 2),                              // too short
   };
@@ -66,6 +71,7 @@ TEST(PlayListText, Utf8LinesMatchTheWholeText) {
     EXPECT_FALSE(refused.Open(bytes));
     ASSERT_TRUE(WriteFileBytes(HostPath(file), bytes));
     EXPECT_FALSE(refused.OpenFile(HostPath(file), 2));
+    EXPECT_FALSE(refused.OpenFile(HostPath(file)));
   }
   TUtf8Lines missing;
   EXPECT_FALSE(missing.OpenFile(HostPath(dir / L"none.m3u")));
