@@ -7,9 +7,10 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
-#include <mutex>
 #include <utility>
 #include <vector>
+
+#include "playlist/SpareBuffer.h"
 
 namespace kq {
 
@@ -20,7 +21,10 @@ class TPathKeySet {
   TPathKeySet(TPathKeySet&&) noexcept = default;
   TPathKeySet& operator=(const TPathKeySet&) = default;
   TPathKeySet& operator=(TPathKeySet&&) noexcept = default;
-  ~TPathKeySet() { Spare().Give(std::move(slots_), std::move(tags_)); }
+  ~TPathKeySet() {
+    TSpareBuffer<std::vector<uint64_t>>::Give(std::move(slots_));
+    TSpareBuffer<std::vector<uint16_t>>::Give(std::move(tags_));
+  }
 
   void Clear() {
     std::fill(slots_.begin(), slots_.end(), 0);
@@ -81,7 +85,8 @@ class TPathKeySet {
     old.swap(slots_);
     std::vector<uint16_t> oldTags;
     oldTags.swap(tags_);
-    Spare().Take(cap, slots_, tags_);
+    slots_ = TSpareBuffer<std::vector<uint64_t>>::Take(cap);
+    tags_ = TSpareBuffer<std::vector<uint16_t>>::Take(cap);
     slots_.assign(cap, 0);
     tags_.assign(cap, 0);
     shift_ = 64 - bits;
@@ -89,37 +94,8 @@ class TPathKeySet {
     for (const uint64_t h : old) {
       if (h) Insert(h);
     }
-    Spare().Give(std::move(old), std::move(oldTags));
-  }
-
-  // The largest table a dropped set had: a list made after one is dropped
-  // takes it, where fresh memory would be touched again (dear on some
-  // machines). Never freed: sets may be dropped by static objects.
-  class TSpare {
-   public:
-    void Take(size_t atLeast, std::vector<uint64_t>& slots, std::vector<uint16_t>& tags) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (slots_.capacity() < atLeast || tags_.capacity() < atLeast) return;
-      slots.swap(slots_);
-      tags.swap(tags_);
-    }
-    void Give(std::vector<uint64_t>&& slots, std::vector<uint16_t>&& tags) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (slots.capacity() <= slots_.capacity() || tags.capacity() < slots.capacity()) return;
-      slots.clear();
-      tags.clear();
-      slots_.swap(slots);
-      tags_.swap(tags);
-    }
-
-   private:
-    std::mutex mutex_;
-    std::vector<uint64_t> slots_;
-    std::vector<uint16_t> tags_;
-  };
-  static TSpare& Spare() {
-    static TSpare* spare = new TSpare;
-    return *spare;
+    TSpareBuffer<std::vector<uint64_t>>::Give(std::move(old));
+    TSpareBuffer<std::vector<uint16_t>>::Give(std::move(oldTags));
   }
 
   std::vector<uint64_t> slots_;

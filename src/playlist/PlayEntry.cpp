@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/TextCase.h"
+#include "playlist/SpareBuffer.h"
 
 namespace kq {
 
@@ -93,32 +94,7 @@ class TEntryPool {
   Slot* free_ = nullptr;
 };
 
-// The largest room for entries a dropped list had, for the next list to
-// take: fresh memory is touched once, not by every list made after one is
-// dropped. Never freed, like the pool.
-class TSpareRoom {
- public:
-  using Items = std::vector<std::unique_ptr<TPlayEntry>>;
-  static TSpareRoom& Get() {
-    static TSpareRoom* room = new TSpareRoom;
-    return *room;
-  }
-  Items Take(size_t atLeast) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Items v;
-    if (spare_.capacity() >= atLeast) v.swap(spare_);
-    return v;
-  }
-  void Give(Items&& v) {
-    v.clear();
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (v.capacity() > spare_.capacity()) spare_.swap(v);
-  }
-
- private:
-  std::mutex mutex_;
-  Items spare_;
-};
+using TSpareRoom = TSpareBuffer<std::vector<std::unique_ptr<TPlayEntry>>>;
 
 }  // namespace
 
@@ -190,18 +166,18 @@ const TPlayEntryInfo& TPlayEntry::EmptyInfo() {
   return *empty;
 }
 
-TPlayEntryList::~TPlayEntryList() { TSpareRoom::Get().Give(std::move(items_)); }
+TPlayEntryList::~TPlayEntryList() { TSpareRoom::Give(std::move(items_)); }
 
 void TPlayEntryList::Reserve(size_t n) {
   if (items_.capacity() >= n) return;
-  auto room = TSpareRoom::Get().Take(n);
+  auto room = TSpareRoom::Take(n);
   if (room.capacity() < n) {
     items_.reserve(n);
     return;
   }
   room.insert(room.end(), std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end()));
   items_.swap(room);
-  TSpareRoom::Get().Give(std::move(room));
+  TSpareRoom::Give(std::move(room));
 }
 
 TPlayEntry* TPlayEntryList::GetEntry(int32_t idx) const {

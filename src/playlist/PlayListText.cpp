@@ -342,18 +342,21 @@ namespace {
 // The first CR or LF (or NUL, with kNul) of `s` from `from` on; s.size()
 // when there is none. Eight bytes at a time while none is among them: a large
 // list's lines are found in a pass of their own and again when read.
+constexpr uint64_t kByteOnes = 0x0101010101010101ull, kByteHighs = 0x8080808080808080ull;
+
+// Whether any of the eight bytes of `w` is `b`.
+bool HasByte(uint64_t w, unsigned char b) {
+  const uint64_t x = w ^ (kByteOnes * b);
+  return ((x - kByteOnes) & ~x & kByteHighs) != 0;
+}
+
 template <bool kNul = false>
 size_t FindBreak(std::string_view s, size_t from) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-  auto hasByte = [](uint64_t w, unsigned char b) {
-    const uint64_t x = w ^ (kOnes * b);
-    return ((x - kOnes) & ~x & kHighs) != 0;
-  };
   size_t i = from;
   for (; i + 8 <= s.size(); i += 8) {
     uint64_t w;
     std::memcpy(&w, s.data() + i, 8);
-    if (hasByte(w, '\n') || hasByte(w, '\r') || (kNul && hasByte(w, 0))) break;
+    if (HasByte(w, '\n') || HasByte(w, '\r') || (kNul && HasByte(w, 0))) break;
   }
   while (i < s.size() && s[i] != '\n' && s[i] != '\r' && !(kNul && s[i] == 0)) ++i;
   return i;
@@ -376,7 +379,6 @@ const std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 // One line's UTF-8 into `out`, reusing its buffer: ASCII unit by unit, a line
 // with anything else through the decoder. True when the line holds a NUL.
 bool DecodeUtf8Line(std::string_view bytes, std::wstring& out) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
   out.resize(bytes.size());
   bool nul = false;
   size_t k = 0;
@@ -384,8 +386,8 @@ bool DecodeUtf8Line(std::string_view bytes, std::wstring& out) {
   for (; k + 8 <= bytes.size(); k += 8) {
     uint64_t w;
     std::memcpy(&w, bytes.data() + k, 8);
-    if (w & kHighs) break;
-    nul |= ((w - kOnes) & ~w & kHighs) != 0;
+    if (w & kByteHighs) break;
+    nul |= HasByte(w, 0);
     for (size_t j = 0; j < 8; ++j) out[k + j] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[k + j]));
   }
   for (; k < bytes.size(); ++k) {

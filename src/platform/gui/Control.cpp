@@ -235,7 +235,7 @@ LRESULT CALLBACK TControl::Thunk(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   if (msg == WM_NCDESTROY) {
     // The window goes before the object: forget it, leave the object usable.
-    // Only our properties are taken off; the rest goes with the window (each
+    // Only our own marks are taken off; the rest goes with the window (each
     // call here costs a trip to the window server, per window of a tree).
     const LRESULT r = self->CallDefault(msg, wp, lp);
     WindowObjects().Erase(hwnd);
