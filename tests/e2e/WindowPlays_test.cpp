@@ -78,6 +78,11 @@ class WindowPlays : public PlayerTest {
     const HWND button = Find(L"skin." + link).Handle;
     ASSERT_NE(button, nullptr) << Narrow(link);
     ASSERT_TRUE(BringToFront(main_));
+    // From outside the window: a pointer left on the button by an earlier
+    // test would move nowhere, and the button would never see it come.
+    RECT w{};
+    GetWindowRect(main_, &w);
+    MoveMouse({w.left - 20, w.top - 20});
     MoveMouse(Center(button));
     ASSERT_TRUE(WaitUntil([&] { return Find(L"skin." + link).Has(L"hovered"); })) << Narrow(link);
     Click(Center(button));
