@@ -39,16 +39,17 @@ std::wstring LeafName(const std::filesystem::path& p) {
 
 void CLanguageManager::Index() {
   index_.clear();
+  index_.reserve(aLngStrings.size());
   for (size_t i = 0; i < aLngStrings.size(); ++i) {
     const std::wstring& line = aLngStrings[i];
     const size_t eq = line.find(L'=');
     if (eq == std::wstring::npos) continue;
-    index_.emplace(LowerCase(std::wstring_view(line).substr(0, eq)), i);
+    index_.emplace(std::wstring_view(line).substr(0, eq), i);
   }
 }
 
 std::wstring CLanguageManager::GetLngStr(std::wstring_view strId) const {
-  const auto it = index_.find(LowerCase(strId));
+  const auto it = index_.find(strId);
   if (it != index_.end()) {
     const std::wstring& line = aLngStrings[it->second];
     std::wstring text = line.substr(line.find(L'=') + 1);
@@ -60,7 +61,7 @@ std::wstring CLanguageManager::GetLngStr(std::wstring_view strId) const {
 void CLanguageManager::LoadFromBytes(std::string_view bytes) {
   StringList lines;
   lines.SetText(DecodeTextBytes(bytes).text);
-  aLngStrings = lines.Items();
+  aLngStrings = lines.TakeItems();
   Index();
 }
 
@@ -72,8 +73,8 @@ void CLanguageManager::ReLoadLngFile(const std::wstring& fileName) {
 }
 
 void CLanguageManager::ReLoadLngFileForMenu(const std::wstring& fullFileName) {
-  aLngStrings.clear();
   index_.clear();
+  aLngStrings.clear();
   std::string bytes;
   if (ReadFileBytes(HostPath(fullFileName), bytes)) LoadFromBytes(bytes);
 }

@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "core/VersionInfo.h"
+#include "platform/TextCase.h"
 
 namespace kq {
 
 class CLanguageManager {
  public:
   explicit CLanguageManager(std::wstring programFolder = L"") : ProgramFolder(std::move(programFolder)) {}
+  // The index points into the lines: a copy would point into the original's.
+  CLanguageManager(const CLanguageManager&) = delete;
+  CLanguageManager& operator=(const CLanguageManager&) = delete;
 
   std::wstring GetLngStr(std::wstring_view strId) const;
   std::wstring LS(std::wstring_view strId) const { return GetLngStr(strId); }
@@ -30,7 +34,8 @@ class CLanguageManager {
 
  private:
   void Index();
-  std::unordered_map<std::wstring, size_t> index_;  // lower-case key -> first line
+  // key (a view into its line, without regard to case) -> first line
+  std::unordered_map<std::wstring_view, size_t, TextCaseHash, TextCaseEqual> index_;
 };
 
 // The manager LangStr and its kin ask; nothing until the core sets one.

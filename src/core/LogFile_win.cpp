@@ -27,12 +27,14 @@ bool LogFile::Truncate() {
   return SetFilePointerEx(H(handle_), zero, nullptr, FILE_BEGIN) && SetEndOfFile(H(handle_));
 }
 
+// The offset of all ones writes at the file's end, wherever another writer
+// left it, in one call instead of a seek and a write for every line.
 bool LogFile::AppendAtEnd(std::string_view bytes) {
   if (!IsOpen()) return false;
-  LARGE_INTEGER zero{};
-  if (!SetFilePointerEx(H(handle_), zero, nullptr, FILE_END)) return false;
+  OVERLAPPED atEnd{};
+  atEnd.Offset = atEnd.OffsetHigh = 0xFFFFFFFF;
   DWORD written = 0;
-  return WriteFile(H(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+  return WriteFile(H(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &written, &atEnd) &&
          written == bytes.size();
 }
 

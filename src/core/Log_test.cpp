@@ -62,6 +62,22 @@ class LogFileTest : public ::testing::Test {
   }
 };
 
+// Two writers of one file (two instances logging to one KQ.log): each line
+// lands after the other's, none over it.
+TEST_F(LogFileTest, AppendsGoAfterAnotherWritersLines) {
+  const std::wstring path = program / L"two.log";
+  Touch(path, "");
+  LogFile a, b;
+  ASSERT_TRUE(a.OpenExisting(path));
+  ASSERT_TRUE(b.OpenExisting(path));
+  for (const char* line : {"a1 ", "b1 ", "a2 ", "b2 "}) ASSERT_TRUE((line[0] == 'a' ? a : b).AppendAtEnd(line));
+  a.Close();
+  b.Close();
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(HostPath(path), bytes));
+  EXPECT_EQ(bytes, "a1 b1 a2 b2 ");
+}
+
 TEST_F(LogFileTest, NoFileMeansNoLog) {
   LogOpen(program.Path(), appData.Path().substr(0, appData.Path().size() - 1));
   EXPECT_FALSE(LogEnabled());

@@ -19,16 +19,41 @@ void SplitKey(std::wstring_view head, std::wstring_view key, std::wstring& path,
 
 }  // namespace
 
+// The node of SplitKey's path, walked in place: reads are many at start and
+// each would otherwise build three strings. The first name is the root's and
+// is not compared; empty names are skipped.
 TXMLNode* CXMLPrefs::Lookup(std::wstring_view key, std::wstring& attr, bool logMiss) {
-  std::wstring path;
-  SplitKey(sHeadNode, key, path, attr);
-  TXMLNode* node = logMiss ? NDoc.FindNode(path) : NDoc.FindNodeQuiet(path);
-  if (!node) {
-    if (logMiss) LogWrite(L"CXMLPrefs.GetAttrValue: FATAL node not found - " + path);
+  const size_t sep = key.find_last_of(L"./");
+  attr.assign(sep == std::wstring_view::npos ? key : key.substr(sep + 1));
+  TXMLNode* cur = NDoc.Root.get();
+  bool rootNamed = false, any = false;
+  auto walk = [&](std::wstring_view names) {
+    for (size_t i = 0; cur && i <= names.size();) {
+      size_t end = names.find_first_of(L"./", i);
+      if (end == std::wstring_view::npos) end = names.size();
+      const std::wstring_view name = names.substr(i, end - i);
+      i = end + 1;
+      if (name.empty()) continue;
+      if (!rootNamed) {
+        rootNamed = true;
+        continue;
+      }
+      cur = logMiss ? cur->Node(name) : cur->FindChild(name);
+      any = true;
+    }
+  };
+  walk(sHeadNode);
+  walk(sep == std::wstring_view::npos ? std::wstring_view() : key.substr(0, sep));
+  if (!cur || !any) {
+    if (logMiss) {
+      std::wstring path, ignored;
+      SplitKey(sHeadNode, key, path, ignored);
+      LogWrite(L"CXMLPrefs.GetAttrValue: FATAL node not found - " + path);
+    }
     return nullptr;
   }
-  NNode = node;
-  return node;
+  NNode = cur;
+  return cur;
 }
 
 std::wstring CXMLPrefs::ReadString(std::wstring_view key) {

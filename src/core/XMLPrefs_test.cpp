@@ -38,6 +38,18 @@ TEST_F(XMLPrefsTest, TypedReads) {
   EXPECT_FALSE(prefs.ExistAttr(L"Vals.T.absent"));
 }
 
+// Dots and slashes both separate names, empty names are skipped, the last
+// name is the attribute's.
+TEST_F(XMLPrefsTest, KeySpellingsReachTheSameAttribute) {
+  const struct {
+    const wchar_t* key;
+    const wchar_t* value;
+  } cases[] = {{L"Vals.T.neg", L"-5"}, {L"Vals..T.neg", L"-5"}, {L".Vals.T.neg", L"-5"}, {L"Vals/T.neg", L"-5"},
+               {L"Vals.T/neg", L"-5"}, {L"Vals.T.", L""},       {L"Vals.neg", L""},    {L"T.neg", L""},
+               {L"", L""},            {L"Vals.T.neg.x", L""}};
+  for (const auto& c : cases) EXPECT_EQ(prefs.ReadString(c.key), c.value) << c.key;
+}
+
 TEST_F(XMLPrefsTest, MissingSettingsLogAndGiveEmptyValues) {
   test::LogCapture log;
   EXPECT_FALSE(prefs.ExistAttr(L"OpenDialog.ShellTree.Width"));

@@ -22,6 +22,7 @@
 #include "mainwindow/RadioFilterText_win.h"
 #include "mainwindow/SettingsCache.h"
 #include "platform/FileSystem.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/gui/Application.h"
 #include "playback/DirectShowHelper.h"
 #include "playback/Player.h"
@@ -178,8 +179,13 @@ void TfrMain::FormCreate() {
   State.AutoSeekMarkStart = State.AutoSeekMarkEnd = -1;
 
   LogWrite(L"Determine taskbar position");
-  TSystemHelper::GetTaskBarPosition(State.FTaskbar_Left, State.FTaskbar_Top, State.FTaskbar_Height,
-                                    State.FTaskbar_Width);
+  // Only a scaled resize reads it, never before the message loop runs; the
+  // shell's answer is a round trip to another process, kept out of the start.
+  MainThreadQueue::Instance().Post([this] {
+    if (frMain != this) return;
+    TSystemHelper::GetTaskBarPosition(State.FTaskbar_Left, State.FTaskbar_Top, State.FTaskbar_Height,
+                                      State.FTaskbar_Width);
+  });
 
   LogWrite(L"Core.Timer Init");
   coreTimer_ = std::make_unique<TTimer>();

@@ -3,6 +3,7 @@
 // from and saves back in it. Lookups ignore case unless told otherwise.
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/TextFile.h"
@@ -16,6 +17,8 @@ class StringList {
   const std::wstring& operator[](size_t i) const { return items_[i]; }
   std::wstring& operator[](size_t i) { return items_[i]; }
   const std::vector<std::wstring>& Items() const { return items_; }
+  // The lines, handed over; the list is left empty.
+  std::vector<std::wstring> TakeItems() { return std::exchange(items_, {}); }
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
 
