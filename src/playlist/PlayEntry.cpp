@@ -94,9 +94,67 @@ class TEntryPool {
   Slot* free_ = nullptr;
 };
 
-using TSpareRoom = TSpareBuffer<std::vector<std::unique_ptr<TPlayEntry>>>;
+using TEntries = std::vector<std::unique_ptr<TPlayEntry>>;
+using TSpareRoom = TSpareBuffer<TEntries>;
+
+// The entries of the largest list dropped, with their strings: the heap may
+// hand a dropped list's string memory back, so the next list of that size
+// would fault it in again (dear on some machines), and it spares 300,000
+// allocations a list of 100,000. Never freed, as the pool.
+class TEntryBin {
+ public:
+  // Keeps `v`'s entries when there are more than the kept ones; `v` is left
+  // empty, its room kept as spare room.
+  static void Give(TEntries& v) {
+    std::erase(v, nullptr);
+    State& s = Get();
+    {
+      std::lock_guard<std::mutex> lock(s.mutex);
+      if (v.size() > s.kept.size()) s.kept.swap(v);
+    }
+    v.clear();
+    TSpareRoom::Give(std::move(v));
+    v = TEntries();
+  }
+  static TEntries Take() {
+    State& s = Get();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    TEntries v;
+    v.swap(s.kept);
+    return v;
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    TEntries kept;
+  };
+  static State& Get() {
+    static State* state = new State;
+    return *state;
+  }
+};
+
+constexpr size_t kTakeKeptFrom = 256;
+
+// A string's room worth keeping for the next entry: a path's worth.
+constexpr size_t kKeptRoom = 520;
+
+void KeepRoom(std::wstring& kept, std::wstring& field) {
+  kept.clear();
+  if (kept.capacity() > kKeptRoom) kept = std::wstring();
+  field.swap(kept);
+}
 
 }  // namespace
+
+void TPlayEntry::Renew() {
+  std::wstring path = std::move(PathFileName), name = std::move(FileName), title = std::move(Title);
+  *this = TPlayEntry();
+  KeepRoom(path, PathFileName);
+  KeepRoom(name, FileName);
+  KeepRoom(title, Title);
+}
 
 void* TPlayEntry::operator new(std::size_t size) {
   if (!KQ_ENTRY_POOL || size != sizeof(TPlayEntry)) return ::operator new(size);
@@ -166,9 +224,39 @@ const TPlayEntryInfo& TPlayEntry::EmptyInfo() {
   return *empty;
 }
 
-TPlayEntryList::~TPlayEntryList() { TSpareRoom::Give(std::move(items_)); }
+void TPlayEntryList::Drop() {
+  // Entries not taken go with the list's own.
+  for (size_t i = spareAt_; i < spare_.size(); ++i) {
+    if (spare_[i]) items_.push_back(std::move(spare_[i]));
+  }
+  spare_.clear();
+  spareAt_ = 0;
+  TSpareRoom::Give(std::move(spare_));
+  spare_ = TEntries();
+  TEntryBin::Give(items_);
+}
+
+std::unique_ptr<TPlayEntry> TPlayEntryList::NewEntry() {
+  while (spareAt_ < spare_.size()) {
+    std::unique_ptr<TPlayEntry> e = std::move(spare_[spareAt_++]);
+    if (!e) continue;
+    e->Renew();
+    return e;
+  }
+  return std::make_unique<TPlayEntry>();
+}
 
 void TPlayEntryList::Reserve(size_t n) {
+  // A few entries leave the kept ones to a large list.
+  if (n >= kTakeKeptFrom && spareAt_ >= spare_.size()) {
+    TEntries bin = TEntryBin::Take();
+    if (!bin.empty()) {
+      spare_.swap(bin);
+      spareAt_ = 0;
+      bin.clear();  // all taken
+      TSpareRoom::Give(std::move(bin));
+    }
+  }
   if (items_.capacity() >= n) return;
   auto room = TSpareRoom::Take(n);
   if (room.capacity() < n) {

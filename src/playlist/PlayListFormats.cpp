@@ -544,8 +544,9 @@ int32_t TPlayList::ParseM3ULines(NextLine next, size_t candidates, const std::ws
       continue;
     } else if (CharAt(line, 2) == L':' || line[0] == L'\\') {
       // A drive path, a share or a path from the drive's root is absolute.
-      idx = AddEntry(line[0] == L'\\' && CharAt(line, 2) != L'\\' ? ExtractFileDrive(listFile) + line : line, true,
-                     false, false, true, L"");
+      // In place: a conditional with the joined path would copy the line.
+      if (line[0] == L'\\' && CharAt(line, 2) != L'\\') line.insert(0, ExtractFileDrive(listFile));
+      idx = AddEntry(line, true, false, false, true, L"");
     } else {
       std::wstring path = ExpandFileName(folder, line);
       if (!FileExists(path)) {

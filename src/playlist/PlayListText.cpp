@@ -137,9 +137,11 @@ std::wstring ExtractFilePath(std::wstring_view path) {
   return p == std::wstring_view::npos ? std::wstring() : std::wstring(path.substr(0, p + 1));
 }
 
-std::wstring ExtractFileName(std::wstring_view path) {
+std::wstring ExtractFileName(std::wstring_view path) { return std::wstring(FileNamePart(path)); }
+
+std::wstring_view FileNamePart(std::wstring_view path) {
   const size_t p = LastDelimiter(path);
-  return std::wstring(p == std::wstring_view::npos ? path : path.substr(p + 1));
+  return p == std::wstring_view::npos ? path : path.substr(p + 1);
 }
 
 std::wstring ExtractFileExt(std::wstring_view path) {

@@ -15,6 +15,7 @@ namespace kq {
 // Path parts split at the last "\" or ":" (program paths use backslashes).
 std::wstring ExtractFilePath(std::wstring_view path);  // with the trailing "\"
 std::wstring ExtractFileName(std::wstring_view path);
+std::wstring_view FileNamePart(std::wstring_view path);  // ExtractFileName without the copy
 std::wstring ExtractFileExt(std::wstring_view path);   // with the dot
 std::wstring ExtractFileDrive(std::wstring_view path);  // "C:" or "\\server\share"
 // base folder + relative path with "." and ".." folded.
