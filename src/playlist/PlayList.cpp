@@ -226,7 +226,16 @@ KQ_FILETYPE TPlayList::TypeOf(const std::wstring& fileName, bool isUrl, bool spe
                                                     L"usf", L"ssf", L"psb", L"sup", L"ttxt"};
   static constexpr std::wstring_view kPlaylist[] = {L"m3u8", L"kqu", L"u", L"kqpl", L"cue", L"m3u", L"pls"};
   const std::wstring_view ev = e;
-  auto in = [ev](const auto& list) { return std::find(std::begin(list), std::end(list), ev) != std::end(list); };
+  // Compared unit by unit: the library's compare calls out to the C library
+  // for every extension of the same length, a dozen a name.
+  auto same = [ev](std::wstring_view x) {
+    if (x.size() != ev.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i) {
+      if (x[i] != ev[i]) return false;
+    }
+    return true;
+  };
+  auto in = [&same](const auto& list) { return std::any_of(std::begin(list), std::end(list), same); };
   if (in(kVideo)) return FT_VIDEO;
   if (in(kAudio)) return FT_AUDIO;
   if (specialStream && in(kSpecialAudio)) return FT_AUDIO;

@@ -46,8 +46,9 @@ std::wstring_view TrimmedView(std::wstring_view s) {
 // A line quoting an "http:" address (in double or single quotes): one pass
 // for the quotes, which most lines lack.
 bool QuotedHttp(std::wstring_view s) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    if ((s[i] == L'"' || s[i] == L'\'') && s.substr(i + 1, 5) == L"http:") return true;
+  auto next = [s](size_t from) { return FindUnit(s, from, L'"', L'\'', L'"'); };
+  for (size_t i = next(0); i < s.size(); i = next(i + 1)) {
+    if (s.substr(i + 1, 5) == L"http:") return true;
   }
   return false;
 }

@@ -22,6 +22,9 @@ std::wstring ExtractFileDrive(std::wstring_view path);  // "C:" or "\\server\sha
 std::wstring ExpandFileName(std::wstring_view folder, std::wstring_view relative);
 std::wstring ChangeFileExt(std::wstring_view path, std::wstring_view ext);
 bool IsUrlName(std::wstring_view name);  // contains "://"
+// The first unit of `s` from `from` on that is a, b or c; s.size() when none.
+size_t FindUnit(std::wstring_view s, size_t from, wchar_t a, wchar_t b, wchar_t c);
+inline size_t FindUnit(std::wstring_view s, size_t from, wchar_t a) { return FindUnit(s, from, a, a, a); }
 // What two spellings of one file or address share: paths with "/" as "\"
 // and "." and ".." folded, web addresses in their canonical form (scheme
 // and host in lower case, no default port, dot segments resolved). Compare
