@@ -495,11 +495,13 @@ int32_t TPlayList::ParseM3ULines(NextLine next, size_t candidates, const std::ws
     }
   };
   const std::wstring adding = host_->Text(L"Caption.AddingToPL");
+  std::wstring progress;  // made in one buffer: a large list shows it thousands of times
   auto noteAdded = [&](int32_t idx) {
     if (idx < 0) return;
     // Now and then the caption shows progress (and the window stays alive).
     if (++added % 12 == 0 && idx < Count()) {
-      host_->ShowProgress(ReplaceAll(adding, L"%s", Entries.At(idx)->FileName));
+      ReplaceAllInto(adding, L"%s", Entries.At(idx)->FileName, progress);
+      host_->ShowProgress(progress);
     }
     if (result < 0) {
       result = idx;
