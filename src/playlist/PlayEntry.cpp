@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -104,8 +105,8 @@ using TSpareRoom = TSpareBuffer<TEntries>;
 class TEntryBin {
  public:
   // Keeps `v`'s entries when there are more than the kept ones; `v` is left
-  // empty, its room kept as spare room.
-  static void Give(TEntries& v) {
+  // empty, its room kept as spare room. Needs no memory.
+  static void Give(TEntries& v) noexcept {
     std::erase(v, nullptr);
     State& s = Get();
     {
@@ -225,14 +226,11 @@ const TPlayEntryInfo& TPlayEntry::EmptyInfo() {
 }
 
 void TPlayEntryList::Drop() {
-  // Entries not taken go with the list's own.
-  for (size_t i = spareAt_; i < spare_.size(); ++i) {
-    if (spare_[i]) items_.push_back(std::move(spare_[i]));
-  }
-  spare_.clear();
+  // The entries not taken and the list's own are offered apart: joining
+  // them could need memory, and this runs in the destructor.
+  spare_.erase(spare_.begin(), spare_.begin() + static_cast<std::ptrdiff_t>(std::min(spareAt_, spare_.size())));
   spareAt_ = 0;
-  TSpareRoom::Give(std::move(spare_));
-  spare_ = TEntries();
+  TEntryBin::Give(spare_);
   TEntryBin::Give(items_);
 }
 
