@@ -238,7 +238,7 @@ bool IsUrlName(std::wstring_view name) {
 namespace {
 
 // A path that is its own key: no "/", no empty, "." or ".." part (most are).
-bool PlainPath(std::wstring_view name) {
+bool PlainPathByUnits(std::wstring_view name) {
   // Only the units looked at below stop the search.
   auto next = [name](size_t from) { return FindUnit(name, from, L'/', L'\\', L'.'); };
   for (size_t i = next(0); i < name.size(); i = next(i + 1)) {
@@ -251,6 +251,36 @@ bool PlainPath(std::wstring_view name) {
     }
   }
   return true;
+}
+
+bool PlainPath(std::wstring_view name) {
+#ifdef __SSE2__
+  // One pass eight units at a time over what could make it no plain path:
+  // a "/", a "\" before a "\", a "." after a "\". Most names have none;
+  // one that has is looked at unit by unit.
+  if constexpr (sizeof(wchar_t) == 2) {
+    const size_t n = name.size();
+    if (n >= 10 && name[0] != L'/' && name[0] != L'.' && name[n - 1] != L'/') {
+      const __m128i slash = _mm_set1_epi16(L'/'), back = _mm_set1_epi16(L'\\'), dot = _mm_set1_epi16(L'.');
+      auto at = [&name](size_t i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.data() + i)); };
+      __m128i any = _mm_setzero_si128();
+      // Units 1 .. n-2, each with the unit before and after it; the last
+      // block overlaps the one before.
+      for (size_t i = 1;; i += 8) {
+        if (i + 9 > n) i = n - 9;
+        const __m128i cur = at(i), prev = at(i - 1), next = at(i + 1);
+        any = _mm_or_si128(any, _mm_cmpeq_epi16(cur, slash));
+        any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi16(cur, back), _mm_cmpeq_epi16(next, back)));
+        any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi16(cur, dot), _mm_cmpeq_epi16(prev, back)));
+        if (i + 9 >= n) break;
+      }
+      // The last unit: a "." after a "\" (a "\" there has nothing after it).
+      const bool lastDot = name[n - 1] == L'.' && name[n - 2] == L'\\';
+      if (_mm_movemask_epi8(any) == 0 && !lastDot) return true;
+    }
+  }
+#endif
+  return PlainPathByUnits(name);
 }
 
 }  // namespace

@@ -229,11 +229,19 @@ TEST(PlayListText, ScansFindWhatTheyLookForAnywhere) {
       const std::wstring plain =
           L"C:\\" + std::wstring(at + 1, L'd') + L"\\" + std::wstring(len - at + 1, L'e') + L"\\f.mp3";
       const size_t k = at + 4;  // the backslash between the two folders
-      std::wstring dotted = plain, slashed = plain, back = plain;
+      std::wstring dotted = plain, slashed = plain, back = plain, doubled = plain;
       dotted.insert(k + 1, L".\\");
       slashed[k] = L'/';
       back.insert(k + 1, L"x\\..\\");
-      for (const auto& other : {dotted, slashed, back}) EXPECT_EQ(PathKeyHash(other), PathKeyHash(plain)) << other;
+      doubled.insert(k, L"\\");
+      for (const auto& other : {dotted, slashed, back, doubled}) {
+        EXPECT_EQ(PathKeyHash(other), PathKeyHash(plain)) << other;
+      }
+      // Spellings with the folded parts at the ends too: the hash is the key's.
+      for (const auto& other : {plain, plain + L"\\.", plain + L"\\..", L".\\" + plain, L"/" + plain, plain + L"/",
+                                L"\\\\" + plain.substr(3), L".." + plain.substr(2)}) {
+        EXPECT_EQ(PathKeyHash(other), TextCaseHash{}(PathKey(other))) << other;
+      }
       // Case does not count, beyond ASCII too, at any place in the name.
       std::wstring upper = plain, lower = plain;
       for (auto& c : upper) c = UpperCase(c);
