@@ -195,14 +195,22 @@ std::wstring ReplaceAllNoCaseAscii(std::wstring_view s, std::wstring_view what, 
 }
 
 std::wstring ReplaceAll(std::wstring_view s, std::wstring_view what, std::wstring_view with) {
-  if (what.empty()) return std::wstring(s);
   std::wstring out;
+  ReplaceAllInto(s, what, with, out);
+  return out;
+}
+
+void ReplaceAllInto(std::wstring_view s, std::wstring_view what, std::wstring_view with, std::wstring& out) {
+  out.clear();
+  if (what.empty()) {
+    out.assign(s);
+    return;
+  }
   size_t pos = 0;
   for (size_t hit; (hit = s.find(what, pos)) != std::wstring_view::npos; pos = hit + what.size()) {
     out.append(s.substr(pos, hit - pos)).append(with);
   }
   out.append(s.substr(pos));
-  return out;
 }
 
 std::wstring IntToWStr(int64_t v) {

@@ -44,6 +44,8 @@ size_t FindNoCaseAscii(std::wstring_view s, std::wstring_view what, size_t from 
 // Every occurrence of what replaced by with, ignoring ASCII case.
 std::wstring ReplaceAllNoCaseAscii(std::wstring_view s, std::wstring_view what, std::wstring_view with);
 std::wstring ReplaceAll(std::wstring_view s, std::wstring_view what, std::wstring_view with);
+// The same into `out` (not `s`), reusing its buffer, for a text made again and again.
+void ReplaceAllInto(std::wstring_view s, std::wstring_view what, std::wstring_view with, std::wstring& out);
 
 // ASCII/decimal text; the UTF-16 result has one unit per character.
 std::wstring IntToWStr(int64_t v);

@@ -121,6 +121,14 @@ TEST(StringHelpers, CaseInsensitiveReplace) {
   EXPECT_EQ(ReplaceAllNoCaseAscii(L"{B} and {b}", L"{b}", L"3320"), L"3320 and 3320");
   EXPECT_EQ(FindNoCaseAscii(L"abcABC", L"CA"), 2u);
   EXPECT_EQ(ReplaceAll(L"aXa", L"a", L"bb"), L"bbXbb");
+  // Into a buffer used again: only the latest text is in it.
+  std::wstring out = L"old text";
+  for (const wchar_t* name : {L"long file name.mp3", L"b.mp3"}) {
+    ReplaceAllInto(L"Adding %s (%s)", L"%s", name, out);
+    EXPECT_EQ(out, ReplaceAll(L"Adding %s (%s)", L"%s", name));
+  }
+  ReplaceAllInto(L"no mark", L"", L"x", out);
+  EXPECT_EQ(out, L"no mark");
 }
 
 TEST(StringHelpers, DeleteDirectoryTree) {

@@ -1,6 +1,7 @@
 #include "platform/TextCase.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/TextCaseSystem.h"
 
@@ -68,11 +69,38 @@ int CompareText(std::wstring_view a, std::wstring_view b) {
 }
 
 size_t TextCaseHash::operator()(std::wstring_view s) const {
-  uint64_t h = 1469598103934665603ull;  // FNV-1a over the upper-cased units
-  for (wchar_t c : s) {
-    h ^= static_cast<uint64_t>(UpperCase(c)) & 0xFFFF;
-    h *= 1099511628211ull;
+  // Over the upper-cased units, four to a step: one unit a step made the
+  // multiply's latency the cost of a large list's doublet check.
+  auto up = [](wchar_t c) -> uint64_t {
+    const auto u = static_cast<unsigned>(c) & 0xFFFF;
+    if (u < 0x80) return u - 0x61u < 26u ? u - 32 : u;
+    return static_cast<unsigned>(UpperCase(c)) & 0xFFFF;
+  };
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  uint64_t h = 1469598103934665603ull ^ s.size();
+  size_t i = 0;
+  for (; i + 4 <= s.size(); i += 4) {
+    uint64_t w;
+    if constexpr (sizeof(wchar_t) == 2) {
+      // Four ASCII units upper-cased in one word, as up() would.
+      std::memcpy(&w, s.data() + i, 8);
+      constexpr uint64_t kUnits = 0x0001000100010001ull;
+      if ((w & 0xFF80 * kUnits) == 0) {
+        const uint64_t fromA = w + (0x80 - 0x61) * kUnits, pastZ = w + (0x80 - 0x7B) * kUnits;
+        w -= ((fromA & ~pastZ) & 0x80 * kUnits) >> 2;
+      } else {
+        w = up(s[i]) | up(s[i + 1]) << 16 | up(s[i + 2]) << 32 | up(s[i + 3]) << 48;
+      }
+    } else {
+      w = up(s[i]) | up(s[i + 1]) << 16 | up(s[i + 2]) << 32 | up(s[i + 3]) << 48;
+    }
+    h = (h ^ w) * kMul;
+    h ^= h >> 29;
   }
+  uint64_t tail = 0;
+  for (int shift = 0; i < s.size(); ++i, shift += 16) tail |= up(s[i]) << shift;
+  h = (h ^ tail) * kMul;
+  h ^= h >> 32;
   return static_cast<size_t>(h);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -94,9 +95,67 @@ class TEntryPool {
   Slot* free_ = nullptr;
 };
 
-using TSpareRoom = TSpareBuffer<std::vector<std::unique_ptr<TPlayEntry>>>;
+using TEntries = std::vector<std::unique_ptr<TPlayEntry>>;
+using TSpareRoom = TSpareBuffer<TEntries>;
+
+// The entries of the largest list dropped, with their strings: the heap may
+// hand a dropped list's string memory back, so the next list of that size
+// would fault it in again (dear on some machines), and it spares 300,000
+// allocations a list of 100,000. Never freed, as the pool.
+class TEntryBin {
+ public:
+  // Keeps `v`'s entries when there are more than the kept ones; `v` is left
+  // empty, its room kept as spare room. Needs no memory.
+  static void Give(TEntries& v) noexcept {
+    std::erase(v, nullptr);
+    State& s = Get();
+    {
+      std::lock_guard<std::mutex> lock(s.mutex);
+      if (v.size() > s.kept.size()) s.kept.swap(v);
+    }
+    v.clear();
+    TSpareRoom::Give(std::move(v));
+    v = TEntries();
+  }
+  static TEntries Take() {
+    State& s = Get();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    TEntries v;
+    v.swap(s.kept);
+    return v;
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    TEntries kept;
+  };
+  static State& Get() {
+    static State* state = new State;
+    return *state;
+  }
+};
+
+constexpr size_t kTakeKeptFrom = 256;
+
+// A string's room worth keeping for the next entry: a path's worth.
+constexpr size_t kKeptRoom = 520;
+
+void KeepRoom(std::wstring& kept, std::wstring& field) {
+  kept.clear();
+  if (kept.capacity() > kKeptRoom) kept = std::wstring();
+  field.swap(kept);
+}
 
 }  // namespace
+
+void TPlayEntry::Renew() {
+  std::wstring path = std::move(PathFileName), name = std::move(FileName), title = std::move(Title);
+  *this = TPlayEntry();
+  KeepRoom(path, PathFileName);
+  KeepRoom(name, FileName);
+  KeepRoom(title, Title);
+}
 
 void* TPlayEntry::operator new(std::size_t size) {
   if (!KQ_ENTRY_POOL || size != sizeof(TPlayEntry)) return ::operator new(size);
@@ -166,9 +225,36 @@ const TPlayEntryInfo& TPlayEntry::EmptyInfo() {
   return *empty;
 }
 
-TPlayEntryList::~TPlayEntryList() { TSpareRoom::Give(std::move(items_)); }
+void TPlayEntryList::Drop() {
+  // The entries not taken and the list's own are offered apart: joining
+  // them could need memory, and this runs in the destructor.
+  spare_.erase(spare_.begin(), spare_.begin() + static_cast<std::ptrdiff_t>(std::min(spareAt_, spare_.size())));
+  spareAt_ = 0;
+  TEntryBin::Give(spare_);
+  TEntryBin::Give(items_);
+}
+
+std::unique_ptr<TPlayEntry> TPlayEntryList::NewEntry() {
+  while (spareAt_ < spare_.size()) {
+    std::unique_ptr<TPlayEntry> e = std::move(spare_[spareAt_++]);
+    if (!e) continue;
+    e->Renew();
+    return e;
+  }
+  return std::make_unique<TPlayEntry>();
+}
 
 void TPlayEntryList::Reserve(size_t n) {
+  // A few entries leave the kept ones to a large list.
+  if (n >= kTakeKeptFrom && spareAt_ >= spare_.size()) {
+    TEntries bin = TEntryBin::Take();
+    if (!bin.empty()) {
+      spare_.swap(bin);
+      spareAt_ = 0;
+      bin.clear();  // all taken
+      TSpareRoom::Give(std::move(bin));
+    }
+  }
   if (items_.capacity() >= n) return;
   auto room = TSpareRoom::Take(n);
   if (room.capacity() < n) {

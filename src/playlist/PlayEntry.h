@@ -136,6 +136,10 @@ class TPlayEntry {
   // Index of the last bookmark at or before positionMs; -1 when none.
   int32_t GetBookmarkPlayingIndex(bool fileLoaded, int64_t positionMs) const;
 
+  // Back to a new entry's state; its name, path and title keep their room,
+  // so a dropped list's entry serves the next list without a fresh string.
+  void Renew();
+
  private:
   // Copies with the entry.
   struct InfoBox {
@@ -159,7 +163,7 @@ class TPlayEntryList {
   TPlayEntryList() = default;
   TPlayEntryList(TPlayEntryList&&) noexcept = default;
   TPlayEntryList& operator=(TPlayEntryList&&) noexcept = default;
-  ~TPlayEntryList();
+  ~TPlayEntryList() { Drop(); }
 
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
   // Nil for an empty list; an index outside the list gives the last entry.
@@ -175,13 +179,23 @@ class TPlayEntryList {
   std::unique_ptr<TPlayEntry> Extract(int32_t idx);
   void Move(int32_t from, int32_t to);
   void Exchange(int32_t a, int32_t b);
-  void Clear() { items_.clear(); }
-  // Takes the room a dropped list left where it is large enough.
+  void Clear() { Drop(); }
+  // Takes the room a dropped list left where it is large enough, and the
+  // entries a dropped list left, for NewEntry.
   void Reserve(size_t n);
+  // A new entry (Renew's state): one a dropped list left where there is one.
+  std::unique_ptr<TPlayEntry> NewEntry();
   std::vector<std::unique_ptr<TPlayEntry>>& Raw() { return items_; }
 
  private:
+  // Empties the list; its entries wait for the next list.
+  void Drop();
+
   std::vector<std::unique_ptr<TPlayEntry>> items_;
+  // A dropped list's entries, taken from spareAt_ on, in their order: a list
+  // read again gets each entry's strings back where they fit.
+  std::vector<std::unique_ptr<TPlayEntry>> spare_;
+  size_t spareAt_ = 0;
 };
 
 }  // namespace kq

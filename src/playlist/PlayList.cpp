@@ -226,7 +226,16 @@ KQ_FILETYPE TPlayList::TypeOf(const std::wstring& fileName, bool isUrl, bool spe
                                                     L"usf", L"ssf", L"psb", L"sup", L"ttxt"};
   static constexpr std::wstring_view kPlaylist[] = {L"m3u8", L"kqu", L"u", L"kqpl", L"cue", L"m3u", L"pls"};
   const std::wstring_view ev = e;
-  auto in = [ev](const auto& list) { return std::find(std::begin(list), std::end(list), ev) != std::end(list); };
+  // Compared unit by unit: the library's compare calls out to the C library
+  // for every extension of the same length, a dozen a name.
+  auto same = [ev](std::wstring_view x) {
+    if (x.size() != ev.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i) {
+      if (x[i] != ev[i]) return false;
+    }
+    return true;
+  };
+  auto in = [&same](const auto& list) { return std::any_of(std::begin(list), std::end(list), same); };
   if (in(kVideo)) return FT_VIDEO;
   if (in(kAudio)) return FT_AUDIO;
   if (specialStream && in(kSpecialAudio)) return FT_AUDIO;
@@ -247,42 +256,48 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
                             bool chunkedNetworkPL, bool proceedNetPLEntry, const std::wstring& possibleTitle) {
   LastAddEntryError = AEE_NONE;
   const bool checks = (StartupLoadingDone && !backgroundRead_) || Settings.stPlayListTypLoad < 1;
-  std::wstring name = entryFileName;
-  const bool isUrl = IsUrlName(name);
+  const bool isUrl = IsUrlName(entryFileName);
   // A list from the network may name web addresses only: "://" somewhere in
   // a share or local path does not make it one.
-  if (remoteDepth_ > 0 && !IsWebAddress(name)) {
-    LogWrite(L" AddEntry - Not a web address in a network playlist: " + name);
+  if (remoteDepth_ > 0 && !IsWebAddress(entryFileName)) {
+    LogWrite(L" AddEntry - Not a web address in a network playlist: " + entryFileName);
     return -1;
   }
   KQ_FILETYPE type = FT_UNKNOWN;
   uint64_t keyHash = 0;  // the doublet check's, kept for the index
   bool hashed = false;
+  // A subtitle is added as its video; any other name as given, not copied
+  // (a large list adds 100,000).
+  std::wstring video;
+  bool isVideoOfSubtitle = false;
   if (checks) {
     // The doublet check's hash first, so its slot is on the way in while the
     // type is found.
     if (!Settings.stAddDoublet && Count() > 0) {
-      keyHash = PathKeyHash(name, isUrl);
+      keyHash = PathKeyHash(entryFileName, isUrl);
       hashed = true;
       lookup_.Prefetch(keyHash);
     }
-    type = Settings.stExtPrecise ? TypeOf(name, isUrl, false) : FT_PASS;
+    type = Settings.stExtPrecise ? TypeOf(entryFileName, isUrl, false) : FT_PASS;
     if (type == FT_SUBTITLE) {
       if (!host_->LoadedFileName().empty()) {
         LogWrite(L" AddEntry - isSubtitle and Movie IS loaded, redirecting...");
-        host_->LoadExternalSubtitle(name);
+        host_->LoadExternalSubtitle(entryFileName);
         return -1;
       }
       LogWrite(L" AddEntry - isSubtitle and Movie is NOT loaded");
-      const std::wstring video = host_->FindVideoForFile(name);
-      if (SameText(video, name)) {
-        host_->LoadExternalSubtitle(name);
+      video = host_->FindVideoForFile(entryFileName);
+      if (SameText(video, entryFileName)) {
+        host_->LoadExternalSubtitle(entryFileName);
         return -1;
       }
-      name = video;
+      isVideoOfSubtitle = true;
       hashed = false;
       type = FT_VIDEO;
     }
+  }
+  const std::wstring& name = isVideoOfSubtitle ? video : entryFileName;
+  if (checks) {
     if (checkForType && !isUrl && type != FT_VIDEO && type != FT_AUDIO && type != FT_DVD && type != FT_ISO &&
         type != FT_PLAYLIST && type != FT_PASS) {
       LogWrite(L" AddEntry - Failed file type check: " + name);
@@ -349,12 +364,13 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
       return -1;
     }
   }
-  auto e = std::make_unique<TPlayEntry>();
+  // Strings assigned, not moved in: a kept entry's strings have the room.
+  auto e = Entries.NewEntry();
   if (isUrl) {
-    e->FileName = name;
+    e->FileName.assign(name);
     e->FileSize = -1;
   } else {
-    e->FileName = ExtractFileName(name);
+    e->FileName.assign(FileNamePart(name));
     e->FileSize = 0;
     e->FileFormat = std::move(ext);
   }
@@ -366,7 +382,7 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
   if (e->IsBD) e->EditInfo().BDDirName = GetPathPartFromEnd(name, 2, e->FileName);
   const bool indexed = !lookupDirty_ && lookupCount_ == Count();
   if (indexed && !hashed) keyHash = PathKeyHash(name, isUrl);
-  e->PathFileName = std::move(name);
+  e->PathFileName.assign(name);
   const int32_t idx = Entries.Add(std::move(e));
   if (indexed) {
     lookup_.Insert(keyHash);

@@ -46,8 +46,9 @@ std::wstring_view TrimmedView(std::wstring_view s) {
 // A line quoting an "http:" address (in double or single quotes): one pass
 // for the quotes, which most lines lack.
 bool QuotedHttp(std::wstring_view s) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    if ((s[i] == L'"' || s[i] == L'\'') && s.substr(i + 1, 5) == L"http:") return true;
+  auto next = [s](size_t from) { return FindUnit(s, from, L'"', L'\'', L'"'); };
+  for (size_t i = next(0); i < s.size(); i = next(i + 1)) {
+    if (s.substr(i + 1, 5) == L"http:") return true;
   }
   return false;
 }
@@ -494,11 +495,13 @@ int32_t TPlayList::ParseM3ULines(NextLine next, size_t candidates, const std::ws
     }
   };
   const std::wstring adding = host_->Text(L"Caption.AddingToPL");
+  std::wstring progress;  // made in one buffer: a large list shows it thousands of times
   auto noteAdded = [&](int32_t idx) {
     if (idx < 0) return;
     // Now and then the caption shows progress (and the window stays alive).
     if (++added % 12 == 0 && idx < Count()) {
-      host_->ShowProgress(ReplaceAll(adding, L"%s", Entries.At(idx)->FileName));
+      ReplaceAllInto(adding, L"%s", Entries.At(idx)->FileName, progress);
+      host_->ShowProgress(progress);
     }
     if (result < 0) {
       result = idx;
@@ -544,8 +547,9 @@ int32_t TPlayList::ParseM3ULines(NextLine next, size_t candidates, const std::ws
       continue;
     } else if (CharAt(line, 2) == L':' || line[0] == L'\\') {
       // A drive path, a share or a path from the drive's root is absolute.
-      idx = AddEntry(line[0] == L'\\' && CharAt(line, 2) != L'\\' ? ExtractFileDrive(listFile) + line : line, true,
-                     false, false, true, L"");
+      // In place: a conditional with the joined path would copy the line.
+      if (line[0] == L'\\' && CharAt(line, 2) != L'\\') line.insert(0, ExtractFileDrive(listFile));
+      idx = AddEntry(line, true, false, false, true, L"");
     } else {
       std::wstring path = ExpandFileName(folder, line);
       if (!FileExists(path)) {

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/CodepageDetect.h"
 #include "core/FsPath.h"
@@ -18,10 +21,19 @@
 namespace kq {
 namespace {
 
-size_t LastDelimiter(std::wstring_view path) {
-  const size_t p = path.find_last_of(L"\\:");
-  return p;
+// The last of the units in `set`, or npos. By hand: find_last_of calls out
+// to the C library for every unit it passes, and every entry of a large list
+// has its name and extension taken.
+size_t FindLastOf(std::wstring_view path, std::wstring_view set) {
+  for (size_t i = path.size(); i-- > 0;) {
+    for (const wchar_t c : set) {
+      if (path[i] == c) return i;
+    }
+  }
+  return std::wstring_view::npos;
 }
+
+size_t LastDelimiter(std::wstring_view path) { return FindLastOf(path, L"\\:"); }
 
 std::wstring Pad2(int64_t v) {
   std::wstring s = std::to_wstring(v < 0 ? -v : v);
@@ -137,13 +149,15 @@ std::wstring ExtractFilePath(std::wstring_view path) {
   return p == std::wstring_view::npos ? std::wstring() : std::wstring(path.substr(0, p + 1));
 }
 
-std::wstring ExtractFileName(std::wstring_view path) {
+std::wstring ExtractFileName(std::wstring_view path) { return std::wstring(FileNamePart(path)); }
+
+std::wstring_view FileNamePart(std::wstring_view path) {
   const size_t p = LastDelimiter(path);
-  return std::wstring(p == std::wstring_view::npos ? path : path.substr(p + 1));
+  return p == std::wstring_view::npos ? path : path.substr(p + 1);
 }
 
 std::wstring ExtractFileExt(std::wstring_view path) {
-  const size_t p = path.find_last_of(L".\\:");
+  const size_t p = FindLastOf(path, L".\\:");
   if (p == std::wstring_view::npos || path[p] != L'.') return {};
   return std::wstring(path.substr(p));
 }
@@ -195,13 +209,39 @@ std::wstring ChangeFileExt(std::wstring_view path, std::wstring_view ext) {
   return std::wstring(path.substr(0, path.size() - old.size())) + std::wstring(ext);
 }
 
-bool IsUrlName(std::wstring_view name) { return name.find(L"://") != std::wstring_view::npos; }
+size_t FindUnit(std::wstring_view s, size_t from, wchar_t a, wchar_t b, wchar_t c) {
+  size_t i = from;
+#ifdef __SSE2__
+  if constexpr (sizeof(wchar_t) == 2) {
+    const __m128i va = _mm_set1_epi16(static_cast<short>(a)), vb = _mm_set1_epi16(static_cast<short>(b)),
+                  vc = _mm_set1_epi16(static_cast<short>(c));
+    for (; i + 8 <= s.size(); i += 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)),
+                                       _mm_cmpeq_epi16(v, vc));
+      if (const int m = _mm_movemask_epi8(hit)) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(m))) / 2;
+    }
+  }
+#endif
+  while (i < s.size() && s[i] != a && s[i] != b && s[i] != c) ++i;
+  return i;
+}
+
+bool IsUrlName(std::wstring_view name) {
+  // A load asks this of every line: the colons found eight units at a time.
+  for (size_t i = FindUnit(name, 0, L':'); i + 3 <= name.size(); i = FindUnit(name, i + 1, L':')) {
+    if (name[i + 1] == L'/' && name[i + 2] == L'/') return true;
+  }
+  return false;
+}
 
 namespace {
 
 // A path that is its own key: no "/", no empty, "." or ".." part (most are).
-bool PlainPath(std::wstring_view name) {
-  for (size_t i = 0; i < name.size(); ++i) {
+bool PlainPathByUnits(std::wstring_view name) {
+  // Only the units looked at below stop the search.
+  auto next = [name](size_t from) { return FindUnit(name, from, L'/', L'\\', L'.'); };
+  for (size_t i = next(0); i < name.size(); i = next(i + 1)) {
     const wchar_t c = name[i];
     if (c == L'/') return false;
     if (c == L'\\' && i > 0 && i + 1 < name.size() && name[i + 1] == L'\\') return false;
@@ -211,6 +251,36 @@ bool PlainPath(std::wstring_view name) {
     }
   }
   return true;
+}
+
+bool PlainPath(std::wstring_view name) {
+#ifdef __SSE2__
+  // One pass eight units at a time over what could make it no plain path:
+  // a "/", a "\" before a "\", a "." after a "\". Most names have none;
+  // one that has is looked at unit by unit.
+  if constexpr (sizeof(wchar_t) == 2) {
+    const size_t n = name.size();
+    if (n >= 10 && name[0] != L'/' && name[0] != L'.' && name[n - 1] != L'/') {
+      const __m128i slash = _mm_set1_epi16(L'/'), back = _mm_set1_epi16(L'\\'), dot = _mm_set1_epi16(L'.');
+      auto at = [&name](size_t i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.data() + i)); };
+      __m128i any = _mm_setzero_si128();
+      // Units 1 .. n-2, each with the unit before and after it; the last
+      // block overlaps the one before.
+      for (size_t i = 1;; i += 8) {
+        if (i + 9 > n) i = n - 9;
+        const __m128i cur = at(i), prev = at(i - 1), next = at(i + 1);
+        any = _mm_or_si128(any, _mm_cmpeq_epi16(cur, slash));
+        any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi16(cur, back), _mm_cmpeq_epi16(next, back)));
+        any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi16(cur, dot), _mm_cmpeq_epi16(prev, back)));
+        if (i + 9 >= n) break;
+      }
+      // The last unit: a "." after a "\" (a "\" there has nothing after it).
+      const bool lastDot = name[n - 1] == L'.' && name[n - 2] == L'\\';
+      if (_mm_movemask_epi8(any) == 0 && !lastDot) return true;
+    }
+  }
+#endif
+  return PlainPathByUnits(name);
 }
 
 }  // namespace
@@ -382,6 +452,19 @@ bool DecodeUtf8Line(std::string_view bytes, std::wstring& out) {
   out.resize(bytes.size());
   bool nul = false;
   size_t k = 0;
+#ifdef __SSE2__
+  // Sixteen at a time where a unit is two bytes: widened with zeros.
+  if constexpr (sizeof(wchar_t) == 2) {
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 16 <= bytes.size(); k += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + k));
+      if (_mm_movemask_epi8(v) != 0) break;
+      nul |= _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) != 0;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + k), _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + k + 8), _mm_unpackhi_epi8(v, zero));
+    }
+  }
+#endif
   // Eight ASCII bytes at a time; the first word with anything else ends it.
   for (; k + 8 <= bytes.size(); k += 8) {
     uint64_t w;

@@ -15,12 +15,16 @@ namespace kq {
 // Path parts split at the last "\" or ":" (program paths use backslashes).
 std::wstring ExtractFilePath(std::wstring_view path);  // with the trailing "\"
 std::wstring ExtractFileName(std::wstring_view path);
+std::wstring_view FileNamePart(std::wstring_view path);  // ExtractFileName without the copy
 std::wstring ExtractFileExt(std::wstring_view path);   // with the dot
 std::wstring ExtractFileDrive(std::wstring_view path);  // "C:" or "\\server\share"
 // base folder + relative path with "." and ".." folded.
 std::wstring ExpandFileName(std::wstring_view folder, std::wstring_view relative);
 std::wstring ChangeFileExt(std::wstring_view path, std::wstring_view ext);
 bool IsUrlName(std::wstring_view name);  // contains "://"
+// The first unit of `s` from `from` on that is a, b or c; s.size() when none.
+size_t FindUnit(std::wstring_view s, size_t from, wchar_t a, wchar_t b, wchar_t c);
+inline size_t FindUnit(std::wstring_view s, size_t from, wchar_t a) { return FindUnit(s, from, a, a, a); }
 // What two spellings of one file or address share: paths with "/" as "\"
 // and "." and ".." folded, web addresses in their canonical form (scheme
 // and host in lower case, no default port, dot segments resolved). Compare

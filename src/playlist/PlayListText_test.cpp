@@ -5,6 +5,7 @@
 #include "core/FsPath.h"
 #include "core/TestSupport_test.h"
 #include "platform/CodePage.h"
+#include "platform/TextCase.h"
 #include "platform/TextFile.h"
 #include "platform/Unicode.h"
 
@@ -210,6 +211,47 @@ TEST(PlayListText, PathKeysOfOneFileAgree) {
   EXPECT_NE(PathKey(L"C:\\a\\x.mp3"), PathKey(L"C:\\b\\x.mp3"));
   EXPECT_NE(PathKey(L"http://radio.example:8000/s"), PathKey(L"http://radio.example/s"));
   EXPECT_EQ(PathKey(L"mms://radio.example/s"), L"mms://radio.example/s");  // no form of its own
+  for (const auto& c : same) EXPECT_EQ(PathKeyHash(c.a), PathKeyHash(c.b)) << c.b;
+}
+
+// The scans that look at several units at a time, with what they look for
+// at every offset of names of every length around their step.
+TEST(PlayListText, ScansFindWhatTheyLookForAnywhere) {
+  for (size_t len = 0; len <= 20; ++len) {
+    for (size_t at = 0; at <= len; ++at) {
+      std::wstring name(len, L'x');
+      if (at < len) name[at] = L':';
+      EXPECT_FALSE(IsUrlName(name)) << name;
+      name.insert(at, L"://");
+      EXPECT_TRUE(IsUrlName(name)) << name;
+      // A plain path, and spellings of it with "/", "." and ".." where the
+      // scan meets them at this offset.
+      const std::wstring plain =
+          L"C:\\" + std::wstring(at + 1, L'd') + L"\\" + std::wstring(len - at + 1, L'e') + L"\\f.mp3";
+      const size_t k = at + 4;  // the backslash between the two folders
+      std::wstring dotted = plain, slashed = plain, back = plain, doubled = plain;
+      dotted.insert(k + 1, L".\\");
+      slashed[k] = L'/';
+      back.insert(k + 1, L"x\\..\\");
+      doubled.insert(k, L"\\");
+      for (const auto& other : {dotted, slashed, back, doubled}) {
+        EXPECT_EQ(PathKeyHash(other), PathKeyHash(plain)) << other;
+      }
+      // Spellings with the folded parts at the ends too: the hash is the key's.
+      for (const auto& other : {plain, plain + L"\\.", plain + L"\\..", L".\\" + plain, L"/" + plain, plain + L"/",
+                                L"\\\\" + plain.substr(3), L".." + plain.substr(2)}) {
+        EXPECT_EQ(PathKeyHash(other), TextCaseHash{}(PathKey(other))) << other;
+      }
+      // Case does not count, beyond ASCII too, at any place in the name.
+      std::wstring upper = plain, lower = plain;
+      for (auto& c : upper) c = UpperCase(c);
+      for (auto& c : lower) c = LowerCase(c);
+      upper[k - 1] = L'\u00C4';
+      lower[k - 1] = L'\u00E4';
+      EXPECT_EQ(PathKeyHash(upper), PathKeyHash(lower)) << upper;
+      EXPECT_NE(PathKeyHash(upper), PathKeyHash(plain)) << upper;
+    }
+  }
 }
 
 }  // namespace

@@ -187,6 +187,73 @@ TEST(PlayListModel, SubtitlesAreLoadedNotAdded) {
   EXPECT_EQ(pl.Count(), 0);
 }
 
+// A subtitle with a video beside it adds the video, checked as the video.
+TEST(PlayListModel, SubtitleAddsItsVideo) {
+  struct Host : RecordingHost {
+    std::wstring FindVideoForFile(const std::wstring& s) override { return s.substr(0, s.size() - 3) + L"AVI"; }
+  } host;
+  TPlayList pl(&host);
+  EXPECT_EQ(pl.AddEntry(L"c:\\dir\\film.srt", true), 0);
+  const TPlayEntry* e = pl.Entries.At(0);
+  EXPECT_EQ(e->PathFileName, L"c:\\dir\\film.AVI");
+  EXPECT_EQ(e->FileName, L"film.AVI");
+  EXPECT_EQ(e->FileFormat, L".avi");
+  EXPECT_EQ(pl.AddEntry(L"C:\\DIR\\FILM.srt", true), 0);  // the video is there already
+  EXPECT_EQ(pl.LastAddEntryError, AEE_ALREADY_EXISTS);
+  EXPECT_TRUE(host.subtitles.empty());
+}
+
+// A dropped list's entries serve the next list: nothing of their old state
+// shows, whatever the old strings' lengths.
+TEST(PlayListModel, NextListSeesNothingOfADroppedOne) {
+  auto m3u = [](int n, const std::wstring& dir, bool titled) {
+    std::wstring text = L"#EXTM3U\r\n";
+    for (int i = 0; i < n; ++i) {
+      if (titled && i % 3 != 0) text += L"#EXTINF:10,Title " + std::to_wstring(i) + L"\r\n";
+      text += dir + std::to_wstring(i) + L".mp3\r\n";
+    }
+    return text;
+  };
+  const std::wstring longDir = L"C:\\" + std::wstring(600, L'd') + L"\\";
+  for (int round = 0; round < 2; ++round) {
+    {
+      TPlayList old;
+      old.ParseM3U(m3u(400, round ? longDir : L"C:\\Old Music\\Folder\\", true), L"C:\\old.m3u", false, L"");
+      ASSERT_EQ(old.Count(), 400);
+      for (int32_t i = 0; i < old.Count(); ++i) {
+        TPlayEntry* e = old.Entries.At(i);
+        e->Duration = 5000;
+        e->FileSize = 77;
+        e->Artist = L"Someone";
+        e->Selected = e->IsBroken = e->AlreadyPlayed = e->HasVideo = true;
+        e->AlreadyPlayedTimes = 3;
+        e->AppendBookMark(1000, L"[ mark ]", L"");
+        e->EditInfo().Album = L"Album";
+      }
+    }
+    TPlayList next;
+    next.ParseM3U(m3u(500, L"D:\\N\\", round == 0), L"D:\\new.m3u", false, L"");
+    ASSERT_EQ(next.Count(), 500);
+    for (int32_t i = 0; i < next.Count(); ++i) {
+      const TPlayEntry* e = next.Entries.At(i);
+      const std::wstring n = std::to_wstring(i);
+      ASSERT_EQ(e->PathFileName, L"D:\\N\\" + n + L".mp3");
+      EXPECT_EQ(e->FileName, n + L".mp3");
+      EXPECT_EQ(e->FileFormat, L".mp3");
+      EXPECT_EQ(e->Title, round == 0 && i % 3 != 0 ? L"Title " + n : L"");
+      EXPECT_EQ(e->Duration, 0);
+      EXPECT_EQ(e->FileSize, 0);
+      EXPECT_TRUE(e->Artist.empty());
+      EXPECT_FALSE(e->Selected || e->IsBroken || e->AlreadyPlayed || e->HasVideo);
+      EXPECT_EQ(e->AlreadyPlayedTimes, 0);
+      EXPECT_TRUE(e->Bookmarks.empty());
+      EXPECT_EQ(e->BookmarksCount, 0);
+      EXPECT_TRUE(e->Info().Album.empty());
+      EXPECT_EQ(e->ShouldBePlayed, i == 0);
+    }
+  }
+}
+
 TEST(PlayListModel, PlayPositionAndLookups) {
   RecordingHost host;
   TPlayList pl(&host);
