@@ -109,6 +109,16 @@ class TEntryBin {
   static void Give(TEntries& v) noexcept {
     std::erase(v, nullptr);
     State& s = Get();
+    bool keep = false;
+    {
+      std::lock_guard<std::mutex> lock(s.mutex);
+      keep = v.size() > s.kept.size();
+    }
+    // What a kept entry held beyond its strings' room (media information,
+    // covers, bookmarks) goes now, not when or whether a next list takes it.
+    if (keep) {
+      for (auto& e : v) e->Renew();
+    }
     {
       std::lock_guard<std::mutex> lock(s.mutex);
       if (v.size() > s.kept.size()) s.kept.swap(v);
