@@ -121,7 +121,7 @@ class TEntryBin {
     }
     {
       std::lock_guard<std::mutex> lock(s.mutex);
-      if (v.size() > s.kept.size()) s.kept.swap(v);
+      if (keep && v.size() > s.kept.size()) s.kept.swap(v);
     }
     v.clear();
     TSpareRoom::Give(std::move(v));
@@ -245,11 +245,10 @@ void TPlayEntryList::Drop() {
 }
 
 std::unique_ptr<TPlayEntry> TPlayEntryList::NewEntry() {
+  // The bin renewed its entries when it kept them.
   while (spareAt_ < spare_.size()) {
     std::unique_ptr<TPlayEntry> e = std::move(spare_[spareAt_++]);
-    if (!e) continue;
-    e->Renew();
-    return e;
+    if (e) return e;
   }
   return std::make_unique<TPlayEntry>();
 }
