@@ -1,6 +1,5 @@
 #include "core/UrlProbe.h"
 
-#include <winsock2.h>
 #include <windows.h>
 
 #include <gmock/gmock.h>
@@ -14,21 +13,6 @@ namespace {
 
 using test::TestServer;
 using ::testing::HasSubstr;
-
-// A port on 127.0.0.1 where nothing listens.
-int ClosedPort() {
-  WSADATA wsa;
-  WSAStartup(MAKEWORD(2, 2), &wsa);
-  const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-  int len = sizeof(a);
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  closesocket(s);
-  return ntohs(a.sin_port);
-}
 
 class UrlProbeTest : public ::testing::Test {
  protected:
@@ -55,7 +39,8 @@ TEST_F(UrlProbeTest, UdpIsAliveWithoutTraffic) {
 }
 
 TEST_F(UrlProbeTest, RefusedIsDead) {
-  const std::wstring url = L"http://127.0.0.1:" + std::to_wstring(ClosedPort()) + L"/x";
+  const test::RefusingPort refusing;
+  const std::wstring url = refusing.Http("/x");
   EXPECT_FALSE(probe.IsURLAlive(url, 5000, redirect));
   EXPECT_TRUE(probe.SkipWork);
   EXPECT_FALSE(probe.Worked);

@@ -1,5 +1,7 @@
 #include "support/TestServer.h"
 
+#include <winsock2.h>
+
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -16,6 +18,23 @@ std::wstring WinePath(const std::string& unixPath) {
     if (c == L'/') c = L'\\';
   return out;
 }
+
+RefusingPort::RefusingPort() {
+  WSADATA wsa;
+  WSAStartup(MAKEWORD(2, 2), &wsa);
+  const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int len = sizeof a;
+  if (s == INVALID_SOCKET || bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+    throw std::runtime_error("no loopback port to hold");
+  socket_ = s;
+  port_ = ntohs(a.sin_port);
+}
+
+RefusingPort::~RefusingPort() { closesocket(static_cast<SOCKET>(socket_)); }
 
 const TestServer& TestServer::Get() {
   static const TestServer server = [] {

@@ -1,6 +1,7 @@
 #pragma once
 // The local HTTP/HTTPS server (testserver.py) that the kq_http_server ctest
 // fixture starts on 127.0.0.1; see the script for its paths and fault modes.
+#include <cstdint>
 #include <string>
 
 namespace kq::test {
@@ -26,9 +27,25 @@ class TestServer {
   void Script(const std::string& path, const std::string& rawResponse) const;
 
  private:
+  friend class RefusingPort;
   static std::wstring Address(const wchar_t* scheme, int port, const std::string& path);
   int httpPort_ = 0, httpsPort_ = 0, wrongHostPort_ = 0, unknownCaPort_ = 0;
   std::wstring caBundle_;
+};
+
+// A loopback port held bound but not listening for the object's life: a
+// connect to it is refused, and no other test can take the port meanwhile.
+class RefusingPort {
+ public:
+  RefusingPort();
+  ~RefusingPort();
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  std::wstring Http(const std::string& path) const { return TestServer::Address(L"http", port_, path); }
+
+ private:
+  uintptr_t socket_;
+  int port_ = 0;
 };
 
 // A Unix path as Wine sees it (the Z: drive).

@@ -189,12 +189,8 @@ struct LocalSocket {
 };
 
 TEST_F(HttpClientTest, RefusedConnectionCarriesTheSocketCode) {
-  std::wstring url;
-  {
-    LocalSocket free(false);  // closed again: nothing listens there
-    url = free.Url();
-  }
-  const HttpResponse r = client.Get(url);
+  const test::RefusingPort refusing;
+  const HttpResponse r = client.Get(refusing.Http("/"));
   EXPECT_EQ(r.error, HttpError::Connect);
   EXPECT_EQ(r.systemCode, WSAECONNREFUSED);
   EXPECT_THAT(r.message, HasSubstr(L"# 10061"));
