@@ -19,8 +19,8 @@ std::string Bytes(const char* path) {
 // The drawing is deterministic: a change of these hashes is a change of the
 // art (or of the tool), made on purpose.
 TEST(BuiltinSkin, BytesAreReproducible) {
-  EXPECT_EQ(Sha256Hex(Bytes(KQ_BUILTIN_SKIN_FILE)), L"a47ce4cd9d100adb105cfcd8fb136ef50f402838d5f1c573fd510b3a56871870");
-  EXPECT_EQ(Sha256Hex(Bytes(KQ_AUDIO_SKIN_FILE)), L"4eb1175163dda233dd91f393ab872a65b0f3ac22c5a928b80f06596505a56182");
+  EXPECT_EQ(Sha256Hex(Bytes(KQ_BUILTIN_SKIN_FILE)), L"a9d678523dc162bfb96d77178564c2706c17ebdad285b824bfdb0ce63817b07c");
+  EXPECT_EQ(Sha256Hex(Bytes(KQ_AUDIO_SKIN_FILE)), L"989dfb232d321b51dc3f626fd8a2cab2443fdf994edcdd158b4559d2fcb7a26c");
 }
 
 TEST(BuiltinSkin, HoldsEveryAreaFontAndPartTheProgramAsksFor) {
