@@ -216,7 +216,19 @@ void TfrMain::FormCreate() {
   State.PlVisibleAtFullScreen = State.WasMinimized = false;
 
   LogWrite(L"Create VsHint");
-  Skipped(L"rich hint window");
+  // The rich hint window draws every tooltip; it is made at the first hint
+  // (600 wide at most, the mouse pictures as the buttons are swapped).
+  Application().HintWindowClass = [this] {
+    auto hint = std::make_unique<TKQHintWindow>();
+    hint->Sources.Lang = [](const std::wstring& key) { return LangStr(key); };
+    hint->Sources.CommandKey = [](int id) { return CommandCenter ? CommandCenter->GetCommandKey(id) : std::wstring(); };
+    hint->Sources.PlayingTitle = [this] {
+      const TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr;
+      return e ? e->FileName : std::wstring();
+    };
+    hint->Sources.Volume = [this] { return player_ ? static_cast<int>(player_->CurVolume()) : 0; };
+    return hint;
+  };
 
   LogWrite(L"Register Terminate message");
   State.Wmsg_Terminate = RegisterWindowMessageW(L"{a5756250-c439-44c0-a158-a066e2438e71}");
@@ -248,18 +260,6 @@ void TfrMain::FormCreate() {
   State.lastRectBeforeZoom = TMainRect{};
   ShowHint = PrefBool(L"FrontEnd.ShowHints");
   Application().ShowHint = ShowHint;
-  LogWrite(L"Create VsHint");
-  Application().HintWindowClass = [this] {
-    auto hint = std::make_unique<TKQHintWindow>();
-    hint->Sources.Lang = [](const std::wstring& key) { return LangStr(key); };
-    hint->Sources.CommandKey = [](int id) { return CommandCenter ? CommandCenter->GetCommandKey(id) : std::wstring(); };
-    hint->Sources.PlayingTitle = [this] {
-      const TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr;
-      return e ? e->FileName : std::wstring();
-    };
-    hint->Sources.Volume = [this] { return player_ ? static_cast<int>(player_->CurVolume()) : 0; };
-    return hint;
-  };
 
   // The border's holder came with the panels (they cannot change parent);
   // its picture comes with the skin.

@@ -96,6 +96,8 @@ TEST(MainFrame, StartsAsCorvalynFrontWithItsPanelsInTheirOrderAndEndsOnCommand45
       L"TfrMain.Finalize", L"-Core.FreeModules", L"+TfrMain.FormDestroy", L"UnregisterPowerSettingNotification",
       L"Free components", L"-TfrMain.FormDestroy", L"= Session End ="};
   EXPECT_EQ(FirstOutOfOrder(lines, order), L"") << "creation step missing or out of order";
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), L"Create VsHint"), 1);
+  for (const std::wstring& line : lines) EXPECT_EQ(line.find(L"rich hint window"), std::wstring::npos) << line;
 }
 
 // Windows may end the process right after WM_ENDSESSION returns: what
