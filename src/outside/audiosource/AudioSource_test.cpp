@@ -217,9 +217,11 @@ TEST_F(AudioSource, RecordsTheAudioAndSplitsIntoANewFile) {
   ASSERT_EQ(source_->RecordStart(first.c_str()), S_OK);
   EXPECT_EQ(source_->GetWritingName(name, MAX_PATH), S_OK);
   EXPECT_EQ(first, name);
-  Sleep(700);
+  // Each file gets its share as the audio comes; a loaded machine may hold
+  // the stream back for a while.
+  EXPECT_TRUE(PumpUntil([&] { return ReadAll(first).size() > 4000; }, 15000));
   ASSERT_EQ(source_->RecordStart(second.c_str()), S_OK);  // the split
-  Sleep(700);
+  EXPECT_TRUE(PumpUntil([&] { return ReadAll(second).size() > 4000; }, 15000));
   ASSERT_EQ(source_->RecordStop(), S_OK);
   EXPECT_EQ(source_->GetWritingName(name, MAX_PATH), S_FALSE);
   const std::string a = ReadAll(first), b = ReadAll(second);
