@@ -52,9 +52,8 @@ class TFormSettingsHost : public ISettingsHost {
   void EnableChapterPosTimer(bool on) override {
     if (on) LogWrite(L"  (skipped: no chapter position timer)");
   }
-  void ShowSearchBox(bool visible) override {
-    if (visible) LogWrite(L"  (skipped: no search box)");
-  }
+  // Before the panels exist (the first pass) the grid's set-up shows it.
+  void ShowSearchBox(bool visible) override { form_.SetSearchBarVisible(visible); }
   void EnableDeleteFileTimer(bool on) override {
     if (on) LogWrite(L"  (skipped: no deleted-file timer)");
   }
