@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/FsPath.h"
 #include "core/StringHelpers.h"
+#include "platform/PathText.h"
 #include "platform/TextCase.h"
 #include "platform/Unicode.h"
 

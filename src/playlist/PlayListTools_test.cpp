@@ -2,6 +2,7 @@
 // playlist and a scratch folder.
 #include <gtest/gtest.h>
 
+#include "platform/FileSystem.h"
 #include "playlist/DeleteFiles.h"
 #include "playlist/JumpToFile.h"
 #include "playlist/PlayGridModel.h"

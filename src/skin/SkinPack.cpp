@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "core/FsPath.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/TextCase.h"
 #include "platform/TextFile.h"
 #include "platform/Unicode.h"
@@ -328,8 +328,8 @@ const TXMLNode* TOptiResource::PartNode(std::wstring_view id) const {
   return XML.Root ? Child(XML.Root.get(), L"CTLDEF", id) : nullptr;
 }
 
-TSkinInfo ParseSkinInfo(std::string_view bytes) {
-  TSkinInfo info;
+TSkinInfo ParseSkinInfo(std::string_view bytes, TSkinInfo defaults) {
+  TSkinInfo info = std::move(defaults);
   const std::wstring text = DecodeTextBytes(bytes).text;
   size_t start = 0;
   while (start < text.size()) {
@@ -346,7 +346,7 @@ TSkinInfo ParseSkinInfo(std::string_view bytes) {
     else if (SameTextAscii(key, L"SkinVer")) info.Version = value;
     else if (SameTextAscii(key, L"SkinWWW")) info.WWW = value;
     else if (SameTextAscii(key, L"SkinCmt")) info.Comment = value;
-    else if (SameTextAscii(key, L"SkinAudio")) info.Audio = value == L"1";
+    else if (SameTextAscii(key, L"SkinAudio")) info.Audio = !value.empty() && value != L"0";
   }
   return info;
 }

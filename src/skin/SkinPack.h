@@ -127,9 +127,10 @@ class TOptiResource {
 // The key=value lines of "skininfo.txt" that the pickers show.
 struct TSkinInfo {
   std::wstring Title, Author, Version, WWW, Comment;
-  bool Audio = false;
+  bool Audio = false;  // "SkinAudio" neither empty nor "0": made for the audio mode only
 };
-TSkinInfo ParseSkinInfo(std::string_view bytes);
+// The lines of `bytes` over `defaults` (later lines win).
+TSkinInfo ParseSkinInfo(std::string_view bytes, TSkinInfo defaults = {});
 
 // Loads the pack at `path` (a folder or an archive) into `res`; when it is
 // damaged, logs "Failed on loading skin, using DEFNEWSKIN" and loads

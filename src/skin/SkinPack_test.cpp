@@ -7,9 +7,9 @@
 #include <functional>
 #include <stdexcept>
 
-#include "core/FsPath.h"
 #include "core/Log.h"
 #include "core/TestSupport_test.h"
+#include "platform/PathText.h"
 #include "platform/ZipReader.h"
 #include "skin/SkinTestPack_test.h"
 
