@@ -307,13 +307,14 @@ TEST_F(RendererNetworkConfigured, DeadAddressFailsTheOpenWithoutHanging) {
   EXPECT_EQ(state, kStateStopped);
 }
 
-// Each drop is followed by as many new connections as the setting allows.
+// A drop is followed by as many new connections as the setting allows
+// (the server refuses them all here).
 TEST_F(RendererNetworkConfigured, ReconnectsFollowTheSetting) {
-  for (DWORD tries : {0u, 1u}) {
+  for (DWORD tries : {0u, 1u, 2u}) {
     SCOPED_TRACE(tries);
     Write(L"KQBB_Reconnects", tries);
     Write(L"KQBB_ReconnectDelay", 100);
-    const std::string path = "/icy?file=" + kMediaUnix + "/radio.mp3&drop=12000&burst=12000&tries=" +
+    const std::string path = "/icy?file=" + kMediaUnix + "/radio.mp3&drop=12000&burst=12000&plan=dx&tries=" +
                              std::to_string(tries) + "&at=" + std::to_string(GetTickCount64());
     ClearReceived();
     ASSERT_GE(lib_->Playback_OpenFile(TestServer::Get().Http(path).c_str(), L"", L"", 0), 0);
@@ -331,6 +332,41 @@ TEST_F(RendererNetworkConfigured, ReconnectsFollowTheSetting) {
     EXPECT_EQ(requests, tries + 1);
     lib_->System_CleanUp();
   }
+}
+
+// The tries count from each drop: a long session that drops more often than
+// the setting's number of tries is heard again after each drop.
+TEST_F(RendererNetworkConfigured, EachDropIsFollowedByTheSoundAgain) {
+  Write(L"KQBB_Reconnects", 1);
+  Write(L"KQBB_ReconnectDelay", 100);
+  // 1.5 s of sound per connection, three times, then the stream plays on.
+  const std::string path = "/icy?file=" + kMediaUnix + "/radio.mp3&drop=12000&burst=12000&plan=dddp&at=" +
+                           std::to_string(GetTickCount64());
+  ClearReceived();
+  ASSERT_GE(lib_->Playback_OpenFile(TestServer::Get().Http(path).c_str(), L"", L"", 0), 0);
+  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  auto errors = [] {
+    const std::vector<WPARAM> got = Received(kStreamEventMessage);
+    return std::count(got.begin(), got.end(), WPARAM(kRadioError));
+  };
+  for (long drop = 1; drop <= 3; ++drop) {
+    ASSERT_TRUE(PumpUntil([&] { return errors() >= drop; }, 15000)) << "no drop " << drop;
+    const int64_t at = Position();
+    ASSERT_TRUE(PumpUntil([&] { return Position() > at + 300; }, 15000)) << "silent after drop " << drop;
+  }
+  // Past the sound of the three dropped connections, from the fourth.
+  ASSERT_TRUE(PumpUntil([&] { return Position() > 5500; }, 20000)) << "the stream ended at a drop";
+  int32_t state = -1;
+  lib_->Playback_GetState(&state);
+  EXPECT_EQ(state, kStatePlaying);
+  const std::vector<int16_t> sound = RecordNullSink(1);
+  ASSERT_GT(sound.size(), 22050u) << "nothing recorded from the null sink";
+  EXPECT_GT(LevelDbfs(sound), -30.0) << "the stream is not heard after the drops";
+  EXPECT_EQ(errors(), 3);
+  const std::string log = TestServer::Get().Log("/icy"), line = "== GET " + path + "\n";
+  size_t requests = 0;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++requests;
+  EXPECT_EQ(requests, 4u);
 }
 
 // The buffering status is the filter's: full once the pre-buffer is in; a
