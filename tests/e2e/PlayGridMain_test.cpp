@@ -324,7 +324,7 @@ TEST(PlayGridInMain, TypedNamesStayInTheirFolderAndFailedMovesAreShown) {
   EXPECT_FALSE(media.Exists(L"b.mkv"));
 
   // The playlist manager: a new list named with a folder part is refused.
-  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, 274, 0)  // the playlist manager);
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, 274, 0));  // the playlist manager
   HWND manager = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (manager = FindWindowW(L"TfrPlManager", nullptr)) && IsWindowVisible(manager); },
                         10000));
