@@ -130,7 +130,7 @@ void TfrMain::PosingWindow(bool originalSz) {
   q.OnLastUsed = Pref(L"OnStart.OnLastUsedMonitor", 0) != 0;
   q.Center = Pref(L"OnStart.Center", 1) != 0;
   q.Resize = Pref(L"OnStart.Resize", 1);
-  const TOptiInfo info = skin_ && skin_->Builder ? skin_->Builder->ORes.GetInfo() : TOptiInfo{};
+  const TOptiInfo info = SkinInfo();
   RECT wr{};
   GetWindowRect(Handle(), &wr);
   q.InitW = info.InitWidth > 0 ? info.InitWidth : wr.right - wr.left;
@@ -161,7 +161,7 @@ void TfrMain::ResizeScaled(int32_t scale, bool showInfo) {
   video_->GetVideoImageInfo(fmt);
   const TRect wr = WindowBounds(Handle());
   const TRect vp = pnVideo ? pnVideo->ClientRect() : TRect{};
-  const TOptiInfo info = skin_ && skin_->Builder ? skin_->Builder->ORes.GetInfo() : TOptiInfo{};
+  const TOptiInfo info = SkinInfo();
   TScaleRequest q;
   q.Scale = scale;
   q.VideoW = fmt.width;
@@ -218,7 +218,7 @@ void TfrMain::CenterForm() {
 void TfrMain::ResizeCenter() {
   if (PictureShown()) return;
   LogWrite(L"TfrMain.ResizeCenter");
-  const TOptiInfo info = skin_ && skin_->Builder ? skin_->Builder->ORes.GetInfo() : TOptiInfo{};
+  const TOptiInfo info = SkinInfo();
   if (info.InitWidth <= 0 || info.InitHeight <= 0) return;
   int h = info.InitHeight;
   if (KQCaption && !KQCaption->Visible()) h -= KQCaption->Height();
@@ -371,7 +371,7 @@ void TfrMain::ResizeUser() {
 
 TSizingState TfrMain::SizingState() const {
   TSizingState s;
-  const TOptiInfo info = skin_ && skin_->Builder ? skin_->Builder->ORes.GetInfo() : TOptiInfo{};
+  const TOptiInfo info = SkinInfo();
   s.PlayListVisible = PlayListVisible();
   s.CompactAudio = MainSettings().stMinAudioList && audioSkinLoaded_;
   s.CaptionVisible = KQCaption && KQCaption->Visible();
