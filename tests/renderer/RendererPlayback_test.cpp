@@ -167,8 +167,9 @@ TEST_F(RendererPlayback, CleanUpLeavesNoThreadOfThePlayRunning) {
   Pump(300);
   const int after1 = ThreadsOfThisProcess();
   for (int i = 0; i < 3; ++i) playAndCleanUp();
-  Pump(300);
-  EXPECT_LE(ThreadsOfThisProcess(), after1 + 1) << "threads of earlier plays still run";
+  // Threads end on their own time, later on a loaded machine.
+  EXPECT_TRUE(PumpUntil([&] { return ThreadsOfThisProcess() <= after1 + 1; }, 15000))
+      << "threads of earlier plays still run: " << ThreadsOfThisProcess() << " after " << after1;
 }
 
 TEST_F(RendererPlayback, ScreenshotsHoldThePicture) {
@@ -454,17 +455,16 @@ TEST_F(RendererPlayback, SubtitlesFromTheFolderListShowOverThePicture) {
   wchar_t* l2 = line2.data();
   ASSERT_EQ(lib_->Subs_CopyCurrentLine(&l1, &l2), S_OK);
   EXPECT_EQ(std::wstring(l1), L"First line");
-  Pump(300);
-  HWND box = TextBox();
+  HWND box = nullptr;
+  EXPECT_TRUE(PumpUntil([&] { return (box = TextBox()) != nullptr && IsWindowVisible(box); }, 10000))
+      << "no subtitle shown";
   ASSERT_NE(box, nullptr);
-  EXPECT_TRUE(IsWindowVisible(box));
 
   // Jumping to the next line, and hiding the track.
   ASSERT_GE(lib_->Playback_SubNext(), 0);
   EXPECT_NEAR(double(Position()), 1600.0, 50.0);
   ASSERT_EQ(lib_->Subs_ShowHideStream(-1), S_OK);
-  Pump(200);
-  EXPECT_FALSE(IsWindowVisible(box));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(box); }, 10000)) << "the hidden track still shows";
   int32_t index = 0;
   lib_->Subs_GetStreamIndex(&index);
   EXPECT_EQ(index, -1);

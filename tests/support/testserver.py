@@ -29,10 +29,13 @@ Paths:
                     (default 32768), with a metadata block every metaint bytes
                     (default 8192; 0: none) whose StreamTitle becomes
                     "Artist K - Song K" every `every` seconds (default 3);
-                    drop=N closes the connection after N audio bytes
+                    drop=N closes the connection after N audio bytes;
+                    hold=NAME sends the headers, then holds the audio until
+                    gate NAME is released (or for at most 120 s)
   /file?path=F      the local file F with Content-Length
   /_script?path=P   (POST) the body is sent verbatim as the answer for path P
   /_log?prefix=P    the logged requests whose path starts with P
+  /_release?gate=NAME  releases gate NAME, for the requests held now and later
 """
 import argparse
 import http.server
@@ -53,6 +56,12 @@ PATTERN = bytes(i % 251 for i in range(251 * 4096))  # ~1 MB, repeats every 251 
 _log_lock = threading.Lock()
 _log = []
 _scripts = {}
+_gates = {}
+
+
+def gate(name):
+    with _log_lock:
+        return _gates.setdefault(name, threading.Event())
 
 
 def pattern_bytes(offset, n):
@@ -113,6 +122,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if parts[0] == "_script":
             with _log_lock:
                 _scripts[query["path"][0]] = body
+            return self.send_plain(200, b"ok")
+        if parts[0] == "_release":
+            gate(query["gate"][0]).set()
             return self.send_plain(200, b"ok")
         if parts[0] == "_log":
             prefix = query.get("prefix", ["/"])[0]
@@ -231,6 +243,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             head.append("icy-metaint: %d" % metaint)
         self.wfile.write(("\r\n".join(head) + "\r\n\r\n").encode("ascii"))
         self.close_connection = True
+        if "hold" in query:
+            self.wfile.flush()
+            gate(query["hold"][0]).wait(120)
         start = time.time()
         sent, last_title = 0, None
         try:

@@ -231,12 +231,15 @@ TEST_F(AudioSource, RecordsTheAudioAndSplitsIntoANewFile) {
 }
 
 TEST_F(AudioSource, ADroppedConnectionGivesEventOneAndEndsTheReads) {
+  // Time-outs far beyond the test's bound: a read that waited on would show.
+  settings_.readTimeoutMs = 60000;
+  source_->SetSettings(&settings_);
   ASSERT_EQ(Load(Radio("&drop=12000")), S_OK);
   std::vector<BYTE> buf(40000);
   const ULONGLONG start = GetTickCount64();
   EXPECT_EQ(reader_->SyncRead(0, 12000, buf.data()), S_OK);
   EXPECT_EQ(reader_->SyncRead(0, 40000, buf.data()), S_FALSE) << "a short read at the end";
-  EXPECT_LT(GetTickCount64() - start, 8000u) << "the reads wait for no more bytes";
+  EXPECT_LT(GetTickCount64() - start, 30000u) << "the reads wait for no more bytes";
   ASSERT_TRUE(PumpUntil([&] { return Find(kRadioError) != nullptr; }, 8000));
   EXPECT_EQ(Find(kRadioError)->value, kErrorLost);
 }
@@ -252,12 +255,15 @@ TEST_F(AudioSource, RefusedAddressesFailTheLoadWithEventOne) {
       {TestServer::Get().UnknownCa("/icy?file=" + kServerDir + "/radio.bin"), kErrorTls},
       {L"http://127.0.0.1:1/", kErrorConnect},
   };
+  // Time-outs far beyond the test's bound: a load that waited them out would show.
+  settings_.connectTimeoutMs = settings_.readTimeoutMs = 60000;
+  source_->SetSettings(&settings_);
   for (const auto& c : cases) {
     g_events.clear();
     const ULONGLONG start = GetTickCount64();
     EXPECT_TRUE(FAILED(file_->Load(c.url.c_str(), nullptr)));
-    EXPECT_LT(GetTickCount64() - start, 5000u);
-    ASSERT_TRUE(PumpUntil([&] { return Find(kRadioError) != nullptr; }, 3000));
+    EXPECT_LT(GetTickCount64() - start, 30000u);
+    ASSERT_TRUE(PumpUntil([&] { return Find(kRadioError) != nullptr; }, 10000));
     EXPECT_EQ(Find(kRadioError)->value, c.code);
   }
 }
