@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 
 #include "core/StringHelpers.h"
 #include "core/SystemHelperPaths.h"
@@ -86,6 +87,21 @@ void ApplyStreamHeaders(TPlayEntry& e, const std::wstring& list) {
   for (size_t i = 0; i < 8; ++i) e.HasRadioInfo = e.HasRadioInfo || !fields[i]->empty();
 }
 
+void TRadioEvents::Announce(std::wstring text) {
+  pendingText_ = std::move(text);
+  if (displayScheduled_) return;
+  displayScheduled_ = true;
+  h_.ScheduleDisplay();
+}
+
+void TRadioEvents::ShowPending() {
+  displayScheduled_ = false;
+  if (!pendingText_) return;
+  const std::wstring text = std::move(*pendingText_);
+  pendingText_.reset();
+  h_.ShowOSD(text);
+}
+
 bool TRadioEvents::Handle(uint32_t code, int64_t arg, const std::optional<std::wstring>& text) {
   switch (code) {
     case 0:
@@ -102,17 +118,13 @@ bool TRadioEvents::Handle(uint32_t code, int64_t arg, const std::optional<std::w
         return true;
       }
       ResetBuffering();
-      if (arg != 5) {
-        h_.ShowOSD(Format(h_.Text(L"Bass.Radio.Error"), static_cast<long long>(arg)));
-        h_.PumpMessages();
-      }
+      if (arg != 5) Announce(Format(h_.Text(L"Bass.Radio.Error"), static_cast<long long>(arg)));
       return true;
     case 2:
       RadioBufferPercent = static_cast<int32_t>(arg);
       if (RadioBufferPercent != LastShownPercent) {
         LastShownPercent = RadioBufferPercent;
-        h_.ShowOSD(Format(h_.Text(L"Caption.BufferingData"), RadioBufferPercent));
-        h_.PumpMessages();
+        Announce(Format(h_.Text(L"Caption.BufferingData"), RadioBufferPercent));
       }
       return true;
     case 3: {

@@ -56,7 +56,8 @@ class IRadioEventHost {
   virtual std::wstring Text(const std::wstring& key) = 0;
   // Over the video only, past the display's suppression checks.
   virtual void ShowOSD(const std::wstring& text) = 0;
-  virtual void PumpMessages() = 0;
+  // Calls TRadioEvents::ShowPending once the messages waiting now are handled.
+  virtual void ScheduleDisplay() = 0;
   virtual void SetKeptCaption(const std::wstring& text) = 0;
   virtual void RebuildCaption() = 0;
   virtual std::wstring OpeningName() = 0;  // the name being opened
@@ -88,6 +89,9 @@ class TRadioEvents {
 
   // True for the events whose argument names a text.
   static bool CarriesText(uint32_t code) { return code == 3 || code == 5 || code == 7; }
+  // Shows the latest error or buffering text of events 1 and 2. A burst of
+  // them (posted by anyone) draws once, and no handler pumps the queue.
+  void ShowPending();
 
   int32_t RadioBufferPercent = -1;
   int32_t LastShownPercent = -1;
@@ -95,8 +99,14 @@ class TRadioEvents {
   std::wstring StreamKind;
 
  private:
-  void ResetBuffering() { RadioBufferPercent = LastShownPercent = -1; }
+  void ResetBuffering() {
+    RadioBufferPercent = LastShownPercent = -1;
+    pendingText_.reset();
+  }
+  void Announce(std::wstring text);
   IRadioEventHost& h_;
+  std::optional<std::wstring> pendingText_;
+  bool displayScheduled_ = false;
 };
 
 // Splits a stream header list ("name|desc|genre|...") into the entry's

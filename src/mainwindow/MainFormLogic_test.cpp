@@ -81,7 +81,7 @@ TEST(MainFormLogic, RecordingFileNamesFollowThePatternAndTheStreamKind) {
 // Records what the events do to the window.
 struct FakeWindow : IRadioEventHost {
   std::vector<std::wstring> log, osd, captions, commands;
-  int pumps = 0, rebuilt = 0, connected = 0, viewSwitches = 0, splits = 0;
+  int scheduled = 0, rebuilt = 0, connected = 0, viewSwitches = 0, splits = 0;
   bool loaded = true, minimize = false, shoutcast = false, split = false, tray = false;
   std::wstring tip, station, newTitle = L"T", newArtist = L"A";
   TPlayEntry entry;
@@ -95,7 +95,7 @@ struct FakeWindow : IRadioEventHost {
     return key;
   }
   void ShowOSD(const std::wstring& text) override { osd.push_back(text); }
-  void PumpMessages() override { ++pumps; }
+  void ScheduleDisplay() override { ++scheduled; }
   void SetKeptCaption(const std::wstring& text) override { captions.push_back(text); }
   void RebuildCaption() override { ++rebuilt; }
   std::wstring OpeningName() override { return L"http://127.0.0.1/radio"; }
@@ -118,24 +118,46 @@ struct FakeWindow : IRadioEventHost {
   void SetTrayTip(const std::wstring& t) override { tip = t; }
 };
 
-TEST(MainFormLogic, ConnectingErrorAndBufferingResetAndDedupeTheDisplay) {
+TEST(MainFormLogic, ConnectingErrorAndBufferingShowTheLatestTextOnceABurstIsHandled) {
   FakeWindow w;
   TRadioEvents ev(w);
   ev.Handle(0, 0, std::nullopt);
   EXPECT_EQ(w.captions, std::vector<std::wstring>{L"Connecting to http://127.0.0.1/radio..."});
+  // A burst is drawn once, after it, with its latest percentage.
   for (int p : {10, 10, 10, 20, 20, 35}) ev.Handle(2, p, std::nullopt);
-  EXPECT_EQ(w.osd, (std::vector<std::wstring>{L"Buffering 10%", L"Buffering 20%", L"Buffering 35%"}));
-  EXPECT_EQ(w.pumps, 3);
+  EXPECT_TRUE(w.osd.empty());
+  EXPECT_EQ(w.scheduled, 1);
+  ev.ShowPending();
+  EXPECT_EQ(w.osd, std::vector<std::wstring>{L"Buffering 35%"});
   EXPECT_EQ(ev.RadioBufferPercent, 35);
+  ev.Handle(2, 35, std::nullopt);  // the shown value again: nothing to draw
+  EXPECT_EQ(w.scheduled, 1);
+  ev.ShowPending();
+  EXPECT_EQ(w.osd.size(), 1u);
 
-  ev.Handle(1, 5, std::nullopt);  // code 5 is silent
-  EXPECT_EQ(w.osd.size(), 3u);
+  // Alternating values, as a flood from another program would post them.
+  for (int i = 0; i < 9000; ++i) ev.Handle(2, i % 2 ? 40 : 41, std::nullopt);
+  EXPECT_EQ(w.scheduled, 2);
+  ev.ShowPending();
+  EXPECT_EQ(w.osd, (std::vector<std::wstring>{L"Buffering 35%", L"Buffering 40%"}));
+
+  ev.Handle(2, 50, std::nullopt);
+  ev.Handle(1, 5, std::nullopt);  // code 5 is silent and drops the pending percentage
+  ev.ShowPending();
+  EXPECT_EQ(w.osd.size(), 2u);
   EXPECT_EQ(ev.RadioBufferPercent, -1);
   EXPECT_EQ(ev.LastShownPercent, -1);
-  ev.Handle(2, 35, std::nullopt);  // after a reset the same percentage shows again
-  EXPECT_EQ(w.osd.back(), L"Buffering 35%");
+  ev.Handle(2, 40, std::nullopt);  // after a reset the same percentage shows again
+  ev.ShowPending();
+  EXPECT_EQ(w.osd.back(), L"Buffering 40%");
   ev.Handle(1, 12, std::nullopt);
+  ev.ShowPending();
   EXPECT_EQ(w.osd.back(), L"Radio error 12");
+  // A connect clears the display; a percentage still waiting does not come back.
+  ev.Handle(2, 60, std::nullopt);
+  ev.Handle(3, 0, L"mp3");
+  ev.ShowPending();
+  EXPECT_EQ(w.osd.back(), L" ");
   EXPECT_FALSE(ev.Handle(8, 0, std::nullopt));
   EXPECT_FALSE(ev.Handle(36926, 0, std::nullopt));
 }

@@ -173,7 +173,9 @@ void TfrMain::SetHoverDown(int slot, bool down) {
 }
 
 // Frees the skinned parts (before the models they show go) and shows the
-// plain panels again.
+// plain panels again. A part whose handler still runs (its click waits in a
+// dialog while the skin changes) loses its windows now and its object once
+// the handler has returned.
 void TfrMain::RemoveKQS() {
   LogWrite(L"+RemoveKQS");
   if (skin_ && skin_->Builder) {
@@ -291,8 +293,11 @@ void TfrMain::LoadSkin(const std::wstring& name) {
   }
   if (BrandBorder) BrandBorder->SetBorder(!IsFullScreen());
   if (videoPanel_) {
+    // Read first: as two arguments of one call, the colour could be taken
+    // before SkinColor has written it.
     COLORREF idle = 0;
-    videoPanel_->SetBgColor(SkinColor(L"Color.OSD", 4, idle), idle);
+    const bool known = SkinColor(L"Color.OSD", 4, idle);
+    videoPanel_->SetBgColor(known, idle);
     videoPanel_->ShowSkinLogo = MainSettings().stShowSkinLogo;
     videoPanel_->ShowCoverArt = MainSettings().stShowCover;
     videoPanel_->CoverResize = MainSettings().stCoverResize;

@@ -21,6 +21,9 @@ namespace kq {
 
 namespace {
 
+// Tray-only mode keeps the window off the taskbar through full screen too.
+LONG_PTR TaskbarExStyle(int32_t trayUsed) { return trayUsed == 3 ? WS_EX_TOOLWINDOW : WS_EX_APPWINDOW; }
+
 // A docked playlist in full screen leaves the picture at least this width.
 constexpr int kMinVideoWidth = 200;
 
@@ -306,7 +309,7 @@ void TfrMain::ResizeFullScreen() {
   const TRect r = FullScreenRect(mons, windowedRect_, pref, VirtualScreen());
   LogWrite(L"R L=" + std::to_wstring(r.Left) + L", T=" + std::to_wstring(r.Top) + L", R=" + std::to_wstring(r.Right) +
            L", B=" + std::to_wstring(r.Bottom));
-  SetWindowLongPtrW(Handle(), GWL_EXSTYLE, WS_EX_TOPMOST | WS_EX_ACCEPTFILES | WS_EX_APPWINDOW);
+  SetWindowLongPtrW(Handle(), GWL_EXSTYLE, WS_EX_TOPMOST | WS_EX_ACCEPTFILES | TaskbarExStyle(State.TrayUsed));
   MoveTo(Handle(), r, SWP_FRAMECHANGED | SWP_NOACTIVATE);
   if (Core && Core->MdlMgr) {
     TModelsUpdatingScope updating;
@@ -356,7 +359,7 @@ void TfrMain::ResizeUser() {
   fullScreen_ = false;
   SetHoverDown(5, false);
   State.bResiseInProgress = false;
-  SetWindowLongPtrW(Handle(), GWL_EXSTYLE, WS_EX_ACCEPTFILES | WS_EX_APPWINDOW);
+  SetWindowLongPtrW(Handle(), GWL_EXSTYLE, WS_EX_ACCEPTFILES | TaskbarExStyle(State.TrayUsed));
   MoveTo(Handle(), windowedRect_, SWP_FRAMECHANGED | SWP_NOACTIVATE);
   if (BrandBorder) BrandBorder->SetBorder(true);
   if (Core && Core->MdlMgr) {
