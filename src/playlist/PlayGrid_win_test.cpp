@@ -298,10 +298,12 @@ TEST_F(PlayGridWindow, DeletingThePlayingFileStopsItAndRemovesItFromDisk) {
 
 // "Do not show again" is a choice made with a delete: Cancel keeps asking.
 TEST_F(PlayGridWindow, DoNotShowAgainIsKeptOnlyWithAConfirmedDelete) {
-  Click(RowPoint(0));
-  ASSERT_TRUE(Pump([&] { return grid_->State.SelIndex == 0; }, 3000));
   for (const bool confirm : {false, true}) {
     SCOPED_TRACE(confirm ? "OK" : "Cancel");
+    // The keys go to the grid again once the question has gone.
+    BringToFront(top_);
+    Click(RowPoint(0));
+    ASSERT_TRUE(Pump([&] { return grid_->State.SelIndex == 0 && GetFocus() == grid_->Handle(); }, 3000));
     std::atomic<bool> answered{false};
     std::thread answer([&] {
       HWND dialog = nullptr;
