@@ -471,6 +471,13 @@ void TCore::WriteExitStateLast(const TExitState& st) {
   p.WriteString(L"PlayList.Separator", p.ReadString(L"PlayList.Separator"));
 }
 
+void TCore::WriteExitState() {
+  if (!Prefs) return;
+  const TExitState st = CoreHooks.exitState ? CoreHooks.exitState() : TExitState{};
+  WriteExitStateFirst(st);
+  WriteExitStateLast(st);
+}
+
 void TCore::HideGUI() {
   Log(L"+TCore.HideGUI");
   if (MainWindow) MainWindow->HideMain();

@@ -67,6 +67,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   CoreHooks.showConfig = &ShowConfigWindow;
   CoreHooks.configExists = [] { return frConfig != nullptr; };
   CoreHooks.freeConfig = &FreeConfigWindow;
+  CoreHooks.configRestartAgreed = &ConfigRestartAgreed;
   InstallCoreServices();
   InstallUpdateWindow();
   Core = new TCore();

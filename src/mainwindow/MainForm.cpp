@@ -429,9 +429,9 @@ void TfrMain::Finalize() {
   RemoveTrayHookAtExit();
   SupressScreenSaver(false);
   if (Core && Core->Prefs) Core->Prefs->WriteBool(L"FrontEnd.PanelsState", pnControl && pnControl->Visible());
+  SaveWindowPlace();
   // The skinned parts show models that go after this.
   RemoveKQS();
-  // The window's place and the tray icon are not built yet.
 }
 
 void TfrMain::FormDestroy() {

@@ -128,6 +128,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   TRect GetVideoRect(bool ignorePanelsVisibility);
   void SetVideoRect(const TRect& r, bool ignorePanelsVisibility);
   void SaveCurrentWindowPosSize();
+  // The windowed place, as the exit keeps it (not in full screen or minimized).
+  void SaveWindowPlace();
   void OnSizing(int edge, RECT& r);
   void MMashtab(int dir);
   // A picture is shown: the helper says so or the engine has a picture size.

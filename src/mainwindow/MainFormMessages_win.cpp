@@ -99,6 +99,8 @@ void TfrMain::SaveAtSessionEnd() {
   LogWrite(L"+TfrMain.SaveAtSessionEnd");
   Core->SavePlayList();
   if (CoreHooks.mediaSetsSave) CoreHooks.mediaSetsSave();
+  Core->WriteExitState();
+  SaveWindowPlace();
   Core->SavePrefs(false);
   LogWrite(L"-TfrMain.SaveAtSessionEnd");
 }

@@ -122,6 +122,13 @@ void TfrMain::SaveCurrentWindowPosSize() {
   Core->Prefs->Write(L"FrontEnd.Pos.Bottom", r.Bottom, false);
 }
 
+void TfrMain::SaveWindowPlace() {
+  // Full screen stored its windowed place on entering it; a minimized
+  // window's rectangle is no place on any screen.
+  if (fullScreen_ || !Handle() || IsIconic(Handle())) return;
+  SaveCurrentWindowPosSize();
+}
+
 void TfrMain::PosingWindow(bool originalSz) {
   LogWrite(L"+TfrMain.PosingWindow");
   TStartRequest q;

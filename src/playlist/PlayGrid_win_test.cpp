@@ -297,6 +297,41 @@ TEST_F(PlayGridWindow, DeletingThePlayingFileStopsItAndRemovesItFromDisk) {
   EXPECT_EQ(Where(text, Name(2)), std::wstring::npos);
 }
 
+// "Do not show again" is a choice made with a delete: Cancel keeps asking.
+TEST_F(PlayGridWindow, DoNotShowAgainIsKeptOnlyWithAConfirmedDelete) {
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "OK" : "Cancel");
+    // The keys go to the grid again once the question has gone.
+    BringToFront(top_);
+    Click(RowPoint(0));
+    ASSERT_TRUE(Pump([&] { return grid_->State.SelIndex == 0 && GetFocus() == grid_->Handle(); }, 3000));
+    std::atomic<bool> answered{false};
+    std::thread answer([&] {
+      HWND dialog = nullptr;
+      WaitUntil([&] { return (dialog = FindWindowW(L"TfrmDelFiles", nullptr)) && IsWindowVisible(dialog); }, 15000);
+      if (!dialog) return;
+      HWND box = nullptr, ok = nullptr;
+      for (HWND c = FindWindowExW(dialog, nullptr, nullptr, nullptr); c; c = FindWindowExW(dialog, c, nullptr, nullptr))
+        for (HWND d = FindWindowExW(c, nullptr, nullptr, nullptr); d; d = FindWindowExW(c, d, nullptr, nullptr)) {
+          if (WindowText(d) == L"Do not show again") box = d;
+          if (WindowText(d) == L"OK") ok = d;
+        }
+      if (!box || !ok) return;
+      ClickWindow(box);
+      if (!WaitUntil([&] { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 5000)) return;
+      if (confirm) ClickWindow(ok);
+      else PressKey(VK_ESCAPE);
+      answered = true;
+    });
+    Key(VK_DELETE, false, true);
+    Pump([&] { return answered && !FindWindowW(L"TfrmDelFiles", nullptr); }, 20000);
+    answer.join();
+    ASSERT_TRUE(answered) << "the question was not answered";
+    EXPECT_EQ(owner_.deleteSettings.DontShow, confirm);
+    EXPECT_TRUE(Pump([&] { return dir_.Exists(Name(0)) != confirm; }, 5000));
+  }
+}
+
 TEST_F(PlayGridWindow, JumpToFileFindsAnEntryByTyping) {
   Key('J', true);
   ASSERT_TRUE(owner_.jump);

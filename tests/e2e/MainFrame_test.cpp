@@ -83,7 +83,14 @@ TEST(MainFrame, StartsAsCorvalynFrontWithItsPanelsInTheirOrderAndEndsOnCommand45
   const ControlInfo* holder = form.Find(L"BrandBorderHolder");
   EXPECT_EQ(form.Find(L"pnControl")->Bounds.bottom, holder->Bounds.bottom - holder->Bounds.top);
 
+  // The window's place is kept at exit.
+  ASSERT_TRUE(SetWindowPos(main, nullptr, 50, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+  const RECT placed = WindowRect(main);
   EXPECT_TRUE(s.Exit()) << "command 453 from another process ends the player cleanly";
+  CXMLPrefs saved;
+  ASSERT_TRUE(saved.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(saved.ReadInteger(L"FrontEnd.Pos.Left"), placed.left);
+  EXPECT_EQ(saved.ReadInteger(L"FrontEnd.Pos.Right"), placed.right);
 
   const auto lines = LogLines(s.Folder().File(L"KQ.log"));
   const std::vector<std::wstring> order = {
@@ -104,6 +111,7 @@ TEST(MainFrame, StartsAsCorvalynFrontWithItsPanelsInTheirOrderAndEndsOnCommand45
 // Windows may end the process right after WM_ENDSESSION returns: what
 // changed must be on disk by then, whether the query came first or not.
 TEST(MainFrame, SessionEndSavesListPerFileSettingsAndPreferencesInTheHandler) {
+  EnableTestHooks();
   for (const bool query : {true, false}) {
     SCOPED_TRACE(query ? "WM_QUERYENDSESSION" : "WM_ENDSESSION alone");
     Session s([](CXMLPrefs& p) { p.WriteInteger(L"Sound.Volume", 60); });
@@ -113,6 +121,14 @@ TEST(MainFrame, SessionEndSavesListPerFileSettingsAndPreferencesInTheHandler) {
     ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
     s.Post(404);  // volume down by one step of 5
     ASSERT_TRUE(s.WaitForLog(L"OnKQCommand(404)"));
+
+    // Shuffle on, the playlist closed, the window moved: the exit state and
+    // place a normal exit keeps.
+    DWORD_PTR done = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(main, WM_KQTESTCOMMAND, KQC_PLAYLIST_SHUFFLE, 0, SMTO_BLOCK, 5000, &done));
+    ASSERT_TRUE(SendMessageTimeoutW(main, WM_KQTESTCOMMAND, 206, 0, SMTO_BLOCK, 5000, &done));
+    ASSERT_TRUE(SetWindowPos(main, nullptr, 60, 45, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    const RECT placed = WindowRect(main);
 
     // The per-file settings file is there from the start; it must be written again.
     const uint64_t mediaSetsBefore = LastWrite(s.Folder().File(L"ms.xml"));
@@ -130,6 +146,11 @@ TEST(MainFrame, SessionEndSavesListPerFileSettingsAndPreferencesInTheHandler) {
       EXPECT_TRUE(std::regex_search(prefs, std::regex("<Sound [^>]*\\bVolume=\"55\""))) << "the changed volume";
       EXPECT_TRUE(s.Folder().Exists(L"KQ.kqp")) << "the playlist";
       EXPECT_GT(LastWrite(s.Folder().File(L"ms.xml")), mediaSetsBefore) << "the per-file settings";
+      CXMLPrefs saved;
+      ASSERT_TRUE(saved.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP"));
+      EXPECT_TRUE(saved.ReadBool(L"PlayList.ShuffleOn")) << "the exit state";
+      EXPECT_TRUE(saved.ReadBool(L"PlayList.OpenState.wasClosed")) << "the exit state";
+      EXPECT_EQ(saved.ReadInteger(L"FrontEnd.Pos.Left"), placed.left) << "the window's place";
     }
     if (query) SendMessageTimeoutW(main, WM_ENDSESSION, TRUE, 0, SMTO_BLOCK, 5000, &answer);
     EXPECT_TRUE(s.WaitForExit()) << "the player quits";
