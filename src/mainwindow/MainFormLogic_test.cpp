@@ -74,7 +74,9 @@ TEST(MainFormLogic, RecordingFileNamesFollowThePatternAndTheStreamKind) {
     const std::wstring got = RecordingFileName(c.pattern, c.title, c.kind, at, c.folder);
     EXPECT_EQ(got, c.name) << std::string(c.title.begin(), c.title.begin() + std::min<size_t>(c.title.size(), 20));
     EXPECT_LE(got.size() + kRecordNumberRoom, kRecordNameMax);
-    if (got.size() > 5) EXPECT_LE(c.folder + got.size() + kRecordNumberRoom, kRecordPathMax);
+    if (got.size() > 5) {
+      EXPECT_LE(c.folder + got.size() + kRecordNumberRoom, kRecordPathMax);
+    }
   }
 }
 

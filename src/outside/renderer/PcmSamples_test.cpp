@@ -39,7 +39,9 @@ TEST(PcmSamples, IntegersGoToFloatsAndBack) {
     for (size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(f[i], c.floats[i]) << i;
     std::vector<uint8_t> back(c.bytes.size());
     FloatToPcm(c.kind, f.data(), 4, back.data());
-    if (c.kind != PcmKind::S32) EXPECT_EQ(back, c.bytes);  // 32 bits do not fit a float
+    if (c.kind != PcmKind::S32) {
+      EXPECT_EQ(back, c.bytes);  // 32 bits do not fit a float
+    }
     const float loud[2] = {3.0f, -3.0f};
     std::vector<uint8_t> clipped(2 * PcmBytes(c.kind));
     FloatToPcm(c.kind, loud, 2, clipped.data());
