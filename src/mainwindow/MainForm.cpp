@@ -479,7 +479,8 @@ std::wstring TfrMain::GetNameRecord(const std::wstring& title, const std::wstrin
   SYSTEMTIME now{};
   GetLocalTime(&now);
   const std::wstring file =
-      RecordingFileName(c.stRrFNTemplate, name, streamKind, {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute});
+      RecordingFileName(c.stRrFNTemplate, name, streamKind, {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute},
+                        folder.size());
   LogWrite(L"TfrMain.GetNameRecord: " + folder + file);
   return folder + file;
 }

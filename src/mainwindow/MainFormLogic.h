@@ -30,11 +30,24 @@ struct TRecordStamp {
 // "{DATE}" (yyyy_mm_dd), "{TIME}" (hh-nn) and "{TITLE}" replaced in any case,
 // "Unknown" for an empty title or result, the extension of the stream kind
 // ("aac"/"aac+" .aac, "ogg" .ogg, else .mp3) and forbidden characters made "_".
+// The title comes from the stream: control characters become "_", a device
+// name ("CON", "NUL", "COM1"...) gets a "_" in front, and the name is cut so
+// that the folder of folderLength characters plus the name fits a path, with
+// room left for the " (N)" of a name already taken.
 std::wstring RecordingFileName(const std::wstring& pattern, const std::wstring& title,
-                               const std::wstring& streamKind, const TRecordStamp& at);
+                               const std::wstring& streamKind, const TRecordStamp& at,
+                               size_t folderLength = 0);
+
+// The longest file name and path (without the closing zero) the recording
+// writes, and the room its " (N)" takes.
+inline constexpr size_t kRecordNameMax = 255;
+inline constexpr size_t kRecordPathMax = 259;
+inline constexpr size_t kRecordNumberRoom = 6;
 
 // Stream events of the audio source filter.
 inline constexpr uint32_t kRadioEventMessage = 36926;
+// Event 1's code for a recording that could not be written.
+inline constexpr int64_t kRecordingFailed = 7;
 
 class IRadioEventHost {
  public:

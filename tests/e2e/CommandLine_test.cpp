@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -102,11 +103,14 @@ TEST_F(CommandLine, TheNamedFilePlaysAndASecondStartHandsItsFileOver) {
   EXPECT_NE(list.find(kMedia + L"long-b.mkv"), std::wstring::npos);
 }
 
-// The titles the caption shows over a while, each once as it comes; what it
-// shows between two files (idle, "please wait") is left out.
-std::vector<std::wstring> TitlesShown(HWND main, DWORD ms) {
+// The titles the caption shows until done() (or the time is up), each once
+// as it comes; what it shows between two files (idle, "please wait") is
+// left out.
+std::vector<std::wstring> TitlesShown(HWND main, const std::function<bool()>& done, DWORD ms) {
   std::vector<std::wstring> seen;
-  for (DWORD waited = 0; waited < ms; waited += 25) {
+  const ULONGLONG end = GetTickCount64() + ms;
+  for (bool last = false; !last;) {
+    last = done() || GetTickCount64() >= end;
     const std::wstring c = WindowText(main);
     const bool title = c.size() > 11 && c.compare(c.size() - 11, 11, L" - Corvalyn") == 0;
     if (title && (seen.empty() || seen.back() != c)) seen.push_back(c);
@@ -124,8 +128,12 @@ TEST_F(CommandLine, APlaylistPlaysToItsEndAndStopsOrWrapsWithRepeat) {
   PostMessageW(main, WM_KQCOMMAND, kPlay, 0);
   ASSERT_TRUE(WaitForCaption(main, L"tone.wav - Corvalyn"));
   const std::vector<std::wstring> once{L"tone.wav - Corvalyn", L"clip.mp4 - Corvalyn", L"tone.mp3 - Corvalyn"};
-  EXPECT_EQ(TitlesShown(main, 9000), once) << "repeat off: the list plays once and stops on its last entry\n"
-                                            << LogTail();
+  // Until the list's end is decided: after the last entry, no more.
+  auto ended = [&] {
+    return ReadUtf16File(folder_.File(L"KQ.log")).find(L" No Shuffle, no RepeatOneFile, Exit") != std::wstring::npos;
+  };
+  EXPECT_EQ(TitlesShown(main, ended, 60000), once) << "repeat off: the list plays once and stops on its last entry\n"
+                                                   << LogTail();
 
   // Repeat on: after the last entry the first plays again.
   PostMessageW(main, WM_KQCOMMAND, kRepeat, 0);
