@@ -411,16 +411,16 @@ TEST_F(SilentSetup, SecondRunWithTheSameVersionIsAReinstall) {
 }
 
 TEST_F(SilentSetup, SilentServerStillFinishesInBoundedTime) {
-  // The server holds every report for 30 s: the run gives up after its waits.
-  const std::wstring setup = MakeSetup(test::TestServer::Get().Https("/delay/30000"));
+  // The server answers every report a little at a time for minutes, so no
+  // report ends by its read time-out: the run gives up after its five waits.
+  const std::wstring setup = MakeSetup(test::TestServer::Get().Https("/slow/100000000"));
   const Outcome o = RunSilent(setup);
   EXPECT_EQ(o.code, 0u);
-  EXPECT_LT(o.seconds, 20);
+  EXPECT_LT(o.seconds, 60);
   std::string log;
   ASSERT_TRUE(ReadFileBytes(installDir_ + L"KQ_Ins.log", log));
   EXPECT_NE(log.find("Ждём завершения потоков отправки. Попытка: 4"), std::string::npos);
-  // (The request itself gives up after its 5 s read time-out, at about the
-  // same moment as the last wait, so whether the give-up line follows varies.)
+  EXPECT_NE(log.find("Завершаем поток второй отправки..."), std::string::npos);
 }
 
 // Damage fails with its own exit code, quickly, and installs nothing.

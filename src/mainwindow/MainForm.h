@@ -38,6 +38,7 @@ class THistoryFeed;
 class ISkinPlayer;
 class TMainSkinPlayer;
 struct TSkinParts;
+struct TOptiInfo;
 class TVideoPropsModel;
 class TPlayer;
 class TPlayList;
@@ -315,6 +316,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ApplyTrayOnlyMode();
   void CreateMainControls();
   bool LoadKQS(const std::wstring& file);
+  // The pack's root sizes, fitted to the work area of the window's monitor.
+  TOptiInfo SkinInfo() const;
 
   // Message entry.
   void OnKQCommand(int id);

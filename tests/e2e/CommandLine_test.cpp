@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -103,11 +104,65 @@ TEST_F(CommandLine, TheNamedFilePlaysAndASecondStartHandsItsFileOver) {
   EXPECT_NE(list.find(kMedia + L"long-b.mkv"), std::wstring::npos);
 }
 
-// The titles the caption shows over a while, each once as it comes; what it
-// shows between two files (idle, "please wait") is left out.
-std::vector<std::wstring> TitlesShown(HWND main, DWORD ms) {
+// The hand-over drops the sender's first token whatever it names: another
+// copy of the program, or "KQ.exe" typed bare. Without a file nothing
+// changes: the playing file's caption stays, and a list that a file from the
+// command line would replace is kept.
+TEST_F(CommandLine, AHandOverWithoutAFileChangesNothingHoweverTheProgramIsNamed) {
+  FirstRun([](CXMLPrefs& p) { p.WriteString(L"PlayList.AddReplacing", L"1"); });
+  HWND main = Start(Quoted(kMedia + L"clip.mp4"));
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(WaitForCaption(main, L"clip.mp4 - Corvalyn"));
+  auto handOver = [&](const std::wstring& exe, const std::wstring& folder, const std::wstring& token) {
+    TestProcess second(exe, L"", folder, token);
+    ASSERT_TRUE(second.WaitForExit(20000));
+    EXPECT_EQ(second.ExitCode(), 0u);
+  };
+  // The hand-over is a sent message: it is handled once the sender has ended.
+  handOver(folder_.Exe(), folder_.Path(), L"");
+  EXPECT_EQ(WindowText(main), L"clip.mp4 - Corvalyn") << "a hand-over without a file";
+  PortablePlayerFolder copy;
+  handOver(copy.Exe(), copy.Path(), L"");
+  handOver(copy.Exe(), copy.Path(), L"KQ.exe");
+  EXPECT_EQ(WindowText(main), L"clip.mp4 - Corvalyn");
+  EXPECT_EQ(TopLevelWindows(L"CorvalynFront").size(), 1u);
+  Exit(main);
+  const std::wstring list = SavedPlaylist();
+  EXPECT_NE(list.find(kMedia + L"clip.mp4"), std::wstring::npos) << "the list was replaced";
+  EXPECT_EQ(list.find(L"KQ.exe"), std::wstring::npos) << "the program was taken as a file";
+}
+
+// A first player that does not answer (its window's thread held still) must
+// not hold a second start for ever.
+TEST_F(CommandLine, ASecondStartGivesUpOnAFirstPlayerThatDoesNotAnswer) {
+  FirstRun(nullptr);
+  HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
+  const HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(main, nullptr));
+  ASSERT_NE(thread, nullptr);
+  SuspendThread(thread);
+  bool ended = false;
+  {
+    TestProcess second(folder_.Exe(), Quoted(kMedia + L"long-b.mkv"), folder_.Path());
+    ended = second.WaitForExit(40000);
+  }
+  ResumeThread(thread);
+  CloseHandle(thread);
+  EXPECT_TRUE(ended) << "the second start waits on the first";
+  EXPECT_NE(ReadUtf16File(folder_.File(L"KQ.log")).find(L"SendDataToCopy: the running copy did not answer"),
+            std::wstring::npos);
+  Exit(main);
+}
+
+// The titles the caption shows until done() (or the time is up), each once
+// as it comes; what it shows between two files (idle, "please wait") is
+// left out.
+std::vector<std::wstring> TitlesShown(HWND main, const std::function<bool()>& done, DWORD ms) {
   std::vector<std::wstring> seen;
-  for (DWORD waited = 0; waited < ms; waited += 25) {
+  const ULONGLONG end = GetTickCount64() + ms;
+  for (bool last = false; !last;) {
+    last = done() || GetTickCount64() >= end;
     const std::wstring c = WindowText(main);
     const bool title = c.size() > 11 && c.compare(c.size() - 11, 11, L" - Corvalyn") == 0;
     if (title && (seen.empty() || seen.back() != c)) seen.push_back(c);
@@ -125,8 +180,12 @@ TEST_F(CommandLine, APlaylistPlaysToItsEndAndStopsOrWrapsWithRepeat) {
   PostMessageW(main, WM_KQCOMMAND, kPlay, 0);
   ASSERT_TRUE(WaitForCaption(main, L"tone.wav - Corvalyn"));
   const std::vector<std::wstring> once{L"tone.wav - Corvalyn", L"clip.mp4 - Corvalyn", L"tone.mp3 - Corvalyn"};
-  EXPECT_EQ(TitlesShown(main, 9000), once) << "repeat off: the list plays once and stops on its last entry\n"
-                                            << LogTail();
+  // Until the list's end is decided: after the last entry, no more.
+  auto ended = [&] {
+    return ReadUtf16File(folder_.File(L"KQ.log")).find(L" No Shuffle, no RepeatOneFile, Exit") != std::wstring::npos;
+  };
+  EXPECT_EQ(TitlesShown(main, ended, 60000), once) << "repeat off: the list plays once and stops on its last entry\n"
+                                                   << LogTail();
 
   // Repeat on: after the last entry the first plays again.
   PostMessageW(main, WM_KQCOMMAND, kRepeat, 0);

@@ -2,6 +2,7 @@
 // the end of a Windows session, foreign stream events, the tray-only mode
 // and the log-file switch.
 #include <windows.h>
+#include <dbt.h>
 
 #include <gtest/gtest.h>
 
@@ -168,8 +169,9 @@ TEST(MainFrame, ForeignStreamEventsWithGarbageArgumentsAreIgnored) {
   EXPECT_TRUE(s.Exit());
 }
 
-// "FrontEnd.MinimizeToTray" 3: no taskbar button.
+// "FrontEnd.MinimizeToTray" 3: no taskbar button, also after full screen.
 TEST(MainFrame, TrayOnlyModeHasNoTaskbarButton) {
+  EnableTestHooks();
   Session s([](CXMLPrefs& p) { p.WriteInteger(L"FrontEnd.MinimizeToTray", 3); });
   const HWND main = s.Start();
   ASSERT_NE(main, nullptr);
@@ -179,6 +181,55 @@ TEST(MainFrame, TrayOnlyModeHasNoTaskbarButton) {
   EXPECT_FALSE(ex & WS_EX_APPWINDOW);
   EXPECT_EQ(GetWindow(main, GW_OWNER), nullptr);
   EXPECT_TRUE(IsWindowVisible(main)) << "the window itself stays shown";
+
+  // Full screen and back keep it off the taskbar.
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, 204, 0));
+  ASSERT_TRUE(s.WaitForLog(L"-TfrMain.ResizeFullScreen"));
+  EXPECT_FALSE(GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_APPWINDOW) << "in full screen";
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, 204, 0));
+  ASSERT_TRUE(s.WaitForLog(L"-TfrMain.ResizeUser"));
+  const LONG_PTR back = GetWindowLongPtrW(main, GWL_EXSTYLE);
+  EXPECT_TRUE(back & WS_EX_TOOLWINDOW) << "after full screen";
+  EXPECT_FALSE(back & WS_EX_APPWINDOW) << "after full screen";
+  EXPECT_TRUE(s.Exit());
+}
+
+// Buffering events posted by another program, thousands of them with a
+// changing percentage: each is handled on its own, none nests the next, and
+// the window answers throughout and after.
+TEST(MainFrame, AFloodOfForeignBufferingEventsLeavesTheWindowAnswering) {
+  Session s(&NoChoice);
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  int posted = 0;
+  for (int i = 0; i < 9000; ++i) posted += PostMessageW(main, 36926, 2, i % 2 ? 40 : 41) ? 1 : 0;
+  EXPECT_EQ(posted, 9000);
+  DWORD_PTR answer = 0;
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer)) << "no answer, try " << i;
+    Sleep(200);
+  }
+  EXPECT_TRUE(IsWindow(main));
+  EXPECT_TRUE(s.Exit());
+}
+
+// A volume broadcast is read only as far as its own size says: a bare
+// header of the volume kind (another program can send one) is no drive.
+TEST(MainFrame, AVolumeBroadcastShorterThanAVolumesIsNotRead) {
+  Session s(&NoChoice);
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  DWORD_PTR answer = 0;
+  DEV_BROADCAST_HDR bare{sizeof(DEV_BROADCAST_HDR), DBT_DEVTYP_VOLUME, 0};
+  ASSERT_TRUE(SendMessageTimeoutW(main, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(&bare),
+                                  SMTO_NORMAL, 5000, &answer));
+  DEV_BROADCAST_VOLUME volume{sizeof(DEV_BROADCAST_VOLUME), DBT_DEVTYP_VOLUME, 0, 1u << ('Q' - 'A'), 0};
+  ASSERT_TRUE(SendMessageTimeoutW(main, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(&volume),
+                                  SMTO_NORMAL, 5000, &answer));
+  ASSERT_TRUE(s.WaitForLog(L"WMDE: \"Q\" drive is gone"));
+  EXPECT_EQ(Count(s.Log(), L"WMDE: "), 1u) << "the bare header was read as a volume";
   EXPECT_TRUE(s.Exit());
 }
 

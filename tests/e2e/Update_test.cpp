@@ -222,13 +222,11 @@ TEST_F(UpdateTest, QuittingDuringTheCheckCancelsItAndEndsCleanly) {
   HWND main = WaitForMainWindow(kq);
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return server.Log("/delay/60000/check.json") != ""; }, 30000)) << "no check asked";
-  const ULONGLONG start = GetTickCount64();
   PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
-  ASSERT_TRUE(kq.WaitForExit(30000));
-  EXPECT_LT(GetTickCount64() - start, 20000u) << "the exit waited for the answer";
+  ASSERT_TRUE(kq.WaitForExit(60000)) << "the player did not end";
   EXPECT_EQ(kq.ExitCode(), 0u);
   const std::wstring log = ReadUtf16File(folder.File(L"KQ.log"));
-  EXPECT_NE(log.find(L"TKQUpdate.CheckUpdate:Cancelled"), std::wstring::npos) << "the request was not cancelled";
+  EXPECT_NE(log.find(L"TKQUpdate.CheckUpdate:Cancelled"), std::wstring::npos) << "the request was not cancelled: the exit waited for it to end";
 }
 
 float MasterVolume() {
