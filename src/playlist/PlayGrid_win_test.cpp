@@ -350,5 +350,53 @@ TEST_F(PlayGridWindow, JumpToFileFindsAnEntryByTyping) {
   EXPECT_TRUE(Pump([&] { return jump->Closed(); }, 3000));
 }
 
+// The playing colour marks the playing entry's row as the filter shows it,
+// not the row number that entry had in the whole list.
+TEST_F(PlayGridWindow, JumpToFilePaintsThePlayingEntryWhereTheFilterShowsIt) {
+  pl_.SetPlayPos(3);
+  TGridColors colors;
+  colors.Background = RGB(255, 255, 255);
+  colors.SelBG = RGB(255, 255, 255);
+  colors.Text = RGB(0, 0, 0);
+  colors.Broken = RGB(0, 0, 0);
+  colors.TextSel = RGB(255, 0, 0);
+  auto jump = TJumpToFile::Show(top_, pl_, host_, colors);
+  ASSERT_TRUE(jump);
+  ASSERT_TRUE(Pump([&] { return IsWindowVisible(jump->Handle()) && GetForegroundWindow() == jump->Handle(); }, 5000));
+  const HWND box = FindWindowExW(jump->Handle(), nullptr, L"LISTBOX", nullptr);
+  ASSERT_NE(box, nullptr);
+  // The shown rows whose text has the playing colour.
+  auto playingRows = [&] {
+    UpdateWindow(box);
+    std::vector<int> rows;
+    const int n = static_cast<int>(SendMessageW(box, LB_GETCOUNT, 0, 0));
+    for (int r = 0; r < n && r < 10; ++r) {
+      RECT rc{};
+      SendMessageW(box, LB_GETITEMRECT, r, reinterpret_cast<LPARAM>(&rc));
+      MapWindowPoints(box, nullptr, reinterpret_cast<POINT*>(&rc), 2);
+      const ScreenImage img = GrabScreen(rc);
+      bool red = false;
+      for (int y = 0; y < img.Height && !red; ++y)
+        for (int x = 0; x < img.Width && !red; ++x) red = img.At(x, y) == colors.TextSel;
+      if (red) rows.push_back(r);
+    }
+    return rows;
+  };
+  ASSERT_TRUE(Pump([&] { return playingRows() == std::vector<int>{3}; }, 5000)) << "the whole list: entry 3";
+  // Entries 10 to 19: row 3 shows entry 13, which does not play.
+  TypeText(L"clip00001");
+  ASSERT_TRUE(Pump([&] { return jump->Rows() == 10; }, 10000)) << jump->Rows();
+  Pump([] { return false; }, 300);
+  EXPECT_EQ(playingRows(), std::vector<int>{});
+  // Only entry 3 is shown, on row 0.
+  for (int i = 0; i < 9; ++i) Key(VK_BACK);
+  TypeText(L"clip000003");
+  ASSERT_TRUE(Pump([&] { return jump->Rows() == 1; }, 10000)) << jump->Rows();
+  Pump([] { return false; }, 300);
+  EXPECT_EQ(playingRows(), std::vector<int>{0});
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(Pump([&] { return jump->Closed(); }, 3000));
+}
+
 }  // namespace
 }  // namespace kq

@@ -131,6 +131,36 @@ TEST(JumpToFile, TypingNarrowsByTitleOrPath) {
   EXPECT_EQ(j.PlayingRow(), -1);
 }
 
+// A filtered row is the playing one only when it shows the playing entry,
+// whatever row that entry had in the whole list.
+TEST(JumpToFile, ThePlayingRowFollowsItsEntryThroughAFilter) {
+  Host host;
+  TPlayList pl(&host);
+  Add(pl, L"C:\\a\\x1.mp3");
+  Add(pl, L"C:\\b\\y.mp3");
+  Add(pl, L"C:\\a\\x2.mp3");
+  Add(pl, L"C:\\b\\z.mp3");
+  pl.Entries.At(1)->PlayingNow = true;
+  TJumpList j;
+  j.Fill(pl);
+  EXPECT_EQ(j.PlayingRow(), 1);
+  const struct {
+    const wchar_t* search;
+    std::vector<bool> playing;  // per shown row
+  } cases[] = {
+      {L"", {false, true, false, false}},
+      {L"\\b\\", {true, false}},   // y.mp3 now on row 0, z.mp3 on row 1
+      {L"\\a\\", {false, false}},  // the playing entry is not shown
+      {L"Z.MP3", {false}},
+  };
+  for (const auto& c : cases) {
+    j.Filter(c.search);
+    ASSERT_EQ(j.Rows(), static_cast<int32_t>(c.playing.size())) << c.search;
+    for (int32_t r = 0; r < j.Rows(); ++r) EXPECT_EQ(j.IsPlayingRow(r), c.playing[static_cast<size_t>(r)]) << c.search << r;
+    EXPECT_FALSE(j.IsPlayingRow(j.Rows()));
+  }
+}
+
 TEST(JumpToFile, KeysThatTypeIntoTheSearch) {
   struct {
     uint32_t vk;

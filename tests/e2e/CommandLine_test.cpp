@@ -4,6 +4,7 @@
 // window's caption and the saved files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -226,6 +227,76 @@ TEST_F(CommandLine, AnXmlArgumentThatIsNoPreferencesDocumentLeavesThemAlone) {
   EXPECT_EQ(Prefs()->ReadInteger(L"Sound.Volume"), 37);
   std::ifstream in(std::filesystem::path(folder_.File(L"page.xml")), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<html><body>not preferences</body></html>");
+}
+
+// A long list opened as a new user opens it (KQ.exe list.m3u), once as it
+// is and once merged with itself, so that half its lines repeat earlier
+// ones: the repeats keep the window from answering a sent message no more
+// than a second longer than the list alone, and a repeated line adds nothing.
+TEST_F(CommandLine, ALongListWithOrWithoutRepeatsLeavesTheWindowAnswering) {
+  FirstRun([](CXMLPrefs& p) {
+    p.WriteBool(L"Core.EnableLogs", false);  // a log line per entry is not what is timed
+    p.WriteBool(L"Playlist.CheckDFStart", false);
+  });
+  DeleteFileW(folder_.File(L"KQ.log").c_str());
+  auto path = [](int i) {
+    wchar_t buf[48];
+    swprintf(buf, 48, L"C:\\nowhere\\clip%06d.mkv", i);
+    return std::wstring(buf);
+  };
+  constexpr int kLines = 100000;
+  const struct {
+    const char* what;
+    int unique;  // the lines after these repeat them in order
+  } cases[] = {{"no repeats", kLines}, {"half repeated", kLines / 2}};
+  std::vector<ULONGLONG> answeredMs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string m3u = "#EXTM3U\r\n";
+    for (const wchar_t ch : kMedia + L"long-a.mkv") m3u += static_cast<char>(ch);
+    m3u += "\r\n";
+    for (int i = 0; i < kLines; ++i) {
+      for (const wchar_t ch : path(i % c.unique)) m3u += static_cast<char>(ch);
+      m3u += "\r\n";
+    }
+    folder_.WriteFile(L"list.m3u", m3u);
+    DeleteFileW(folder_.File(L"KQ.kqp").c_str());
+
+    kq_ = std::make_unique<TestProcess>(folder_.Exe(), Quoted(folder_.File(L"list.m3u")), folder_.Path());
+    HWND main = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (main = FindProcessWindow(kq_->Id(), L"CorvalynFront")) && IsWindowVisible(main); },
+                          30000))
+        << "no main window";
+    // The list is read at start, before the window takes messages: the
+    // repeats may not keep it from answering longer than the list itself.
+    const ULONGLONG shown = GetTickCount64();
+    DWORD_PTR answer = 0;
+    ASSERT_NE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer), 0)
+        << "no answer within 30 s of the window showing";
+    answeredMs.push_back(GetTickCount64() - shown);
+    std::printf("%s: answered %u ms after the window showed\n", c.what, static_cast<unsigned>(answeredMs.back()));
+    // And it goes on answering until the list's first entry plays.
+    const ULONGLONG until = GetTickCount64() + 60000;
+    while (WindowText(main) != L"long-a.mkv - Corvalyn" && GetTickCount64() < until) {
+      ASSERT_NE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &answer), 0) << "the window stopped answering";
+      Sleep(20);
+    }
+    EXPECT_EQ(WindowText(main), L"long-a.mkv - Corvalyn");
+    Exit(main);
+
+    // Each path once, in the order of its first line.
+    const std::wstring saved = SavedPlaylist();
+    int entries = 0;
+    bool inOrder = true;
+    for (size_t at = saved.find(L"C:\\nowhere\\"); at != std::wstring::npos; at = saved.find(L"C:\\nowhere\\", at + 1)) {
+      inOrder = inOrder && saved.compare(at, path(entries).size(), path(entries)) == 0;
+      ++entries;
+    }
+    EXPECT_EQ(entries, c.unique);
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(saved.find(kMedia + L"long-a.mkv"), saved.find(kMedia));  // the first entry
+  }
+  EXPECT_LT(answeredMs[1], answeredMs[0] + 1000) << "the repeats cost more than a second";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "e2e/PlayerSession.h"
 #include "platform/IniFile.h"
 #include "support/DialogDriver.h"
+#include "support/UserDataFolder.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
@@ -265,27 +266,9 @@ TEST_F(SettingsWindow, DefaultsDeleteTheSettingsOnlyWhenTheRestartIsAgreedTo) {
 }
 
 // The per-user data folder of this prefix, kept as it was around a test.
-class UserFolder {
+class UserFolder : public UserDataFolder {
  public:
-  UserFolder() {
-    PWSTR raw = nullptr;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &raw))) path_ = raw;
-    CoTaskMemFree(raw);
-    path_ /= L"Corvalyn";
-    backup_ = path_.wstring() + L".settings-test";
-    std::filesystem::remove_all(backup_);
-    if (std::filesystem::exists(path_)) std::filesystem::rename(path_, backup_);
-    std::filesystem::create_directories(path_);
-  }
-  ~UserFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-    if (std::filesystem::exists(backup_)) std::filesystem::rename(backup_, path_, ec);
-  }
-  std::filesystem::path File(const wchar_t* name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_, backup_;
+  std::filesystem::path File(const wchar_t* name) const { return std::filesystem::path(Path()) / name; }
 };
 
 // Unchecks the portable box on the System page's second tab and presses OK.

@@ -25,6 +25,7 @@
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
 #include "support/TestServer.h"
+#include "support/UserDataFolder.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
@@ -81,14 +82,8 @@ class UpdateTest : public ::testing::Test {
   void SetUp() override {
     folder.AddOpenSsl();
     folder.WriteFile(L"KQ.log", "");
-    std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(UpdateFolder()), ec);
     updater = ReadBytes(BuildFolder() + L"UpdaterStub.exe");
     ASSERT_FALSE(updater.empty());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(UpdateFolder()), ec);
   }
 
   // Answers "<prefix>/check.json" with a newer version and the given hash,
@@ -132,6 +127,8 @@ class UpdateTest : public ::testing::Test {
   }
 
   const TestServer& server = TestServer::Get();
+  // A portable player still downloads its update into the per-user folder.
+  UserDataFolder user;
   PortablePlayerFolder folder;
   std::string updater;
   HWND alert = nullptr;
