@@ -409,6 +409,7 @@ void TAppActions::OnPrefs() {
   d_.RestoreHintColors();
   if (t.system->RestartFlag()) {
     if (d_.AskRestart(LangStr(L"Core.Alert.Restart.String1") + L"\r\n" + LangStr(L"Core.Alert.Restart.String2"))) {
+      d_.RestartAgreed();
       d_.FreeConfig();
       t.system->OnAppExit();
       return;

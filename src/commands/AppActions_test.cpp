@@ -46,6 +46,7 @@ struct FakeDialogs : IAppDialogsTarget {
     return needReload;
   }
   void FreeConfig() override { trace->push_back(L"TfrConfig.Free"); }
+  void RestartAgreed() override { trace->push_back(L"TfrConfig.RestartAgreed"); }
   bool AskRestart(const std::wstring& text) override {
     trace->push_back(L"AskRestart(" + text + L")");
     return restartAnswer;
@@ -309,7 +310,7 @@ TEST(AppActions, SettingsDialogRestartAndReload) {
     EXPECT_EQ(a.trace, (Trace{L"TfrMain.ResetSeekPreview", L"TfrConfig.ShowModal(English)", L"TCore.SetRestartFlag(true)",
                               L"RestoreHintColors",
                               L"AskRestart({Core.Alert.Restart.String1}\r\n{Core.Alert.Restart.String2})",
-                              L"TfrConfig.Free", L"TCore.OnAppExit()"}));
+                              L"TfrConfig.RestartAgreed", L"TfrConfig.Free", L"TCore.OnAppExit()"}));
     EXPECT_TRUE(a.system.restart);
   }
   {
@@ -317,6 +318,8 @@ TEST(AppActions, SettingsDialogRestartAndReload) {
     a.dialogs.pageAsksRestart = true;
     a.actions->OnPrefs();
     EXPECT_FALSE(a.system.restart);  // "No" clears it
+    // and does nothing that waited for a Yes (Defaults keeps the settings file)
+    EXPECT_EQ(std::count(a.trace.begin(), a.trace.end(), L"TfrConfig.RestartAgreed"), 0);
   }
   {
     Actions a;

@@ -43,7 +43,7 @@ bool CKQProxyWindow::IsCopyExists(bool closeHandle) {
   return found;
 }
 
-void CKQProxyWindow::SendDataToCopy(std::wstring_view data) {
+bool CKQProxyWindow::SendDataToCopy(std::wstring_view data) {
   std::vector<wchar_t> buffer(kHandOverMaxChars + 1, L'\0');
   const size_t n = std::min(data.size(), kHandOverMaxChars);
   std::copy_n(data.begin(), n, buffer.begin());
@@ -54,8 +54,15 @@ void CKQProxyWindow::SendDataToCopy(std::wstring_view data) {
   cds.cbData = static_cast<DWORD>(n * sizeof(wchar_t));
   cds.lpData = buffer.data();
   const HWND target = reinterpret_cast<HWND>(PrevParWnd);
-  SendMessageW(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
-  SendMessageW(target, WM_KQCOMMAND, KQC5_SYSTEM_SET_FOCUS, 0);
+  // A first player that hangs must not hold this start (and every later one).
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutW(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL,
+                           kHandOverTimeoutMs, &answer)) {
+    LogWrite(L"SendDataToCopy: the running copy did not answer");
+    return false;
+  }
+  SendMessageTimeoutW(target, WM_KQCOMMAND, KQC5_SYSTEM_SET_FOCUS, 0, SMTO_NORMAL, kHandOverTimeoutMs, &answer);
+  return true;
 }
 
 bool ReadHandOver(const COPYDATASTRUCT* cds, std::wstring& cmdLine) {

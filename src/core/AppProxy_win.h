@@ -13,6 +13,7 @@ namespace kq {
 // command line (UTF-16, no terminating zero), at most this many characters.
 inline constexpr ULONG_PTR kHandOverCopyDataTag = 0;
 inline constexpr size_t kHandOverMaxChars = 2048;
+inline constexpr UINT kHandOverTimeoutMs = 10000;
 inline constexpr wchar_t kInstanceMappingName[] = L"asdlhfqweorpiausdflkjadvznvzmnvalskjf";
 inline constexpr wchar_t kMainWindowClass[] = L"CorvalynFront";
 
@@ -24,7 +25,8 @@ class CKQProxyWindow {
   CKQProxyWindow& operator=(const CKQProxyWindow&) = delete;
 
   bool IsCopyExists(bool closeHandle);
-  void SendDataToCopy(std::wstring_view data);
+  // False when the running copy did not take it within kHandOverTimeoutMs.
+  bool SendDataToCopy(std::wstring_view data);
 
   intptr_t PrevParWnd = -1;
   HANDLE hMMF = nullptr;

@@ -11,28 +11,32 @@ bool StartsWithNoCase(std::wstring_view s, std::wstring_view prefix) {
   return s.size() >= prefix.size() && FindNoCaseAscii(s.substr(0, prefix.size()), prefix) == 0;
 }
 
-}  // namespace
-
-std::wstring TCmdParams::NextToken() {
-  ParamStr = TrimBlanks(ParamStr);
+// One token off the front of `rest`, blanks around it dropped: a quoted one
+// up to its closing quote (or the end), else up to the next blank.
+std::wstring TakeToken(std::wstring& rest) {
+  rest = TrimBlanks(rest);
   std::wstring token;
-  if (!ParamStr.empty() && ParamStr[0] == L'"') {
-    const size_t end = ParamStr.find(L'"', 1);
+  if (!rest.empty() && rest[0] == L'"') {
+    const size_t end = rest.find(L'"', 1);
     if (end == std::wstring::npos) {
-      token = ParamStr.substr(1);
-      ParamStr.clear();
+      token = rest.substr(1);
+      rest.clear();
     } else {
-      token = ParamStr.substr(1, end - 1);
-      ParamStr.erase(0, end + 1);
+      token = rest.substr(1, end - 1);
+      rest.erase(0, end + 1);
     }
   } else {
-    const size_t end = ParamStr.find(L' ');
-    token = ParamStr.substr(0, end);
-    ParamStr.erase(0, end == std::wstring::npos ? ParamStr.size() : end + 1);
+    const size_t end = rest.find(L' ');
+    token = rest.substr(0, end);
+    rest.erase(0, end == std::wstring::npos ? rest.size() : end + 1);
   }
-  ParamStr = TrimBlanks(ParamStr);
+  rest = TrimBlanks(rest);
   return token;
 }
+
+}  // namespace
+
+std::wstring TCmdParams::NextToken() { return TakeToken(ParamStr); }
 
 void TCmdParams::ParseCmdLine(std::wstring_view str) {
   Clear();
@@ -63,14 +67,11 @@ std::vector<std::wstring> TCmdParams::GetFileList() const {
   return files;
 }
 
-std::optional<TCmdFileArg> ExtractCmdFileArg(std::wstring_view cmdLine, std::wstring_view exePath,
-                                             std::wstring_view currentFolder) {
+std::optional<TCmdFileArg> ExtractCmdFileArg(std::wstring_view cmdLine, std::wstring_view currentFolder) {
+  // The program is the first token, however the starter spelled it (a short
+  // path, another copy, a bare "KQ.exe").
   std::wstring text(cmdLine);
-  if (!exePath.empty()) {
-    text = ReplaceAllNoCaseAscii(text, L"\"" + std::wstring(exePath) + L"\"", L"");
-    text = ReplaceAllNoCaseAscii(text, exePath, L"");
-  }
-  text = TrimBlanks(text);
+  TakeToken(text);
   if (text.empty()) return std::nullopt;
 
   TCmdFileArg arg;
@@ -118,10 +119,9 @@ std::wstring FileUrlsToPaths(std::wstring_view cmdLine) {
 
 namespace kq {
 
-std::wstring HandOverCmdLine(std::wstring_view cmdLine, std::wstring_view exePath,
-                             std::wstring_view currentFolder) {
+std::wstring HandOverCmdLine(std::wstring_view cmdLine, std::wstring_view currentFolder) {
   std::wstring line(cmdLine);
-  const auto arg = ExtractCmdFileArg(cmdLine, exePath, currentFolder);
+  const auto arg = ExtractCmdFileArg(cmdLine, currentFolder);
   if (!arg || currentFolder.empty() || arg->name.rfind(currentFolder, 0) != 0) return line;
   const std::wstring raw = arg->name.substr(currentFolder.size());
   const size_t at = line.rfind(raw);

@@ -29,18 +29,18 @@ class TCmdParams {
 };
 
 // The name a command line asks to open, before it is checked against the
-// file system: the program path removed, then the last quoted argument, or
-// the whole rest when the line does not end with a quote. A trailing "/ADD"
-// or "/DVD" switch is left out. Relative names are resolved against
-// currentFolder (with a trailing backslash).
+// file system: the first token (the program, however spelled) dropped as
+// TCmdParams takes it, then the last quoted argument, or the whole rest when
+// the line does not end with a quote. A trailing "/ADD" or "/DVD" switch is
+// left out. Relative names are resolved against currentFolder (with a
+// trailing backslash).
 struct TCmdFileArg {
   std::wstring name;
   bool hasAdd = false;
   bool hasDvd = false;
   bool quoted = false;
 };
-std::optional<TCmdFileArg> ExtractCmdFileArg(std::wstring_view cmdLine, std::wstring_view exePath,
-                                             std::wstring_view currentFolder);
+std::optional<TCmdFileArg> ExtractCmdFileArg(std::wstring_view cmdLine, std::wstring_view currentFolder);
 
 // The file-name part of a "/SKIN=" value that ends the line.
 std::wstring GetSkinSwitchFile(std::wstring_view cmdLine);
@@ -56,7 +56,6 @@ namespace kq {
 // The line a second instance hands over: its own line with a relative file
 // argument made absolute against the sender's current folder (with a
 // trailing backslash), so the receiver never resolves it against its own.
-std::wstring HandOverCmdLine(std::wstring_view cmdLine, std::wstring_view exePath,
-                             std::wstring_view currentFolder);
+std::wstring HandOverCmdLine(std::wstring_view cmdLine, std::wstring_view currentFolder);
 
 }  // namespace kq

@@ -29,7 +29,6 @@ TEST(CmdParams, TokensSwitchesAndValues) {
 }
 
 TEST(CmdParams, FileArgument) {
-  const std::wstring exe = LR"(C:\KQ\KQ.exe)";
   const std::wstring cur = LR"(C:\Work\)";
   struct Case {
     const wchar_t* line;
@@ -47,9 +46,15 @@ TEST(CmdParams, FileArgument) {
       {LR"("C:\KQ\KQ.exe")", nullptr, false},
       {LR"("C:\KQ\KQ.exe"   )", nullptr, false},
       {LR"("C:\KQ\KQ.exe" broken")", nullptr, false},  // closing quote without an opening one
+      // The program however the starter spelled it: never taken as a file.
+      {LR"(KQ.exe)", nullptr, false},
+      {LR"(C:\PROGRA~1\KQ\KQ.exe)", nullptr, false},
+      {LR"("D:\Another copy\KQ.exe")", nullptr, false},
+      {LR"(  KQ.exe "D:\a.mkv")", LR"(D:\a.mkv)", false},
+      {LR"(C:\PROGRA~1\KQ\KQ.exe a.mkv /ADD)", LR"(C:\Work\a.mkv)", true},
   };
   for (const auto& c : cases) {
-    const auto arg = ExtractCmdFileArg(c.line, exe, cur);
+    const auto arg = ExtractCmdFileArg(c.line, cur);
     if (!c.name) {
       EXPECT_FALSE(arg) << c.line;
       continue;
@@ -75,7 +80,7 @@ namespace kq {
 namespace {
 
 TEST(CmdParams, HandOverLineHoldsAbsoluteNames) {
-  const std::wstring exe = LR"(C:\KQ\KQ.exe)", here = LR"(D:\Here\)";
+  const std::wstring here = LR"(D:\Here\)";
   struct Case {
     const wchar_t* line;
     const wchar_t* sent;
@@ -85,13 +90,15 @@ TEST(CmdParams, HandOverLineHoldsAbsoluteNames) {
       {LR"(C:\KQ\KQ.exe a b.mkv)", LR"(C:\KQ\KQ.exe D:\Here\a b.mkv)"},
       {LR"("C:\KQ\KQ.exe" "E:\x.avi")", LR"("C:\KQ\KQ.exe" "E:\x.avi")"},
       {LR"("C:\KQ\KQ.exe")", LR"("C:\KQ\KQ.exe")"},
+      {LR"(KQ.exe a.mkv)", LR"(KQ.exe D:\Here\a.mkv)"},
+      {LR"(KQ.exe)", LR"(KQ.exe)"},
   };
   for (const auto& c : cases) {
-    const std::wstring sent = HandOverCmdLine(c.line, exe, here);
+    const std::wstring sent = HandOverCmdLine(c.line, here);
     EXPECT_EQ(sent, c.sent);
     // The receiver, in another folder, opens the sender's file.
-    const auto mine = ExtractCmdFileArg(c.line, exe, here);
-    const auto theirs = ExtractCmdFileArg(sent, exe, LR"(C:\Elsewhere\)");
+    const auto mine = ExtractCmdFileArg(c.line, here);
+    const auto theirs = ExtractCmdFileArg(sent, LR"(C:\Elsewhere\)");
     ASSERT_EQ(mine.has_value(), theirs.has_value());
     if (mine) {
       EXPECT_EQ(mine->name, theirs->name);

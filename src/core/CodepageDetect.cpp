@@ -127,13 +127,8 @@ bool WellFormedUtf8(const uint8_t* p, int n) {
 
 bool StartsWithBytes(std::string_view d, std::string_view mark) { return d.substr(0, mark.size()) == mark; }
 
-}  // namespace
-
-bool DetectCodepage(std::string_view data, int32_t langId, int32_t& codePage, int32_t& bomLength) {
-  const size_t n = data.size();
-  if (n < 4) return false;
-  const auto* d = reinterpret_cast<const uint8_t*>(data.data());
-
+// A byte order mark names its code page and its length.
+bool ByteOrderMark(std::string_view data, int32_t& codePage, int32_t& bomLength) {
   static const struct {
     std::string_view mark;
     int32_t codePage;
@@ -149,13 +144,17 @@ bool DetectCodepage(std::string_view data, int32_t langId, int32_t& codePage, in
       return true;
     }
   }
-  bomLength = 0;
+  return false;
+}
 
-  // UTF-16 without a mark: ASCII letters beside zero bytes, pair after pair.
+enum class Utf16Guess { None, Little, Big, NotText };
+
+// UTF-16 without a mark: ASCII letters beside zero bytes, pair after pair.
+Utf16Guess GuessUtf16(const uint8_t* d, size_t n) {
   int64_t little = 0, big = 0;
   for (size_t i = 0; i + 1 < n; i += 2) {
     const uint8_t a = d[i], b = d[i + 1];
-    if (a == 0 && b == 0) return false;
+    if (a == 0 && b == 0) return Utf16Guess::NotText;
     if (b == 0 && a < 0x7F) {
       ++little;
       big = -65535;
@@ -164,20 +163,18 @@ bool DetectCodepage(std::string_view data, int32_t langId, int32_t& codePage, in
       little = -65535;
     }
   }
-  if (little >= 5 && big <= little) {
-    codePage = 1200;
-    return true;
-  }
-  if (big >= 5 && little <= big) {
-    codePage = 1201;
-    return true;
-  }
+  if (little >= 5 && big <= little) return Utf16Guess::Little;
+  if (big >= 5 && little <= big) return Utf16Guess::Big;
+  return Utf16Guess::None;
+}
 
-  // A language of no group (English, say) has no tables: the UTF-8 scan
-  // decides, else the system's ANSI code page.
-  const Group group = GroupOf(langId);
-  const Tables tables = TablesOf(group);
+struct Scores {
+  int64_t ansi = 5, oem = 0, koi8 = 0, utf8 = 0;
+};
 
+// The seven most frequent high bytes found in the group's tables score
+// for each code page they belong to. False when there are too few high bytes.
+bool ScoreHighBytes(const uint8_t* d, size_t n, const Tables& tables, Scores& sc) {
   std::array<int64_t, 256> histogram{};
   int64_t high = 0;
   for (size_t i = 0; i < n; ++i) {
@@ -187,8 +184,6 @@ bool DetectCodepage(std::string_view data, int32_t langId, int32_t& codePage, in
     }
   }
   if (high < 8) return false;
-
-  int64_t ansi = 5, oem = 0, koi8 = 0, utf8 = 0;
   for (int scored = 0; scored < 7;) {
     size_t best = 0x80;
     for (size_t v = 0x81; v < 256; ++v) {
@@ -197,43 +192,42 @@ bool DetectCodepage(std::string_view data, int32_t langId, int32_t& codePage, in
     const int64_t count = histogram[best];
     if (count == 0) break;
     bool inTable = false;
-    if (tables.ansi[best]) ansi += count, inTable = true;
-    if (tables.oem[best]) oem += count, inTable = true;
-    if (tables.koi8[best]) koi8 += count, inTable = true;
-    if (tables.utf8[best]) utf8 += count, inTable = true;
+    if (tables.ansi[best]) sc.ansi += count, inTable = true;
+    if (tables.oem[best]) sc.oem += count, inTable = true;
+    if (tables.koi8[best]) sc.koi8 += count, inTable = true;
+    if (tables.utf8[best]) sc.utf8 += count, inTable = true;
     histogram[best] = 0;
     if (inTable) ++scored;
   }
+  return true;
+}
 
-  // A stray bad byte in UTF-8 text must not hand the whole text to a legacy
-  // code page: UTF-8 wins while its sequences outnumber the bad bytes.
-  int64_t wellFormed = 0;
-  if (utf8 < ansi || utf8 < oem || utf8 < koi8) {
-    int64_t illFormed = 0;
-    for (size_t i = 0; i + 1 < n; ++i) {
-      const int t = TrailingBytes(d[i]);
-      if (i + static_cast<size_t>(t) >= n) break;
-      if (!WellFormedUtf8(d + i, t + 1)) {
-        ++illFormed;
-        continue;
-      }
-      if (t > 0) {
-        ++wellFormed;
-        i += static_cast<size_t>(t);
-      }
+// The well-formed multi-byte UTF-8 sequences, or 0 when they do not
+// outnumber the bad bytes.
+int64_t WellFormedUtf8Sequences(const uint8_t* d, size_t n) {
+  int64_t wellFormed = 0, illFormed = 0;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const int t = TrailingBytes(d[i]);
+    if (i + static_cast<size_t>(t) >= n) break;
+    if (!WellFormedUtf8(d + i, t + 1)) {
+      ++illFormed;
+      continue;
     }
-    if (wellFormed <= illFormed) wellFormed = 0;
-    utf8 = std::max(utf8, wellFormed);
+    if (t > 0) {
+      ++wellFormed;
+      i += static_cast<size_t>(t);
+    }
   }
-  if (wellFormed > 0) {
-    codePage = 65001;
-    return true;
-  }
+  return wellFormed <= illFormed ? 0 : wellFormed;
+}
 
+// The group's code page with the best score; false where none fits.
+bool PickForGroup(Group group, const Scores& sc, int32_t& codePage) {
   auto pick = [&](int32_t cp) {
     codePage = cp;
     return true;
   };
+  const int64_t ansi = sc.ansi, oem = sc.oem, koi8 = sc.koi8, utf8 = sc.utf8;
   switch (group) {
     case Group::Russian:
       if (ansi >= oem && ansi >= koi8 && ansi >= utf8) return pick(1251);
@@ -266,6 +260,45 @@ bool DetectCodepage(std::string_view data, int32_t langId, int32_t& codePage, in
       return pick(static_cast<int32_t>(AnsiCodePage()));
   }
   return false;
+}
+
+}  // namespace
+
+bool DetectCodepage(std::string_view data, int32_t langId, int32_t& codePage, int32_t& bomLength) {
+  const size_t n = data.size();
+  if (n < 4) return false;
+  const auto* d = reinterpret_cast<const uint8_t*>(data.data());
+  if (ByteOrderMark(data, codePage, bomLength)) return true;
+  bomLength = 0;
+
+  switch (GuessUtf16(d, n)) {
+    case Utf16Guess::NotText:
+      return false;
+    case Utf16Guess::Little:
+      codePage = 1200;
+      return true;
+    case Utf16Guess::Big:
+      codePage = 1201;
+      return true;
+    case Utf16Guess::None:
+      break;
+  }
+
+  // A language of no group (English, say) has no tables: the UTF-8 scan
+  // decides, else the system's ANSI code page.
+  const Group group = GroupOf(langId);
+  Scores sc;
+  if (!ScoreHighBytes(d, n, TablesOf(group), sc)) return false;
+
+  // A stray bad byte in UTF-8 text must not hand the whole text to a legacy
+  // code page: UTF-8 wins while its sequences outnumber the bad bytes.
+  if (sc.utf8 < sc.ansi || sc.utf8 < sc.oem || sc.utf8 < sc.koi8) {
+    if (WellFormedUtf8Sequences(d, n) > 0) {
+      codePage = 65001;
+      return true;
+    }
+  }
+  return PickForGroup(group, sc, codePage);
 }
 
 bool ConvertStreamToUTF16(std::string& stream, int32_t langId) {

@@ -39,6 +39,7 @@
 #include "playlist/Shuffle.h"
 #include "playback/SoundGlobal.h"
 #include "platform/FileSystem.h"
+#include "skin/SkinPack.h"
 
 namespace kq {
 
@@ -380,8 +381,11 @@ void TCore::ProcessCmdLine(const std::wstring& cmdLineIn) {
   }
   line = FileUrlsToPaths(line);
   if (FindNoCaseAscii(line, L"/SKIN=") != std::wstring::npos) {
+    // Outside input: the name must stay inside "Skins", as a pack named in
+    // the settings must.
     const std::wstring s = GetSkinSwitchFile(line);
-    if (!s.empty() && FileExists(FPlayerPath + L"Skins\\" + s)) {
+    const std::wstring pack = SkinPackPath(FPlayerPath, s);
+    if (!pack.empty() && FileExists(pack)) {
       Log(L" External skin detected: " + s);
       if (CoreHooks.loadSkin) CoreHooks.loadSkin(s); else Skipped(L"skin loader");
       Log(L"-TCore.ProcessCmdLine");
@@ -393,7 +397,7 @@ void TCore::ProcessCmdLine(const std::wstring& cmdLineIn) {
   Log(L"+GetFileListEx(" + line + L")");
   std::wstring current(32768, L'\0');
   current.resize(GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data()));
-  const auto arg = ExtractCmdFileArg(line, FPlayerExe, WithBackslash(current));
+  const auto arg = ExtractCmdFileArg(line, WithBackslash(current));
   std::optional<std::wstring> name;
   bool hasAdd = false;
   if (!arg) {
@@ -417,10 +421,10 @@ void TCore::ProcessCmdLine(const std::wstring& cmdLineIn) {
 
   HWND main = MainWindow ? MainWindow->Handle() : nullptr;
   if (!name) {
+    // The caption stays: it names what plays, if anything.
     Log(L"No params");
     if (main && IsIconic(main)) ShowWindow(main, SW_RESTORE);
     if (main) SetForegroundWindow(main);
-    if (MainWindow) MainWindow->ResetCaption();
   } else {
     const size_t slash = name->rfind(L'\\');
     if (slash != std::wstring::npos) Prefs->WriteString(L"FrontEnd.MediaDir", name->substr(0, slash + 1));
@@ -465,6 +469,13 @@ void TCore::WriteExitStateLast(const TExitState& st) {
   p.WriteBool(L"PlayList.ShuffleOn", ShuffleOn);
   p.WriteInteger(L"Playlist.PlayPos", PlayList ? PlayList->GetPlayPos() : p.ReadInteger(L"Playlist.PlayPos"));
   p.WriteString(L"PlayList.Separator", p.ReadString(L"PlayList.Separator"));
+}
+
+void TCore::WriteExitState() {
+  if (!Prefs) return;
+  const TExitState st = CoreHooks.exitState ? CoreHooks.exitState() : TExitState{};
+  WriteExitStateFirst(st);
+  WriteExitStateLast(st);
 }
 
 void TCore::HideGUI() {
@@ -641,7 +652,7 @@ void TCore::CheckAppProxy() {
     return;
   std::wstring current(32768, L'\0');
   current.resize(GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data()));
-  AppPxWnd->SendDataToCopy(HandOverCmdLine(GetCommandLineW(), FPlayerExe, WithBackslash(current)));
+  AppPxWnd->SendDataToCopy(HandOverCmdLine(GetCommandLineW(), WithBackslash(current)));
   Log(L"TCore.CheckAppProxy: Terminate");
   AppTerminated = true;
 }

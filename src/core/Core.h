@@ -66,6 +66,9 @@ class TCore {
   void InitPrefs(bool useScheduler, const std::wstring& overrideLanguage);
   void UpgradePrefs();
   void SavePrefs(bool andFree);
+  // The state a normal exit leaves in the preferences (the session's end
+  // writes it too, as the process may not get further).
+  void WriteExitState();
   void ReloadLang();
   void CheckAppProxy();
   void CreateAppProxyWnd();

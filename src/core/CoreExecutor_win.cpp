@@ -128,6 +128,9 @@ bool TCoreDialogsTarget::ShowConfig(const std::wstring& languageBefore) {
 void TCoreDialogsTarget::FreeConfig() {
   if (CoreHooks.freeConfig) CoreHooks.freeConfig();
 }
+void TCoreDialogsTarget::RestartAgreed() {
+  if (CoreHooks.configRestartAgreed) CoreHooks.configRestartAgreed();
+}
 bool TCoreDialogsTarget::AskRestart(const std::wstring& text) {
   return MessageBoxW(MainHandle(), text.c_str(), L"Corvalyn", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) == IDYES;
 }

@@ -53,6 +53,7 @@ class TCoreDialogsTarget : public IAppDialogsTarget {
   bool ShowConfig(const std::wstring& languageBefore) override;
   void FreeConfig() override;
   bool AskRestart(const std::wstring& text) override;
+  void RestartAgreed() override;
   void UpdateSettings() override;
 };
 

@@ -87,6 +87,8 @@ struct TCoreHooks {
   std::function<bool()> showConfig;
   std::function<bool()> configExists;
   std::function<void()> freeConfig;
+  // The user agreed to the restart the settings window asked for.
+  std::function<void()> configRestartAgreed;
   // The main window re-reads its settings cache (after OK in the settings window).
   std::function<void()> updateSettings;
   // Forgets the engine's cached renderer set-up, so the next opening reads it again.

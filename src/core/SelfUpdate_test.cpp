@@ -130,12 +130,13 @@ TEST_F(SelfUpdateTest, ArchiveWithAnEscapingEntryIsRefused) {
 }
 
 TEST_F(SelfUpdateTest, CancelledDownloadLeavesNothing) {
-  settings.BaseUrl = server.Http("/slow/3000000");
+  // About 90 s of body: a download the cancel did not stop would sit it out.
+  settings.BaseUrl = server.Http("/slow/75000000");
   TSelfUpdate update(settings, ui, launcher);
   ui.onWork = [&] { update.Cancel(); };
   const DWORD start = GetTickCount();
   EXPECT_FALSE(update.LoadInstaller({L"4.10.3", L"(build 3320)", std::wstring(64, L'0')}, false, folder));
-  EXPECT_LT(GetTickCount() - start, 2500u);
+  EXPECT_LT(GetTickCount() - start, 45000u);
   EXPECT_EQ(ui.works, 1);
   EXPECT_EQ(launcher.starts, 0);
   EXPECT_FALSE(Exists(folder + L"\\DIduduvuz.zip"));

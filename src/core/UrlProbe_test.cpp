@@ -53,8 +53,8 @@ TEST_F(UrlProbeTest, RefusedIsDead) {
 TEST_F(UrlProbeTest, RedirectToHttpsStreamReportsTheTarget) {
   const std::string target = "https://127.0.0.1:" + std::to_string(server.HttpsPort()) + "/stream";
   const DWORD start = GetTickCount();
-  EXPECT_TRUE(probe.IsURLAlive(server.Http("/redirect/0?to=" + target), 5000, redirect));
-  EXPECT_LT(GetTickCount() - start, 3000u);  // the endless body was dropped
+  EXPECT_TRUE(probe.IsURLAlive(server.Http("/redirect/0?to=" + target), 30000, redirect));
+  EXPECT_LT(GetTickCount() - start, 20000u);  // the endless body was dropped
   EXPECT_EQ(redirect, std::wstring(target.begin(), target.end()));
   EXPECT_EQ(probe.Http_Redirect, redirect);
   EXPECT_EQ(log.Count(L"URL_RedirectHappened: " + redirect), 1u);
@@ -63,8 +63,8 @@ TEST_F(UrlProbeTest, RedirectToHttpsStreamReportsTheTarget) {
 
 TEST_F(UrlProbeTest, TimeOutCountsAsAlive) {
   const DWORD start = GetTickCount();
-  EXPECT_TRUE(probe.IsURLAlive(server.Http("/delay/4000/bytes/10"), 500, redirect));
-  EXPECT_LT(GetTickCount() - start, 3000u);
+  EXPECT_TRUE(probe.IsURLAlive(server.Http("/delay/60000/bytes/10"), 500, redirect));
+  EXPECT_LT(GetTickCount() - start, 30000u);  // well before the server answers
   EXPECT_TRUE(probe.Worked);
   EXPECT_TRUE(probe.SkipWork);
 }

@@ -29,6 +29,7 @@
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
 #include "support/TestServer.h"
+#include "support/UserDataFolder.h"
 
 namespace kq::setup {
 namespace {
@@ -113,11 +114,31 @@ class SilentSetup : public ::testing::Test {
     k.ReadString(L"Programs", savedPrograms_);
     k.WriteExpandString(L"Desktop", desktop_);
     k.WriteExpandString(L"Programs", programs_);
+    // An install the user has keeps its place.
+    hadProduct_ = RegistryKey::KeyExists(HKEY_CURRENT_USER, L"SOFTWARE\\Halvane Team");
+    savedInstallPath_ = ReadInstallPath();
     ASSERT_TRUE(WriteInstallPath(installDir_));
     IniFile ini;
     ini.LoadFromBytes(ContainerFile(ResourceOf(original_, L"QNINS", L"INSTALL"), "install.ini"));
     extensions_ = AssociatedExtensions(ini);
     ASSERT_FALSE(extensions_.empty());
+    // The media player keys the file types add, where the user had none.
+    for (const auto& ext : extensions_) {
+      for (const wchar_t* base : {L"SOFTWARE\\Microsoft\\Multimedia\\WMPlayer\\Extensions\\.",
+                                  L"SOFTWARE\\Wow6432Node\\Microsoft\\Multimedia\\WMPlayer\\Extensions\\."}) {
+        if (!RegistryKey::KeyExists(HKEY_CURRENT_USER, base + ext)) newKeys_.push_back(base + ext);
+      }
+    }
+    // And the first of their parents that was not there.
+    for (const std::wstring root : {L"SOFTWARE", L"SOFTWARE\\Wow6432Node"}) {
+      std::wstring key = root;
+      for (const wchar_t* part : {L"\\Microsoft", L"\\Multimedia", L"\\WMPlayer", L"\\Extensions"}) {
+        key += part;
+        if (RegistryKey::KeyExists(HKEY_CURRENT_USER, key)) continue;
+        newKeys_.push_back(key);
+        break;
+      }
+    }
   }
 
   void TearDown() override {
@@ -126,7 +147,14 @@ class SilentSetup : public ::testing::Test {
       k.WriteExpandString(L"Desktop", savedDesktop_);
       k.WriteExpandString(L"Programs", savedPrograms_);
     }
-    RegistryKey::DeleteKey(HKEY_CURRENT_USER, L"SOFTWARE\\Halvane Team");
+    if (!hadProduct_) {
+      RegistryKey::DeleteKey(HKEY_CURRENT_USER, L"SOFTWARE\\Halvane Team");
+    } else if (!savedInstallPath_.empty()) {
+      WriteInstallPath(savedInstallPath_);
+    } else {
+      RegistryKey p;
+      if (p.Open(HKEY_CURRENT_USER, kProductKey)) p.DeleteValue(L"Path");
+    }
     RegistryKey::DeleteKey(HKEY_LOCAL_MACHINE, std::wstring(kUninstallKey) + L"Corvalyn");
     for (const auto& ext : extensions_) {
       for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
@@ -144,6 +172,7 @@ class SilentSetup : public ::testing::Test {
       RegistryKey::DeleteKey(HKEY_CURRENT_USER,
                              L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\." + ext);
     }
+    for (const auto& key : newKeys_) RegistryKey::DeleteKey(HKEY_CURRENT_USER, key);
     CoUninitialize();
   }
 
@@ -204,9 +233,13 @@ class SilentSetup : public ::testing::Test {
     return std::filesystem::is_empty(std::filesystem::path(installDir_));
   }
 
+  // The installed player has no portable marker: its data goes to the
+  // per-user folder, given back as the test found it.
+  test::UserDataFolder user_;
   test::TestFolder tmp_;
-  std::wstring original_, installDir_, desktop_, programs_, savedDesktop_, savedPrograms_;
-  std::vector<std::wstring> extensions_;
+  std::wstring original_, installDir_, desktop_, programs_, savedDesktop_, savedPrograms_, savedInstallPath_;
+  bool hadProduct_ = false;
+  std::vector<std::wstring> extensions_, newKeys_;
   int copies_ = 0;
 };
 
@@ -378,16 +411,16 @@ TEST_F(SilentSetup, SecondRunWithTheSameVersionIsAReinstall) {
 }
 
 TEST_F(SilentSetup, SilentServerStillFinishesInBoundedTime) {
-  // The server holds every report for 30 s: the run gives up after its waits.
-  const std::wstring setup = MakeSetup(test::TestServer::Get().Https("/delay/30000"));
+  // The server answers every report a little at a time for minutes, so no
+  // report ends by its read time-out: the run gives up after its five waits.
+  const std::wstring setup = MakeSetup(test::TestServer::Get().Https("/slow/100000000"));
   const Outcome o = RunSilent(setup);
   EXPECT_EQ(o.code, 0u);
-  EXPECT_LT(o.seconds, 20);
+  EXPECT_LT(o.seconds, 60);
   std::string log;
   ASSERT_TRUE(ReadFileBytes(installDir_ + L"KQ_Ins.log", log));
   EXPECT_NE(log.find("Ждём завершения потоков отправки. Попытка: 4"), std::string::npos);
-  // (The request itself gives up after its 5 s read time-out, at about the
-  // same moment as the last wait, so whether the give-up line follows varies.)
+  EXPECT_NE(log.find("Завершаем поток второй отправки..."), std::string::npos);
 }
 
 // Damage fails with its own exit code, quickly, and installs nothing.

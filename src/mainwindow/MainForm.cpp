@@ -62,13 +62,19 @@ class TRadioEventHost : public IRadioEventHost {
  public:
   explicit TRadioEventHost(TfrMain& form) : f_(form) {}
   TPlayList*& List() { return list_; }
+  TRadioEvents*& Events() { return events_; }
   TPlayer*& Player() { return player_; }
   CKQPlayerVideo*& Video() { return video_; }
 
   void Log(const std::wstring& line) override { LogWrite(line); }
   std::wstring Text(const std::wstring& key) override { return LangStr(key); }
   void ShowOSD(const std::wstring& text) override { f_.OSDInfo(text, 0, true); }
-  void PumpMessages() override { f_.ProcessMessages(); }
+  // Behind what is queued now: a flood of events ends in one display.
+  void ScheduleDisplay() override {
+    MainThreadQueue::Instance().Post([form = &f_, events = events_] {
+      if (frMain == form && !AppClosing && events) events->ShowPending();
+    });
+  }
   void SetKeptCaption(const std::wstring& text) override { f_.SetCaption(text); }
   void RebuildCaption() override { f_.SetCaption(L""); }
   std::wstring OpeningName() override {
@@ -107,6 +113,7 @@ class TRadioEventHost : public IRadioEventHost {
 
  private:
   TfrMain& f_;
+  TRadioEvents* events_ = nullptr;
   TPlayList* list_ = nullptr;
   TPlayer* player_ = nullptr;
   CKQPlayerVideo* video_ = nullptr;
@@ -147,6 +154,7 @@ const TfrMain::TTimerSpec TfrMain::kTimers[] = {
 
 TfrMain::TfrMain()
     : radioHost_(std::make_unique<TRadioEventHost>(*this)), radio_(std::make_unique<TRadioEvents>(*radioHost_)) {
+  radioHost_->Events() = radio_.get();
   CreateParams();
   if (Handle()) FormCreate();
 }
@@ -421,9 +429,9 @@ void TfrMain::Finalize() {
   RemoveTrayHookAtExit();
   SupressScreenSaver(false);
   if (Core && Core->Prefs) Core->Prefs->WriteBool(L"FrontEnd.PanelsState", pnControl && pnControl->Visible());
+  SaveWindowPlace();
   // The skinned parts show models that go after this.
   RemoveKQS();
-  // The window's place and the tray icon are not built yet.
 }
 
 void TfrMain::FormDestroy() {
@@ -479,7 +487,8 @@ std::wstring TfrMain::GetNameRecord(const std::wstring& title, const std::wstrin
   SYSTEMTIME now{};
   GetLocalTime(&now);
   const std::wstring file =
-      RecordingFileName(c.stRrFNTemplate, name, streamKind, {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute});
+      RecordingFileName(c.stRrFNTemplate, name, streamKind, {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute},
+                        folder.size());
   LogWrite(L"TfrMain.GetNameRecord: " + folder + file);
   return folder + file;
 }

@@ -38,6 +38,7 @@ class THistoryFeed;
 class ISkinPlayer;
 class TMainSkinPlayer;
 struct TSkinParts;
+struct TOptiInfo;
 class TVideoPropsModel;
 class TPlayer;
 class TPlayList;
@@ -127,6 +128,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   TRect GetVideoRect(bool ignorePanelsVisibility);
   void SetVideoRect(const TRect& r, bool ignorePanelsVisibility);
   void SaveCurrentWindowPosSize();
+  // The windowed place, as the exit keeps it (not in full screen or minimized).
+  void SaveWindowPlace();
   void OnSizing(int edge, RECT& r);
   void MMashtab(int dir);
   // A picture is shown: the helper says so or the engine has a picture size.
@@ -315,6 +318,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ApplyTrayOnlyMode();
   void CreateMainControls();
   bool LoadKQS(const std::wstring& file);
+  // The pack's root sizes, fitted to the work area of the window's monitor.
+  TOptiInfo SkinInfo() const;
 
   // Message entry.
   void OnKQCommand(int id);

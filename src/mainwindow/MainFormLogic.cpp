@@ -1,6 +1,8 @@
 #include "mainwindow/MainFormLogic.h"
 
+#include <algorithm>
 #include <cwchar>
+#include <utility>
 
 #include "core/StringHelpers.h"
 #include "core/SystemHelperPaths.h"
@@ -26,8 +28,23 @@ std::wstring TrimRadioTitle(const std::wstring& text) {
   return t;
 }
 
+namespace {
+
+// Names the system keeps for devices, whatever extension follows them.
+bool IsDeviceName(std::wstring_view name) {
+  std::wstring stem = UpperCase(std::wstring(name.substr(0, name.find(L'.'))));
+  while (!stem.empty() && stem.back() == L' ') stem.pop_back();
+  static constexpr const wchar_t* kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+  for (const wchar_t* d : kDevices)
+    if (stem == d) return true;
+  return stem.size() == 4 && (stem.compare(0, 3, L"COM") == 0 || stem.compare(0, 3, L"LPT") == 0) &&
+         stem[3] >= L'0' && stem[3] <= L'9';
+}
+
+}  // namespace
+
 std::wstring RecordingFileName(const std::wstring& pattern, const std::wstring& title,
-                               const std::wstring& streamKind, const TRecordStamp& at) {
+                               const std::wstring& streamKind, const TRecordStamp& at, size_t folderLength) {
   wchar_t date[32], time[16];
   std::swprintf(date, std::size(date), L"%04d_%02d_%02d", at.year, at.month, at.day);
   std::swprintf(time, std::size(time), L"%02d-%02d", at.hour, at.minute);
@@ -35,8 +52,22 @@ std::wstring RecordingFileName(const std::wstring& pattern, const std::wstring& 
   name = ReplaceAllNoCaseAscii(name, L"{TIME}", time);
   name = ReplaceAllNoCaseAscii(name, L"{TITLE}", title.empty() ? L"Unknown" : title);
   if (name.empty()) name = L"Unknown";
+  for (wchar_t& c : name)
+    if (c < 0x20 || c == 0x7F) c = L'_';
   const std::wstring kind = LowerCase(streamKind);
-  const wchar_t* ext = kind == L"aac" || kind == L"aac+" ? L".aac" : kind == L"ogg" ? L".ogg" : L".mp3";
+  const std::wstring ext = kind == L"aac" || kind == L"aac+" ? L".aac" : kind == L"ogg" ? L".ogg" : L".mp3";
+  const size_t limit = std::min(kRecordNameMax, kRecordPathMax - std::min(folderLength, kRecordPathMax));
+  const size_t room = limit > kRecordNumberRoom ? limit - kRecordNumberRoom : 0;
+  size_t keep = room > ext.size() ? room - ext.size() : 1;
+  if (name.size() > keep) {
+    // Never half of a surrogate pair.
+    if (keep > 1 && name[keep - 1] >= 0xD800 && name[keep - 1] <= 0xDBFF) --keep;
+    name.resize(keep);
+  }
+  if (IsDeviceName(name)) {
+    name.insert(0, 1, L'_');
+    if (name.size() > keep) name.pop_back();
+  }
   return TSystemHelper::GetValidFileName(name + ext, false);
 }
 
@@ -56,6 +87,21 @@ void ApplyStreamHeaders(TPlayEntry& e, const std::wstring& list) {
   for (size_t i = 0; i < 8; ++i) e.HasRadioInfo = e.HasRadioInfo || !fields[i]->empty();
 }
 
+void TRadioEvents::Announce(std::wstring text) {
+  pendingText_ = std::move(text);
+  if (displayScheduled_) return;
+  displayScheduled_ = true;
+  h_.ScheduleDisplay();
+}
+
+void TRadioEvents::ShowPending() {
+  displayScheduled_ = false;
+  if (!pendingText_) return;
+  const std::wstring text = std::move(*pendingText_);
+  pendingText_.reset();
+  h_.ShowOSD(text);
+}
+
 bool TRadioEvents::Handle(uint32_t code, int64_t arg, const std::optional<std::wstring>& text) {
   switch (code) {
     case 0:
@@ -65,18 +111,20 @@ bool TRadioEvents::Handle(uint32_t code, int64_t arg, const std::optional<std::w
       return true;
     case 1:
       h_.Log(L"WndProc->BASS: event #1");
-      ResetBuffering();
-      if (arg != 5) {
-        h_.ShowOSD(Format(h_.Text(L"Bass.Radio.Error"), static_cast<long long>(arg)));
-        h_.PumpMessages();
+      if (arg == kRecordingFailed) {
+        // The stream plays on; the recording ended under the user.
+        h_.RunCommand(66);
+        h_.ShowOSD(h_.Text(L"Bass.Radio.RecordFailed"));
+        return true;
       }
+      ResetBuffering();
+      if (arg != 5) Announce(Format(h_.Text(L"Bass.Radio.Error"), static_cast<long long>(arg)));
       return true;
     case 2:
       RadioBufferPercent = static_cast<int32_t>(arg);
       if (RadioBufferPercent != LastShownPercent) {
         LastShownPercent = RadioBufferPercent;
-        h_.ShowOSD(Format(h_.Text(L"Caption.BufferingData"), RadioBufferPercent));
-        h_.PumpMessages();
+        Announce(Format(h_.Text(L"Caption.BufferingData"), RadioBufferPercent));
       }
       return true;
     case 3: {

@@ -30,11 +30,24 @@ struct TRecordStamp {
 // "{DATE}" (yyyy_mm_dd), "{TIME}" (hh-nn) and "{TITLE}" replaced in any case,
 // "Unknown" for an empty title or result, the extension of the stream kind
 // ("aac"/"aac+" .aac, "ogg" .ogg, else .mp3) and forbidden characters made "_".
+// The title comes from the stream: control characters become "_", a device
+// name ("CON", "NUL", "COM1"...) gets a "_" in front, and the name is cut so
+// that the folder of folderLength characters plus the name fits a path, with
+// room left for the " (N)" of a name already taken.
 std::wstring RecordingFileName(const std::wstring& pattern, const std::wstring& title,
-                               const std::wstring& streamKind, const TRecordStamp& at);
+                               const std::wstring& streamKind, const TRecordStamp& at,
+                               size_t folderLength = 0);
+
+// The longest file name and path (without the closing zero) the recording
+// writes, and the room its " (N)" takes.
+inline constexpr size_t kRecordNameMax = 255;
+inline constexpr size_t kRecordPathMax = 259;
+inline constexpr size_t kRecordNumberRoom = 6;
 
 // Stream events of the audio source filter.
 inline constexpr uint32_t kRadioEventMessage = 36926;
+// Event 1's code for a recording that could not be written.
+inline constexpr int64_t kRecordingFailed = 7;
 
 class IRadioEventHost {
  public:
@@ -43,7 +56,8 @@ class IRadioEventHost {
   virtual std::wstring Text(const std::wstring& key) = 0;
   // Over the video only, past the display's suppression checks.
   virtual void ShowOSD(const std::wstring& text) = 0;
-  virtual void PumpMessages() = 0;
+  // Calls TRadioEvents::ShowPending once the messages waiting now are handled.
+  virtual void ScheduleDisplay() = 0;
   virtual void SetKeptCaption(const std::wstring& text) = 0;
   virtual void RebuildCaption() = 0;
   virtual std::wstring OpeningName() = 0;  // the name being opened
@@ -75,6 +89,9 @@ class TRadioEvents {
 
   // True for the events whose argument names a text.
   static bool CarriesText(uint32_t code) { return code == 3 || code == 5 || code == 7; }
+  // Shows the latest error or buffering text of events 1 and 2. A burst of
+  // them (posted by anyone) draws once, and no handler pumps the queue.
+  void ShowPending();
 
   int32_t RadioBufferPercent = -1;
   int32_t LastShownPercent = -1;
@@ -82,8 +99,14 @@ class TRadioEvents {
   std::wstring StreamKind;
 
  private:
-  void ResetBuffering() { RadioBufferPercent = LastShownPercent = -1; }
+  void ResetBuffering() {
+    RadioBufferPercent = LastShownPercent = -1;
+    pendingText_.reset();
+  }
+  void Announce(std::wstring text);
   IRadioEventHost& h_;
+  std::optional<std::wstring> pendingText_;
+  bool displayScheduled_ = false;
 };
 
 // Splits a stream header list ("name|desc|genre|...") into the entry's

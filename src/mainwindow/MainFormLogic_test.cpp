@@ -43,8 +43,10 @@ TEST(MainFormLogic, TrimRadioTitle) {
 
 TEST(MainFormLogic, RecordingFileNamesFollowThePatternAndTheStreamKind) {
   const TRecordStamp at{2025, 3, 5, 14, 7};
+  const std::wstring endless(4095, L'x');
   struct Case {
-    const wchar_t *pattern, *title, *kind, *name;
+    std::wstring pattern, title, kind, name;
+    size_t folder = 0;
   } cases[] = {
       {L"[{DATE}-{TIME}] {TITLE}", L"Song", L"AAC+", L"[2025_03_05-14-07] Song.aac"},
       {L"[{DATE}-{TIME}] {TITLE}", L"Song", L"MP3", L"[2025_03_05-14-07] Song.mp3"},
@@ -52,14 +54,36 @@ TEST(MainFormLogic, RecordingFileNamesFollowThePatternAndTheStreamKind) {
       {L"{TITLE}", L"", L"", L"Unknown.mp3"},
       {L"", L"Song", L"aac", L"Unknown.aac"},
       {L"{TITLE}{TITLE}", L"AC/DC - T.N.T?", L"MP3", L"AC_DC - T.N.T_AC_DC - T.N.T_.mp3"},
+      // Stream titles are outside input.
+      {L"{TITLE}", L"A\x01" L"B\tC\x7F" L"D\r\n", L"MP3", L"A_B_C_D__.mp3"},
+      {L"{TITLE}", L"CON", L"MP3", L"_CON.mp3"},
+      {L"{TITLE}", L"nul ", L"ogg", L"_nul .ogg"},
+      {L"{TITLE}", L"com1.live", L"MP3", L"_com1.live.mp3"},
+      {L"{TITLE}", L"LPT9", L"MP3", L"_LPT9.mp3"},
+      {L"{TITLE}", L"CONSOLE", L"MP3", L"CONSOLE.mp3"},
+      {L"{TITLE}", L"COM10", L"MP3", L"COM10.mp3"},
+      // A name fits the system's 255 characters and, after the folder, its
+      // 259-character path, with room for " (99)" when it is taken.
+      {L"[{DATE}-{TIME}] {TITLE}", endless, L"MP3", L"[2025_03_05-14-07] " + std::wstring(226, L'x') + L".mp3"},
+      {L"{TITLE}", endless, L"AAC", std::wstring(199, L'x') + L".aac", 50},
+      {L"{TITLE}", endless, L"MP3", L"x.mp3", 258},
+      {L"{TITLE}", std::wstring(244, L'x') + L"\xD83D\xDE00", L"MP3", std::wstring(244, L'x') + L".mp3"},
+      {L"{TITLE}", L"CONSOLE", L"MP3", L"_CO.mp3", 246},  // cut to "CON"
   };
-  for (const Case& c : cases) EXPECT_EQ(RecordingFileName(c.pattern, c.title, c.kind, at), c.name) << c.pattern;
+  for (const Case& c : cases) {
+    const std::wstring got = RecordingFileName(c.pattern, c.title, c.kind, at, c.folder);
+    EXPECT_EQ(got, c.name) << std::string(c.title.begin(), c.title.begin() + std::min<size_t>(c.title.size(), 20));
+    EXPECT_LE(got.size() + kRecordNumberRoom, kRecordNameMax);
+    if (got.size() > 5) {
+      EXPECT_LE(c.folder + got.size() + kRecordNumberRoom, kRecordPathMax);
+    }
+  }
 }
 
 // Records what the events do to the window.
 struct FakeWindow : IRadioEventHost {
   std::vector<std::wstring> log, osd, captions, commands;
-  int pumps = 0, rebuilt = 0, connected = 0, viewSwitches = 0, splits = 0;
+  int scheduled = 0, rebuilt = 0, connected = 0, viewSwitches = 0, splits = 0;
   bool loaded = true, minimize = false, shoutcast = false, split = false, tray = false;
   std::wstring tip, station, newTitle = L"T", newArtist = L"A";
   TPlayEntry entry;
@@ -73,7 +97,7 @@ struct FakeWindow : IRadioEventHost {
     return key;
   }
   void ShowOSD(const std::wstring& text) override { osd.push_back(text); }
-  void PumpMessages() override { ++pumps; }
+  void ScheduleDisplay() override { ++scheduled; }
   void SetKeptCaption(const std::wstring& text) override { captions.push_back(text); }
   void RebuildCaption() override { ++rebuilt; }
   std::wstring OpeningName() override { return L"http://127.0.0.1/radio"; }
@@ -96,26 +120,60 @@ struct FakeWindow : IRadioEventHost {
   void SetTrayTip(const std::wstring& t) override { tip = t; }
 };
 
-TEST(MainFormLogic, ConnectingErrorAndBufferingResetAndDedupeTheDisplay) {
+TEST(MainFormLogic, ConnectingErrorAndBufferingShowTheLatestTextOnceABurstIsHandled) {
   FakeWindow w;
   TRadioEvents ev(w);
   ev.Handle(0, 0, std::nullopt);
   EXPECT_EQ(w.captions, std::vector<std::wstring>{L"Connecting to http://127.0.0.1/radio..."});
+  // A burst is drawn once, after it, with its latest percentage.
   for (int p : {10, 10, 10, 20, 20, 35}) ev.Handle(2, p, std::nullopt);
-  EXPECT_EQ(w.osd, (std::vector<std::wstring>{L"Buffering 10%", L"Buffering 20%", L"Buffering 35%"}));
-  EXPECT_EQ(w.pumps, 3);
+  EXPECT_TRUE(w.osd.empty());
+  EXPECT_EQ(w.scheduled, 1);
+  ev.ShowPending();
+  EXPECT_EQ(w.osd, std::vector<std::wstring>{L"Buffering 35%"});
   EXPECT_EQ(ev.RadioBufferPercent, 35);
+  ev.Handle(2, 35, std::nullopt);  // the shown value again: nothing to draw
+  EXPECT_EQ(w.scheduled, 1);
+  ev.ShowPending();
+  EXPECT_EQ(w.osd.size(), 1u);
 
-  ev.Handle(1, 5, std::nullopt);  // code 5 is silent
-  EXPECT_EQ(w.osd.size(), 3u);
+  // Alternating values, as a flood from another program would post them.
+  for (int i = 0; i < 9000; ++i) ev.Handle(2, i % 2 ? 40 : 41, std::nullopt);
+  EXPECT_EQ(w.scheduled, 2);
+  ev.ShowPending();
+  EXPECT_EQ(w.osd, (std::vector<std::wstring>{L"Buffering 35%", L"Buffering 40%"}));
+
+  ev.Handle(2, 50, std::nullopt);
+  ev.Handle(1, 5, std::nullopt);  // code 5 is silent and drops the pending percentage
+  ev.ShowPending();
+  EXPECT_EQ(w.osd.size(), 2u);
   EXPECT_EQ(ev.RadioBufferPercent, -1);
   EXPECT_EQ(ev.LastShownPercent, -1);
-  ev.Handle(2, 35, std::nullopt);  // after a reset the same percentage shows again
-  EXPECT_EQ(w.osd.back(), L"Buffering 35%");
+  ev.Handle(2, 40, std::nullopt);  // after a reset the same percentage shows again
+  ev.ShowPending();
+  EXPECT_EQ(w.osd.back(), L"Buffering 40%");
   ev.Handle(1, 12, std::nullopt);
+  ev.ShowPending();
   EXPECT_EQ(w.osd.back(), L"Radio error 12");
+  // A connect clears the display; a percentage still waiting does not come back.
+  ev.Handle(2, 60, std::nullopt);
+  ev.Handle(3, 0, L"mp3");
+  ev.ShowPending();
+  EXPECT_EQ(w.osd.back(), L" ");
   EXPECT_FALSE(ev.Handle(8, 0, std::nullopt));
   EXPECT_FALSE(ev.Handle(36926, 0, std::nullopt));
+}
+
+// The stream plays on: no buffering reset, the recording's state ends
+// through the stop command and the user reads why.
+TEST(MainFormLogic, ARecordingThatCannotBeWrittenStopsAndSaysSo) {
+  FakeWindow w;
+  TRadioEvents ev(w);
+  ev.Handle(2, 40, std::nullopt);
+  ev.Handle(1, kRecordingFailed, std::nullopt);
+  EXPECT_EQ(w.commands, std::vector<std::wstring>{L"66"});
+  EXPECT_EQ(w.osd.back(), L"Bass.Radio.RecordFailed");
+  EXPECT_EQ(ev.RadioBufferPercent, 40);
 }
 
 TEST(MainFormLogic, ConnectKeepsTheStreamKindAndMinimizesWhenAsked) {

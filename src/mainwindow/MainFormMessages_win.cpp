@@ -99,6 +99,8 @@ void TfrMain::SaveAtSessionEnd() {
   LogWrite(L"+TfrMain.SaveAtSessionEnd");
   Core->SavePlayList();
   if (CoreHooks.mediaSetsSave) CoreHooks.mediaSetsSave();
+  Core->WriteExitState();
+  SaveWindowPlace();
   Core->SavePrefs(false);
   LogWrite(L"-TfrMain.SaveAtSessionEnd");
 }
@@ -126,9 +128,12 @@ void TfrMain::WMEndSession(bool ending) {
 
 // Volumes only: arrival plays an inserted disc when asked to; removal is logged.
 void TfrMain::WMDeviceChange(WPARAM event, LPARAM data) {
-  const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
-  if (!header || header->dbch_devicetype != DBT_DEVTYP_VOLUME) return;
+  // Only these two events carry a broadcast; its own size says how much of
+  // it may be read (another program can send a short one).
   if (event != DBT_DEVICEARRIVAL && event != DBT_DEVICEREMOVECOMPLETE) return;
+  const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
+  if (!header || header->dbch_size < sizeof(DEV_BROADCAST_HDR) || header->dbch_devicetype != DBT_DEVTYP_VOLUME) return;
+  if (header->dbch_size < sizeof(DEV_BROADCAST_VOLUME)) return;
   const auto* volume = reinterpret_cast<const DEV_BROADCAST_VOLUME*>(data);
   const wchar_t letter = TSystemHelper::DriveMaskToLetter(volume->dbcv_unitmask);
   const std::wstring quoted = L"\"" + std::wstring(1, letter) + L"\"";

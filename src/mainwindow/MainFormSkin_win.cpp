@@ -21,6 +21,7 @@
 #include "platform/TextCase.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/HintWindow.h"
+#include "platform/gui/Screen.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
 #include "skin/SkinControls_win.h"
@@ -81,29 +82,12 @@ class TMainSkinPlayer : public ISkinPlayer {
 
 namespace {
 
-int PartHeight(const TOptiResource& res, const wchar_t* part, int fallback) {
-  const TXMLNode* n = res.PartNode(part);
-  if (!n || !n->IsAttrExists(L"size")) return fallback;
-  const int h = Str2Point(n->Attr(L"size")).y;
-  return h > 0 ? h : fallback;
-}
-
-// "l,t,r,b" of the border's inset; 4, 3, 4, 5 when missing.
-TRect BorderInset(const std::wstring& text) {
-  int v[4] = {4, 3, 4, 5};
-  if (text.empty()) return {v[0], v[1], v[2], v[3]};
-  size_t start = 0;
-  for (int i = 0; i < 4 && start <= text.size(); ++i) {
-    const size_t comma = text.find(L',', start);
-    v[i] = _wtoi(text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start).c_str());
-    start = comma == std::wstring::npos ? text.size() + 1 : comma + 1;
-  }
-  return {v[0], v[1], v[2], v[3]};
-}
-
 void SetHeight(TControl* c, int h) {
   if (c) c->SetBounds(c->Left(), c->Top(), c->Width(), h);
 }
+
+// Sizes a pack asks for are fitted to this.
+TRect WorkAreaOf(HWND h) { return MonitorWorkArea(MonitorOfWindow(h)); }
 
 }  // namespace
 
@@ -189,7 +173,9 @@ void TfrMain::SetHoverDown(int slot, bool down) {
 }
 
 // Frees the skinned parts (before the models they show go) and shows the
-// plain panels again.
+// plain panels again. A part whose handler still runs (its click waits in a
+// dialog while the skin changes) loses its windows now and its object once
+// the handler has returned.
 void TfrMain::RemoveKQS() {
   LogWrite(L"+RemoveKQS");
   if (skin_ && skin_->Builder) {
@@ -235,15 +221,16 @@ bool TfrMain::LoadKQS(const std::wstring& file) {
   }
   LogWrite(L"SkinName: " + curSkinName_);
   // A window smaller than the skin allows grows to its minimum.
-  const TOptiInfo info = res.GetInfo();
+  const TOptiInfo info = SkinInfo();
+  const TRect work = WorkAreaOf(Handle());
   RECT wr{};
   GetWindowRect(Handle(), &wr);
   if (wr.right - wr.left < info.MinWidth || wr.bottom - wr.top < info.MinHeight)
     SetWindowPos(Handle(), nullptr, 0, 0, std::max<int>(wr.right - wr.left, info.MinWidth),
                  std::max<int>(wr.bottom - wr.top, info.MinHeight), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE | SWP_NOCOPYBITS);
-  SetHeight(KQCaption, PartHeight(res, L"Caption", 21));
-  SetHeight(pnControl, PartHeight(res, L"CtlPanel", 99));
-  SetHeight(pnPlayListBottom, PartHeight(res, L"PListPanel", 48));
+  SetHeight(KQCaption, PartHeight(res, L"Caption", 21, work.Height()));
+  SetHeight(pnControl, PartHeight(res, L"CtlPanel", 99, work.Height()));
+  SetHeight(pnPlayListBottom, PartHeight(res, L"PListPanel", 48, work.Height()));
   if (spPlayList) spPlayList->SetBounds(spPlayList->Left(), spPlayList->Top(), 5, spPlayList->Height());
   if (pnPlayList) pnPlayList->Color = res.MapColor(L"Color.PL", 0, pnPlayList->Color);
   if (spPlayList) spPlayList->Color = res.MapColor(L"Color.PL", 9, MakeColor(192, 192, 192));
@@ -257,6 +244,12 @@ bool TfrMain::LoadKQS(const std::wstring& file) {
   }
   LogWrite(L"-LoadKQS");
   return true;
+}
+
+TOptiInfo TfrMain::SkinInfo() const {
+  if (!skin_ || !skin_->Builder) return {};
+  const TRect work = WorkAreaOf(Handle());
+  return FitInfoToWorkArea(skin_->Builder->ORes.GetInfo(), work.Width(), work.Height());
 }
 
 // Loads the named skin ("<KQRurez>" or empty: the built-in one; otherwise a
@@ -294,13 +287,17 @@ void TfrMain::LoadSkin(const std::wstring& name) {
     if (auto bmp = skin_->Builder->GetImage(n->Attr(L"bg"))) {
       LogWrite(L"Set up brand border");
       BrandBorder->SetRectValues(Str2Point(n->Attr(L"bgsplit_lt")), Str2Point(n->Attr(L"bgsplit_rb")));
-      BrandBorder->SetImage(*bmp, BorderInset(n->Attr(L"border_size")), 20);
+      const TRect work = WorkAreaOf(Handle());
+      BrandBorder->SetImage(*bmp, BorderInset(n->Attr(L"border_size"), work.Width(), work.Height()), 20);
     }
   }
   if (BrandBorder) BrandBorder->SetBorder(!IsFullScreen());
   if (videoPanel_) {
+    // Read first: as two arguments of one call, the colour could be taken
+    // before SkinColor has written it.
     COLORREF idle = 0;
-    videoPanel_->SetBgColor(SkinColor(L"Color.OSD", 4, idle), idle);
+    const bool known = SkinColor(L"Color.OSD", 4, idle);
+    videoPanel_->SetBgColor(known, idle);
     videoPanel_->ShowSkinLogo = MainSettings().stShowSkinLogo;
     videoPanel_->ShowCoverArt = MainSettings().stShowCover;
     videoPanel_->CoverResize = MainSettings().stCoverResize;

@@ -121,16 +121,18 @@ TEST(MainForm, CoreTimerAndHandOver) {
     void Tick() { ++ticks; }
   } counter;
   Core->TimerNotifier->Attach(TBlindHandler::Of<&Counter::Tick>(&counter));
+  const DWORD start = GetTickCount();  // the timer starts with the window
   frMain = new TfrMain();
   // 450 ms of ticks, or longer when a loaded machine held the timer back.
-  const DWORD start = GetTickCount();
   MSG msg;
   while (GetTickCount() - start < 450 || (counter.ticks < 2 && GetTickCount() - start < 10000)) {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     Sleep(10);
   }
+  const DWORD took = GetTickCount() - start;
   EXPECT_GE(counter.ticks, 2);
-  EXPECT_LE(counter.ticks, 6);
+  // One tick each 100 ms at most, however long the loop ran on a loaded machine.
+  EXPECT_LE(counter.ticks, static_cast<int>(took / 100) + 1) << took << " ms";
 
   std::wstring line = LR"("C:\KQ\KQ.exe" "C:\no such file.mkv")";
   COPYDATASTRUCT cds{kHandOverCopyDataTag, static_cast<DWORD>(line.size() * 2), line.data()};

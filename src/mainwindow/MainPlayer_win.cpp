@@ -31,8 +31,9 @@
 #include "skin/SkinControls_win.h"
 #include "core/SystemHelperDesktop.h"
 #include "platform/FileSystem.h"
-#include "platform/TextCase.h"
 #include "platform/PathText.h"
+#include "platform/TextCase.h"
+#include "platform/TextFile.h"
 
 namespace kq {
 
@@ -446,8 +447,10 @@ class TMainPlayer::TManagerHost : public IPlManagerHost {
   void StopIfLoaded() override {
     if (o_.player_ && !o_.player_->LoadedFileName.empty()) o_.form_.Stop();
   }
-  void SavePlayList(const std::wstring& path) override {
-    if (TPlayList* pl = List()) pl->SaveToKQP(path);
+  bool SavePlayList(const std::wstring& path, std::wstring& why) override {
+    TPlayList* pl = List();
+    ClearLastFileError();
+    return !pl || Saved(pl->SaveToKQP(path), why);
   }
   void LoadPlayList(const std::wstring& path) override {
     TPlayList* pl = List();
@@ -459,7 +462,20 @@ class TMainPlayer::TManagerHost : public IPlManagerHost {
     if (TPlayList* pl = List()) pl->Clear();
   }
   bool PlayListEmpty() override { return !List() || List()->Count() == 0; }
-  void SaveEmptyTo(const std::wstring& path) override { TPlayList(o_.listHost_.get()).SaveToKQP(path, true); }
+  bool SaveEmptyTo(const std::wstring& path, std::wstring& why) override {
+    ClearLastFileError();
+    return Saved(TPlayList(o_.listHost_.get()).SaveToKQP(path, true), why);
+  }
+  bool MoveFileTo(const std::wstring& from, const std::wstring& to, std::wstring& why) override {
+    if (MoveFileExW(from.c_str(), to.c_str(), 0)) return true;
+    why = SystemReason(GetLastError());
+    return false;
+  }
+  bool CopyFileTo(const std::wstring& from, const std::wstring& to, std::wstring& why) override {
+    if (CopyFileW(from.c_str(), to.c_str(), TRUE)) return true;
+    why = SystemReason(GetLastError());
+    return false;
+  }
   void SetLatest(const std::wstring& path) override {
     if (Core && Core->Prefs) Core->Prefs->WriteString(L"Playlist.LatestActivePlaylist", path);
   }
@@ -471,6 +487,11 @@ class TMainPlayer::TManagerHost : public IPlManagerHost {
 
  private:
   static TPlayList* List() { return Core ? Core->PlayList.get() : nullptr; }
+  // A refused save that wrote nothing (a read-only file) has no file error.
+  static bool Saved(bool ok, std::wstring& why) {
+    if (!ok) why = LastFileErrorText().empty() ? SystemReason(ERROR_ACCESS_DENIED) : LastFileErrorText();
+    return ok;
+  }
   TMainPlayer& o_;
 };
 
@@ -560,18 +581,24 @@ void TMainPlayer::TWindowTarget::RenameFileName() {
   in.Title = e->Title;
   if (!ShowRenameDialog(f_.Handle(), texts_, in, out)) return;
   if (!stream && out.NewName != in.Name) {
+    // The typed name stays in the file's own folder.
     const std::wstring target = ExtractFilePath(source) + out.NewName;
-    if (FileExists(target)) {
+    if (!IsPlainFileName(out.NewName)) {
+      MessageBoxW(f_.Handle(), BadNameText(texts_).c_str(), L"Corvalyn", MB_OK | MB_ICONWARNING);
+    } else if (FileExists(target)) {
       MessageBoxW(f_.Handle(), LangStr(L"uRename.Error1").c_str(), L"Corvalyn", MB_OK | MB_ICONWARNING);
     } else {
       if (loaded) {
         if (CommandCenter) CommandCenter->ProcessCommand(103);  // stop
         Sleep(1000);
       }
-      MoveFileW(source.c_str(), target.c_str());
-      if (FileExists(target)) {
+      if (MoveFileW(source.c_str(), target.c_str())) {
         e->PathFileName = target;
         e->FileName = out.NewName;
+      } else {
+        const std::wstring why = SystemReason(GetLastError());
+        MessageBoxW(f_.Handle(), (LangStr(L"uRename.Error3") + L"\r\n\r\n" + source + L"\r\n" + why).c_str(),
+                    L"Corvalyn", MB_OK | MB_ICONWARNING);
       }
     }
   }

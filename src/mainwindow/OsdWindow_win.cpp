@@ -82,6 +82,12 @@ void* OsdWindowSelf(HWND h, UINT msg, LPARAM lp) {
   return reinterpret_cast<void*>(GetWindowLongPtrW(h, GWLP_USERDATA));
 }
 
+void DestroyOsdChild(HWND hwnd, HDC bmpDC, HBITMAP bmp) {
+  if (hwnd) DestroyWindow(hwnd);
+  if (bmpDC) DeleteDC(bmpDC);
+  if (bmp) DeleteObject(bmp);
+}
+
 TOsdImage ReadOsdImage(const void* bits, int w, int h) {
   TOsdImage img{w, h, {}};
   const auto* p = static_cast<const std::uint32_t*>(bits);
@@ -121,9 +127,7 @@ COSDManager::~COSDManager() {
   LogWrite(L"cOSDManager.Destroy");
   cTimer_.SetEnabled(false);
   cThread_.SetEnabled(false);
-  if (hwnd_) DestroyWindow(hwnd_);
-  if (bmpDC_) DeleteDC(bmpDC_);
-  if (bmp_) DeleteObject(bmp_);
+  DestroyOsdChild(hwnd_, bmpDC_, bmp_);
 }
 
 LRESULT CALLBACK COSDManager::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {

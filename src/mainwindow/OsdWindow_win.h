@@ -56,6 +56,8 @@ int OsdPref(const wchar_t* key, int fallback);
 HWND CreateOsdChild(HWND parent, const wchar_t* className, WNDPROC proc, void* self, HCURSOR cursor = nullptr);
 // The `self` given at creation; kept from WM_NCCREATE on.
 void* OsdWindowSelf(HWND h, UINT msg, LPARAM lp);
+// Destroys such a child and its drawing surface, each if made.
+void DestroyOsdChild(HWND hwnd, HDC bmpDC, HBITMAP bmp);
 // The bitmap's pixels (0x00RRGGBB; the key colour reads the same either way).
 TOsdImage ReadOsdImage(const void* bits, int w, int h);
 // The region made of the image's runs.

@@ -39,9 +39,7 @@ COSDPanel::COSDPanel(HWND parent, IOsdHost& host) : host_(host) {
 COSDPanel::~COSDPanel() {
   cTimer_.SetEnabled(false);
   cThread_.SetEnabled(false);
-  if (hwnd_) DestroyWindow(hwnd_);
-  if (bmpDC_) DeleteDC(bmpDC_);
-  if (bmp_) DeleteObject(bmp_);
+  DestroyOsdChild(hwnd_, bmpDC_, bmp_);
 }
 
 LRESULT CALLBACK COSDPanel::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {

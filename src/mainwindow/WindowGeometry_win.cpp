@@ -21,6 +21,9 @@ namespace kq {
 
 namespace {
 
+// Tray-only mode keeps the window off the taskbar through full screen too.
+LONG_PTR TaskbarExStyle(int32_t trayUsed) { return trayUsed == 3 ? WS_EX_TOOLWINDOW : WS_EX_APPWINDOW; }
+
 // A docked playlist in full screen leaves the picture at least this width.
 constexpr int kMinVideoWidth = 200;
 
@@ -119,6 +122,13 @@ void TfrMain::SaveCurrentWindowPosSize() {
   Core->Prefs->Write(L"FrontEnd.Pos.Bottom", r.Bottom, false);
 }
 
+void TfrMain::SaveWindowPlace() {
+  // Full screen stored its windowed place on entering it; a minimized
+  // window's rectangle is no place on any screen.
+  if (fullScreen_ || !Handle() || IsIconic(Handle())) return;
+  SaveCurrentWindowPosSize();
+}
+
 void TfrMain::PosingWindow(bool originalSz) {
   LogWrite(L"+TfrMain.PosingWindow");
   TStartRequest q;
@@ -130,7 +140,7 @@ void TfrMain::PosingWindow(bool originalSz) {
   q.OnLastUsed = Pref(L"OnStart.OnLastUsedMonitor", 0) != 0;
   q.Center = Pref(L"OnStart.Center", 1) != 0;
   q.Resize = Pref(L"OnStart.Resize", 1);
-  const TOptiInfo info = skin_ && skin_->Builder ? skin_->Builder->ORes.GetInfo() : TOptiInfo{};
+  const TOptiInfo info = SkinInfo();
   RECT wr{};
   GetWindowRect(Handle(), &wr);
   q.InitW = info.InitWidth > 0 ? info.InitWidth : wr.right - wr.left;
@@ -161,7 +171,7 @@ void TfrMain::ResizeScaled(int32_t scale, bool showInfo) {
   video_->GetVideoImageInfo(fmt);
   const TRect wr = WindowBounds(Handle());
   const TRect vp = pnVideo ? pnVideo->ClientRect() : TRect{};
-  const TOptiInfo info = skin_ && skin_->Builder ? skin_->Builder->ORes.GetInfo() : TOptiInfo{};
+  const TOptiInfo info = SkinInfo();
   TScaleRequest q;
   q.Scale = scale;
   q.VideoW = fmt.width;
@@ -218,7 +228,7 @@ void TfrMain::CenterForm() {
 void TfrMain::ResizeCenter() {
   if (PictureShown()) return;
   LogWrite(L"TfrMain.ResizeCenter");
-  const TOptiInfo info = skin_ && skin_->Builder ? skin_->Builder->ORes.GetInfo() : TOptiInfo{};
+  const TOptiInfo info = SkinInfo();
   if (info.InitWidth <= 0 || info.InitHeight <= 0) return;
   int h = info.InitHeight;
   if (KQCaption && !KQCaption->Visible()) h -= KQCaption->Height();
@@ -306,7 +316,7 @@ void TfrMain::ResizeFullScreen() {
   const TRect r = FullScreenRect(mons, windowedRect_, pref, VirtualScreen());
   LogWrite(L"R L=" + std::to_wstring(r.Left) + L", T=" + std::to_wstring(r.Top) + L", R=" + std::to_wstring(r.Right) +
            L", B=" + std::to_wstring(r.Bottom));
-  SetWindowLongPtrW(Handle(), GWL_EXSTYLE, WS_EX_TOPMOST | WS_EX_ACCEPTFILES | WS_EX_APPWINDOW);
+  SetWindowLongPtrW(Handle(), GWL_EXSTYLE, WS_EX_TOPMOST | WS_EX_ACCEPTFILES | TaskbarExStyle(State.TrayUsed));
   MoveTo(Handle(), r, SWP_FRAMECHANGED | SWP_NOACTIVATE);
   if (Core && Core->MdlMgr) {
     TModelsUpdatingScope updating;
@@ -356,7 +366,7 @@ void TfrMain::ResizeUser() {
   fullScreen_ = false;
   SetHoverDown(5, false);
   State.bResiseInProgress = false;
-  SetWindowLongPtrW(Handle(), GWL_EXSTYLE, WS_EX_ACCEPTFILES | WS_EX_APPWINDOW);
+  SetWindowLongPtrW(Handle(), GWL_EXSTYLE, WS_EX_ACCEPTFILES | TaskbarExStyle(State.TrayUsed));
   MoveTo(Handle(), windowedRect_, SWP_FRAMECHANGED | SWP_NOACTIVATE);
   if (BrandBorder) BrandBorder->SetBorder(true);
   if (Core && Core->MdlMgr) {
@@ -371,7 +381,7 @@ void TfrMain::ResizeUser() {
 
 TSizingState TfrMain::SizingState() const {
   TSizingState s;
-  const TOptiInfo info = skin_ && skin_->Builder ? skin_->Builder->ORes.GetInfo() : TOptiInfo{};
+  const TOptiInfo info = SkinInfo();
   s.PlayListVisible = PlayListVisible();
   s.CompactAudio = MainSettings().stMinAudioList && audioSkinLoaded_;
   s.CaptionVisible = KQCaption && KQCaption->Visible();

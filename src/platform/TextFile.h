@@ -1,5 +1,6 @@
 #pragma once
 // Whole text files: encoding chosen by the byte-order mark, decoded to UTF-16.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,15 @@ std::string EncodeText(std::wstring_view text, TextEncoding enc);
 // file beside the target, then renames it over the target, so a crash never
 // leaves a half-written file.
 bool ReadFileBytes(const std::wstring& path, std::string& out);
+// As above, but false without reading it all when the file holds more than
+// `maxBytes` (outside input with a size cap).
+bool ReadFileBytes(const std::wstring& path, std::string& out, std::uint64_t maxBytes);
 bool WriteFileBytes(const std::wstring& path, std::string_view bytes);
+// Why this thread's last failed ReadFileBytes or WriteFileBytes failed, in
+// the system's words; empty when none failed since ClearLastFileError.
+std::wstring LastFileErrorText();
+void ClearLastFileError();
+// The system's words for an error code (GetLastError on Windows, errno else).
+std::wstring SystemReason(unsigned long code);
 
 }  // namespace kq

@@ -25,10 +25,6 @@ namespace kq {
 
 std::atomic<bool> PlayFileBusy{false};
 
-namespace {
-
-}  // namespace
-
 TPlayer::TPlayer(IPlayerEngine& video, IPlayerWindow& window, TPlayList& playList, TMediaSettings& mediaSets,
                  CXMLPrefs& prefs, TRecentFiles* recent, ILinkResolver* tubeParse)
     : Video(video),
@@ -70,8 +66,39 @@ void TPlayer::GiveUp() {
   State.ResizeLock = false;
 }
 
+// Every file, disc, stream and link starts here. Each step below returns
+// false where the open gives up; those steps have already said why.
 void TPlayer::PlayFile(const std::wstring& fileNameIn) {
   if (PlayFileBusy) return;
+  std::wstring fileName = BeginOpen(fileNameIn);
+  TPlayEntry* entry = EntryToOpen();
+  if (!entry) return;
+  if (!CheckExists(*entry, fileName)) return;
+  const std::wstring linkTitle = ResolveLink(*entry, fileName);
+  if (!OpenMedia(*entry, fileName)) return;
+  const bool hasVideo = PrepareOpened(*entry, fileName);
+  ApplyOpenLayout(hasVideo);
+  LoadExternalSounds(*entry, hasVideo);
+  StartDvd(*entry);
+  OpenStreams streams = ChooseStreams(hasVideo);
+  HidePanelsOnOpen(hasVideo);
+  StartSimilarFilesSearch(*entry);
+  pl_.Playfile_is_Busy = false;
+  State.ResizeLock = false;
+  LogWrite(L"TPlayer.PlayFile: GetDXVADesc");
+  State.DecoderDesc = Video.GetDXVADesc();
+  RefreshEntryTitles(*entry, linkTitle);
+  if (hasVideo && Settings.stShadersEnabled) Video.UpdateActiveShaders(Settings.stShadersList, true);
+  RememberRecentFile();
+  ApplySubtitlesAndVolume(streams);
+  ShowPlayingTitle(*entry, hasVideo);
+  EnterFullScreenOnOpen(*entry, hasVideo);
+  FinishOpen(*entry, hasVideo);
+}
+
+// Resets the open's state, shows that it waits, stops what was loaded and
+// turns a subtitle file into its video.
+std::wstring TPlayer::BeginOpen(const std::wstring& fileNameIn) {
   LogWrite(L"+TPlayer.PlayFile(" + fileNameIn + L")");
   State.RadioStream = false;
   State.ResizeLock = true;
@@ -92,7 +119,11 @@ void TPlayer::PlayFile(const std::wstring& fileNameIn) {
     StopMedia();
   }
   if (pl_.GetFT(fileName, true) == FT_SUBTITLE) fileName = FindVideoForFile(fileName, false);
+  return fileName;
+}
 
+// The playing entry, else the selected one, else the first.
+TPlayEntry* TPlayer::EntryToOpen() {
   TPlayEntry* entry = nullptr;
   const int32_t playPos = pl_.GetPlayPos();
   if (playPos >= 0 && playPos < pl_.Count()) entry = pl_.Entries.At(playPos);
@@ -102,37 +133,50 @@ void TPlayer::PlayFile(const std::wstring& fileNameIn) {
   if (!entry) {
     LogWrite(L"-TPlayer.PlayFile(Entry is null)");
     GiveUp();
-    return;
+    return nullptr;
   }
   entry->IsRadio = false;
+  return entry;
+}
 
-  if (!entry->IsURL && !FileExists(HostPath(fileName))) {
-    entry->IsBroken = true;
+// A missing local file is marked broken and told; the next entry is not started.
+bool TPlayer::CheckExists(TPlayEntry& entry, const std::wstring& fileName) {
+  if (!entry.IsURL && !FileExists(HostPath(fileName))) {
+    entry.IsBroken = true;
     win_.SetCaption(L"");
     pl_.Playfile_is_Busy = false;
     win_.OSDInfo(win_.Text(L"Command.Category.0") + L" \"" + fileName + L"\" " + win_.Text(L"Core.Alert.NotFound"), 2,
                  true);
     LogWrite(L"-TPlayer.PlayFile(not found)");
     GiveUp();
-    return;
+    return false;
   }
   LogWrite(L" TPlayer.PlayFile: File is Exists or URL, continue...");
-  State.WndProcFileName = entry->FileName;
+  State.WndProcFileName = entry.FileName;
+  return true;
+}
 
+// A video-site link becomes its stream's address; its title is kept for later.
+std::wstring TPlayer::ResolveLink(const TPlayEntry& entry, std::wstring& fileName) {
   std::wstring linkTitle;
-  if (entry->IsURL && tube_) {
+  if (entry.IsURL && tube_) {
     std::wstring resolved = fileName, title;
     if (tube_->ProceedURL(fileName, resolved, title)) {
       fileName = resolved;
       linkTitle = title;
     }
   }
+  return linkTitle;
+}
 
+// Opens the media and reads its information. A media the engine cannot open
+// stops here; one found unplayable after the open starts the next entry.
+bool TPlayer::OpenMedia(TPlayEntry& entry, const std::wstring& fileName) {
   LogWrite(L" Calling LoadMedia");
-  if (!Video.LoadMedia(fileName, entry->IsDVD_ISO)) {
+  if (!Video.LoadMedia(fileName, entry.IsDVD_ISO)) {
     State.WndProcFileName.clear();
     Video.StopMedia();
-    entry->IsBroken = true;
+    entry.IsBroken = true;
     win_.SetCaption(L"");
     pl_.Playfile_is_Busy = false;
     PlayFileBusy = false;
@@ -140,36 +184,42 @@ void TPlayer::PlayFile(const std::wstring& fileNameIn) {
     win_.ShowLogo();
     LogWrite(L"-TPlayer.PlayFile(loadmedia fail)");
     GiveUp();
-    return;
+    return false;
   }
   win_.SetHistoryOpening(true);
   LoadedFileName = fileName;
 
   if ((Settings.stCaptionFromTags || pl_.Settings.stPlaylistTags) && Settings.stTagsUseMediaInfo &&
-      !entry->InfoAlreadyFilled && RetrieveInfo) {
+      !entry.InfoAlreadyFilled && RetrieveInfo) {
     LogWrite(L" Calling RetrieveInfo");
     try {
-      RetrieveInfo(*entry);
+      RetrieveInfo(entry);
     } catch (const std::exception&) {
       LogWrite(L"PlayFile: exception when RetrieveInfo");
     }
   }
 
-  if (entry->IsBroken) {
+  if (entry.IsBroken) {
     LoadedFileName.clear();
     LogWrite(L"-TPlayer.PlayFile(isbroken)");
     State.WndProcFileName.clear();
     win_.SetCaption(L"");
     pl_.Playfile_is_Busy = false;
-    ms_.UpdateBroken(true, entry->Hash64k);
+    ms_.UpdateBroken(true, entry.Hash64k);
     win_.ShowLogo();
     win_.OSDInfo(win_.Text(L"Error.CantOpen"), 0, false);
     PlayFileBusy = false;
     pl_.Next();
     State.ResizeLock = false;
-    return;
+    return false;
   }
+  return true;
+}
 
+// The open succeeded: finds audio and video, sets up the picture model, the
+// duration, the hash and the history, and enables the controls. Answers
+// whether the media has video.
+bool TPlayer::PrepareOpened(TPlayEntry& entry, const std::wstring& fileName) {
   win_.TemporarilyDisableOSD(true);
   LogWrite(L"TPlayer.PlayFile: CheckForAV");
   win_.CheckForAV();
@@ -182,16 +232,16 @@ void TPlayer::PlayFile(const std::wstring& fileNameIn) {
   FDur = Video.GetDuration();
   win_.Win7_UpdateProgress(FDur, 0);
 
-  LogWrite(L"TPlayer.PlayFile: FileHash64k - " + entry->Hash64k);
-  if (entry->Hash64k.empty()) {
-    if (TXMLNode* n = ms_.GetOrCreateInfoFn(entry, L"")) entry->Hash64k = n->Attr(L"id");
+  LogWrite(L"TPlayer.PlayFile: FileHash64k - " + entry.Hash64k);
+  if (entry.Hash64k.empty()) {
+    if (TXMLNode* n = ms_.GetOrCreateInfoFn(&entry, L"")) entry.Hash64k = n->Attr(L"id");
   }
-  loadedHash_ = entry->Hash64k;
+  loadedHash_ = entry.Hash64k;
   win_.SetHistoryOpening(false);
   State.WndProcFileName.clear();
   if (!firstOpenDone_) {
     firstOpenDone_ = true;
-    win_.SeedHistoryItem(LoadedFileName, entry->Hash64k, !hasVideo);
+    win_.SeedHistoryItem(LoadedFileName, entry.Hash64k, !hasVideo);
   }
 
   LogWrite(L"TPlayer.PlayFile: EnableControls");
@@ -200,7 +250,11 @@ void TPlayer::PlayFile(const std::wstring& fileNameIn) {
   win_.EnableInterfaceTimer();
   win_.SupressScreenSaver(true);
   win_.ProcessMessages();
+  return hasVideo;
+}
 
+// Kept zoom, equaliser, pause after a reload, and the window's size and place.
+void TPlayer::ApplyOpenLayout(bool hasVideo) {
   if (Settings.stSessionZoom && win_.HasVideoModel()) win_.SetZoom(win_.LastZoomPercent(), win_.LastZoomPercent());
   LogWrite(L"TPlayer.PlayFile: ApplyEQ");
   Video.SaveEq();
@@ -208,71 +262,79 @@ void TPlayer::PlayFile(const std::wstring& fileNameIn) {
   if (State.WasPausedBeforeReload) win_.ProcessCommand(101);
   State.ABRepeat = 0;
 
-  if (!Settings.stOnOpenFullScreen && !win_.IsFullScreen() && !win_.IsMaximized()) {
-    if (Settings.stOnOpenResize) {
-      LogWrite(L" TPlayer.PlayFile: OnOpen.Resize");
-      win_.SetOpenFileState(true);
-      if (hasVideo || Settings.stResizePlayMp3) win_.ResizeScaled(-1, false);
-      win_.SetOpenFileState(false);
-    }
-    if (Settings.stOnOpenCenter >= 1) {
-      win_.SetOpenFileState(true);
-      if (hasVideo || Settings.stResizePlayMp3) win_.CenterForm();
-      win_.SetOpenFileState(false);
-    }
+  if (Settings.stOnOpenFullScreen || win_.IsFullScreen() || win_.IsMaximized()) return;
+  if (Settings.stOnOpenResize) {
+    LogWrite(L" TPlayer.PlayFile: OnOpen.Resize");
+    win_.SetOpenFileState(true);
+    if (hasVideo || Settings.stResizePlayMp3) win_.ResizeScaled(-1, false);
+    win_.SetOpenFileState(false);
   }
+  if (Settings.stOnOpenCenter >= 1) {
+    win_.SetOpenFileState(true);
+    if (hasVideo || Settings.stResizePlayMp3) win_.CenterForm();
+    win_.SetOpenFileState(false);
+  }
+}
 
-  if (Settings.stSoundExtFldrUse && hasVideo) {
-    LogWrite(L"TPlayer.PlayFile: Get into folders with external sounds");
-    TXMLNodeList dirs;
-    prefs_.NDoc.FindNodes(L"/APP/SOUND/EXTERNALFOLDERS", L"EXTSNDDIR", dirs);
-    if (dirs.empty()) LogWrite(L"   TPlayer.PlayFile: No folders were found.");
-    auto isAudio = [this](const std::wstring& f) { return pl_.GetFT(f, false) == FT_AUDIO; };
-    for (TXMLNode* d : dirs) {
-      std::wstring dir = d->Attr(L"dir");
-      LogWrite(L" path to check: " + dir);
-      std::wstring folder;
-      if (!dir.empty() && dir[0] == L'.') {
-        LogWrite(L"  is relative path");
-        folder = ExtractFilePath(entry->PathFileName) + ReplaceAll(dir.substr(1), L"\\\\", L"\\");
-      } else if (dir.size() > 1 && dir[1] == L':') {
-        LogWrite(L"  is abs path");
-        folder = dir;
+// Sound files of the same name in the folders listed for external sounds.
+void TPlayer::LoadExternalSounds(const TPlayEntry& entry, bool hasVideo) {
+  if (!Settings.stSoundExtFldrUse || !hasVideo) return;
+  LogWrite(L"TPlayer.PlayFile: Get into folders with external sounds");
+  TXMLNodeList dirs;
+  prefs_.NDoc.FindNodes(L"/APP/SOUND/EXTERNALFOLDERS", L"EXTSNDDIR", dirs);
+  if (dirs.empty()) LogWrite(L"   TPlayer.PlayFile: No folders were found.");
+  auto isAudio = [this](const std::wstring& f) { return pl_.GetFT(f, false) == FT_AUDIO; };
+  for (TXMLNode* d : dirs) {
+    std::wstring dir = d->Attr(L"dir");
+    LogWrite(L" path to check: " + dir);
+    std::wstring folder;
+    if (!dir.empty() && dir[0] == L'.') {
+      LogWrite(L"  is relative path");
+      folder = ExtractFilePath(entry.PathFileName) + ReplaceAll(dir.substr(1), L"\\\\", L"\\");
+    } else if (dir.size() > 1 && dir[1] == L':') {
+      LogWrite(L"  is abs path");
+      folder = dir;
+    } else {
+      continue;
+    }
+    LogWrite(L"   checking directory path: " + folder);
+    if (!DirectoryExists(HostPath(folder))) continue;
+    const auto files = TSystemHelper::SearchAudioExternalFile(folder, entry.FileName, isAudio);
+    LogWrite(L"   audioToLoad.Count: " + IntToWStr(static_cast<int64_t>(files.size())));
+    for (const auto& f : files) Video.SoundLoadExternal(f);
+  }
+}
+
+// A DVD opens at its root menu or at its first title with chapters, where
+// its last position is restored.
+void TPlayer::StartDvd(TPlayEntry& entry) {
+  if (!entry.IsDVD) return;
+  LogWrite(L"TPlayer.PlayFile: IsDVD");
+  if (Settings.stOnOpenDoDVD == 1) {
+    win_.Cmd(501);
+    return;
+  }
+  if (Settings.stOnOpenDoDVD != 2) return;
+  for (int32_t t = 0; t < Video.DvdTitleCount(); ++t) {
+    if (Video.DvdChapterCount(t + 1) <= 1) continue;
+    Video.DvdGotoChapter(0, t);
+    TXMLNode* x = ms_.GetOrCreateDVDTC(&entry, Video.dvdGetDiscID());
+    if (x && Settings.stOnOpenSeekLastPos && x->Attr(L"dvd_Title") != L"-1" && !x->Attr(L"dvd_H").empty()) {
+      int32_t title, chapter;
+      if (TryStrToInt(x->Attr(L"dvd_Title"), title) && TryStrToInt(x->Attr(L"dvd_Chapter"), chapter)) {
+        Video.dvdSetPosition(title + 1, chapter + 1, StrToInt64Def(x->Attr(L"dvd_H"), 0),
+                             StrToInt64Def(x->Attr(L"dvd_M"), 0), StrToInt64Def(x->Attr(L"dvd_S"), 0));
       } else {
-        continue;
-      }
-      LogWrite(L"   checking directory path: " + folder);
-      if (!DirectoryExists(HostPath(folder))) continue;
-      const auto files = TSystemHelper::SearchAudioExternalFile(folder, entry->FileName, isAudio);
-      LogWrite(L"   audioToLoad.Count: " + IntToWStr(static_cast<int64_t>(files.size())));
-      for (const auto& f : files) Video.SoundLoadExternal(f);
-    }
-  }
-
-  if (entry->IsDVD) {
-    LogWrite(L"TPlayer.PlayFile: IsDVD");
-    if (Settings.stOnOpenDoDVD == 1) {
-      win_.Cmd(501);
-    } else if (Settings.stOnOpenDoDVD == 2) {
-      for (int32_t t = 0; t < Video.DvdTitleCount(); ++t) {
-        if (Video.DvdChapterCount(t + 1) > 1) {
-          Video.DvdGotoChapter(0, t);
-          TXMLNode* x = ms_.GetOrCreateDVDTC(entry, Video.dvdGetDiscID());
-          if (x && Settings.stOnOpenSeekLastPos && x->Attr(L"dvd_Title") != L"-1" && !x->Attr(L"dvd_H").empty()) {
-            int32_t title, chapter;
-            if (TryStrToInt(x->Attr(L"dvd_Title"), title) && TryStrToInt(x->Attr(L"dvd_Chapter"), chapter)) {
-              Video.dvdSetPosition(title + 1, chapter + 1, StrToInt64Def(x->Attr(L"dvd_H"), 0),
-                                   StrToInt64Def(x->Attr(L"dvd_M"), 0), StrToInt64Def(x->Attr(L"dvd_S"), 0));
-            } else {
-              LogWrite(L"WMVideoEvent: Failed dvdSetPosition -- wrong StrToInt, I guess.");
-            }
-          }
-          break;
-        }
+        LogWrite(L"WMVideoEvent: Failed dvdSetPosition -- wrong StrToInt, I guess.");
       }
     }
+    break;
   }
+}
 
+// The stored aspect ratio, the stream counts and the audio and subtitle
+// streams chosen by language and per-file settings.
+TPlayer::OpenStreams TPlayer::ChooseStreams(bool hasVideo) {
   LogWrite(L"RefreshAspectRatioForced");
   if (hasVideo) {
     const int32_t cmd = StoredAspectRatioCommand(Settings.stVideoAspectRF, Settings.stVideoAspectRatio);
@@ -281,56 +343,59 @@ void TPlayer::PlayFile(const std::wstring& fileNameIn) {
   Subs1Count = Video.GetSubsStreamsCount(1);
   Subs2Count = Video.GetSubsStreamsCount(2);
   AudCount = Video.GetAudioStreamsCount();
-  int32_t audio = SetDefaultAudioLang();
-  int32_t subs = SetDefaultSubsLang();
-  int32_t subs2 = -1;
-  ApplyMediaSettings(audio, subs, subs2);
+  OpenStreams s;
+  s.audio = SetDefaultAudioLang();
+  s.subs = SetDefaultSubsLang();
+  ApplyMediaSettings(s.audio, s.subs, s.subs2);
+  return s;
+}
 
+void TPlayer::HidePanelsOnOpen(bool hasVideo) {
   if (!Settings.stOnOpenFullScreen && hasVideo && Settings.stOnOpenHidePanels && win_.ControlPanelVisible()) {
     LogWrite(L"TPlayer.PlayFile: OnOpen.TogglePanels");
     win_.TogglePanels(false);
   }
+}
 
-  if (Settings.stOnOpenSearchForSimilarFiles == 2 && pl_.Count() > 0) {
-    const std::wstring folder = ExtractFilePath(entry->PathFileName);
-    const std::wstring playingName = entry->FileName;
-    std::weak_ptr<TPlayer*> weak = self_;
-    ScanForMediaFilesAndAddThem_Job = TaskPool::Shared().Run([weak, folder, playingName] {
-      // The listing runs here; the playlist is touched on the main thread only.
-      std::vector<std::wstring> names;
-      for (const TFolderItem& item : ListFolder(folder)) names.push_back(item.name);
-      MainThreadQueue::Instance().Post([weak, folder, names, playingName] {
-        if (auto p = weak.lock(); p && *p) (*p)->AddSimilarFiles(folder, names, playingName);
-      });
+void TPlayer::StartSimilarFilesSearch(const TPlayEntry& entry) {
+  if (Settings.stOnOpenSearchForSimilarFiles != 2 || pl_.Count() == 0) return;
+  const std::wstring folder = ExtractFilePath(entry.PathFileName);
+  const std::wstring playingName = entry.FileName;
+  std::weak_ptr<TPlayer*> weak = self_;
+  ScanForMediaFilesAndAddThem_Job = TaskPool::Shared().Run([weak, folder, playingName] {
+    // The listing runs here; the playlist is touched on the main thread only.
+    std::vector<std::wstring> names;
+    for (const TFolderItem& item : ListFolder(folder)) names.push_back(item.name);
+    MainThreadQueue::Instance().Post([weak, folder, names, playingName] {
+      if (auto p = weak.lock(); p && *p) (*p)->AddSimilarFiles(folder, names, playingName);
     });
-  }
+  });
+}
 
-  pl_.Playfile_is_Busy = false;
-  State.ResizeLock = false;
-  LogWrite(L"TPlayer.PlayFile: GetDXVADesc");
-  State.DecoderDesc = Video.GetDXVADesc();
-
+// The link's title, else the stream's tags, where the entry has none.
+void TPlayer::RefreshEntryTitles(TPlayEntry& entry, const std::wstring& linkTitle) {
   LogWrite(L"TPlayer.PlayFile: RefreshBookmarksData");
   State.SubsFontStep = 0;
-  LogWrite(L"  ->TitleBefore: " + entry->Title);
-  LogWrite(L"  ->ArtistBefore: " + entry->Artist);
-  if (!linkTitle.empty()) entry->Title = linkTitle;
-  if (entry->Title.empty() || entry->Artist.empty()) {
-    std::wstring artist = entry->Artist;
-    Video.PossibleNewTitleArtist(entry->Title, artist);
-    entry->Artist = std::move(artist);
+  LogWrite(L"  ->TitleBefore: " + entry.Title);
+  LogWrite(L"  ->ArtistBefore: " + entry.Artist);
+  if (!linkTitle.empty()) entry.Title = linkTitle;
+  if (entry.Title.empty() || entry.Artist.empty()) {
+    std::wstring artist = entry.Artist;
+    Video.PossibleNewTitleArtist(entry.Title, artist);
+    entry.Artist = std::move(artist);
   }
-  LogWrite(L"  ->TitleAfter: " + entry->Title);
-  LogWrite(L"  ->ArtistAfter: " + entry->Artist);
+  LogWrite(L"  ->TitleAfter: " + entry.Title);
+  LogWrite(L"  ->ArtistAfter: " + entry.Artist);
+}
 
-  if (hasVideo && Settings.stShadersEnabled) Video.UpdateActiveShaders(Settings.stShadersList, true);
+void TPlayer::RememberRecentFile() {
+  if (!Settings.stEnableHistory || !recent_) return;
+  LogWrite(L"TPlayer.PlayFile: AddToMH / SaveMH");
+  recent_->AddToMH(LoadedFileName);
+  recent_->SaveMH();
+}
 
-  if (Settings.stEnableHistory && recent_) {
-    LogWrite(L"TPlayer.PlayFile: AddToMH / SaveMH");
-    recent_->AddToMH(LoadedFileName);
-    recent_->SaveMH();
-  }
-
+void TPlayer::ApplySubtitlesAndVolume(const OpenStreams& streams) {
   LogWrite(L"TPlayer.PlayFile: Misc");
   State.SubsHidden = !prefs_.ReadBool(L"Subtitles.Show");
   win_.RefreshPlaylistButtons();
@@ -347,43 +412,52 @@ void TPlayer::PlayFile(const std::wstring& fileNameIn) {
   }
 
   LogWrite(L"TPlayer.PlayFile: Set Audio, Subs");
-  if (audio >= 0) Video.SetAudioStream(audio, AudCount);
-  if (subs >= 0) {
-    Video.SetSubsStream(subs, Subs1Count);
-    if (subs2 >= 0) Video.SetSubsStream2(subs2, Subs2Count);
+  if (streams.audio >= 0) Video.SetAudioStream(streams.audio, AudCount);
+  if (streams.subs >= 0) {
+    Video.SetSubsStream(streams.subs, Subs1Count);
+    if (streams.subs2 >= 0) Video.SetSubsStream2(streams.subs2, Subs2Count);
   }
+}
 
+// The open is no longer busy; the title goes to the application, the tray
+// and, for sound only, the cover.
+void TPlayer::ShowPlayingTitle(TPlayEntry& entry, bool hasVideo) {
   PlayFileBusy = false;
   LogWrite(L"TPlayer.PlayFile: Set playing title");
   const std::wstring title = pl_.GetPlayingTitle();
-  FEntry = entry;
-  if (std::nearbyint(static_cast<double>(entry->Duration) / 1000.0) > 200) FSeekerSkipPaints = 4;
+  FEntry = &entry;
+  if (std::nearbyint(static_cast<double>(entry.Duration) / 1000.0) > 200) FSeekerSkipPaints = 4;
   LogWrite(L"Playing title: " + title);
   win_.SetApplicationTitle(title);
-  if (win_.TrayState() > 0 && !entry->IsRadio) win_.RefreshTrayIcon(title, 1);
+  if (win_.TrayState() > 0 && !entry.IsRadio) win_.RefreshTrayIcon(title, 1);
   if (!hasVideo) {
     LogWrite(L"TPlayer.PlayFile: LoadCover");
-    win_.LoadCover(entry->PathFileName);
+    win_.LoadCover(entry.PathFileName);
   }
+}
 
-  if (Settings.stOnOpenFullScreen && !win_.IsFullScreen()) {
-    if ((hasVideo || Settings.stResizePlayMp3) && !entry->IsDVD) {
-      win_.ResizeScaled(-1, false);
-      win_.CenterForm();
-      LogWrite(L"TPlayer.PlayFile: OnOpen.FullScreen");
-      win_.ExecuteCommand(204);
-    } else if (entry->IsDVD) {
-      State.DvdFullScreenPending = true;
-    }
+void TPlayer::EnterFullScreenOnOpen(const TPlayEntry& entry, bool hasVideo) {
+  if (!Settings.stOnOpenFullScreen || win_.IsFullScreen()) return;
+  if ((hasVideo || Settings.stResizePlayMp3) && !entry.IsDVD) {
+    win_.ResizeScaled(-1, false);
+    win_.CenterForm();
+    LogWrite(L"TPlayer.PlayFile: OnOpen.FullScreen");
+    win_.ExecuteCommand(204);
+  } else if (entry.IsDVD) {
+    State.DvdFullScreenPending = true;
   }
-  if (!entry->IsURL && !entry->IsDVD) Video.SetPosition(GetPosition() + 1);
+}
+
+// Nudges the position, re-enables the OSD and leaves the rest to the tick.
+void TPlayer::FinishOpen(const TPlayEntry& entry, bool hasVideo) {
+  if (!entry.IsURL && !entry.IsDVD) Video.SetPosition(GetPosition() + 1);
 
   win_.TemporarilyDisableOSD(false);
   if (State.PostponedSeekPos < 0) State.ShowInfoOnce = true;
   State.FileJustOpened = true;
   LogWrite(L"TPlayer.PlayFile: Win7_UpdateThumbButtons");
   win_.Win7_UpdateThumbButtons(false);
-  win_.SetSeekPreview(hasVideo && !entry->IsURL, FDur);
+  win_.SetSeekPreview(hasVideo && !entry.IsURL, FDur);
   LogWrite(L"-TPlayer.PlayFile");
 }
 

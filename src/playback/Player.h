@@ -20,6 +20,7 @@ class TMediaSettings;
 class TPlayEntry;
 class TPlayList;
 class TRecentFiles;
+class TXMLNode;
 
 // True while TPlayer::PlayFile runs; commands and list edits wait.
 extern std::atomic<bool> PlayFileBusy;
@@ -123,6 +124,40 @@ class TPlayer {
  private:
   int32_t VolumeCeiling() const;
   void GiveUp();
+
+  // The steps of PlayFile, in their order.
+  struct OpenStreams {
+    int32_t audio = -1, subs = -1, subs2 = -1;
+  };
+  std::wstring BeginOpen(const std::wstring& fileNameIn);
+  TPlayEntry* EntryToOpen();
+  bool CheckExists(TPlayEntry& entry, const std::wstring& fileName);
+  std::wstring ResolveLink(const TPlayEntry& entry, std::wstring& fileName);
+  bool OpenMedia(TPlayEntry& entry, const std::wstring& fileName);
+  bool PrepareOpened(TPlayEntry& entry, const std::wstring& fileName);
+  void ApplyOpenLayout(bool hasVideo);
+  void LoadExternalSounds(const TPlayEntry& entry, bool hasVideo);
+  void StartDvd(TPlayEntry& entry);
+  OpenStreams ChooseStreams(bool hasVideo);
+  void HidePanelsOnOpen(bool hasVideo);
+  void StartSimilarFilesSearch(const TPlayEntry& entry);
+  void RefreshEntryTitles(TPlayEntry& entry, const std::wstring& linkTitle);
+  void RememberRecentFile();
+  void ApplySubtitlesAndVolume(const OpenStreams& streams);
+  void ShowPlayingTitle(TPlayEntry& entry, bool hasVideo);
+  void EnterFullScreenOnOpen(const TPlayEntry& entry, bool hasVideo);
+  void FinishOpen(const TPlayEntry& entry, bool hasVideo);
+
+  // The steps of ApplyMediaSettings.
+  struct StoredValues;
+  TXMLNode* StoredSettingsOf(TPlayEntry& entry);
+  void PostponeResume(const TPlayEntry& entry, const StoredValues& stored);
+  void NeutralOrKeptPicture();
+  void ApplyStoredPicture(const StoredValues& stored);
+  void ApplyStoredSound(const StoredValues& stored);
+  void ChooseStoredAudio(TPlayEntry& entry, const StoredValues& stored, int32_t& audio);
+  void ApplyStoredSubsDelay(const StoredValues& stored);
+  void ChooseStoredSubs(int32_t track, const std::wstring& stored, int32_t& count, int32_t& choice);
   void AddSimilarFiles(const std::wstring& folder, const std::vector<std::wstring>& names,
                        const std::wstring& playingName);
 

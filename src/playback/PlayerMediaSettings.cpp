@@ -104,6 +104,21 @@ int32_t TPlayer::ApplyManuallySwitchedAudioStream(TPlayEntry& entry) {
   return result;
 }
 
+// A file's stored values, each read under the settings' lock: the document
+// is shared with the refresh worker.
+struct TPlayer::StoredValues {
+  TMediaSettings& ms;
+  TXMLNode* x;
+  std::wstring operator()(const wchar_t* name) const {
+    std::lock_guard<std::recursive_mutex> g(ms.Lock());
+    return x->Attr(name);
+  }
+  bool Has(const wchar_t* name) const {
+    std::lock_guard<std::recursive_mutex> g(ms.Lock());
+    return x->IsAttrExists(name);
+  }
+};
+
 void TPlayer::ApplyMediaSettings(int32_t& audio, int32_t& subs, int32_t& subs2) {
   LogWrite(L"+TPlayer.ApplyMediaSettings");
   subs2 = -1;
@@ -115,44 +130,67 @@ void TPlayer::ApplyMediaSettings(int32_t& audio, int32_t& subs, int32_t& subs2) 
     LogWrite(L" Entry is nil");
     return;
   }
-  if (entry->IsURL) {
-    LogWrite(L" IsURL, leave");
-    return;
-  }
-  if (entry->Hash64k.empty()) {
-    LogWrite(L" FileHash64K is NULL");
-    TXMLNode* n = ms_.GetOrCreateInfoFn(entry, L"");
-    if (!n || entry->Hash64k.empty()) return;
-    entry->Hash64k = n->Attr(L"id");
-    LogWrite(L" Successfully got FileHash = " + entry->Hash64k);
-  }
-  TXMLNode* x = ms_.GetOrCreateInfoByHash(entry->Hash64k);
-  if (!x) {
-    LogWrite(L" GetInfo failed for FileHash64k: \"" + entry->Hash64k + L"\"");
-    return;
-  }
+  TXMLNode* x = StoredSettingsOf(*entry);
+  if (!x) return;
   LogWrite(L" Ent: " + entry->FileName);
-  // Read every value now: the document is shared with the refresh worker.
-  auto attr = [&](const wchar_t* name) {
-    std::lock_guard<std::recursive_mutex> g(ms_.Lock());
-    return x->Attr(name);
-  };
+  const StoredValues stored{ms_, x};
+  PostponeResume(*entry, stored);
+  if (!Settings.stOnOpenApplySettings) {
+    LogWrite(L" ApplyMediaSettings is OFF");
+    NeutralOrKeptPicture();
+    return;
+  }
+  ApplyStoredPicture(stored);
+  ApplyStoredSound(stored);
+  ChooseStoredAudio(*entry, stored, audio);
+  ApplyStoredSubsDelay(stored);
+  const std::wstring s1 = stored(L"SubsStream"), s2 = stored(L"SubsStream2");
+  if (!s1.empty() && s1 != L"0") ChooseStoredSubs(1, s1, Subs1Count, subs);
+  if (!s2.empty()) ChooseStoredSubs(2, s2, Subs2Count, subs2);
 
+  const std::wstring speed = stored(L"Speed");
+  if (!speed.empty() && speed != L"10") {
+    State.PostponedSpeed = StrToIntDef(speed, 10);
+    LogWrite(L" Set Speed Play: " + IntToWStr(State.PostponedSpeed));
+  }
+}
+
+// The playing file's settings element; none for a link, or when the file has
+// no hash and none can be made.
+TXMLNode* TPlayer::StoredSettingsOf(TPlayEntry& entry) {
+  if (entry.IsURL) {
+    LogWrite(L" IsURL, leave");
+    return nullptr;
+  }
+  if (entry.Hash64k.empty()) {
+    LogWrite(L" FileHash64K is NULL");
+    TXMLNode* n = ms_.GetOrCreateInfoFn(&entry, L"");
+    if (!n || entry.Hash64k.empty()) return nullptr;
+    entry.Hash64k = n->Attr(L"id");
+    LogWrite(L" Successfully got FileHash = " + entry.Hash64k);
+  }
+  TXMLNode* x = ms_.GetOrCreateInfoByHash(entry.Hash64k);
+  if (!x) LogWrite(L" GetInfo failed for FileHash64k: \"" + entry.Hash64k + L"\"");
+  return x;
+}
+
+// Stores the duration and leaves the resume position for the tick to seek to.
+void TPlayer::PostponeResume(const TPlayEntry& entry, const StoredValues& stored) {
   TResumeFacts f;
   f.minDur = int64_t{Settings.stMinMediaDur} * 1000;
   f.curDur = FDur;
   f.bufProcess = Video.RequestBufferingData();
   if (f.bufProcess > 0) f.curDur = FDur;
-  ms_.UpdateDuration(entry->Hash64k, f.curDur);
+  ms_.UpdateDuration(entry.Hash64k, f.curDur);
   LogWrite(L" BufProcess: " + IntToWStr(f.bufProcess));
   LogWrite(L" CurDur: " + IntToWStr(f.curDur) + L" (" + TSystemHelper::FormatHNS(L"{H}:{M}:{S}", true, f.curDur) + L")");
   LogWrite(L" MinDur: " + IntToWStr(f.minDur) + L" (" + TSystemHelper::FormatHNS(L"{H}:{M}:{S}", true, f.minDur) + L")");
-  LogWrite(std::wstring(L" IsDVD: ") + (entry->IsDVD ? L"True" : L"False"));
+  LogWrite(std::wstring(L" IsDVD: ") + (entry.IsDVD ? L"True" : L"False"));
   f.seekLastPos = Settings.stOnOpenSeekLastPos;
-  f.isDVD = entry->IsDVD;
+  f.isDVD = entry.IsDVD;
   f.hasVideo = win_.HasVideo();
   f.applyForAudio = Settings.stApplyForAudio;
-  f.playPos = attr(L"PlayPos");
+  f.playPos = stored(L"PlayPos");
   f.resumeOffset = ResumeOffsetMs(Settings.stDeltaPos);
   f.onDoneRewind = Settings.stOnDoneRewind;
   const int64_t pos = ResumePosition(f);
@@ -161,57 +199,60 @@ void TPlayer::ApplyMediaSettings(int32_t& audio, int32_t& subs, int32_t& subs2) 
              TSystemHelper::FormatHNS(L"{H}:{M}:{S}", true, pos) + L")");
     State.PostponedSeekPos = pos;
   }
+}
 
-  int32_t b = 0, c = 100, s = 150;
-  auto neutralOrKept = [&] {
-    if (!Settings.stSaveBCS) {
-      Video.SetVideoBCS(0, 100, 150);
-    } else {
-      Video.GetVideoBCS(b, c, s);
-      Video.SetVideoBCS(b, c, s);
-    }
-  };
-  if (!Settings.stOnOpenApplySettings) {
-    LogWrite(L" ApplyMediaSettings is OFF");
-    neutralOrKept();
+// Without stored values the picture is neutral, or keeps its values when
+// they are saved across files.
+void TPlayer::NeutralOrKeptPicture() {
+  if (!Settings.stSaveBCS) {
+    Video.SetVideoBCS(0, 100, 150);
     return;
   }
+  int32_t b = 0, c = 100, s = 150;
+  Video.GetVideoBCS(b, c, s);
+  Video.SetVideoBCS(b, c, s);
+}
+
+// Brightness, contrast and saturation; zoom, aspect ratio and angles.
+void TPlayer::ApplyStoredPicture(const StoredValues& stored) {
   if (!LoadedFileName.empty()) {
-    const std::wstring bcs = attr(L"BCS");
+    const std::wstring bcs = stored(L"BCS");
     if (!bcs.empty()) {
-      b = TSystemHelper::IntParam2(bcs, 0);
-      c = TSystemHelper::IntParam2(bcs, 1);
-      s = TSystemHelper::IntParam2(bcs, 2);
+      const int32_t b = TSystemHelper::IntParam2(bcs, 0), c = TSystemHelper::IntParam2(bcs, 1),
+                    s = TSystemHelper::IntParam2(bcs, 2);
       if (!(b == 0 && c == 100 && s == 150)) Video.SetVideoBCS(b, c, s);
     } else {
-      neutralOrKept();
+      NeutralOrKeptPicture();
     }
   }
-  if (win_.HasVideoModel()) {
-    const std::wstring zoom = attr(L"Zoom"), ar = attr(L"AR"), angles = attr(L"AnglesXYZ");
-    TPoint p;
-    if (!zoom.empty()) {
-      LogWrite(L" Applying Zoom: " + zoom);
-      if (TSystemHelper::StrToPoint(zoom, p)) win_.SetZoom(p.X, p.Y);
-    }
-    if (!ar.empty()) {
-      const int32_t ax = TSystemHelper::IntParam2(ar, 0), ay = TSystemHelper::IntParam2(ar, 1);
-      LogWrite(L" Applying Aspect Ratio: " + IntToWStr(ax) + L" / " + IntToWStr(ay));
-      win_.SetAspectRatio(ax, ay);
-    }
-    if (!angles.empty() && angles != L"0,0,0") {
-      LogWrite(L" Applying AnglesXYZ: " + angles);
-      Video.VideoSetAngle(TSystemHelper::IntParam2(angles, 0), TSystemHelper::IntParam2(angles, 1),
-                          TSystemHelper::IntParam2(angles, 2), true);
-    }
+  if (!win_.HasVideoModel()) return;
+  const std::wstring zoom = stored(L"Zoom"), ar = stored(L"AR"), angles = stored(L"AnglesXYZ");
+  TPoint p;
+  if (!zoom.empty()) {
+    LogWrite(L" Applying Zoom: " + zoom);
+    if (TSystemHelper::StrToPoint(zoom, p)) win_.SetZoom(p.X, p.Y);
   }
-  const std::wstring soundEx = attr(L"SoundStreamEx");
+  if (!ar.empty()) {
+    const int32_t ax = TSystemHelper::IntParam2(ar, 0), ay = TSystemHelper::IntParam2(ar, 1);
+    LogWrite(L" Applying Aspect Ratio: " + IntToWStr(ax) + L" / " + IntToWStr(ay));
+    win_.SetAspectRatio(ax, ay);
+  }
+  if (!angles.empty() && angles != L"0,0,0") {
+    LogWrite(L" Applying AnglesXYZ: " + angles);
+    Video.VideoSetAngle(TSystemHelper::IntParam2(angles, 0), TSystemHelper::IntParam2(angles, 1),
+                        TSystemHelper::IntParam2(angles, 2), true);
+  }
+}
+
+// The external sound file, the boost and the delay.
+void TPlayer::ApplyStoredSound(const StoredValues& stored) {
+  const std::wstring soundEx = stored(L"SoundStreamEx");
   if (!soundEx.empty()) {
     LogWrite(L" Set SoundStreamEx: \"" + soundEx + L"\"");
     Video.SoundLoadExternal(soundEx);
     AudCount = Video.GetAudioStreamsCount();
   }
-  const std::wstring boost = attr(L"SoundBoost"), delay = attr(L"SoundDelay");
+  const std::wstring boost = stored(L"SoundBoost"), delay = stored(L"SoundDelay");
   bool prms = false;
   if (!boost.empty() && boost != L"0") {
     LogWrite(L" Set SoundBoost: \"" + boost + L"\"");
@@ -225,62 +266,58 @@ void TPlayer::ApplyMediaSettings(int32_t& audio, int32_t& subs, int32_t& subs2) 
     prms = true;
   }
   if (prms) Video.SoundSetPrms();
+}
 
-  const std::wstring sound = attr(L"SoundStream");
-  if (sound != L"0") {
-    const int32_t m = ApplyManuallySwitchedAudioStream(*entry);
-    if (m >= 0) {
-      LogWrite(L"Use AudManual_ToSet: " + IntToWStr(m));
-      audio = m;
+// A manual switch remembered, else the stored stream.
+void TPlayer::ChooseStoredAudio(TPlayEntry& entry, const StoredValues& stored, int32_t& audio) {
+  const std::wstring sound = stored(L"SoundStream");
+  if (sound == L"0") return;
+  const int32_t m = ApplyManuallySwitchedAudioStream(entry);
+  if (m >= 0) {
+    LogWrite(L"Use AudManual_ToSet: " + IntToWStr(m));
+    audio = m;
+    return;
+  }
+  const int32_t n = StrToIntDef(sound, 0);
+  LogWrite(L" Set SoundStream: " + sound);
+  if (n != Video.GetSelectedAudioStream()) audio = n;
+}
+
+void TPlayer::ApplyStoredSubsDelay(const StoredValues& stored) {
+  if (stored.Has(L"SubsDelay") && stored(L"SubsDelay") == L"0") return;
+  const std::wstring sd = stored(L"SubsDelay");
+  LogWrite(L" Set SubsDelay: " + sd);
+  const int64_t v = StrToInt64Def(sd, 0);
+  prefs_.Write(L"Subtitles.View.Timing.Delay", v, false);
+  win_.SetSubsDelayCache(v);
+  Video.SetSubsPrefs();
+}
+
+// A stored subtitle of one track: a file (found among the streams, else
+// loaded) or an embedded stream's index.
+void TPlayer::ChooseStoredSubs(int32_t track, const std::wstring& stored, int32_t& count, int32_t& choice) {
+  if (FileExists(HostPath(stored))) {
+    if (track == 1) LogWrite(L" SubsStream = " + stored);
+    std::vector<std::wstring> names;
+    for (int32_t i = 0; i < count; ++i) names.push_back(Video.GetSubsStreamName(track, i));
+    const int32_t i = FindSubsStreamByFile(names, stored);
+    if (i >= 0) {
+      LogWrite((track == 1 ? L" Subtitle found in list, so SwitchedSubsStream set to " : L" SwitchedSubsStream2 set to ") +
+               IntToWStr(i));
+      choice = i;
     } else {
-      const int32_t n = StrToIntDef(sound, 0);
-      LogWrite(L" Set SoundStream: " + sound);
-      if (n != Video.GetSelectedAudioStream()) audio = n;
+      LogWrite((track == 1 ? L" Subtitle NOT found in list, so Use External Sub (load file) - " : L" Use External Sub2 - ") +
+               stored);
+      if (track == 1) PlayFileBusy = false;
+      choice = Video.SubsLoadExternal(track, stored);
+      count = Video.GetSubsStreamsCount(track);
     }
+    return;
   }
-
-  if (!x->IsAttrExists(L"SubsDelay") || attr(L"SubsDelay") != L"0") {
-    const std::wstring sd = attr(L"SubsDelay");
-    LogWrite(L" Set SubsDelay: " + sd);
-    const int64_t v = StrToInt64Def(sd, 0);
-    prefs_.Write(L"Subtitles.View.Timing.Delay", v, false);
-    win_.SetSubsDelayCache(v);
-    Video.SetSubsPrefs();
-  }
-
-  auto applySubs = [&](int32_t track, const std::wstring& stored, int32_t& count, int32_t& choice) {
-    if (FileExists(HostPath(stored))) {
-      if (track == 1) LogWrite(L" SubsStream = " + stored);
-      std::vector<std::wstring> names;
-      for (int32_t i = 0; i < count; ++i) names.push_back(Video.GetSubsStreamName(track, i));
-      const int32_t i = FindSubsStreamByFile(names, stored);
-      if (i >= 0) {
-        LogWrite((track == 1 ? L" Subtitle found in list, so SwitchedSubsStream set to " : L" SwitchedSubsStream2 set to ") +
-                 IntToWStr(i));
-        choice = i;
-      } else {
-        LogWrite((track == 1 ? L" Subtitle NOT found in list, so Use External Sub (load file) - " : L" Use External Sub2 - ") +
-                 stored);
-        if (track == 1) PlayFileBusy = false;
-        choice = Video.SubsLoadExternal(track, stored);
-        count = Video.GetSubsStreamsCount(track);
-      }
-      return;
-    }
-    const int32_t n = StrToIntDef(stored, -1);
-    if (n < count && n != Video.GetSelectedSubsStream(track)) {
-      LogWrite((track == 1 ? L" Use Embedded Sub - " : L" Use Embedded Sub2 - ") + stored);
-      choice = n;
-    }
-  };
-  const std::wstring s1 = attr(L"SubsStream"), s2 = attr(L"SubsStream2");
-  if (!s1.empty() && s1 != L"0") applySubs(1, s1, Subs1Count, subs);
-  if (!s2.empty()) applySubs(2, s2, Subs2Count, subs2);
-
-  const std::wstring speed = attr(L"Speed");
-  if (!speed.empty() && speed != L"10") {
-    State.PostponedSpeed = StrToIntDef(speed, 10);
-    LogWrite(L" Set Speed Play: " + IntToWStr(State.PostponedSpeed));
+  const int32_t n = StrToIntDef(stored, -1);
+  if (n < count && n != Video.GetSelectedSubsStream(track)) {
+    LogWrite((track == 1 ? L" Use Embedded Sub - " : L" Use Embedded Sub2 - ") + stored);
+    choice = n;
   }
 }
 

@@ -359,6 +359,13 @@ TEST_F(EngineTest, RadioTitlesAndRecordingNames) {
   EXPECT_FALSE(Engine().RadioRecording);
   EXPECT_FALSE(Engine().RadioRecRestart);
   EXPECT_EQ(host.osd.back(), L"No KQBS available? Stream not a shoutcast?");
+  // A file the source could not make (here: its folder is gone).
+  fake.Result("Playback_RadioRecStart", int32_t(0x80070003));
+  Engine().RadioRecording = true;
+  Engine().RadioRecStart(L"D:\\Gone\\a.mp3");
+  EXPECT_FALSE(Engine().RadioRecording);
+  EXPECT_EQ(host.osd.back(), LangStr(L"Bass.Radio.RecordFailed"));
+  EXPECT_NE(host.osd.back(), L"No KQBS available? Stream not a shoutcast?");
   fake.Clear();
   Engine().RadioRecStop();  // not a SHOUTcast stream
   EXPECT_TRUE(fake.CallsTo("Playback_RadioRecStop").empty());

@@ -292,9 +292,12 @@ std::wstring CKQPlayerVideo::WrapRecordingName(const std::wstring& name) {
 void CKQPlayerVideo::RadioRecStart(const std::wstring& path) {
   RadioRecRestart = false;
   if (!GrBuilder || !GrBuilder->Playback_RadioRecStart) return;
-  if (GrBuilder->Playback_RadioRecStart(path.c_str()) < 0) {
+  const int32_t r = GrBuilder->Playback_RadioRecStart(path.c_str());
+  if (r < 0) {
     RadioRecording = false;
-    host_->OsdInfo(L"No KQBS available? Stream not a shoutcast?", 0);
+    // A system error (facility 7) is the file's, not a missing source's.
+    const bool fileError = (uint32_t(r) >> 16 & 0x1FFF) == 7;
+    host_->OsdInfo(fileError ? LangStr(L"Bass.Radio.RecordFailed") : L"No KQBS available? Stream not a shoutcast?", 0);
     return;
   }
   host_->OsdInfo(Format(LangStr(L"Bass.Radio.Recording"), WrapRecordingName(RadioWritingName())), 0, true, true);

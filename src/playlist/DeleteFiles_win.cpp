@@ -95,7 +95,8 @@ bool Ask(HWND owner, TPlayList& pl, const std::vector<std::wstring>& paths, TDel
   };
   const bool go = form.ShowModal() == mrOk;
   settings.RecycleBin = recycle->Checked();
-  settings.DontShow = dontShow->Checked();
+  // Not asking again is a choice made by deleting, not by cancelling.
+  if (go) settings.DontShow = dontShow->Checked();
   return go;
 }
 

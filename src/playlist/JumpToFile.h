@@ -18,7 +18,10 @@ class TJumpList {
   int32_t Rows() const { return static_cast<int32_t>(FItemIndex.size()); }
   const std::wstring& Text(int32_t row) const;  // title, or the file name without one
   int32_t EntryOf(int32_t row) const { return row >= 0 && row < Rows() ? FItemIndex[static_cast<size_t>(row)] : -1; }
+  // The playing entry's row in the whole list, where the window opens on it.
   int32_t PlayingRow() const { return playingRow_; }
+  // Whether a shown row, filtered or not, is that row's entry.
+  bool IsPlayingRow(int32_t row) const { return playingRow_ >= 0 && EntryOf(row) == playingRow_; }
 
  private:
   std::vector<std::wstring> titles_, paths_, shown_, lowTitles_, lowPaths_;

@@ -45,7 +45,7 @@ std::unique_ptr<TJumpToFile> TJumpToFile::Show(HWND owner, TPlayList& pl, TPlayL
   TJumpToFile* self = j.get();
   self->box_->OnDrawItem = [self](TControl&, TCanvas& c, int index, const TRect& r, std::uint8_t state) {
     const bool selected = (state & odSelected) != 0;
-    const bool playing = index == self->list_.PlayingRow();
+    const bool playing = self->list_.IsPlayingRow(index);
     c.Brush.Color = selected ? self->colors_.SelBG : self->colors_.Background;
     c.FillRect(r);
     const TPlayEntry* e = self->pl_.GetEntryByIndex(self->list_.EntryOf(index));

@@ -1,9 +1,9 @@
 #pragma once
-// The hashes of the path keys a playlist holds, for its doublet check. A
-// hash found means the key may be there (the caller compares the keys
-// themselves); one not found means it is not. Open addressing over one array:
-// a list of 100,000 entries costs one allocation, not a node and a key copy
-// per entry.
+// The hashes of the path keys a playlist holds, for its doublet check, each
+// with the index of the first entry that has it. A hash found means the key
+// may be there (the caller compares the keys themselves); one not found
+// means it is not. Open addressing over arrays: a list of 100,000 entries
+// costs a few allocations, not a node and a key copy per entry.
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +24,7 @@ class TPathKeySet {
   ~TPathKeySet() {
     TSpareBuffer<std::vector<uint64_t>>::Give(std::move(slots_));
     TSpareBuffer<std::vector<uint16_t>>::Give(std::move(tags_));
+    TSpareBuffer<std::vector<int32_t>>::Give(std::move(index_));
   }
 
   void Clear() {
@@ -35,7 +36,8 @@ class TPathKeySet {
   void Reserve(size_t n) {
     if (n * 2 > slots_.size()) Rehash(n * 2);
   }
-  void Insert(uint64_t h) {
+  // A hash already there keeps its index: the first entry with it.
+  void Insert(uint64_t h, int32_t index) {
     if ((used_ + 1) * 2 > slots_.size()) Rehash((used_ + 1) * 4);
     h = h ? h : 1;  // 0 marks a free slot
     const uint16_t tag = Tag(h);
@@ -43,6 +45,7 @@ class TPathKeySet {
       if (tags_[i] == 0) {
         slots_[i] = h;
         tags_[i] = tag;
+        index_[i] = index;
         ++used_;
         return;
       }
@@ -54,13 +57,15 @@ class TPathKeySet {
   void Prefetch(uint64_t h) const {
     if (!tags_.empty()) __builtin_prefetch(&tags_[Home(h ? h : 1)]);
   }
-  bool Contains(uint64_t h) const {
-    if (slots_.empty()) return false;
+  bool Contains(uint64_t h) const { return Find(h) >= 0; }
+  // The index stored with h, -1 when h is not there.
+  int32_t Find(uint64_t h) const {
+    if (slots_.empty()) return -1;
     h = h ? h : 1;
     const uint16_t tag = Tag(h);
     for (size_t i = Home(h);; i = (i + 1) & (slots_.size() - 1)) {
-      if (tags_[i] == 0) return false;
-      if (tags_[i] == tag && slots_[i] == h) return true;
+      if (tags_[i] == 0) return -1;
+      if (tags_[i] == tag && slots_[i] == h) return index_[i];
     }
   }
 
@@ -85,21 +90,27 @@ class TPathKeySet {
     old.swap(slots_);
     std::vector<uint16_t> oldTags;
     oldTags.swap(tags_);
+    std::vector<int32_t> oldIndex;
+    oldIndex.swap(index_);
     slots_ = TSpareBuffer<std::vector<uint64_t>>::Take(cap);
     tags_ = TSpareBuffer<std::vector<uint16_t>>::Take(cap);
+    index_ = TSpareBuffer<std::vector<int32_t>>::Take(cap);
     slots_.assign(cap, 0);
     tags_.assign(cap, 0);
+    index_.assign(cap, -1);
     shift_ = 64 - bits;
     used_ = 0;
-    for (const uint64_t h : old) {
-      if (h) Insert(h);
+    for (size_t i = 0; i < old.size(); ++i) {
+      if (old[i]) Insert(old[i], oldIndex[i]);
     }
     TSpareBuffer<std::vector<uint64_t>>::Give(std::move(old));
     TSpareBuffer<std::vector<uint16_t>>::Give(std::move(oldTags));
+    TSpareBuffer<std::vector<int32_t>>::Give(std::move(oldIndex));
   }
 
   std::vector<uint64_t> slots_;
   std::vector<uint16_t> tags_;  // per slot, 0 when free
+  std::vector<int32_t> index_;  // per slot, the first entry with its hash
   size_t used_ = 0;
   int shift_ = 60;
 };

@@ -236,6 +236,7 @@ const TPlayEntryInfo& TPlayEntry::EmptyInfo() {
 }
 
 void TPlayEntryList::Drop() {
+  ++reorders_;
   // The entries not taken and the list's own are offered apart: joining
   // them could need memory, and this runs in the destructor.
   spare_.erase(spare_.begin(), spare_.begin() + static_cast<std::ptrdiff_t>(std::min(spareAt_, spare_.size())));
@@ -287,12 +288,17 @@ int32_t TPlayEntryList::Add(std::unique_ptr<TPlayEntry> e) {
 }
 
 void TPlayEntryList::Insert(int32_t idx, std::unique_ptr<TPlayEntry> e) {
+  ++reorders_;
   items_.insert(items_.begin() + idx, std::move(e));
 }
 
-void TPlayEntryList::Delete(int32_t idx) { items_.erase(items_.begin() + idx); }
+void TPlayEntryList::Delete(int32_t idx) {
+  ++reorders_;
+  items_.erase(items_.begin() + idx);
+}
 
 std::unique_ptr<TPlayEntry> TPlayEntryList::Extract(int32_t idx) {
+  ++reorders_;
   auto e = std::move(items_[static_cast<size_t>(idx)]);
   items_.erase(items_.begin() + idx);
   return e;
@@ -305,6 +311,7 @@ void TPlayEntryList::Move(int32_t from, int32_t to) {
 }
 
 void TPlayEntryList::Exchange(int32_t a, int32_t b) {
+  ++reorders_;
   std::swap(items_[static_cast<size_t>(a)], items_[static_cast<size_t>(b)]);
 }
 

@@ -174,6 +174,9 @@ class TPlayEntryList {
   TPlayEntry* At(int32_t idx) const { return items_[static_cast<size_t>(idx)].get(); }
 
   int32_t Add(std::unique_ptr<TPlayEntry> e);
+  // Counts the changes that may move entries to other indexes (everything
+  // but Add, which leaves every index as it was).
+  uint64_t Reorders() const { return reorders_; }
   void Insert(int32_t idx, std::unique_ptr<TPlayEntry> e);
   void Delete(int32_t idx);
   std::unique_ptr<TPlayEntry> Extract(int32_t idx);
@@ -185,7 +188,10 @@ class TPlayEntryList {
   void Reserve(size_t n);
   // A new entry (Renew's state): one a dropped list left where there is one.
   std::unique_ptr<TPlayEntry> NewEntry();
-  std::vector<std::unique_ptr<TPlayEntry>>& Raw() { return items_; }
+  std::vector<std::unique_ptr<TPlayEntry>>& Raw() {
+    ++reorders_;
+    return items_;
+  }
 
  private:
   // Empties the list; its entries wait for the next list.
@@ -196,6 +202,7 @@ class TPlayEntryList {
   // read again gets each entry's strings back where they fit.
   std::vector<std::unique_ptr<TPlayEntry>> spare_;
   size_t spareAt_ = 0;
+  uint64_t reorders_ = 0;
 };
 
 }  // namespace kq

@@ -166,7 +166,8 @@ TEST_F(PlayGridWindow, HundredThousandEntriesOpenAndShowTheirFirstRows) {
   EXPECT_EQ(rows[4], L"1. Opening");  // the bookmarks of entry 4
   EXPECT_EQ(rows[5], L"2. Chase");
   std::printf("load %.1f ms, paint %.2f ms\n", loadMs_, grid_->LastPaintMs());
-  EXPECT_LT(grid_->LastPaintMs(), 50.0);
+  // Only the rows in view: drawing all 100,000 would take seconds.
+  EXPECT_LT(grid_->LastPaintMs(), 500.0);
 
   // To the end with the real End key: the last rows show.
   Key(VK_END);
@@ -220,7 +221,7 @@ TEST_F(PlayGridWindow, RealInputSelectsMovesAndDeletes) {
   Drag(RowPoint(1), RowPoint(7), 12);
   ASSERT_TRUE(Pump([&] { return pl_.Entries.At(1)->FileName == Name(4); }, 3000))
       << "first is " << std::string(pl_.Entries.At(1)->FileName.begin(), pl_.Entries.At(1)->FileName.end());
-  Pump([] { return false; }, 300);
+  ASSERT_TRUE(Pump([&] { return GetCapture() != grid_->Handle(); }, 10000)) << "the drag did not end";
   // The block moved whole: 1, 2, 3 still follow each other, further down, after 4.
   int at = -1;
   for (int i = 0; i < 20; ++i)
@@ -296,6 +297,41 @@ TEST_F(PlayGridWindow, DeletingThePlayingFileStopsItAndRemovesItFromDisk) {
   EXPECT_EQ(Where(text, Name(2)), std::wstring::npos);
 }
 
+// "Do not show again" is a choice made with a delete: Cancel keeps asking.
+TEST_F(PlayGridWindow, DoNotShowAgainIsKeptOnlyWithAConfirmedDelete) {
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "OK" : "Cancel");
+    // The keys go to the grid again once the question has gone.
+    BringToFront(top_);
+    Click(RowPoint(0));
+    ASSERT_TRUE(Pump([&] { return grid_->State.SelIndex == 0 && GetFocus() == grid_->Handle(); }, 3000));
+    std::atomic<bool> answered{false};
+    std::thread answer([&] {
+      HWND dialog = nullptr;
+      WaitUntil([&] { return (dialog = FindWindowW(L"TfrmDelFiles", nullptr)) && IsWindowVisible(dialog); }, 15000);
+      if (!dialog) return;
+      HWND box = nullptr, ok = nullptr;
+      for (HWND c = FindWindowExW(dialog, nullptr, nullptr, nullptr); c; c = FindWindowExW(dialog, c, nullptr, nullptr))
+        for (HWND d = FindWindowExW(c, nullptr, nullptr, nullptr); d; d = FindWindowExW(c, d, nullptr, nullptr)) {
+          if (WindowText(d) == L"Do not show again") box = d;
+          if (WindowText(d) == L"OK") ok = d;
+        }
+      if (!box || !ok) return;
+      ClickWindow(box);
+      if (!WaitUntil([&] { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 5000)) return;
+      if (confirm) ClickWindow(ok);
+      else PressKey(VK_ESCAPE);
+      answered = true;
+    });
+    Key(VK_DELETE, false, true);
+    Pump([&] { return answered && !FindWindowW(L"TfrmDelFiles", nullptr); }, 20000);
+    answer.join();
+    ASSERT_TRUE(answered) << "the question was not answered";
+    EXPECT_EQ(owner_.deleteSettings.DontShow, confirm);
+    EXPECT_TRUE(Pump([&] { return dir_.Exists(Name(0)) != confirm; }, 5000));
+  }
+}
+
 TEST_F(PlayGridWindow, JumpToFileFindsAnEntryByTyping) {
   Key('J', true);
   ASSERT_TRUE(owner_.jump);
@@ -311,6 +347,54 @@ TEST_F(PlayGridWindow, JumpToFileFindsAnEntryByTyping) {
   Key(VK_RETURN);
   ASSERT_TRUE(Pump([&] { return !host_.played.empty(); }, 5000));
   EXPECT_EQ(host_.played.back(), dir_.File(Name(3)));
+  EXPECT_TRUE(Pump([&] { return jump->Closed(); }, 3000));
+}
+
+// The playing colour marks the playing entry's row as the filter shows it,
+// not the row number that entry had in the whole list.
+TEST_F(PlayGridWindow, JumpToFilePaintsThePlayingEntryWhereTheFilterShowsIt) {
+  pl_.SetPlayPos(3);
+  TGridColors colors;
+  colors.Background = RGB(255, 255, 255);
+  colors.SelBG = RGB(255, 255, 255);
+  colors.Text = RGB(0, 0, 0);
+  colors.Broken = RGB(0, 0, 0);
+  colors.TextSel = RGB(255, 0, 0);
+  auto jump = TJumpToFile::Show(top_, pl_, host_, colors);
+  ASSERT_TRUE(jump);
+  ASSERT_TRUE(Pump([&] { return IsWindowVisible(jump->Handle()) && GetForegroundWindow() == jump->Handle(); }, 5000));
+  const HWND box = FindWindowExW(jump->Handle(), nullptr, L"LISTBOX", nullptr);
+  ASSERT_NE(box, nullptr);
+  // The shown rows whose text has the playing colour.
+  auto playingRows = [&] {
+    UpdateWindow(box);
+    std::vector<int> rows;
+    const int n = static_cast<int>(SendMessageW(box, LB_GETCOUNT, 0, 0));
+    for (int r = 0; r < n && r < 10; ++r) {
+      RECT rc{};
+      SendMessageW(box, LB_GETITEMRECT, r, reinterpret_cast<LPARAM>(&rc));
+      MapWindowPoints(box, nullptr, reinterpret_cast<POINT*>(&rc), 2);
+      const ScreenImage img = GrabScreen(rc);
+      bool red = false;
+      for (int y = 0; y < img.Height && !red; ++y)
+        for (int x = 0; x < img.Width && !red; ++x) red = img.At(x, y) == colors.TextSel;
+      if (red) rows.push_back(r);
+    }
+    return rows;
+  };
+  ASSERT_TRUE(Pump([&] { return playingRows() == std::vector<int>{3}; }, 5000)) << "the whole list: entry 3";
+  // Entries 10 to 19: row 3 shows entry 13, which does not play.
+  TypeText(L"clip00001");
+  ASSERT_TRUE(Pump([&] { return jump->Rows() == 10; }, 10000)) << jump->Rows();
+  Pump([] { return false; }, 300);
+  EXPECT_EQ(playingRows(), std::vector<int>{});
+  // Only entry 3 is shown, on row 0.
+  for (int i = 0; i < 9; ++i) Key(VK_BACK);
+  TypeText(L"clip000003");
+  ASSERT_TRUE(Pump([&] { return jump->Rows() == 1; }, 10000)) << jump->Rows();
+  Pump([] { return false; }, 300);
+  EXPECT_EQ(playingRows(), std::vector<int>{0});
+  PressKey(VK_ESCAPE);
   EXPECT_TRUE(Pump([&] { return jump->Closed(); }, 3000));
 }
 

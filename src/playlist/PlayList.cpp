@@ -136,15 +136,25 @@ int32_t TPlayList::EntryExists(const std::wstring& pathFileName) const {
   return -1;
 }
 
-bool TPlayList::MayBePresent(uint64_t keyHash) {
-  if (lookupDirty_ || lookupCount_ != Count()) {
-    lookup_.Clear();
-    lookup_.Reserve(static_cast<size_t>(Count()));
-    for (int32_t i = 0; i < Count(); ++i) lookup_.Insert(PathKeyHash(Entries.At(i)->PathFileName));
-    lookupCount_ = Count();
-    lookupDirty_ = false;
-  }
-  return lookup_.Contains(keyHash);
+void TPlayList::RebuildLookup() {
+  lookup_.Clear();
+  lookup_.Reserve(static_cast<size_t>(Count()));
+  for (int32_t i = 0; i < Count(); ++i) lookup_.Insert(PathKeyHash(Entries.At(i)->PathFileName), i);
+  lookupCount_ = Count();
+  lookupOrder_ = Entries.Reorders();
+  lookupDirty_ = false;
+}
+
+int32_t TPlayList::FindDoublet(uint64_t keyHash, const std::wstring& name) {
+  // Whether the hash is there does not depend on the order; its index does,
+  // so a list moved about since is indexed again only when a doublet needs it.
+  if (lookupDirty_ || lookupCount_ != Count()) RebuildLookup();
+  if (!lookup_.Contains(keyHash)) return -1;
+  if (lookupOrder_ != Entries.Reorders()) RebuildLookup();
+  const std::wstring key = PathKey(name);
+  const int32_t first = lookup_.Find(keyHash);
+  if (first >= 0 && first < Count() && SameText(PathKey(Entries.At(first)->PathFileName), key)) return first;
+  return FindByKey(key);  // another key with the same hash
 }
 
 void TPlayList::ReserveFor(size_t n) {
@@ -310,7 +320,7 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
       // Two spellings of one file or address are one entry.
       if (!hashed) keyHash = PathKeyHash(name);
       hashed = true;
-      const int32_t found = MayBePresent(keyHash) ? FindByKey(PathKey(name)) : -1;
+      const int32_t found = FindDoublet(keyHash, name);
       if (found >= 0) {
         if (FirstAdded.State == 1) {
           FirstAdded.Index = found;
@@ -387,7 +397,7 @@ int32_t TPlayList::AddEntry(const std::wstring& entryFileName, bool checkForType
   e->PathFileName.assign(name);
   const int32_t idx = Entries.Add(std::move(e));
   if (indexed) {
-    lookup_.Insert(keyHash);
+    lookup_.Insert(keyHash, idx);
     lookupCount_ = Count();
   } else {
     lookupDirty_ = true;

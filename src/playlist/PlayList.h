@@ -216,7 +216,10 @@ class TPlayList {
 
   // GetFT with the precise check on and whether it is an address known.
   KQ_FILETYPE TypeOf(const std::wstring& fileName, bool isUrl, bool specialStream) const;
-  bool MayBePresent(uint64_t keyHash);
+  void RebuildLookup();
+  // The first entry whose path key is name's (keyHash its PathKeyHash), -1
+  // when none.
+  int32_t FindDoublet(uint64_t keyHash, const std::wstring& name);
   // Room for n more entries, and in the doublet index, before a list adds them.
   void ReserveFor(size_t n);
   int32_t FindByKey(const std::wstring& key) const;
@@ -235,8 +238,10 @@ class TPlayList {
   bool adding_ = false;
   int32_t nestedLists_ = 0;
   int32_t listDownloads_ = 0;
-  // Hashes of the path keys (PathKeyHash) the entries hold; rebuilt when the
-  // entry count differs from lookupCount_ or it was invalidated.
+  // Hashes of the path keys (PathKeyHash) the entries hold, each with its
+  // first entry's index; rebuilt when the entry count differs from
+  // lookupCount_ or it was invalidated, and for the indexes when entries
+  // moved since (lookupOrder_).
   TPathKeySet lookup_;
   // The background read of LoadKQPInBackground; its list adds as a start's
   // load does (backgroundRead_), whatever the start does meanwhile.
@@ -252,6 +257,7 @@ class TPlayList {
   bool backgroundRead_ = false;
   const std::atomic<bool>* stopRead_ = nullptr;  // the background read's stop
   int32_t lookupCount_ = -1;
+  uint64_t lookupOrder_ = 0;
   bool lookupDirty_ = true;
 };
 

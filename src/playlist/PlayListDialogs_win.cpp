@@ -35,6 +35,10 @@ void CopyToClipboard(HWND owner, const std::wstring& text) {
 
 }  // namespace
 
+std::wstring BadNameText(TPlayListHost& texts) {
+  return Tr(texts, L"uRename.Error2", L"Type a name only: no folder, and none of \\ / : * ? \" < > |.");
+}
+
 bool ShowRenameDialog(HWND owner, TPlayListHost& texts, const TRenameRequest& in, TRenameAnswer& out) {
   const TRenameLayout l = RenameLayout(in.Mode, FileExists(in.Path), in.PlaylistTags);
   TForm form;
@@ -252,15 +256,26 @@ void TPlManagerWindow::Refresh() {
 }
 
 void TPlManagerWindow::Report(TPlManResult r) {
+  auto warn = [this](const std::wstring& text) {
+    MessageBoxW(Handle(), text.c_str(), L"Corvalyn", MB_OK | MB_ICONWARNING);
+  };
   switch (r) {
-    case TPlManResult::EmptyName:
-      MessageBoxW(Handle(), Tr(texts_, L"PlManager.Warning1", L"Enter a name for the playlist.").c_str(),
-                  L"Corvalyn", MB_OK | MB_ICONWARNING);
-      break;
+    case TPlManResult::EmptyName: warn(Tr(texts_, L"PlManager.Warning1", L"Enter a name for the playlist.")); break;
     case TPlManResult::NameExists:
-      MessageBoxW(Handle(), Tr(texts_, L"PlManager.Warning2", L"A playlist with this name exists.").c_str(),
-                  L"Corvalyn", MB_OK | MB_ICONWARNING);
+      warn(Tr(texts_, L"PlManager.Warning2", L"A playlist with this name exists."));
       break;
+    case TPlManResult::BadName: warn(BadNameText(texts_)); break;
+    case TPlManResult::Failed: {
+      using TStep = TPlManFailure::TStep;
+      const TPlManFailure& f = m_.Failure;
+      const std::wstring what =
+          f.Step == TStep::Save     ? Tr(texts_, L"PlManager.SaveFailed", L"The playlist could not be saved.")
+          : f.Step == TStep::Create ? Tr(texts_, L"PlManager.CreateFailed", L"The playlist could not be created.")
+          : f.Step == TStep::Move   ? Tr(texts_, L"PlManager.RenameFailed", L"The playlist could not be renamed.")
+                                    : Tr(texts_, L"PlManager.CopyFailed", L"The playlist could not be copied.");
+      warn(what + L"\r\n\r\n" + f.Path + L"\r\n" + f.Reason);
+      break;
+    }
     default: break;
   }
   Refresh();
@@ -289,7 +304,12 @@ std::wstring TPlManagerWindow::AskName(const std::wstring& text, const std::wstr
   const std::wstring folder =
       m_.Selected >= 0 ? ExtractFilePath(m_.Rows()[static_cast<size_t>(m_.Selected)].Path) : std::wstring();
   auto accept = [&] {
-    // A name taken in the folder keeps the question open.
+    // A name that is not a plain file name, or one taken in the folder,
+    // keeps the question open.
+    if (!edt->Text().empty() && !IsPlainFileName(edt->Text())) {
+      MessageBoxW(f.Handle(), BadNameText(texts_).c_str(), L"Corvalyn", MB_OK | MB_ICONWARNING);
+      return;
+    }
     if (FileExists(folder + edt->Text() + L".kqp")) {
       MessageBoxW(f.Handle(), Tr(texts_, L"Core.Alert.FileExists", L"The file exists.").c_str(), L"Corvalyn",
                   MB_OK | MB_ICONWARNING);

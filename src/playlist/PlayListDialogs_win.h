@@ -29,6 +29,9 @@ struct TRenameAnswer {
   std::wstring NewName, NewTitle;
   bool Blocked = false;
 };
+// The warning for a typed name that is not a plain file name.
+std::wstring BadNameText(TPlayListHost& texts);
+
 // Modal; true with the answer on OK (Enter), false on Cancel, Esc or the close box.
 bool ShowRenameDialog(HWND owner, TPlayListHost& texts, const TRenameRequest& in, TRenameAnswer& out);
 

@@ -101,13 +101,17 @@ struct ManagerHost : IPlManagerHost {
   std::vector<std::wstring> calls;
   std::wstring latest;
   void StopIfLoaded() override {}
-  void SavePlayList(const std::wstring& p) override { calls.push_back(L"save " + p); }
+  bool SavePlayList(const std::wstring& p, std::wstring&) override {
+    calls.push_back(L"save " + p);
+    return true;
+  }
   void LoadPlayList(const std::wstring& p) override { calls.push_back(L"load " + p); }
   void ClearPlayList() override {}
   bool PlayListEmpty() override { return true; }
-  void SaveEmptyTo(const std::wstring& p) override {
+  bool SaveEmptyTo(const std::wstring& p, std::wstring&) override {
     HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     CloseHandle(h);
+    return h != INVALID_HANDLE_VALUE;
   }
   void SetLatest(const std::wstring& p) override { latest = p; }
   void Changed() override {}

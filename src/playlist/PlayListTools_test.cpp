@@ -11,6 +11,7 @@
 #include "playlist/PlaylistManager.h"
 #include "playlist/PlayListView.h"
 #include "playlist/RenameDialog.h"
+#include "platform/PathText.h"
 
 namespace kq {
 namespace {
@@ -132,6 +133,36 @@ TEST(JumpToFile, TypingNarrowsByTitleOrPath) {
   EXPECT_EQ(j.PlayingRow(), -1);
 }
 
+// A filtered row is the playing one only when it shows the playing entry,
+// whatever row that entry had in the whole list.
+TEST(JumpToFile, ThePlayingRowFollowsItsEntryThroughAFilter) {
+  Host host;
+  TPlayList pl(&host);
+  Add(pl, L"C:\\a\\x1.mp3");
+  Add(pl, L"C:\\b\\y.mp3");
+  Add(pl, L"C:\\a\\x2.mp3");
+  Add(pl, L"C:\\b\\z.mp3");
+  pl.Entries.At(1)->PlayingNow = true;
+  TJumpList j;
+  j.Fill(pl);
+  EXPECT_EQ(j.PlayingRow(), 1);
+  const struct {
+    const wchar_t* search;
+    std::vector<bool> playing;  // per shown row
+  } cases[] = {
+      {L"", {false, true, false, false}},
+      {L"\\b\\", {true, false}},   // y.mp3 now on row 0, z.mp3 on row 1
+      {L"\\a\\", {false, false}},  // the playing entry is not shown
+      {L"Z.MP3", {false}},
+  };
+  for (const auto& c : cases) {
+    j.Filter(c.search);
+    ASSERT_EQ(j.Rows(), static_cast<int32_t>(c.playing.size())) << c.search;
+    for (int32_t r = 0; r < j.Rows(); ++r) EXPECT_EQ(j.IsPlayingRow(r), c.playing[static_cast<size_t>(r)]) << c.search << r;
+    EXPECT_FALSE(j.IsPlayingRow(j.Rows()));
+  }
+}
+
 TEST(JumpToFile, KeysThatTypeIntoTheSearch) {
   struct {
     uint32_t vk;
@@ -145,14 +176,24 @@ struct ManagerHost : IPlManagerHost {
   std::vector<std::wstring> calls;
   bool empty = false;
   std::wstring latest = L"-";
+  std::wstring refuse;  // a save to this path fails
   void StopIfLoaded() override { calls.push_back(L"stop"); }
-  void SavePlayList(const std::wstring& p) override { calls.push_back(L"save " + p); }
+  bool SavePlayList(const std::wstring& p, std::wstring& why) override {
+    calls.push_back(L"save " + p);
+    if (p == refuse) why = L"disk full";
+    return p != refuse;
+  }
   void LoadPlayList(const std::wstring& p) override { calls.push_back(L"load " + p); }
   void ClearPlayList() override { calls.push_back(L"clear"); }
   bool PlayListEmpty() override { return empty; }
-  void SaveEmptyTo(const std::wstring& p) override {
+  bool SaveEmptyTo(const std::wstring& p, std::wstring& why) override {
     calls.push_back(L"new " + p);
+    if (p == refuse) {
+      why = L"access denied";
+      return false;
+    }
     test::Put(*dir, p.substr(dir->Path().size()));
+    return true;
   }
   void SetLatest(const std::wstring& p) override { latest = p; }
   void Changed() override {}
@@ -180,7 +221,7 @@ TEST(PlaylistManager, CreateRenameCopyDelete) {
   EXPECT_TRUE(host.calls.empty());
   EXPECT_EQ(m.Add(L"Films"), TPlManResult::Ok);
   EXPECT_EQ(host.latest, dir / L"Films.kqp");
-  EXPECT_EQ(host.calls, (std::vector<std::wstring>{L"stop", L"save " + away, L"clear", L"new " + dir / L"Films.kqp"}));
+  EXPECT_EQ(host.calls, (std::vector<std::wstring>{L"stop", L"save " + away, L"new " + dir / L"Films.kqp", L"clear"}));
   EXPECT_EQ(m.SelectedText(), L"Films");
 
   // Renaming another list leaves the one in use alone; renaming the one in use follows it.
@@ -203,6 +244,96 @@ TEST(PlaylistManager, CreateRenameCopyDelete) {
   EXPECT_FALSE(FileExists(dir / L"Series.kqp"));
   EXPECT_EQ(host.latest, dir / L"Series2.kqp");
   EXPECT_EQ(host.calls, (std::vector<std::wstring>{L"stop", L"clear", L"load " + dir / L"Series2.kqp"}));
+}
+
+TEST(PlaylistManager, TypedNamesArePlainFileNames) {
+  for (const wchar_t* good : {L"Films", L"My list 2", L"a.b", L"\u0424\u0438\u043b\u044c\u043c\u044b", L"...x"})
+    EXPECT_TRUE(IsPlainFileName(good)) << Utf16ToUtf8(good);
+  for (const wchar_t* bad : {L"", L".", L"..", L"..\\..\\x", L"../x", L"sub\\x", L"sub/x", L"C:\\Temp\\x", L"C:x",
+                             L"\\\\server\\share\\x", L"x:stream", L"a*", L"a?", L"a\"b", L"<a>", L"a|b", L"tab\there"})
+    EXPECT_FALSE(IsPlainFileName(bad)) << Utf16ToUtf8(bad);
+  EXPECT_FALSE(IsPlainFileName(std::wstring(256, L'x')));
+}
+
+TEST(PlaylistManager, NamesLeavingTheFolderChangeNothing) {
+  test::ScratchFolder root;
+  std::filesystem::create_directories(FsPath(root / L"prefs"));
+  const std::wstring prefs = root / L"prefs";
+  ManagerHost host;
+  test::ScratchFolder& dir = root;
+  host.dir = &dir;
+  test::Put(root, L"prefs\\Main.kqp");
+  TPlaylistManager m(prefs, host);
+  m.Latest = prefs + L"\\Main.kqp";
+  m.RefreshList();
+  for (const wchar_t* name : {L"..\\x", L"..\\..\\x", L"sub\\x", L"C:\\x"}) {
+    EXPECT_EQ(m.Add(name), TPlManResult::BadName) << Utf16ToUtf8(name);
+    EXPECT_EQ(m.Rename(name), TPlManResult::BadName) << Utf16ToUtf8(name);
+    EXPECT_EQ(m.Copy(name), TPlManResult::BadName) << Utf16ToUtf8(name);
+  }
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_FALSE(FileExists(root / L"x.kqp"));
+  EXPECT_TRUE(FileExists(prefs + L"\\Main.kqp"));
+  EXPECT_EQ(m.Latest, prefs + L"\\Main.kqp");
+}
+
+TEST(PlaylistManager, FailuresKeepTheListAndTellWhy) {
+  test::ScratchFolder dir;
+  ManagerHost host;
+  host.dir = &dir;
+  test::Put(dir, L"Main.kqp");
+  TPlaylistManager m(dir.Path(), host);
+  m.Latest = dir / L"Main.kqp";
+  m.RefreshList();
+  // The list in use cannot be saved: nothing is created, cleared or switched.
+  host.refuse = dir / L"Main.kqp";
+  EXPECT_EQ(m.Add(L"Films"), TPlManResult::Failed);
+  EXPECT_EQ(m.Failure.Step, TPlManFailure::TStep::Save);
+  EXPECT_EQ(m.Failure.Path, dir / L"Main.kqp");
+  EXPECT_EQ(m.Failure.Reason, L"disk full");
+  EXPECT_EQ(host.calls, (std::vector<std::wstring>{L"stop", L"save " + dir / L"Main.kqp"}));
+  EXPECT_EQ(m.Latest, dir / L"Main.kqp");
+  EXPECT_EQ(m.Select(), TPlManResult::Failed);
+  // The new file cannot be made: the list in use stays in use.
+  host.calls.clear();
+  host.refuse = dir / L"Films.kqp";
+  EXPECT_EQ(m.Add(L"Films"), TPlManResult::Failed);
+  EXPECT_EQ(m.Failure.Step, TPlManFailure::TStep::Create);
+  EXPECT_EQ(m.Failure.Reason, L"access denied");
+  EXPECT_EQ(host.calls.back(), L"new " + dir / L"Films.kqp");
+  EXPECT_EQ(m.Latest, dir / L"Main.kqp");
+  // A move the file system refuses (the file is gone): the system's reason.
+  host.refuse.clear();
+  m.RefreshList();
+  ASSERT_EQ(m.SelectedText(), L"Main");
+  ASSERT_TRUE(DeleteFileAt(dir / L"Main.kqp"));
+  EXPECT_EQ(m.Rename(L"Other"), TPlManResult::Failed);
+  EXPECT_EQ(m.Failure.Step, TPlManFailure::TStep::Move);
+  EXPECT_FALSE(m.Failure.Reason.empty());
+  EXPECT_EQ(m.Latest, dir / L"Main.kqp");
+  EXPECT_EQ(m.Copy(L"Other"), TPlManResult::Failed);
+  EXPECT_EQ(m.Failure.Step, TPlManFailure::TStep::Copy);
+  EXPECT_FALSE(m.Failure.Reason.empty());
+}
+
+TEST(PlaylistManager, WithNoListInUseTheListIsSavedInThePreferencesFolder) {
+  test::ScratchFolder dir;
+  ManagerHost host;
+  host.dir = &dir;
+  test::Put(dir, L"Other.kqp");
+  TPlaylistManager m(dir.Path(), host);
+  m.RefreshList();
+  EXPECT_EQ(m.SavePath(), dir / L"Untitled.kqp");
+  // An empty list with none in use has nothing to keep.
+  host.empty = true;
+  m.Selected = 0;
+  EXPECT_EQ(m.Select(), TPlManResult::Ok);
+  EXPECT_EQ(host.calls, (std::vector<std::wstring>{L"load " + dir / L"Other.kqp"}));
+  m.Latest.clear();
+  host.empty = false;
+  host.calls.clear();
+  EXPECT_EQ(m.Add(L"New"), TPlManResult::Ok);
+  EXPECT_EQ(host.calls.at(1), L"save " + dir / L"Untitled.kqp");
 }
 
 TEST(PlaylistManager, StoredBoundsLandOnTheWorkArea) {

@@ -99,6 +99,33 @@ TEST(PlayListModel, DoubletsInALongList) {
   EXPECT_EQ(pl.Count(), 500);
 }
 
+// A doublet gives the first entry with its path, also after the list was
+// moved about, sorted or given twins while they were allowed.
+TEST(PlayListModel, DoubletsGiveTheFirstEntryAfterMovesSortsAndTwins) {
+  RecordingHost host;
+  TPlayList pl(&host);
+  for (const wchar_t* n : {L"c:\\d.avi", L"c:\\b.avi", L"c:\\c.avi", L"c:\\a.avi"}) pl.AddEntry(n, true);
+  EXPECT_EQ(pl.AddEntry(L"C:\\B.AVI", true), 1);
+  pl.SwapEntries(1, 3);  // d c a b
+  EXPECT_EQ(pl.AddEntry(L"c:\\e.avi", true), 4);
+  EXPECT_EQ(pl.AddEntry(L"C:\\E.avi", true), 4);
+  EXPECT_EQ(pl.AddEntry(L"c:\\b.avi", true), 3);
+  EXPECT_EQ(pl.AddEntry(L"c:\\d.avi", true), 0);
+  pl.SortByFileName();  // a b c d e
+  EXPECT_EQ(pl.AddEntry(L"c:\\d.avi", true), 3);
+  EXPECT_EQ(pl.AddEntry(L"c:\\a.avi", true), 0);
+  pl.Settings.stAddDoublet = true;
+  EXPECT_EQ(pl.AddEntry(L"c:\\c.avi", true), 5);  // a b c d e c
+  pl.Settings.stAddDoublet = false;
+  EXPECT_EQ(pl.AddEntry(L"C:\\C.AVI", true), 2);
+  pl.SwapEntries(5, 0);  // c a b c d e
+  EXPECT_EQ(pl.AddEntry(L"c:\\c.avi", true), 0);
+  pl.DeleteEntry(0);  // a b c d e
+  EXPECT_EQ(pl.AddEntry(L"c:\\c.avi", true), 2);
+  EXPECT_EQ(pl.LastAddEntryError, AEE_ALREADY_EXISTS);
+  EXPECT_EQ(pl.Count(), 5);
+}
+
 // A set text keeps its own value through copies and moves, and a slot given
 // back and handed out again holds only the new text.
 TEST(SparseText, KeepsItsOwnText) {

@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PathText.h"
 #include "platform/TextCase.h"
+#include "platform/Unicode.h"
 #include "playlist/PlayListText.h"
 
 namespace kq {
@@ -19,6 +20,29 @@ std::wstring WithSlash(std::wstring dir) {
 }
 
 }  // namespace
+
+bool IsPlainFileName(std::wstring_view name) {
+  if (name.empty() || name.size() > 255 || name == L"." || name == L"..") return false;
+  for (wchar_t c : name) {
+    if (c < 32 || std::wstring_view(L"\\/:*?\"<>|").find(c) != std::wstring_view::npos) return false;
+  }
+  return true;
+}
+
+bool IPlManagerHost::MoveFileTo(const std::wstring& from, const std::wstring& to, std::wstring& why) {
+  std::error_code ec;
+  if (std::filesystem::exists(FsPath(to), ec)) ec = std::make_error_code(std::errc::file_exists);
+  else std::filesystem::rename(FsPath(from), FsPath(to), ec);
+  if (ec) why = Utf8ToUtf16(ec.message());
+  return !ec;
+}
+
+bool IPlManagerHost::CopyFileTo(const std::wstring& from, const std::wstring& to, std::wstring& why) {
+  std::error_code ec;
+  std::filesystem::copy_file(FsPath(from), FsPath(to), std::filesystem::copy_options::none, ec);
+  if (ec) why = Utf8ToUtf16(ec.message());
+  return !ec;
+}
 
 TBox PlaceManager(const TPlManagerBounds& b, const TBox& wa, const TBox& mon) {
   const int w = std::clamp(b.Width, 365, std::max(mon.Right - mon.Left, 365));
@@ -57,6 +81,15 @@ std::wstring TPlaylistManager::SelectedText() const {
                                                                           : std::wstring();
 }
 
+std::wstring TPlaylistManager::SavePath() const {
+  return Latest.empty() ? WithSlash(prefsDir_) + L"Untitled.kqp" : Latest;
+}
+
+TPlManResult TPlaylistManager::Fail(TPlManFailure::TStep step, const std::wstring& path, const std::wstring& why) {
+  Failure = {step, path, why};
+  return TPlManResult::Failed;
+}
+
 std::wstring TPlaylistManager::Target(const std::wstring& name) const {
   const std::wstring& from = rows_[static_cast<size_t>(Selected)].Path;
   return ExtractFilePath(from) + name + L".kqp";
@@ -64,14 +97,20 @@ std::wstring TPlaylistManager::Target(const std::wstring& name) const {
 
 TPlManResult TPlaylistManager::Add(const std::wstring& name) {
   if (name.empty()) return TPlManResult::EmptyName;
+  if (!IsPlainFileName(name)) return TPlManResult::BadName;
   const std::wstring path = WithSlash(prefsDir_) + name + L".kqp";
   if (FileExists(path)) return TPlManResult::NameExists;
   host_.StopIfLoaded();
-  if ((!Latest.empty() && FileExists(Latest)) || !host_.PlayListEmpty()) host_.SavePlayList(Latest);
+  // The list in use is kept on disk and the new file made before anything
+  // changes: a failure leaves the list and its file as they were.
+  std::wstring why;
+  if ((!Latest.empty() && FileExists(Latest)) || !host_.PlayListEmpty()) {
+    if (!host_.SavePlayList(SavePath(), why)) return Fail(TPlManFailure::TStep::Save, SavePath(), why);
+  }
+  if (!host_.SaveEmptyTo(path, why)) return Fail(TPlManFailure::TStep::Create, path, why);
   Latest = path;
   host_.ClearPlayList();
   host_.SetLatest(Latest);
-  host_.SaveEmptyTo(Latest);
   host_.Changed();
   RefreshList();
   return TPlManResult::Ok;
@@ -79,7 +118,9 @@ TPlManResult TPlaylistManager::Add(const std::wstring& name) {
 
 TPlManResult TPlaylistManager::Select() {
   if (Selected < 0 || Selected >= static_cast<int32_t>(rows_.size())) return TPlManResult::NothingSelected;
-  host_.SavePlayList(Latest);
+  std::wstring why;
+  if ((!Latest.empty() || !host_.PlayListEmpty()) && !host_.SavePlayList(SavePath(), why))
+    return Fail(TPlManFailure::TStep::Save, SavePath(), why);
   Latest = rows_[static_cast<size_t>(Selected)].Path;
   host_.LoadPlayList(Latest);
   host_.SetLatest(Latest);
@@ -90,11 +131,11 @@ TPlManResult TPlaylistManager::Select() {
 TPlManResult TPlaylistManager::Rename(const std::wstring& newName) {
   if (Selected < 0 || Selected >= static_cast<int32_t>(rows_.size())) return TPlManResult::NothingSelected;
   if (newName.empty()) return TPlManResult::EmptyName;
+  if (!IsPlainFileName(newName)) return TPlManResult::BadName;
   const std::wstring from = rows_[static_cast<size_t>(Selected)].Path, to = Target(newName);
   if (FileExists(to)) return TPlManResult::NameExists;
-  std::error_code ec;
-  std::filesystem::rename(FsPath(from), FsPath(to), ec);
-  if (ec) return TPlManResult::Failed;
+  std::wstring why;
+  if (!host_.MoveFileTo(from, to, why)) return Fail(TPlManFailure::TStep::Move, from, why);
   if (from == Latest) {
     Latest = to;
     host_.SetLatest(Latest);
@@ -106,11 +147,12 @@ TPlManResult TPlaylistManager::Rename(const std::wstring& newName) {
 TPlManResult TPlaylistManager::Copy(const std::wstring& newName) {
   if (Selected < 0 || Selected >= static_cast<int32_t>(rows_.size())) return TPlManResult::NothingSelected;
   if (newName.empty()) return TPlManResult::EmptyName;
+  if (!IsPlainFileName(newName)) return TPlManResult::BadName;
   const std::wstring to = Target(newName);
   if (FileExists(to)) return TPlManResult::NameExists;
-  std::error_code ec;
-  std::filesystem::copy_file(FsPath(rows_[static_cast<size_t>(Selected)].Path), FsPath(to), ec);
-  if (ec) return TPlManResult::Failed;
+  std::wstring why;
+  if (!host_.CopyFileTo(rows_[static_cast<size_t>(Selected)].Path, to, why))
+    return Fail(TPlManFailure::TStep::Copy, to, why);
   const std::wstring keep = rows_[static_cast<size_t>(Selected)].Path;
   RefreshList();
   for (size_t i = 0; i < rows_.size(); ++i)

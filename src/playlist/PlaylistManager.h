@@ -4,21 +4,31 @@
 // and deleted.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kq {
 
 class TPlayList;
 
-// What switching lists needs from the rest of the program.
+// A name typed for a file in a folder the program chose: a plain file name,
+// with no folder part (no separator, drive or stream colon, not "." or
+// ".."), no character Windows refuses in a name and no control character.
+bool IsPlainFileName(std::wstring_view name);
+
+// What switching lists needs from the rest of the program. Writes and moves
+// answer false with the system's reason in `why`.
 struct IPlManagerHost {
   virtual ~IPlManagerHost() = default;
   virtual void StopIfLoaded() = 0;
-  virtual void SavePlayList(const std::wstring& path) = 0;  // the playlist in use, at its file
+  virtual bool SavePlayList(const std::wstring& path, std::wstring& why) = 0;  // the playlist in use, at its file
   virtual void LoadPlayList(const std::wstring& path) = 0;  // clears, reads, starts the refresher
   virtual void ClearPlayList() = 0;
   virtual bool PlayListEmpty() = 0;
-  virtual void SaveEmptyTo(const std::wstring& path) = 0;
+  virtual bool SaveEmptyTo(const std::wstring& path, std::wstring& why) = 0;
+  // Never over an existing file.
+  virtual bool MoveFileTo(const std::wstring& from, const std::wstring& to, std::wstring& why);
+  virtual bool CopyFileTo(const std::wstring& from, const std::wstring& to, std::wstring& why);
   virtual void SetLatest(const std::wstring& path) = 0;  // "Playlist.LatestActivePlaylist"
   virtual void Changed() = 0;                            // grid repaint, panel shown, caption
 };
@@ -35,7 +45,13 @@ struct TBox {
 // between the minimum (365 x 200) and the monitor's.
 TBox PlaceManager(const TPlManagerBounds& b, const TBox& workArea, const TBox& monitor);
 
-enum class TPlManResult { Ok, NothingSelected, EmptyName, NameExists, Failed };
+enum class TPlManResult { Ok, NothingSelected, EmptyName, NameExists, BadName, Failed };
+
+// What failed, on which file, and the system's reason.
+struct TPlManFailure {
+  enum class TStep { None, Save, Create, Move, Copy } Step = TStep::None;
+  std::wstring Path, Reason;
+};
 
 struct TPlManRow {
   std::wstring Text, Path;
@@ -45,6 +61,10 @@ class TPlaylistManager {
  public:
   TPlaylistManager(std::wstring prefsDir, IPlManagerHost& host) : prefsDir_(std::move(prefsDir)), host_(host) {}
   std::wstring Latest;  // the playlist in use; empty for none
+  TPlManFailure Failure;  // of the last Failed answer
+  // Where the list is saved: the playlist in use, or with none
+  // "Untitled.kqp" in the preferences folder.
+  std::wstring SavePath() const;
 
   // Rows: the list in use first when it lies elsewhere ("..\" before it),
   // then the folder's ".kqp" files; Selected is the list in use's row.
@@ -61,6 +81,7 @@ class TPlaylistManager {
 
  private:
   std::wstring Target(const std::wstring& name) const;
+  TPlManResult Fail(TPlManFailure::TStep step, const std::wstring& path, const std::wstring& why);
   std::wstring prefsDir_;
   IPlManagerHost& host_;
   std::vector<TPlManRow> rows_;

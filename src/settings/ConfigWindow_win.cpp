@@ -485,8 +485,8 @@ bool TfrConfig::ApplyPageChanges() {
     LogWrite(L"-TfrConfig.ApplyPageChanges");
     return false;
   }
-  NeedMediaReload = out.Flags.Media;
-  RestartRequested = out.Flags.App;
+  NeedMediaReload = out.Flags.Media || carriedMedia_;
+  RestartRequested = out.Flags.App || carriedApp_;
   if (LanguageChanged == 1) {
     LogWrite(L"TfrCOnfig.ApplyPageChanges: ReloadLang");
     Core->ReloadLang();
@@ -515,20 +515,31 @@ void TfrConfig::CloseWithoutApplying() { ModalResult = mrCancel; }
 
 void TfrConfig::ProModeClick() {
   if (!ApplyPageChanges()) return;
+  // The pages go with the switch; their requests stay for OK.
+  carriedMedia_ = NeedMediaReload;
+  carriedApp_ = RestartRequested;
   Prefs().WriteBool(L"FrontEnd.Expert", !ExMd);
   ExMd = Prefs().ReadBool(L"FrontEnd.Expert");
   btnProMode.SetText(LangStr(ExMd ? L"Config.ProMode2" : L"Config.ProMode"));
   FillCategories();
 }
 
+// The settings are deleted only once the restart is agreed to: No keeps
+// the program running on the settings it has, still saved at exit.
 void TfrConfig::DefaultsClick() {
   Hide();
+  DefaultsChosen = true;
+  RestartRequested = true;
+  ModalResult = mrCancel;
+}
+
+// Without "KQ.xml" the exit saves no settings and the next start builds
+// them from the built-in defaults.
+void TfrConfig::DeleteSettingsFiles() {
   const std::wstring dir = Core->GetPrefsDir(false, false);
   LogClose();
   if (FileExists(dir + L"KQ.log")) DeleteFileW((dir + L"KQ.log").c_str());
   DeleteFileW((dir + L"KQ.xml").c_str());
-  RestartRequested = true;
-  ModalResult = mrCancel;
 }
 
 void TfrConfig::ImportNastrFile() {
@@ -550,6 +561,10 @@ bool ShowConfigWindow() {
   frConfig = new TfrConfig();
   frConfig->ShowModal();
   return frConfig->NeedMediaReload;
+}
+
+void ConfigRestartAgreed() {
+  if (frConfig && frConfig->DefaultsChosen) frConfig->DeleteSettingsFiles();
 }
 
 void FreeConfigWindow() {

@@ -37,6 +37,8 @@ class TfrConfig : public TForm {
   int CfgPageIndex = -1;
   std::array<std::unique_ptr<TConfigPageForm>, 15> CfgPages;
   bool NeedMediaReload = false;
+  // Defaults was pressed: the settings go once the restart is agreed to.
+  bool DefaultsChosen = false;
 
   void FillCategories();
   void TuneLang();
@@ -53,6 +55,7 @@ class TfrConfig : public TForm {
   void ImportNastrFile();
   void OkClick();
   void DefaultsClick();
+  void DeleteSettingsFiles();
   void ProModeClick();
   // Another window is about to show over this one: it takes the top.
   void SwitchCfgTopPos(HWND activeWnd, bool disableTimer);
@@ -70,6 +73,8 @@ class TfrConfig : public TForm {
   std::vector<HTREEITEM> nodes_;
   HFONT treeFont_ = nullptr, boldFont_ = nullptr, uiFont_ = nullptr;
   HIMAGELIST ilCats = nullptr;
+  // What the pages destroyed by a view switch asked for when they were applied.
+  bool carriedMedia_ = false, carriedApp_ = false;
 
   void KeepInWorkArea();
   void KeepOnTopTick();
@@ -85,5 +90,7 @@ extern std::wstring CodecStateAtRead, CodecStateAtApply;
 // or the one that exists), gives its NeedMediaReload; frees it.
 bool ShowConfigWindow();
 void FreeConfigWindow();
+// Yes to the restart question: Defaults deletes the settings now.
+void ConfigRestartAgreed();
 
 }  // namespace kq

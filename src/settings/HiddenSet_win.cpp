@@ -604,16 +604,29 @@ class TfrmHiddenSet : public TForm {
     cbR.Show();
   }
 
-  void WriteFile(const std::wstring& path) {
+  // The edits count as saved only once the file is written; a failure is
+  // told, and closing still asks.
+  bool SaveIni(const IniFile& file, const std::wstring& path) {
+    if (file.SaveToFile(path)) {
+      rows_.Unsaved = false;
+      return true;
+    }
+    LogWrite(L"HiddenSet: could not write " + path);
+    MessageDlg(this, LangStr(L"HiddenSet.warning7") + L"\r\n" + path, LangStr(L"HiddenSet.warning"),
+               MB_OK | MB_ICONWARNING);
+    return false;
+  }
+
+  bool WriteFile(const std::wstring& path) {
     const std::wstring caption = Text();
     SetText(LangStr(L"HiddenSet.warning2"));
     IniFile out;
     out.SetEncoding(TextEncoding::Utf16LE);
     rows_.SaveTo(out);
     SetText(LangStr(L"HiddenSet.warning3") + std::to_wstring(rows_.Rows.size()));
-    if (!out.SaveToFile(path)) LogWrite(L"HiddenSet: could not write " + path);
-    rows_.Unsaved = false;
+    const bool saved = SaveIni(out, path);
     SetText(caption);
+    return saved;
   }
 
   void SaveFile() {
@@ -625,7 +638,7 @@ class TfrmHiddenSet : public TForm {
     CommitPending();
     const std::wstring file = ChooseFile(true, L"HiddenSet.SD");
     if (file.empty()) return;
-    WriteFile(file);
+    if (!WriteFile(file)) return;
     source_ = file;
     if (rows_.CatalogueMode) return;
     SetText(base_ + L"  [" + source_ + L"] " + std::to_wstring(shown_.size()));
@@ -665,16 +678,15 @@ class TfrmHiddenSet : public TForm {
       file.WriteString(r.Key, L"UserFilter", r.Sign);
       keys.push_back(r.Key);
     }
-    rows_.Unsaved = false;
     IniFile templ;
     if (fromFile_) {
       const std::wstring other = ChooseFile(false, L"HiddenSet.OD");
       if (other.empty()) {
-        file.SaveToFile(source_);
+        SaveIni(file, source_);
         return;
       }
       if (SameText(other, source_)) {
-        file.SaveToFile(source_);
+        SaveIni(file, source_);
         MessageDlg(this, LangStr(L"HiddenSet.warning6"), LangStr(L"HiddenSet.warning"), MB_OK | MB_ICONWARNING);
         return;
       }
@@ -684,8 +696,7 @@ class TfrmHiddenSet : public TForm {
       if (FindRcData(kCatalogue, bytes)) templ.LoadFromBytes(bytes);
     }
     UpdateFromTemplate(file, keys, templ, update_);
-    file.SaveToFile(source_);
-    if (!templ.Sections().empty()) FillGrid();
+    if (SaveIni(file, source_) && !templ.Sections().empty()) FillGrid();
   }
 
   // --- drawing and keys ---

@@ -28,6 +28,19 @@ std::vector<TKeyRow> BuildKeyRows(const TTextOf& categoryCaption, const TTextOf&
   return rows;
 }
 
+void ClearAllKeys(std::vector<TKeyRow>& rows) {
+  for (TKeyRow& r : rows) r.Key.clear();
+}
+
+void SetDefaultKeys(std::vector<TKeyRow>& rows) {
+  for (TKeyRow& r : rows) {
+    if (r.IsCategory()) continue;
+    r.Key.clear();
+    for (const TCommandInfo& info : CommandCatalogue())
+      if (info.id == r.Id) r.Key = info.defaultKey;
+  }
+}
+
 std::wstring CapturedKeyText(std::uint16_t key, unsigned modifiers) {
   const std::wstring name = VirtualKeyName(key, ssNone);
   if (name.empty()) return {};

@@ -39,6 +39,11 @@ TCapture CaptureKey(const std::vector<TKeyRow>& rows, int current, std::uint16_t
 // Carries out a capture; `moveConfirmed` answers AskMove.
 void ApplyCapture(std::vector<TKeyRow>& rows, int current, const TCapture& c, bool moveConfirmed);
 
+// The grid's "Clear all" and "Defaults" (the command table's keys): the
+// rows only; the running bindings follow when the page is applied.
+void ClearAllKeys(std::vector<TKeyRow>& rows);
+void SetDefaultKeys(std::vector<TKeyRow>& rows);
+
 // Search: a row whose key is the text (any case) first, else the first
 // caption holding it; -1 for none or an empty text.
 int FindKeyRow(const std::vector<TKeyRow>& rows, const std::wstring& text);

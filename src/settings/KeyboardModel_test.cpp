@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/CommandTable.h"
+
 namespace kq {
 namespace {
 
@@ -26,6 +28,24 @@ TEST(KeyboardModel, CapturedTextsCarryModifiersInOrderAndNoLoneModifier) {
       {250, 0, L"<250>"},
   };
   for (const auto& c : cases) EXPECT_EQ(CapturedKeyText(c.key, c.mods), c.text) << c.key;
+}
+
+// The page's "Clear all" and "Defaults" touch its rows and nothing else.
+TEST(KeyboardModel, ClearAllAndDefaultsWorkOnTheRows) {
+  const TCommandInfo* bound = nullptr;
+  const TCommandInfo* unbound = nullptr;
+  for (const TCommandInfo& c : CommandCatalogue()) {
+    if (!bound && *c.defaultKey) bound = &c;
+    if (!unbound && !*c.defaultKey) unbound = &c;
+  }
+  ASSERT_TRUE(bound && unbound);
+  std::vector<TKeyRow> rows{{0, L"@Category", L""}, {bound->id, L"a", L"Ctrl+F12"}, {unbound->id, L"b", L"Q"}};
+  SetDefaultKeys(rows);
+  EXPECT_EQ(rows[1].Key, bound->defaultKey);
+  EXPECT_EQ(rows[2].Key, L"");
+  EXPECT_EQ(rows[0].Caption, L"@Category");
+  ClearAllKeys(rows);
+  for (const TKeyRow& r : rows) EXPECT_EQ(r.Key, L"") << r.Id;
 }
 
 TEST(KeyboardModel, ConflictsAskOnceAndMoveOnlyWhenConfirmed) {

@@ -271,8 +271,8 @@ void TCPKeyboard::CreateControls() {
   clearMenu_.Items.Add(L"", [clearCurrent](TMenuItem&) { clearCurrent(); });
   clearMenu_.Items.Add(L"-");
   clearMenu_.Items.Add(L"", [this](TMenuItem&) {
-    if (CommandCenter) CommandCenter->Clear(0);
-    FillCommandGrid();
+    ClearAllKeys(rows_);
+    commands_->Invalidate();
   });
   globalClearMenu_.Items.Add(L"", [this](TMenuItem&) {
     const int row = globals_->ItemIndex() < 0 ? 0 : globals_->ItemIndex();
@@ -392,8 +392,8 @@ void TCPKeyboard::ButtonClicked(const std::wstring& name) {
   if (name == L"sbClear") clearMenu_.Popup(p.x, p.y, this);
   else if (name == L"sbGlobalClear") globalClearMenu_.Popup(p.x, p.y, this);
   else if (name == L"sbDefaultKeys") {
-    if (CommandCenter) CommandCenter->SetDefaultKeys();
-    FillCommandGrid();
+    SetDefaultKeys(rows_);
+    commands_->Invalidate();
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "core/Core.h"
 #include "core/CoreFolders_win.h"
 #include "core/LanguageManager.h"
@@ -13,6 +15,7 @@
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Resource.h"
+#include "platform/TextCase.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Canvas.h"
 #include "settings/BatteryPreview.h"
@@ -269,6 +272,10 @@ void TCPSystem::SwitchPortable(bool toPortable) {
     return;
   }
   Prefs().WriteBool(L"App.Portable", toPortable);
+  // The old file goes at the next start: whatever is saved from now on
+  // (later applies, the exit, a declined restart) belongs in the moved copy.
+  const bool settingsMoved = std::find(r.Moved.begin(), r.Moved.end(), L"KQ.xml") != r.Moved.end();
+  if (settingsMoved && SameText(Prefs().FActiveFile, m.From + L"KQ.xml")) Prefs().FActiveFile = m.To + L"KQ.xml";
   NeedReloadApp = true;
 }
 
@@ -287,18 +294,32 @@ void TCPSystem::Export() {
   IniFile catalogue, out;
   std::string_view bytes;
   if (FindRcData(L"DEFAULTSET", bytes)) catalogue.LoadFromBytes(bytes);
-  if (!out.LoadFromFile(file)) out.SetEncoding(TextEncoding::Utf16LE);
+  // The export keeps what the file holds besides; a file that is there but
+  // cannot be read is left alone rather than replaced by the export alone.
+  if (FileExists(file)) {
+    if (!out.LoadFromFile(file)) {
+      LogWrite(L"TCPSystem: could not read " + file + L", nothing exported");
+      Progress(LangStr(L"Config.ErrorExport4"));
+      return;
+    }
+  } else {
+    out.SetEncoding(TextEncoding::Utf16LE);
+  }
   Progress(LangStr(L"Config.ErrorExport2"));
   ExportSettings(Prefs(), catalogue, out, [this](int row, int rows) {
     if (row % 50 == 0) Progress(std::to_wstring(row) + L" - " + std::to_wstring(rows));
   });
-  out.SaveToFile(file);
+  if (!out.SaveToFile(file)) {
+    LogWrite(L"TCPSystem: could not write " + file);
+    Progress(LangStr(L"Config.ErrorExport4"));
+    return;
+  }
   Progress(LangStr(L"Config.ErrorExport3"));
 }
 
 void TCPSystem::Import() {
   Progress(L"");
-  const std::wstring path = ChooseSettingsFile(this, false, LangStr(L"Config.ErrorExport4"),
+  const std::wstring path = ChooseSettingsFile(this, false, LangStr(L"Config.Import"),
                                                LangStr(L"Config.ErrorExport1"), L"Corvalyn");
   if (path.empty()) return;
   IniFile file;

@@ -45,6 +45,16 @@ TEST(BuiltinSkin, HoldsEveryAreaFontAndPartTheProgramAsksFor) {
     EXPECT_LE(ar.SR.Right, ar.Img->BMP.Width) << a.ref;
     EXPECT_LE(ar.SR.Bottom, ar.Img->BMP.Height) << a.ref;
   }
+  // Areas are cut to their pictures: the shipped ones lie wholly inside, so
+  // the cut changes none of them.
+  for (const auto& img : res.ImgList) {
+    for (const auto& n : img->ImgNode->Nodes) {
+      const std::wstring id = n->Attr(L"id");
+      const TPoint pos = Str2Point(n->Attr(L"pos")), size = Str2Point(n->Attr(L"size"));
+      EXPECT_EQ(res.GetArea(img->Id + L"." + id).SR, (TRect{pos.x, pos.y, pos.x + size.x, pos.y + size.y}))
+          << std::string(id.begin(), id.end());
+    }
+  }
   for (const wchar_t* part : {L"WndBorder", L"Caption", L"CtlPanel", L"PListPanel"})
     EXPECT_NE(res.PartNode(part), nullptr) << part;
   const TOptiInfo info = res.GetInfo();

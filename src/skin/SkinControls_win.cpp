@@ -850,8 +850,8 @@ void TBrandBorder::SetBorder(bool on) {
   if (!Holder) return;
   const TRect fr = form_->ClientRect();
   if (on) {
-    Holder->SetBounds(Split.Left, Split.Top, fr.Width() - Split.Left - Split.Right,
-                      fr.Height() - Split.Top - Split.Bottom);
+    Holder->SetBounds(Split.Left, Split.Top, std::max(fr.Width() - Split.Left - Split.Right, 0),
+                      std::max(fr.Height() - Split.Top - Split.Bottom, 0));
   } else {
     Holder->SetBounds(0, 0, fr.Width(), fr.Height());
   }
@@ -971,7 +971,7 @@ TSkinParts BuildSkinParts(const std::wstring& path, const TSkinContext& ctx, TCo
     LogWrite(L"Skin pack taken decoded");
     parts.FromPack = path != L"-";
   } else {
-    parts.FromPack = LoadSkinOrBuiltin(b.ORes, path, BuiltinSkinBytes());
+    parts.FromPack = LoadSkinOrBuiltin(b.ORes, path, BuiltinSkinBytes(), &SkinPackCache());
   }
   parts.CacheKey = parts.FromPack ? key : L"-";
   TakeSkinColors(b.ORes);

@@ -36,6 +36,19 @@ bool ParseInt(std::wstring_view s, int& out) {
   return true;
 }
 
+// The leading number of a text as the C library reads it: blanks, a sign,
+// digits up to the first other character; 0 without digits. Capped, never
+// overflowing.
+int LeadingInt(std::wstring_view s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == L' ' || s[i] == L'\t')) ++i;
+  bool neg = false;
+  if (i < s.size() && (s[i] == L'-' || s[i] == L'+')) neg = s[i++] == L'-';
+  long long v = 0;
+  for (; i < s.size() && s[i] >= L'0' && s[i] <= L'9'; ++i) v = std::min<long long>(v * 10 + (s[i] - L'0'), 0x7FFFFFFF);
+  return static_cast<int>(neg ? -v : v);
+}
+
 std::uint32_t Be32(std::string_view b, size_t at) {
   return (std::uint32_t(std::uint8_t(b[at])) << 24) | (std::uint32_t(std::uint8_t(b[at + 1])) << 16) |
          (std::uint32_t(std::uint8_t(b[at + 2])) << 8) | std::uint32_t(std::uint8_t(b[at + 3]));
@@ -48,8 +61,7 @@ std::int32_t Le32(std::string_view b, size_t at) {
 
 // The picture's stated size, read before decoding so an oversized one is
 // refused without allocating its pixels.
-void CheckPictureHeader(std::string_view bytes, bool isPng) {
-  std::int64_t w = 0, h = 0;
+void PictureSize(std::string_view bytes, bool isPng, std::int64_t& w, std::int64_t& h) {
   if (isPng) {
     if (bytes.size() < 24 || bytes.substr(0, 8) != std::string_view("\x89PNG\r\n\x1a\n", 8))
       throw std::runtime_error("not a PNG picture");
@@ -64,6 +76,13 @@ void CheckPictureHeader(std::string_view bytes, bool isPng) {
   if (w <= 0 || h <= 0 || w > kSkinMaxImageSide || h > kSkinMaxImageSide || w * h > kSkinMaxImagePixels)
     throw std::runtime_error("picture too large");
 }
+
+void CheckPictureHeader(std::string_view bytes, bool isPng) {
+  std::int64_t w = 0, h = 0;
+  PictureSize(bytes, isPng, w, h);
+}
+
+bool IsPngName(const TXMLNode* node) { return node->Attr(L"file").find(L".png") != std::wstring::npos; }
 
 std::wstring PackPath(const std::wstring& folder, std::wstring_view name) {
   std::wstring p = folder;
@@ -187,18 +206,32 @@ void TOptiResource::Clear() {
 
 void TOptiResource::AddImage(const TXMLNode* node, std::string_view bytes) {
   if (static_cast<int>(ImgList.size()) >= kSkinMaxImages) throw std::runtime_error("too many pictures");
+  const bool png = IsPngName(node);
+  std::int64_t w = 0, h = 0;
+  PictureSize(bytes, png, w, h);
+  // One budget for this pack and the kept ones: they make room, the pack
+  // alone may not pass it.
+  const std::int64_t budget = SharesBudgetWith ? SharesBudgetWith->Budget() : kSkinMemoryBudget;
+  const std::int64_t need = PictureBytes() + w * h * 4;
+  if (need > budget) throw std::runtime_error("pictures past the memory budget");
+  if (SharesBudgetWith) SharesBudgetWith->TrimTo(budget - need);
   auto img = std::make_unique<TOptiImage>();
-  img->Load(node, bytes, node->Attr(L"file").find(L".png") != std::wstring::npos);
+  img->Load(node, bytes, png);
   ImgList.push_back(std::move(img));
 }
 
+std::int64_t TOptiResource::PictureBytes() const {
+  std::int64_t n = 0;
+  for (const auto& i : ImgList) n += std::int64_t(i->BMP.Width) * i->BMP.Height * 4;
+  return n;
+}
+
 void TOptiResource::LoadFromDir(const std::wstring& rootFolder) {
+  // Sizes are checked before a file is read whole.
   std::string bytes;
-  if (!ReadFileBytes(HostPath(PackPath(rootFolder, L"interface.xml")), bytes))
-    throw std::runtime_error("cannot read interface.xml");
-  if (bytes.size() > kSkinMaxMemberBytes) throw std::runtime_error("interface.xml too large");
-  std::string text = bytes;
-  XML.LoadFromBytes(text, false);
+  if (!ReadFileBytes(HostPath(PackPath(rootFolder, L"interface.xml")), bytes, kSkinMaxMemberBytes))
+    throw std::runtime_error("cannot read interface.xml, or it is too large");
+  XML.LoadFromBytes(bytes, false);
   if (!XML.Root) {
     LogWrite(L"TOptiResource.LoadFromDir: Bad interface.xml");
     return;
@@ -208,8 +241,8 @@ void TOptiResource::LoadFromDir(const std::wstring& rootFolder) {
     const std::wstring file = n->Attr(L"file");
     if (!IsSafeMemberName(file)) throw std::runtime_error("picture name leaves the pack");
     std::string pic;
-    if (!ReadFileBytes(HostPath(PackPath(rootFolder, file)), pic)) throw std::runtime_error("cannot read picture");
-    if (pic.size() > kSkinMaxMemberBytes) throw std::runtime_error("picture file too large");
+    if (!ReadFileBytes(HostPath(PackPath(rootFolder, file)), pic, kSkinMaxMemberBytes))
+      throw std::runtime_error("cannot read picture, or it is too large");
     AddImage(n.get(), pic);
   }
 }
@@ -279,9 +312,15 @@ TOptiArea TOptiResource::GetArea(std::wstring_view ref) const {
   const TXMLNode* a = Child(img->ImgNode, L"AREA", ref.substr(dot + 1));
   if (!a) return {};
   const TPoint pos = Str2Point(a->Attr(L"pos")), size = Str2Point(a->Attr(L"size"));
+  // The area is cut to its picture: whatever a pack states, a copy of it is
+  // never larger than the picture it comes from.
+  const std::int64_t w = img->BMP.Width, h = img->BMP.Height;
+  const std::int64_t l = std::clamp<std::int64_t>(pos.x, 0, w), t = std::clamp<std::int64_t>(pos.y, 0, h);
+  const std::int64_t r = std::clamp<std::int64_t>(std::int64_t(pos.x) + std::max(size.x, 0), l, w);
+  const std::int64_t b = std::clamp<std::int64_t>(std::int64_t(pos.y) + std::max(size.y, 0), t, h);
   TOptiArea out;
   out.Img = img;
-  out.SR = {pos.x, pos.y, pos.x + size.x, pos.y + size.y};
+  out.SR = {int(l), int(t), int(r), int(b)};
   return out;
 }
 
@@ -328,6 +367,37 @@ const TXMLNode* TOptiResource::PartNode(std::wstring_view id) const {
   return XML.Root ? Child(XML.Root.get(), L"CTLDEF", id) : nullptr;
 }
 
+TOptiInfo FitInfoToWorkArea(TOptiInfo info, int workWidth, int workHeight) {
+  const int ww = std::max(workWidth, 1), wh = std::max(workHeight, 1);
+  info.MinWidth = std::clamp(info.MinWidth, 0, ww);
+  info.MinHeight = std::clamp(info.MinHeight, 0, wh);
+  info.InitWidth = std::clamp(info.InitWidth, info.MinWidth, ww);
+  info.InitHeight = std::clamp(info.InitHeight, info.MinHeight, wh);
+  return info;
+}
+
+TRect BorderInset(std::wstring_view text, int workWidth, int workHeight) {
+  int v[4] = {4, 3, 4, 5};
+  if (!text.empty()) {
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+      const size_t comma = text.find(L',', start);
+      const size_t len = comma == std::wstring_view::npos ? text.npos : comma - start;
+      v[i] = start > text.size() ? 0 : LeadingInt(text.substr(start, len));
+      start = comma == std::wstring_view::npos ? text.size() + 1 : comma + 1;
+    }
+  }
+  const int mx = std::max(workWidth, 0) / 4, my = std::max(workHeight, 0) / 4;
+  return {std::clamp(v[0], 0, mx), std::clamp(v[1], 0, my), std::clamp(v[2], 0, mx), std::clamp(v[3], 0, my)};
+}
+
+int PartHeight(const TOptiResource& res, std::wstring_view part, int fallback, int workHeight) {
+  const TXMLNode* n = res.PartNode(part);
+  if (!n || !n->IsAttrExists(L"size")) return fallback;
+  const int h = Str2Point(n->Attr(L"size")).y;
+  return h > 0 ? std::min(h, std::max(workHeight, 4) / 4) : fallback;
+}
+
 TSkinInfo ParseSkinInfo(std::string_view bytes, TSkinInfo defaults) {
   TSkinInfo info = std::move(defaults);
   const std::wstring text = DecodeTextBytes(bytes).text;
@@ -351,7 +421,13 @@ TSkinInfo ParseSkinInfo(std::string_view bytes, TSkinInfo defaults) {
   return info;
 }
 
-bool LoadSkinOrBuiltin(TOptiResource& res, const std::wstring& path, const std::string& builtin) {
+bool LoadSkinOrBuiltin(TOptiResource& res, const std::wstring& path, const std::string& builtin,
+                       TSkinPackCache* kept) {
+  struct Sharing {
+    TOptiResource& r;
+    ~Sharing() { r.SharesBudgetWith = nullptr; }
+  } sharing{res};
+  res.SharesBudgetWith = kept;
   if (path != L"-") {
     try {
       res.Clear();
@@ -359,7 +435,8 @@ bool LoadSkinOrBuiltin(TOptiResource& res, const std::wstring& path, const std::
         res.LoadFromDir(path);
       } else {
         std::string bytes;
-        if (!ReadFileBytes(HostPath(path), bytes)) throw std::runtime_error("cannot read the pack");
+        if (!ReadFileBytes(HostPath(path), bytes, kSkinMaxPackBytes))
+          throw std::runtime_error("cannot read the pack, or it is too large");
         res.LoadFromArchiveBytes(std::move(bytes));
       }
       if (res.XML.Root) return true;
@@ -383,10 +460,21 @@ bool TSkinPackCache::Take(const std::wstring& key, TOptiResource& res) {
 }
 
 void TSkinPackCache::Put(const std::wstring& key, TOptiResource&& res) {
-  if (key.empty() || capacity_ == 0 || !res.XML.Root) return;
+  if (key.empty() || capacity_ == 0 || !res.XML.Root || res.PictureBytes() > budget_) return;
   std::erase_if(entries_, [&key](const auto& e) { return e.first == key; });
   entries_.emplace_back(key, std::make_unique<TOptiResource>(std::move(res)));
   if (entries_.size() > capacity_) entries_.erase(entries_.begin());
+  TrimTo(budget_);
+}
+
+void TSkinPackCache::TrimTo(std::int64_t bytes) {
+  while (!entries_.empty() && Bytes() > std::max<std::int64_t>(bytes, 0)) entries_.erase(entries_.begin());
+}
+
+std::int64_t TSkinPackCache::Bytes() const {
+  std::int64_t n = 0;
+  for (const auto& e : entries_) n += e.second->PictureBytes();
+  return n;
 }
 
 std::wstring SkinPackCacheKey(const std::wstring& path) {

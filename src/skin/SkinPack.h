@@ -28,6 +28,9 @@ constexpr std::int64_t kSkinMaxImagePixels = std::int64_t(8) * 1024 * 1024;
 constexpr int kSkinMaxImages = 64;
 constexpr int kSkinMaxDepth = 16;      // nesting of controls under a part
 constexpr int kSkinMaxControls = 512;  // controls built for one part
+// Decoded pictures of the pack in use and of the packs kept for switching
+// back, all together (4 bytes a pixel).
+constexpr std::int64_t kSkinMemoryBudget = 128ll << 20;
 
 struct TPoint {
   int x = 0, y = 0;
@@ -96,10 +99,15 @@ struct TOptiInfo {
   TOptiType skinType = TOptiType::otStandart;
 };
 
+class TSkinPackCache;
+
 class TOptiResource {
  public:
   std::vector<std::unique_ptr<TOptiImage>> ImgList;
   TXMLTree XML;
+  // While loading: the kept packs that share the memory budget with this
+  // one and give up room for it (oldest first).
+  TSkinPackCache* SharesBudgetWith = nullptr;
 
   void Clear();
   // Throws std::runtime_error when "interface.xml" or a picture is missing
@@ -115,6 +123,8 @@ class TOptiResource {
   TOptiArea GetArea(std::wstring_view ref) const;
   std::unique_ptr<TOptiFont> GetFont(std::wstring_view id) const;
   TOptiInfo GetInfo() const;
+  // Bytes of the decoded pictures.
+  std::int64_t PictureBytes() const;
   // Row `row` of a colour map area; `fallback` when the area or row is missing.
   TColor MapColor(std::wstring_view ref, int row, TColor fallback) const;
   // The CTLDEF of a part, or null.
@@ -132,24 +142,44 @@ struct TSkinInfo {
 // The lines of `bytes` over `defaults` (later lines win).
 TSkinInfo ParseSkinInfo(std::string_view bytes, TSkinInfo defaults = {});
 
+// The root's sizes fitted to the work area of the window's monitor: a pack
+// may not ask for a window larger than the screen.
+TOptiInfo FitInfoToWorkArea(TOptiInfo info, int workWidth, int workHeight);
+// WndBorder's "border_size" (left,top,right,bottom; 4,3,4,5 when empty), each
+// side between 0 and a quarter of the work area's width or height.
+TRect BorderInset(std::wstring_view text, int workWidth, int workHeight);
+// A part's height from its CTLDEF's "size"; `fallback` without a positive
+// one; at most a quarter of the work area's height.
+int PartHeight(const TOptiResource& res, std::wstring_view part, int fallback, int workHeight);
+
 // Loads the pack at `path` (a folder or an archive) into `res`; when it is
 // damaged, logs "Failed on loading skin, using DEFNEWSKIN" and loads
 // `builtin` instead. True when the named pack was taken.
-bool LoadSkinOrBuiltin(TOptiResource& res, const std::wstring& path, const std::string& builtin);
+// `kept`, when given, shares the memory budget and gives up its oldest packs
+// to make room.
+bool LoadSkinOrBuiltin(TOptiResource& res, const std::wstring& path, const std::string& builtin,
+                       TSkinPackCache* kept = nullptr);
 
 // Packs put aside decoded when a skin is taken off, so that switching back
 // to one reads and decodes nothing. A key names one state of a pack (see
-// SkinPackCacheKey); the oldest entry goes when more than `capacity` are kept.
+// SkinPackCacheKey); the oldest entry goes when more than `capacity` are
+// kept, or when their pictures pass `budget` bytes.
 class TSkinPackCache {
  public:
-  explicit TSkinPackCache(size_t capacity) : capacity_(capacity) {}
+  explicit TSkinPackCache(size_t capacity, std::int64_t budget = kSkinMemoryBudget)
+      : capacity_(capacity), budget_(budget) {}
   // Moves the pack kept under `key` into `res`; false when none is kept.
   bool Take(const std::wstring& key, TOptiResource& res);
   void Put(const std::wstring& key, TOptiResource&& res);
+  // Drops the oldest packs until the kept pictures take at most `bytes`.
+  void TrimTo(std::int64_t bytes);
   size_t Size() const { return entries_.size(); }
+  std::int64_t Bytes() const;
+  std::int64_t Budget() const { return budget_; }
 
  private:
   size_t capacity_;
+  std::int64_t budget_;
   std::vector<std::pair<std::wstring, std::unique_ptr<TOptiResource>>> entries_;  // oldest first
 };
 // "-" for the built-in pack; for an archive its path, size and write time,

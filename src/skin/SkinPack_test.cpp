@@ -6,10 +6,12 @@
 #include <fstream>
 #include <functional>
 #include <stdexcept>
+#include <tuple>
 
 #include "core/Log.h"
 #include "core/TestSupport_test.h"
 #include "platform/PathText.h"
+#include "platform/TextFile.h"
 #include "platform/ZipReader.h"
 #include "skin/SkinTestPack_test.h"
 
@@ -140,6 +142,94 @@ TEST(SkinResource, FontSplitStopsAtThePictureEdge) {
   EXPECT_TRUE(log.Has(L"TOptiFont.Split: WARNING = OC < 0"));
 }
 
+TEST(SkinResource, AreasAreCutToTheirPicture) {
+  // A 1 KB pack stating areas far larger than its 40 x 20 picture.
+  const std::string pic = TestPicture(40, 20, 0x202020).Png();
+  const std::string xml =
+      "<SKIN><IMAGE id=\"i\" file=\"p.png\">"
+      "<AREA id=\"huge\" pos=\"0,0\" size=\"16384,16384\"/>"
+      "<AREA id=\"past\" pos=\"30,15\" size=\"100,100\"/>"
+      "<AREA id=\"before\" pos=\"-10,-5\" size=\"20,10\"/>"
+      "<AREA id=\"outside\" pos=\"500,500\" size=\"5,5\"/>"
+      "<AREA id=\"negative\" pos=\"5,5\" size=\"-3,-3\"/>"
+      "<AREA id=\"wrap\" pos=\"2147483647,2147483647\" size=\"2147483647,2147483647\"/>"
+      "<AREA id=\"inside\" pos=\"1,2\" size=\"3,4\"/>"
+      "</IMAGE></SKIN>";
+  const std::string pack = StoredZip().Add("interface.xml", xml).Add("p.png", pic).Bytes();
+  ASSERT_LT(pack.size(), 1024u);
+  TOptiResource res;
+  res.LoadFromArchiveBytes(pack);
+  struct {
+    const wchar_t* ref;
+    TRect want;
+  } cases[] = {
+      {L"i.huge", {0, 0, 40, 20}},     {L"i.past", {30, 15, 40, 20}},   {L"i.before", {0, 0, 10, 5}},
+      {L"i.outside", {40, 20, 40, 20}}, {L"i.negative", {5, 5, 5, 5}}, {L"i.wrap", {40, 20, 40, 20}},
+      {L"i.inside", {1, 2, 4, 6}},
+  };
+  for (const auto& c : cases) {
+    const TOptiArea a = res.GetArea(c.ref);
+    EXPECT_FALSE(a.Empty());
+    EXPECT_EQ(a.SR, c.want) << std::string(c.ref, c.ref + wcslen(c.ref));
+  }
+}
+
+TEST(SkinResource, SizesFitTheWorkArea) {
+  struct Case {
+    const char* attrs;
+    int mw, mh, iw, ih;
+  } cases[] = {
+      {"minsize=\"600,350\" defaultsize=\"700,450\"", 600, 350, 700, 450},  // fits: as stated
+      {"minsize=\"100000,90000\"", 1920, 1040, 1920, 1040},
+      {"minsize=\"-50,-60\" defaultsize=\"5000,400\"", 0, 0, 1920, 400},
+      {"defaultsize=\"2147483647,2147483647\"", 490, 404, 1920, 1040},
+  };
+  for (const Case& c : cases) {
+    TOptiResource res;
+    res.LoadFromArchiveBytes(StoredZip().Add("interface.xml", std::string("<SKIN ") + c.attrs + "/>").Bytes());
+    const TOptiInfo i = FitInfoToWorkArea(res.GetInfo(), 1920, 1040);
+    EXPECT_EQ(std::tie(i.MinWidth, i.MinHeight, i.InitWidth, i.InitHeight), std::tie(c.mw, c.mh, c.iw, c.ih))
+        << c.attrs;
+  }
+  // The border's inset: each side at most a quarter of the work area.
+  EXPECT_EQ(BorderInset(L"", 1920, 1040), (TRect{4, 3, 4, 5}));
+  EXPECT_EQ(BorderInset(L"5,3,5,5", 1920, 1040), (TRect{5, 3, 5, 5}));
+  EXPECT_EQ(BorderInset(L"99999,99999,-7,2147483647999", 1920, 1040), (TRect{480, 260, 0, 260}));
+  EXPECT_EQ(BorderInset(L"6", 1920, 1040), (TRect{6, 0, 0, 0}));
+  // Part heights: the stated one, the fallback without one, at most a quarter.
+  TOptiResource res;
+  res.LoadFromArchiveBytes(StoredZip()
+                               .Add("interface.xml",
+                                    "<SKIN><CTLDEF id=\"Caption\" size=\"400,27\"/><CTLDEF id=\"CtlPanel\" "
+                                    "size=\"400,900000\"/><CTLDEF id=\"PListPanel\" size=\"400,-3\"/></SKIN>")
+                               .Bytes());
+  EXPECT_EQ(PartHeight(res, L"Caption", 21, 1040), 27);
+  EXPECT_EQ(PartHeight(res, L"CtlPanel", 99, 1040), 260);
+  EXPECT_EQ(PartHeight(res, L"PListPanel", 48, 1040), 48);
+  EXPECT_EQ(PartHeight(res, L"WndBorder", 5, 1040), 5);
+}
+
+TEST(SkinResource, FilesPastTheirCapAreNotRead) {
+  test::ScratchFolder dir;
+  std::filesystem::create_directories(FsPath(dir / L"Folder"));
+  {
+    std::ofstream big(FsPath(dir / L"big.kqs"), std::ios::binary);
+    big.seekp(static_cast<std::streamoff>(kSkinMaxPackBytes));
+    big.put('x');  // sparse: one byte past the cap
+    std::ofstream xml(FsPath(dir / L"Folder\\interface.xml"), std::ios::binary);
+    xml.seekp(static_cast<std::streamoff>(kSkinMaxMemberBytes));
+    xml.put('x');
+  }
+  std::string out = "kept";
+  EXPECT_FALSE(ReadFileBytes(dir / L"big.kqs", out, kSkinMaxPackBytes));
+  EXPECT_EQ(out, "kept") << "nothing read";
+  LogLines log;
+  TOptiResource res;
+  EXPECT_FALSE(LoadSkinOrBuiltin(res, dir / L"big.kqs", FontPack()));
+  EXPECT_FALSE(LoadSkinOrBuiltin(res, dir / L"Folder", FontPack()));
+  EXPECT_NE(res.GetImage(L"ft"), nullptr) << "the built-in one instead";
+}
+
 TEST(SkinResource, RootAttributes) {
   struct Case {
     const char* attrs;
@@ -231,6 +321,60 @@ TEST(SkinPackCache, GivesBackAKeptPackWholeAndForgetsTheOldest) {
   EXPECT_EQ(a.SR, (TRect{1, 2, 4, 6}));
   EXPECT_EQ(res.MapColor(L"FT.Map", 1, 0), MakeColor(0x44, 0x55, 0x66));
   EXPECT_TRUE(cache.Take(L"c", res));
+}
+
+// A pack of one w x h picture.
+std::string PackOfPixels(int w, int h) {
+  return StoredZip()
+      .Add("interface.xml", "<SKIN><IMAGE id=\"i\" file=\"p.png\"/></SKIN>")
+      .Add("p.png", TestPicture(w, h, 0).Png())
+      .Bytes();
+}
+
+TEST(SkinPackCache, KeptPacksAndTheLoadedOneShareOneBudget) {
+  const std::int64_t one = 100 * 100 * 4;
+  TSkinPackCache cache(3, 3 * one);
+  for (const wchar_t* key : {L"a", L"b", L"c"}) {
+    TOptiResource res;
+    res.LoadFromArchiveBytes(PackOfPixels(100, 100));
+    cache.Put(key, std::move(res));
+  }
+  EXPECT_EQ(cache.Bytes(), 3 * one);
+  // A pack too big for what the budget leaves: not kept, the others stay.
+  TOptiResource big;
+  big.LoadFromArchiveBytes(PackOfPixels(200, 200));
+  cache.Put(L"big", std::move(big));
+  EXPECT_EQ(cache.Size(), 3u);
+  // Loading a pack makes room in the kept ones, oldest first.
+  test::ScratchFolder dir;
+  std::ofstream(FsPath(dir / L"two.kqs"), std::ios::binary) << PackOfPixels(100, 200);
+  TOptiResource res;
+  ASSERT_TRUE(LoadSkinOrBuiltin(res, dir / L"two.kqs", FontPack(), &cache));
+  EXPECT_EQ(res.PictureBytes(), 2 * one);
+  EXPECT_EQ(cache.Size(), 1u);
+  EXPECT_LE(cache.Bytes() + res.PictureBytes(), cache.Budget());
+  TOptiResource kept;
+  EXPECT_TRUE(cache.Take(L"c", kept)) << "the newest stays";
+  EXPECT_EQ(res.SharesBudgetWith, nullptr);
+}
+
+TEST(SkinPackCache, OnePackMayNotPassTheWholeBudget) {
+  const std::int64_t one = 100 * 100 * 4;
+  TSkinPackCache cache(3, 3 * one);
+  std::string xml = "<SKIN>";
+  StoredZip z;
+  const std::string pic = TestPicture(100, 100, 0).Png();
+  for (int i = 0; i < 4; ++i) {
+    xml += "<IMAGE id=\"i" + std::to_string(i) + "\" file=\"p" + std::to_string(i) + ".png\"/>";
+    z.Add("p" + std::to_string(i) + ".png", pic);
+  }
+  z.Add("interface.xml", xml + "</SKIN>");
+  test::ScratchFolder dir;
+  std::ofstream(FsPath(dir / L"four.kqs"), std::ios::binary) << z.Bytes();
+  LogLines log;
+  TOptiResource res;
+  EXPECT_FALSE(LoadSkinOrBuiltin(res, dir / L"four.kqs", FontPack(), &cache));
+  EXPECT_TRUE(log.Has(L"Failed on loading skin, using DEFNEWSKIN"));
 }
 
 TEST(SkinPackCache, KeyNamesOneStateOfAnArchive) {

@@ -4,8 +4,10 @@
 // window's caption and the saved files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -102,11 +104,65 @@ TEST_F(CommandLine, TheNamedFilePlaysAndASecondStartHandsItsFileOver) {
   EXPECT_NE(list.find(kMedia + L"long-b.mkv"), std::wstring::npos);
 }
 
-// The titles the caption shows over a while, each once as it comes; what it
-// shows between two files (idle, "please wait") is left out.
-std::vector<std::wstring> TitlesShown(HWND main, DWORD ms) {
+// The hand-over drops the sender's first token whatever it names: another
+// copy of the program, or "KQ.exe" typed bare. Without a file nothing
+// changes: the playing file's caption stays, and a list that a file from the
+// command line would replace is kept.
+TEST_F(CommandLine, AHandOverWithoutAFileChangesNothingHoweverTheProgramIsNamed) {
+  FirstRun([](CXMLPrefs& p) { p.WriteString(L"PlayList.AddReplacing", L"1"); });
+  HWND main = Start(Quoted(kMedia + L"clip.mp4"));
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(WaitForCaption(main, L"clip.mp4 - Corvalyn"));
+  auto handOver = [&](const std::wstring& exe, const std::wstring& folder, const std::wstring& token) {
+    TestProcess second(exe, L"", folder, token);
+    ASSERT_TRUE(second.WaitForExit(20000));
+    EXPECT_EQ(second.ExitCode(), 0u);
+  };
+  // The hand-over is a sent message: it is handled once the sender has ended.
+  handOver(folder_.Exe(), folder_.Path(), L"");
+  EXPECT_EQ(WindowText(main), L"clip.mp4 - Corvalyn") << "a hand-over without a file";
+  PortablePlayerFolder copy;
+  handOver(copy.Exe(), copy.Path(), L"");
+  handOver(copy.Exe(), copy.Path(), L"KQ.exe");
+  EXPECT_EQ(WindowText(main), L"clip.mp4 - Corvalyn");
+  EXPECT_EQ(TopLevelWindows(L"CorvalynFront").size(), 1u);
+  Exit(main);
+  const std::wstring list = SavedPlaylist();
+  EXPECT_NE(list.find(kMedia + L"clip.mp4"), std::wstring::npos) << "the list was replaced";
+  EXPECT_EQ(list.find(L"KQ.exe"), std::wstring::npos) << "the program was taken as a file";
+}
+
+// A first player that does not answer (its window's thread held still) must
+// not hold a second start for ever.
+TEST_F(CommandLine, ASecondStartGivesUpOnAFirstPlayerThatDoesNotAnswer) {
+  FirstRun(nullptr);
+  HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
+  const HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(main, nullptr));
+  ASSERT_NE(thread, nullptr);
+  SuspendThread(thread);
+  bool ended = false;
+  {
+    TestProcess second(folder_.Exe(), Quoted(kMedia + L"long-b.mkv"), folder_.Path());
+    ended = second.WaitForExit(40000);
+  }
+  ResumeThread(thread);
+  CloseHandle(thread);
+  EXPECT_TRUE(ended) << "the second start waits on the first";
+  EXPECT_NE(ReadUtf16File(folder_.File(L"KQ.log")).find(L"SendDataToCopy: the running copy did not answer"),
+            std::wstring::npos);
+  Exit(main);
+}
+
+// The titles the caption shows until done() (or the time is up), each once
+// as it comes; what it shows between two files (idle, "please wait") is
+// left out.
+std::vector<std::wstring> TitlesShown(HWND main, const std::function<bool()>& done, DWORD ms) {
   std::vector<std::wstring> seen;
-  for (DWORD waited = 0; waited < ms; waited += 25) {
+  const ULONGLONG end = GetTickCount64() + ms;
+  for (bool last = false; !last;) {
+    last = done() || GetTickCount64() >= end;
     const std::wstring c = WindowText(main);
     const bool title = c.size() > 11 && c.compare(c.size() - 11, 11, L" - Corvalyn") == 0;
     if (title && (seen.empty() || seen.back() != c)) seen.push_back(c);
@@ -124,8 +180,12 @@ TEST_F(CommandLine, APlaylistPlaysToItsEndAndStopsOrWrapsWithRepeat) {
   PostMessageW(main, WM_KQCOMMAND, kPlay, 0);
   ASSERT_TRUE(WaitForCaption(main, L"tone.wav - Corvalyn"));
   const std::vector<std::wstring> once{L"tone.wav - Corvalyn", L"clip.mp4 - Corvalyn", L"tone.mp3 - Corvalyn"};
-  EXPECT_EQ(TitlesShown(main, 9000), once) << "repeat off: the list plays once and stops on its last entry\n"
-                                            << LogTail();
+  // Until the list's end is decided: after the last entry, no more.
+  auto ended = [&] {
+    return ReadUtf16File(folder_.File(L"KQ.log")).find(L" No Shuffle, no RepeatOneFile, Exit") != std::wstring::npos;
+  };
+  EXPECT_EQ(TitlesShown(main, ended, 60000), once) << "repeat off: the list plays once and stops on its last entry\n"
+                                                   << LogTail();
 
   // Repeat on: after the last entry the first plays again.
   PostMessageW(main, WM_KQCOMMAND, kRepeat, 0);
@@ -167,6 +227,76 @@ TEST_F(CommandLine, AnXmlArgumentThatIsNoPreferencesDocumentLeavesThemAlone) {
   EXPECT_EQ(Prefs()->ReadInteger(L"Sound.Volume"), 37);
   std::ifstream in(std::filesystem::path(folder_.File(L"page.xml")), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<html><body>not preferences</body></html>");
+}
+
+// A long list opened as a new user opens it (KQ.exe list.m3u), once as it
+// is and once merged with itself, so that half its lines repeat earlier
+// ones: the repeats keep the window from answering a sent message no more
+// than a second longer than the list alone, and a repeated line adds nothing.
+TEST_F(CommandLine, ALongListWithOrWithoutRepeatsLeavesTheWindowAnswering) {
+  FirstRun([](CXMLPrefs& p) {
+    p.WriteBool(L"Core.EnableLogs", false);  // a log line per entry is not what is timed
+    p.WriteBool(L"Playlist.CheckDFStart", false);
+  });
+  DeleteFileW(folder_.File(L"KQ.log").c_str());
+  auto path = [](int i) {
+    wchar_t buf[48];
+    swprintf(buf, 48, L"C:\\nowhere\\clip%06d.mkv", i);
+    return std::wstring(buf);
+  };
+  constexpr int kLines = 100000;
+  const struct {
+    const char* what;
+    int unique;  // the lines after these repeat them in order
+  } cases[] = {{"no repeats", kLines}, {"half repeated", kLines / 2}};
+  std::vector<ULONGLONG> answeredMs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string m3u = "#EXTM3U\r\n";
+    for (const wchar_t ch : kMedia + L"long-a.mkv") m3u += static_cast<char>(ch);
+    m3u += "\r\n";
+    for (int i = 0; i < kLines; ++i) {
+      for (const wchar_t ch : path(i % c.unique)) m3u += static_cast<char>(ch);
+      m3u += "\r\n";
+    }
+    folder_.WriteFile(L"list.m3u", m3u);
+    DeleteFileW(folder_.File(L"KQ.kqp").c_str());
+
+    kq_ = std::make_unique<TestProcess>(folder_.Exe(), Quoted(folder_.File(L"list.m3u")), folder_.Path());
+    HWND main = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (main = FindProcessWindow(kq_->Id(), L"CorvalynFront")) && IsWindowVisible(main); },
+                          30000))
+        << "no main window";
+    // The list is read at start, before the window takes messages: the
+    // repeats may not keep it from answering longer than the list itself.
+    const ULONGLONG shown = GetTickCount64();
+    DWORD_PTR answer = 0;
+    ASSERT_NE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer), 0)
+        << "no answer within 30 s of the window showing";
+    answeredMs.push_back(GetTickCount64() - shown);
+    std::printf("%s: answered %u ms after the window showed\n", c.what, static_cast<unsigned>(answeredMs.back()));
+    // And it goes on answering until the list's first entry plays.
+    const ULONGLONG until = GetTickCount64() + 60000;
+    while (WindowText(main) != L"long-a.mkv - Corvalyn" && GetTickCount64() < until) {
+      ASSERT_NE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &answer), 0) << "the window stopped answering";
+      Sleep(20);
+    }
+    EXPECT_EQ(WindowText(main), L"long-a.mkv - Corvalyn");
+    Exit(main);
+
+    // Each path once, in the order of its first line.
+    const std::wstring saved = SavedPlaylist();
+    int entries = 0;
+    bool inOrder = true;
+    for (size_t at = saved.find(L"C:\\nowhere\\"); at != std::wstring::npos; at = saved.find(L"C:\\nowhere\\", at + 1)) {
+      inOrder = inOrder && saved.compare(at, path(entries).size(), path(entries)) == 0;
+      ++entries;
+    }
+    EXPECT_EQ(entries, c.unique);
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(saved.find(kMedia + L"long-a.mkv"), saved.find(kMedia));  // the first entry
+  }
+  EXPECT_LT(answeredMs[1], answeredMs[0] + 1000) << "the repeats cost more than a second";
 }
 
 }  // namespace

@@ -137,6 +137,64 @@ TEST_F(Pages, KeysAreCapturedAndTakenFromAnotherCommandOnlyOnYes) {
   EXPECT_EQ(Pref(s, L"ExtHotKey.ExpertHotKey"), L"1");
 }
 
+// "Clear all" and "Defaults" change the page's grid: Cancel leaves the
+// running bindings as they were, OK applies the grid.
+TEST_F(Pages, ClearAllAndDefaultsWaitForOk) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 4);
+    p.WriteInteger(L"Config.ActiveTabKeyboard", 0);
+    p.WriteString(L"Command.c052", L"Ctrl+F12");
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  // Row 3 is command 52, whose default key is F3.
+  auto rowThree = [&](HWND config) {
+    HWND grid = DescribeForm(config).Find(L"sgCommands")->Handle;
+    Click(RowPoint(grid, 3));
+    WaitUntil([&] { return DescribeForm(config).Find(L"sgCommands")->Number(L"index") == 3; }, 5000);
+    return Line(config, L"sgCommands");
+  };
+  auto cancel = [&](HWND config) {
+    ClickWindow(DescribeForm(config).Find(L"btCancel")->Handle);
+    return WaitUntil([&] { return !FindProcessWindow(pid_, kConfigClass); }, 10000);
+  };
+  const auto has = [](const std::wstring& line, const wchar_t* key) { return line.find(key) != std::wstring::npos; };
+
+  HWND config = Open(main);
+  ASSERT_NE(config, nullptr);
+  ASSERT_TRUE(has(rowThree(config), L"[Ctrl+F12]")) << Narrow(Line(config, L"sgCommands"));
+  ClickWindow(DescribeForm(config).Find(L"sbDefaultKeys")->Handle);
+  EXPECT_TRUE(WaitUntil([&] { return has(Line(config, L"sgCommands"), L"[F3]"); }, 5000)) << "the grid shows the defaults";
+  ASSERT_TRUE(cancel(config));
+  config = Open(main);
+  ASSERT_NE(config, nullptr);
+  EXPECT_TRUE(has(rowThree(config), L"[Ctrl+F12]")) << "Cancel after Defaults: " << Narrow(Line(config, L"sgCommands"));
+
+  // "Clear all", the last item of the clear button's menu.
+  ClickWindow(DescribeForm(config).Find(L"sbClear")->Handle);
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto menus = ProcessWindows(pid_, L"#32768");
+    return !menus.empty() && (menu = menus.front()) != nullptr;
+  }, 5000));
+  const RECT m = WindowRect(menu);
+  Click(POINT{m.left + 30, m.bottom - 10});
+  EXPECT_TRUE(WaitUntil([&] { return Line(config, L"sgCommands").ends_with(L"[] [] []"); }, 5000))
+      << "the grid is cleared: " << Narrow(Line(config, L"sgCommands"));
+  ASSERT_TRUE(cancel(config));
+  config = Open(main);
+  ASSERT_NE(config, nullptr);
+  EXPECT_TRUE(has(rowThree(config), L"[Ctrl+F12]")) << "Cancel after Clear all: " << Narrow(Line(config, L"sgCommands"));
+
+  // OK applies what the grid shows.
+  ClickWindow(DescribeForm(config).Find(L"sbDefaultKeys")->Handle);
+  ASSERT_TRUE(WaitUntil([&] { return has(Line(config, L"sgCommands"), L"[F3]"); }, 5000));
+  ClickWindow(DescribeForm(config).Find(L"btOK")->Handle);
+  ASSERT_TRUE(WaitUntil([&] { return !FindProcessWindow(pid_, kConfigClass); }, 10000));
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Command.c052"), L"F3");
+}
+
 TEST_F(Pages, FileTypesListsEveryExtensionInThreeGroupsAndCancelWritesNothing) {
   Session s([](CXMLPrefs& p) {
     p.WriteInteger(L"Config.ActivePage", 11);

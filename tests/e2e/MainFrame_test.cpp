@@ -2,6 +2,7 @@
 // the end of a Windows session, foreign stream events, the tray-only mode
 // and the log-file switch.
 #include <windows.h>
+#include <dbt.h>
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,14 @@ TEST(MainFrame, StartsAsCorvalynFrontWithItsPanelsInTheirOrderAndEndsOnCommand45
   const ControlInfo* holder = form.Find(L"BrandBorderHolder");
   EXPECT_EQ(form.Find(L"pnControl")->Bounds.bottom, holder->Bounds.bottom - holder->Bounds.top);
 
+  // The window's place is kept at exit.
+  ASSERT_TRUE(SetWindowPos(main, nullptr, 50, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+  const RECT placed = WindowRect(main);
   EXPECT_TRUE(s.Exit()) << "command 453 from another process ends the player cleanly";
+  CXMLPrefs saved;
+  ASSERT_TRUE(saved.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(saved.ReadInteger(L"FrontEnd.Pos.Left"), placed.left);
+  EXPECT_EQ(saved.ReadInteger(L"FrontEnd.Pos.Right"), placed.right);
 
   const auto lines = LogLines(s.Folder().File(L"KQ.log"));
   const std::vector<std::wstring> order = {
@@ -103,6 +111,7 @@ TEST(MainFrame, StartsAsCorvalynFrontWithItsPanelsInTheirOrderAndEndsOnCommand45
 // Windows may end the process right after WM_ENDSESSION returns: what
 // changed must be on disk by then, whether the query came first or not.
 TEST(MainFrame, SessionEndSavesListPerFileSettingsAndPreferencesInTheHandler) {
+  EnableTestHooks();
   for (const bool query : {true, false}) {
     SCOPED_TRACE(query ? "WM_QUERYENDSESSION" : "WM_ENDSESSION alone");
     Session s([](CXMLPrefs& p) { p.WriteInteger(L"Sound.Volume", 60); });
@@ -112,6 +121,14 @@ TEST(MainFrame, SessionEndSavesListPerFileSettingsAndPreferencesInTheHandler) {
     ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
     s.Post(404);  // volume down by one step of 5
     ASSERT_TRUE(s.WaitForLog(L"OnKQCommand(404)"));
+
+    // Shuffle on, the playlist closed, the window moved: the exit state and
+    // place a normal exit keeps.
+    DWORD_PTR done = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(main, WM_KQTESTCOMMAND, KQC_PLAYLIST_SHUFFLE, 0, SMTO_BLOCK, 5000, &done));
+    ASSERT_TRUE(SendMessageTimeoutW(main, WM_KQTESTCOMMAND, 206, 0, SMTO_BLOCK, 5000, &done));
+    ASSERT_TRUE(SetWindowPos(main, nullptr, 60, 45, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    const RECT placed = WindowRect(main);
 
     // The per-file settings file is there from the start; it must be written again.
     const uint64_t mediaSetsBefore = LastWrite(s.Folder().File(L"ms.xml"));
@@ -129,6 +146,11 @@ TEST(MainFrame, SessionEndSavesListPerFileSettingsAndPreferencesInTheHandler) {
       EXPECT_TRUE(std::regex_search(prefs, std::regex("<Sound [^>]*\\bVolume=\"55\""))) << "the changed volume";
       EXPECT_TRUE(s.Folder().Exists(L"KQ.kqp")) << "the playlist";
       EXPECT_GT(LastWrite(s.Folder().File(L"ms.xml")), mediaSetsBefore) << "the per-file settings";
+      CXMLPrefs saved;
+      ASSERT_TRUE(saved.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP"));
+      EXPECT_TRUE(saved.ReadBool(L"PlayList.ShuffleOn")) << "the exit state";
+      EXPECT_TRUE(saved.ReadBool(L"PlayList.OpenState.wasClosed")) << "the exit state";
+      EXPECT_EQ(saved.ReadInteger(L"FrontEnd.Pos.Left"), placed.left) << "the window's place";
     }
     if (query) SendMessageTimeoutW(main, WM_ENDSESSION, TRUE, 0, SMTO_BLOCK, 5000, &answer);
     EXPECT_TRUE(s.WaitForExit()) << "the player quits";
@@ -168,8 +190,9 @@ TEST(MainFrame, ForeignStreamEventsWithGarbageArgumentsAreIgnored) {
   EXPECT_TRUE(s.Exit());
 }
 
-// "FrontEnd.MinimizeToTray" 3: no taskbar button.
+// "FrontEnd.MinimizeToTray" 3: no taskbar button, also after full screen.
 TEST(MainFrame, TrayOnlyModeHasNoTaskbarButton) {
+  EnableTestHooks();
   Session s([](CXMLPrefs& p) { p.WriteInteger(L"FrontEnd.MinimizeToTray", 3); });
   const HWND main = s.Start();
   ASSERT_NE(main, nullptr);
@@ -179,6 +202,55 @@ TEST(MainFrame, TrayOnlyModeHasNoTaskbarButton) {
   EXPECT_FALSE(ex & WS_EX_APPWINDOW);
   EXPECT_EQ(GetWindow(main, GW_OWNER), nullptr);
   EXPECT_TRUE(IsWindowVisible(main)) << "the window itself stays shown";
+
+  // Full screen and back keep it off the taskbar.
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, 204, 0));
+  ASSERT_TRUE(s.WaitForLog(L"-TfrMain.ResizeFullScreen"));
+  EXPECT_FALSE(GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_APPWINDOW) << "in full screen";
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, 204, 0));
+  ASSERT_TRUE(s.WaitForLog(L"-TfrMain.ResizeUser"));
+  const LONG_PTR back = GetWindowLongPtrW(main, GWL_EXSTYLE);
+  EXPECT_TRUE(back & WS_EX_TOOLWINDOW) << "after full screen";
+  EXPECT_FALSE(back & WS_EX_APPWINDOW) << "after full screen";
+  EXPECT_TRUE(s.Exit());
+}
+
+// Buffering events posted by another program, thousands of them with a
+// changing percentage: each is handled on its own, none nests the next, and
+// the window answers throughout and after.
+TEST(MainFrame, AFloodOfForeignBufferingEventsLeavesTheWindowAnswering) {
+  Session s(&NoChoice);
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  int posted = 0;
+  for (int i = 0; i < 9000; ++i) posted += PostMessageW(main, 36926, 2, i % 2 ? 40 : 41) ? 1 : 0;
+  EXPECT_EQ(posted, 9000);
+  DWORD_PTR answer = 0;
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer)) << "no answer, try " << i;
+    Sleep(200);
+  }
+  EXPECT_TRUE(IsWindow(main));
+  EXPECT_TRUE(s.Exit());
+}
+
+// A volume broadcast is read only as far as its own size says: a bare
+// header of the volume kind (another program can send one) is no drive.
+TEST(MainFrame, AVolumeBroadcastShorterThanAVolumesIsNotRead) {
+  Session s(&NoChoice);
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  DWORD_PTR answer = 0;
+  DEV_BROADCAST_HDR bare{sizeof(DEV_BROADCAST_HDR), DBT_DEVTYP_VOLUME, 0};
+  ASSERT_TRUE(SendMessageTimeoutW(main, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(&bare),
+                                  SMTO_NORMAL, 5000, &answer));
+  DEV_BROADCAST_VOLUME volume{sizeof(DEV_BROADCAST_VOLUME), DBT_DEVTYP_VOLUME, 0, 1u << ('Q' - 'A'), 0};
+  ASSERT_TRUE(SendMessageTimeoutW(main, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(&volume),
+                                  SMTO_NORMAL, 5000, &answer));
+  ASSERT_TRUE(s.WaitForLog(L"WMDE: \"Q\" drive is gone"));
+  EXPECT_EQ(Count(s.Log(), L"WMDE: "), 1u) << "the bare header was read as a volume";
   EXPECT_TRUE(s.Exit());
 }
 

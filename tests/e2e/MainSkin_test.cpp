@@ -52,6 +52,21 @@ TEST_F(MainSkin, BuiltInSkinShowsInTheCaptionControlPanelAndBorder) {
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-skinned.png"));
 }
 
+// Nothing playing: the video panel shows the skin's idle colour ("Color.OSD"
+// row 4, the accent in the built-in pack) around the logo, not black.
+TEST_F(MainSkin, IdleVideoPanelShowsTheSkinsIdleColour) {
+  const ControlInfo video = Find(L"pnVideo");
+  ASSERT_NE(video.Handle, nullptr);
+  const int w = video.Bounds.right - video.Bounds.left, h = video.Bounds.bottom - video.Bounds.top;
+  ASSERT_GT(w, 40);
+  ASSERT_GT(h, 40);
+  // The corners and the middle of the edges lie outside the centred logo.
+  const POINT spots[] = {At(video.Handle, 4, 4), At(video.Handle, w - 5, 4), At(video.Handle, 4, h - 5),
+                         At(video.Handle, w - 5, h - 5), At(video.Handle, w / 2, 4)};
+  for (const POINT& p : spots)
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(p) == kAccent; })) << std::hex << ScreenPixel(p);
+}
+
 TEST_F(MainSkin, ClickOnPlayStartsTheClipAndADragOnTheSeekBarSeeks) {
   const HWND play = Find(L"skin.App.SuperPlay").Handle;
   ASSERT_NE(play, nullptr);

@@ -234,5 +234,145 @@ TEST(PlayGridInMain, JumpToFileDeletingThePlayingFileAndRenameWorkOnDisk) {
   EXPECT_EQ(paths[2], media.File(Name(3)));
 }
 
+// The message box a process shows now, and its text.
+HWND WaitMessageBox(HWND main, DWORD timeoutMs = 15000) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main, &pid);
+  HWND box = nullptr;
+  WaitUntil([&] {
+    for (HWND w : ProcessWindows(pid, L"#32770"))
+      if (IsWindowVisible(w)) box = w;
+    return box != nullptr;
+  }, timeoutMs);
+  return box;
+}
+std::wstring StaticTexts(HWND dlg) {
+  std::wstring out;
+  EnumChildWindows(
+      dlg,
+      [](HWND w, LPARAM lp) -> BOOL {
+        if (_wcsicmp(WindowClass(w).c_str(), L"Static") == 0) *reinterpret_cast<std::wstring*>(lp) += WindowText(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+bool CloseBox(HWND box) {
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  return WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 10000);
+}
+// Held open without sharing: the file cannot be moved meanwhile.
+HANDLE Lock(const std::wstring& path) {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  WaitUntil([&] {
+    h = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    return h != INVALID_HANDLE_VALUE;
+  }, 10000);
+  return h;
+}
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+TEST(PlayGridInMain, TypedNamesStayInTheirFolderAndFailedMovesAreShown) {
+  EnableTestHooks();
+  Session s(&NoChecks);
+  TestFolder media;
+  ASSERT_TRUE(CopyFileW((kMedia + L"long-a.mkv").c_str(), media.File(L"a.mkv").c_str(), FALSE));
+  s.WritePlayList(media.File(L"a.mkv") + L"\r\n\r\n");
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  ASSERT_TRUE(BringToFront(main));
+  const HWND grid = FindGrid(main);
+  ASSERT_NE(grid, nullptr);
+
+  // The rename dialog (F6) with a name that climbs out of the file's folder.
+  auto rename = [&](const std::wstring& name) {
+    Click(RowPoint(grid, 0));
+    Sleep(200);
+    PressKey(VK_F6);
+    HWND dlg = nullptr;
+    if (!WaitUntil([&] { return (dlg = FindWindowW(L"TfrmRename", nullptr)) && IsWindowVisible(dlg); }, 10000))
+      return false;
+    BringToFront(dlg);
+    PressKey(VK_END);
+    PressKey(VK_HOME, false, false, true);
+    TypeText(name);
+    PressKey(VK_RETURN);
+    return true;
+  };
+  ASSERT_TRUE(rename(L"..\\escaped.mkv"));
+  HWND box = WaitMessageBox(main);
+  ASSERT_NE(box, nullptr) << "no word on a name with a folder in it";
+  EXPECT_NE(StaticTexts(box).find(L"Type a name only"), std::wstring::npos) << Narrow(StaticTexts(box));
+  ASSERT_TRUE(CloseBox(box));
+  EXPECT_TRUE(media.Exists(L"a.mkv"));
+  EXPECT_FALSE(Exists(media.File(L"..\\escaped.mkv")));
+
+  // A move the system refuses is told with its reason.
+  HANDLE held = Lock(media.File(L"a.mkv"));
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(BringToFront(main));
+  ASSERT_TRUE(rename(L"b.mkv"));
+  box = WaitMessageBox(main);
+  ASSERT_NE(box, nullptr) << "a failed move was silent";
+  std::wstring text = StaticTexts(box);
+  EXPECT_NE(text.find(L"The file could not be renamed."), std::wstring::npos) << Narrow(text);
+  EXPECT_NE(text.find(media.File(L"a.mkv")), std::wstring::npos) << Narrow(text);
+  ASSERT_TRUE(CloseBox(box));
+  CloseHandle(held);
+  EXPECT_TRUE(media.Exists(L"a.mkv"));
+  EXPECT_FALSE(media.Exists(L"b.mkv"));
+
+  // The playlist manager: a new list named with a folder part is refused.
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, 274, 0));  // the playlist manager
+  HWND manager = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (manager = FindWindowW(L"TfrPlManager", nullptr)) && IsWindowVisible(manager); },
+                        10000));
+  ASSERT_TRUE(BringToFront(manager));
+  const HWND name = FindChild(manager, L"Edit");
+  ASSERT_TRUE(ClickIntoField(name));
+  PressKey(VK_END);
+  PressKey(VK_HOME, false, false, true);
+  TypeText(L"..\\..\\evil");
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(name) == L"..\\..\\evil"; }));
+  auto button = [&](const wchar_t* text) {
+    HWND found = nullptr;
+    for (HWND b = FindWindowExW(manager, nullptr, L"Button", nullptr); b; b = FindWindowExW(manager, b, L"Button", nullptr))
+      if (WindowText(b) == text) found = b;
+    return found;
+  };
+  ClickWindow(button(L"Create"));
+  box = WaitMessageBox(main);
+  ASSERT_NE(box, nullptr) << "no word on a name with a folder in it";
+  EXPECT_NE(StaticTexts(box).find(L"Type a name only"), std::wstring::npos) << Narrow(StaticTexts(box));
+  ASSERT_TRUE(CloseBox(box));
+  const std::wstring folder = s.Folder().Path();
+  EXPECT_FALSE(Exists(folder + L"..\\..\\evil.kqp"));
+  EXPECT_FALSE(Exists(folder + L"..\\evil.kqp"));
+
+  // Renaming the list in use while it is held open: the failure and its reason.
+  held = Lock(s.Folder().File(L"KQ.kqp"));
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(BringToFront(manager));
+  ClickWindow(button(L"Rename"));
+  HWND ask = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (ask = FindWindowW(L"TfrPlManager_Name", nullptr)) && IsWindowVisible(ask); },
+                        10000));
+  ASSERT_TRUE(BringToFront(ask));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(ask) == FindChild(ask, L"Edit"); }));
+  TypeText(L"Moved");
+  PressKey(VK_RETURN);
+  box = WaitMessageBox(main);
+  ASSERT_NE(box, nullptr) << "a failed move was silent";
+  text = StaticTexts(box);
+  EXPECT_NE(text.find(L"The playlist could not be renamed."), std::wstring::npos) << Narrow(text);
+  EXPECT_NE(text.find(s.Folder().File(L"KQ.kqp")), std::wstring::npos) << Narrow(text);
+  ASSERT_TRUE(CloseBox(box));
+  CloseHandle(held);
+  EXPECT_TRUE(s.Folder().Exists(L"KQ.kqp"));
+  EXPECT_FALSE(s.Folder().Exists(L"Moved.kqp"));
+  EXPECT_TRUE(s.Exit());
+}
+
 }  // namespace
 }  // namespace kq::test

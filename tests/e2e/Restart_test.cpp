@@ -2,6 +2,9 @@
 // own message window. OK ends it and it starts again from its folder; Escape
 // or closing the window leave it running, the restart still pending for the
 // player's own next exit; an exit asked by another program never restarts.
+#include <windows.h>
+#include <tlhelp32.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -68,6 +71,29 @@ class Restarted {
 
 bool SamePath(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+// A running process of `exe` other than `not1`. A restart starts its
+// process before the old one ends, so once that has ended it is there to
+// see, window or not.
+bool OtherPlayerProcess(const std::wstring& exe, DWORD not1) {
+  const HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  bool found = false;
+  for (BOOL ok = Process32FirstW(snap, &entry); ok && !found; ok = Process32NextW(snap, &entry)) {
+    if (entry.th32ProcessID == not1) continue;
+    const HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+    if (!p) continue;
+    wchar_t path[MAX_PATH * 2] = {};
+    DWORD n = MAX_PATH * 2, code = 0;
+    found = QueryFullProcessImageNameW(p, 0, path, &n) && SamePath(std::wstring(path, n), exe) &&
+            GetExitCodeProcess(p, &code) && code == STILL_ACTIVE;
+    CloseHandle(p);
+  }
+  CloseHandle(snap);
+  return found;
 }
 
 class Restart : public ::testing::Test {
@@ -150,6 +176,7 @@ TEST_F(Restart, OkOnTheRestartQuestionEndsThePlayerAndStartsItAgain) {
   ASSERT_TRUE(PostMessageW(ok, BM_CLICK, 0, 0));
   ASSERT_TRUE(kq.WaitForExit(20000)) << "OK did not end the player";
   EXPECT_EQ(kq.ExitCode(), 0u);
+  EXPECT_TRUE(OtherPlayerProcess(folder_.Exe(), kq.Id())) << "no new process once the old one ended";
 
   auto next = WaitForRestart(kq.Id());
   ASSERT_NE(next, nullptr) << "no new player started";
@@ -159,8 +186,7 @@ TEST_F(Restart, OkOnTheRestartQuestionEndsThePlayerAndStartsItAgain) {
   ASSERT_TRUE(PostMessageW(next->Main(), WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0));
   ASSERT_TRUE(next->WaitForExit(20000));
   EXPECT_EQ(next->ExitCode(), 0u);
-  Sleep(2000);
-  EXPECT_EQ(OtherPlayer(next->Id(), GetCurrentProcessId()), nullptr) << "it restarted again";
+  EXPECT_FALSE(OtherPlayerProcess(folder_.Exe(), next->Id())) << "it restarted again";
   // The log is the new one's alone, to its end.
   const std::wstring log = Log();
   EXPECT_EQ(log.find(std::to_wstring(next->Id()) + L" ["), 0u);
@@ -200,8 +226,7 @@ TEST_F(Restart, EscapeOrClosingTheQuestionKeepsThePlayerRunning) {
   ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0));
   ASSERT_TRUE(kq.WaitForExit(20000)) << "the message window kept the player from ending";
   EXPECT_EQ(kq.ExitCode(), 0u);
-  Sleep(2000);
-  EXPECT_EQ(OtherPlayer(kq.Id(), GetCurrentProcessId()), nullptr) << "an exit from outside started it again";
+  EXPECT_FALSE(OtherPlayerProcess(folder_.Exe(), kq.Id())) << "an exit from outside started it again";
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <shlobj.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "commands/CommandMessages_win.h"
 #include "e2e/PlayerSession.h"
 #include "platform/IniFile.h"
 #include "support/DialogDriver.h"
+#include "support/UserDataFolder.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
@@ -212,8 +214,20 @@ TEST_F(SettingsWindow, ABadValueKeepsEveryPreferenceAndIsPointedAt) {
 // The player's question whether to restart now.
 HWND RestartQuestion(DWORD pid, DWORD timeoutMs = 10000) { return WaitForDialog(pid, L"Corvalyn", timeoutMs); }
 
-TEST_F(SettingsWindow, DefaultsDeleteTheSettingsAndAskForTheRestart) {
-  Session s([](CXMLPrefs& p) { p.WriteInteger(L"Config.ActivePage", 0); });
+// The player's main window (or first-run dialog) of a process other than `not1`.
+HWND OtherPlayer(DWORD not1) {
+  for (HWND h : TopLevelWindows(L"CorvalynFront"))
+    if (WindowProcess(h) != not1) return h;
+  return nullptr;
+}
+
+// Defaults asks first: No keeps the settings file and the session's changes
+// in it; only Yes deletes it, and the program starts again on the defaults.
+TEST_F(SettingsWindow, DefaultsDeleteTheSettingsOnlyWhenTheRestartIsAgreedTo) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 0);
+    p.WriteInteger(L"App.HttpDownloadTimeout", 4321);
+  });
   HWND main = s.Start();
   ASSERT_NE(main, nullptr);
   HWND config = Open(s, main);
@@ -221,37 +235,40 @@ TEST_F(SettingsWindow, DefaultsDeleteTheSettingsAndAskForTheRestart) {
   ClickWindow(Item(config, L"btnDefaults"));
   HWND ask = RestartQuestion(pid_);
   ASSERT_NE(ask, nullptr) << "no restart question";
-  EXPECT_FALSE(s.Folder().Exists(L"KQ.xml"));
+  EXPECT_TRUE(s.Folder().Exists(L"KQ.xml")) << "deleted before the user answered";
   ASSERT_TRUE(AnswerDialog(ask, IDNO));
   ASSERT_TRUE(WaitClosed());
-  // No: the player goes on, and at its exit it writes no settings.
   EXPECT_TRUE(IsWindowVisible(main));
   ASSERT_TRUE(s.Exit());
-  EXPECT_FALSE(s.Folder().Exists(L"KQ.xml"));
+  EXPECT_EQ(Pref(s, L"App.HttpDownloadTimeout"), L"4321") << "No lost the settings";
+
+  main = s.Start();
+  ASSERT_NE(main, nullptr);
+  config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  ClickWindow(Item(config, L"btnDefaults"));
+  ask = RestartQuestion(pid_);
+  ASSERT_NE(ask, nullptr);
+  ASSERT_TRUE(AnswerDialog(ask, IDYES));
+  ASSERT_TRUE(s.WaitForExit());
+  // The program starts again; with no settings it asks its first-run questions.
+  HWND again = nullptr;
+  EXPECT_TRUE(WaitUntil([&] { return (again = OtherPlayer(pid_)) != nullptr; }, 20000)) << "no restart";
+  EXPECT_NE(Pref(s, L"App.HttpDownloadTimeout"), L"4321") << "Yes kept the settings";
+  if (again) {
+    HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, WindowProcess(again));
+    if (p) {
+      TerminateProcess(p, 99);
+      WaitForSingleObject(p, 10000);
+      CloseHandle(p);
+    }
+  }
 }
 
 // The per-user data folder of this prefix, kept as it was around a test.
-class UserFolder {
+class UserFolder : public UserDataFolder {
  public:
-  UserFolder() {
-    PWSTR raw = nullptr;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &raw))) path_ = raw;
-    CoTaskMemFree(raw);
-    path_ /= L"Corvalyn";
-    backup_ = path_.wstring() + L".settings-test";
-    std::filesystem::remove_all(backup_);
-    if (std::filesystem::exists(path_)) std::filesystem::rename(path_, backup_);
-    std::filesystem::create_directories(path_);
-  }
-  ~UserFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-    if (std::filesystem::exists(backup_)) std::filesystem::rename(backup_, path_, ec);
-  }
-  std::filesystem::path File(const wchar_t* name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_, backup_;
+  std::filesystem::path File(const wchar_t* name) const { return std::filesystem::path(Path()) / name; }
 };
 
 // Unchecks the portable box on the System page's second tab and presses OK.
@@ -313,11 +330,28 @@ TEST_F(SettingsWindow, LeavingPortableMovesVerifiedCopiesAndAFailedMoveKeepsEver
   ASSERT_TRUE(moved.LoadPrefsFromFile(user.File(L"KQ.xml").wstring(), L"APP"));
   EXPECT_EQ(moved.ReadString(L"Nastr.Skin"), L"moved along");
   EXPECT_FALSE(moved.ReadBool(L"App.Portable"));
+
+  // The restart declined, the session goes on: what it applies and what its
+  // exit saves reach the moved file, not the one the next start deletes.
+  config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  st = DescribeForm(config);
+  HWND cpu = st.Find(L"cbCPUUsage")->Handle;
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(cpu); }, 5000));
+  ClickWindow(cpu);
+  ASSERT_TRUE(WaitUntil([&] { return Checked(cpu); }, 5000));
+  ClickWindow(st.Find(L"btOK")->Handle);
+  ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(s.Exit());
+  EXPECT_FALSE(s.Folder().Exists(L"KQ.xml")) << "the exit wrote the old settings file again";
+  CXMLPrefs after;
+  ASSERT_TRUE(after.LoadPrefsFromFile(user.File(L"KQ.xml").wstring(), L"APP"));
+  EXPECT_TRUE(after.ReadBool(L"Core.CPUUsage"));
 }
 
 // Standard view falls back from an expert page to the last standard one; the
-// switch to expert view applies the pages first, so an edit survives it.
+// switch to expert view applies the pages first, so an edit survives it, and
+// so does the restart an applied page asked for.
 TEST_F(SettingsWindow, ViewSwitchKeepsAppliedEditsAndTheExpertPages) {
   Session s([](CXMLPrefs& p) {
     p.WriteInteger(L"Config.ActivePage", 13);
@@ -344,16 +378,23 @@ TEST_F(SettingsWindow, ViewSwitchKeepsAppliedEditsAndTheExpertPages) {
   ASSERT_TRUE(WaitUntil([&] { return (box = Item(config, L"cbCheckUpdates")) && IsWindowVisible(box); }, 5000));
   ClickWindow(box);
   ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 5000));
+  HWND multi = Item(config, L"cbMultiInstance");
+  ClickWindow(multi);
+  ASSERT_TRUE(WaitUntil([&] { return Checked(multi); }, 5000));
   ClickWindow(Item(config, L"btnProMode"));
   ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tree, TVM_GETCOUNT, 0, 0) == 14; }, 5000));
   const FormState st = DescribeForm(config);
   ASSERT_NE(st.Find(L"cbCheckUpdates"), nullptr) << "the selected page is made again";
   EXPECT_FALSE(Checked(st.Find(L"cbCheckUpdates")->Handle)) << "the edit was applied before the switch";
   EXPECT_EQ(st.Find(L"btnProMode")->Text, L"Standard view");
-  ClickWindow(st.Find(L"btCancel")->Handle);
+  ClickWindow(st.Find(L"btOK")->Handle);
+  HWND ask = RestartQuestion(pid_);
+  ASSERT_NE(ask, nullptr) << "the page's restart request was lost with the switch";
+  ASSERT_TRUE(AnswerDialog(ask, IDNO));
   ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(s.Exit());
   EXPECT_EQ(Pref(s, L"Core.UpdateCheckEnabled"), L"0");
+  EXPECT_EQ(Pref(s, L"FrontEnd.MultiInstance"), L"1");
   EXPECT_EQ(Pref(s, L"FrontEnd.Expert"), L"1");
   EXPECT_EQ(Pref(s, L"Config.ActivePage"), L"8");
 }
@@ -477,6 +518,24 @@ TEST_F(SettingsWindow, HiddenSettingsEditASettingsFileBesideTheStore) {
   ASSERT_NE(ask, nullptr) << "unsaved edits close without a question";
   ASSERT_TRUE(AnswerDialog(ask, IDNO));
   EXPECT_TRUE(IsWindowVisible(editor)) << "No keeps the editor open";
+
+  // A save that fails is told, and the edits still count as unsaved: a
+  // folder stands where the file was.
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  ASSERT_TRUE(BringToFront(editor));
+  PressKey(VK_F2);
+  HWND failed = WaitForDialog(pid_, L"Warning");
+  ASSERT_NE(failed, nullptr) << "a failed save is not told";
+  EXPECT_EQ(GetDlgItem(failed, IDYES), nullptr) << "a report, not a question";
+  ASSERT_TRUE(AnswerDialog(failed, IDOK));
+  ASSERT_TRUE(BringToFront(editor));
+  PressKey(VK_ESCAPE);
+  ask = WaitForDialog(pid_, L"Warning");
+  ASSERT_NE(ask, nullptr) << "the failed save dropped the unsaved mark";
+  ASSERT_TRUE(AnswerDialog(ask, IDNO));
+  std::filesystem::remove(file);
+
   ASSERT_TRUE(BringToFront(editor));
   PressKey(VK_F2);
   ASSERT_TRUE(WaitUntil(
@@ -495,6 +554,73 @@ TEST_F(SettingsWindow, HiddenSettingsEditASettingsFileBesideTheStore) {
   ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(s.Exit());
   EXPECT_EQ(Pref(s, L"App.HttpDownloadTimeout"), L"1000");
+}
+
+// The save dialog's question whether to replace the chosen file: Yes.
+bool ConfirmReplace(DWORD pid) {
+  HWND ask = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND w : ProcessWindows(pid, L"#32770"))
+          if (GetDlgItem(w, IDYES)) ask = w;
+        return ask != nullptr;
+      },
+      15000);
+  return ask && AnswerDialog(ask, IDYES);
+}
+
+// The partial export tells whether the file was written, and a file it
+// cannot read is left as it was; the import's dialog has its own title.
+TEST_F(SettingsWindow, PartialExportReportsTheRealResultAndImportHasItsTitle) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 8);
+    p.WriteInteger(L"Config.ActiveTabSystem", 1);
+    p.WriteBool(L"FrontEnd.Expert", true);
+  });
+  const std::string kept = "[Kept.Key]\r\nType=WRITEBOOL\r\nValue=1\r\nUserFilter=3\r\n";
+  s.Folder().WriteFile(L"UserSet.ini", kept);
+  const std::wstring file = s.Folder().File(L"UserSet.ini");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  const FormState st = DescribeForm(config);
+  HWND exportButton = st.Find(L"pbtnExport")->Handle, progress = st.Find(L"lbProgress")->Handle;
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(exportButton); }, 5000));
+
+  // Held open by another program without sharing: it cannot be read.
+  HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ClickWindow(exportButton);
+  std::thread confirm([&] { ConfirmReplace(pid_); });
+  const bool chosen = AnswerFileDialog(pid_, file, L"Export settings");
+  confirm.join();
+  ASSERT_TRUE(chosen);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(progress) == L"The settings could not be exported."; }, 10000))
+      << Narrow(WindowText(progress));
+  CloseHandle(held);
+  EXPECT_EQ(ReadBytes(file), kept) << "a file that could not be read was overwritten";
+
+  // Readable again, the export keeps its section and adds the store's keys.
+  ClickWindow(exportButton);
+  std::thread confirm2([&] { ConfirmReplace(pid_); });
+  const bool chosen2 = AnswerFileDialog(pid_, file, L"Export settings");
+  confirm2.join();
+  ASSERT_TRUE(chosen2);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(progress) == L"The settings have been exported."; }, 20000))
+      << Narrow(WindowText(progress));
+  IniFile exported;
+  ASSERT_TRUE(exported.LoadFromFile(file));
+  EXPECT_EQ(exported.ReadString(L"Kept.Key", L"Value"), L"1");
+  EXPECT_EQ(exported.ReadString(L"App.HttpDownloadTimeout", L"Value"), L"1000");
+
+  ClickWindow(st.Find(L"pbtnImport")->Handle);
+  HWND open = WaitForDialog(pid_, L"Import settings");
+  ASSERT_NE(open, nullptr) << "the import's dialog has another title";
+  ASSERT_TRUE(AnswerDialog(open, IDCANCEL));
+  ClickWindow(st.Find(L"btCancel")->Handle);
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
 }
 
 // A fresh profile: the first-run dialog takes a real Return and starts with

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e/PlayerSession.h"
+#include "support/DialogDriver.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
@@ -199,6 +200,73 @@ TEST(SkinSwitch, CaptionAndHintColoursComeFromThePackAndFollowASwitch) {
   EXPECT_GT(CountOnScreen(hr, RGB(255, 255, 255), 40), 5);
   SaveWindowPng(hint, BuildFolder() + L"kq-hint-switched.png");
   MoveMouse(Center(video));
+  EXPECT_TRUE(s.Exit());
+}
+
+// The footer's add button waits in its dialog while a second start hands
+// over another skin: the button's old part goes from under its own click,
+// and the player must still be there, answering, when the dialog closes.
+TEST(SkinSwitch, ASwitchWhileTheAddButtonsDialogIsOpenLeavesThePlayerRunning) {
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+  });
+  CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
+  ASSERT_TRUE(CopyFileW((BuildFolder() + L"Skins\\Rurez Audio.kqs").c_str(),
+                        s.Folder().File(L"Skins\\Rurez Audio.kqs").c_str(), FALSE));
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  ASSERT_TRUE(BringToFront(main));
+  HWND add = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (add = Find(main, L"skin.PList.AddFiles").Handle) != nullptr; }));
+  Click(Center(add));
+  const HWND dialog = WaitForDialog(WindowProcess(main));
+  ASSERT_NE(dialog, nullptr) << "the add button opened no dialog";
+
+  const std::wstring cmd = L"/SKIN=Rurez Audio.kqs";
+  COPYDATASTRUCT cds{0, static_cast<DWORD>((cmd.size() + 1) * sizeof(wchar_t)), const_cast<wchar_t*>(cmd.c_str())};
+  DWORD_PTR answer = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, 20000, &answer));
+  ASSERT_TRUE(s.WaitForLog(L"SkinName: Rurez Audio.kqs"));
+  EXPECT_TRUE(IsWindow(dialog)) << "the dialog is still open over the new skin";
+  EXPECT_TRUE(AnswerDialog(dialog, IDCANCEL));
+
+  // The old part is freed once its click has returned; the player goes on.
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(add); }));
+  Sleep(1000);
+  ASSERT_TRUE(IsWindow(main)) << "the main window is gone";
+  EXPECT_TRUE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer)) << "the player does not answer";
+  const HWND addNow = Find(main, L"skin.PList.AddFiles").Handle;
+  EXPECT_NE(addNow, nullptr);
+  EXPECT_TRUE(s.Exit());
+}
+
+// "/SKIN=" is outside input: a name that climbs out of "Skins" is no skin,
+// even when the file it names exists; the skin in use stays.
+TEST(SkinSwitch, ASkinNameFromTheCommandLineStaysInsideTheSkinsFolder) {
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"Rurez Audio.kqs");
+    p.WriteBool(L"FrontEnd.Mute", true);
+  });
+  CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
+  for (const wchar_t* to : {L"Skins\\Rurez Audio.kqs", L"Outside.kqs"})
+    ASSERT_TRUE(CopyFileW((BuildFolder() + L"Skins\\Rurez Audio.kqs").c_str(), s.Folder().File(to).c_str(), FALSE));
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  ASSERT_TRUE(s.WaitForLog(L"SkinName: Rurez Audio.kqs"));
+  for (const std::wstring value : {L"../Outside.kqs", L"./../Outside.kqs"}) {
+    SendCommandLine(main, L"\"" + s.Folder().Exe() + L"\" /SKIN=" + value);
+    ASSERT_TRUE(IsWindow(main));
+  }
+  const std::wstring log = s.Log();
+  const size_t start = log.find(L"=== Application is responsible");
+  EXPECT_EQ(log.find(L"External skin detected", start), std::wstring::npos);
+  EXPECT_EQ(log.find(L"+LoadSkin", start), std::wstring::npos) << "the skin was loaded again";
+  EXPECT_EQ(Count(log, L"CmdLine = ", start), 2u);
   EXPECT_TRUE(s.Exit());
 }
 

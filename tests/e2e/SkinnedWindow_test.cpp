@@ -136,6 +136,7 @@ TEST_F(SkinnedWindow, ClipPictureInTheVideoPanelAndTheDisplayOverItForItsTime) {
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-video-panel.png"));
 
   // Zoom to 100 %: the window says so over the picture.
+  const DWORD asked = GetTickCount();  // the display shows after this
   PostMessageW(main_, WM_KQTESTCOMMAND, 307, 0);
   HWND osd = nullptr;
   ASSERT_TRUE(WaitUntil([&] {
@@ -154,9 +155,8 @@ TEST_F(SkinnedWindow, ClipPictureInTheVideoPanelAndTheDisplayOverItForItsTime) {
   EXPECT_GT(Count(GrabScreen(o), kClip), 20) << "the picture shows between the letters";
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-osd.png"));
   // Two seconds later it has gone and the picture is whole again.
-  const DWORD shown = GetTickCount();
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(osd); }, 8000));
-  EXPECT_GE(GetTickCount() - shown, 1000u);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(osd); }, 30000));
+  EXPECT_GE(GetTickCount() - asked, 1900u) << "the display went before its two seconds";
   EXPECT_TRUE(WaitUntil([&] { return Count(GrabScreen(o), RGB(255, 255, 255), 10) == 0; }));
 
   // Pausing names the command in the language's words, with the position.

@@ -19,6 +19,7 @@
 #include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
+#include "support/UserDataFolder.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
@@ -221,30 +222,6 @@ TEST(Startup, SecondInstanceHandsItsCommandLineToTheFirst) {
 namespace kq::test {
 namespace {
 
-// The preferences folder of a player that does not keep them beside itself;
-// emptied before and after a test.
-class PerUserFolder {
- public:
-  PerUserFolder() {
-    PWSTR raw = nullptr;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &raw))) path_ = std::wstring(raw) + L"\\Corvalyn\\";
-    CoTaskMemFree(raw);
-    CreateDirectoryW(path_.c_str(), nullptr);
-    Clean();
-  }
-  ~PerUserFolder() { Clean(); }
-  PerUserFolder(const PerUserFolder&) = delete;
-  PerUserFolder& operator=(const PerUserFolder&) = delete;
-  std::wstring File(const std::wstring& name) const { return path_ + name; }
-  bool Exists(const std::wstring& name) const { return GetFileAttributesW(File(name).c_str()) != INVALID_FILE_ATTRIBUTES; }
-
- private:
-  void Clean() const {
-    for (const wchar_t* name : {L"KQ.xml", L"KQ.kqp", L"KQ.log", L"KQ.portable"}) DeleteFileW(File(name).c_str());
-  }
-  std::wstring path_;
-};
-
 constexpr char kEnglish[] =
     "LangName=English\r\nLangVer=4.10.3\r\nStartOpts=First start\r\nStartOpts.Options=Keep the settings\r\n"
     "StartOpts.Options.System=In my user folder\r\nStartOpts.Options.App=In the program folder\r\n"
@@ -269,7 +246,7 @@ bool Contains(const std::string& text, const std::string& pattern) { return std:
 // settings go. Here: the program folder, German, the system's codecs and
 // the folder skin.
 TEST(FirstRun, OptionsDialogChoicesBuildThePreferencesAndTheSecondStartLoadsThem) {
-  PerUserFolder perUser;
+  UserDataFolder perUser;
   PortablePlayerFolder folder;
   ASSERT_TRUE(DeleteFileW(folder.File(L"KQ.portable").c_str()));
   WriteLanguagesAndSkin(folder);
@@ -356,7 +333,7 @@ TEST(FirstRun, OptionsDialogChoicesBuildThePreferencesAndTheSecondStartLoadsThem
 // Esc gives the defaults whatever was chosen: the per-user folder (the
 // marker goes), the internal codecs and the built-in skin.
 TEST(FirstRun, EscapeTakesTheDefaults) {
-  PerUserFolder perUser;
+  UserDataFolder perUser;
   PortablePlayerFolder folder;
   WriteLanguagesAndSkin(folder);
   folder.WriteFile(L"KQ.log", "");

@@ -25,6 +25,7 @@
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
 #include "support/TestServer.h"
+#include "support/UserDataFolder.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
@@ -81,14 +82,8 @@ class UpdateTest : public ::testing::Test {
   void SetUp() override {
     folder.AddOpenSsl();
     folder.WriteFile(L"KQ.log", "");
-    std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(UpdateFolder()), ec);
     updater = ReadBytes(BuildFolder() + L"UpdaterStub.exe");
     ASSERT_FALSE(updater.empty());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(UpdateFolder()), ec);
   }
 
   // Answers "<prefix>/check.json" with a newer version and the given hash,
@@ -132,6 +127,8 @@ class UpdateTest : public ::testing::Test {
   }
 
   const TestServer& server = TestServer::Get();
+  // A portable player still downloads its update into the per-user folder.
+  UserDataFolder user;
   PortablePlayerFolder folder;
   std::string updater;
   HWND alert = nullptr;
@@ -225,13 +222,11 @@ TEST_F(UpdateTest, QuittingDuringTheCheckCancelsItAndEndsCleanly) {
   HWND main = WaitForMainWindow(kq);
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return server.Log("/delay/60000/check.json") != ""; }, 30000)) << "no check asked";
-  const ULONGLONG start = GetTickCount64();
   PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
-  ASSERT_TRUE(kq.WaitForExit(30000));
-  EXPECT_LT(GetTickCount64() - start, 20000u) << "the exit waited for the answer";
+  ASSERT_TRUE(kq.WaitForExit(60000)) << "the player did not end";
   EXPECT_EQ(kq.ExitCode(), 0u);
   const std::wstring log = ReadUtf16File(folder.File(L"KQ.log"));
-  EXPECT_NE(log.find(L"TKQUpdate.CheckUpdate:Cancelled"), std::wstring::npos) << "the request was not cancelled";
+  EXPECT_NE(log.find(L"TKQUpdate.CheckUpdate:Cancelled"), std::wstring::npos) << "the request was not cancelled: the exit waited for it to end";
 }
 
 float MasterVolume() {

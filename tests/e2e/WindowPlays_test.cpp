@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/CommandMessages_win.h"
@@ -73,6 +74,17 @@ class WindowPlays : public PlayerTest {
     const long long a = ReadState(main_).pos;
     Sleep(1000);
     return ReadState(main_).pos == a;
+  }
+  // The cached position once it has caught up after a pause: two readings
+  // apart by a few ticks agree (a loaded machine may hold the ticks back).
+  long long SettledPos() {
+    long long a = ReadState(main_).pos;
+    WaitUntil([&] {
+      Sleep(300);
+      const long long b = ReadState(main_).pos;
+      return std::exchange(a, b) == b;
+    }, 10000);
+    return a;
   }
   void ClickSkin(const std::wstring& link) {
     const HWND button = Find(L"skin." + link).Handle;
@@ -152,8 +164,7 @@ TEST_F(WindowPlays, PauseResumeStopAndFrameStepFromCommandsAndSkinnedButtons) {
   session_->Post(kFrameStep);
   ASSERT_TRUE(WaitUntil([&] { return ReadState(main_).Down(kFrameStep); }));
   ASSERT_TRUE(WaitState(3));
-  Sleep(500);  // the cached position follows within a tick
-  const long long stepped = ReadState(main_).pos;
+  const long long stepped = SettledPos();
   session_->Post(kFrameStep);
   EXPECT_TRUE(WaitUntil([&] {
     const long long now = ReadState(main_).pos;
@@ -179,8 +190,7 @@ TEST_F(WindowPlays, PauseResumeStopAndFrameStepFromCommandsAndSkinnedButtons) {
   ClickSkin(L"Player.FrameStep");
   ASSERT_TRUE(WaitState(3));
   ASSERT_TRUE(WaitUntil([&] { return ReadState(main_).Down(kFrameStep); }));
-  Sleep(500);
-  const long long clicked = ReadState(main_).pos;
+  const long long clicked = SettledPos();
   ClickSkin(L"Player.FrameStep");
   EXPECT_TRUE(WaitUntil([&] { return ReadState(main_).pos > clicked; })) << clicked;
   // After a frame step the play/pause button plays.

@@ -120,14 +120,19 @@ class EngineIntegration : public ::testing::Test {
   struct Growth {
     int32_t handles, threads;  // over kCycles cycles
   };
-  Growth Measure(const std::function<void()>& cycle) {
+  // Growth over kCycles cycles; with `settled`, measured once it holds (or
+  // the time is up), as threads end on their own time, later on a loaded
+  // machine.
+  Growth Measure(const std::function<void()>& cycle, const std::function<bool(const Growth&)>& settled = nullptr) {
     Pump(1000);
     const int32_t handles = HandleCount(), threads = ThreadCount();
     for (int i = 0; i < kCycles && !HasFatalFailure(); ++i) {
       cycle();
       Pump(1000);
     }
-    return {HandleCount() - handles, ThreadCount() - threads};
+    auto now = [&] { return Growth{HandleCount() - handles, ThreadCount() - threads}; };
+    if (settled) test::PumpMessagesUntil([&] { return settled(now()); }, 20000);
+    return now();
   }
 
   // The same clip in a bare graph of the system's filters.
@@ -161,7 +166,10 @@ TEST_F(EngineIntegration, OpenSwitchSeekShootSheetAndCloseWithoutLeaks) {
   // graph it built; the engine may keep no more than that.
   const Growth raw = Measure([this] { RawGraphCycle(); });
   int round = 1;
-  const Growth engine = Measure([&] { Cycle(round++); });
+  auto withinRaw = [&](const Growth& g) {
+    return g.handles <= raw.handles + 10 * kCycles && g.threads < raw.threads + kCycles;
+  };
+  const Growth engine = Measure([&] { Cycle(round++); }, withinRaw);
   std::printf("over %d cycles: raw graph %d handles %d threads, engine %d handles %d threads\n", kCycles,
               raw.handles, raw.threads, engine.handles, engine.threads);
   EXPECT_LE(engine.handles, raw.handles + 10 * kCycles);

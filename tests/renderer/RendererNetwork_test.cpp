@@ -102,7 +102,9 @@ class RendererNetwork : public test::RendererFixture {
   static void SetUpTestSuite() { ASSERT_TRUE(MakeMedia()) << "ffmpeg could not make the media"; }
 
   void SetUp() override {
-    cleanUpLimitMs_ = 5000;
+    // Below the 20 s a read the close did not end would wait (the default
+    // connect and read time-outs), and far above a close that ends it.
+    cleanUpLimitMs_ = 15000;
     RendererFixture::SetUp();
   }
 
@@ -147,8 +149,9 @@ TEST_F(RendererNetwork, RadioStreamIsHeardWithStationTitlesAndRecording) {
   ASSERT_TRUE(PumpUntil([&] { return Position() > 300; }, 8000)) << "the stream does not play";
   // The live MP3 goes frame by frame into the decoder, past any splitter.
   EXPECT_TRUE(Connects(L"MPEG Layer-3 Decoder"));
-  PumpUntil([] { return false; }, 200);
-  EXPECT_TRUE(Seen(kRadioConnecting) && Seen(kRadioConnected) && Seen(kRadioStation) && Seen(kRadioHeaders));
+  EXPECT_TRUE(PumpUntil(
+      [] { return Seen(kRadioConnecting) && Seen(kRadioConnected) && Seen(kRadioStation) && Seen(kRadioHeaders); },
+      10000));
   // From here the server keeps ahead of the sound: no buffering while it plays.
   ClearReceived();
   // The stream has no end: no duration, and no seeking in it.
@@ -180,10 +183,11 @@ TEST_F(RendererNetwork, RadioStreamIsHeardWithStationTitlesAndRecording) {
   wchar_t* w = writing;
   EXPECT_GE(lib_->Playback_RadioRecGetWritingName(&w), 0);
   EXPECT_EQ(rec, writing);
-  PumpUntil([] { return false; }, 1500);
+  // About 1 s of 64 kbit/s.
+  EXPECT_TRUE(PumpUntil([&] { return ReadAll(rec).size() > 8000; }, 15000)) << "the recording does not grow";
   EXPECT_GE(lib_->Playback_RadioRecStop(), 0);
   const std::string recorded = ReadAll(rec);
-  EXPECT_GT(recorded.size(), 8000u) << "about 1.5 s of 64 kbit/s";
+  EXPECT_GT(recorded.size(), 8000u);
   EXPECT_TRUE(IsLooped(recorded, ReadAll(test::WinePath(kMediaUnix + "/radio.mp3"))))
       << "the file holds the audio the server sent";
 }
@@ -240,44 +244,34 @@ TEST_F(RendererNetwork, StarvedStreamRefillsWithBufferingAndPlaysOn) {
   EXPECT_TRUE(PumpUntil([&] { return Position() > at + 1500; }, 15000)) << "the sound does not go on";
 }
 
-TEST_F(RendererNetwork, DeadAddressFailsTheOpenWithoutHanging) {
-  const ULONGLONG start = GetTickCount64();
-  EXPECT_LT(lib_->Playback_OpenFile(TestServer::Get().Http("/status/404").c_str(), L"", L"", 0), 0);
-  EXPECT_LT(GetTickCount64() - start, 5000u);
-  int32_t state = -1;
-  lib_->Playback_GetState(&state);
-  EXPECT_EQ(state, kStateStopped);
-}
-
-// A server that sends a few bytes at a time: the open may take long, but the
-// window thread keeps answering its messages all along.
+// A server that holds the sound back: the open cannot end before the test
+// lets the sound go, and the window thread keeps answering all the while.
 TEST_F(RendererNetwork, TricklingServerLeavesTheWindowThreadAnswering) {
-  const std::wstring url =
-      TestServer::Get().Http("/icy?file=" + kMediaUnix + "/radio.mp3&metaint=0&burst=0&rate=3000");
-  std::atomic<bool> opening{true};
-  std::atomic<ULONGLONG> slowest{0};
-  std::atomic<int> answered{0};
+  const std::string gate = "open" + std::to_string(GetTickCount64());
+  const std::wstring url = TestServer::Get().Http("/icy?file=" + kMediaUnix + "/radio.mp3&metaint=0&hold=" + gate);
+  std::atomic<bool> opened{false}, openedWhileHeld{false};
+  std::atomic<int> answeredWhileHeld{0};
   std::thread watcher([&] {
-    while (opening) {
-      const ULONGLONG start = GetTickCount64();
+    // Deadlines only keep a failing run from hanging.
+    const ULONGLONG end = GetTickCount64() + 60000;
+    // From the request on, the open waits for the held sound.
+    while (TestServer::Get().Log("/icy").find(gate) == std::string::npos && GetTickCount64() < end) Sleep(50);
+    int answered = 0;
+    while (answered < 5 && GetTickCount64() < end) {
       DWORD_PTR result = 0;
-      SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
-      const ULONGLONG took = GetTickCount64() - start;
-      if (!opening) break;  // the open is over: the thread is joining us now
-      if (took > slowest) slowest = took;
-      ++answered;
+      if (SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result)) ++answered;
       Sleep(50);
     }
+    openedWhileHeld = opened.load();
+    answeredWhileHeld = answered;
+    TestServer::Get().Release(gate);
   });
-  const ULONGLONG start = GetTickCount64();
-  const int32_t opened = lib_->Playback_OpenFile(url.c_str(), L"", L"", 0);
-  const ULONGLONG took = GetTickCount64() - start;
-  opening = false;
+  const int32_t result = lib_->Playback_OpenFile(url.c_str(), L"", L"", 0);
+  opened = true;
   watcher.join();
-  EXPECT_GE(opened, 0);
-  EXPECT_GT(took, 2000u) << "the stream came faster than the test assumes";
-  EXPECT_GT(answered.load(), 5);
-  EXPECT_LT(slowest.load(), 1500u) << "the window thread was held while the stream opened (" << took << " ms)";
+  EXPECT_FALSE(openedWhileHeld.load()) << "the open ended before the sound came";
+  EXPECT_GE(answeredWhileHeld.load(), 5) << "the window thread was held while the stream opened";
+  EXPECT_GE(result, 0) << "the open did not complete once the sound came";
 }
 
 // The stream's settings as the player writes them (the registry here).
@@ -301,13 +295,26 @@ class RendererNetworkConfigured : public RendererNetwork {
   }
 };
 
-// Each drop is followed by as many new connections as the setting allows.
+TEST_F(RendererNetworkConfigured, DeadAddressFailsTheOpenWithoutHanging) {
+  // Time-outs far beyond the test's bound: an open that waited them out would show.
+  Write(L"SC_Conn_TimeOut", 60000);
+  Write(L"SC_Read_TimeOut", 60000);
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_LT(lib_->Playback_OpenFile(TestServer::Get().Http("/status/404").c_str(), L"", L"", 0), 0);
+  EXPECT_LT(GetTickCount64() - start, 30000u);
+  int32_t state = -1;
+  lib_->Playback_GetState(&state);
+  EXPECT_EQ(state, kStateStopped);
+}
+
+// A drop is followed by as many new connections as the setting allows
+// (the server refuses them all here).
 TEST_F(RendererNetworkConfigured, ReconnectsFollowTheSetting) {
-  for (DWORD tries : {0u, 1u}) {
+  for (DWORD tries : {0u, 1u, 2u}) {
     SCOPED_TRACE(tries);
     Write(L"KQBB_Reconnects", tries);
     Write(L"KQBB_ReconnectDelay", 100);
-    const std::string path = "/icy?file=" + kMediaUnix + "/radio.mp3&drop=12000&burst=12000&tries=" +
+    const std::string path = "/icy?file=" + kMediaUnix + "/radio.mp3&drop=12000&burst=12000&plan=dx&tries=" +
                              std::to_string(tries) + "&at=" + std::to_string(GetTickCount64());
     ClearReceived();
     ASSERT_GE(lib_->Playback_OpenFile(TestServer::Get().Http(path).c_str(), L"", L"", 0), 0);
@@ -325,6 +332,41 @@ TEST_F(RendererNetworkConfigured, ReconnectsFollowTheSetting) {
     EXPECT_EQ(requests, tries + 1);
     lib_->System_CleanUp();
   }
+}
+
+// The tries count from each drop: a long session that drops more often than
+// the setting's number of tries is heard again after each drop.
+TEST_F(RendererNetworkConfigured, EachDropIsFollowedByTheSoundAgain) {
+  Write(L"KQBB_Reconnects", 1);
+  Write(L"KQBB_ReconnectDelay", 100);
+  // 1.5 s of sound per connection, three times, then the stream plays on.
+  const std::string path = "/icy?file=" + kMediaUnix + "/radio.mp3&drop=12000&burst=12000&plan=dddp&at=" +
+                           std::to_string(GetTickCount64());
+  ClearReceived();
+  ASSERT_GE(lib_->Playback_OpenFile(TestServer::Get().Http(path).c_str(), L"", L"", 0), 0);
+  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  auto errors = [] {
+    const std::vector<WPARAM> got = Received(kStreamEventMessage);
+    return std::count(got.begin(), got.end(), WPARAM(kRadioError));
+  };
+  for (long drop = 1; drop <= 3; ++drop) {
+    ASSERT_TRUE(PumpUntil([&] { return errors() >= drop; }, 15000)) << "no drop " << drop;
+    const int64_t at = Position();
+    ASSERT_TRUE(PumpUntil([&] { return Position() > at + 300; }, 15000)) << "silent after drop " << drop;
+  }
+  // Past the sound of the three dropped connections, from the fourth.
+  ASSERT_TRUE(PumpUntil([&] { return Position() > 5500; }, 20000)) << "the stream ended at a drop";
+  int32_t state = -1;
+  lib_->Playback_GetState(&state);
+  EXPECT_EQ(state, kStatePlaying);
+  const std::vector<int16_t> sound = RecordNullSink(1);
+  ASSERT_GT(sound.size(), 22050u) << "nothing recorded from the null sink";
+  EXPECT_GT(LevelDbfs(sound), -30.0) << "the stream is not heard after the drops";
+  EXPECT_EQ(errors(), 3);
+  const std::string log = TestServer::Get().Log("/icy"), line = "== GET " + path + "\n";
+  size_t requests = 0;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++requests;
+  EXPECT_EQ(requests, 4u);
 }
 
 // The buffering status is the filter's: full once the pre-buffer is in; a

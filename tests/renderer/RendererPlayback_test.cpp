@@ -167,8 +167,9 @@ TEST_F(RendererPlayback, CleanUpLeavesNoThreadOfThePlayRunning) {
   Pump(300);
   const int after1 = ThreadsOfThisProcess();
   for (int i = 0; i < 3; ++i) playAndCleanUp();
-  Pump(300);
-  EXPECT_LE(ThreadsOfThisProcess(), after1 + 1) << "threads of earlier plays still run";
+  // Threads end on their own time, later on a loaded machine.
+  EXPECT_TRUE(PumpUntil([&] { return ThreadsOfThisProcess() <= after1 + 1; }, 15000))
+      << "threads of earlier plays still run: " << ThreadsOfThisProcess() << " after " << after1;
 }
 
 TEST_F(RendererPlayback, ScreenshotsHoldThePicture) {
@@ -370,54 +371,62 @@ TEST_F(RendererPlayback, ExternalAudioIsOneMoreStream) {
 }
 
 // Speed play: the position advances at the rate asked for (Wine's graph
-// alone keeps 1x); the clock never jumps when the rate changes.
+// alone keeps 1x); the clock never jumps when the rate changes. Each audio
+// stream goes through our stretcher, whatever its sample format.
 TEST_F(RendererPlayback, SpeedPlayMovesThePositionAtTheRate) {
-  Open(kMedia + L"long-a.mkv");
-  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
-  ASSERT_TRUE(PumpUntil([&] { return Position() > 300; }, 5000));
-  for (float rate : {0.5f, 1.5f, 2.0f}) {
-    ASSERT_EQ(lib_->Playback_SetRate(rate), S_OK) << rate;
-    float told = 0;
-    lib_->Playback_GetRate(&told);
-    EXPECT_FLOAT_EQ(told, rate);
-    // The first change rebuilds the sound path: measure once it plays again.
-    const int64_t set = Position();
-    ASSERT_TRUE(PumpUntil([&] { return Position() > set + 100; }, 5000)) << rate;
-    const int64_t from = Position();
-    const ULONGLONG start = GetTickCount64();
-    Pump(2000);
-    const double moved = double(Position() - from), elapsed = double(GetTickCount64() - start);
-    EXPECT_NEAR(moved / elapsed, rate, 0.12 * rate) << "rate " << rate << ": " << moved << " ms in " << elapsed;
-    EXPECT_EQ(State(), kStatePlaying);
-  }
-  // The sound goes through our stretcher, one per audio stream.
-  IFilterGraph* graph = nullptr;
-  ASSERT_GE(lib_->System_GetGraph(&graph), 0);
-  ComPtr<IEnumFilters> filters;
-  graph->EnumFilters(&filters);
-  ComPtr<IBaseFilter> filter;
-  int stretchers = 0;
-  while (filters->Next(1, filter.ReleaseAndGetAddressOf(), nullptr) == S_OK) {
-    FILTER_INFO info{};
-    filter->QueryFilterInfo(&info);
-    if (info.pGraph) info.pGraph->Release();
-    if (wcsncmp(info.achName, L"KQ Tempo", 8) != 0) continue;  // a second one is renamed
-    ComPtr<IEnumPins> pins;
-    filter->EnumPins(&pins);
-    ComPtr<IPin> pin, peer;
-    int connected = 0;
-    while (pins->Next(1, pin.ReleaseAndGetAddressOf(), nullptr) == S_OK)
-      if (SUCCEEDED(pin->ConnectedTo(peer.ReleaseAndGetAddressOf()))) ++connected;
-    if (connected == 2) ++stretchers;
-  }
-  graph->Release();
-  EXPECT_EQ(stretchers, 2) << "the sound is not stretched";
+  const struct {
+    const wchar_t* file;
+    int stretchers;
+  } cases[] = {{L"long-a.mkv", 2}, {L"tone24.wav", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::string(c.file, c.file + wcslen(c.file)));
+    Open(kMedia + c.file);
+    ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Position() > 300; }, 5000));
+    for (float rate : {0.5f, 1.5f, 2.0f}) {
+      ASSERT_EQ(lib_->Playback_SetRate(rate), S_OK) << rate;
+      float told = 0;
+      lib_->Playback_GetRate(&told);
+      EXPECT_FLOAT_EQ(told, rate);
+      // The first change rebuilds the sound path: measure once it plays again.
+      const int64_t set = Position();
+      ASSERT_TRUE(PumpUntil([&] { return Position() > set + 100; }, 5000)) << rate;
+      const int64_t from = Position();
+      const ULONGLONG start = GetTickCount64();
+      Pump(2000);
+      const double moved = double(Position() - from), elapsed = double(GetTickCount64() - start);
+      EXPECT_NEAR(moved / elapsed, rate, 0.12 * rate) << "rate " << rate << ": " << moved << " ms in " << elapsed;
+      EXPECT_EQ(State(), kStatePlaying);
+    }
+    IFilterGraph* graph = nullptr;
+    ASSERT_GE(lib_->System_GetGraph(&graph), 0);
+    ComPtr<IEnumFilters> filters;
+    graph->EnumFilters(&filters);
+    ComPtr<IBaseFilter> filter;
+    int stretchers = 0;
+    while (filters->Next(1, filter.ReleaseAndGetAddressOf(), nullptr) == S_OK) {
+      FILTER_INFO info{};
+      filter->QueryFilterInfo(&info);
+      if (info.pGraph) info.pGraph->Release();
+      if (wcsncmp(info.achName, L"KQ Tempo", 8) != 0) continue;  // a second one is renamed
+      ComPtr<IEnumPins> pins;
+      filter->EnumPins(&pins);
+      ComPtr<IPin> pin, peer;
+      int connected = 0;
+      while (pins->Next(1, pin.ReleaseAndGetAddressOf(), nullptr) == S_OK)
+        if (SUCCEEDED(pin->ConnectedTo(peer.ReleaseAndGetAddressOf()))) ++connected;
+      if (connected == 2) ++stretchers;
+    }
+    graph->Release();
+    EXPECT_EQ(stretchers, c.stretchers) << "the sound is not stretched";
 
-  EXPECT_EQ(lib_->Playback_SetRate(0), E_INVALIDARG);
-  ASSERT_EQ(lib_->Playback_SetRate(1.0f), S_OK);
-  const int64_t before = Position();
-  Pump(500);
-  EXPECT_GE(Position(), before) << "the position went back when the rate changed";
+    EXPECT_EQ(lib_->Playback_SetRate(0), E_INVALIDARG);
+    ASSERT_EQ(lib_->Playback_SetRate(1.0f), S_OK);
+    const int64_t before = Position();
+    Pump(500);
+    EXPECT_GE(Position(), before) << "the position went back when the rate changed";
+    lib_->System_CleanUp();
+  }
 }
 
 // A frame step pauses and moves the picture by one frame (10 per second here).
@@ -454,17 +463,16 @@ TEST_F(RendererPlayback, SubtitlesFromTheFolderListShowOverThePicture) {
   wchar_t* l2 = line2.data();
   ASSERT_EQ(lib_->Subs_CopyCurrentLine(&l1, &l2), S_OK);
   EXPECT_EQ(std::wstring(l1), L"First line");
-  Pump(300);
-  HWND box = TextBox();
+  HWND box = nullptr;
+  EXPECT_TRUE(PumpUntil([&] { return (box = TextBox()) != nullptr && IsWindowVisible(box); }, 10000))
+      << "no subtitle shown";
   ASSERT_NE(box, nullptr);
-  EXPECT_TRUE(IsWindowVisible(box));
 
   // Jumping to the next line, and hiding the track.
   ASSERT_GE(lib_->Playback_SubNext(), 0);
   EXPECT_NEAR(double(Position()), 1600.0, 50.0);
   ASSERT_EQ(lib_->Subs_ShowHideStream(-1), S_OK);
-  Pump(200);
-  EXPECT_FALSE(IsWindowVisible(box));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(box); }, 10000)) << "the hidden track still shows";
   int32_t index = 0;
   lib_->Subs_GetStreamIndex(&index);
   EXPECT_EQ(index, -1);

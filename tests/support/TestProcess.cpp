@@ -6,8 +6,8 @@
 namespace kq::test {
 
 TestProcess::TestProcess(const std::wstring& exe, const std::wstring& args,
-                         const std::wstring& workDir) {
-  std::wstring cmd = L"\"" + exe + L"\"";
+                         const std::wstring& workDir, const std::wstring& programToken) {
+  std::wstring cmd = programToken.empty() ? L"\"" + exe + L"\"" : programToken;
   if (!args.empty()) cmd += L" " + args;
   std::vector<wchar_t> buf(cmd.begin(), cmd.end());
   buf.push_back(L'\0');

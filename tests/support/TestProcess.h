@@ -10,9 +10,11 @@ namespace kq::test {
 
 class TestProcess {
  public:
-  // Throws when the program cannot be started.
+  // Throws when the program cannot be started. The command line starts with
+  // `programToken` when one is given (as a console user may type it), else
+  // with the quoted path of `exe`.
   TestProcess(const std::wstring& exe, const std::wstring& args = L"",
-              const std::wstring& workDir = L"");
+              const std::wstring& workDir = L"", const std::wstring& programToken = L"");
   ~TestProcess();
   TestProcess(const TestProcess&) = delete;
   TestProcess& operator=(const TestProcess&) = delete;

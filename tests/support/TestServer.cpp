@@ -75,4 +75,9 @@ void TestServer::Script(const std::string& path, const std::string& rawResponse)
   client.Post(Http("/_script?path=" + path), rawResponse, "application/octet-stream");
 }
 
+void TestServer::Release(const std::string& gate) const {
+  HttpClient client;
+  client.Get(Http("/_release?gate=" + gate));
+}
+
 }  // namespace kq::test

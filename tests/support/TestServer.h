@@ -25,6 +25,8 @@ class TestServer {
   std::string Log(const std::string& prefix) const;
   // Makes the server answer requests for path with exactly these bytes.
   void Script(const std::string& path, const std::string& rawResponse) const;
+  // Lets the streams held on that gate (/icy?...&hold=NAME) go on.
+  void Release(const std::string& gate) const;
 
  private:
   friend class RefusingPort;

@@ -29,10 +29,17 @@ Paths:
                     (default 32768), with a metadata block every metaint bytes
                     (default 8192; 0: none) whose StreamTitle becomes
                     "Artist K - Song K" every `every` seconds (default 3);
-                    drop=N closes the connection after N audio bytes
+                    drop=N closes the connection after N audio bytes;
+                    hold=NAME sends the headers, then holds the audio until
+                    gate NAME is released (or for at most 120 s);
+                    plan=LETTERS says what each request of this same
+                    address gets, one letter each, the last one for all
+                    later ones: d the stream up to the drop, p the stream
+                    without one, x a refusal (503) (default: d with drop)
   /file?path=F      the local file F with Content-Length
   /_script?path=P   (POST) the body is sent verbatim as the answer for path P
   /_log?prefix=P    the logged requests whose path starts with P
+  /_release?gate=NAME  releases gate NAME, for the requests held now and later
 """
 import argparse
 import http.server
@@ -53,6 +60,13 @@ PATTERN = bytes(i % 251 for i in range(251 * 4096))  # ~1 MB, repeats every 251 
 _log_lock = threading.Lock()
 _log = []
 _scripts = {}
+_gates = {}
+_icy_requests = {}
+
+
+def gate(name):
+    with _log_lock:
+        return _gates.setdefault(name, threading.Event())
 
 
 def pattern_bytes(offset, n):
@@ -113,6 +127,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if parts[0] == "_script":
             with _log_lock:
                 _scripts[query["path"][0]] = body
+            return self.send_plain(200, b"ok")
+        if parts[0] == "_release":
+            gate(query["gate"][0]).set()
             return self.send_plain(200, b"ok")
         if parts[0] == "_log":
             prefix = query.get("prefix", ["/"])[0]
@@ -224,6 +241,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             audio = f.read()
         metaint, every, rate = arg("metaint", 8192), arg("every", 3), arg("rate", 8000)
         burst, drop = arg("burst", 32768), arg("drop", 0)
+        plan = query.get("plan", ["d"])[0] or "d"
+        with _log_lock:
+            n = _icy_requests[self.path] = _icy_requests.get(self.path, 0) + 1
+        step = plan[min(n, len(plan)) - 1]
+        if step == "x":
+            return self.send_plain(503, b"refused")
+        if step == "p":
+            drop = 0
         head = ["ICY 200 OK", "icy-name: KQ Test Radio", "icy-genre: Tones", "icy-br: 64",
                 "icy-url: http://127.0.0.1/", "icy-description: Generated tones",
                 "Content-Type: audio/mpeg"]
@@ -231,6 +256,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             head.append("icy-metaint: %d" % metaint)
         self.wfile.write(("\r\n".join(head) + "\r\n\r\n").encode("ascii"))
         self.close_connection = True
+        if "hold" in query:
+            self.wfile.flush()
+            gate(query["hold"][0]).wait(120)
         start = time.time()
         sent, last_title = 0, None
         try:

@@ -3,6 +3,7 @@
 // connection, HTTPS.
 #include <windows.h>
 #include <dshow.h>
+#include <psapi.h>
 #include <wrl/client.h>
 
 #include <gtest/gtest.h>
@@ -212,6 +213,8 @@ TEST_F(AudioSource, RadioGivesItsAudioWithoutMetadataAndTellsTitlesByEvents) {
 TEST_F(AudioSource, RecordsTheAudioAndSplitsIntoANewFile) {
   ASSERT_EQ(Load(Radio("")), S_OK);
   const std::wstring first = WinePath(kServerDir + "/rec-1.mp3"), second = WinePath(kServerDir + "/rec-2.mp3");
+  DeleteFileW(first.c_str());  // an earlier run's
+  DeleteFileW(second.c_str());
   wchar_t name[MAX_PATH];
   EXPECT_EQ(source_->GetWritingName(name, MAX_PATH), S_FALSE);
   ASSERT_EQ(source_->RecordStart(first.c_str()), S_OK);
@@ -230,13 +233,97 @@ TEST_F(AudioSource, RecordsTheAudioAndSplitsIntoANewFile) {
   EXPECT_TRUE(IsLoopedAudio(a + b, Audio())) << "the files hold the audio the server sent, without gaps";
 }
 
+// Names come from stream titles: a second song of the same name, or a
+// second start in the same minute, must not wipe out the first file.
+TEST_F(AudioSource, RecordingNeverOverwritesAndAFailedSplitStopsTheOldFile) {
+  ASSERT_EQ(Load(Radio("")), S_OK);
+  const std::wstring folder = WinePath(kServerDir + "/rec-keep");
+  const std::wstring earlier = folder + L"\\song.mp3";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  for (const wchar_t* old : {L"song.mp3", L"song (2).mp3", L"song (3).mp3"})
+    DeleteFileW((folder + L"\\" + old).c_str());
+  std::ofstream(earlier.c_str(), std::ios::binary) << "earlier";
+  wchar_t name[MAX_PATH];
+  for (const wchar_t* expected : {L"song (2).mp3", L"song (3).mp3"}) {
+    ASSERT_EQ(source_->RecordStart(earlier.c_str()), S_OK);
+    ASSERT_EQ(source_->GetWritingName(name, MAX_PATH), S_OK);
+    EXPECT_EQ(folder + L"\\" + expected, name);
+    EXPECT_TRUE(PumpUntil([&] { return ReadAll(name).size() > 2000; }, 15000)) << "nothing written";
+  }
+  EXPECT_EQ(ReadAll(earlier), "earlier");
+
+  // The split's new file cannot be made: the old one stops growing.
+  const std::wstring last = name;
+  EXPECT_TRUE(FAILED(source_->RecordStart((folder + L"\\missing\\next.mp3").c_str())));
+  EXPECT_EQ(source_->GetWritingName(name, MAX_PATH), S_FALSE);
+  const size_t size = ReadAll(last).size();
+  PumpUntil([] { return false; }, 1000);
+  EXPECT_EQ(ReadAll(last).size(), size) << "the old file goes on growing";
+  EXPECT_EQ(source_->RecordStop(), S_FALSE);
+}
+
+// A write that fails (here: to a pipe whose reader went away, as a full
+// disk or a lost drive would) ends the recording with event 1, and the
+// stream plays on.
+TEST_F(AudioSource, AFailedWriteEndsTheRecordingWithEventOne) {
+  ASSERT_EQ(Load(Radio("")), S_OK);
+  const std::wstring pipe = L"\\\\.\\pipe\\kq-record-" + std::to_wstring(GetCurrentProcessId());
+  HANDLE reader = CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 1, 1 << 20, 1 << 20, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  ASSERT_EQ(source_->RecordStart(pipe.c_str()), S_OK);
+  char got[1000];
+  DWORD n = 0;
+  EXPECT_TRUE(ReadFile(reader, got, sizeof(got), &n, nullptr) && n > 0) << "nothing recorded";
+  CloseHandle(reader);
+  ASSERT_TRUE(PumpUntil([&] { return Find(kRadioError) != nullptr; }, 10000)) << "the failure goes unseen";
+  EXPECT_EQ(Find(kRadioError)->value, kErrorRecord);
+  wchar_t name[MAX_PATH];
+  EXPECT_EQ(source_->GetWritingName(name, MAX_PATH), S_FALSE);
+  std::vector<BYTE> buf(20000);
+  EXPECT_EQ(reader_->SyncRead(0, 20000, buf.data()), S_OK) << "the stream stopped with the recording";
+}
+
+// A file's length is what the server claims: the memory follows the bytes
+// that came, not the claim.
+TEST_F(AudioSource, AClaimedLengthIsNotAllocatedAtOnce) {
+  PROCESS_MEMORY_COUNTERS before{}, after{};
+  GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof(before));
+  ASSERT_EQ(Load(TestServer::Get().Http("/slow/400000000?ms=200")), S_OK);
+  BYTE head[100];
+  ASSERT_EQ(reader_->SyncRead(0, 100, head), S_OK);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(head[i], i % 251);
+  GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof(after));
+  EXPECT_LT(after.WorkingSetSize, before.WorkingSetSize + (100u << 20));
+  EXPECT_LT(after.PagefileUsage, before.PagefileUsage + (100u << 20));
+}
+
+// Tries count from each drop: a stream that drops more often than the
+// setting allows tries plays on as long as each reconnect brings sound.
+TEST_F(AudioSource, EveryDropGetsItsTries) {
+  settings_.reconnects = 1;
+  settings_.reconnectDelayMs = 50;
+  source_->SetSettings(&settings_);
+  const std::string at = "&at=" + std::to_string(GetTickCount64());
+  ASSERT_EQ(Load(Radio("&drop=6000&plan=dddp" + at)), S_OK);
+  std::vector<BYTE> buf(30000);
+  EXPECT_EQ(reader_->SyncRead(0, 30000, buf.data()), S_OK) << "the stream ended at a drop";
+  PumpUntil([] { return false; }, 200);
+  std::vector<LPARAM> errors;
+  for (const Event& e : g_events)
+    if (e.code == kRadioError) errors.push_back(e.value);
+  EXPECT_EQ(errors, std::vector<LPARAM>(3, kErrorLost));
+}
+
 TEST_F(AudioSource, ADroppedConnectionGivesEventOneAndEndsTheReads) {
+  // Time-outs far beyond the test's bound: a read that waited on would show.
+  settings_.readTimeoutMs = 60000;
+  source_->SetSettings(&settings_);
   ASSERT_EQ(Load(Radio("&drop=12000")), S_OK);
   std::vector<BYTE> buf(40000);
   const ULONGLONG start = GetTickCount64();
   EXPECT_EQ(reader_->SyncRead(0, 12000, buf.data()), S_OK);
   EXPECT_EQ(reader_->SyncRead(0, 40000, buf.data()), S_FALSE) << "a short read at the end";
-  EXPECT_LT(GetTickCount64() - start, 8000u) << "the reads wait for no more bytes";
+  EXPECT_LT(GetTickCount64() - start, 30000u) << "the reads wait for no more bytes";
   ASSERT_TRUE(PumpUntil([&] { return Find(kRadioError) != nullptr; }, 8000));
   EXPECT_EQ(Find(kRadioError)->value, kErrorLost);
 }
@@ -252,12 +339,15 @@ TEST_F(AudioSource, RefusedAddressesFailTheLoadWithEventOne) {
       {TestServer::Get().UnknownCa("/icy?file=" + kServerDir + "/radio.bin"), kErrorTls},
       {L"http://127.0.0.1:1/", kErrorConnect},
   };
+  // Time-outs far beyond the test's bound: a load that waited them out would show.
+  settings_.connectTimeoutMs = settings_.readTimeoutMs = 60000;
+  source_->SetSettings(&settings_);
   for (const auto& c : cases) {
     g_events.clear();
     const ULONGLONG start = GetTickCount64();
     EXPECT_TRUE(FAILED(file_->Load(c.url.c_str(), nullptr)));
-    EXPECT_LT(GetTickCount64() - start, 5000u);
-    ASSERT_TRUE(PumpUntil([&] { return Find(kRadioError) != nullptr; }, 3000));
+    EXPECT_LT(GetTickCount64() - start, 30000u);
+    ASSERT_TRUE(PumpUntil([&] { return Find(kRadioError) != nullptr; }, 10000));
     EXPECT_EQ(Find(kRadioError)->value, c.code);
   }
 }

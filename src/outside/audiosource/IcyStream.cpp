@@ -197,6 +197,11 @@ TitleArtist SplitStreamTitle(std::string_view streamTitle) {
 }
 
 void ByteWindow::Append(std::string_view bytes) {
+  // Until the memory reaches the capacity nothing has wrapped: the bytes lie
+  // at their offsets, and a larger block keeps them there.
+  if (data_.size() < capacity_ && uint64_t(end_) + bytes.size() > data_.size())
+    data_.resize(static_cast<size_t>(std::min<uint64_t>(
+        capacity_, std::max<uint64_t>(uint64_t(end_) + bytes.size(), uint64_t(data_.size()) * 2))));
   const size_t cap = data_.size();
   if (bytes.size() >= cap) {
     end_ += static_cast<int64_t>(bytes.size() - cap);

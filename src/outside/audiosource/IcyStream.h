@@ -3,6 +3,7 @@
 // the metadata blocks interleaved with the audio every "icy-metaint" bytes,
 // the stream titles inside them, and the bounded window of audio bytes the
 // graph reads from.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -71,10 +72,13 @@ TitleArtist SplitStreamTitle(std::string_view streamTitle);
 std::string TextAsUtf8(std::string_view bytes);
 
 // The last capacity bytes of a stream, addressed by their offset from the
-// stream's start. Not thread-safe; the caller locks.
+// stream's start. Its memory starts at `initial` bytes and grows with the
+// bytes that come, so a length a server only claims costs nothing. Not
+// thread-safe; the caller locks.
 class ByteWindow {
  public:
-  explicit ByteWindow(size_t capacity) : data_(capacity ? capacity : 1) {}
+  explicit ByteWindow(size_t capacity, size_t initial = 64 << 10)
+      : capacity_(capacity ? capacity : 1), data_(std::clamp<size_t>(initial, 1, capacity_)) {}
 
   void Append(std::string_view bytes);
   // Copies [offset, offset + size) when all of it is held.
@@ -82,9 +86,11 @@ class ByteWindow {
 
   int64_t Start() const { return end_ - static_cast<int64_t>(held_); }
   int64_t End() const { return end_; }
-  size_t Capacity() const { return data_.size(); }
+  size_t Capacity() const { return capacity_; }
+  size_t Allocated() const { return data_.size(); }
 
  private:
+  size_t capacity_;
   std::vector<char> data_;
   int64_t end_ = 0;  // offset just past the newest byte
   size_t held_ = 0;

@@ -1,6 +1,6 @@
-// The metadata splitter, the title reader, the header parser and the MP3
-// frame splitter behind them over any bytes: the first byte picks the
-// metadata interval and the read size.
+// The metadata splitter, the title reader, the header parser, the MP3
+// frame splitter behind them and the byte window over any bytes: the first
+// byte picks the metadata interval, the read size and the window's size.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,6 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < in.size(); i += piece) d.Feed(in.substr(i, piece));
   frames.Finish();
   if (audio > in.size() || framed + frames.Skipped() > audio) __builtin_trap();
+  // The byte window, growing from a few bytes, keeps the newest bytes.
+  ByteWindow window(static_cast<size_t>(data[0]) * 7 + 1, piece);
+  std::string all;
+  for (size_t i = 0; i < in.size(); i += piece) {
+    window.Append(in.substr(i, piece));
+    all.append(in.substr(i, piece));
+    const size_t held = static_cast<size_t>(window.End() - window.Start());
+    std::string back(held, '\0');
+    if (window.End() != static_cast<int64_t>(all.size()) || held > window.Capacity() ||
+        window.Allocated() > window.Capacity() || !window.Read(window.Start(), held, back.data()) ||
+        std::string_view(all).substr(all.size() - held) != back)
+      __builtin_trap();
+  }
   HttpHeaders headers;
   const size_t half = in.size() / 2;
   headers.push_back({"icy-metaint", std::string(in.substr(0, half))});

@@ -95,25 +95,47 @@ TEST(IcyStream, Headers) {
 }
 
 TEST(ByteWindow, KeepsTheNewestBytesAcrossTheWrap) {
-  ByteWindow w(10);
+  for (size_t initial : {size_t{10}, size_t{3}}) {
+    SCOPED_TRACE(initial);
+    ByteWindow w(10, initial);
+    std::string all;
+    char out[16];
+    for (int i = 0; i < 7; ++i) {
+      const std::string piece(static_cast<size_t>(i + 1), static_cast<char>('a' + i));
+      w.Append(piece);
+      all += piece;
+      EXPECT_EQ(w.End(), static_cast<int64_t>(all.size()));
+      EXPECT_EQ(w.Start(), std::max<int64_t>(0, w.End() - 10));
+      ASSERT_TRUE(w.Read(w.Start(), static_cast<size_t>(w.End() - w.Start()), out));
+      EXPECT_EQ(std::string(out, static_cast<size_t>(w.End() - w.Start())), all.substr(static_cast<size_t>(w.Start())));
+    }
+    EXPECT_FALSE(w.Read(w.Start() - 1, 2, out));  // already dropped
+    EXPECT_FALSE(w.Read(w.End() - 1, 2, out));    // not yet there
+    EXPECT_TRUE(w.Read(w.End(), 0, out));
+    w.Append(std::string(25, 'z'));  // more than the window at once
+    EXPECT_EQ(w.End() - w.Start(), 10);
+    ASSERT_TRUE(w.Read(w.Start(), 10, out));
+    EXPECT_EQ(std::string(out, 10), std::string(10, 'z'));
+    EXPECT_EQ(w.Allocated(), 10u);
+  }
+}
+
+// A file's window is as long as the server says; the memory follows what came.
+TEST(ByteWindow, GrowsWithTheBytesNotWithTheClaimedLength) {
+  ByteWindow w(size_t{512} << 20);
+  EXPECT_LE(w.Allocated(), size_t{1} << 20);
   std::string all;
-  char out[16];
-  for (int i = 0; i < 7; ++i) {
-    const std::string piece(static_cast<size_t>(i + 1), static_cast<char>('a' + i));
+  for (int i = 0; all.size() < (3u << 20); ++i) {
+    const std::string piece(static_cast<size_t>(7919 + i % 5000), static_cast<char>(i));
     w.Append(piece);
     all += piece;
-    EXPECT_EQ(w.End(), static_cast<int64_t>(all.size()));
-    EXPECT_EQ(w.Start(), std::max<int64_t>(0, w.End() - 10));
-    ASSERT_TRUE(w.Read(w.Start(), static_cast<size_t>(w.End() - w.Start()), out));
-    EXPECT_EQ(std::string(out, static_cast<size_t>(w.End() - w.Start())), all.substr(static_cast<size_t>(w.Start())));
   }
-  EXPECT_FALSE(w.Read(w.Start() - 1, 2, out));  // already dropped
-  EXPECT_FALSE(w.Read(w.End() - 1, 2, out));    // not yet there
-  EXPECT_TRUE(w.Read(w.End(), 0, out));
-  w.Append(std::string(25, 'z'));  // more than the window at once
-  EXPECT_EQ(w.End() - w.Start(), 10);
-  ASSERT_TRUE(w.Read(w.Start(), 10, out));
-  EXPECT_EQ(std::string(out, 10), std::string(10, 'z'));
+  EXPECT_EQ(w.Start(), 0);
+  EXPECT_EQ(w.End(), static_cast<int64_t>(all.size()));
+  EXPECT_LE(w.Allocated(), 2 * all.size());
+  std::string back(all.size(), '\0');
+  ASSERT_TRUE(w.Read(0, back.size(), back.data()));
+  EXPECT_TRUE(back == all);
 }
 
 }  // namespace

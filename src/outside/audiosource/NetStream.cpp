@@ -46,6 +46,14 @@ int64_t ByteRate(const IcyInfo& info) {
 
 int64_t MsToBytes(int ms, const IcyInfo& info) { return int64_t{std::max(ms, 0)} * ByteRate(info) / 1000; }
 
+// "folder\name (n).ext" for "folder\name.ext".
+std::wstring NumberedName(const std::wstring& file, int n) {
+  const size_t slash = file.find_last_of(L"\\/");
+  size_t dot = file.rfind(L'.');
+  if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) dot = file.size();
+  return file.substr(0, dot) + L" (" + std::to_wstring(n) + L")" + file.substr(dot);
+}
+
 }  // namespace
 
 EventTexts& StreamEventTexts() {
@@ -134,7 +142,10 @@ void NetStream::Run() {
   client_.options.caBundle = settings_.caBundle[0] ? std::wstring(settings_.caBundle)
                                                    : ModuleFolder() + L"cacert.pem";
   bool everAudio = false;
-  for (int attempt = 0; !quit_; ++attempt) {
+  // Tries since the last connection that brought sound: each drop of a long
+  // session gets all of them.
+  int tries = 0;
+  while (!quit_) {
     std::unique_ptr<IcyDemuxer> demux;
     bool gotAudio = false;
     client_.events.onHeaders = [&](int status, const HttpHeaders& headers, int64_t length) {
@@ -176,6 +187,7 @@ void NetStream::Run() {
       changed_.notify_all();
     }
     everAudio = everAudio || gotAudio;
+    if (gotAudio) tries = 0;
     if (r.Ok() && r.error == HttpError::None && !live_) {
       std::lock_guard<std::mutex> hold(lock_);
       ended_ = true;  // the whole file is here
@@ -183,7 +195,8 @@ void NetStream::Run() {
       break;
     }
     Post(kRadioError, everAudio ? kErrorLost : ErrorCodeOf(r));
-    if (!everAudio || attempt >= settings_.reconnects || !live_) break;
+    if (!everAudio || tries >= settings_.reconnects || !live_) break;
+    ++tries;
     if (WaitForSingleObject(wake_, static_cast<DWORD>(std::max(settings_.reconnectDelayMs, 0))) == WAIT_OBJECT_0)
       break;
   }
@@ -194,7 +207,7 @@ void NetStream::Run() {
 }
 
 void NetStream::OnAudio(std::string_view audio) {
-  bool announce = false;
+  bool announce = false, recordFailed = false;
   int percent = -1;
   {
     std::lock_guard<std::mutex> hold(lock_);
@@ -205,7 +218,12 @@ void NetStream::OnAudio(std::string_view audio) {
     bytes_.Append(audio);
     if (record_ != INVALID_HANDLE_VALUE) {
       DWORD written = 0;
-      WriteFile(record_, audio.data(), static_cast<DWORD>(audio.size()), &written, nullptr);
+      if (!WriteFile(record_, audio.data(), static_cast<DWORD>(audio.size()), &written, nullptr) ||
+          written != audio.size()) {
+        // A full disk or a lost drive: the recording ends and the user hears of it.
+        CloseRecordLocked();
+        recordFailed = true;
+      }
     }
     if (!prebuffered_) {
       const int64_t target = std::max<int64_t>(prebufferBytes_, 1);
@@ -224,6 +242,7 @@ void NetStream::OnAudio(std::string_view audio) {
     if (!info_.name.empty()) Post(kRadioStation, 0);
   }
   if (percent >= 0) Post(kRadioBuffering, percent);
+  if (recordFailed) Post(kRadioError, kErrorRecord);
 }
 
 void NetStream::OnMeta(std::string_view meta) {
@@ -365,13 +384,25 @@ int NetStream::BufferingPercent() {
 }
 
 HRESULT NetStream::RecordStart(const std::wstring& file) {
-  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return HRESULT_FROM_WIN32(GetLastError());
+  std::wstring name = file;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int n = 2;; ++n) {
+    h = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) break;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || n > 999) {
+      // A split that fails leaves no file growing under the old title.
+      std::lock_guard<std::mutex> hold(lock_);
+      CloseRecordLocked();
+      return HRESULT_FROM_WIN32(error);
+    }
+    name = NumberedName(file, n);
+  }
+  // The old file ends where the new one begins: no byte is lost between.
   std::lock_guard<std::mutex> hold(lock_);
   CloseRecordLocked();
   record_ = h;
-  writingName_ = file;
+  writingName_ = name;
   return S_OK;
 }
 

@@ -40,6 +40,7 @@ enum StreamErrorCode : int {
   kErrorLost = 4,        // the connection ended while playing
   kErrorStopped = 5,     // stopped by the player: shown to no one
   kErrorNoAudio = 6,     // the answer is no media the graph can read
+  kErrorRecord = 7,      // the recording could not be written and stopped
 };
 
 struct StreamSettings {
@@ -69,7 +70,11 @@ struct IStreamSource : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE IsShoutcast(BOOL* shoutcast) = 0;
   virtual HRESULT STDMETHODCALLTYPE BufferingPercent(int* percent) = 0;
   // Writes the stream's audio bytes to the file from now on; a second call
-  // closes the first file and goes on in the new one (a split).
+  // closes the first file and goes on in the new one (a split). An existing
+  // file is never overwritten: " (2)", " (3)"... go before the extension
+  // (GetWritingName tells the name). A file that cannot be made ends the
+  // recording, a split's first file too; one that cannot be written ends it
+  // with event 1 and kErrorRecord.
   virtual HRESULT STDMETHODCALLTYPE RecordStart(const wchar_t* file) = 0;
   virtual HRESULT STDMETHODCALLTYPE RecordStop() = 0;
   // S_FALSE and an empty text while nothing is written.

@@ -340,22 +340,29 @@ HRESULT PlaybackGraph::SetRate(double rate) {
     LONGLONG pos = 0;
     seeking_->GetCurrentPosition(&pos);
     control_->Stop();
-    for (AudioPath& path : audioPaths_) InsertTempo(path);
+    bool all = true;
+    for (AudioPath& path : audioPaths_) all = InsertTempo(path) && all;
+    if (!all)
+      for (AudioPath& path : audioPaths_) RemoveTempo(path);
     seeking_->SetPositions(&pos, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
-    tempoInserted_ = true;
+    tempoInserted_ = all;
     if (state == 1) control_->Run();
     else if (state == 3) control_->Pause();
+    // Sound no stretcher takes would fall behind a faster clock: no speed
+    // play, and the caller hears so.
+    if (!all) return VFW_E_UNSUPPORTED_AUDIO;
   }
   for (AudioPath& path : audioPaths_) SetTempoRate(path.tempo.Get(), rate);
   clock_->SetRate(rate);
   return S_OK;
 }
 
-void PlaybackGraph::InsertTempo(AudioPath& path) {
+bool PlaybackGraph::InsertTempo(AudioPath& path) {
+  if (path.tempo) return true;
   ComPtr<IPin> in, upstream, tempoIn, tempoOut;
   Adopt(in, FirstPin(path.renderer.Get(), PINDIR_INPUT));
   AM_MEDIA_TYPE mt{};
-  if (!in || FAILED(in->ConnectedTo(&upstream)) || FAILED(in->ConnectionMediaType(&mt))) return;
+  if (!in || FAILED(in->ConnectedTo(&upstream)) || FAILED(in->ConnectionMediaType(&mt))) return false;
   ComPtr<IBaseFilter> tempo;
   if (TempoAccepts(mt)) {
     Adopt(tempo, CreateTempoFilter());
@@ -376,6 +383,24 @@ void PlaybackGraph::InsertTempo(AudioPath& path) {
     }
   }
   FreeMediaType(mt);
+  return path.tempo != nullptr;
+}
+
+void PlaybackGraph::RemoveTempo(AudioPath& path) {
+  if (!path.tempo) return;
+  ComPtr<IPin> in, upstream, tempoIn, tempoOut;
+  Adopt(in, FirstPin(path.renderer.Get(), PINDIR_INPUT));
+  Adopt(tempoIn, FirstPin(path.tempo.Get(), PINDIR_INPUT));
+  Adopt(tempoOut, FirstPin(path.tempo.Get(), PINDIR_OUTPUT));
+  AM_MEDIA_TYPE mt{};
+  const bool known = tempoIn && SUCCEEDED(tempoIn->ConnectedTo(&upstream)) &&
+                     SUCCEEDED(tempoIn->ConnectionMediaType(&mt));
+  for (IPin* pin : {upstream.Get(), tempoIn.Get(), tempoOut.Get(), in.Get()})
+    if (pin) graph_->Disconnect(pin);
+  graph_->RemoveFilter(path.tempo.Get());
+  if (known && in) graph_->ConnectDirect(upstream.Get(), in.Get(), &mt);
+  if (known) FreeMediaType(mt);
+  path.tempo.Reset();
 }
 
 LONGLONG PlaybackGraph::FrameUnits() const {

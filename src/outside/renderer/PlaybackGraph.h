@@ -113,7 +113,9 @@ class PlaybackGraph {
     std::wstring language;
     int order = 0;
   };
-  void InsertTempo(AudioPath& path);
+  // True when the path's sound goes through a stretcher.
+  bool InsertTempo(AudioPath& path);
+  void RemoveTempo(AudioPath& path);
 
   // One frame of the picture in 100 ns units; 25 per second when not told.
   LONGLONG FrameUnits() const;

@@ -1,5 +1,7 @@
 #include "outside/renderer/TempoFilter.h"
 
+#include "outside/renderer/PcmSamples.h"
+
 #include <soundtouch/SoundTouch.h>
 #include <wrl/client.h>
 
@@ -59,6 +61,11 @@ const WAVEFORMATEX* Wave(const AM_MEDIA_TYPE& mt) {
 bool IsFloat(const AM_MEDIA_TYPE& mt) {
   const WAVEFORMATEX* w = Wave(mt);
   return mt.subtype == kSubtypeFloat || (w && w->wFormatTag == kFormatFloat);
+}
+
+PcmKind KindOf(const AM_MEDIA_TYPE& mt) {
+  const WAVEFORMATEX* w = Wave(mt);
+  return w ? PcmKindOf(IsFloat(mt), w->wBitsPerSample) : PcmKind::None;
 }
 
 class TempoFilter;
@@ -451,7 +458,7 @@ class TempoFilter final : public IBaseFilter {
   double stretchRate_ = 1.0;
   bool haveNext_ = false;
   REFERENCE_TIME nextOut_ = 0;  // stream time of the next stretched sound
-  bool floatSamples_ = false;
+  PcmKind kind_ = PcmKind::None;
   int channels_ = 0;
   int sampleRate_ = 0;
   std::vector<float> floats_;
@@ -651,7 +658,7 @@ HRESULT TempoFilter::Receive(IMediaSample* sample) {
   AM_MEDIA_TYPE type{};
   if (!in_.Type(type)) return VFW_E_NOT_CONNECTED;
   const WAVEFORMATEX* wave = Wave(type);
-  floatSamples_ = IsFloat(type);
+  kind_ = KindOf(type);
   channels_ = wave ? wave->nChannels : 0;
   sampleRate_ = wave ? int(wave->nSamplesPerSec) : 0;
   const size_t block = wave ? std::max<size_t>(wave->nBlockAlign, 1) : 1;
@@ -667,7 +674,7 @@ HRESULT TempoFilter::Receive(IMediaSample* sample) {
   if (discontinuity || resetPending_.exchange(false)) ResetStream();
 
   const double rate = rate_;
-  if (rate == 1.0 || channels_ <= 0 || sampleRate_ <= 0) {
+  if (rate == 1.0 || channels_ <= 0 || sampleRate_ <= 0 || kind_ == PcmKind::None) {
     if (stretching_) {
       // Back to normal speed: what the stretcher holds is dropped (a few ms).
       ResetStream();
@@ -690,12 +697,7 @@ HRESULT TempoFilter::Receive(IMediaSample* sample) {
   }
   const size_t frames = bytes / block;
   floats_.resize(frames * size_t(channels_));
-  if (floatSamples_) {
-    std::memcpy(floats_.data(), data, floats_.size() * sizeof(float));
-  } else {
-    const auto* in = reinterpret_cast<const int16_t*>(data);
-    for (size_t i = 0; i < floats_.size(); ++i) floats_[i] = float(in[i]) / 32768.0f;
-  }
+  PcmToFloat(kind_, data, floats_.size(), floats_.data());
   if (frames) stretch_.putSamples(floats_.data(), uint32_t(frames));
   return DrainStretch(discontinuity);
 }
@@ -704,7 +706,7 @@ HRESULT TempoFilter::Receive(IMediaSample* sample) {
 // frames of stream time.
 HRESULT TempoFilter::DrainStretch(bool discontinuity) {
   const size_t channels = size_t(channels_);
-  const size_t sampleBytes = floatSamples_ ? sizeof(float) : sizeof(int16_t);
+  const size_t sampleBytes = PcmBytes(kind_);
   constexpr uint32_t kChunk = 4096;
   floats_.resize(kChunk * channels);
   for (;;) {
@@ -712,13 +714,7 @@ HRESULT TempoFilter::DrainStretch(bool discontinuity) {
     if (!got) return S_OK;
     const size_t count = size_t(got) * channels;
     bytes_.resize(count * sampleBytes);
-    if (floatSamples_) {
-      std::memcpy(bytes_.data(), floats_.data(), bytes_.size());
-    } else {
-      auto* outSamples = reinterpret_cast<int16_t*>(bytes_.data());
-      for (size_t i = 0; i < count; ++i)
-        outSamples[i] = int16_t(std::clamp(floats_[i] * 32768.0f, -32768.0f, 32767.0f));
-    }
+    FloatToPcm(kind_, floats_.data(), count, bytes_.data());
     const REFERENCE_TIME start = nextOut_;
     const REFERENCE_TIME length = REFERENCE_TIME(double(got) * stretchRate_ * 1e7 / sampleRate_);
     nextOut_ += length;
@@ -757,7 +753,9 @@ void TempoFilter::Flush(bool begin) {
 bool TempoAccepts(const AM_MEDIA_TYPE& mt) {
   const WAVEFORMATEX* w = Wave(mt);
   if (mt.majortype != MEDIATYPE_Audio || !w || w->nChannels == 0 || w->nSamplesPerSec == 0) return false;
-  const bool pcm = mt.subtype == kSubtypePcm && w->wBitsPerSample == 16 &&
+  // Integer samples of 8 to 32 bits and 32-bit floats; each is stretched as
+  // floats and leaves in its own format.
+  const bool pcm = mt.subtype == kSubtypePcm && PcmKindOf(false, w->wBitsPerSample) != PcmKind::None &&
                    (w->wFormatTag == WAVE_FORMAT_PCM || w->wFormatTag == kFormatExtensible);
   const bool flt = mt.subtype == kSubtypeFloat && w->wBitsPerSample == 32 &&
                    (w->wFormatTag == kFormatFloat || w->wFormatTag == kFormatExtensible);

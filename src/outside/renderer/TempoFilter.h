@@ -3,7 +3,8 @@
 // a playback rate other than 1 it stretches the sound in time (SoundTouch)
 // without changing its pitch, so that the renderer, running on the rate
 // clock, gets 1/rate seconds of sound per second of stream. At rate 1 the
-// samples pass untouched. Takes 16-bit integer or 32-bit float PCM.
+// samples pass untouched. Takes 8-, 16-, 24- and 32-bit integer and 32-bit
+// float PCM.
 #include "outside/renderer/DirectShow.h"
 
 namespace kq {

@@ -50,6 +50,25 @@ TWindowObjects& WindowObjects() {
 constexpr wchar_t kOldProcProp[] = L"KQ.OldProc";
 int g_liveCount = 0;
 int g_dispatchDepth = 0;
+
+// Children freed by their owner while one of their handlers ran.
+std::vector<std::unique_ptr<TControl>>& Retired() {
+  static std::vector<std::unique_ptr<TControl>> retired;
+  return retired;
+}
+
+// Frees the retired controls none of whose handlers runs any more. Freeing
+// may dispatch messages that come back here: the list is settled first.
+void FreeRetired() {
+  auto& all = Retired();
+  std::vector<std::unique_ptr<TControl>> idle;
+  for (auto& c : all)
+    if (!c->BusyTree()) idle.push_back(std::move(c));
+  if (idle.empty()) return;
+  std::erase(all, nullptr);
+  idle.clear();
+}
+
 UINT g_nextId = 1000;
 
 HFONT DefaultFont() {
@@ -134,6 +153,13 @@ void TControl::FreeOwned(TControl* child) {
   if (it == owned_.end()) return;
   std::unique_ptr<TControl> gone = std::move(*it);
   owned_.erase(it);
+  if (!gone->BusyTree()) return;
+  // A handler of it still runs (a click waiting in a dialog while its owner
+  // takes its children down): no longer a child, it goes once all returned.
+  auto& sibs = gone->part_ ? parts_ : children_;
+  sibs.erase(std::remove(sibs.begin(), sibs.end(), child), sibs.end());
+  gone->parent_ = nullptr;
+  Retired().push_back(std::move(gone));
 }
 
 void TControl::RegisterOwnClass(const wchar_t* name, UINT style, HCURSOR cursor, HICON icon) {
@@ -257,7 +283,10 @@ LRESULT CALLBACK TControl::Thunk(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   --self->busy_;
   --g_dispatchDepth;
-  return handled ? result : self->CallDefault(msg, wp, lp);
+  if (!handled) result = self->CallDefault(msg, wp, lp);
+  // `self` may be one of them: not used after this.
+  if (!Retired().empty()) FreeRetired();
+  return result;
 }
 
 LRESULT TControl::CallDefault(UINT msg, WPARAM wp, LPARAM lp) {

@@ -112,6 +112,38 @@ TEST(Control, PanelsCaptureTheMouseOnPressAndClickOnlyWhenReleasedInside) {
   EXPECT_EQ(ups[1].first, -20);  // coordinates keep their sign
 }
 
+// What a skin change does to a part whose click still runs: its window goes
+// and its owner frees it, yet the object lives until the handler returns.
+TEST(Control, AChildFreedInItsOwnClickGoesOnceTheHandlerReturns) {
+  const int before = TControl::LiveCount();
+  {
+    auto form = MakeForm();
+    form->Show();
+    auto* panel = form->Own(new TPanel());
+    panel->Create(*form, {Bounds(10, 10, 100, 100), TAlign::None, L"", false, false});
+    auto* part = panel->Own(new TPanel());
+    part->Create(*panel, {Bounds(0, 0, 50, 50), TAlign::None, L"", false, false});
+    part->Name = L"part";
+    int liveInside = 0;
+    bool stillUsable = false;
+    part->OnClick = [&](TControl& sender) {
+      DestroyWindow(sender.Handle());
+      panel->FreeOwned(&sender);
+      liveInside = TControl::LiveCount();
+      stillUsable = sender.Name == L"part" && sender.Parent() == nullptr;
+    };
+    const int live = TControl::LiveCount();
+    SendMessageW(part->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(part->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(liveInside, live) << "freed under its own handler";
+    EXPECT_TRUE(stillUsable);
+    EXPECT_EQ(TControl::LiveCount(), live - 1) << "not freed after the handler";
+    EXPECT_TRUE(panel->Controls().empty());
+    EXPECT_EQ(panel->FindControl(L"part"), nullptr);
+  }
+  EXPECT_EQ(TControl::LiveCount(), before);
+}
+
 TEST(Control, ControlUnderAPointIsTheDeepestOfOurs) {
   auto form = MakeForm();
   form->Show();

@@ -210,7 +210,8 @@ TEST_F(HttpClientTest, ConnectTimeOutEndsAnUnansweredConnect) {
   const ULONGLONG start = GetTickCount64();
   const HttpResponse r = client.Get(full.Url());
   EXPECT_EQ(r.error, HttpError::ConnectTimeout) << std::string(r.message.begin(), r.message.end());
-  EXPECT_LT(GetTickCount64() - start, 2500u);
+  // Well before the system itself gives the handshake up (about 2 min).
+  EXPECT_LT(GetTickCount64() - start, 30000u);
 }
 
 TEST_F(HttpClientTest, ReadTimeOutEndsASilentServer) {
@@ -218,12 +219,13 @@ TEST_F(HttpClientTest, ReadTimeOutEndsASilentServer) {
   for (bool tls : {false, true}) {
     const ULONGLONG start = GetTickCount64();
     // Well before the answer, with room for a slow connect on a loaded machine.
-    const HttpResponse r = client.Get(tls ? server.Https("/delay/10000") : server.Http("/delay/10000"));
+    const HttpResponse r = client.Get(tls ? server.Https("/delay/60000") : server.Http("/delay/60000"));
     EXPECT_EQ(r.error, HttpError::ReadTimeout) << tls;
-    EXPECT_LT(GetTickCount64() - start, 7000u) << tls;
+    EXPECT_LT(GetTickCount64() - start, 30000u) << tls;
   }
   // A server that answers within the time-out is fine.
-  EXPECT_EQ(client.Get(server.Http("/delay/50")).status, 200);
+  client.options.readTimeoutMs = 10000;
+  EXPECT_EQ(client.Get(server.Http("/delay/500")).status, 200);
 }
 
 TEST_F(HttpClientTest, ReportsProgressIn64BitCounts) {
@@ -272,14 +274,15 @@ TEST_F(HttpClientTest, CancelsFromAnotherThreadAndFromACallback) {
   client.events.onWork = [&](int64_t) { SetEvent(started); };
   HttpResponse r;
   ULONGLONG start = GetTickCount64();
-  std::thread worker([&] { r = client.Get(server.Https("/slow/10000000?ms=20")); });
+  // About 2 min of body, so a cancel that did not stop it shows.
+  std::thread worker([&] { r = client.Get(server.Https("/slow/10000000?ms=200")); });
   ASSERT_EQ(WaitForSingleObject(started, 10000), WAIT_OBJECT_0);
   EXPECT_TRUE(client.Running());
   client.Cancel();
   worker.join();
   CloseHandle(started);
   EXPECT_EQ(r.error, HttpError::Cancelled);
-  EXPECT_LT(GetTickCount64() - start, 5000u);
+  EXPECT_LT(GetTickCount64() - start, 60000u);
 
   // As the stream probe does: stop once the body begins.
   client.events.onWork = nullptr;
@@ -288,7 +291,7 @@ TEST_F(HttpClientTest, CancelsFromAnotherThreadAndFromACallback) {
   r = client.Get(server.Http("/stream"));
   EXPECT_EQ(r.error, HttpError::Cancelled);
   EXPECT_EQ(r.status, 200);
-  EXPECT_LT(GetTickCount64() - start, 3000u);
+  EXPECT_LT(GetTickCount64() - start, 30000u);
 
   // A cancel belongs to the request it ended.
   client.events.onWorkBegin = nullptr;
@@ -370,8 +373,8 @@ TEST_F(HttpClientTest, QuitMessageEndsAPumpedRequestAndStaysQueued) {
   SetTimer(nullptr, 0, 50, QuitOnTick);
   client.options.pumpMessages = true;
   const ULONGLONG start = GetTickCount64();
-  EXPECT_EQ(client.Get(server.Http("/delay/5000")).error, HttpError::Cancelled);
-  EXPECT_LT(GetTickCount64() - start, 3000u);
+  EXPECT_EQ(client.Get(server.Http("/delay/60000")).error, HttpError::Cancelled);
+  EXPECT_LT(GetTickCount64() - start, 30000u);  // well before the answer
   MSG msg;
   ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 7u);

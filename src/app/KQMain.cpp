@@ -1,5 +1,7 @@
-// The player's entry routine: create the core, show the main window, run the
-// message loop, then shut down in the reverse order.
+// The player's entry routine and composition root: the one file that knows
+// every feature. It creates the core, points the core's hooks at the dialogs
+// and the main window (which the core sees only as IMainWindow), shows the
+// window, runs the message loop, then shuts down in the reverse order.
 #include <windows.h>
 #include <shlobj.h>
 
@@ -67,6 +69,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   CoreHooks.showConfig = &ShowConfigWindow;
   CoreHooks.configExists = [] { return frConfig != nullptr; };
   CoreHooks.freeConfig = &FreeConfigWindow;
+  CoreHooks.configRestartAgreed = &ConfigRestartAgreed;
   InstallCoreServices();
   InstallUpdateWindow();
   Core = new TCore();
