@@ -22,7 +22,7 @@
 
 #include "BenchTable.h"
 
-#include "core/FsPath.h"
+#include "platform/PathText.h"
 #include "platform/TextFile.h"
 #include "platform/Unicode.h"
 #include "playlist/PlayList.h"

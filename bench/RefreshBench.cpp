@@ -10,7 +10,6 @@
 #include <mutex>
 #include <string>
 
-#include "core/FsPath.h"
 #include "platform/Unicode.h"
 #include "playlist/PlayList.h"
 #include "playlist/PlaylistRefresh.h"

@@ -10,6 +10,7 @@
 #include "platform/TextCase.h"
 #include "playlist/PlayList.h"
 #include "platform/FileSystem.h"
+#include "platform/PathText.h"
 
 namespace kq {
 

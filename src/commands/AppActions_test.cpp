@@ -10,6 +10,7 @@
 #include "commands/ExecutorFakes_test.h"
 #include "core/LanguageManager.h"
 #include "core/SupportedExt.h"
+#include "platform/PathText.h"
 #include "platform/TextFile.h"
 
 namespace kq::test {

@@ -11,6 +11,7 @@
 #include "platform/Format.h"
 #include "playlist/PlayList.h"
 #include "platform/FileSystem.h"
+#include "platform/PathText.h"
 
 namespace kq {
 namespace {

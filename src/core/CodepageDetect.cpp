@@ -4,8 +4,8 @@
 #include <array>
 #include <initializer_list>
 
-#include "core/FsPath.h"
 #include "platform/CodePage.h"
+#include "platform/PathText.h"
 #include "platform/TextFile.h"
 
 namespace kq {

@@ -25,7 +25,6 @@
 #include "core/CpuUsage.h"
 #include "core/CoreExecutor_win.h"
 #include "core/CoreFolders_win.h"
-#include "core/FsPath.h"
 #include "core/LanguageManager.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
@@ -39,6 +38,7 @@
 #include "playlist/PlayList.h"
 #include "playlist/Shuffle.h"
 #include "playback/SoundGlobal.h"
+#include "platform/FileSystem.h"
 #include "skin/SkinPack.h"
 
 namespace kq {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/FsPath.h"
 #include "core/VersionInfo.h"
+#include "platform/PathText.h"
 
 namespace kq {
 

@@ -13,6 +13,7 @@
 #include "core/PrefsFile.h"
 #include "core/StringHelpers.h"
 #include "core/XMLPrefs.h"
+#include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/Resource.h"
 #include "platform/TextCase.h"

@@ -4,9 +4,10 @@
 #include <atomic>
 #include <filesystem>
 
-#include "core/FsPath.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
+#include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/StringList.h"
 #include "platform/TextCase.h"
 #include "platform/TextFile.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <mutex>
 
-#include "core/FsPath.h"
 #include "core/LogFile.h"
 #include "platform/CodePage.h"
+#include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 
 namespace kq {

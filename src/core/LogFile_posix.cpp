@@ -5,8 +5,8 @@
 
 #include <ctime>
 
-#include "core/FsPath.h"
 #include "core/LogFile.h"
+#include "platform/PathText.h"
 #include "platform/Unicode.h"
 
 namespace kq {

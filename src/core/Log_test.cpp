@@ -6,9 +6,10 @@
 #include <cstring>
 #include <thread>
 
-#include "core/FsPath.h"
 #include "core/LogFile.h"
 #include "core/TestSupport_test.h"
+#include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/TextFile.h"
 
 namespace kq {

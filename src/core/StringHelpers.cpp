@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "platform/PathText.h"
 #include "platform/TextCase.h"
+#include "platform/TextTrim.h"
 
 namespace kq {
 namespace {
@@ -84,8 +86,7 @@ std::wstring GetPathPartFromEnd(std::wstring_view path, int n, std::wstring_view
 }
 
 std::wstring ExtractFileNameNoExt(std::wstring_view path) {
-  const size_t slash = path.find_last_of(L"\\/:");
-  std::wstring_view name = slash == std::wstring_view::npos ? path : path.substr(slash + 1);
+  std::wstring_view name = FileNamePart(path);
   const size_t dot = name.rfind(L'.');
   if (dot != std::wstring_view::npos) name = name.substr(0, dot);
   return std::wstring(name);
@@ -156,24 +157,9 @@ std::wstring SafeNumberText(std::wstring_view text) {
 }
 
 
-std::wstring TrimLeftBlanks(std::wstring_view s) {
-  size_t b = 0;
-  while (b < s.size() && s[b] <= L' ') ++b;
-  return std::wstring(s.substr(b));
-}
-
-std::wstring TrimRightBlanks(std::wstring_view s) {
-  size_t e = s.size();
-  while (e > 0 && s[e - 1] <= L' ') --e;
-  return std::wstring(s.substr(0, e));
-}
-
-std::wstring TrimBlanks(std::wstring_view s) {
-  size_t b = 0, e = s.size();
-  while (e > 0 && s[e - 1] <= L' ') --e;
-  while (b < e && s[b] <= L' ') ++b;
-  return std::wstring(s.substr(b, e - b));
-}
+std::wstring TrimLeftBlanks(std::wstring_view s) { return std::wstring(TrimLeftView(s)); }
+std::wstring TrimRightBlanks(std::wstring_view s) { return std::wstring(TrimRightView(s)); }
+std::wstring TrimBlanks(std::wstring_view s) { return std::wstring(TrimView(s)); }
 
 size_t FindNoCaseAscii(std::wstring_view s, std::wstring_view what, size_t from) {
   if (what.empty()) return from <= s.size() ? from : std::wstring_view::npos;

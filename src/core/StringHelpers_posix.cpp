@@ -1,8 +1,8 @@
 // Native build: the parts of the string helpers that ask the system.
 #include <filesystem>
 
-#include "core/FsPath.h"
 #include "core/StringHelpers.h"
+#include "platform/PathText.h"
 
 namespace kq {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/FsPath.h"
 #include "core/TestSupport_test.h"
+#include "platform/PathText.h"
 #include "platform/TextFile.h"
 
 namespace kq {

@@ -3,23 +3,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/FsPath.h"
 #include "core/StringHelpers.h"
+#include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/TextCase.h"
 #include "platform/Unicode.h"
 
 namespace kq::TSystemHelper {
 namespace {
-
-bool IsFile(const std::wstring& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(FsPath(path), ec);
-}
-
-bool IsFolder(const std::wstring& path) {
-  std::error_code ec;
-  return std::filesystem::is_directory(FsPath(path), ec);
-}
 
 std::wstring NameOf(const std::filesystem::path& p) {
   if constexpr (sizeof(wchar_t) == 2) {
@@ -47,14 +38,14 @@ std::wstring GetValidFileName(std::wstring_view name, bool replaceDots) {
 bool IsURL(std::wstring_view text) { return text.find(L"://") != std::wstring_view::npos; }
 
 std::wstring ReturnFirstAvailablePath(const std::wstring& path) {
-  if (IsFile(path)) return path;
+  if (kq::FileExists(path)) return path;
   // The working copy shrinks from the end; each backslash reached is tried
   // as the end of a folder, trailing backslash kept.
   std::wstring work = path;
   for (size_t i = work.size(); i-- > 0;) {
     if (work[i] == L'\\') {
       const std::wstring candidate = TrimBlanks(work);
-      if (IsFolder(candidate)) return candidate;
+      if (kq::DirectoryExists(candidate)) return candidate;
     }
     work[i] = L' ';
   }
@@ -92,7 +83,7 @@ bool CheckDVDPathIn(const std::wstring& root, std::wstring& fileName, int32_t ki
   for (const auto& s : kStartFiles) {
     if (!s.admits(kind)) continue;
     const std::wstring candidate = root + s.name;
-    if (IsFile(candidate)) {
+    if (kq::FileExists(candidate)) {
       fileName = candidate;
       return true;
     }
@@ -107,7 +98,7 @@ bool CheckDVDPath(wchar_t letter, std::wstring& fileName, int32_t kind) {
 
 std::wstring DiscStartFile(const std::wstring& root) {
   for (const wchar_t* name : {L"VIDEO_TS\\video_ts.ifo", L"AUDIO_TS\\audio_ts.ifo", L"BDMV\\index.bdmv"}) {
-    if (IsFile(root + name)) return root + name;
+    if (kq::FileExists(root + name)) return root + name;
   }
   return {};
 }

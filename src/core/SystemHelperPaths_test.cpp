@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/TestSupport_test.h"
+#include "platform/PathText.h"
 #include "platform/TextCase.h"
 
 namespace kq {

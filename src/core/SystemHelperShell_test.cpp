@@ -13,6 +13,7 @@
 
 #include "core/SystemHelperDrives.h"
 #include "core/TestSupport_test.h"
+#include "platform/PathText.h"
 
 namespace kq {
 namespace {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/FsPath.h"
 #include "core/Log.h"
 #include "platform/Unicode.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "GoldenPrefs.inc"
-#include "core/FsPath.h"
 #include "core/TestSupport_test.h"
+#include "platform/PathText.h"
 #include "platform/TextFile.h"
 
 namespace kq {

@@ -8,9 +8,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "core/FsPath.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
+#include "platform/PathText.h"
 #include "platform/TextCase.h"
 #include "platform/TextFile.h"
 #include "platform/Unicode.h"

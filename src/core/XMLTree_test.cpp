@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/TestSupport_test.h"
+#include "platform/PathText.h"
 #include "platform/StringList.h"
 #include "platform/TextFile.h"
 

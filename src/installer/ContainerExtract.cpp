@@ -3,6 +3,7 @@
 #include "installer/SafePath.h"
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/TextFile.h"
 
 namespace kq::setup {

@@ -12,6 +12,7 @@ extern "C" {
 
 #include "installer/SafePath.h"
 #include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/TextFile.h"
 
 namespace kq::setup {

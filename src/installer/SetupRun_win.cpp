@@ -17,6 +17,7 @@
 #include "installer/WorkFolder_win.h"
 #include "platform/Crypto.h"
 #include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/Resource.h"
 #include "platform/TextFile.h"
 #include "platform/net/OpenSsl.h"

@@ -1,36 +1,21 @@
 #include "mainwindow/CaptionText.h"
 
 #include <cwchar>
-#include <cwctype>
 
 #include "core/VersionInfo.h"
+#include "platform/PathText.h"
+#include "platform/TextCase.h"
 
 namespace kq {
-
-namespace {
-
-bool SameTextCI(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::towupper(a[i]) != std::towupper(b[i])) return false;
-  return true;
-}
-
-std::wstring FileNamePart(const std::wstring& path) {
-  const size_t p = path.find_last_of(L"\\/:");
-  return p == std::wstring::npos ? path : path.substr(p + 1);
-}
-
-}  // namespace
 
 std::wstring CaptionNameFor(const TCaptionName& in, bool* fromFile) {
   bool taken = false;
   std::wstring name;
   if (in.hasEntry) {
-    if (SameTextCI(in.loadedName, in.entryPath)) {
+    if (SameText(in.loadedName, in.entryPath)) {
       name = in.entryFileName;
     } else {
-      name = FileNamePart(in.loadedName);
+      name = ExtractFileName(in.loadedName);
       taken = true;
     }
     if (in.isDvd && !in.dvdCaption.empty()) name = in.dvdCaption;
@@ -41,7 +26,7 @@ std::wstring CaptionNameFor(const TCaptionName& in, bool* fromFile) {
       name = in.entryTitle;
     }
   } else if (!in.loadedName.empty()) {
-    name = in.dvdCaption.empty() ? FileNamePart(in.loadedName) : in.dvdCaption;
+    name = in.dvdCaption.empty() ? ExtractFileName(in.loadedName) : in.dvdCaption;
     taken = true;
   }
   if (fromFile) *fromFile = taken;

@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/TextTrim.h"
+
 namespace kq {
 
 namespace {
-
-std::wstring Trim(const std::wstring& s) {
-  const size_t a = s.find_first_not_of(L' ');
-  if (a == std::wstring::npos) return {};
-  return s.substr(a, s.find_last_not_of(L' ') - a + 1);
-}
 
 std::wstring Lower(std::wstring s) {
   for (wchar_t& c : s)
@@ -39,7 +35,7 @@ std::vector<TInfoRow> ParseInfoRows(const std::wstring& text, const TInfoLabels&
     const size_t colon = line.find(L':');
     if (colon != std::wstring::npos) {
       row.Label = line.substr(0, colon);
-      row.Value = Trim(line.substr(colon + 1));
+      row.Value = TrimView(line.substr(colon + 1));
     }
     if (Contains(row.Label, labels.CoverMime)) coverType = Lower(row.Value);
     if (Contains(row.Label, labels.CoverData)) {

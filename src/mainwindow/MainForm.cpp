@@ -395,7 +395,7 @@ void TfrMain::RefreshCPUUsage() {
 
 void TfrMain::Initialize() {
   const bool stayOnTop = PrefBool(L"FrontEnd.StayOnTop");
-  muteDown_ = PrefBool(L"FrontEnd.Mute");
+  SetMuteDown(PrefBool(L"FrontEnd.Mute"));
   if (stayOnTop) SetStayOnTop(true);
   DragAcceptFiles(Handle(), TRUE);
   if (TTimer* tick = FindTimer(L"Timer")) tick->SetEnabled(true);
@@ -502,8 +502,8 @@ void TfrMain::SeedHistoryItem(const std::wstring& file, const std::wstring& hash
 }
 
 void TfrMain::SoundMute() {
-  muteDown_ = !muteDown_;
-  if (Core && Core->Prefs) Core->Prefs->WriteBool(L"FrontEnd.Mute", muteDown_);
+  SetMuteDown(!MuteDown());
+  if (Core && Core->Prefs) Core->Prefs->WriteBool(L"FrontEnd.Mute", MuteDown());
   if (player_) player_->RefreshVolume();
 }
 

@@ -91,7 +91,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   int32_t GetPlayerState() override;
   bool IsFullScreen() override { return fullScreen_; }
   bool IsMaximized() override { return maximized_; }
-  bool MuteDown() override { return muteDown_; }
+  bool MuteDown() override { return CommandDown(405); }
   std::wstring Text(const std::wstring& key) override;
   void SetHistoryOpening(bool opening) override;
   void SeedHistoryItem(const std::wstring& file, const std::wstring& hash, bool audioOnly) override;
@@ -107,7 +107,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void Pause(bool ignoreDvdMenu) override;
   void Stop();
   void SoundMute();
-  void SetMuteDown(bool down) { muteDown_ = down; }
+  void SetMuteDown(bool down) { SetCommandDown(405, down); }
   void ResizeFullScreen();
   void ResizeUser();
   // Painting frozen during a relayout (only where the desktop composes).
@@ -363,7 +363,6 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   THistoryFeed* history_ = nullptr;
   std::unique_ptr<TPlayGrid> playGrid_;
   std::function<void()> onVideoEvent_;
-  bool muteDown_ = false;
   bool fullScreen_ = false;
   // Window geometry.
   int CaptionHeightShown() const;

@@ -29,6 +29,7 @@
 #include "playlist/PlayEntry.h"
 #include "playlist/PlayList.h"
 #include "skin/SkinControls_win.h"
+#include "platform/PathText.h"
 
 namespace kq {
 
@@ -37,8 +38,6 @@ namespace {
 std::wstring TrueFalse(bool b) { return b ? L"True" : L"False"; }
 int32_t PrefInt(const wchar_t* key) { return Core && Core->Prefs ? Core->Prefs->ReadInteger(key) : 0; }
 bool PrefBool(const wchar_t* key) { return Core && Core->Prefs && Core->Prefs->ReadBool(key); }
-
-IMainWindowTarget* ExecutorWindow() { return Core && Core->Executor ? &Core->Executor->MainWindow() : nullptr; }
 
 void SetModel(const TModelChange& m) {
   if (!Core || !Core->MdlMgr) return;
@@ -81,13 +80,9 @@ bool TfrMain::CommandDown(int32_t command) const {
   return b && b->Down();
 }
 
-// The executor's toggles by slot read the same buttons; it is told as well,
-// for what it does on a change.
+// The executor's toggles by slot read the same buttons.
 void TfrMain::SetCommandDown(int32_t command, bool down) {
   if (THoverButton* b = ButtonOf(*this, command)) b->SetDown(down);
-  const int slot = ButtonSlotOfCommand(command);
-  if (slot < 0 || slot == kSlotPlaylist || slot == kSlotMute || slot == kSlotFullScreen) return;
-  if (IMainWindowTarget* w = ExecutorWindow()) w->SetButtonDown(slot, down);
 }
 
 bool TfrMain::CommandEnabled(int32_t command) const {

@@ -31,6 +31,7 @@
 #include "skin/SkinControls_win.h"
 #include "core/SystemHelperDesktop.h"
 #include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/TextCase.h"
 #include "platform/TextFile.h"
 
@@ -316,14 +317,13 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
 };
 
 // The executor's main window: playback, mute and full screen on the form;
-// the button states of the playlist, mute and full screen are the form's
-// own, the others those of its fallback buttons.
+// the button states of the playlist and full screen are the form's own, the
+// others those of its fallback buttons.
 class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
  public:
   TWindowTarget(TfrMain& form, TPlayListHost& texts) : f_(form), texts_(texts) {}
   bool IsButtonDown(int slot) override {
     if (slot == kSlotPlaylist) return f_.PlayListVisible();
-    if (slot == kSlotMute) return f_.MuteDown();
     if (slot == kSlotFullScreen) return f_.IsFullScreen();
     if (const THoverButton* b = f_.HoverButton(slot)) return b->Down();
     return TCoreMainWindowTarget::IsButtonDown(slot);
@@ -333,7 +333,6 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
       b->SetDown(down);
     else
       TCoreMainWindowTarget::SetButtonDown(slot, down);
-    if (slot == kSlotMute) f_.SetMuteDown(down);
   }
   bool IsButtonEnabled(int slot) override {
     if (const THoverButton* b = f_.HoverButton(slot)) return b->Enabled();

@@ -3,40 +3,23 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/Unicode.h"
+#include "platform/PathText.h"
 
 namespace kq {
-namespace {
-
-std::filesystem::path ToPath(const std::wstring& p) {
-#ifdef _WIN32
-  return std::filesystem::path(p);
-#else
-  // The native build's wchar_t holds UTF-16 units; the file system wants UTF-8.
-  // Program paths keep Windows separators in both builds.
-  std::wstring host = p;
-  for (auto& c : host) {
-    if (c == L'\\') c = L'/';
-  }
-  return std::filesystem::path(Utf16ToUtf8(host));
-#endif
-}
-
-}  // namespace
 
 bool FileExists(const std::wstring& path) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(ToPath(path), ec);
+  return std::filesystem::is_regular_file(FsPath(path), ec);
 }
 
 bool DirectoryExists(const std::wstring& path) {
   std::error_code ec;
-  return std::filesystem::is_directory(ToPath(path), ec);
+  return std::filesystem::is_directory(FsPath(path), ec);
 }
 
 bool ForceDirectories(const std::wstring& path) {
   std::error_code ec;
-  const auto p = ToPath(path);
+  const auto p = FsPath(path);
   std::filesystem::create_directories(p, ec);
   return std::filesystem::is_directory(p, ec);
 }
@@ -48,14 +31,13 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
   return folder + kPathDelim + name;
 }
 
-std::wstring ExtractFilePath(const std::wstring& path) {
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+bool DeleteFileAt(const std::wstring& path) {
+  std::error_code ec;
+  return std::filesystem::remove(FsPath(path), ec);
 }
 
-std::wstring ExtractFileName(const std::wstring& path) {
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+bool DirectoryExistsAt(const std::wstring& path) {
+  return !path.empty() && path.find(L'\0') == std::wstring::npos && DirectoryExists(path);
 }
 
 }  // namespace kq

@@ -1,6 +1,6 @@
 #pragma once
-// The few folder operations the platform's own services need. Paths are
-// UTF-16; kPathDelim is the build's separator.
+// The file and folder operations over program paths (platform/PathText.h
+// holds the path texts). Paths are UTF-16; kPathDelim is the build's separator.
 #include <string>
 
 namespace kq {
@@ -17,9 +17,8 @@ bool DirectoryExists(const std::wstring& path);
 bool ForceDirectories(const std::wstring& path);
 // `folder` with exactly one separator before `name`.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
-// The folder part of a path with its trailing separator (either kind), or
-// empty; and the part after the last separator.
-std::wstring ExtractFilePath(const std::wstring& path);
-std::wstring ExtractFileName(const std::wstring& path);
+bool DeleteFileAt(const std::wstring& path);
+// DirectoryExists, false at once for an empty name or one with a NUL.
+bool DirectoryExistsAt(const std::wstring& path);
 
 }  // namespace kq

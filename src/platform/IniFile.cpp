@@ -2,6 +2,7 @@
 
 #include "platform/NumberText.h"
 #include "platform/TextCase.h"
+#include "platform/TextTrim.h"
 
 namespace kq {
 
@@ -50,16 +51,6 @@ struct IniFile::Section {
   }
 };
 
-namespace {
-
-std::wstring_view Trim(std::wstring_view s) {
-  while (!s.empty() && (s.front() == L' ' || s.front() == L'\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == L' ' || s.back() == L'\t')) s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
-
 IniFile::IniFile() = default;
 IniFile::~IniFile() = default;
 IniFile::IniFile(IniFile&&) noexcept = default;
@@ -99,13 +90,13 @@ void IniFile::LoadFromText(std::wstring_view text) {
   while (pos <= text.size()) {
     size_t end = text.find_first_of(L"\r\n", pos);
     if (end == std::wstring_view::npos) end = text.size();
-    const std::wstring_view line = Trim(text.substr(pos, end - pos));
+    const std::wstring_view line = TrimView(text.substr(pos, end - pos));
     if (end < text.size() && text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n') ++end;
     pos = end + 1;
     if (line.empty()) continue;
     if (line.front() == L'[' && line.back() == L']') {
       // A repeated section continues the first one of that name.
-      current = &FindOrAdd(Trim(line.substr(1, line.size() - 2)));
+      current = &FindOrAdd(TrimView(line.substr(1, line.size() - 2)));
       continue;
     }
     if (!current) {
@@ -118,8 +109,8 @@ void IniFile::LoadFromText(std::wstring_view text) {
       l.key = std::wstring(line);
       l.raw = true;
     } else {
-      l.key = std::wstring(Trim(line.substr(0, eq)));
-      l.value = std::wstring(Trim(line.substr(eq + 1)));
+      l.key = std::wstring(TrimView(line.substr(0, eq)));
+      l.value = std::wstring(TrimView(line.substr(eq + 1)));
     }
     current->Add(std::move(l));
   }

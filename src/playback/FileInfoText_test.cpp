@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/FsPath.h"
 #include "core/LanguageManager.h"
 #include "core/TestSupport_test.h"
+#include "platform/PathText.h"
 #include "platform/TextFile.h"
 
 namespace kq {

@@ -1,10 +1,11 @@
 #include "playback/MediaSettings.h"
 
-#include "core/FsPath.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "platform/CodePage.h"
 #include "platform/Crypto.h"
+#include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/Stream.h"
 #include "platform/TextCase.h"
 #include "platform/TextFile.h"

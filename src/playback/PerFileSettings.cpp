@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/TextCase.h"
 
 namespace kq {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <exception>
 
-#include "core/FsPath.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "core/SystemHelperFormat.h"
@@ -20,6 +19,7 @@
 #include "playlist/PlayList.h"
 #include "playlist/RecentFiles.h"
 #include "platform/FileSystem.h"
+#include "platform/PathText.h"
 
 namespace kq {
 

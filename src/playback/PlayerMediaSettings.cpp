@@ -2,11 +2,12 @@
 // stop, and choosing streams by language.
 #include <cmath>
 
-#include "core/FsPath.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "core/SystemHelperFormat.h"
 #include "core/XMLPrefs.h"
+#include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/TextCase.h"
 #include "playback/MediaSettings.h"
 #include "playback/PerFileSettings.h"

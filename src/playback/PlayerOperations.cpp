@@ -1,10 +1,11 @@
 // TPlayer: seeking, position, volume and the recent-files menu.
 #include <algorithm>
 
-#include "core/FsPath.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "core/XMLPrefs.h"
+#include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "playback/Player.h"
 #include "playlist/PlayList.h"
 #include "playlist/RecentFiles.h"

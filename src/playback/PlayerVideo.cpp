@@ -12,6 +12,7 @@
 #include "core/StringHelpers.h"
 #include "core/XMLPrefs.h"
 #include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/StringList.h"
 #include "platform/TextCase.h"
 #include "playback/PlayerVideoCalls.h"

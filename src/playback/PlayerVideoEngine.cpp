@@ -1,6 +1,7 @@
 #include "playback/PlayerVideoEngine.h"
 
-#include "core/FsPath.h"
+#include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "playback/PlayerVideo.h"
 
 namespace kq {

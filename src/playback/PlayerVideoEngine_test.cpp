@@ -2,9 +2,9 @@
 // recording stand-in of the renderer's export table.
 #include "playback/PlayerVideoEngine.h"
 
-#include "core/FsPath.h"
 #include "core/TestSupport_test.h"
 #include "platform/CodePage.h"
+#include "platform/PathText.h"
 #include "platform/TextFile.h"
 #include "playback/MediaSettings.h"
 #include "playback/Player.h"

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <thread>
 
-#include "core/FsPath.h"
 #include "core/TestSupport_test.h"
 #include "core/XMLPrefs.h"
 #include "platform/CodePage.h"
 #include "platform/MainThreadQueue.h"
+#include "platform/PathText.h"
 #include "platform/TaskPool.h"
 #include "platform/TextFile.h"
 #include "playback/MediaSettings.h"

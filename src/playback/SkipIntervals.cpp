@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "core/FsPath.h"
 #include "core/StringHelpers.h"
+#include "platform/FileSystem.h"
 #include "platform/IniFile.h"
+#include "platform/PathText.h"
 #include "playlist/PlayEntry.h"
 #include "playlist/PlayListText.h"
 

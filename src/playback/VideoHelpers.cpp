@@ -1,11 +1,12 @@
 #include "playback/VideoHelpers.h"
 
-#include "core/FsPath.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "core/SystemHelperFormat.h"
 #include "core/SystemHelperPaths.h"
+#include "platform/FileSystem.h"
 #include "platform/Format.h"
+#include "platform/PathText.h"
 #include "platform/TextCase.h"
 #include "playlist/FolderList.h"
 
@@ -13,25 +14,12 @@ namespace kq {
 
 namespace {
 
-size_t NameStart(const std::wstring& path) {
-  const size_t p = path.find_last_of(L"\\/");
-  return p == std::wstring::npos ? 0 : p + 1;
-}
-
-std::wstring FileNamePart(const std::wstring& path) { return path.substr(NameStart(path)); }
-
-std::wstring WithoutExtension(const std::wstring& path) {
-  const size_t dot = path.rfind(L'.');
-  if (dot == std::wstring::npos || dot < NameStart(path)) return path;
-  return path.substr(0, dot);
-}
-
 std::wstring BoolText(bool b) { return b ? L"True" : L"False"; }
 
 }  // namespace
 
 std::wstring FindVideoForFile(const std::wstring& fileName, bool clearFirst) {
-  const std::wstring base = WithoutExtension(fileName);
+  const std::wstring base = ChangeFileExt(fileName, L"");
   for (const wchar_t* ext : {L".avi", L".mkv", L".mp4", L".mpg", L".ogm", L".wmv"}) {
     if (FileExists(HostPath(base + ext))) return base + ext;
   }
@@ -39,9 +27,9 @@ std::wstring FindVideoForFile(const std::wstring& fileName, bool clearFirst) {
 }
 
 std::wstring FindAudioForVideo(const std::wstring& fileName, const std::function<bool(const std::wstring&)>& isAudio) {
-  const std::wstring base = WithoutExtension(fileName);
-  const std::wstring folder = fileName.substr(0, NameStart(fileName));
-  const std::wstring part = FileNamePart(base);
+  const std::wstring base = ChangeFileExt(fileName, L"");
+  const std::wstring folder = ExtractFilePath(fileName);
+  const std::wstring part = ExtractFileName(base);
   for (const TFolderItem& item : ListFolder(folder)) {
     // The system's "base*.*" match ignores case; the name test after it does not.
     if (item.name.size() < part.size() || !SameTextAscii(item.name.substr(0, part.size()), part)) continue;
@@ -68,7 +56,7 @@ std::wstring DetermineScreenshotDir(std::wstring name, std::wstring mediaName, b
   if (name.find(L"://") == std::wstring::npos && !FileNamePart(name).empty()) base = FileNamePart(name);
   if (base.size() > 128) base = L"Corvalyn Screenshot";
   if (sanitize) base = TSystemHelper::GetValidFileName(base, false);
-  base = WithoutExtension(base);
+  base = ChangeFileExt(base, L"");
   if (sanitize) base = ReplaceAll(base, L".", L"_");
   const std::wstring fileName = base + L"-" + stamp + ext;
   LogWrite(L" ->FN: " + fileName);
@@ -80,7 +68,7 @@ std::wstring DetermineScreenshotDir(std::wstring name, std::wstring mediaName, b
   LogWrite(L" ->Path 0: " + folder);
   if (!DirectoryExists(HostPath(folder)) && !ForceDirectories(HostPath(folder))) folder = o.picturesFolder;
   LogWrite(L" ->Path 1: " + folder);
-  const std::wstring relName = TSystemHelper::GetValidFileName(WithoutExtension(FileNamePart(mediaName)), false);
+  const std::wstring relName = TSystemHelper::GetValidFileName(ChangeFileExt(FileNamePart(mediaName), L""), false);
   LogWrite(L" ->NandRD: " + relName);
   if (o.createRelatedDirectory) {
     std::wstring root = scrDir.empty() ? o.picturesFolder : scrDir;
@@ -93,8 +81,8 @@ std::wstring DetermineScreenshotDir(std::wstring name, std::wstring mediaName, b
   if (!withFileName) {
     result = folder.empty() || folder.back() != L'\\' ? folder + L"\\" : folder;
   } else {
-    const std::wstring file = FileNamePart(fileName);
-    result = folder + L"\\" + (withoutExt ? WithoutExtension(file) : file);
+    const std::wstring file = ExtractFileName(fileName);
+    result = folder + L"\\" + (withoutExt ? ChangeFileExt(file, L"") : file);
   }
   LogWrite(L"-DetermineScreenshotDir: " + result);
   return result;

@@ -4,6 +4,7 @@
 #include "core/StringHelpers.h"
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/TextCase.h"
 #include "playlist/PlayGridModel.h"
 #include "playlist/PlayList.h"

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <memory>
 
-#include "core/FsPath.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/StringHelpers.h"
+#include "platform/PathText.h"
 #include "playlist/PlayList.h"
 #include "playlist/PlayListText.h"
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "core/FsPath.h"
+#include "platform/PathText.h"
 #include "platform/Unicode.h"
 #include "playlist/FolderList.h"
 

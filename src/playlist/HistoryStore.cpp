@@ -3,22 +3,16 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/FsPath.h"
 #include "core/Log.h"
+#include "core/StringHelpers.h"
 #include "core/XMLPrefs.h"
 #include "platform/IniFile.h"
 #include "platform/NumberText.h"
+#include "platform/PathText.h"
 
 namespace kq {
 
 namespace {
-
-std::wstring Trimmed(const std::wstring& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] <= L' ') ++b;
-  while (e > b && s[e - 1] <= L' ') --e;
-  return s.substr(b, e - b);
-}
 
 std::wstring CollapseBackslashes(std::wstring s) {
   for (size_t p = s.find(L"\\\\"); p != std::wstring::npos; p = s.find(L"\\\\", p + 1)) s.erase(p, 1);
@@ -72,7 +66,7 @@ void THistorySettings::Load(CXMLPrefs& prefs, const std::wstring& prefsDir) {
     shortDur = ParseShortTime(L"30:00");
   }
   stShortDur = shortDur;
-  stHistoryPath = Trimmed(prefs.ReadString(L"History.HistoryPath"));
+  stHistoryPath = TrimBlanks(prefs.ReadString(L"History.HistoryPath"));
   if (stHistoryPath.empty()) {
     stHistoryPath = prefsDir;
   } else if (stHistoryPath.back() != L'\\') {

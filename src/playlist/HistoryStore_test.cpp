@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "core/FsPath.h"
 #include "core/TestSupport_test.h"
 #include "core/XMLPrefs.h"
+#include "platform/PathText.h"
 #include "platform/TextFile.h"
 
 namespace kq {

@@ -8,6 +8,8 @@
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "core/XMLPrefs.h"
+#include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/TextCase.h"
 #include "playlist/FolderList.h"
 #include "playlist/PlayListText.h"

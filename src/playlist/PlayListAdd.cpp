@@ -2,9 +2,10 @@
 #include <algorithm>
 #include <numeric>
 
-#include "core/FsPath.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
+#include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/TextCase.h"
 #include "playlist/FolderList.h"
 #include "playlist/PlayList.h"

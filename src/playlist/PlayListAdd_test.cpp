@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/PathText.h"
 #include "playlist/FolderList.h"
 #include "playlist/PlayListTestSupport_test.h"
 

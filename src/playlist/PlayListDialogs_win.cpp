@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"

@@ -1,13 +1,15 @@
 // Reading and writing playlist files.
 #include <algorithm>
 
-#include "core/FsPath.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "core/SystemHelperFormat.h"
 #include "core/XMLTree.h"
+#include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/TextCase.h"
 #include "platform/TextFile.h"
+#include "platform/TextTrim.h"
 #include "playlist/FolderList.h"
 #include "playlist/PlayList.h"
 #include "playlist/PlayListText.h"
@@ -33,14 +35,6 @@ std::wstring Copy(std::wstring_view s, size_t from, size_t count = std::wstring:
 
 bool StartsWithNoCase(std::wstring_view s, std::wstring_view prefix) {
   return s.size() >= prefix.size() && SameTextAscii(s.substr(0, prefix.size()), prefix);
-}
-
-// TrimBlanks without the copy.
-std::wstring_view TrimmedView(std::wstring_view s) {
-  size_t b = 0, e = s.size();
-  while (e > 0 && s[e - 1] <= L' ') --e;
-  while (b < e && s[b] <= L' ') ++b;
-  return s.substr(b, e - b);
 }
 
 // A line quoting an "http:" address (in double or single quotes): one pass
@@ -463,7 +457,7 @@ int32_t TPlayList::ParseM3U(const std::wstring& text, const std::wstring& listFi
   }
   size_t candidates = 0;
   for (const std::wstring_view l : lines) {
-    const std::wstring_view t = TrimmedView(l);
+    const std::wstring_view t = TrimView(l);
     if (!t.empty() && t[0] != L'#' && t[0] != L'<') ++candidates;
   }
   size_t at = 0;
@@ -516,14 +510,14 @@ int32_t TPlayList::ParseM3ULines(NextLine next, size_t candidates, const std::ws
   std::wstring_view current, previous;
   size_t i = 0;
   for (; next(current); previous = current, ++i) {
-    const std::wstring_view trimmed = TrimmedView(current);
+    const std::wstring_view trimmed = TrimView(current);
     if (logging) LogWrite(L"Item: " + std::wstring(trimmed));
     if (trimmed.empty() || trimmed[0] == L'<' || trimmed[0] == L'#' || QuotedHttp(trimmed)) continue;
     line.assign(trimmed);
     // Only an address has "://" to fix; fixing keeps it an address.
     const bool isUrl = IsUrlName(line);
     if (isUrl) FixUnsupportedLinks(line);
-    const std::wstring_view prev = i > 0 ? TrimmedView(previous) : std::wstring_view();
+    const std::wstring_view prev = i > 0 ? TrimView(previous) : std::wstring_view();
     int32_t idx = -1;
     if (isUrl) {
       LastNetworkEntry = line;

@@ -9,6 +9,7 @@
 
 #include "core/StringHelpers.h"
 #include "platform/CodePage.h"
+#include "platform/PathText.h"
 #include "platform/Unicode.h"
 #include "playlist/PlayListTestSupport_test.h"
 #include "playlist/PlayListText.h"

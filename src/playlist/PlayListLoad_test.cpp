@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/PathText.h"
 #include "playlist/PlayListTestSupport_test.h"
 
 namespace kq {

@@ -5,10 +5,11 @@
 
 #include "core/Log.h"
 #include "core/StringHelpers.h"
-#include "core/FsPath.h"
 #include "core/SystemHelperFormat.h"
 #include "platform/CodePage.h"
+#include "platform/FileSystem.h"
 #include "platform/Format.h"
+#include "platform/PathText.h"
 #include "platform/TextFile.h"
 #include "playlist/PlayList.h"
 #include "playlist/PlayListText.h"

@@ -4,7 +4,6 @@
 
 #include <map>
 
-#include "core/FsPath.h"
 #include "core/StringHelpers.h"
 #include "core/TestSupport_test.h"
 #include "platform/CodePage.h"
@@ -12,6 +11,7 @@
 #include "playlist/PlayList.h"
 #include "playlist/PlayListText.h"
 #include "playlist/PlayListTestSupport_test.h"
+#include "platform/PathText.h"
 
 namespace kq {
 namespace {

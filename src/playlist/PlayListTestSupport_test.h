@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/FsPath.h"
 #include "core/TestSupport_test.h"
+#include "platform/PathText.h"
 #include "platform/TextFile.h"
 #include "playlist/PlayList.h"
 

@@ -10,30 +10,16 @@
 #endif
 
 #include "core/CodepageDetect.h"
-#include "core/FsPath.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "platform/CodePage.h"
+#include "platform/PathText.h"
 #include "platform/TextCase.h"
 #include "platform/Unicode.h"
 #include "platform/net/Url.h"
 
 namespace kq {
 namespace {
-
-// The last of the units in `set`, or npos. By hand: find_last_of calls out
-// to the C library for every unit it passes, and every entry of a large list
-// has its name and extension taken.
-size_t FindLastOf(std::wstring_view path, std::wstring_view set) {
-  for (size_t i = path.size(); i-- > 0;) {
-    for (const wchar_t c : set) {
-      if (path[i] == c) return i;
-    }
-  }
-  return std::wstring_view::npos;
-}
-
-size_t LastDelimiter(std::wstring_view path) { return FindLastOf(path, L"\\:"); }
 
 std::wstring Pad2(int64_t v) {
   std::wstring s = std::to_wstring(v < 0 ? -v : v);
@@ -144,71 +130,6 @@ bool StrictUtf16(std::string_view b, bool bigEndian, std::wstring& out) {
 
 }  // namespace
 
-std::wstring ExtractFilePath(std::wstring_view path) {
-  const size_t p = LastDelimiter(path);
-  return p == std::wstring_view::npos ? std::wstring() : std::wstring(path.substr(0, p + 1));
-}
-
-std::wstring ExtractFileName(std::wstring_view path) { return std::wstring(FileNamePart(path)); }
-
-std::wstring_view FileNamePart(std::wstring_view path) {
-  const size_t p = LastDelimiter(path);
-  return p == std::wstring_view::npos ? path : path.substr(p + 1);
-}
-
-std::wstring ExtractFileExt(std::wstring_view path) {
-  const size_t p = FindLastOf(path, L".\\:");
-  if (p == std::wstring_view::npos || path[p] != L'.') return {};
-  return std::wstring(path.substr(p));
-}
-
-std::wstring ExtractFileDrive(std::wstring_view path) {
-  if (path.size() >= 2 && path[1] == L':') return std::wstring(path.substr(0, 2));
-  if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
-    size_t n = 0, i = 2;
-    for (; i < path.size(); ++i) {
-      if (path[i] == L'\\' && ++n == 2) break;
-    }
-    return std::wstring(path.substr(0, i));
-  }
-  return {};
-}
-
-std::wstring ExpandFileName(std::wstring_view folder, std::wstring_view relative) {
-  std::wstring full(folder);
-  if (!full.empty() && full.back() != L'\\') full += L'\\';
-  full += relative;
-  // Keep the root (drive, share or leading backslash) and fold the rest.
-  std::wstring root = ExtractFileDrive(full);
-  std::wstring rest = full.substr(root.size());
-  const bool absolute = !rest.empty() && rest[0] == L'\\';
-  std::vector<std::wstring> parts;
-  size_t i = 0;
-  while (i <= rest.size()) {
-    size_t e = rest.find(L'\\', i);
-    if (e == std::wstring::npos) e = rest.size();
-    std::wstring seg = rest.substr(i, e - i);
-    if (seg == L"..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!seg.empty() && seg != L".") {
-      parts.push_back(seg);
-    }
-    i = e + 1;
-  }
-  std::wstring out = root + (absolute ? L"\\" : L"");
-  for (size_t k = 0; k < parts.size(); ++k) {
-    if (k) out += L'\\';
-    out += parts[k];
-  }
-  if (!full.empty() && full.back() == L'\\' && !parts.empty()) out += L'\\';
-  return out;
-}
-
-std::wstring ChangeFileExt(std::wstring_view path, std::wstring_view ext) {
-  const std::wstring old = ExtractFileExt(path);
-  return std::wstring(path.substr(0, path.size() - old.size())) + std::wstring(ext);
-}
-
 size_t FindUnit(std::wstring_view s, size_t from, wchar_t a, wchar_t b, wchar_t c) {
   size_t i = from;
 #ifdef __SSE2__
@@ -308,11 +229,6 @@ std::wstring PathKey(std::wstring_view name) {
 }
 
 bool IsWebAddress(std::wstring_view name) { return ParseUrl(name).has_value(); }
-
-bool DirectoryExistsAt(const std::wstring& path) {
-  std::error_code ec;
-  return !path.empty() && path.find(L'\0') == std::wstring::npos && std::filesystem::is_directory(FsPath(path), ec);
-}
 
 std::wstring PosToStr(int64_t pos) {
   const int64_t whole = pos / 1000, rem = pos % 1000;

@@ -1,7 +1,7 @@
 #pragma once
-// Text helpers of the playlist: Windows-style path parts, bookmark position
-// texts, decoding of foreign list files, the natural order, name similarity
-// and the "%IF(" group of title templates.
+// Text helpers of the playlist: path keys, bookmark position texts, decoding
+// of foreign list files, the natural order, name similarity and the "%IF("
+// group of title templates. The path parts are in platform/PathText.h.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,15 +12,6 @@
 
 namespace kq {
 
-// Path parts split at the last "\" or ":" (program paths use backslashes).
-std::wstring ExtractFilePath(std::wstring_view path);  // with the trailing "\"
-std::wstring ExtractFileName(std::wstring_view path);
-std::wstring_view FileNamePart(std::wstring_view path);  // ExtractFileName without the copy
-std::wstring ExtractFileExt(std::wstring_view path);   // with the dot
-std::wstring ExtractFileDrive(std::wstring_view path);  // "C:" or "\\server\share"
-// base folder + relative path with "." and ".." folded.
-std::wstring ExpandFileName(std::wstring_view folder, std::wstring_view relative);
-std::wstring ChangeFileExt(std::wstring_view path, std::wstring_view ext);
 bool IsUrlName(std::wstring_view name);  // contains "://"
 // The first unit of `s` from `from` on that is a, b or c; s.size() when none.
 size_t FindUnit(std::wstring_view s, size_t from, wchar_t a, wchar_t b, wchar_t c);
@@ -37,7 +28,6 @@ uint64_t PathKeyHash(std::wstring_view name);
 uint64_t PathKeyHash(std::wstring_view name, bool isUrl);
 // A web address a list from the network may name (http or https).
 bool IsWebAddress(std::wstring_view name);
-bool DirectoryExistsAt(const std::wstring& path);
 
 // "hh:mm:ss.zzz"; seconds rounded to the even neighbour on ties.
 std::wstring PosToStr(int64_t pos);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/FsPath.h"
 #include "core/TestSupport_test.h"
 #include "platform/CodePage.h"
+#include "platform/PathText.h"
 #include "platform/TextCase.h"
 #include "platform/TextFile.h"
 #include "platform/Unicode.h"

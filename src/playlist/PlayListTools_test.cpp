@@ -2,6 +2,7 @@
 // playlist and a scratch folder.
 #include <gtest/gtest.h>
 
+#include "platform/FileSystem.h"
 #include "playlist/DeleteFiles.h"
 #include "playlist/JumpToFile.h"
 #include "playlist/PlayGridModel.h"
@@ -10,6 +11,7 @@
 #include "playlist/PlaylistManager.h"
 #include "playlist/PlayListView.h"
 #include "playlist/RenameDialog.h"
+#include "platform/PathText.h"
 
 namespace kq {
 namespace {

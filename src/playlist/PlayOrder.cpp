@@ -2,12 +2,12 @@
 #include <chrono>
 #include <thread>
 
-#include "core/FsPath.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "playlist/PlayList.h"
 #include "playlist/Shuffle.h"
 #include "platform/FileSystem.h"
+#include "platform/PathText.h"
 
 namespace kq {
 

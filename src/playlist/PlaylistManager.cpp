@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <system_error>
 
-#include "core/FsPath.h"
 #include "core/StringHelpers.h"
 #include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/TextCase.h"
 #include "platform/Unicode.h"
 #include "playlist/PlayListText.h"

@@ -9,9 +9,10 @@
 #include <typeinfo>
 
 #include "core/ConsumerThread.h"
-#include "core/FsPath.h"
 #include "core/Log.h"
+#include "platform/FileSystem.h"
 #include "platform/NumberText.h"
+#include "platform/PathText.h"
 #include "platform/Unicode.h"
 #include "playlist/MediaInfo.h"
 #include "playlist/PlayList.h"

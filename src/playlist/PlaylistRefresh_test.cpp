@@ -10,6 +10,8 @@
 #include <stdexcept>
 
 #include "PlayListTestSupport_test.h"
+#include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "playlist/PlayList.h"
 
 namespace kq {

@@ -1,9 +1,10 @@
 #include "playlist/RecentFiles.h"
 
-#include "core/FsPath.h"
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
 #include "platform/CodePage.h"
+#include "platform/FileSystem.h"
+#include "platform/PathText.h"
 
 namespace kq {
 

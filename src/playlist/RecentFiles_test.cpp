@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/FsPath.h"
 #include "core/TestSupport_test.h"
 #include "core/XMLPrefs.h"
 #include "platform/CodePage.h"
+#include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/TextFile.h"
 
 namespace kq {

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <utility>
 
-#include "core/FsPath.h"
 #include "core/StringHelpers.h"
 #include "core/SystemHelperFormat.h"
+#include "platform/PathText.h"
 #include "playlist/PlayListText.h"
 
 namespace kq {

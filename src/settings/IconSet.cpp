@@ -1,19 +1,11 @@
 #include "settings/IconSet.h"
 
-#include <cwctype>
-
 #include "core/XMLTree.h"
 #include "platform/NumberText.h"
+#include "platform/TextCase.h"
 
 namespace kq {
 namespace {
-
-bool SameText(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::towupper(a[i]) != std::towupper(b[i])) return false;
-  return true;
-}
 
 const std::wstring* Lookup(const TIconSet& set, const std::wstring& name) {
   for (const auto& [n, v] : set.Indexes)

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 
-#include "core/FsPath.h"
 #include "core/Log.h"
+#include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/TextCase.h"
 #include "platform/TextFile.h"
 #include "platform/Unicode.h"
 #include "platform/ZipReader.h"
+#include "skin/SkinPack.h"
 
 namespace kq {
 
@@ -17,9 +18,6 @@ namespace {
 
 constexpr wchar_t kNoPreview[] = L"TfrmStartOpts.Prepare: unable to read/load preview.png";
 constexpr wchar_t kNoSkinInfo[] = L"TfrmStartOpts.Prepare: unable to read SkinInfo.txt";
-
-// Values by lower-case name.
-using TSkinInfo = std::map<std::wstring, std::wstring>;
 
 std::wstring LeafName(const std::filesystem::path& p) {
   if constexpr (sizeof(wchar_t) == 2) {
@@ -29,29 +27,8 @@ std::wstring LeafName(const std::filesystem::path& p) {
   }
 }
 
-// "name=value" lines; later lines win.
-void ParseSkinInfo(std::string_view bytes, TSkinInfo& info) {
-  const std::wstring text = DecodeTextBytes(bytes).text;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of(L"\r\n", start);
-    if (end == std::wstring::npos) end = text.size();
-    const std::wstring line = text.substr(start, end - start);
-    start = end + 1;
-    const size_t eq = line.find(L'=');
-    if (eq == std::wstring::npos || eq == 0) continue;
-    info[LowerCase(line.substr(0, eq))] = line.substr(eq + 1);
-  }
-}
-
-TStartSkin ItemOf(const std::wstring& name, TSkinInfo& info, std::string preview) {
-  return {name, info[L"skintitle"], L"by " + info[L"skinauthor"], info[L"skinver"], info[L"skincmt"], std::move(preview)};
-}
-
-// Skins made for the audio mode only are not offered.
-bool ForVideo(TSkinInfo& info) {
-  const std::wstring& audio = info[L"skinaudio"];
-  return audio.empty() || audio == L"0";
+TStartSkin ItemOf(const std::wstring& name, const TSkinInfo& info, std::string preview) {
+  return {name, info.Title, L"by " + info.Author, info.Version, info.Comment, std::move(preview)};
 }
 
 std::string ZipPreview(ZipReader& zip) {
@@ -71,14 +48,17 @@ void AddArchive(const std::wstring& folder, const std::wstring& file, std::vecto
   std::string preview;
   if (opened) preview = ZipPreview(zip);
   else LogWrite(kNoPreview);
-  TSkinInfo info{{L"skintitle", file}, {L"skinauthor", L"Unnamed Hero"}};
   std::string text;
   if (!opened || !zip.Extract(L"SkinInfo.txt", text)) {
     LogWrite(kNoSkinInfo);
     return;
   }
-  ParseSkinInfo(text, info);
-  if (ForVideo(info)) out.push_back(ItemOf(file, info, std::move(preview)));
+  TSkinInfo defaults;
+  defaults.Title = file;
+  defaults.Author = L"Unnamed Hero";
+  // Skins made for the audio mode only are not offered.
+  const TSkinInfo info = ParseSkinInfo(text, std::move(defaults));
+  if (!info.Audio) out.push_back(ItemOf(file, info, std::move(preview)));
 }
 
 // The file of a folder whose name matches without regard to case; empty when none.
@@ -107,9 +87,8 @@ void AddFolder(const std::wstring& folder, const std::wstring& name, std::vector
     LogWrite(kNoSkinInfo);
     return;
   }
-  TSkinInfo info;
-  ParseSkinInfo(text, info);
-  if (ForVideo(info)) out.push_back(ItemOf(name, info, std::move(preview)));
+  const TSkinInfo info = ParseSkinInfo(text);
+  if (!info.Audio) out.push_back(ItemOf(name, info, std::move(preview)));
 }
 
 }  // namespace
@@ -124,7 +103,7 @@ std::vector<TStartSkin> ReadStartSkins(const std::wstring& programFolder, std::o
   else LogWrite(kNoPreview);
   TSkinInfo info;
   std::string text;
-  if (packOpened && pack.Extract(L"SkinInfo.txt", text)) ParseSkinInfo(text, info);
+  if (packOpened && pack.Extract(L"SkinInfo.txt", text)) info = ParseSkinInfo(text);
   else LogWrite(kNoSkinInfo);
   skins.push_back(ItemOf(kBuiltInSkin, info, std::move(preview)));
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/TestSupport_test.h"
+#include "platform/PathText.h"
 #include "platform/TextFile.h"
 
 namespace kq {

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "core/FsPath.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/TextCase.h"
 #include "platform/TextFile.h"
 #include "platform/Unicode.h"
@@ -398,8 +398,8 @@ int PartHeight(const TOptiResource& res, std::wstring_view part, int fallback, i
   return h > 0 ? std::min(h, std::max(workHeight, 4) / 4) : fallback;
 }
 
-TSkinInfo ParseSkinInfo(std::string_view bytes) {
-  TSkinInfo info;
+TSkinInfo ParseSkinInfo(std::string_view bytes, TSkinInfo defaults) {
+  TSkinInfo info = std::move(defaults);
   const std::wstring text = DecodeTextBytes(bytes).text;
   size_t start = 0;
   while (start < text.size()) {
@@ -416,7 +416,7 @@ TSkinInfo ParseSkinInfo(std::string_view bytes) {
     else if (SameTextAscii(key, L"SkinVer")) info.Version = value;
     else if (SameTextAscii(key, L"SkinWWW")) info.WWW = value;
     else if (SameTextAscii(key, L"SkinCmt")) info.Comment = value;
-    else if (SameTextAscii(key, L"SkinAudio")) info.Audio = value == L"1";
+    else if (SameTextAscii(key, L"SkinAudio")) info.Audio = !value.empty() && value != L"0";
   }
   return info;
 }

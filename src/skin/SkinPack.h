@@ -137,9 +137,10 @@ class TOptiResource {
 // The key=value lines of "skininfo.txt" that the pickers show.
 struct TSkinInfo {
   std::wstring Title, Author, Version, WWW, Comment;
-  bool Audio = false;
+  bool Audio = false;  // "SkinAudio" neither empty nor "0": made for the audio mode only
 };
-TSkinInfo ParseSkinInfo(std::string_view bytes);
+// The lines of `bytes` over `defaults` (later lines win).
+TSkinInfo ParseSkinInfo(std::string_view bytes, TSkinInfo defaults = {});
 
 // The root's sizes fitted to the work area of the window's monitor: a pack
 // may not ask for a window larger than the screen.

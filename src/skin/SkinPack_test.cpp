@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "core/FsPath.h"
 #include "core/Log.h"
 #include "core/TestSupport_test.h"
+#include "platform/PathText.h"
 #include "platform/TextFile.h"
 #include "platform/ZipReader.h"
 #include "skin/SkinTestPack_test.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/TextTrim.h"
 #include "platform/Unicode.h"
 
 namespace kq {
@@ -55,17 +56,11 @@ int64_t ParseTime(std::wstring_view s) {
   return ((parts[0] * 60 + parts[1]) * 60 + parts[2]) * 1000 + parts[3];
 }
 
-std::wstring_view Trim(std::wstring_view s) {
-  while (!s.empty() && (s.front() == L' ' || s.front() == L'\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == L' ' || s.back() == L'\t')) s.remove_suffix(1);
-  return s;
-}
-
 bool ParseTiming(std::wstring_view line, int64_t& start, int64_t& end) {
   const size_t arrow = line.find(L"-->");
   if (arrow == std::wstring_view::npos) return false;
-  start = ParseTime(Trim(line.substr(0, arrow)));
-  std::wstring_view rest = Trim(line.substr(arrow + 3));
+  start = ParseTime(TrimView(line.substr(0, arrow)));
+  std::wstring_view rest = TrimView(line.substr(arrow + 3));
   const size_t space = rest.find(L' ');  // position hints may follow
   end = ParseTime(rest.substr(0, space));
   return start >= 0 && end >= start;
@@ -96,7 +91,7 @@ std::vector<SubtitleCue> ParseSrt(std::string_view bytes) {
   for (size_t i = 0; i < lines.size(); ++i) {
     SubtitleCue cue;
     if (!ParseTiming(lines[i], cue.startMs, cue.endMs)) continue;
-    for (++i; i < lines.size() && !Trim(lines[i]).empty(); ++i) {
+    for (++i; i < lines.size() && !TrimView(lines[i]).empty(); ++i) {
       if (!cue.text.empty()) cue.text += L'\n';
       cue.text += StripTags(lines[i]);
     }
