@@ -1,5 +1,7 @@
 #include "core/Core.h"
 
+#include <cwchar>
+
 #include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
@@ -39,7 +41,7 @@
 #include "playlist/Shuffle.h"
 #include "playback/SoundGlobal.h"
 #include "platform/FileSystem.h"
-#include "skin/SkinPack.h"
+#include "platform/PathText.h"
 
 namespace kq {
 
@@ -383,9 +385,9 @@ void TCore::ProcessCmdLine(const std::wstring& cmdLineIn) {
   if (FindNoCaseAscii(line, L"/SKIN=") != std::wstring::npos) {
     // Outside input: the name must stay inside "Skins", as a pack named in
     // the settings must.
-    const std::wstring s = GetSkinSwitchFile(line);
-    const std::wstring pack = SkinPackPath(FPlayerPath, s);
-    if (!pack.empty() && FileExists(pack)) {
+    std::wstring s = GetSkinSwitchFile(line);
+    s.resize(std::wcslen(s.c_str()));  // a handed-over line may carry its end mark
+    if (IsPlainFileName(s) && FileExists(FPlayerPath + L"Skins\\" + s)) {
       Log(L" External skin detected: " + s);
       if (CoreHooks.loadSkin) CoreHooks.loadSkin(s); else Skipped(L"skin loader");
       Log(L"-TCore.ProcessCmdLine");

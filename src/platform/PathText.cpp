@@ -89,6 +89,14 @@ std::wstring ChangeFileExt(std::wstring_view path, std::wstring_view ext) {
   return std::wstring(path.substr(0, path.size() - old.size())) + std::wstring(ext);
 }
 
+bool IsPlainFileName(std::wstring_view name) {
+  if (name.empty() || name.size() > 255 || name == L"." || name == L"..") return false;
+  for (wchar_t c : name) {
+    if (c < 32 || std::wstring_view(L"\\/:*?\"<>|").find(c) != std::wstring_view::npos) return false;
+  }
+  return true;
+}
+
 std::wstring HostPath(std::wstring_view path) {
   std::wstring out(path);
   if constexpr (sizeof(wchar_t) != 2) {

@@ -21,6 +21,11 @@ std::wstring ExtractFileDrive(std::wstring_view path);  // "C:" or "\\server\sha
 std::wstring ExpandFileName(std::wstring_view folder, std::wstring_view relative);
 std::wstring ChangeFileExt(std::wstring_view path, std::wstring_view ext);
 
+// A name typed for a file in a folder the program chose: a plain file name,
+// with no folder part (no separator, drive or stream colon, not "." or
+// ".."), no character Windows refuses in a name and no control character.
+bool IsPlainFileName(std::wstring_view name);
+
 // The path text to hand to the platform's file functions.
 std::wstring HostPath(std::wstring_view path);
 std::filesystem::path FsPath(std::wstring_view path);

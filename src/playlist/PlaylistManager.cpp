@@ -21,14 +21,6 @@ std::wstring WithSlash(std::wstring dir) {
 
 }  // namespace
 
-bool IsPlainFileName(std::wstring_view name) {
-  if (name.empty() || name.size() > 255 || name == L"." || name == L"..") return false;
-  for (wchar_t c : name) {
-    if (c < 32 || std::wstring_view(L"\\/:*?\"<>|").find(c) != std::wstring_view::npos) return false;
-  }
-  return true;
-}
-
 bool IPlManagerHost::MoveFileTo(const std::wstring& from, const std::wstring& to, std::wstring& why) {
   std::error_code ec;
   if (std::filesystem::exists(FsPath(to), ec)) ec = std::make_error_code(std::errc::file_exists);

@@ -7,14 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PathText.h"
+
 namespace kq {
 
 class TPlayList;
-
-// A name typed for a file in a folder the program chose: a plain file name,
-// with no folder part (no separator, drive or stream colon, not "." or
-// ".."), no character Windows refuses in a name and no control character.
-bool IsPlainFileName(std::wstring_view name);
 
 // What switching lists needs from the rest of the program. Writes and moves
 // answer false with the system's reason in `why`.

@@ -489,19 +489,13 @@ std::wstring SkinPackCacheKey(const std::wstring& path) {
   return path + L"|" + std::to_wstring(size) + L"|" + std::to_wstring(time.time_since_epoch().count());
 }
 
-namespace {
-bool PlainPackName(std::wstring_view name) {
-  return !name.empty() && name.find_first_of(L"/\\:") == std::wstring_view::npos && name != L"." && name != L"..";
-}
-}  // namespace
-
 std::wstring SkinPackPath(const std::wstring& programFolder, std::wstring_view name) {
-  if (!PlainPackName(name)) return {};
+  if (!IsPlainFileName(name)) return {};
   return PackPath(PackPath(programFolder, L"Skins"), name);
 }
 
 std::wstring SkinPackPathIn(const std::wstring& skinsFolder, std::wstring_view name) {
-  if (skinsFolder.empty() || !PlainPackName(name)) return {};
+  if (skinsFolder.empty() || !IsPlainFileName(name)) return {};
   return PackPath(skinsFolder, name);
 }
 
