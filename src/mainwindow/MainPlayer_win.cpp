@@ -528,7 +528,7 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     }
     jump_.reset();
     const TGridColors colors = o_.form_.Grid() ? o_.form_.Grid()->Colors : TGridColors{};
-    jump_ = TJumpToFile::Show(o_.form_.Handle(), *pl, *o_.listHost_, colors);
+    jump_ = TfrJumpToFile::Show(o_.form_.Handle(), *pl, *o_.listHost_, colors);
   }
   void ShowPlManager() override {
     if (!Core || !Core->Prefs) return;
@@ -539,15 +539,15 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     managerWindow_.reset();
     manager_ = std::make_unique<TPlaylistManager>(Core->GetPrefsDir(false, false), managerHost_);
     manager_->Latest = Core->Prefs->ReadString(L"Playlist.LatestActivePlaylist");
-    managerWindow_ = TPlManagerWindow::Show(o_.form_.Handle(), *o_.listHost_, *manager_, bounds_);
+    managerWindow_ = TfrPlManager::Show(o_.form_.Handle(), *o_.listHost_, *manager_, bounds_);
   }
 
  private:
   TMainPlayer& o_;
   TManagerHost managerHost_;
-  std::unique_ptr<TJumpToFile> jump_;
+  std::unique_ptr<TfrJumpToFile> jump_;
   std::unique_ptr<TPlaylistManager> manager_;
-  std::unique_ptr<TPlManagerWindow> managerWindow_;
+  std::unique_ptr<TfrPlManager> managerWindow_;
   TPlManagerBounds bounds_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/gui/Control.h"
 #include "playlist/JumpToFile.h"
 #include "playlist/PlayGrid_win.h"
 
@@ -14,30 +15,43 @@ class TPlayListHost;
 class TForm;
 class TEdit;
 class TListBox;
+class TButton;
+enum class TCloseAction;
 
-class TJumpToFile {
+class TfrJumpToFile {
  public:
   // Shown at once, centred; the caller keeps it until Closed().
-  static std::unique_ptr<TJumpToFile> Show(HWND owner, TPlayList& pl, TPlayListHost& host,
-                                           const TGridColors& colors = TGridColors{});
-  ~TJumpToFile();
+  static std::unique_ptr<TfrJumpToFile> Show(HWND owner, TPlayList& pl, TPlayListHost& host,
+                                             const TGridColors& colors = TGridColors{});
+  ~TfrJumpToFile();
   HWND Handle() const;
   int32_t Rows() const { return list_.Rows(); }
   bool Closed() const { return closed_; }
 
  private:
-  TJumpToFile(TPlayList& pl, TPlayListHost& host);
-  void Filter();
-  void Play();
-  void Close();
+  TfrJumpToFile(TPlayList& pl, TPlayListHost& host);
+  bool FormCreate(HWND owner);
+  void FormShow();
+  void FormClose(TCloseAction& action);
+  void FormKeyPress(wchar_t& key);
+  void edtSearchChange();
+  void edtSearchKeyDown(WORD& key);
+  void edtSearchKeyPress(wchar_t& key);
+  void lstFilesOnKeyDown(WORD& key, TShiftState shift);
+  void lstFilesOnDblClick();
+  void lbOnDrawItem(TCanvas& c, int index, const TRect& r, std::uint8_t state);
+  void JumpToOnClick();
+  void btnCloseOnClick();
 
   TPlayList& pl_;
   TPlayListHost& host_;
   TJumpList list_;
   TGridColors colors_;
   std::unique_ptr<TForm> form_;
-  TEdit* edit_ = nullptr;
-  TListBox* box_ = nullptr;
+  TEdit* edtSearch = nullptr;
+  TListBox* lstFiles = nullptr;
+  TButton* btnJump = nullptr;
+  TButton* btnClose = nullptr;
   bool closed_ = false;
 };
 

@@ -335,7 +335,7 @@ TEST_F(PlayGridWindow, DoNotShowAgainIsKeptOnlyWithAConfirmedDelete) {
 TEST_F(PlayGridWindow, JumpToFileFindsAnEntryByTyping) {
   Key('J', true);
   ASSERT_TRUE(owner_.jump);
-  auto jump = TJumpToFile::Show(top_, pl_, host_);
+  auto jump = TfrJumpToFile::Show(top_, pl_, host_);
   ASSERT_TRUE(jump);
   ASSERT_TRUE(Pump([&] { return IsWindowVisible(jump->Handle()) && GetForegroundWindow() == jump->Handle(); }, 5000));
   TypeText(L"clip04321");
@@ -360,7 +360,7 @@ TEST_F(PlayGridWindow, JumpToFilePaintsThePlayingEntryWhereTheFilterShowsIt) {
   colors.Text = RGB(0, 0, 0);
   colors.Broken = RGB(0, 0, 0);
   colors.TextSel = RGB(255, 0, 0);
-  auto jump = TJumpToFile::Show(top_, pl_, host_, colors);
+  auto jump = TfrJumpToFile::Show(top_, pl_, host_, colors);
   ASSERT_TRUE(jump);
   ASSERT_TRUE(Pump([&] { return IsWindowVisible(jump->Handle()) && GetForegroundWindow() == jump->Handle(); }, 5000));
   const HWND box = FindWindowExW(jump->Handle(), nullptr, L"LISTBOX", nullptr);

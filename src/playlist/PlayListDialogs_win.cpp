@@ -140,32 +140,37 @@ bool ShowRenameDialog(HWND owner, TPlayListHost& texts, const TRenameRequest& in
   return ok;
 }
 
-TPlManagerWindow::TPlManagerWindow(TPlayListHost& texts, TPlaylistManager& m, TPlManagerBounds& b)
+TfrPlManager::TfrPlManager(TPlayListHost& texts, TPlaylistManager& m, TPlManagerBounds& b)
     : texts_(texts), m_(m), bounds_(b) {}
-TPlManagerWindow::~TPlManagerWindow() = default;
-HWND TPlManagerWindow::Handle() const { return form_ ? form_->Handle() : nullptr; }
+TfrPlManager::~TfrPlManager() = default;
+HWND TfrPlManager::Handle() const { return form_ ? form_->Handle() : nullptr; }
 
-std::unique_ptr<TPlManagerWindow> TPlManagerWindow::Show(HWND owner, TPlayListHost& texts, TPlaylistManager& manager,
-                                                         TPlManagerBounds& bounds) {
-  std::unique_ptr<TPlManagerWindow> w(new TPlManagerWindow(texts, manager, bounds));
-  TPlManagerWindow* self = w.get();
-  w->form_ = std::make_unique<TForm>();
-  TForm& f = *w->form_;
+std::unique_ptr<TfrPlManager> TfrPlManager::Show(HWND owner, TPlayListHost& texts, TPlaylistManager& manager,
+                                                 TPlManagerBounds& bounds) {
+  std::unique_ptr<TfrPlManager> w(new TfrPlManager(texts, manager, bounds));
+  if (!w->FormCreate(owner)) return nullptr;
+  w->TntFormActivate();
+  return w;
+}
+
+bool TfrPlManager::FormCreate(HWND owner) {
+  form_ = std::make_unique<TForm>();
+  TForm& f = *form_;
   TForm::CreateArgs a;
   a.ClassName = L"TfrPlManager";
-  a.Caption = Tr(texts, L"Command.274", L"Playlist manager");
+  a.Caption = Tr(texts_, L"Command.274", L"Playlist manager");
   a.ClientWidth = 365;
   a.ClientHeight = 300;
   a.StayOnTop = true;
-  a.Center = bounds.Left == -1;
-  if (!f.Create(a)) return nullptr;
+  a.Center = bounds_.Left == -1;
+  if (!f.Create(a)) return false;
   if (owner) SetWindowLongPtrW(f.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
-  if (bounds.Left != -1) {
+  if (bounds_.Left != -1) {
     HMONITOR mon = MonitorFromWindow(owner ? owner : f.Handle(), MONITOR_DEFAULTTONEAREST);
     MONITORINFO mi{};
     mi.cbSize = sizeof(mi);
     GetMonitorInfoW(mon, &mi);
-    const TBox r = PlaceManager(bounds, {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom},
+    const TBox r = PlaceManager(bounds_, {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom},
                                 {mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right, mi.rcMonitor.bottom});
     SetWindowPos(f.Handle(), nullptr, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top, SWP_NOZORDER);
   }
@@ -174,88 +179,101 @@ std::unique_ptr<TPlManagerWindow> TPlManagerWindow::Show(HWND owner, TPlayListHo
     width = std::max(width, 365);
     height = std::max(height, 300);
   };
-  w->edtName_ = f.Own(new TEdit());
-  w->edtName_->Create(f, {Bounds(8, 8, 240, 22), L""});
+  edtName_ = f.Own(new TEdit());
+  edtName_->Create(f, {Bounds(8, 8, 240, 22), L""});
   auto* lblList = f.Own(new TLabel());
-  lblList->Create(f, {Bounds(8, 38, 240, 18), Tr(texts, L"PlManager.lblList", L"Playlists:")});
-  w->lbKQP_ = f.Own(new TListBox());
+  lblList->Create(f, {Bounds(8, 38, 240, 18), Tr(texts_, L"PlManager.lblList", L"Playlists:")});
+  lbKQP_ = f.Own(new TListBox());
   const int rowH = static_cast<int>(11 * 1.625 + 0.5);
-  w->lbKQP_->Create(f, {Bounds(8, 58, 240, 230), {}, false, false, rowH, false});
-  struct B {
+  lbKQP_->Create(f, {Bounds(8, 58, 240, 230), {}, false, false, rowH, false});
+  const struct {
     const wchar_t* key;
     const wchar_t* english;
-    std::function<void()> act;
-  };
-  const B buttons[] = {
-      {L"PlManager.btnAdd", L"Create", [self] { self->Report(self->m_.Add(self->edtName_->Text())); }},
-      {L"PlManager.btnSelect", L"Activate",
-       [self] {
-         self->m_.Selected = self->lbKQP_->ItemIndex();
-         self->Report(self->m_.Select());
-       }},
-      {L"uRename.Rename", L"Rename",
-       [self] {
-         self->m_.Selected = self->lbKQP_->ItemIndex();
-         if (self->m_.Selected < 0) return;
-         const std::wstring name = self->AskName(self->m_.SelectedText(), Tr(self->texts_, L"uRename.Rename", L"Rename"));
-         if (!name.empty()) self->Report(self->m_.Rename(name));
-       }},
-      {L"PlManager.Copy", L"Copy",
-       [self] {
-         const int row = self->lbKQP_->ItemIndex();
-         self->m_.Selected = row;
-         if (row < 0) return;
-         const std::wstring text = self->m_.Rows()[static_cast<size_t>(row)].Text;
-         const std::wstring name = self->AskName(text, Tr(self->texts_, L"PlManager.Copy", L"Copy"));
-         if (!name.empty()) self->Report(self->m_.Copy(name));
-       }},
-      {L"Config.Sound.ChoiceDirs.btnDelete", L"Delete",
-       [self] {
-         self->m_.Selected = self->lbKQP_->ItemIndex();
-         self->Report(self->m_.Delete());
-       }},
-      {L"SubsProps.Close", L"Close", [self] { self->form_->Close(); }},
+    void (TfrPlManager::*click)();
+  } buttons[] = {
+      {L"PlManager.btnAdd", L"Create", &TfrPlManager::btnAddClick},
+      {L"PlManager.btnSelect", L"Activate", &TfrPlManager::btnSelectClick},
+      {L"uRename.Rename", L"Rename", &TfrPlManager::btnRenameClick},
+      {L"PlManager.Copy", L"Copy", &TfrPlManager::btnCopyClick},
+      {L"Config.Sound.ChoiceDirs.btnDelete", L"Delete", &TfrPlManager::btnDelClick},
+      {L"SubsProps.Close", L"Close", &TfrPlManager::btnCloseClick},
   };
   int y = 8;
-  for (const B& b : buttons) {
+  for (const auto& b : buttons) {
     auto* btn = f.Own(new TButton());
-    btn->Create(f, {Bounds(258, y, 99, 26), Tr(texts, b.key, b.english), false, 0});
-    auto act = b.act;
-    btn->OnClick = [act](TControl&) { act(); };
+    btn->Create(f, {Bounds(258, y, 99, 26), Tr(texts_, b.key, b.english), false, 0});
+    btn->OnClick = [this, click = b.click](TControl&) { (this->*click)(); };
     y += 34;
   }
-  auto select = buttons[1].act;
-  w->lbKQP_->OnDblClick = [select](TControl&) { select(); };
-  f.OnKeyDown = [self, select](TControl&, WORD& key, TShiftState) {
-    if (key == VK_ESCAPE) {
-      self->form_->Close();
-      key = 0;
-    } else if (key == VK_RETURN && GetFocus() == self->lbKQP_->Handle()) {
-      select();
-      key = 0;
-    }
-  };
-  f.OnClose = [self](TForm& form, TCloseAction& action) {
-    const TRect r = form.StoredBounds();
-    self->bounds_ = {r.Left, r.Top, r.Width(), r.Height()};
-    self->closed_ = true;
-    action = TCloseAction::Hide;
-  };
-  w->m_.RefreshList();
-  w->Refresh();
-  f.Show();
-  SetForegroundWindow(f.Handle());
-  return w;
+  lbKQP_->OnDblClick = [this](TControl&) { btnSelectClick(); };
+  f.OnKeyDown = [this](TControl&, WORD& key, TShiftState) { TntFormKeyPress(key); };
+  f.OnClose = [this](TForm& form, TCloseAction& action) { TntFormClose(form, action); };
+  return true;
 }
 
-void TPlManagerWindow::Refresh() {
+void TfrPlManager::TntFormActivate() {
+  m_.RefreshList();
+  RefreshList();
+  form_->Show();
+  SetForegroundWindow(form_->Handle());
+}
+
+// Esc closes; Enter in the list opens the chosen playlist, as the button does.
+void TfrPlManager::TntFormKeyPress(WORD& key) {
+  if (key == VK_ESCAPE) {
+    form_->Close();
+    key = 0;
+  } else if (key == VK_RETURN && GetFocus() == lbKQP_->Handle()) {
+    btnSelectClick();
+    key = 0;
+  }
+}
+
+void TfrPlManager::TntFormClose(TForm& form, TCloseAction& action) {
+  const TRect r = form.StoredBounds();
+  bounds_ = {r.Left, r.Top, r.Width(), r.Height()};
+  closed_ = true;
+  action = TCloseAction::Hide;
+}
+
+void TfrPlManager::btnAddClick() { Report(m_.Add(edtName_->Text())); }
+
+void TfrPlManager::btnSelectClick() {
+  m_.Selected = lbKQP_->ItemIndex();
+  Report(m_.Select());
+}
+
+void TfrPlManager::btnRenameClick() {
+  m_.Selected = lbKQP_->ItemIndex();
+  if (m_.Selected < 0) return;
+  const std::wstring name = AskPlaylistName(m_.SelectedText(), Tr(texts_, L"uRename.Rename", L"Rename"));
+  if (!name.empty()) Report(m_.Rename(name));
+}
+
+void TfrPlManager::btnCopyClick() {
+  const int row = lbKQP_->ItemIndex();
+  m_.Selected = row;
+  if (row < 0) return;
+  const std::wstring text = m_.Rows()[static_cast<size_t>(row)].Text;
+  const std::wstring name = AskPlaylistName(text, Tr(texts_, L"PlManager.Copy", L"Copy"));
+  if (!name.empty()) Report(m_.Copy(name));
+}
+
+void TfrPlManager::btnDelClick() {
+  m_.Selected = lbKQP_->ItemIndex();
+  Report(m_.Delete());
+}
+
+void TfrPlManager::btnCloseClick() { form_->Close(); }
+
+void TfrPlManager::RefreshList() {
   lbKQP_->Clear();
   for (const auto& r : m_.Rows()) lbKQP_->AddItem(r.Text);
   lbKQP_->SetItemIndex(m_.Selected);
   edtName_->SetText(m_.SelectedText());
 }
 
-void TPlManagerWindow::Report(TPlManResult r) {
+void TfrPlManager::Report(TPlManResult r) {
   auto warn = [this](const std::wstring& text) {
     MessageBoxW(Handle(), text.c_str(), L"Corvalyn", MB_OK | MB_ICONWARNING);
   };
@@ -278,10 +296,11 @@ void TPlManagerWindow::Report(TPlManResult r) {
     }
     default: break;
   }
-  Refresh();
+  RefreshList();
 }
 
-std::wstring TPlManagerWindow::AskName(const std::wstring& text, const std::wstring& caption) {
+// TfrPlManager_Name: the name question; empty when cancelled.
+std::wstring TfrPlManager::AskPlaylistName(const std::wstring& text, const std::wstring& caption) {
   TForm f;
   TForm::CreateArgs a;
   a.ClassName = L"TfrPlManager_Name";

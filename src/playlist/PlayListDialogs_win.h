@@ -15,6 +15,7 @@ class TPlayListHost;
 class TForm;
 class TListBox;
 class TEdit;
+enum class TCloseAction;
 
 struct TRenameRequest {
   TRenameMode Mode = TRenameMode::EntryFileAndTitle;
@@ -35,19 +36,30 @@ std::wstring BadNameText(TPlayListHost& texts);
 // Modal; true with the answer on OK (Enter), false on Cancel, Esc or the close box.
 bool ShowRenameDialog(HWND owner, TPlayListHost& texts, const TRenameRequest& in, TRenameAnswer& out);
 
-class TPlManagerWindow {
+// TfrPlManager: the named playlists of the preferences folder.
+class TfrPlManager {
  public:
-  static std::unique_ptr<TPlManagerWindow> Show(HWND owner, TPlayListHost& texts, TPlaylistManager& manager,
-                                                TPlManagerBounds& bounds);
-  ~TPlManagerWindow();
+  static std::unique_ptr<TfrPlManager> Show(HWND owner, TPlayListHost& texts, TPlaylistManager& manager,
+                                            TPlManagerBounds& bounds);
+  ~TfrPlManager();
   HWND Handle() const;
   bool Closed() const { return closed_; }
 
  private:
-  TPlManagerWindow(TPlayListHost& texts, TPlaylistManager& m, TPlManagerBounds& b);
-  void Refresh();
+  TfrPlManager(TPlayListHost& texts, TPlaylistManager& m, TPlManagerBounds& b);
+  bool FormCreate(HWND owner);
+  void TntFormActivate();
+  void TntFormKeyPress(WORD& key);
+  void TntFormClose(TForm& form, TCloseAction& action);
+  void btnAddClick();
+  void btnSelectClick();
+  void btnRenameClick();
+  void btnCopyClick();
+  void btnDelClick();
+  void btnCloseClick();
+  void RefreshList();
   void Report(TPlManResult r);
-  std::wstring AskName(const std::wstring& text, const std::wstring& caption);
+  std::wstring AskPlaylistName(const std::wstring& text, const std::wstring& caption);
 
   TPlayListHost& texts_;
   TPlaylistManager& m_;

@@ -126,7 +126,7 @@ TEST(PlaylistManagerWindow, CreateAndActivateByMouseAndKeys) {
   TPlaylistManager m(dir.Path(), host);
   m.Latest = dir.File(L"Alpha.kqp");
   TPlManagerBounds bounds;
-  auto w = TPlManagerWindow::Show(nullptr, texts, m, bounds);
+  auto w = TfrPlManager::Show(nullptr, texts, m, bounds);
   ASSERT_TRUE(w);
   ASSERT_TRUE(Pump([&] { return IsWindowVisible(w->Handle()) != FALSE; }, 5000));
   BringToFront(w->Handle());

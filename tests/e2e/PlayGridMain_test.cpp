@@ -300,6 +300,9 @@ TEST(PlayGridInMain, TypedNamesStayInTheirFolderAndFailedMovesAreShown) {
     PressKey(VK_RETURN);
     return true;
   };
+  // The name lands beside the test's folder if the check fails: a failed
+  // earlier run may have left it there.
+  DeleteFileW(media.File(L"..\\escaped.mkv").c_str());
   ASSERT_TRUE(rename(L"..\\escaped.mkv"));
   HWND box = WaitMessageBox(main);
   ASSERT_NE(box, nullptr) << "no word on a name with a folder in it";
@@ -335,10 +338,10 @@ TEST(PlayGridInMain, TypedNamesStayInTheirFolderAndFailedMovesAreShown) {
   PressKey(VK_HOME, false, false, true);
   TypeText(L"..\\..\\evil");
   ASSERT_TRUE(WaitUntil([&] { return WindowText(name) == L"..\\..\\evil"; }));
-  auto button = [&](const wchar_t* text) {
+  auto button = [&](const wchar_t* caption) {
     HWND found = nullptr;
     for (HWND b = FindWindowExW(manager, nullptr, L"Button", nullptr); b; b = FindWindowExW(manager, b, L"Button", nullptr))
-      if (WindowText(b) == text) found = b;
+      if (WindowText(b) == caption) found = b;
     return found;
   };
   ClickWindow(button(L"Create"));
