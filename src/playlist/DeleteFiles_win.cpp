@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 #include "platform/PathText.h"
+#include "platform/TextFile.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"
@@ -19,16 +20,6 @@ namespace kq {
 namespace {
 
 std::wstring g_lastFailures;
-
-std::wstring SystemMessage(DWORD code) {
-  wchar_t* buf = nullptr;
-  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                 code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
-  std::wstring s = buf ? buf : L"";
-  if (buf) LocalFree(buf);
-  while (!s.empty() && (s.back() == L'\n' || s.back() == L'\r' || s.back() == L' ')) s.pop_back();
-  return s.empty() ? L"error " + std::to_wstring(code) : s;
-}
 
 // A language text, or the English one while the language has none.
 std::wstring Tr(TPlayList& pl, const wchar_t* key, const wchar_t* english) {
@@ -112,7 +103,7 @@ bool TWinFileDeleter::Delete(const std::wstring& path, bool toRecycleBin, std::w
     op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
     const int rc = SHFileOperationW(&op);
     if (rc == 0 && !op.fAnyOperationsAborted && !FileExists(path)) return true;
-    why = rc ? SystemMessage(static_cast<DWORD>(rc)) : L"cancelled";
+    why = rc ? SystemReason(static_cast<DWORD>(rc)) : L"cancelled";
     return false;
   }
   if (DeleteFileW(path.c_str())) return true;
@@ -124,7 +115,7 @@ bool TWinFileDeleter::Delete(const std::wstring& path, bool toRecycleBin, std::w
     err = GetLastError();
   }
   if (!FileExists(path)) return true;
-  why = SystemMessage(err);
+  why = SystemReason(err);
   return false;
 }
 
