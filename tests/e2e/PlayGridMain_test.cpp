@@ -186,8 +186,10 @@ TEST(PlayGridInMain, JumpToFileDeletingThePlayingFileAndRenameWorkOnDisk) {
                         10000))
       << "no jump-to-file window";
   ASSERT_TRUE(BringToFront(jump));
-  // Typing waits for the name field's focus: keys before it go elsewhere.
-  ASSERT_TRUE(WaitUntil([&] { return FocusOf(jump) == FindChild(jump, L"Edit"); }));
+  // Typing waits until the name field has the focus and keeps it; a click
+  // there also brings the display's keyboard to the window, which a loaded
+  // machine may hand over later than the window comes to the front.
+  ASSERT_TRUE(ClickIntoField(FindChild(jump, L"Edit")));
   TypeText(L"clip000002");
   const HWND rows = FindChild(jump, L"ListBox");
   ASSERT_NE(rows, nullptr);
