@@ -293,6 +293,17 @@ class RendererNetworkConfigured : public RendererNetwork {
     lib_->Playback_GetBufferingStatus(&first, &percent);
     return percent;
   }
+  // Opens the server's path and plays it, with the events of earlier cases cleared.
+  void OpenAndPlay(const std::string& path) {
+    ClearReceived();
+    ASSERT_GE(lib_->Playback_OpenFile(TestServer::Get().Http(path).c_str(), L"", L"", 0), 0);
+    ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  }
+  // The stream's error events (event 1) so far.
+  static long Errors() {
+    const std::vector<WPARAM> got = Received(kStreamEventMessage);
+    return static_cast<long>(std::count(got.begin(), got.end(), WPARAM(kRadioError)));
+  }
 };
 
 TEST_F(RendererNetworkConfigured, DeadAddressFailsTheOpenWithoutHanging) {
@@ -316,13 +327,8 @@ TEST_F(RendererNetworkConfigured, ReconnectsFollowTheSetting) {
     Write(L"KQBB_ReconnectDelay", 100);
     const std::string path = "/icy?file=" + kMediaUnix + "/radio.mp3&drop=12000&burst=12000&plan=dx&tries=" +
                              std::to_string(tries) + "&at=" + std::to_string(GetTickCount64());
-    ClearReceived();
-    ASSERT_GE(lib_->Playback_OpenFile(TestServer::Get().Http(path).c_str(), L"", L"", 0), 0);
-    ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
-    auto errors = [] {
-      const std::vector<WPARAM> got = Received(kStreamEventMessage);
-      return std::count(got.begin(), got.end(), WPARAM(kRadioError));
-    };
+    ASSERT_NO_FATAL_FAILURE(OpenAndPlay(path));
+    auto errors = [] { return Errors(); };
     ASSERT_TRUE(PumpUntil([&] { return errors() > long(tries); }, 15000)) << "no event 1 for each drop";
     PumpUntil([] { return false; }, 1500);  // a try too many would come now
     EXPECT_EQ(errors(), long(tries) + 1);
@@ -342,13 +348,8 @@ TEST_F(RendererNetworkConfigured, EachDropIsFollowedByTheSoundAgain) {
   // 1.5 s of sound per connection, three times, then the stream plays on.
   const std::string path = "/icy?file=" + kMediaUnix + "/radio.mp3&drop=12000&burst=12000&plan=dddp&at=" +
                            std::to_string(GetTickCount64());
-  ClearReceived();
-  ASSERT_GE(lib_->Playback_OpenFile(TestServer::Get().Http(path).c_str(), L"", L"", 0), 0);
-  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
-  auto errors = [] {
-    const std::vector<WPARAM> got = Received(kStreamEventMessage);
-    return std::count(got.begin(), got.end(), WPARAM(kRadioError));
-  };
+  ASSERT_NO_FATAL_FAILURE(OpenAndPlay(path));
+  auto errors = [] { return Errors(); };
   for (long drop = 1; drop <= 3; ++drop) {
     ASSERT_TRUE(PumpUntil([&] { return errors() >= drop; }, 15000)) << "no drop " << drop;
     const int64_t at = Position();
