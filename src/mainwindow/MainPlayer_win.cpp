@@ -567,7 +567,7 @@ void TMainPlayer::TWindowTarget::RenameFileName() {
     if (!b.Selected) continue;
     in.Mode = TRenameMode::BookmarkTitle;
     in.Title = b.Title;
-    if (ShowRenameDialog(f_.Handle(), texts_, in, out)) b.Title = out.NewTitle;
+    if (TfrmRename::Show(f_.Handle(), texts_, in, out)) b.Title = out.NewTitle;
     g->Invalidate();
     return;
   }
@@ -579,7 +579,7 @@ void TMainPlayer::TWindowTarget::RenameFileName() {
   in.Path = source;
   in.Name = stream ? std::wstring() : ExtractFileName(source);
   in.Title = e->Title;
-  if (!ShowRenameDialog(f_.Handle(), texts_, in, out)) return;
+  if (!TfrmRename::Show(f_.Handle(), texts_, in, out)) return;
   if (!stream && out.NewName != in.Name) {
     // The typed name stays in the file's own folder.
     const std::wstring target = ExtractFilePath(source) + out.NewName;

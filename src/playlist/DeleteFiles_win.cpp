@@ -21,74 +21,14 @@ namespace {
 
 std::wstring g_lastFailures;
 
-// A language text, or the English one while the language has none.
-std::wstring Tr(TPlayList& pl, const wchar_t* key, const wchar_t* english) {
-  std::wstring t = pl.Host().Text(key);
-  return t.empty() || t == key ? english : t;
-}
-
-// TfrmDelFiles: the names, the two check boxes, OK and Cancel.
-bool Ask(HWND owner, TPlayList& pl, const std::vector<std::wstring>& paths, TDeleteFilesSettings& settings) {
-  TForm form;
-  TForm::CreateArgs a;
-  a.ClassName = L"TfrmDelFiles";
-  a.Caption = L"Corvalyn";
-  a.ClientWidth = 541;
-  a.ClientHeight = 209;
-  a.Dialog = true;
-  a.Center = true;
-  if (!form.Create(a)) return false;
-  if (owner) SetWindowLongPtrW(form.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
-  form.KeyPreview = true;
-  auto* top = form.Own(new TPanel());
-  top->Create(form, {Bounds(0, 0, 541, 150), TAlign::None, L"", false, true});
-  top->Color = clWhite;
-  top->OnPaint = [](TControl&, TCanvas& c) {
-    DrawIconEx(c.Handle(), 16, 16, LoadIconW(nullptr, IDI_WARNING), 32, 32, 0, nullptr, DI_NORMAL);
-  };
-  const TDeleteLabels l = DeleteLabels(paths);
-  auto label = [&](const std::wstring& text, int y, bool bold) {
-    auto* lb = top->Own(new TLabel());
-    lb->Create(*top, {Bounds(64, y, 460, 18), text});
-    lb->Color = clWhite;
-    if (bold) {
-      LOGFONTW lf{};
-      GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
-      lf.lfWeight = FW_BOLD;
-      static HFONT boldFont = CreateFontIndirectW(&lf);
-      SendMessageW(lb->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(boldFont), TRUE);
-    }
-    return lb;
-  };
-  label(Tr(pl, L"DeleteFiles.Attent", L"This operation will remove files from hard drive! Proceed?"), 16, true);
-  label(l.lbl1, 44, false);
-  label(l.lbl2, 62, false);
-  label(l.lbl3, 80, false);
-  label(l.lbldots, 98, false);
-  label(l.lbl4, 116, false);
-  auto* bottom = form.Own(new TPanel());
-  bottom->Create(form, {Bounds(0, 150, 541, 59), TAlign::None, L"", false, false});
-  bottom->Color = TColor(15790320);
-  auto* recycle = bottom->Own(new TCheckBox());
-  recycle->Create(*bottom, {Bounds(12, 8, 300, 20),
-                            Tr(pl, L"formDeleteFiles.cbDeleteToRecycleBin", L"Delete to the recycle bin"),
-                            settings.RecycleBin});
-  auto* dontShow = bottom->Own(new TCheckBox());
-  dontShow->Create(*bottom, {Bounds(12, 32, 300, 20), Tr(pl, L"Config.Mouse.cbPreview.0", L"Do not show again"),
-                             settings.DontShow});
-  auto* ok = bottom->Own(new TButton());
-  ok->Create(*bottom, {Bounds(340, 16, 90, 26), L"OK", true, mrOk});
-  ok->SetEnabled(!paths.empty());
-  auto* cancel = bottom->Own(new TButton());
-  cancel->Create(*bottom, {Bounds(440, 16, 90, 26), Tr(pl, L"Common.Cancel", L"Cancel"), false, mrCancel});
-  form.OnKeyDown = [&](TControl&, WORD& key, TShiftState) {
-    if (key == VK_ESCAPE) form.ModalResult = mrCancel;
-  };
-  const bool go = form.ShowModal() == mrOk;
-  settings.RecycleBin = recycle->Checked();
-  // Not asking again is a choice made by deleting, not by cancelling.
-  if (go) settings.DontShow = dontShow->Checked();
-  return go;
+HFONT BoldFont() {
+  static HFONT bold = [] {
+    LOGFONTW lf{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
+    lf.lfWeight = FW_BOLD;
+    return CreateFontIndirectW(&lf);
+  }();
+  return bold;
 }
 
 }  // namespace
@@ -130,23 +70,138 @@ void TWinFileDeleter::AppendDeleteLog(const std::wstring& path) {
 
 void TWinFileDeleter::Log(const std::wstring& line) { LogWrite(line); }
 
+TfrmDelFiles::TfrmDelFiles(HWND owner, TPlayList& pl, TPlayGrid& grid, TDeleteFilesSettings& settings)
+    : owner_(owner), pl_(pl), grid_(grid), settings_(settings) {}
+
+TfrmDelFiles::~TfrmDelFiles() = default;
+
+// A language text, or the English one while the language has none.
+std::wstring TfrmDelFiles::Tr(const wchar_t* key, const wchar_t* english) const {
+  std::wstring t = pl_.Host().Text(key);
+  return t.empty() || t == key ? english : t;
+}
+
+// The warning, the names, the two check boxes, OK (off until there are files) and Cancel.
+bool TfrmDelFiles::FormCreate() {
+  form_ = std::make_unique<TForm>();
+  TForm& form = *form_;
+  TForm::CreateArgs a;
+  a.ClassName = L"TfrmDelFiles";
+  a.ClientWidth = 541;
+  a.ClientHeight = 209;
+  a.Dialog = true;
+  a.Center = true;
+  if (!form.Create(a)) return false;
+  if (owner_) SetWindowLongPtrW(form.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner_));
+  form.KeyPreview = true;
+  auto* top = form.Own(new TPanel());
+  top->Create(form, {Bounds(0, 0, 541, 150), TAlign::None, L"", false, true});
+  top->Color = clWhite;
+  top->OnPaint = [](TControl&, TCanvas& c) {
+    DrawIconEx(c.Handle(), 16, 16, LoadIconW(nullptr, IDI_WARNING), 32, 32, 0, nullptr, DI_NORMAL);
+  };
+  auto label = [&](int y) {
+    auto* lb = top->Own(new TLabel());
+    lb->Create(*top, {Bounds(64, y, 460, 18), L""});
+    lb->Color = clWhite;
+    return lb;
+  };
+  lblAttent = label(16);
+  SendMessageW(lblAttent->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(BoldFont()), TRUE);
+  lbl1 = label(44);
+  lbl2 = label(62);
+  lbl3 = label(80);
+  lbldots = label(98);
+  lbl4 = label(116);
+  auto* bottom = form.Own(new TPanel());
+  bottom->Create(form, {Bounds(0, 150, 541, 59), TAlign::None, L"", false, false});
+  bottom->Color = TColor(15790320);
+  cbDeleteToRecycleBin = bottom->Own(new TCheckBox());
+  cbDeleteToRecycleBin->Create(*bottom, {Bounds(12, 8, 300, 20), L"", settings_.RecycleBin});
+  cbDontShowAgain = bottom->Own(new TCheckBox());
+  cbDontShowAgain->Create(*bottom, {Bounds(12, 32, 300, 20), L"", settings_.DontShow});
+  btnOk = bottom->Own(new TButton());
+  btnOk->Create(*bottom, {Bounds(340, 16, 90, 26), L"OK", true, 0});
+  btnOk->SetEnabled(false);
+  btnCancel = bottom->Own(new TButton());
+  btnCancel->Create(*bottom, {Bounds(440, 16, 90, 26), L"", false, 0});
+  btnOk->OnClick = [this](TControl&) { btnOkClick(); };
+  btnCancel->OnClick = [this](TControl&) { btCancelClick(); };
+  form.OnKeyDown = [this](TControl&, WORD& key, TShiftState) { TntFormKeyDown(key); };
+  return true;
+}
+
+void TfrmDelFiles::PrepareFiles(const std::vector<std::wstring>& files) {
+  Fls = files;
+  if (btnOk) btnOk->SetEnabled(!Fls.empty());
+}
+
+// The texts, and the names as far as the labels reach.
+void TfrmDelFiles::FormShow() {
+  form_->SetText(L"Corvalyn");
+  btnCancel->SetText(Tr(L"Common.Cancel", L"Cancel"));
+  lblAttent->SetText(Tr(L"DeleteFiles.Attent", L"This operation will remove files from hard drive! Proceed?"));
+  cbDeleteToRecycleBin->SetText(Tr(L"formDeleteFiles.cbDeleteToRecycleBin", L"Delete to the recycle bin"));
+  cbDontShowAgain->SetText(Tr(L"Config.Mouse.cbPreview.0", L"Do not show again"));
+  const TDeleteLabels l = DeleteLabels(Fls);
+  lbl1->SetText(l.lbl1);
+  lbl2->SetText(l.lbl2);
+  lbl3->SetText(l.lbl3);
+  lbldots->SetText(l.lbldots);
+  lbl4->SetText(l.lbl4);
+}
+
+bool TfrmDelFiles::ShowModal() {
+  if (!form_ || Fls.empty()) return false;
+  FormShow();
+  const bool go = form_->ShowModal() == mrOk;
+  FormDestroy();
+  // Not asking again is a choice made by deleting, not by cancelling.
+  if (go) settings_.DontShow = cbDontShowAgain->Checked();
+  return go;
+}
+
+// The recycle-bin choice goes back into settings whatever the answer.
+void TfrmDelFiles::FormDestroy() { settings_.RecycleBin = cbDeleteToRecycleBin->Checked(); }
+
+void TfrmDelFiles::TntFormKeyDown(WORD& key) {
+  if (key == VK_ESCAPE) form_->ModalResult = mrCancel;
+}
+
+// The files go once the question is down, so that what follows (the
+// message about files that stayed, the next file playing) is not under it.
+void TfrmDelFiles::btnOkClick() { form_->ModalResult = mrOk; }
+
+void TfrmDelFiles::btCancelClick() { form_->ModalResult = mrCancel; }
+
+void TfrmDelFiles::DeleteFiles() {
+  TWinFileDeleter fs(settings_.DeleteLog, settings_.LogUnicode);
+  const TDeleteResult r =
+      kq::DeleteFiles(pl_, grid_.State, Fls, {settings_.RecycleBin, !settings_.DeleteLog.empty()}, fs);
+  grid_.Invalidate();
+  pl_.Host().RefreshPlaylistButtons();
+  g_lastFailures.clear();
+  if (!r.Failed.empty()) {
+    std::wstring text = Tr(L"DeleteFiles.NotDeleted", L"These files could not be deleted:");
+    for (const auto& f : r.Failed) text += L"\n" + f.Path + L"\n    " + f.Why;
+    g_lastFailures = text;
+    MessageBoxW(owner_, text.c_str(), L"Corvalyn", MB_OK | MB_ICONWARNING);
+  }
+  if (r.PlayingDeleted && pl_.Count() > 0) grid_.PlaySelection(true);  // command 253
+}
+
 void RunDeleteFiles(HWND owner, TPlayList& pl, TPlayGrid& grid, TDeleteFilesSettings& settings) {
   const std::vector<std::wstring> paths = SelectedPaths(pl);
   if (paths.empty()) return;
-  if (!settings.DontShow && !Ask(owner, pl, paths, settings)) return;
-  TWinFileDeleter fs(settings.DeleteLog, settings.LogUnicode);
-  const TDeleteResult r =
-      DeleteFiles(pl, grid.State, paths, {settings.RecycleBin, !settings.DeleteLog.empty()}, fs);
-  grid.Invalidate();
-  pl.Host().RefreshPlaylistButtons();
-  g_lastFailures.clear();
-  if (!r.Failed.empty()) {
-    std::wstring text = Tr(pl, L"DeleteFiles.NotDeleted", L"These files could not be deleted:");
-    for (const auto& f : r.Failed) text += L"\n" + f.Path + L"\n    " + f.Why;
-    g_lastFailures = text;
-    MessageBoxW(owner, text.c_str(), L"Corvalyn", MB_OK | MB_ICONWARNING);
+  TfrmDelFiles dlg(owner, pl, grid, settings);
+  if (!settings.DontShow) {
+    if (!dlg.FormCreate()) return;
+    dlg.PrepareFiles(paths);
+    if (!dlg.ShowModal()) return;
+  } else {
+    dlg.PrepareFiles(paths);
   }
-  if (r.PlayingDeleted && pl.Count() > 0) grid.PlaySelection(true);  // command 253
+  dlg.DeleteFiles();
 }
 
 const std::wstring& LastDeleteFailures() { return g_lastFailures; }

@@ -157,7 +157,7 @@ int32_t TPlayGrid::RowAt(int y) const {
   return row < PlayGrid::RowCount(pl_, const_cast<TGridState&>(State)) ? row : -1;
 }
 
-void TPlayGrid::Paint(HDC dc, const RECT& client) {
+void TPlayGrid::PaintRows(HDC dc, const RECT& client) {
   LARGE_INTEGER t0, t1, freq;
   QueryPerformanceCounter(&t0);
   HBRUSH bg = CreateSolidBrush(Colors.Background);
@@ -184,11 +184,7 @@ void TPlayGrid::Paint(HDC dc, const RECT& client) {
   for (size_t i = 0; i < refs.size(); ++i) {
     RECT r{client.left, client.top + static_cast<LONG>(i) * rowHeight_, client.right,
            client.top + static_cast<LONG>(i + 1) * rowHeight_};
-    if (refs[i].b < 0) {
-      DrawEntry(dc, r, refs[i], playPos, loaded);
-    } else {
-      DrawBookmark(dc, r, refs[i], playPos, loaded);
-    }
+    DrawCell(dc, r, refs[i], playPos, loaded);
     if (focused && State.TopRow + static_cast<int32_t>(i) == State.CurRow) DrawFocusRect(dc, &r);
   }
   DeleteObject(backBrush_);
@@ -196,6 +192,15 @@ void TPlayGrid::Paint(HDC dc, const RECT& client) {
   QueryPerformanceCounter(&t1);
   QueryPerformanceFrequency(&freq);
   lastPaintMs_ = 1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart);
+}
+
+// One row: an entry's or a bookmark's.
+void TPlayGrid::DrawCell(HDC dc, const RECT& r, const TRowRef& ref, int32_t playPos, const std::wstring& loaded) {
+  if (ref.b < 0) {
+    DrawEntry(dc, r, ref, playPos, loaded);
+  } else {
+    DrawBookmark(dc, r, ref, playPos, loaded);
+  }
 }
 
 void TPlayGrid::DrawEntry(HDC dc, const RECT& r, const TRowRef& ref, int32_t playPos, const std::wstring& loaded) {
@@ -255,7 +260,7 @@ void TPlayGrid::DrawBookmark(HDC dc, const RECT& r, const TRowRef& ref, int32_t 
   painted_.push_back(std::to_wstring(ref.b + 1) + L". " + bm.Title);
 }
 
-bool TPlayGrid::Key(UINT vk) {
+bool TPlayGrid::KeyDown(UINT vk) {
   const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
   if (sink_.GridKey(vk, shift, ctrl, alt)) return true;
   // Moving the focus changes no entries: the current entry and the row count
@@ -307,111 +312,121 @@ bool TPlayGrid::Key(UINT vk) {
 LRESULT TPlayGrid::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd_, &ps);
-      RECT rc;
-      GetClientRect(hwnd_, &rc);
-      // Drawn into a back buffer first: no flicker while scrolling.
-      HDC mem = CreateCompatibleDC(dc);
-      HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<LONG>(rc.right, 1), std::max<LONG>(rc.bottom, 1));
-      HGDIOBJ old = SelectObject(mem, bmp);
-      Paint(mem, rc);
-      BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
-      SelectObject(mem, old);
-      DeleteObject(bmp);
-      DeleteDC(mem);
-      EndPaint(hwnd_, &ps);
-      return 0;
-    }
-    case WM_SIZE:
-      State.VisibleRows = std::max<int32_t>(HIWORD(lp) / rowHeight_, 1);
-      PlayGrid::SetTopRow(pl_, State, State.TopRow);
-      UpdateScrollBar();
-      InvalidateRect(hwnd_, nullptr, FALSE);
-      return 0;
+    case WM_PAINT: Paint(); return 0;
+    case WM_SIZE: Resize(HIWORD(lp)); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: InvalidateRect(hwnd_, nullptr, FALSE); return 0;
     case WM_KEYDOWN:
-      if (Key(static_cast<UINT>(wp))) return 0;
+      if (KeyDown(static_cast<UINT>(wp))) return 0;
       break;
     case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN: {
-      SetFocus(hwnd_);
-      pressed_ = msg == WM_LBUTTONDOWN ? TGridButton::Left : TGridButton::Right;
-      const int32_t row = RowAt(GET_Y_LPARAM(lp));
-      if (PlayGrid::MouseDown(pl_, State, row, pressed_, (wp & MK_SHIFT) != 0, (wp & MK_CONTROL) != 0) ==
-          TMouseResult::MoveWindow) {
-        sink_.GridMoveWindow();
-      } else {
-        SetCapture(hwnd_);
-        tracking_ = true;
-      }
-      PlayGrid::SetCurRow(pl_, State, State.CurRow);
-      Invalidate();
-      sink_.GridSelectionChanged();
+    case WM_RBUTTONDOWN:
+      MouseDown(msg == WM_LBUTTONDOWN ? TGridButton::Left : TGridButton::Right, wp, GET_Y_LPARAM(lp));
       return 0;
-    }
-    case WM_MOUSEMOVE: {
-      const bool held = (wp & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_SHIFT | MK_CONTROL)) != 0 ||
-                        GetKeyState(VK_MENU) < 0;
-      const int y = GET_Y_LPARAM(lp);
-      int32_t row = RowAt(y);
-      if (tracking_ && row < 0) row = y < 0 ? std::max(State.TopRow - 1, 0) : State.TopRow + State.VisibleRows;
-      if (PlayGrid::MouseMove(pl_, State, row, held)) Changed();
-      return 0;
-    }
+    case WM_MOUSEMOVE: MouseMove(wp, GET_Y_LPARAM(lp)); return 0;
     case WM_LBUTTONUP:
-    case WM_RBUTTONUP: {
-      tracking_ = false;
-      if (GetCapture() == hwnd_) ReleaseCapture();
-      PlayGrid::MouseUp(pl_, State, RowAt(GET_Y_LPARAM(lp)),
-                        msg == WM_LBUTTONUP ? TGridButton::Left : TGridButton::Right);
-      Invalidate();
-      sink_.GridSelectionChanged();
-      return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-      // The second press is a press too, then the double click.
-      const int32_t row = RowAt(GET_Y_LPARAM(lp));
-      if (row < 0) return 0;
-      PlayGrid::MouseDown(pl_, State, row, TGridButton::Left, (wp & MK_SHIFT) != 0, (wp & MK_CONTROL) != 0);
-      PlayGrid::DblClick(pl_, State, &ExistsOnDisk);
-      Invalidate();
-      return 0;
-    }
-    case WM_MOUSEWHEEL: {
-      POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-      if (WindowFromPoint(pt) != hwnd_) return sink_.GridWheelOutside(wp, lp);
-      PlayGrid::Wheel(pl_, State, GET_WHEEL_DELTA_WPARAM(wp));
-      Invalidate();
-      return 0;
-    }
-    case WM_VSCROLL: {
-      SCROLLINFO si{};
-      si.cbSize = sizeof(si);
-      si.fMask = SIF_ALL;
-      GetScrollInfo(hwnd_, SB_VERT, &si);
-      int32_t top = State.TopRow;
-      switch (LOWORD(wp)) {
-        case SB_LINEUP: --top; break;
-        case SB_LINEDOWN: ++top; break;
-        case SB_PAGEUP: top -= State.VisibleRows; break;
-        case SB_PAGEDOWN: top += State.VisibleRows; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: top = si.nTrackPos; break;
-        case SB_TOP: top = 0; break;
-        case SB_BOTTOM: top = si.nMax; break;
-        default: break;
-      }
-      PlayGrid::SetTopRow(pl_, State, top);
-      Invalidate();
-      return 0;
-    }
+    case WM_RBUTTONUP: MouseUp(msg == WM_LBUTTONUP ? TGridButton::Left : TGridButton::Right, GET_Y_LPARAM(lp)); return 0;
+    case WM_LBUTTONDBLCLK: WMDblClick(wp, GET_Y_LPARAM(lp)); return 0;
+    case WM_MOUSEWHEEL: return WMMouseWheel(wp, lp);
+    case WM_VSCROLL: WMVScroll(LOWORD(wp)); return 0;
     default: break;
   }
   return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+// Drawn into a back buffer first: no flicker while scrolling.
+void TPlayGrid::Paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd_, &ps);
+  RECT rc;
+  GetClientRect(hwnd_, &rc);
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<LONG>(rc.right, 1), std::max<LONG>(rc.bottom, 1));
+  HGDIOBJ old = SelectObject(mem, bmp);
+  PaintRows(mem, rc);
+  BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  EndPaint(hwnd_, &ps);
+}
+
+void TPlayGrid::Resize(int height) {
+  State.VisibleRows = std::max<int32_t>(height / rowHeight_, 1);
+  PlayGrid::SetTopRow(pl_, State, State.TopRow);
+  UpdateScrollBar();
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void TPlayGrid::MouseDown(TGridButton button, WPARAM keys, int y) {
+  SetFocus(hwnd_);
+  pressed_ = button;
+  const int32_t row = RowAt(y);
+  if (PlayGrid::MouseDown(pl_, State, row, pressed_, (keys & MK_SHIFT) != 0, (keys & MK_CONTROL) != 0) ==
+      TMouseResult::MoveWindow) {
+    sink_.GridMoveWindow();
+  } else {
+    SetCapture(hwnd_);
+    tracking_ = true;
+  }
+  PlayGrid::SetCurRow(pl_, State, State.CurRow);
+  Invalidate();
+  sink_.GridSelectionChanged();
+}
+
+void TPlayGrid::MouseMove(WPARAM keys, int y) {
+  const bool held =
+      (keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_SHIFT | MK_CONTROL)) != 0 || GetKeyState(VK_MENU) < 0;
+  int32_t row = RowAt(y);
+  if (tracking_ && row < 0) row = y < 0 ? std::max(State.TopRow - 1, 0) : State.TopRow + State.VisibleRows;
+  if (PlayGrid::MouseMove(pl_, State, row, held)) Changed();
+}
+
+void TPlayGrid::MouseUp(TGridButton button, int y) {
+  tracking_ = false;
+  if (GetCapture() == hwnd_) ReleaseCapture();
+  PlayGrid::MouseUp(pl_, State, RowAt(y), button);
+  Invalidate();
+  sink_.GridSelectionChanged();
+}
+
+// The second press is a press too, then the double click.
+void TPlayGrid::WMDblClick(WPARAM keys, int y) {
+  const int32_t row = RowAt(y);
+  if (row < 0) return;
+  PlayGrid::MouseDown(pl_, State, row, TGridButton::Left, (keys & MK_SHIFT) != 0, (keys & MK_CONTROL) != 0);
+  PlayGrid::DblClick(pl_, State, &ExistsOnDisk);
+  Invalidate();
+}
+
+LRESULT TPlayGrid::WMMouseWheel(WPARAM wp, LPARAM lp) {
+  POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+  if (WindowFromPoint(pt) != hwnd_) return sink_.GridWheelOutside(wp, lp);
+  PlayGrid::Wheel(pl_, State, GET_WHEEL_DELTA_WPARAM(wp));
+  Invalidate();
+  return 0;
+}
+
+void TPlayGrid::WMVScroll(int code) {
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_ALL;
+  GetScrollInfo(hwnd_, SB_VERT, &si);
+  int32_t top = State.TopRow;
+  switch (code) {
+    case SB_LINEUP: --top; break;
+    case SB_LINEDOWN: ++top; break;
+    case SB_PAGEUP: top -= State.VisibleRows; break;
+    case SB_PAGEDOWN: top += State.VisibleRows; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: top = si.nTrackPos; break;
+    case SB_TOP: top = 0; break;
+    case SB_BOTTOM: top = si.nMax; break;
+    default: break;
+  }
+  PlayGrid::SetTopRow(pl_, State, top);
+  Invalidate();
 }
 
 void TPlayGrid::SelectItem(int32_t idx) {

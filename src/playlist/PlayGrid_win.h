@@ -91,10 +91,20 @@ class TPlayGrid {
   TPlayGrid(TPlayList& pl, IPlayGridSink& sink) : pl_(pl), sink_(sink) {}
   static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
-  void Paint(HDC dc, const RECT& client);
+  // The window's messages, one handler each.
+  void Paint();
+  void Resize(int height);
+  bool KeyDown(UINT vk);
+  void MouseDown(TGridButton button, WPARAM keys, int y);
+  void MouseMove(WPARAM keys, int y);
+  void MouseUp(TGridButton button, int y);
+  void WMDblClick(WPARAM keys, int y);
+  LRESULT WMMouseWheel(WPARAM wp, LPARAM lp);
+  void WMVScroll(int code);
+  void PaintRows(HDC dc, const RECT& client);
+  void DrawCell(HDC dc, const RECT& r, const TRowRef& ref, int32_t playPos, const std::wstring& loaded);
   void DrawEntry(HDC dc, const RECT& r, const TRowRef& ref, int32_t playPos, const std::wstring& loaded);
   void DrawBookmark(HDC dc, const RECT& r, const TRowRef& ref, int32_t playPos, const std::wstring& loaded);
-  bool Key(UINT vk);
   void UpdateScrollBar();
   void Changed();
   HFONT Font(bool bold, bool strike, bool italic);

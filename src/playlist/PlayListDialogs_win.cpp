@@ -39,106 +39,154 @@ std::wstring BadNameText(TPlayListHost& texts) {
   return Tr(texts, L"uRename.Error2", L"Type a name only: no folder, and none of \\ / : * ? \" < > |.");
 }
 
-bool ShowRenameDialog(HWND owner, TPlayListHost& texts, const TRenameRequest& in, TRenameAnswer& out) {
-  const TRenameLayout l = RenameLayout(in.Mode, FileExists(in.Path), in.PlaylistTags);
-  TForm form;
+bool TfrmRename::Show(HWND owner, TPlayListHost& texts, const TRenameRequest& in, TRenameAnswer& out) {
+  TfrmRename f(texts, in);
+  if (!f.FormCreate(owner)) return false;
+  const bool ok = f.form_->ShowModal() == mrOk;
+  if (ok) {
+    out.NewName = f.edtOut->Text();
+    out.NewTitle = f.edtNewTitle->Text();
+    out.Blocked = f.cbBlockedTitle->Checked();
+  }
+  return ok;
+}
+
+TfrmRename::TfrmRename(TPlayListHost& texts, const TRenameRequest& in)
+    : texts_(texts), in_(in), layout_(RenameLayout(in.Mode, FileExists(in.Path), in.PlaylistTags)) {}
+
+TfrmRename::~TfrmRename() {
+  form_.reset();
+  if (font_) DeleteObject(font_);
+  if (struck_) DeleteObject(struck_);
+}
+
+// Top to bottom as the mode shows them: hidden parts take no room.
+bool TfrmRename::FormCreate(HWND owner) {
+  const TRenameLayout& l = layout_;
+  form_ = std::make_unique<TForm>();
+  TForm& form = *form_;
   TForm::CreateArgs a;
   a.ClassName = L"TfrmRename";
-  a.Caption = Tr(texts, L"uRename.Caption", L"Rename");
   a.ClientWidth = 613;
   a.ClientHeight = 251;
   a.Center = true;
   if (!form.Create(a)) return false;
   if (owner) SetWindowLongPtrW(form.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
   form.KeyPreview = true;
-  HFONT font = MakeFont(in.FontSize, false), struck = MakeFont(in.FontSize, true);
-  const int lineH = std::max(in.FontSize * 2 + 4, 24);
+  font_ = MakeFont(in_.FontSize, false);
+  struck_ = MakeFont(in_.FontSize, true);
+  const int lineH = std::max(in_.FontSize * 2 + 4, 24);
   int y = 10;
-  // Top to bottom, hidden parts take no room.
-  auto* lblIn = form.Own(new TLabel());
-  lblIn->Create(form, {Bounds(12, y, 589, lineH), in.Path});
+  lblIn = form.Own(new TLabel());
+  lblIn->Create(form, {Bounds(12, y, 589, lineH), in_.Path});
   lblIn->FontColor = MakeColor(0, 0, 128);
-  SendMessageW(lblIn->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(l.PathStruck ? struck : font), TRUE);
-  lblIn->SetVisible(l.ShowPath);
+  SendMessageW(lblIn->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(l.PathStruck ? struck_ : font_), TRUE);
   if (l.ShowPath) y += lineH + 4;
-  auto* lblNewName = form.Own(new TLabel());
-  auto* edtOut = form.Own(new TEdit());
-  lblNewName->Create(form, {Bounds(12, y + 4, 130, 20),
-                            l.NameLabelKey == L"uRename.NewTitle" ? Tr(texts, L"uRename.NewTitle", L"New title:")
-                                                                  : Tr(texts, L"uRename.NewName", L"New name:")});
-  edtOut->Create(form, {Bounds(146, y, 455, lineH), in.Name});
-  SendMessageW(edtOut->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  lblNewName = form.Own(new TLabel());
+  edtOut = form.Own(new TEdit());
+  lblNewName->Create(form, {Bounds(12, y + 4, 130, 20), L""});
+  edtOut->Create(form, {Bounds(146, y, 455, lineH), in_.Name});
+  SendMessageW(edtOut->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  if (l.ShowNamePanel) y += lineH + 14;  // the panel and its separator
+  lblTitle = form.Own(new TLabel());
+  lblTitle->Create(form, {Bounds(12, y, 589, lineH), in_.Title,
+                          l.CenterTitle ? TLabel::TAlignment::Center : TLabel::TAlignment::Left});
+  lblTitle->FontColor = MakeColor(0, 0, 128);
+  SendMessageW(lblTitle->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  if (l.ShowTitle) y += lineH + 4;
+  lblNewTitle = form.Own(new TLabel());
+  edtNewTitle = form.Own(new TEdit());
+  cbBlockedTitle = form.Own(new TCheckBox());
+  lblNewTitle->Create(form, {Bounds(12, y + 4, 130, 20), L""});
+  edtNewTitle->Create(form, {Bounds(146, y, 455, lineH), in_.Title});
+  SendMessageW(edtNewTitle->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  cbBlockedTitle->Create(form, {Bounds(146, y + lineH + 4, 455, 20), L"", in_.Blocked});
+  pnBottomC = form.Own(new TPanel());
+  pnBottomC->Create(form, {Bounds((613 - 200) / 2, 251 - 40, 200, 32), TAlign::None, L"", false, false});
+  btnOk = pnBottomC->Own(new TButton());
+  btnOk->Create(*pnBottomC, {Bounds(0, 3, 95, 26), L"", false, 0});
+  btnCansel = pnBottomC->Own(new TButton());
+  btnCansel->Create(*pnBottomC, {Bounds(105, 3, 95, 26), L"", false, 0});
+
+  form.OnShow = [this](TControl&) { FormActivate(); };
+  form.OnResize = [this](TControl&) { FormResize(); };
+  form.OnClose = [this](TForm&, TCloseAction& action) { FormClose(action); };
+  form.OnCanResize = [](TForm&, int&, int& height, bool&) { height = 290; };
+  form.OnKeyDown = [this](TControl&, WORD& key, TShiftState) { TntFormKeyDown(key); };
+  btnOk->OnClick = [this](TControl&) { btnOkClick(); };
+  btnCansel->OnClick = [this](TControl&) { btnCanselClick(); };
+  lblIn->OnDblClick = [this](TControl&) { lblInDblClick(); };
+  lblTitle->OnDblClick = [this](TControl&) { lblTitleDblClick(); };
+  return true;
+}
+
+// The texts, the parts the mode shows, and the focus.
+void TfrmRename::FormActivate() {
+  const TRenameLayout& l = layout_;
+  ok_ = false;
+  form_->SetText(Tr(texts_, L"uRename.Caption", L"Rename"));
+  btnOk->SetText(Tr(texts_, L"uRename.Rename", L"Rename"));
+  btnCansel->SetText(Tr(texts_, L"Common.Cancel", L"Cancel"));
+  lblNewTitle->SetText(Tr(texts_, L"uRename.NewTitle", L"New title:"));
+  cbBlockedTitle->SetText(Tr(texts_, L"uRename.BlockedTitle", L"Keep this title"));
+  lblNewName->SetText(l.NameLabelKey == L"uRename.NewTitle" ? Tr(texts_, L"uRename.NewTitle", L"New title:")
+                                                             : Tr(texts_, L"uRename.NewName", L"New name:"));
+  lblIn->SetVisible(l.ShowPath);
   edtOut->SetEnabled(l.NameEnabled);
   lblNewName->SetVisible(l.ShowNamePanel);
   edtOut->SetVisible(l.ShowNamePanel);
-  if (l.ShowNamePanel) y += lineH + 14;  // the panel and its separator
-  auto* lblTitle = form.Own(new TLabel());
-  lblTitle->Create(form, {Bounds(12, y, 589, lineH), in.Title,
-                          l.CenterTitle ? TLabel::TAlignment::Center : TLabel::TAlignment::Left});
-  lblTitle->FontColor = MakeColor(0, 0, 128);
-  SendMessageW(lblTitle->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   lblTitle->SetVisible(l.ShowTitle);
-  if (l.ShowTitle) y += lineH + 4;
-  auto* lblNewTitle = form.Own(new TLabel());
-  auto* edtNewTitle = form.Own(new TEdit());
-  auto* cbBlocked = form.Own(new TCheckBox());
-  lblNewTitle->Create(form, {Bounds(12, y + 4, 130, 20), Tr(texts, L"uRename.NewTitle", L"New title:")});
-  edtNewTitle->Create(form, {Bounds(146, y, 455, lineH), in.Title});
-  SendMessageW(edtNewTitle->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  cbBlocked->Create(form, {Bounds(146, y + lineH + 4, 455, 20),
-                           Tr(texts, L"uRename.BlockedTitle", L"Keep this title"), in.Blocked});
-  cbBlocked->SetEnabled(l.BlockedEnabled);
+  cbBlockedTitle->SetEnabled(l.BlockedEnabled);
   for (TControl* c : std::initializer_list<TControl*>{lblNewTitle, edtNewTitle}) c->SetVisible(l.ShowTitlePanel);
-  cbBlocked->SetVisible(l.ShowTitlePanel && l.ShowBlocked);
-  if (in.FontSize > 12) {
+  cbBlockedTitle->SetVisible(l.ShowTitlePanel && l.ShowBlocked);
+  if (in_.FontSize > 12) {
     for (auto [label, edit] : {std::pair<TControl*, TControl*>{lblNewName, edtOut}, {lblNewTitle, edtNewTitle}}) {
       RECT lr, er;
       GetWindowRect(label->Handle(), &lr);
       GetWindowRect(edit->Handle(), &er);
-      MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&lr), 2);
-      MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&er), 2);
+      MapWindowPoints(nullptr, form_->Handle(), reinterpret_cast<POINT*>(&lr), 2);
+      MapWindowPoints(nullptr, form_->Handle(), reinterpret_cast<POINT*>(&er), 2);
       edit->SetBounds(er.left, CenteredEditTop(lr.top, lr.bottom - lr.top, er.bottom - er.top), er.right - er.left,
                       er.bottom - er.top);
     }
   }
-  auto* pnBottomC = form.Own(new TPanel());
-  pnBottomC->Create(form, {Bounds((613 - 200) / 2, 251 - 40, 200, 32), TAlign::None, L"", false, false});
-  auto* btnOk = pnBottomC->Own(new TButton());
-  btnOk->Create(*pnBottomC, {Bounds(0, 3, 95, 26), Tr(texts, L"uRename.Rename", L"Rename"), false, mrOk});
-  auto* btnCansel = pnBottomC->Own(new TButton());
-  btnCansel->Create(*pnBottomC, {Bounds(105, 3, 95, 26), Tr(texts, L"Common.Cancel", L"Cancel"), false, mrCancel});
-  form.OnResize = [&](TControl&) {
-    RECT rc;
-    GetClientRect(form.Handle(), &rc);
-    pnBottomC->SetBounds((rc.right - 200) / 2, rc.bottom - 40, 200, 32);
-  };
-  form.OnCanResize = [](TForm&, int&, int& height, bool&) { height = 290; };
-  form.OnKeyDown = [&](TControl&, WORD& key, TShiftState) {
-    if (key == VK_RETURN) {
-      form.ModalResult = mrOk;
-      key = 0;
-    } else if (key == VK_ESCAPE) {
-      form.ModalResult = mrCancel;
-      key = 0;
-    }
-  };
-  lblIn->OnDblClick = [&](TControl&) { CopyToClipboard(form.Handle(), lblIn->Text()); };
-  lblTitle->OnDblClick = [&](TControl&) { CopyToClipboard(form.Handle(), lblTitle->Text()); };
-  form.OnShow = [&](TControl&) {
-    TEdit* focus = l.FocusTitle ? edtNewTitle : edtOut;
-    focus->SetFocus();
-    focus->SelectAll();
-  };
-  const bool ok = form.ShowModal() == mrOk;
-  if (ok) {
-    out.NewName = edtOut->Text();
-    out.NewTitle = edtNewTitle->Text();
-    out.Blocked = cbBlocked->Checked();
-  }
-  DeleteObject(font);
-  DeleteObject(struck);
-  return ok;
+  TEdit* focus = l.FocusTitle ? edtNewTitle : edtOut;
+  focus->SetFocus();
+  focus->SelectAll();
 }
+
+void TfrmRename::FormResize() {
+  RECT rc;
+  GetClientRect(form_->Handle(), &rc);
+  pnBottomC->SetBounds((rc.right - 200) / 2, rc.bottom - 40, 200, 32);
+}
+
+// The close box: the answer is what the OK flag says.
+void TfrmRename::FormClose(TCloseAction&) { form_->ModalResult = ok_ ? mrOk : mrCancel; }
+
+void TfrmRename::TntFormKeyDown(WORD& key) {
+  if (key == VK_RETURN) {
+    btnOkClick();
+    key = 0;
+  } else if (key == VK_ESCAPE) {
+    btnCanselClick();
+    key = 0;
+  }
+}
+
+void TfrmRename::btnOkClick() {
+  ok_ = true;
+  form_->ModalResult = mrOk;
+}
+
+void TfrmRename::btnCanselClick() {
+  ok_ = false;
+  form_->ModalResult = mrCancel;
+}
+
+void TfrmRename::lblInDblClick() { CopyToClipboard(form_->Handle(), lblIn->Text()); }
+
+void TfrmRename::lblTitleDblClick() { CopyToClipboard(form_->Handle(), lblTitle->Text()); }
 
 TfrPlManager::TfrPlManager(TPlayListHost& texts, TPlaylistManager& m, TPlManagerBounds& b)
     : texts_(texts), m_(m), bounds_(b) {}

@@ -15,6 +15,10 @@ class TPlayListHost;
 class TForm;
 class TListBox;
 class TEdit;
+class TLabel;
+class TCheckBox;
+class TPanel;
+class TButton;
 enum class TCloseAction;
 
 struct TRenameRequest {
@@ -33,8 +37,37 @@ struct TRenameAnswer {
 // The warning for a typed name that is not a plain file name.
 std::wstring BadNameText(TPlayListHost& texts);
 
-// Modal; true with the answer on OK (Enter), false on Cancel, Esc or the close box.
-bool ShowRenameDialog(HWND owner, TPlayListHost& texts, const TRenameRequest& in, TRenameAnswer& out);
+// TfrmRename: a file name, an entry title or a bookmark title, by mode.
+class TfrmRename {
+ public:
+  // Modal; true with the answer on OK (Enter), false on Cancel, Esc or the close box.
+  static bool Show(HWND owner, TPlayListHost& texts, const TRenameRequest& in, TRenameAnswer& out);
+  ~TfrmRename();
+
+ private:
+  TfrmRename(TPlayListHost& texts, const TRenameRequest& in);
+  bool FormCreate(HWND owner);
+  void FormActivate();
+  void FormResize();
+  void FormClose(TCloseAction& action);
+  void TntFormKeyDown(WORD& key);
+  void btnOkClick();
+  void btnCanselClick();
+  void lblInDblClick();
+  void lblTitleDblClick();
+
+  TPlayListHost& texts_;
+  const TRenameRequest& in_;
+  const TRenameLayout layout_;
+  bool ok_ = false;
+  HFONT font_ = nullptr, struck_ = nullptr;
+  std::unique_ptr<TForm> form_;
+  TLabel *lblIn = nullptr, *lblNewName = nullptr, *lblTitle = nullptr, *lblNewTitle = nullptr;
+  TEdit *edtOut = nullptr, *edtNewTitle = nullptr;
+  TCheckBox* cbBlockedTitle = nullptr;
+  TPanel* pnBottomC = nullptr;
+  TButton *btnOk = nullptr, *btnCansel = nullptr;
+};
 
 // TfrPlManager: the named playlists of the preferences folder.
 class TfrPlManager {

@@ -75,7 +75,7 @@ TEST(RenameDialog, TypedNameComesBackOnEnterAndEscCancels) {
     PressKey(VK_RETURN);
   });
   TRenameAnswer out;
-  const bool ok = ShowRenameDialog(nullptr, texts, in, out);
+  const bool ok = TfrmRename::Show(nullptr, texts, in, out);
   user.join();
   EXPECT_TRUE(ok);
   EXPECT_EQ(edits, 2);
@@ -92,7 +92,7 @@ TEST(RenameDialog, TypedNameComesBackOnEnterAndEscCancels) {
     edits = static_cast<int>(Children(dlg, L"Edit", true).size());
     PressKey(VK_ESCAPE);
   });
-  EXPECT_FALSE(ShowRenameDialog(nullptr, texts, in, out));
+  EXPECT_FALSE(TfrmRename::Show(nullptr, texts, in, out));
   user2.join();
   EXPECT_EQ(edits, 1);
 }
