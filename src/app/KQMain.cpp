@@ -54,6 +54,39 @@ bool AskStartOpts(kq::TStartOptsChoice& choice) {
   return ShowStartOpts(choice, std::move(host));
 }
 
+// The core reaches the main window's player only through these hooks.
+void HandPlayerToCore(kq::TMainPlayer& player, kq::TfrMain& form) {
+  using namespace kq;
+  CoreHooks.mediaSetsLoad = [&player] { player.LoadMediaSettings(); };
+  CoreHooks.mediaSetsSave = [&player] { player.SaveMediaSettings(); };
+  CoreHooks.createPlayer = [&player] { player.CreatePlayer(); };
+  CoreHooks.playListHost = [&player] { return player.PlayListHost(); };
+  CoreHooks.updateSettings = [&form] { form.UpdateSettings(); };
+  CoreHooks.invalidateRendererSetup = [&player] { player.InvalidateRendererSetup(); };
+  CoreHooks.openFromCmdLine = [&player](const std::wstring& name, bool hasAdd) {
+    player.OpenFromCmdLine(name, hasAdd);
+  };
+  CoreHooks.exitState = [&player] { return player.ExitState(); };
+  CoreHooks.playListCreated = [&player](TPlayList& list) { player.PlayListCreated(list); };
+  CoreHooks.saveHistoryOnExit = [&player] { player.SaveHistoryOnExit(); };
+  CoreHooks.playListFreeing = [&player] { player.PlayListFreeing(); };
+}
+
+void TakePlayerFromCore() {
+  using namespace kq;
+  CoreHooks.mediaSetsLoad = nullptr;
+  CoreHooks.mediaSetsSave = nullptr;
+  CoreHooks.createPlayer = nullptr;
+  CoreHooks.playListHost = nullptr;
+  CoreHooks.updateSettings = nullptr;
+  CoreHooks.invalidateRendererSetup = nullptr;
+  CoreHooks.playListCreated = nullptr;
+  CoreHooks.playListFreeing = nullptr;
+  CoreHooks.saveHistoryOnExit = nullptr;
+  CoreHooks.openFromCmdLine = nullptr;
+  CoreHooks.exitState = nullptr;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -85,6 +118,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Per-file settings, engine and player controller, joined to the core.
     TMainPlayer player(*frMain);
     player.Install();
+    HandPlayerToCore(player, *frMain);
     Core->ShowGUI();
     LogWrite(L"=== Application has been shown");
     Core->LoadModules();
@@ -113,6 +147,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Core->HideGUI();
     LogWrite(L"=== Application has been hidden");
     Core->FreeModules();
+    TakePlayerFromCore();
     player.Uninstall();
     TfrMain* form = frMain;
     frMain = nullptr;

@@ -731,90 +731,96 @@ void CopyEngineSettings(const TSettingsCache& c, CXMLPrefs& prefs, TPlayerVideoS
 
 void TMainPlayer::Install() {
   installed_ = true;
-  CoreHooks.mediaSetsLoad = [this] {
-    CXMLPrefs& p = *Core->Prefs;
-    mediaSets_ = std::make_unique<TMediaSettings>(Core->GetPrefsDir(false, false));
-    THashOptions o;
-    o.seekLastPos = p.ReadBool(L"OnOpen.SeekLastPos");
-    o.applySettings = p.ReadBool(L"OnOpen.ApplySettings");
-    o.enableHistory = p.ReadBool(L"MediaHistory.Enabled");
-    o.readHashOnAdd = p.ReadBool(L"Playlist.ReadHashOnAdd");
-    o.useBytes = p.ReadInteger(L"Media.UseBytes");
-    mediaSets_->SetOptions(o);
-    mediaSets_->Load();
-  };
-  CoreHooks.mediaSetsSave = [this] {
-    if (mediaSets_ && Core && Core->Prefs)
-      mediaSets_->Save(Core->Prefs->ExistAttr(L"Media.MaxCount") ? Core->Prefs->ReadInteger(L"Media.MaxCount")
-                                                                  : 384);
-  };
-  // A missing renderer library ends the program here.
-  CoreHooks.createPlayer = [this] {
-    video_ = CreatePlayerVideo(Core->Prefs.get(), engineHost_.get(), Core->GetPrefsDir(false, false));
-    video_->SettingsSource = [](TPlayerVideoSettings& s) { CopyEngineSettings(MainSettings(), *Core->Prefs, s); };
-    engine_ = std::make_unique<TPlayerVideoEngine>(*video_);
-    form_.VideoHost = engineHost_.get();
-    AttachDirectShowHelper(video_.get(), engineHost_.get());
-  };
-  CoreHooks.playListHost = [this]() -> TPlayListHost* { return listHost_.get(); };
-  CoreHooks.updateSettings = [this] { form_.UpdateSettings(); };
-  CoreHooks.invalidateRendererSetup = [this] {
-    if (video_) video_->ClearConfigCache();
-  };
-  CoreHooks.openFromCmdLine = [this](const std::wstring& name, bool hasAdd) { OpenFromCmdLine(name, hasAdd); };
   form_.SetVideoEventHandler([this] { events_->OnVideoEvent(); });
-  CoreHooks.exitState = [this] {
-    TExitState st;
-    st.fullScreen = form_.IsFullScreen();
-    st.repeatDown = windowTarget_->IsButtonDown(kSlotRepeat);
-    st.playlistVisible = form_.PlayListVisible();
-    if (form_.pnPlayList) st.playlistWidth = form_.pnPlayList->Width();
-    if (player_) st.subtitlesHidden = player_->State.SubsHidden;
-    if (int b = 0, c = 0, s = 0; DshGetBCS(b, c, s)) {
-      st.brightness = b;
-      st.contrast = c;
-      st.saturation = s;
-    }
-    return st;
-  };
-  // The controller works on the playlist, so it starts once the list exists.
-  CoreHooks.playListCreated = [this](TPlayList& list) {
-    if (!engine_ || !mediaSets_) return;
-    services_ = std::make_unique<TPlayListServices>(form_, *Core->Prefs, *mediaSets_, *video_,
-                                                    Core->GetPrefsDir(false, false), Core->PlayerPath());
-    player_ = std::make_unique<TPlayer>(*engine_, form_, list, *mediaSets_, *Core->Prefs, &services_->Recent(),
-                                        nullptr);
-    services_->AttachPlayer(player_.get());
-    form_.QueuePlaylistCheck = [this] { services_->Refresh(); };
-    ReadSettings();
-    OnMainSettingsUpdated([this] { ReadSettings(); });
-    form_.SetMuteDown(Core->Prefs->ReadBool(L"FrontEnd.Mute"));
-    windowTarget_->SetButtonDown(kSlotRepeat, Core->Prefs->ReadBool(L"Playlist.Repeat"));
-    form_.AttachPlayer(player_.get(), video_.get(), &list);
-    if (Core->Executor) {
-      Core->Executor->SetPlayerTarget(target_.get());
-      Core->Executor->SetMainWindowTarget(windowTarget_.get());
-      Core->Executor->SetGridTarget(gridTarget_.get());
-      Core->Executor->SetWindowsTarget(windowsTarget_.get());
-    }
-  };
-  CoreHooks.saveHistoryOnExit = [this] {
-    if (services_) services_->SaveHistoryOnExit();
-  };
-  CoreHooks.playListFreeing = [this] {
-    OnMainSettingsUpdated(nullptr);
-    if (Core && Core->Executor) {
-      Core->Executor->SetPlayerTarget(nullptr);
-      Core->Executor->SetMainWindowTarget(nullptr);
-      Core->Executor->SetGridTarget(nullptr);
-      Core->Executor->SetWindowsTarget(nullptr);
-    }
-    windowsTarget_->CloseAll();
-    form_.AttachPlayer(nullptr, video_.get(), nullptr);
-    form_.QueuePlaylistCheck = nullptr;
-    services_.reset();
-    player_.reset();
-  };
+}
+
+void TMainPlayer::LoadMediaSettings() {
+  CXMLPrefs& p = *Core->Prefs;
+  mediaSets_ = std::make_unique<TMediaSettings>(Core->GetPrefsDir(false, false));
+  THashOptions o;
+  o.seekLastPos = p.ReadBool(L"OnOpen.SeekLastPos");
+  o.applySettings = p.ReadBool(L"OnOpen.ApplySettings");
+  o.enableHistory = p.ReadBool(L"MediaHistory.Enabled");
+  o.readHashOnAdd = p.ReadBool(L"Playlist.ReadHashOnAdd");
+  o.useBytes = p.ReadInteger(L"Media.UseBytes");
+  mediaSets_->SetOptions(o);
+  mediaSets_->Load();
+}
+
+void TMainPlayer::SaveMediaSettings() {
+  if (mediaSets_ && Core && Core->Prefs)
+    mediaSets_->Save(Core->Prefs->ExistAttr(L"Media.MaxCount") ? Core->Prefs->ReadInteger(L"Media.MaxCount") : 384);
+}
+
+// A missing renderer library ends the program here.
+void TMainPlayer::CreatePlayer() {
+  video_ = CreatePlayerVideo(Core->Prefs.get(), engineHost_.get(), Core->GetPrefsDir(false, false));
+  video_->SettingsSource = [](TPlayerVideoSettings& s) { CopyEngineSettings(MainSettings(), *Core->Prefs, s); };
+  engine_ = std::make_unique<TPlayerVideoEngine>(*video_);
+  form_.VideoHost = engineHost_.get();
+  AttachDirectShowHelper(video_.get(), engineHost_.get());
+}
+
+TPlayListHost* TMainPlayer::PlayListHost() const { return listHost_.get(); }
+
+void TMainPlayer::InvalidateRendererSetup() {
+  if (video_) video_->ClearConfigCache();
+}
+
+TExitState TMainPlayer::ExitState() const {
+  TExitState st;
+  st.fullScreen = form_.IsFullScreen();
+  st.repeatDown = windowTarget_->IsButtonDown(kSlotRepeat);
+  st.playlistVisible = form_.PlayListVisible();
+  if (form_.pnPlayList) st.playlistWidth = form_.pnPlayList->Width();
+  if (player_) st.subtitlesHidden = player_->State.SubsHidden;
+  if (int b = 0, c = 0, s = 0; DshGetBCS(b, c, s)) {
+    st.brightness = b;
+    st.contrast = c;
+    st.saturation = s;
+  }
+  return st;
+}
+
+// The controller works on the playlist, so it starts once the list exists.
+void TMainPlayer::PlayListCreated(TPlayList& list) {
+  if (!engine_ || !mediaSets_) return;
+  services_ = std::make_unique<TPlayListServices>(form_, *Core->Prefs, *mediaSets_, *video_,
+                                                  Core->GetPrefsDir(false, false), Core->PlayerPath());
+  player_ = std::make_unique<TPlayer>(*engine_, form_, list, *mediaSets_, *Core->Prefs, &services_->Recent(),
+                                      nullptr);
+  services_->AttachPlayer(player_.get());
+  form_.QueuePlaylistCheck = [this] { services_->Refresh(); };
+  ReadSettings();
+  OnMainSettingsUpdated([this] { ReadSettings(); });
+  form_.SetMuteDown(Core->Prefs->ReadBool(L"FrontEnd.Mute"));
+  windowTarget_->SetButtonDown(kSlotRepeat, Core->Prefs->ReadBool(L"Playlist.Repeat"));
+  form_.AttachPlayer(player_.get(), video_.get(), &list);
+  if (Core->Executor) {
+    Core->Executor->SetPlayerTarget(target_.get());
+    Core->Executor->SetMainWindowTarget(windowTarget_.get());
+    Core->Executor->SetGridTarget(gridTarget_.get());
+    Core->Executor->SetWindowsTarget(windowsTarget_.get());
+  }
+}
+
+void TMainPlayer::SaveHistoryOnExit() {
+  if (services_) services_->SaveHistoryOnExit();
+}
+
+void TMainPlayer::PlayListFreeing() {
+  OnMainSettingsUpdated(nullptr);
+  if (Core && Core->Executor) {
+    Core->Executor->SetPlayerTarget(nullptr);
+    Core->Executor->SetMainWindowTarget(nullptr);
+    Core->Executor->SetGridTarget(nullptr);
+    Core->Executor->SetWindowsTarget(nullptr);
+  }
+  windowsTarget_->CloseAll();
+  form_.AttachPlayer(nullptr, video_.get(), nullptr);
+  form_.QueuePlaylistCheck = nullptr;
+  services_.reset();
+  player_.reset();
 }
 
 void TMainPlayer::OpenFromCmdLine(const std::wstring& name, bool hasAdd) {
@@ -890,17 +896,6 @@ void TMainPlayer::StopAtExit() {
 
 void TMainPlayer::Uninstall() {
   installed_ = false;
-  CoreHooks.mediaSetsLoad = nullptr;
-  CoreHooks.mediaSetsSave = nullptr;
-  CoreHooks.createPlayer = nullptr;
-  CoreHooks.playListHost = nullptr;
-  CoreHooks.updateSettings = nullptr;
-  CoreHooks.invalidateRendererSetup = nullptr;
-  CoreHooks.playListCreated = nullptr;
-  CoreHooks.playListFreeing = nullptr;
-  CoreHooks.saveHistoryOnExit = nullptr;
-  CoreHooks.openFromCmdLine = nullptr;
-  CoreHooks.exitState = nullptr;
   form_.SetVideoEventHandler(nullptr);
   form_.AttachPlayer(nullptr, nullptr, nullptr);
   form_.QueuePlaylistCheck = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // The running program's player: the per-file settings, the engine object and
-// the player controller, joined to the core, the playlist, the main window
-// and the command executor through the core's hooks.
+// the player controller, joined to the playlist, the main window and the
+// command executor. The entry routine points the core's hooks at the steps
+// below; the core never sees this class.
 #include <memory>
 #include <string>
 
@@ -11,9 +12,12 @@ class CKQPlayerVideo;
 class TfrMain;
 class TMediaSettings;
 class TPlayer;
+class TPlayList;
+class TPlayListHost;
 class TPlayerVideoEngine;
 class TPlayListServices;
 class TRendererEvents;
+struct TExitState;
 
 class TMainPlayer {
  public:
@@ -22,10 +26,21 @@ class TMainPlayer {
   TMainPlayer(const TMainPlayer&) = delete;
   TMainPlayer& operator=(const TMainPlayer&) = delete;
 
-  // Sets the core's hooks; Uninstall clears them and frees the engine, while
-  // the main window still exists.
+  // Joins the renderer's events to the window; Uninstall frees the engine,
+  // while the main window still exists.
   void Install();
   void Uninstall();
+
+  // The steps of the core's start and shut-down, in the order the core takes them.
+  void LoadMediaSettings();
+  void CreatePlayer();
+  TPlayListHost* PlayListHost() const;
+  void PlayListCreated(TPlayList& list);
+  void InvalidateRendererSetup();
+  TExitState ExitState() const;
+  void SaveMediaSettings();
+  void PlayListFreeing();
+  void SaveHistoryOnExit();
   // The shut-down stop: through the main window when an entry plays.
   void StopAtExit();
 
