@@ -64,6 +64,7 @@ class TCore {
   std::wstring GetPrefsDir(bool overrideDef, bool port);
   void LoadPrefs();
   void InitPrefs(bool useScheduler, const std::wstring& overrideLanguage);
+  void WriteLanguageDefaults();  // a step of InitPrefs
   void UpgradePrefs();
   void SavePrefs(bool andFree);
   // The state a normal exit leaves in the preferences (the session's end

@@ -158,6 +158,32 @@ void TCore::LoadPrefs() {
   Prefs->WriteString(L"App.uid", text);
 }
 
+// The defaults the chosen language gives: DVD and stream languages, the
+// history's filter names.
+void TCore::WriteLanguageDefaults() {
+  const std::wstring dvd = LangStr(L"Lang.Cfg.Dvd");
+  for (const wchar_t* k : {L"DVD.Langs.Menu", L"DVD.Langs.Audio", L"DVD.Langs.Subs"}) Prefs->WriteString(k, dvd);
+
+  const std::wstring streams = LangStr(L"Lang.Cfg.AudSubsDef");
+  if (streams != L"<Lang.Cfg.AudSubsDef>") {
+    TStringList items;
+    SplitQuoted(TrimBlanks(streams), items, L",");
+    TXMLNode* subs = Prefs->NDoc.FindNodeQuiet(L"/APP/SUBTITLES/DEFAULTSUBSLANG");
+    TXMLNode* audio = Prefs->NDoc.FindNodeQuiet(L"/APP/SOUND/DEFAULTAUDIOLANG");
+    if (subs && audio) {
+      subs->Clear();
+      audio->Clear();
+      for (const auto& item : items) {
+        if (item.empty()) continue;
+        for (TXMLNode* parent : {subs, audio}) parent->AddNode(L"DefStream")->SetAttr(L"langstr", item);
+      }
+    }
+  }
+  for (int i = 1; i <= 7; ++i)
+    Prefs->WriteString(L"History.Razdel.Text_h" + std::to_wstring(i),
+                       LangStr(L"History.Filter.Text" + std::to_wstring(i)));
+}
+
 void TCore::InitPrefs(bool useScheduler, const std::wstring& overrideLanguage) {
   Log(L"+TCore.InitPrefs");
   if (AppPxWnd && AppPxWnd->IsCopyExists(true)) return;  // a second instance never rebuilds them
@@ -248,27 +274,7 @@ void TCore::InitPrefs(bool useScheduler, const std::wstring& overrideLanguage) {
   Prefs->WriteString(L"Radio.Play.PlayPath", FPlayerPath + L"Radio");
   Prefs->WriteInteger(L"Video.Renderer.Type", 1);
 
-  const std::wstring dvd = LangStr(L"Lang.Cfg.Dvd");
-  for (const wchar_t* k : {L"DVD.Langs.Menu", L"DVD.Langs.Audio", L"DVD.Langs.Subs"}) Prefs->WriteString(k, dvd);
-
-  const std::wstring streams = LangStr(L"Lang.Cfg.AudSubsDef");
-  if (streams != L"<Lang.Cfg.AudSubsDef>") {
-    TStringList items;
-    SplitQuoted(TrimBlanks(streams), items, L",");
-    TXMLNode* subs = Prefs->NDoc.FindNodeQuiet(L"/APP/SUBTITLES/DEFAULTSUBSLANG");
-    TXMLNode* audio = Prefs->NDoc.FindNodeQuiet(L"/APP/SOUND/DEFAULTAUDIOLANG");
-    if (subs && audio) {
-      subs->Clear();
-      audio->Clear();
-      for (const auto& item : items) {
-        if (item.empty()) continue;
-        for (TXMLNode* parent : {subs, audio}) parent->AddNode(L"DefStream")->SetAttr(L"langstr", item);
-      }
-    }
-  }
-  for (int i = 1; i <= 7; ++i)
-    Prefs->WriteString(L"History.Razdel.Text_h" + std::to_wstring(i),
-                       LangStr(L"History.Filter.Text" + std::to_wstring(i)));
+  WriteLanguageDefaults();
 
   const std::wstring dir = GetPrefsDir(true, portableMarker);
   CreateFolder(dir);

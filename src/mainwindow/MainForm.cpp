@@ -195,48 +195,14 @@ void TfrMain::FormCreate() {
                                       State.FTaskbar_Width);
   });
 
-  LogWrite(L"Core.Timer Init");
-  coreTimer_ = std::make_unique<TTimer>();
-  coreTimer_->Name = L"Core.Timer";
-  coreTimer_->SetInterval(100);
-  coreTimer_->OnTimer = [](TTimer&) {
-    if (Core) Core->OnTimer();
-  };
-  coreTimer_->SetEnabled(true);
+  StartCoreTimer();
 
   LogWrite(L"UpdateSettings");
   UpdateSettings();
 
-  LogWrite(L"Inits");
-  State.ShiftKeyDown = State.CtrlKeyDown = State.AltKeyDown = false;
-  State.LastZoom = 100;
-  State.bResiseInProgress = false;
-  LogWrite(L"Monitors Count: " + std::to_wstring(TSystemHelper::GetMonCnt()));
-  State.LWinPressed = State.PopupJustShown = State.flRewindStart = false;
-  State.appWasInAct = 0;
-  State.inactiveTime = -1;
-  State.Caption_from_Playfile = false;
-  State.MouseAction = TMouseAction::maNone;
-  State.SSSupress = false;
-  SetWindowTextW(Handle(), kIdleCaption);
-  State.ShowedByCmd = false;
-  State.HiddenByCmd = true;
-  State.PlVisibleAtFullScreen = State.WasMinimized = false;
+  InitState();
 
-  LogWrite(L"Create VsHint");
-  // The rich hint window draws every tooltip; it is made at the first hint
-  // (600 wide at most, the mouse pictures as the buttons are swapped).
-  Application().HintWindowClass = [this] {
-    auto hint = std::make_unique<TKQHintWindow>();
-    hint->Sources.Lang = [](const std::wstring& key) { return LangStr(key); };
-    hint->Sources.CommandKey = [](int id) { return CommandCenter ? CommandCenter->GetCommandKey(id) : std::wstring(); };
-    hint->Sources.PlayingTitle = [this] {
-      const TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr;
-      return e ? e->FileName : std::wstring();
-    };
-    hint->Sources.Volume = [this] { return player_ ? static_cast<int>(player_->CurVolume()) : 0; };
-    return hint;
-  };
+  InstallHintWindow();
 
   LogWrite(L"Register Terminate message");
   State.Wmsg_Terminate = RegisterWindowMessageW(L"{a5756250-c439-44c0-a158-a066e2438e71}");
@@ -245,20 +211,7 @@ void TfrMain::FormCreate() {
   LogWrite(L"Create PlayGrid");
   CreatePlayGrid();
 
-  LogWrite(L"Set Application object");
-  // An exception a handler lets escape ends at the core, which keeps the playlist.
-  Application().OnException = [](std::exception_ptr e) {
-    std::wstring cls = L"unknown", what;
-    try {
-      std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-      const std::string w = ex.what(), c = typeid(ex).name();
-      cls.assign(c.begin(), c.end());
-      what.assign(w.begin(), w.end());
-    } catch (...) {
-    }
-    if (Core) Core->AppException(cls, what);
-  };
+  InstallExceptionHandler();
 
   LogWrite(L"Add Controls");
   CreateMainControls();
@@ -294,6 +247,71 @@ void TfrMain::FormCreate() {
   if (PrefBool(L"Scheduler.SaveState")) Skipped(L"scheduler");
   SetCommandWindow(Handle(), [this](int id) { OnKQCommand(id); });
   LogWrite(L"-TfrMain.FormCreate");
+}
+
+// The core's 100 ms tick.
+void TfrMain::StartCoreTimer() {
+  LogWrite(L"Core.Timer Init");
+  coreTimer_ = std::make_unique<TTimer>();
+  coreTimer_->Name = L"Core.Timer";
+  coreTimer_->SetInterval(100);
+  coreTimer_->OnTimer = [](TTimer&) {
+    if (Core) Core->OnTimer();
+  };
+  coreTimer_->SetEnabled(true);
+}
+
+// The window's state flags as they are before anything happened.
+void TfrMain::InitState() {
+  LogWrite(L"Inits");
+  State.ShiftKeyDown = State.CtrlKeyDown = State.AltKeyDown = false;
+  State.LastZoom = 100;
+  State.bResiseInProgress = false;
+  LogWrite(L"Monitors Count: " + std::to_wstring(TSystemHelper::GetMonCnt()));
+  State.LWinPressed = State.PopupJustShown = State.flRewindStart = false;
+  State.appWasInAct = 0;
+  State.inactiveTime = -1;
+  State.Caption_from_Playfile = false;
+  State.MouseAction = TMouseAction::maNone;
+  State.SSSupress = false;
+  SetWindowTextW(Handle(), kIdleCaption);
+  State.ShowedByCmd = false;
+  State.HiddenByCmd = true;
+  State.PlVisibleAtFullScreen = State.WasMinimized = false;
+}
+
+void TfrMain::InstallHintWindow() {
+  LogWrite(L"Create VsHint");
+  // The rich hint window draws every tooltip; it is made at the first hint
+  // (600 wide at most, the mouse pictures as the buttons are swapped).
+  Application().HintWindowClass = [this] {
+    auto hint = std::make_unique<TKQHintWindow>();
+    hint->Sources.Lang = [](const std::wstring& key) { return LangStr(key); };
+    hint->Sources.CommandKey = [](int id) { return CommandCenter ? CommandCenter->GetCommandKey(id) : std::wstring(); };
+    hint->Sources.PlayingTitle = [this] {
+      const TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr;
+      return e ? e->FileName : std::wstring();
+    };
+    hint->Sources.Volume = [this] { return player_ ? static_cast<int>(player_->CurVolume()) : 0; };
+    return hint;
+  };
+}
+
+void TfrMain::InstallExceptionHandler() {
+  LogWrite(L"Set Application object");
+  // An exception a handler lets escape ends at the core, which keeps the playlist.
+  Application().OnException = [](std::exception_ptr e) {
+    std::wstring cls = L"unknown", what;
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+      const std::string w = ex.what(), c = typeid(ex).name();
+      cls.assign(c.begin(), c.end());
+      what.assign(w.begin(), w.end());
+    } catch (...) {
+    }
+    if (Core) Core->AppException(cls, what);
+  };
 }
 
 // The design-time panels: control panel below, playlist on the right, the

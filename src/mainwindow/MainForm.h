@@ -304,6 +304,11 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
 
   void CreateParams();
   void FormCreate();
+  // The steps of FormCreate.
+  void StartCoreTimer();
+  void InitState();
+  void InstallHintWindow();
+  void InstallExceptionHandler();
   void FormDestroy();
   void CreatePanels();
   void CreateTimers();

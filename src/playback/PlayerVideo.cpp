@@ -166,6 +166,76 @@ std::wstring CKQPlayerVideo::AviSynthWrap(const std::wstring& name) {
   return aviSynthScript_;
 }
 
+// The renderer's set-up for this opening: read once, then from the cache
+// until OK in the settings window clears it.
+void CKQPlayerVideo::SetUpRenderer(TGraphBuilder& gb) {
+  if (gb.System_CleanUp) gb.System_CleanUp();
+  bool regAvailable = false, useIni = false;
+  if (CacheRegAvailable || CacheUseIni) {
+    LogWrite(L"Use Cache for InitSetupParams");
+  } else {
+    InitSetupParams(regAvailable, useIni);
+    CacheRegAvailable = regAvailable;
+    CacheUseIni = useIni;
+  }
+  LogWrite(std::wstring(L"RegAva: ") + TrueFalse(CacheRegAvailable) + L", UseIni: " + TrueFalse(CacheUseIni));
+  const RendererWindow preview = host_->PreviewPanelHandle();
+  if (gb.System_Setup)
+    gb.System_Setup(host_->MainWindowHandle(), host_->VideoPanelHandle(), preview, LB(CacheRegAvailable),
+                    LB(CacheUseIni));
+  LogWrite(L"Call UpdateRendererParams");
+  UpdateRendererParams();
+}
+
+// Hands the name, the subtitle to load and the folders to look in to the
+// renderer; `r` is the renderer's answer.
+void CKQPlayerVideo::OpenInRenderer(TGraphBuilder& gb, const std::wstring& n, std::wstring folders, bool dvdISO,
+                                    int32_t& r, bool& failed) {
+  SetDvdLangs(Settings.stDvdLangsMenu, Settings.stDvdLangsAudio, Settings.stDvdLangsSubs);
+  LogWrite(L"  ->SubtitleToLoad BEF: " + SubtitleToLoad);
+  host_->ClearDefaultSubtitleLanguage();
+  if (!PreviousSubtitle.empty() && SubtitleToLoad.empty()) {
+    LogWrite(L"  ->PreviousSubtitle: " + PreviousSubtitle);
+    SubtitleToLoad = ExtractFilePath(PreviousSubtitle);
+  }
+  LogWrite(L"  ->SubtitleToLoad AFT: " + SubtitleToLoad);
+  LogWrite(L"  ->FileN: " + n);
+  folders += L"|" + ExtractFilePath(SubtitleToLoad);
+  LogWrite(L"  ->SubtitleDirs: " + folders);
+  if (!n.empty()) {
+    if (gb.Playback_OpenFile)
+      r = gb.Playback_OpenFile(n.c_str(), SubtitleToLoad.c_str(), folders.c_str(), LB(dvdISO));
+    else
+      r = kEFail;
+  }
+  if (failed && r >= 0) failed = false;
+}
+
+// The external audio track of the previous file, when this file has one beside it.
+void CKQPlayerVideo::LoadPreviousExternalAudio(const std::wstring& n) {
+  if (PreviousExternalAudio.empty()) return;
+  LogWrite(L"  ->PreviousExternalAudio: " + PreviousExternalAudio);
+  const std::wstring candidate = ExtractFilePath(PreviousExternalAudio) + ExtractFileName(n);
+  LogWrite(L"  -->tempS: " + candidate);
+  const std::wstring audio = host_->ExternalAudioFor(candidate);
+  LogWrite(L"  -->AudioToLoad: " + audio);
+  if (audio.empty())
+    LogWrite(L"  -->No suitable External Audio was found");
+  else
+    SoundLoadExternal(audio);
+}
+
+// A rotation the file carries replaces the stored turn.
+void CKQPlayerVideo::MatchRendererRotation(TGraphBuilder& gb) {
+  if (!HasVideo() || !gb.Video_GetRendererRotation) return;
+  int32_t rotation = 0;
+  gb.Video_GetRendererRotation(&rotation);
+  if (Settings.stAngleZ != rotation) {
+    LogWrite(L"rendererRotation: " + IntToWStr(rotation) + L", stAngleZ: " + IntToWStr(Settings.stAngleZ));
+    VideoSetAngle(Settings.stAngleX, Settings.stAngleY, -rotation, false);
+  }
+}
+
 bool CKQPlayerVideo::LoadMedia(const std::wstring& fileName, bool dvdISO) {
   LogWrite(L"+CKQPlayerVideo.LoadMedia");
   bool failed = false;
@@ -180,24 +250,7 @@ bool CKQPlayerVideo::LoadMedia(const std::wstring& fileName, bool dvdISO) {
   else if (prefs_)
     Settings.Refresh(*prefs_);
   TGraphBuilder* gb = GrBuilder.get();
-  if (gb) {
-    if (gb->System_CleanUp) gb->System_CleanUp();
-    bool regAvailable = false, useIni = false;
-    if (CacheRegAvailable || CacheUseIni) {
-      LogWrite(L"Use Cache for InitSetupParams");
-    } else {
-      InitSetupParams(regAvailable, useIni);
-      CacheRegAvailable = regAvailable;
-      CacheUseIni = useIni;
-    }
-    LogWrite(std::wstring(L"RegAva: ") + TrueFalse(CacheRegAvailable) + L", UseIni: " + TrueFalse(CacheUseIni));
-    const RendererWindow preview = host_->PreviewPanelHandle();
-    if (gb->System_Setup)
-      gb->System_Setup(host_->MainWindowHandle(), host_->VideoPanelHandle(), preview, LB(CacheRegAvailable),
-                       LB(CacheUseIni));
-    LogWrite(L"Call UpdateRendererParams");
-    UpdateRendererParams();
-  }
+  if (gb) SetUpRenderer(*gb);
   if (!prefs_) {
     LogWrite(L"Prefs not assigned");
     return false;
@@ -205,7 +258,7 @@ bool CKQPlayerVideo::LoadMedia(const std::wstring& fileName, bool dvdISO) {
   LogWrite(L"Set audioParams");
   FillAudioParams();
   LogWrite(L" CKQPlayerVideo.LoadMedia: Renderer type - \"" + IntToWStr(Settings.stRendererType) + L"\"");
-  std::wstring folders = SubtitleFolders();
+  const std::wstring folders = SubtitleFolders();
   r = SoundSetPrms(audioParams);
   failed = r == kEFail;
   LogWrite(L" CKQPlayerVideo.LoadMedia: Set subs");
@@ -217,26 +270,7 @@ bool CKQPlayerVideo::LoadMedia(const std::wstring& fileName, bool dvdISO) {
   }
   LogWrite(L" CKQPlayerVideo.LoadMedia: Open file");
   try {
-    if (gb) {
-      SetDvdLangs(Settings.stDvdLangsMenu, Settings.stDvdLangsAudio, Settings.stDvdLangsSubs);
-      LogWrite(L"  ->SubtitleToLoad BEF: " + SubtitleToLoad);
-      host_->ClearDefaultSubtitleLanguage();
-      if (!PreviousSubtitle.empty() && SubtitleToLoad.empty()) {
-        LogWrite(L"  ->PreviousSubtitle: " + PreviousSubtitle);
-        SubtitleToLoad = ExtractFilePath(PreviousSubtitle);
-      }
-      LogWrite(L"  ->SubtitleToLoad AFT: " + SubtitleToLoad);
-      LogWrite(L"  ->FileN: " + n);
-      folders += L"|" + ExtractFilePath(SubtitleToLoad);
-      LogWrite(L"  ->SubtitleDirs: " + folders);
-      if (!n.empty()) {
-        if (gb->Playback_OpenFile)
-          r = gb->Playback_OpenFile(n.c_str(), SubtitleToLoad.c_str(), folders.c_str(), LB(dvdISO));
-        else
-          r = kEFail;
-      }
-      if (failed && r >= 0) failed = false;
-    }
+    if (gb) OpenInRenderer(*gb, n, folders, dvdISO, r, failed);
     if (!failed) {
       const bool video = HasVideo();
       host_->EntryMediaFlags(video, HasAudio());
@@ -264,25 +298,8 @@ bool CKQPlayerVideo::LoadMedia(const std::wstring& fileName, bool dvdISO) {
   }
   LogWrite(std::wstring(L" CKQPlayerVideo.LoadMedia: Audio Switcher Enabled - ") +
            TrueFalse(audioParams.use_strim_switcher));
-  if (!PreviousExternalAudio.empty()) {
-    LogWrite(L"  ->PreviousExternalAudio: " + PreviousExternalAudio);
-    const std::wstring candidate = ExtractFilePath(PreviousExternalAudio) + ExtractFileName(n);
-    LogWrite(L"  -->tempS: " + candidate);
-    const std::wstring audio = host_->ExternalAudioFor(candidate);
-    LogWrite(L"  -->AudioToLoad: " + audio);
-    if (audio.empty())
-      LogWrite(L"  -->No suitable External Audio was found");
-    else
-      SoundLoadExternal(audio);
-  }
-  if (HasVideo() && gb->Video_GetRendererRotation) {
-    int32_t rotation = 0;
-    gb->Video_GetRendererRotation(&rotation);
-    if (Settings.stAngleZ != rotation) {
-      LogWrite(L"rendererRotation: " + IntToWStr(rotation) + L", stAngleZ: " + IntToWStr(Settings.stAngleZ));
-      VideoSetAngle(Settings.stAngleX, Settings.stAngleY, -rotation, false);
-    }
-  }
+  LoadPreviousExternalAudio(n);
+  MatchRendererRotation(*gb);
   LogWrite(L"-CKQPlayerVideo.LoadMedia");
   return true;
 }

@@ -255,6 +255,12 @@ class CKQPlayerVideo {
   void FillAudioParams();
   std::wstring SubtitleFolders();
   std::wstring AviSynthWrap(const std::wstring& name);
+  // The steps of LoadMedia.
+  void SetUpRenderer(TGraphBuilder& gb);
+  void OpenInRenderer(TGraphBuilder& gb, const std::wstring& n, std::wstring folders, bool dvdISO, int32_t& r,
+                      bool& failed);
+  void LoadPreviousExternalAudio(const std::wstring& n);
+  void MatchRendererRotation(TGraphBuilder& gb);
   void ShowSeekText(int64_t pos, int64_t dur);
   void ShowChapterText(int32_t idx, int32_t count);
   int32_t ChapterCount();
