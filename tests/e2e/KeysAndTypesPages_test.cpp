@@ -7,47 +7,17 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <filesystem>
-
 #include "commands/CommandMessages_win.h"
 #include "e2e/PlayerSession.h"
 #include "support/DialogDriver.h"
+#include "support/SettingsWindow.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
 namespace {
 
-constexpr wchar_t kConfigClass[] = L"KQConfig";
-
-bool Shot(HWND window, const std::wstring& name) {
-  const std::filesystem::path dir = std::filesystem::path(BuildFolder()) / ".." / ".." / "shots";
-  std::filesystem::create_directories(dir);
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
-  return SaveWindowPng(window, (dir / name).wstring());
-}
-
-class Pages : public ::testing::Test {
+class Pages : public SettingsWindowTest {
  protected:
-  void SetUp() override { EnableTestHooks(); }
-  HWND Open(HWND main) {
-    pid_ = WindowProcess(main);
-    EXPECT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, KQC_APPLICATION_PREFERENCES, 0));
-    HWND config = nullptr;
-    WaitUntil([&] { return (config = FindProcessWindow(pid_, kConfigClass)) && IsWindowVisible(config); }, 20000);
-    return config;
-  }
-  std::wstring Line(HWND config, const std::wstring& name) {
-    const FormState st = DescribeForm(config);
-    const ControlInfo* c = st.Find(name);
-    return c ? c->Line : L"<none>";
-  }
-  static std::wstring Pref(Session& s, const wchar_t* key) {
-    CXMLPrefs prefs;
-    if (!prefs.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP")) return L"<no KQ.xml>";
-    return prefs.ReadString(key);
-  }
   // The centre of a row of a report list, from its header and rows per page.
   static POINT RowPoint(HWND list, int row) {
     RECT client{};
@@ -68,7 +38,6 @@ class Pages : public ::testing::Test {
     EXPECT_EQ(WindowText(box), L"Key already in use");
     return AnswerDialog(box, button);
   }
-  DWORD pid_ = 0;
 };
 
 TEST_F(Pages, KeysAreCapturedAndTakenFromAnotherCommandOnlyOnYes) {
@@ -125,7 +94,7 @@ TEST_F(Pages, KeysAreCapturedAndTakenFromAnotherCommandOnlyOnYes) {
   EXPECT_TRUE(Shot(config, L"settings-keyboard-global.png"));
 
   ClickWindow(DescribeForm(config).Find(L"btOK")->Handle);
-  ASSERT_TRUE(WaitUntil([&] { return !FindProcessWindow(pid_, kConfigClass); }, 10000));
+  ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(s.Exit());
   EXPECT_EQ(Pref(s, L"Command.c055"), L"F3");
   EXPECT_EQ(Pref(s, L"Command.c052"), L"");
@@ -156,7 +125,7 @@ TEST_F(Pages, ClearAllAndDefaultsWaitForOk) {
   };
   auto cancel = [&](HWND config) {
     ClickWindow(DescribeForm(config).Find(L"btCancel")->Handle);
-    return WaitUntil([&] { return !FindProcessWindow(pid_, kConfigClass); }, 10000);
+    return WaitClosed();
   };
   const auto has = [](const std::wstring& line, const wchar_t* key) { return line.find(key) != std::wstring::npos; };
 
@@ -190,7 +159,7 @@ TEST_F(Pages, ClearAllAndDefaultsWaitForOk) {
   ClickWindow(DescribeForm(config).Find(L"sbDefaultKeys")->Handle);
   ASSERT_TRUE(WaitUntil([&] { return has(Line(config, L"sgCommands"), L"[F3]"); }, 5000));
   ClickWindow(DescribeForm(config).Find(L"btOK")->Handle);
-  ASSERT_TRUE(WaitUntil([&] { return !FindProcessWindow(pid_, kConfigClass); }, 10000));
+  ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(s.Exit());
   EXPECT_EQ(Pref(s, L"Command.c052"), L"F3");
 }
@@ -221,7 +190,7 @@ TEST_F(Pages, FileTypesListsEveryExtensionInThreeGroupsAndCancelWritesNothing) {
   EXPECT_TRUE(Shot(config, L"settings-filetypes.png"));
   ClickWindow(st.Find(L"bFilesVideo")->Handle);
   ClickWindow(st.Find(L"btCancel")->Handle);
-  ASSERT_TRUE(WaitUntil([&] { return !FindProcessWindow(pid_, kConfigClass); }, 10000));
+  ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(s.Exit());
   EXPECT_EQ(s.Log().find(L"+TCPFileTypes.AssociateFiles"), std::wstring::npos);
 }

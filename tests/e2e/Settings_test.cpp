@@ -15,62 +15,26 @@
 #include "e2e/PlayerSession.h"
 #include "platform/IniFile.h"
 #include "support/DialogDriver.h"
+#include "support/SettingsWindow.h"
 #include "support/UserDataFolder.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
 namespace {
 
-constexpr wchar_t kConfigClass[] = L"KQConfig";
-
-std::wstring ShotPath(const std::wstring& name) {
-  const std::filesystem::path dir = std::filesystem::path(BuildFolder()) / ".." / ".." / "shots";
-  std::filesystem::create_directories(dir);
-  return (dir / name).wstring();
-}
-
-// The window painted as it now is, then saved.
-bool Shot(HWND window, const std::wstring& name) {
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
-  return SaveWindowPng(window, ShotPath(name));
-}
-
 bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-class SettingsWindow : public ::testing::Test {
+class SettingsWindow : public SettingsWindowTest {
  protected:
-  void SetUp() override { EnableTestHooks(); }
-
-  // Opens the window by its command and waits until it is shown.
+  // Opens the window by its command; when it does not show, the log's end tells why.
   HWND Open(Session& s, HWND main) {
-    pid_ = WindowProcess(main);
-    // The command is the program's own: only the test hook may send it.
-    EXPECT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, KQC_APPLICATION_PREFERENCES, 0));
-    HWND config = nullptr;
-    WaitUntil([&] { return (config = FindProcessWindow(pid_, kConfigClass)) && IsWindowVisible(config); }, 20000);
+    HWND config = SettingsWindowTest::Open(main);
     if (!config) {
       const std::wstring log = s.Log();
       ADD_FAILURE() << "log: " << Narrow(log.substr(log.size() > 3000 ? log.size() - 3000 : 0));
     }
     return config;
   }
-  HWND Item(HWND config, const std::wstring& name) {
-    const FormState st = DescribeForm(config);
-    const ControlInfo* c = st.Find(name);
-    return c ? c->Handle : nullptr;
-  }
-  bool WaitClosed() {
-    return WaitUntil([&] { return !FindProcessWindow(pid_, kConfigClass); }, 10000);
-  }
-  static std::wstring Pref(Session& s, const wchar_t* key) {
-    CXMLPrefs prefs;
-    if (!prefs.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP")) return L"<no KQ.xml>";
-    return prefs.ReadString(key);
-  }
-
-  DWORD pid_ = 0;
 };
 
 TEST_F(SettingsWindow, CommandOpensItAndOkWritesTheChangedCheckBox) {

@@ -1,0 +1,62 @@
+// The settings tests' steps around the settings window.
+#include "support/SettingsWindow.h"
+
+#include <filesystem>
+
+#include "commands/CommandIds.h"
+#include "commands/CommandMessages_win.h"
+#include "core/XMLPrefs.h"
+#include "support/TestFolder.h"
+#include "support/TestProcess.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+constexpr wchar_t kConfigClass[] = L"KQConfig";
+
+}  // namespace
+
+void SettingsWindowTest::SetUp() { EnableTestHooks(); }
+
+HWND SettingsWindowTest::Open(HWND main) {
+  pid_ = WindowProcess(main);
+  // The command is the program's own: only the test hook may send it.
+  EXPECT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, KQC_APPLICATION_PREFERENCES, 0));
+  HWND config = nullptr;
+  WaitUntil([&] { return (config = FindProcessWindow(pid_, kConfigClass)) && IsWindowVisible(config); }, 20000);
+  return config;
+}
+
+bool SettingsWindowTest::WaitClosed() {
+  return WaitUntil([&] { return !FindProcessWindow(pid_, kConfigClass); }, 10000);
+}
+
+HWND SettingsWindowTest::Item(HWND form, const std::wstring& name) {
+  const FormState st = DescribeForm(form);
+  const ControlInfo* c = st.Find(name);
+  return c ? c->Handle : nullptr;
+}
+
+std::wstring SettingsWindowTest::Line(HWND form, const std::wstring& name) {
+  const FormState st = DescribeForm(form);
+  const ControlInfo* c = st.Find(name);
+  return c ? c->Line : L"<none>";
+}
+
+std::wstring SettingsWindowTest::StoredPref(const std::wstring& xmlFile, const wchar_t* key) {
+  CXMLPrefs prefs;
+  if (!prefs.LoadPrefsFromFile(xmlFile, L"APP")) return L"<no KQ.xml>";
+  return prefs.ReadString(key);
+}
+
+bool SettingsWindowTest::Shot(HWND window, const std::wstring& name) {
+  const std::filesystem::path dir = std::filesystem::path(BuildFolder()) / ".." / ".." / "shots";
+  std::filesystem::create_directories(dir);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
+  return SaveWindowPng(window, (dir / name).wstring());
+}
+
+}  // namespace kq::test
