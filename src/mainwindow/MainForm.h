@@ -4,6 +4,7 @@
 // and receiving every command, window message and input event.
 #include <windows.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,6 +72,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void StopCoreTimer() override;
   void ResetCaption() override { SetWindowTextW(Handle(), kIdleCaption); }
   void ProcessMessages() override { PumpMessages(); }
+  // With an on-top mode the next tick applies it again.
+  void ResetTopmostState() override {
+    if (MainSettings().stOnTopIdx > 0) onTop_ = false;
+  }
 
   // Fills the settings cache (MainFormSettings_win.cpp).
   void UpdateSettings();
@@ -101,11 +106,19 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool HasVideo() override;
   void SetMasterVolume(float volume) override;
   float MasterVolume() override;
+  // The command roads (MainFormServices_win.cpp).
+  void Cmd(int32_t id) override;
+  void ProcessCommand(int32_t id) override;
+  void ExecuteCommand(int32_t id) override;
+  int32_t GridSelIndex() override;
+  void SetSubsDelayCache(int64_t delay) override;
 
   // Playback and window operations the commands run.
   void Play(int bookmark, bool doPlaying) override;
   void Pause(bool ignoreDvdMenu) override;
   void Stop();
+  // Play released, stop latched, speed play released, "App.SuperPlay" 0 and the logo.
+  void ShowStoppedState();
   void SoundMute();
   void SetMuteDown(bool down) { SetCommandDown(405, down); }
   void ResizeFullScreen();
@@ -131,6 +144,18 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // The windowed place, as the exit keeps it (not in full screen or minimized).
   void SaveWindowPlace();
   void OnSizing(int edge, RECT& r);
+  void ShowBrandBorder(bool on);
+  void SetMaximizedFlag(bool on);
+  int PlaylistWidth() const;
+  void SetPlaylistWidth(int width);
+  std::array<int, 4> WindowPlace() const;  // left, top, right, bottom
+  void SetWindowPlace(const std::array<int, 4>& r);
+  // The "OnUserSize" preset of commands 211 and 212.
+  void SaveUserWindowSize();
+  void LoadUserWindowSize();
+  // The control panel shown by its command stays while the mouse leaves.
+  bool PinnedByCommand() const { return cpanelPinned_; }
+  void SetPinnedByCommand(bool on) { cpanelPinned_ = on; }
   void MMashtab(int dir);
   // A picture is shown: the helper says so or the engine has a picture size.
   bool PictureShown();
@@ -156,6 +181,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void EnableFallbackButton(int32_t command, bool enabled) override { SetCommandEnabled(command, enabled); }
   void RefreshPlaylistButtons() override;
   void SetStayOnTop(bool onTop);
+  void RefreshStayOnTopUsingCurrentState();
   void FrameStep();
   void FrameBack();
   void MouseVisibility(bool visible);
@@ -227,6 +253,11 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void FitWindowToVideo();
   void ApplyCmdLineWindowParams();
   void PLAYLIST_SIZE();
+  void FormResize();
+  bool IsMinimized() const;
+  void FullRepaint();
+  // The video panel over the whole window but its last row (full screen).
+  void RefreshVideoPanelDimensions();
 
   // Puts the named skin on the window (MainFormSkin_win.cpp); the built-in
   // one when the name is empty, "<KQRurez>", or its pack cannot be used.
@@ -289,6 +320,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void SeekBarLeave();
   void PlacePreviewWindow(int x);
   void PreviewSeekTo(int64_t pos, bool update);
+  bool PreviewWheel(int delta);
   TfrPreview* Preview() const { return preview_.get(); }
   bool PreviewAvailable() const { return previewAvailable_; }
 
@@ -414,6 +446,9 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   int32_t normalSpeedVolume_ = 100;
   std::unique_ptr<TVideoPropsModel> videoModel_;
   int32_t angleX_ = 0, angleY_ = 0, angleZ_ = 0;
+  std::wstring cpuText_;  // "[CPU: ...]" of the last meter tick
+  TTimer seriesSeek_;     // the frame step's series of seeks
+  int seriesSeekLeft_ = 0;
   bool cpanelHoverShown_ = false, captionHoverShown_ = false, cpanelPinned_ = false;
   TVideoShift videoShift_;
   TPanelMemory panelMemory_;

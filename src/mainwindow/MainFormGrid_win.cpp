@@ -10,7 +10,9 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainFormKeys_win.h"
 #include "mainwindow/SettingsCache.h"
+#include "mainwindow/OsdZonePanel_win.h"
 #include "mainwindow/WindowFit.h"
+#include "platform/ColorText.h"
 #include "commands/ModelManager.h"
 
 namespace kq {
@@ -81,6 +83,21 @@ void TfrMain::ShowPlayList(bool visible, bool useAlign) {
   const TShowPlayListResult r = ShowPlayListLayout(in);
   if (r.skip) return;
   LogWrite(L"TfrMain.ShowPlayList(" + TrueFalse(visible) + L", " + TrueFalse(useAlign) + L")");
+  // The hot zones' frame was drawn for the old layout.
+  if (st.stGlobal && fullScreen_ && osdPanel_ && osdPanel_->Handle() && IsWindowVisible(osdPanel_->Handle()))
+    osdPanel_->EraseOSD();
+  // The skin's playlist colour, or the one the settings name.
+  COLORREF skinColor = 0;
+  int32_t named = 0;
+  if (st.stPlaylistUseSkinColor ? SkinColor(L"Color.PL", 0, skinColor)
+                                : StringToColor(st.stPlaylistBackgroundClr, named)) {
+    const TColor colour = st.stPlaylistUseSkinColor ? TColor(skinColor) : TColor(named);
+    if (pnPlayList->Color != colour) {
+      pnPlayList->Color = colour;
+      pnPlayList->Invalidate();
+    }
+  }
+  State.lastPlVisible = wasVisible;
   if (visible) {
     if (StartupDone && st.stCheckDFOpenPL && QueuePlaylistCheck) QueuePlaylistCheck();
     if (r.growH > 0 && !fullScreen_) {

@@ -122,12 +122,16 @@ class TMainPlayer::TListHost : public TPlayListHost {
   double PlaybackRate() override { return o_.video_ ? o_.video_->GetPlaybackRate() : 1.0; }
   int32_t Volume() override { return o_.player_ ? o_.player_->CurVolume() : 100; }
   void PlayFile(const std::wstring& name) override {
-    if (o_.player_) o_.player_->PlayFile(name);
+    if (!o_.player_) return;
+    // A media reloaded by the settings while paused opens paused again.
+    o_.player_->State.WasPausedBeforeReload = ReloadPending && ResumePaused;
+    o_.player_->PlayFile(name);
   }
   void StopMedia() override {
     if (o_.player_) o_.player_->StopMedia();
   }
   void Stop() override { o_.form_.Stop(); }
+  void ShowStoppedState() override { o_.form_.ShowStoppedState(); }
   // The window's play: the engine runs and the buttons and models follow.
   void StartPlayback() override {
     if (!o_.video_ || LoadedFileName().empty()) return;
@@ -353,18 +357,21 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   bool PictureModelExists() override { return f_.HasVideoModel(); }
   void SetZoom(int x, int y) override { f_.SetZoom(x, y); }
   void SetRatio(int x, int y) override { f_.SetAspectRatio(x, y); }
-  void CancelMouseAction() override {}
-  void ClsFlagSpeed() override {}
   void SetCaption(const std::wstring& text, bool) override { f_.SetCaption(text); }
   void RebuildCaption() override { f_.SetCaption(L""); }
   void Play(int bookmark, bool play) override { f_.Play(bookmark, play); }
   void Pause(bool overrideDvdMenu) override { f_.Pause(overrideDvdMenu); }
   void Stop() override { f_.Stop(); }
-  void StartPosDurInfoTimer() override {}
-  void HideTimeLine() override {}
-  void PlaceTimeLine(bool) override {}
+  void StartPosDurInfoTimer() override { f_.StartPosDurInfoTimer(); }
+  void HideTimeLine() override {
+    if (f_.pnTL) f_.pnTL->Hide();
+  }
+  void PlaceTimeLine(bool show) override {
+    if (!f_.pnTL) return;
+    if (show) f_.PlaceTimeLineStrip();
+    show ? f_.pnTL->Show() : f_.pnTL->Hide();
+  }
   void SoundMute() override { f_.SoundMute(); }
-  void RefreshVolumeZone() override {}
   void RefreshPlaylistButtons() override { f_.RefreshPlaylistButtons(); }
   bool IsPlaylistVisible() override { return f_.PlayListVisible(); }
   void ShowPlayList(bool show, bool useAlign) override { f_.ShowPlayList(show, useAlign); }
@@ -375,6 +382,19 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   }
   void RenameFileName() override;
   bool IsMaximized() override { return f_.IsMaximized(); }
+  void SetMaximizedFlag(bool on) override { f_.SetMaximizedFlag(on); }
+  void ShowBrandBorder() override { f_.ShowBrandBorder(true); }
+  bool PinnedByCommand() override { return f_.PinnedByCommand(); }
+  void SetPinnedByCommand(bool on) override { f_.SetPinnedByCommand(on); }
+  int PlaylistWidth() override { return f_.PlaylistWidth(); }
+  void SetPlaylistWidth(int width) override { f_.SetPlaylistWidth(width); }
+  int FullScreenPlaylistWidth() override { return MainSettings().WidthPLFS; }
+  void SetFullScreenPlaylistWidth(int width) override { MainSettings().WidthPLFS = width; }
+  std::array<int, 4> WindowBounds() override { return f_.WindowPlace(); }
+  void SetWindowBounds(const std::array<int, 4>& r) override { f_.SetWindowPlace(r); }
+  void SaveUserWindowSize() override { f_.SaveUserWindowSize(); }
+  void LoadUserWindowSize() override { f_.LoadUserWindowSize(); }
+  void PLAYLIST_SIZE() override { f_.PLAYLIST_SIZE(); }
   void ResizeFullScreen() override { f_.ResizeFullScreen(); }
   void ResizeUser() override { f_.ResizeUser(); }
   void RememberWindowSize() override { f_.RememberWindowSize(-1, -1); }
@@ -758,6 +778,15 @@ void TMainPlayer::Install() {
   };
   CoreHooks.playListHost = [this]() -> TPlayListHost* { return listHost_.get(); };
   CoreHooks.updateSettings = [this] { form_.UpdateSettings(); };
+  CoreHooks.showStoppedState = [this] { form_.ShowStoppedState(); };
+  CoreHooks.captionText = [this] { return form_.KQCaption ? form_.KQCaption->Text() : std::wstring(); };
+  CoreHooks.setCaptionText = [this](const std::wstring& text) {
+    if (form_.KQCaption) form_.KQCaption->SetText(text);
+    if (form_.BrandBorder) form_.BrandBorder->Caption = text;
+  };
+  CoreHooks.cpuTimer = [this](bool on) {
+    if (TTimer* cpu = form_.FindTimer(L"tmrCPU")) cpu->SetEnabled(on);
+  };
   CoreHooks.invalidateRendererSetup = [this] {
     if (video_) video_->ClearConfigCache();
   };
@@ -895,6 +924,10 @@ void TMainPlayer::Uninstall() {
   CoreHooks.createPlayer = nullptr;
   CoreHooks.playListHost = nullptr;
   CoreHooks.updateSettings = nullptr;
+  CoreHooks.showStoppedState = nullptr;
+  CoreHooks.captionText = nullptr;
+  CoreHooks.setCaptionText = nullptr;
+  CoreHooks.cpuTimer = nullptr;
   CoreHooks.invalidateRendererSetup = nullptr;
   CoreHooks.playListCreated = nullptr;
   CoreHooks.playListFreeing = nullptr;
