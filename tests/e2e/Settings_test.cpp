@@ -192,9 +192,14 @@ TEST_F(SettingsWindow, APausedFileReopenedByTheSettingsComesBackPaused) {
   };
   auto opened = [&] { return Count(s.Log(), L"-TPlayer.PlayFile"); };
   s.Post(kPlay);
-  ASSERT_TRUE(WaitUntil([&] { return state() == 1; }, 30000));
-  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kPause, 0));
-  ASSERT_TRUE(WaitUntil([&] { return state() == 3; }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return state() == 1 && opened() == 1u; }, 30000));
+  // The pause is taken once the opening has ended; asked again until it is.
+  ASSERT_TRUE(WaitUntil([&] {
+    if (state() == 3) return true;
+    PostMessageW(main, WM_KQTESTCOMMAND, kPause, 0);
+    Sleep(1000);
+    return state() == 3;
+  }, 20000));
   ASSERT_EQ(opened(), 1u);
 
   HWND config = Open(s, main);
