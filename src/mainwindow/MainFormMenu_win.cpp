@@ -133,7 +133,7 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
     st.stSyncPL = Pref(L"PLDir.SyncPL") == L"1";
     st.stSeriesSeek = c.stSeriesSeek;
     st.stOnDoneSwitchTonextBDPL = c.stOnDoneSwitchTonextBDPL;
-    st.stExtPrecise = f_.list_ ? f_.list_->stExtPrecise : false;
+    st.stExtPrecise = f_.list_ ? f_.list_->Settings.stExtPrecise : false;
     s.Lang = [](const std::wstring& k) { return LangStr(k); };
     s.LangBare = [](const std::wstring& k) { return LangStrBare(k); };
     s.CommandKey = [](int id) { return CommandCenter ? CommandCenter->GetCommandKey(id) : std::wstring(); };
@@ -162,7 +162,7 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
     return true;
   }
 
-  void RunCommand(int id) override { ExecuteCommand(id); }
+  void RunCommand(int id) override { kq::ExecuteCommand(id); }
   void LogLine(const std::wstring& line) override { LogWrite(line); }
 
   // --- the handlers ----------------------------------------------------------------
@@ -226,8 +226,8 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
         break;
       case TMenuItemType::ExtPrecise:
         if (k.Id == 0 && f_.list_) {
-          f_.list_->stExtPrecise = !f_.list_->stExtPrecise;
-          WritePrefBool(L"Playlist.ExtPrecise", f_.list_->stExtPrecise);
+          f_.list_->Settings.stExtPrecise = !f_.list_->Settings.stExtPrecise;
+          WritePrefBool(L"Playlist.ExtPrecise", f_.list_->Settings.stExtPrecise);
         }
         break;
       case TMenuItemType::None: break;
@@ -243,7 +243,7 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
   bool SubtitlesSwitchedOff() const override {
     return Core && Core->Executor && Core->Executor->Executor().s.subtitlesHidden;
   }
-  bool RepeatOneFile() const override { return Pref(L"Playlist.RepeatFile") == L"1"; }
+  bool RepeatOneFile() const override { return f_.list_ && f_.list_->IsRepeatOneFile(); }
   std::optional<bool> SelectedEntrySkipped() const override { return std::nullopt; }
   bool SearchBoxVisible() const override { return f_.pnPlayListBottom2 && f_.pnPlayListBottom2->Visible(); }
   bool SchedulerArmed() const override { return MainSettings().stSchedulerPowerOffEnabled; }
@@ -373,7 +373,7 @@ void TfrMain::CreateFullPopup() {
   pmFull = &menuHost_->Menu();
   pmFull->OnPopup = [this](TMenuItem&) { OnFullPopup(); };
   for (TPanel* p : {pnControl, KQCaption, pnPlayListBottom}) if (p) p->PopupMenu = pmFull;
-  if (pnPlayList && !PrefBool(L"Playlist.ShowOnMouseRClick")) pnPlayList->PopupMenu = pmFull;
+  if (pnPlayList && Pref(L"Playlist.ShowOnMouseRClick") != L"1") pnPlayList->PopupMenu = pmFull;
 }
 
 void TfrMain::SkinMenuImages(std::unique_ptr<TBitmap> checked, std::unique_ptr<TBitmap> colors,
