@@ -45,7 +45,6 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
  public:
   explicit TMenuHost(TfrMain& f) : f_(f), menu_(this) {}
   TFullPopupMenu& Menu() { return menu_; }
-  bool CursorHideBlocked = false;
 
   // --- the snapshot --------------------------------------------------------------
   TMenuState Snapshot() override {
@@ -255,7 +254,7 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
   }
 
   void Unblock(const wchar_t* log) {
-    CursorHideBlocked = false;
+    f_.State.CursorHideBlocked = false;
     LogWrite(log);
   }
 
@@ -357,7 +356,7 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
       default: break;
     }
     menu.Visible = false;
-    CursorHideBlocked = false;
+    f_.State.CursorHideBlocked = false;
     LogWrite(L"Disable " + std::to_wstring(id));
   }
 
@@ -389,7 +388,7 @@ void TfrMain::SkinMenuImages(std::unique_ptr<TBitmap> checked, std::unique_ptr<T
 
 void TfrMain::OnFullPopup() {
   if (!pmFull || !menuHost_) return;
-  menuHost_->CursorHideBlocked = true;
+  State.CursorHideBlocked = true;
   State.PopupJustShown = true;
   POINT p{};
   GetCursorPos(&p);
@@ -418,6 +417,6 @@ std::wstring TfrMain::DescribeMenu() const {
          L" menuchecked=" + pmFull->CheckedLabels();
 }
 
-bool TfrMain::MenuCursorHideBlocked() const { return menuHost_ && menuHost_->CursorHideBlocked; }
+bool TfrMain::MenuCursorHideBlocked() const { return State.CursorHideBlocked; }
 
 }  // namespace kq
