@@ -46,6 +46,8 @@ class TPlayList;
 class TRadioEventHost;
 class TfrPreview;
 class TfrInfo;
+class TFullPopupMenu;
+class TBitmap;
 struct TMouseKeys;
 
 class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public IPlayGridSink {
@@ -362,6 +364,18 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // The form's timers, by name ("Timer", "tmrCPU"...); null for an unknown name.
   TTimer* FindTimer(const std::wstring& name);
 
+  // The context menu (MainFormMenu_win.cpp): the menu of the panels, rebuilt
+  // by OnFullPopup each time it opens; ShowFullPopup opens it at a screen point.
+  TFullPopupMenu* pmFull = nullptr;
+  void OnFullPopup();
+  // The skin's menu pictures and colours, after every skin change.
+  void SkinMenuImages(std::unique_ptr<TBitmap> checked, std::unique_ptr<TBitmap> colors,
+                      std::unique_ptr<TBitmap> pics, std::unique_ptr<TBitmap> bg);
+  // A menu opened: the tick keeps the cursor until a menu handler releases it.
+  bool MenuCursorHideBlocked() const;
+  // " menu=open menusel=... menubuildus=... menuchecked=a|b" for the test hooks.
+  std::wstring DescribeMenu() const;
+
  protected:
   bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
@@ -496,6 +510,12 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   int previewLastX_ = 10000;
   static void FreeInfoWindow(TfrInfo* info);
   std::unique_ptr<TfrInfo, void (*)(TfrInfo*)> info_{nullptr, &TfrMain::FreeInfoWindow};
+  // Context menu.
+  class TMenuHost;
+  void CreateFullPopup();
+  static void FreeMenuHost(TMenuHost* host);
+  std::unique_ptr<TMenuHost, void (*)(TMenuHost*)> menuHost_{nullptr, &TfrMain::FreeMenuHost};
+  std::shared_ptr<TBitmap> menuPics_, menuBG_;
 
   // The video panel's mouse.
   void WireVideoPanelMouse();

@@ -342,6 +342,8 @@ bool TfrMain::LoadKQS(const std::wstring& file) {
       videoPanel_->SetSkinLogo(skin_->Builder->GetImage(L"Logo.Splash"));
     }
   }
+  SkinMenuImages(skin_->Builder->GetImage(L"Menu.Checked"), skin_->Builder->GetImage(L"Color.Menu"),
+                 skin_->Builder->GetImage(L"Menu.Pics"), skin_->Builder->GetImage(L"Menu.BG"));
   // Kept for the context menu, which takes them when it next opens.
   g.MenuBG = PackImage(*skin_->Builder, L"Menu.BG");
   g.MenuPics = PackImage(*skin_->Builder, L"Menu.Pics");
