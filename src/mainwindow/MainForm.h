@@ -45,6 +45,8 @@ class TPlayList;
 class TRadioEventHost;
 class TfrPreview;
 class TfrInfo;
+struct TMenuState;
+struct TMenuClick;
 
 class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public IPlayGridSink {
  public:
@@ -294,6 +296,14 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
 
   // The form's timers, by name ("Timer", "tmrCPU"...); null for an unknown name.
   TTimer* FindTimer(const std::wstring& name);
+
+  // What the quick popups, special menus and submenus read of the player,
+  // and their items' clicks: false for an item of another menu (MainFormMenuParts_win.cpp).
+  void FillMenuParts(TMenuState& state);
+  bool MenuPartsClick(const TMenuClick& click);
+  void OpenSavedPlaylist(int index);
+  // The loaded file opened again at its position.
+  void ReloadAtSamePosition();
 
  protected:
   bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
