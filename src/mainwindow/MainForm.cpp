@@ -264,6 +264,7 @@ void TfrMain::FormCreate() {
   CreateMainControls();
   LogWrite(L"Set Buttons");
   CreateHoverButtons();
+  CreateFullPopup();
   State.StartSkin = PrefStr(L"FrontEnd.Skin");
   State.lastRectBeforeZoom = TMainRect{};
   ShowHint = PrefBool(L"FrontEnd.ShowHints");

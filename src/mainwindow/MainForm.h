@@ -45,6 +45,8 @@ class TPlayList;
 class TRadioEventHost;
 class TfrPreview;
 class TfrInfo;
+class TFullPopupMenu;
+class TBitmap;
 struct TMenuState;
 struct TMenuClick;
 
@@ -297,6 +299,18 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // The form's timers, by name ("Timer", "tmrCPU"...); null for an unknown name.
   TTimer* FindTimer(const std::wstring& name);
 
+  // The context menu (MainFormMenu_win.cpp): the menu of the panels, rebuilt
+  // by OnFullPopup each time it opens; ShowFullPopup opens it at a screen point.
+  TFullPopupMenu* pmFull = nullptr;
+  void OnFullPopup();
+  void ShowFullPopup(int x, int y);
+  // The skin's menu pictures and colours, after every skin change.
+  void SkinMenuImages(std::unique_ptr<TBitmap> checked, std::unique_ptr<TBitmap> colors,
+                      std::unique_ptr<TBitmap> pics, std::unique_ptr<TBitmap> bg);
+  // A menu opened: the tick keeps the cursor until a menu handler releases it.
+  bool MenuCursorHideBlocked() const;
+  // " menu=open menusel=... menubuildus=... menuchecked=a|b" for the test hooks.
+  std::wstring DescribeMenu() const;
   // What the quick popups, special menus and submenus read of the player,
   // and their items' clicks: false for an item of another menu (MainFormMenuParts_win.cpp).
   void FillMenuParts(TMenuState& state);
@@ -436,6 +450,12 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   int previewLastX_ = 10000;
   static void FreeInfoWindow(TfrInfo* info);
   std::unique_ptr<TfrInfo, void (*)(TfrInfo*)> info_{nullptr, &TfrMain::FreeInfoWindow};
+  // Context menu.
+  class TMenuHost;
+  void CreateFullPopup();
+  static void FreeMenuHost(TMenuHost* host);
+  std::unique_ptr<TMenuHost, void (*)(TMenuHost*)> menuHost_{nullptr, &TfrMain::FreeMenuHost};
+  std::shared_ptr<TBitmap> menuPics_, menuBG_;
 };
 
 extern TfrMain* frMain;

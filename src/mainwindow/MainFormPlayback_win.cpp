@@ -72,7 +72,7 @@ std::wstring TfrMain::DescribeState() const {
          L" down=" + (down.empty() ? L"-" : down) + L" cursor=" + (cursorHidden_ ? L"hidden" : L"shown") +
          L" ticks=" + std::to_wstring(tickCount_) +
          L" tickus=" + std::to_wstring(tickCount_ ? static_cast<int64_t>(1000.0 * tickTotalMs_ / tickCount_) : 0) +
-         L" tickmaxus=" + std::to_wstring(static_cast<int64_t>(1000.0 * tickMaxMs_));
+         L" tickmaxus=" + std::to_wstring(static_cast<int64_t>(1000.0 * tickMaxMs_)) + DescribeMenu();
 }
 
 bool TfrMain::CommandDown(int32_t command) const {

@@ -242,6 +242,8 @@ bool TfrMain::LoadKQS(const std::wstring& file) {
       videoPanel_->SetSkinLogo(skin_->Builder->GetImage(L"Logo.Splash"));
     }
   }
+  SkinMenuImages(skin_->Builder->GetImage(L"Menu.Checked"), skin_->Builder->GetImage(L"Color.Menu"),
+                 skin_->Builder->GetImage(L"Menu.Pics"), skin_->Builder->GetImage(L"Menu.BG"));
   LogWrite(L"-LoadKQS");
   return true;
 }

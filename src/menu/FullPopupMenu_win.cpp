@@ -33,6 +33,10 @@ void DrawCheck(TBitmap& target) {
 
 }  // namespace
 
+TPopupFlags PopupFlags;
+bool QuickVideoMenuShown = false;
+std::function<void(TFullPopupMenu& menu, const TMenuClick& click)> SpecialItemHandler;
+
 TColor MenuColor(int n) {
   static const TColor defaults[7] = {0xFFFFFF, 0x000000, static_cast<TColor>(GetSysColor(COLOR_GRAYTEXT)),
                                      0x9F563D, 0x000000, 0xF3D1C5, 0xD2D2D2};
@@ -89,6 +93,7 @@ void TFullPopupMenu::OnItemDraw(TMenuItem& item, TCanvas& canvas, const TRect& r
   const size_t tab = item.Caption.find(L'\t');
   const std::wstring label = tab == std::wstring::npos ? item.Caption : item.Caption.substr(0, tab);
   const std::wstring key = tab == std::wstring::npos ? std::wstring() : item.Caption.substr(tab + 1);
+  if (state & odSelected) SelectedLabel = label;
   if (!item.Enabled) canvas.Font.Color = MenuColor(2);
   canvas.SetTransparentText(true);
   canvas.TextOut(r.Left + 22, r.Top + 3, label);
@@ -137,6 +142,24 @@ void TFullPopupMenu::AddNodes(TMenuItem& parent, const TMenuNode& node) {
   }
 }
 
+namespace {
+void CollectChecked(const TMenuNode& n, std::wstring& out) {
+  for (const TMenuNode& c : n.Items) {
+    if (c.Checked && !c.IsSeparator()) {
+      const size_t tab = c.Caption.find(L'\t');
+      out += (out.empty() ? L"" : L"|") + c.Caption.substr(0, tab);
+    }
+    CollectChecked(c, out);
+  }
+}
+}  // namespace
+
+std::wstring TFullPopupMenu::CheckedLabels() const {
+  std::wstring out;
+  CollectChecked(Model, out);
+  return out;
+}
+
 void TFullPopupMenu::Show(const TMenuNode& root) {
   Items.Clear();
   Model = root;
@@ -155,6 +178,7 @@ void TFullPopupMenu::SetFullMenu() {
              wasTimeline = flags.TimelinePop && !flags.NotTimelineWheel;
   TMenuNode root;
   const TPopupDecision d = b.SetFullMenu(root, flags, hasControl, name, hint);
+  QuickVideoMenuShown = b.QuickVideoMenuShown;
   LastBuildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   for (const std::wstring& line : b.Log) host_->LogLine(line);
   if (d.Choice == TPopupChoice::Empty && (wasOff || wasExit || wasTimeline)) Visible = false;

@@ -2,6 +2,7 @@
 // The player's one popup-menu class: every context menu is an instance that
 // is emptied and rebuilt from a menu model (MenuModel.h) each time it opens,
 // drawn by its owner in the skin's menu colours with its pictures.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -71,12 +72,22 @@ class TFullPopupMenu : public TPopupMenu {
 
   TMenuNode Model;
   double LastBuildMs = 0;  // snapshot and model build of the last SetFullMenu
+  std::wstring SelectedLabel;  // the item drawn selected last (the test hooks report it)
+  // The labels of the checked items of the last model, "|" between them.
+  std::wstring CheckedLabels() const;  // snapshot and model build of the last SetFullMenu
   IFullMenuHost* Host() const { return host_; }
 
  private:
   void AddNodes(TMenuItem& parent, const TMenuNode& node);
   IFullMenuHost* host_;
 };
+
+// The main window's one-shot popup flags, set by the controls that want a special menu.
+extern TPopupFlags PopupFlags;
+// Set while the quick filter menu is built: its command items keep the cursor-hide block.
+extern bool QuickVideoMenuShown;
+// The handler of the special menus' items (by SpecialKind); none: such items do nothing.
+extern std::function<void(TFullPopupMenu& menu, const TMenuClick& click)> SpecialItemHandler;
 
 // The colour n (0 background, 1 text, 2 disabled text, 3 selection frame,
 // 4 selected text, 5 selection fill, 6 separator) from the skin or the default.
