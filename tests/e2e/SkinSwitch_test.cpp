@@ -354,6 +354,12 @@ TEST(SkinSwitch, TheSkinButtonsMenuListsThePacksAndChoosingOneSwitches) {
   }, 10000)) << "no menu";
   Sleep(300);  // the menu has drawn itself
   SaveWindowPng(menu, L"Z:\\tmp\\menu44b-skin-popup.png");
+  // The pack in use is the checked one.
+  std::wstring checked;
+  for (const ControlInfo& c : DescribeForm(main).Controls)
+    if (const size_t at = c.Line.find(L"menuchecked="); at != std::wstring::npos) checked = c.Line.substr(at + 12);
+  EXPECT_NE(checked.find(L"<KQRurez>"), std::wstring::npos) << Narrow(checked);
+  EXPECT_EQ(checked.find(L"Tinted"), std::wstring::npos) << Narrow(checked);
   // Two rows of one height: the built-in pack and the folder pack.
   const RECT r = WindowRect(menu);
   const int row = (r.bottom - r.top - 6) / 2;
