@@ -313,8 +313,6 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ClsFlagSpeed();
   void LeaveSpeedGesture(bool atRelease);
   void OnMouseWheel(WPARAM wp, LPARAM lp);
-  // The full context menu at a screen point.
-  void ShowFullPopup(int x, int y);
   // The hot areas of the video panel (VideoPanelAreas_win.cpp); points are screen points.
   bool HotAreasOn() const;
   int32_t AreaUnderPress(POINT cursor) const;  // the last hit wins; 0 none
