@@ -48,6 +48,8 @@ class TfrPreview;
 class TfrInfo;
 class TFullPopupMenu;
 class TBitmap;
+struct TMenuState;
+struct TMenuClick;
 struct TMouseKeys;
 
 class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public IPlayGridSink {
@@ -343,8 +345,6 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ClsFlagSpeed();
   void LeaveSpeedGesture(bool atRelease);
   void OnMouseWheel(WPARAM wp, LPARAM lp);
-  // The full context menu at a screen point.
-  void ShowFullPopup(int x, int y);
   // The hot areas of the video panel (VideoPanelAreas_win.cpp); points are screen points.
   bool HotAreasOn() const;
   int32_t AreaUnderPress(POINT cursor) const;  // the last hit wins; 0 none
@@ -375,6 +375,13 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool MenuCursorHideBlocked() const;
   // " menu=open menusel=... menubuildus=... menuchecked=a|b" for the test hooks.
   std::wstring DescribeMenu() const;
+  // What the quick popups, special menus and submenus read of the player,
+  // and their items' clicks: false for an item of another menu (MainFormMenuParts_win.cpp).
+  void FillMenuParts(TMenuState& state);
+  bool MenuPartsClick(const TMenuClick& click);
+  void OpenSavedPlaylist(int index);
+  // The loaded file opened again at its position.
+  void ReloadAtSamePosition();
 
  protected:
   bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;

@@ -139,6 +139,7 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
     s.CommandChecked = [this](int id) { return IsCommandChecked(id, *this); };
     s.Pref = [](const std::wstring& k) { return Pref(k); };
     s.FileExists = [](const std::wstring& file) { return kq::FileExists(file); };
+    f_.FillMenuParts(s);
     return s;
   }
 
@@ -371,6 +372,12 @@ void TfrMain::CreateFullPopup() {
   menuHost_.reset(new TMenuHost(*this));
   pmFull = &menuHost_->Menu();
   pmFull->OnPopup = [this](TMenuItem&) { OnFullPopup(); };
+  // The quick popups', special menus' and submenus' items (MainFormMenuParts_win.cpp).
+  kq::SpecialItemHandler = [this](TFullPopupMenu& menu, const TMenuClick& click) {
+    if (!MenuPartsClick(click)) return;
+    menu.Visible = false;
+    if (menuHost_) menuHost_->CursorHideBlocked = false;
+  };
   for (TPanel* p : {pnControl, KQCaption, pnPlayListBottom}) if (p) p->PopupMenu = pmFull;
   if (pnPlayList && Pref(L"Playlist.ShowOnMouseRClick") != L"1") pnPlayList->PopupMenu = pmFull;
 }

@@ -184,6 +184,7 @@ void TFullPopupMenu::SetFullMenu() {
   if (d.Choice == TPopupChoice::Empty && (wasOff || wasExit || wasTimeline)) Visible = false;
   Show(root);
   if (d.Choice == TPopupChoice::RunCommand61) host_->RunCommand(61);
+  if (b.RunAtOnce) host_->RunCommand(b.RunAtOnce);
 }
 
 }  // namespace kq

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "menu/MenuStateParts.h"
+
 namespace kq {
 
 // What a click on an item does: the handler the item factories bind.
@@ -119,6 +121,7 @@ struct TMenuState {
   std::vector<int> UserRejims;
   int RejimNumKey = 0;
   TMenuSettings St;
+  TMenuStateParts Parts;  // what the quick popups and submenus read
 
   // Look-ups the snapshot carries (language, key texts, check states, preferences).
   std::function<std::wstring(const std::wstring& key)> Lang, LangBare;
@@ -209,6 +212,7 @@ class TMenuBuilder {
   std::wstring PopupMenuKind;        // the special menu whose items AddItemAll makes
   bool QuickVideoMenuShown = false;  // the quick filter menu is being built
   std::vector<std::wstring> Log;     // lines the window writes to the log
+  int RunAtOnce = 0;                 // a command the window runs instead of showing a menu
 
  private:
   void AddSpeedItems(TMenuNode& parent, const std::vector<std::pair<const wchar_t*, int>>& speeds);
