@@ -55,6 +55,10 @@ struct TMainFormState {
   std::wstring StartSkin;  // "FrontEnd.Skin" at start
   // 0 nothing pending, 1 paused because the window lost activation, 2 active again, still paused.
   int32_t PausedByDeactivation = 0;
+  // Win+Left / Win+Right: 0 not snapped, 1 left half, 2 right half; Win+Down clears it.
+  uint8_t SnapState = 0;
+  // The mouse speed gesture, which keys steer while it runs.
+  bool SpeedGesture = false, SpeedLatched = false, SpeedKept = false;
 };
 
 }  // namespace kq
