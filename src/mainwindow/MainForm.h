@@ -46,6 +46,7 @@ class TRadioEventHost;
 class TfrPreview;
 class TfrInfo;
 struct TKeyDownPlan;
+struct TMouseKeys;
 
 class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public IPlayGridSink {
  public:
@@ -240,6 +241,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ShowLogo() override;
   void SwitchVisualView() override { SwitchVisualViewEx(false); }
   void SwitchVisualViewEx(bool forceAudio);
+  // The window's side of the core's skin reload: the named skin with the
+  // playlist's width kept, the idle picture, the audio skin's playlist.
+  void ReloadSkinKeepingPlaylist(const std::wstring& name);
+  void FitPlaylistToView();
   const std::wstring& CurSkinName() const { return curSkinName_; }
   TVideoPanel* VideoPanel() const { return videoPanel_; }
   // The fallback command buttons by slot: the one record of their commands' Down and Enabled states.
@@ -281,6 +286,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void RepaintGrid() {
     if (playGrid_) playGrid_->Invalidate();
   }
+  // The grid, the playlist panel and the search box take the skin's (or the settings') font and colours.
+  void SkinTheGrid();
 
   // The seek preview (SeekPreview_win.cpp): the hovered seek bar asks for it.
   void SetSeekPreview(bool allowed, int64_t duration) override;
@@ -292,6 +299,34 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void PreviewSeekTo(int64_t pos, bool update);
   TfrPreview* Preview() const { return preview_.get(); }
   bool PreviewAvailable() const { return previewAvailable_; }
+
+  // The video panel's mouse and the window's wheel (VideoPanelMouse_win.cpp).
+  void pnMovieMouseDown(TControl& sender, TMouseButton button, TShiftState shift, int x, int y);
+  void pnMovieMouseUp(TControl& sender, TMouseButton button, TShiftState shift, int x, int y);
+  void pnMovieMouseMove(TControl& sender, TShiftState shift, int x, int y);
+  void pnMovieDblClick();
+  // Ends every held gesture (a dialog or another command takes the input).
+  void CancelMouseAction();
+  void ClsFlagSpeed();
+  void LeaveSpeedGesture(bool atRelease);
+  void OnMouseWheel(WPARAM wp, LPARAM lp);
+  // The full context menu at a screen point.
+  void ShowFullPopup(int x, int y);
+  // The hot areas of the video panel (VideoPanelAreas_win.cpp); points are screen points.
+  bool HotAreasOn() const;
+  int32_t AreaUnderPress(POINT cursor) const;  // the last hit wins; 0 none
+  bool IsAnyVideoPanelAreaClicked(POINT cursor) const;
+  int32_t TestArea(POINT cursor);  // the first hit wins, into State.HoverArea and HoverAreaFunc
+  void TakeRegulatorSnapshot();
+  bool AreaDrag(POINT cursor, bool shift, bool ctrl);  // true: the area's regulator took the move
+  void AreaClick(POINT cursor, bool shift);
+  void AreaFrameHover(POINT cursor, bool shift);
+  void AreaFrameRightClick(POINT cursor, bool shift);
+  void EraseAreaFrame(const wchar_t* logLine);
+  // The edge zones' bar (VideoPanelAreas_win.cpp).
+  bool MouseZoneBarShowing();
+  void MouseZoneWheel(int delta);
+  void TrackMouseZones(POINT cursor, bool leftHeld);
 
   // The form's timers, by name ("Timer", "tmrCPU"...); null for an unknown name.
   TTimer* FindTimer(const std::wstring& name);
@@ -446,6 +481,13 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   WORD gridNavKey_ = 0;    // the grid moves its selection by this key itself
   static void FreeInfoWindow(TfrInfo* info);
   std::unique_ptr<TfrInfo, void (*)(TfrInfo*)> info_{nullptr, &TfrMain::FreeInfoWindow};
+
+  // The video panel's mouse.
+  void WireVideoPanelMouse();
+  void ActivationPlayPause();
+  void NextWheelFunctionByMiddle();
+  void DragWindowTo(TMainPoint cursor);
+  void GeneralWheel(bool up, const TMouseKeys& keys);
 };
 
 extern TfrMain* frMain;
