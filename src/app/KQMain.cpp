@@ -102,13 +102,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     LogWrite(L"=== Application is responsible");
     Core->StartupOver();
 
-    MSG msg{};
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-      Application().TrackHint(msg);
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    exitCode = static_cast<int>(msg.wParam);
+    // The platform's loop: hints, the pre-dispatch hook and the forms' key
+    // preview, through which the main window sees its controls' keys first.
+    exitCode = Application().Run();
     AppTerminated = true;
     LogWrite(L"=== Application gonna to shutdown");
     player.StopAtExit();

@@ -179,6 +179,8 @@ void TfrMain::FormCreate() {
   LogWrite(L"+TfrMain.FormCreate");
   OnResize = [this](TControl&) { FormResize(); };
   KeyPreview = true;
+  OnKeyDown = [this](TControl&, WORD& key, TShiftState shift) { FormKeyDown(key, shift); };
+  OnKeyUp = [this](TControl&, WORD& key, TShiftState shift) { FormKeyUp(key, shift); };
   Color = TColor(RGB(0x30, 0x30, 0x30));
   if (PrefBool(L"Core.HighPriority")) SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
   State.AeroEnabled = TSystemHelper::IsAeroEnabled();

@@ -50,6 +50,7 @@ class TFullPopupMenu;
 class TBitmap;
 struct TMenuState;
 struct TMenuClick;
+struct TKeyDownPlan;
 struct TMouseKeys;
 
 class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public IPlayGridSink {
@@ -411,7 +412,6 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
 
   // Message entry.
   void OnKQCommand(int id);
-  void OnKeyDown(WORD key);
   void OnWMCopyData(const COPYDATASTRUCT* cds);
   void OnRadioEvent(WPARAM code, LPARAM arg);
   void WMQueryEndSession();
@@ -515,6 +515,26 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool previewAvailable_ = false, previewIdle_ = true;
   int64_t previewDuration_ = 0, previewPos_ = 0, previewShownPos_ = -1;
   int previewLastX_ = 10000;
+  // Keyboard (MainFormKeyboard_win.cpp): the form's OnKeyDown and OnKeyUp, which
+  // see every key of its controls first.
+  void FormKeyDown(WORD& key, TShiftState shift);
+  void FormKeyUp(WORD& key, TShiftState shift);
+  void RunKeyActions(const TKeyDownPlan& plan, WORD key, TShiftState shift);
+  void SearchFromBox(bool forward);
+  void ReloadCurrentSkin();
+  // What later parts of the window take over; until then they do nothing.
+  bool FolderPanelShown();
+  bool IsDriveReady(wchar_t letter);
+  void AdvDirSelectDrive(wchar_t letter);
+  void AdvDirFilterChange(int index);
+  void AdvDirToggleTreeWidth();
+  void AdvDirTogglePanelSizes();
+  void RestartSearchIdleCount();
+  bool HandleExtHotKey(WORD key, TShiftState shift);
+  void FillSkinNames(std::vector<std::wstring>& names, int& index);
+  WORD previewedKey_ = 0;  // the last key the form saw, with its message time
+  LONG previewedTime_ = 0;
+  WORD gridNavKey_ = 0;    // the grid moves its selection by this key itself
   static void FreeInfoWindow(TfrInfo* info);
   std::unique_ptr<TfrInfo, void (*)(TfrInfo*)> info_{nullptr, &TfrMain::FreeInfoWindow};
   // Context menu.
