@@ -62,6 +62,15 @@ void HandPlayerToCore(kq::TMainPlayer& player, kq::TfrMain& form) {
   CoreHooks.createPlayer = [&player] { player.CreatePlayer(); };
   CoreHooks.playListHost = [&player] { return player.PlayListHost(); };
   CoreHooks.updateSettings = [&form] { form.UpdateSettings(); };
+  CoreHooks.showStoppedState = [&form] { form.ShowStoppedState(); };
+  CoreHooks.captionText = [&form] { return form.KQCaption ? form.KQCaption->Text() : std::wstring(); };
+  CoreHooks.setCaptionText = [&form](const std::wstring& text) {
+    if (form.KQCaption) form.KQCaption->SetText(text);
+    if (form.BrandBorder) form.BrandBorder->Caption = text;
+  };
+  CoreHooks.cpuTimer = [&form](bool on) {
+    if (TTimer* cpu = form.FindTimer(L"tmrCPU")) cpu->SetEnabled(on);
+  };
   CoreHooks.invalidateRendererSetup = [&player] { player.InvalidateRendererSetup(); };
   CoreHooks.openFromCmdLine = [&player](const std::wstring& name, bool hasAdd) {
     player.OpenFromCmdLine(name, hasAdd);
@@ -79,6 +88,10 @@ void TakePlayerFromCore() {
   CoreHooks.createPlayer = nullptr;
   CoreHooks.playListHost = nullptr;
   CoreHooks.updateSettings = nullptr;
+  CoreHooks.showStoppedState = nullptr;
+  CoreHooks.captionText = nullptr;
+  CoreHooks.setCaptionText = nullptr;
+  CoreHooks.cpuTimer = nullptr;
   CoreHooks.invalidateRendererSetup = nullptr;
   CoreHooks.playListCreated = nullptr;
   CoreHooks.playListFreeing = nullptr;
@@ -136,13 +149,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     LogWrite(L"=== Application is responsible");
     Core->StartupOver();
 
-    MSG msg{};
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-      Application().TrackHint(msg);
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    exitCode = static_cast<int>(msg.wParam);
+    // The platform's loop: hints, the pre-dispatch hook and the forms' key
+    // preview, through which the main window sees its controls' keys first.
+    exitCode = Application().Run();
     AppTerminated = true;
     LogWrite(L"=== Application gonna to shutdown");
     player.StopAtExit();

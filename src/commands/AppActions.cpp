@@ -66,9 +66,10 @@ void IAppDialogsTarget::ResetSeekPreview() { NotConnected(L"TfrMain.ResetSeekPre
 void IAppDialogsTarget::RestoreHintColors() { NotConnected(L"RestoreHintColors"); }
 void IAppDialogsTarget::HideTaskbarWindow() { NotConnected(L"HideTaskbarWindow"); }
 void IAppDialogsTarget::UpdateSettings() { NotConnected(L"TfrMain.UpdateSettings"); }
-void IAppDialogsTarget::SetCaptionText(const std::wstring&) {}
+void IAppDialogsTarget::SetCaptionText(const std::wstring&) { NotConnected(L"TfrMain.SetCaptionText"); }
 void IAppDialogsTarget::StopCpuTimer() { NotConnected(L"TfrMain.StopCpuTimer"); }
 void IAppDialogsTarget::StartCpuTimer() { NotConnected(L"TfrMain.StartCpuTimer"); }
+void IAppDialogsTarget::RestartAgreed() { NotConnected(L"TfrMain.RestartAgreed"); }
 void IAppDialogsTarget::ShowStoppedState() { NotConnected(L"TfrMain.ShowStoppedState"); }
 void IAppDialogsTarget::ShowAbout() { NotConnected(L"TfrAbout"); }
 namespace {

@@ -65,7 +65,7 @@ class IAppDialogsTarget {
   virtual void FreeConfig();
   virtual bool AskRestart(const std::wstring& text);  // Yes/No, caption "Corvalyn"
   // Yes to that question: what waited for the user's agreement is done now.
-  virtual void RestartAgreed() {}
+  virtual void RestartAgreed();
   virtual void ResetSeekPreview();
   virtual void RestoreHintColors();
   virtual void HideTaskbarWindow();  // hidden, tool-window style

@@ -33,6 +33,7 @@
 #include "core/SupportedExt.h"
 #include "core/SystemHelperDesktop.h"
 #include "core/XMLPrefs.h"
+#include "core/SystemHelperPaths.h"
 #include "core/SystemHelperShell.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/TextCase.h"
@@ -411,8 +412,12 @@ void TCore::ProcessCmdLine(const std::wstring& cmdLineIn) {
     const bool isUrl = arg->name.find(L"://") != std::wstring::npos;
     const bool fileEx = FileExists(arg->name), dirEx = FolderExists(arg->name);
     if (isUrl || fileEx || dirEx || arg->hasDvd) {
-      Log(L" Add!");
       name = arg->name;
+      // A disc's drive letter leads to its start file, where it has one.
+      std::wstring start;
+      if (arg->hasDvd && !arg->hasAdd && !name->empty() && TSystemHelper::CheckDVDPath((*name)[0], start, 0))
+        name = start;
+      Log(L" Add!");
     } else {
       auto tf = [](bool b) { return std::wstring(b ? L"True" : L"False"); };
       Log(L" T.Count < 1 (IsURL: " + tf(isUrl) + L", FileEx: " + tf(fileEx) + L", DirEx: " + tf(dirEx) +
@@ -436,6 +441,7 @@ void TCore::ProcessCmdLine(const std::wstring& cmdLineIn) {
       Skipped(L"playlist");
     Log(L"List free");
   }
+  if (MainWindow) MainWindow->ResetTopmostState();
   Log(L"-TCore.ProcessCmdLine");
 }
 

@@ -139,6 +139,25 @@ void TCoreDialogsTarget::UpdateSettings() {
   else IAppDialogsTarget::UpdateSettings();
 }
 
+void TCoreDialogsTarget::ShowStoppedState() {
+  if (CoreHooks.showStoppedState) CoreHooks.showStoppedState();
+  else IAppDialogsTarget::ShowStoppedState();
+}
+
+std::wstring TCoreDialogsTarget::Caption() { return CoreHooks.captionText ? CoreHooks.captionText() : std::wstring(); }
+void TCoreDialogsTarget::SetCaptionText(const std::wstring& text) {
+  if (CoreHooks.setCaptionText) CoreHooks.setCaptionText(text);
+  else IAppDialogsTarget::SetCaptionText(text);
+}
+void TCoreDialogsTarget::StopCpuTimer() {
+  if (CoreHooks.cpuTimer) CoreHooks.cpuTimer(false);
+  else IAppDialogsTarget::StopCpuTimer();
+}
+void TCoreDialogsTarget::StartCpuTimer() {
+  if (CoreHooks.cpuTimer) CoreHooks.cpuTimer(true);
+  else IAppDialogsTarget::StartCpuTimer();
+}
+
 TCoreExecutor::TCoreExecutor(ICommandPrefs& prefs, TModelManager& models) {
   TExecutorTargets t;
   t.player = &player_;

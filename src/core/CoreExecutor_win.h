@@ -55,6 +55,11 @@ class TCoreDialogsTarget : public IAppDialogsTarget {
   bool AskRestart(const std::wstring& text) override;
   void RestartAgreed() override;
   void UpdateSettings() override;
+  void ShowStoppedState() override;
+  std::wstring Caption() override;
+  void SetCaptionText(const std::wstring& text) override;
+  void StopCpuTimer() override;
+  void StartCpuTimer() override;
 };
 
 // Owns the targets and the executor, and installs it as the dispatcher.

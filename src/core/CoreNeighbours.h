@@ -36,6 +36,8 @@ class IMainWindow {
   virtual int32_t GetPlayerState() = 0;
   virtual void Play(int bookmark, bool doPlaying) = 0;
   virtual void Pause(bool ignoreDvdMenu) = 0;
+  // Forgets whether the window is on top, so that the on-top mode is applied again.
+  virtual void ResetTopmostState() = 0;
 };
 
 // The program's modal message window, as the core shows it.
@@ -95,6 +97,12 @@ struct TCoreHooks {
   std::function<void()> updateSettings;
   // Forgets the engine's cached renderer set-up, so the next opening reads it again.
   std::function<void()> invalidateRendererSetup;
+  // The main window's buttons and picture of a stopped player.
+  std::function<void()> showStoppedState;
+  // The caption bar's line as shown, put back after a long add; the CPU meter held meanwhile.
+  std::function<std::wstring()> captionText;
+  std::function<void(const std::wstring& text)> setCaptionText;
+  std::function<void(bool on)> cpuTimer;
   // Makes the message window (with no owner) for TCore::Alert.
   std::function<std::unique_ptr<IAlertWindow>()> createAlert;
 };

@@ -47,6 +47,10 @@ void AttachDirectShowHelper(CKQPlayerVideo* engine, IPlayerVideoHost* host) {
 void DshAdjustBCS(int deltaB, int deltaC, int deltaS) {
   if (DirectShowHelper) DirectShowHelper->AdjustBCS(deltaB, deltaC, deltaS);
 }
+void DshSetRate(double rate, bool showInfo) {
+  if (DirectShowHelper) DirectShowHelper->SetRate(rate, showInfo);
+}
+
 void DshSetBCS(int b, int c, int s) {
   if (DirectShowHelper) DirectShowHelper->SetBCS(b, c, s);
 }

@@ -21,6 +21,8 @@ inline TDirectShowHelper* DSH() { return DirectShowHelper; }
 void AttachDirectShowHelper(CKQPlayerVideo* engine, IPlayerVideoHost* host);
 void DshAdjustBCS(int deltaB, int deltaC, int deltaS);
 void DshSetBCS(int b, int c, int s);
+// The playback rate through the helper (nothing without one).
+void DshSetRate(double rate, bool showInfo);
 // The brightness, contrast and saturation in use; false without the helper.
 bool DshGetBCS(int& b, int& c, int& s);
 

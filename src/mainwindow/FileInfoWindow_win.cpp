@@ -15,6 +15,8 @@
 #include "core/SystemHelperWin.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/FileInfoRows.h"
+#include "menu/CopyMenus.h"
+#include "menu/FullPopupMenu_win.h"
 #include "playlist/PlayEntry.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Bitmap.h"
@@ -362,6 +364,35 @@ bool WriteBmp(const std::wstring& path, const TBitmap& bmp) {
 
 }  // namespace
 
+namespace {
+
+// The copy menu's items run the window's copy and save.
+class TInfoMenuHost : public IFullMenuHost {
+ public:
+  explicit TInfoMenuHost(TfrInfo& info) : info_(info) {}
+  TMenuState Snapshot() override { return {}; }
+  TPopupFlags& PopupFlags() override { return flags_; }
+  bool ControlUnderCursor(std::wstring&, std::wstring&) override { return false; }
+  void RunCommand(int) override {}
+  void ItemClicked(TFullPopupMenu& menu, const TMenuClick& click) override {
+    menu.Visible = false;
+    if (click.SpecialKind != kOnCopy) return;
+    switch (click.Id) {
+      case 3200: info_.CopyCB_Sel(); break;
+      case 3201: info_.CopyCB_ALL(); break;
+      case 3202: info_.SaveCover_Click(); break;
+      default: break;
+    }
+  }
+  void LogLine(const std::wstring& line) override { LogWrite(line); }
+
+ private:
+  TfrInfo& info_;
+  TPopupFlags flags_;
+};
+
+}  // namespace
+
 TfrInfo::TfrInfo() {
   CreateArgs a;
   a.ClassName = L"KQInfo";
@@ -384,7 +415,8 @@ TfrInfo::TfrInfo() {
   btOk_.Create(*this, b);
   btOk_.Name = L"btOk";
   btOk_.OnClick = [this](TControl&) { Close(); };
-  menu_ = std::make_unique<TPopupMenu>();
+  menuHost_ = std::make_unique<TInfoMenuHost>(*this);
+  menu_ = std::make_unique<TFullPopupMenu>(menuHost_.get());
   OnResize = [this](TControl&) { FormResize(); };
   OnCanResize = [](TForm&, int& width, int& height, bool&) {
     width = std::max(width, kMinWidth);
@@ -515,12 +547,11 @@ void TfrInfo::Popup(POINT screen) {
   const int row = sgInfo_->Model.Row();
   IsCoverSelected = row >= 0 && row < sgInfo_->Model.Count() && sgInfo_->Model.Rows()[static_cast<size_t>(row)].Picture &&
                     coverBmp_ != nullptr;
-  menu_->Items.Clear();
-  menu_->Items.Add(LangStr(L"Forms.Info.CopySel") + L" (Ctrl+C)", [this](TMenuItem&) { CopyCB_Sel(); })->Tag = 3200;
-  menu_->Items.Add(LangStr(L"btnCopyCB"), [this](TMenuItem&) { CopyCB_ALL(); })->Tag = 3201;
-  TMenuItem* save = menu_->Items.Add(LangStr(L"FileInfo.SaveCover"), [this](TMenuItem&) { SaveCover_Click(); });
-  save->Tag = 3202;
-  save->Enabled = IsCoverSelected;
+  TMenuState texts;
+  texts.Lang = [](const std::wstring& key) { return LangStr(key); };
+  TMenuNode model;
+  SetFileInfoCopyMenu(model, texts, IsCoverSelected);
+  menu_->Show(model);
   menu_->Popup(screen.x, screen.y, this);
 }
 

@@ -12,7 +12,8 @@ namespace kq {
 
 class TKQFileInfoGrid;
 class TBitmap;
-class TPopupMenu;
+class TFullPopupMenu;
+class IFullMenuHost;
 class TPlayEntry;
 
 class TfrInfo : public TForm {
@@ -46,7 +47,8 @@ class TfrInfo : public TForm {
   TKQFileInfoGrid* sgInfo_ = nullptr;
   TButton btOk_;
   std::unique_ptr<TBitmap> coverBmp_;
-  std::unique_ptr<TPopupMenu> menu_;
+  std::unique_ptr<IFullMenuHost> menuHost_;
+  std::unique_ptr<TFullPopupMenu> menu_;
 };
 
 }  // namespace kq

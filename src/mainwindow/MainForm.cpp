@@ -177,7 +177,10 @@ void TfrMain::CreateParams() {
 
 void TfrMain::FormCreate() {
   LogWrite(L"+TfrMain.FormCreate");
+  OnResize = [this](TControl&) { FormResize(); };
   KeyPreview = true;
+  OnKeyDown = [this](TControl&, WORD& key, TShiftState shift) { FormKeyDown(key, shift); };
+  OnKeyUp = [this](TControl&, WORD& key, TShiftState shift) { FormKeyUp(key, shift); };
   Color = TColor(RGB(0x30, 0x30, 0x30));
   if (PrefBool(L"Core.HighPriority")) SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
   State.AeroEnabled = TSystemHelper::IsAeroEnabled();
@@ -217,6 +220,7 @@ void TfrMain::FormCreate() {
   CreateMainControls();
   LogWrite(L"Set Buttons");
   CreateHoverButtons();
+  CreateFullPopup();
   State.StartSkin = PrefStr(L"FrontEnd.Skin");
   State.lastRectBeforeZoom = TMainRect{};
   ShowHint = PrefBool(L"FrontEnd.ShowHints");
@@ -412,14 +416,34 @@ void TfrMain::RefreshCPUUsage() {
 }
 
 void TfrMain::Initialize() {
+  if (MainSettings().stAdvSpeedVolume && player_) normalSpeedVolume_ = player_->CurVolume();
   const bool stayOnTop = PrefBool(L"FrontEnd.StayOnTop");
+  SetCommandDown(268, PrefBool(L"Playlist.Repeat"));
+  SetCommandDown(270, PrefBool(L"Playlist.ShowBookmarks"));
   SetMuteDown(PrefBool(L"FrontEnd.Mute"));
-  if (stayOnTop) SetStayOnTop(true);
+  SetCommandDown(201, stayOnTop);
+  if (MainSettings().stOnTopIdx == 0)
+    SetStayOnTop(stayOnTop);
+  else
+    RefreshStayOnTopUsingCurrentState();
   DragAcceptFiles(Handle(), TRUE);
   if (TTimer* tick = FindTimer(L"Timer")) tick->SetEnabled(true);
   State.TrayUsed = PrefInt(L"FrontEnd.MinimizeToTray");
   if (State.TrayUsed == 3) ApplyTrayOnlyMode();
   EnableControls(false);
+}
+
+// The on-top mode applied to the playing state as it is now.
+void TfrMain::RefreshStayOnTopUsingCurrentState() {
+  switch (MainSettings().stOnTopIdx) {
+    case 0:
+      if (Core) Core->Cmd(KQC_WINDOW_ON_TOP);
+      break;
+    case 1: SetStayOnTop(true); break;
+    case 2: SetStayOnTop(GetPlayerState() == 1); break;
+    case 3: SetStayOnTop(GetPlayerState() == 1 && IsFullScreen()); break;
+    default: break;
+  }
 }
 
 // No taskbar button: the window becomes a tool window, hidden around the
@@ -529,7 +553,12 @@ void TfrMain::StopCoreTimer() {
   if (coreTimer_) coreTimer_->SetEnabled(false);
 }
 
-void TfrMain::TmrCPU_Timer() {}
+// The meter's figure goes to the front of the caption line.
+void TfrMain::TmrCPU_Timer() {
+  const std::wstring usage = GetCPUUsageText();
+  cpuText_ = usage.empty() ? std::wstring() : L"[CPU: " + usage + L"]";
+  SetCaption(L"");
+}
 
 TfrMain::~TfrMain() {
   FormDestroy();

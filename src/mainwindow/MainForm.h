@@ -4,6 +4,7 @@
 // and receiving every command, window message and input event.
 #include <windows.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,6 +46,11 @@ class TPlayList;
 class TRadioEventHost;
 class TfrPreview;
 class TfrInfo;
+class TFullPopupMenu;
+class TBitmap;
+struct TMenuState;
+struct TMenuClick;
+struct TKeyDownPlan;
 struct TMouseKeys;
 
 class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public IPlayGridSink {
@@ -72,6 +78,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void StopCoreTimer() override;
   void ResetCaption() override { SetWindowTextW(Handle(), kIdleCaption); }
   void ProcessMessages() override { PumpMessages(); }
+  // With an on-top mode the next tick applies it again.
+  void ResetTopmostState() override {
+    if (MainSettings().stOnTopIdx > 0) onTop_ = false;
+  }
 
   // Fills the settings cache (MainFormSettings_win.cpp).
   void UpdateSettings();
@@ -102,11 +112,19 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool HasVideo() override;
   void SetMasterVolume(float volume) override;
   float MasterVolume() override;
+  // The command roads (MainFormServices_win.cpp).
+  void Cmd(int32_t id) override;
+  void ProcessCommand(int32_t id) override;
+  void ExecuteCommand(int32_t id) override;
+  int32_t GridSelIndex() override;
+  void SetSubsDelayCache(int64_t delay) override;
 
   // Playback and window operations the commands run.
   void Play(int bookmark, bool doPlaying) override;
   void Pause(bool ignoreDvdMenu) override;
   void Stop();
+  // Play released, stop latched, speed play released, "App.SuperPlay" 0 and the logo.
+  void ShowStoppedState();
   void SoundMute();
   void SetMuteDown(bool down) { SetCommandDown(405, down); }
   void ResizeFullScreen();
@@ -132,6 +150,18 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // The windowed place, as the exit keeps it (not in full screen or minimized).
   void SaveWindowPlace();
   void OnSizing(int edge, RECT& r);
+  void ShowBrandBorder(bool on);
+  void SetMaximizedFlag(bool on);
+  int PlaylistWidth() const;
+  void SetPlaylistWidth(int width);
+  std::array<int, 4> WindowPlace() const;  // left, top, right, bottom
+  void SetWindowPlace(const std::array<int, 4>& r);
+  // The "OnUserSize" preset of commands 211 and 212.
+  void SaveUserWindowSize();
+  void LoadUserWindowSize();
+  // The control panel shown by its command stays while the mouse leaves.
+  bool PinnedByCommand() const { return cpanelPinned_; }
+  void SetPinnedByCommand(bool on) { cpanelPinned_ = on; }
   void MMashtab(int dir);
   // A picture is shown: the helper says so or the engine has a picture size.
   bool PictureShown();
@@ -157,6 +187,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void EnableFallbackButton(int32_t command, bool enabled) override { SetCommandEnabled(command, enabled); }
   void RefreshPlaylistButtons() override;
   void SetStayOnTop(bool onTop);
+  void RefreshStayOnTopUsingCurrentState();
   void FrameStep();
   void FrameBack();
   void MouseVisibility(bool visible);
@@ -228,6 +259,11 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void FitWindowToVideo();
   void ApplyCmdLineWindowParams();
   void PLAYLIST_SIZE();
+  void FormResize();
+  bool IsMinimized() const;
+  void FullRepaint();
+  // The video panel over the whole window but its last row (full screen).
+  void RefreshVideoPanelDimensions();
 
   // Puts the named skin on the window (MainFormSkin_win.cpp); the built-in
   // one when the name is empty, "<KQRurez>", or its pack cannot be used.
@@ -296,6 +332,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void SeekBarLeave();
   void PlacePreviewWindow(int x);
   void PreviewSeekTo(int64_t pos, bool update);
+  bool PreviewWheel(int delta);
   TfrPreview* Preview() const { return preview_.get(); }
   bool PreviewAvailable() const { return previewAvailable_; }
 
@@ -309,8 +346,6 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ClsFlagSpeed();
   void LeaveSpeedGesture(bool atRelease);
   void OnMouseWheel(WPARAM wp, LPARAM lp);
-  // The full context menu at a screen point.
-  void ShowFullPopup(int x, int y);
   // The hot areas of the video panel (VideoPanelAreas_win.cpp); points are screen points.
   bool HotAreasOn() const;
   int32_t AreaUnderPress(POINT cursor) const;  // the last hit wins; 0 none
@@ -329,6 +364,25 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
 
   // The form's timers, by name ("Timer", "tmrCPU"...); null for an unknown name.
   TTimer* FindTimer(const std::wstring& name);
+
+  // The context menu (MainFormMenu_win.cpp): the menu of the panels, rebuilt
+  // by OnFullPopup each time it opens; ShowFullPopup opens it at a screen point.
+  TFullPopupMenu* pmFull = nullptr;
+  void OnFullPopup();
+  // The skin's menu pictures and colours, after every skin change.
+  void SkinMenuImages(std::unique_ptr<TBitmap> checked, std::unique_ptr<TBitmap> colors,
+                      std::unique_ptr<TBitmap> pics, std::unique_ptr<TBitmap> bg);
+  // A menu opened: the tick keeps the cursor until a menu handler releases it.
+  bool MenuCursorHideBlocked() const;
+  // " menu=open menusel=... menubuildus=... menuchecked=a|b" for the test hooks.
+  std::wstring DescribeMenu() const;
+  // What the quick popups, special menus and submenus read of the player,
+  // and their items' clicks: false for an item of another menu (MainFormMenuParts_win.cpp).
+  void FillMenuParts(TMenuState& state);
+  bool MenuPartsClick(const TMenuClick& click);
+  void OpenSavedPlaylist(int index);
+  // The loaded file opened again at its position.
+  void ReloadAtSamePosition();
 
  protected:
   bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
@@ -363,7 +417,6 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
 
   // Message entry.
   void OnKQCommand(int id);
-  void OnKeyDown(WORD key);
   void OnWMCopyData(const COPYDATASTRUCT* cds);
   void OnRadioEvent(WPARAM code, LPARAM arg);
   void WMQueryEndSession();
@@ -454,6 +507,9 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   int32_t normalSpeedVolume_ = 100;
   std::unique_ptr<TVideoPropsModel> videoModel_;
   int32_t angleX_ = 0, angleY_ = 0, angleZ_ = 0;
+  std::wstring cpuText_;  // "[CPU: ...]" of the last meter tick
+  TTimer seriesSeek_;     // the frame step's series of seeks
+  int seriesSeekLeft_ = 0;
   bool cpanelHoverShown_ = false, captionHoverShown_ = false, cpanelPinned_ = false;
   TVideoShift videoShift_;
   TPanelMemory panelMemory_;
@@ -464,8 +520,34 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool previewAvailable_ = false, previewIdle_ = true;
   int64_t previewDuration_ = 0, previewPos_ = 0, previewShownPos_ = -1;
   int previewLastX_ = 10000;
+  // Keyboard (MainFormKeyboard_win.cpp): the form's OnKeyDown and OnKeyUp, which
+  // see every key of its controls first.
+  void FormKeyDown(WORD& key, TShiftState shift);
+  void FormKeyUp(WORD& key, TShiftState shift);
+  void RunKeyActions(const TKeyDownPlan& plan, WORD key, TShiftState shift);
+  void SearchFromBox(bool forward);
+  void ReloadCurrentSkin();
+  // What later parts of the window take over; until then they do nothing.
+  bool FolderPanelShown();
+  bool IsDriveReady(wchar_t letter);
+  void AdvDirSelectDrive(wchar_t letter);
+  void AdvDirFilterChange(int index);
+  void AdvDirToggleTreeWidth();
+  void AdvDirTogglePanelSizes();
+  void RestartSearchIdleCount();
+  bool HandleExtHotKey(WORD key, TShiftState shift);
+  void FillSkinNames(std::vector<std::wstring>& names, int& index);
+  WORD previewedKey_ = 0;  // the last key the form saw, with its message time
+  LONG previewedTime_ = 0;
+  WORD gridNavKey_ = 0;    // the grid moves its selection by this key itself
   static void FreeInfoWindow(TfrInfo* info);
   std::unique_ptr<TfrInfo, void (*)(TfrInfo*)> info_{nullptr, &TfrMain::FreeInfoWindow};
+  // Context menu.
+  class TMenuHost;
+  void CreateFullPopup();
+  static void FreeMenuHost(TMenuHost* host);
+  std::unique_ptr<TMenuHost, void (*)(TMenuHost*)> menuHost_{nullptr, &TfrMain::FreeMenuHost};
+  std::shared_ptr<TBitmap> menuPics_, menuBG_;
 
   // The video panel's mouse.
   void WireVideoPanelMouse();

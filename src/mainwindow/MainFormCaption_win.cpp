@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include "core/Core.h"
+#include "core/CoreExecutor_win.h"
+#include "core/CpuUsage.h"
 #include "core/LanguageManager.h"
 #include "core/Log.h"
 #include "core/VersionInfo.h"
@@ -51,6 +53,11 @@ std::wstring TfrMain::CaptionLine() {
     if (n.captionFromTags && list_) n.tagsText = list_->FormatTags(true, L"", L"", e);
   }
   in.name = CaptionNameFor(n, &State.Caption_from_Playfile);
+  // The CPU figure of the last meter tick, while the meter runs.
+  const TTimer* cpu = FindTimer(L"tmrCPU");
+  if (!cpu || !cpu->Enabled()) cpuText_.clear();
+  in.cpuText = cpuText_;
+  in.recordingActive = Core && Core->Executor && Core->Executor->Executor().s.radioRecording;
   if (list_ && list_->IsRepeat()) in.repeatText = L" [" + Lang(L"Caption.RepeatIsOn") + L"]";
   in.dxvaDesc = in.fileLoaded && video_ ? video_->GetDXVADesc() : std::wstring();
   if (Core && Core->VerInfo) in.versionText = Core->VerInfo->FormatInfo(L"{P} v{MAJ}.{MIN}{RI} {beta} {logging}");

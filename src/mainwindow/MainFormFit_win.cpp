@@ -6,6 +6,8 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/OsdZonePanel_win.h"
+#include "mainwindow/VideoPanel_win.h"
 #include "mainwindow/SettingsCache.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCase.h"
@@ -74,6 +76,59 @@ void TfrMain::PLAYLIST_SIZE() {
   if (!width) return;
   const TRect b = pnPlayList->BoundsRect();
   pnPlayList->SetBounds(b.Left, b.Top, *width, b.Height());
+}
+
+// The form's OnResize: the maximized flag, the cover, the zone frame, the
+// compact audio playlist and the time-line strip follow the new size.
+void TfrMain::FormResize() {
+  if (!Handle()) return;
+  const TSettingsCache& st = MainSettings();
+  RECT w{};
+  GetWindowRect(Handle(), &w);
+  if (!fullScreen_ && maximized_) {
+    TMonitorInfo m;
+    if (GetNearestMonitorM(m)) {
+      const TRect& wa = m.WorkArea;
+      if (w.left != wa.Left || w.top != wa.Top || w.right - w.left != wa.Width() || w.bottom - w.top != wa.Height())
+        maximized_ = false;
+    }
+  }
+  if (st.stCoverResize && coverShown_ && videoPanel_) videoPanel_->RefreshScale();
+  if (st.stGlobal && fullScreen_ && osdPanel_ && osdPanel_->Handle() && IsWindowVisible(osdPanel_->Handle())) {
+    osdPanel_->EraseOSD();
+    LogWrite(L"OFF_OSD8");
+  }
+  constexpr int kDeltaWidthPnVideo = 13;
+  const int formW = w.right - w.left;
+  if (st.stMinAudioList && audioSkinLoaded_ && pnPlayList && pnPlayList->Width() != formW - kDeltaWidthPnVideo + 3) {
+    LogWrite(L"FormResize: Correct playlist width");
+    SetPlaylistWidth(formW - kDeltaWidthPnVideo + 3);
+  }
+  if (st.stMinTL && st.MinTLAllowed && pnTL && pnVideo) {
+    const TRect b = pnTL->BoundsRect();
+    const int formH = ClientRect().Height();
+    const int top = fullScreen_ ? formH - b.Height() : formH - b.Height() - 8;
+    pnTL->SetBounds(b.Left, top, pnVideo->Width(), b.Height());
+  }
+}
+
+// With a tray icon a hidden window counts as minimized.
+bool TfrMain::IsMinimized() const {
+  if (State.TrayUsed > 0) return !IsWindowVisible(Handle());
+  return IsIconic(Handle()) != FALSE;
+}
+
+void TfrMain::FullRepaint() {
+  for (TPanel* p : {pnPlayList, pnControl, KQCaption})
+    if (p) RedrawWindow(p->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+// The picture takes the whole window in full screen.
+void TfrMain::RefreshVideoPanelDimensions() {
+  if (!pnVideo) return;
+  const TRect c = ClientRect();
+  pnVideo->SetBounds(0, 0, c.Width(), c.Height() - 1);
 }
 
 }  // namespace kq

@@ -8,9 +8,10 @@
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
-#include "mainwindow/MainFormKeys_win.h"
 #include "mainwindow/SettingsCache.h"
+#include "mainwindow/OsdZonePanel_win.h"
 #include "mainwindow/WindowFit.h"
+#include "platform/ColorText.h"
 #include "commands/ModelManager.h"
 
 namespace kq {
@@ -82,6 +83,21 @@ void TfrMain::ShowPlayList(bool visible, bool useAlign) {
   const TShowPlayListResult r = ShowPlayListLayout(in);
   if (r.skip) return;
   LogWrite(L"TfrMain.ShowPlayList(" + TrueFalse(visible) + L", " + TrueFalse(useAlign) + L")");
+  // The hot zones' frame was drawn for the old layout.
+  if (st.stGlobal && fullScreen_ && osdPanel_ && osdPanel_->Handle() && IsWindowVisible(osdPanel_->Handle()))
+    osdPanel_->EraseOSD();
+  // The skin's playlist colour, or the one the settings name.
+  COLORREF skinColor = 0;
+  int32_t named = 0;
+  if (st.stPlaylistUseSkinColor ? SkinColor(L"Color.PL", 0, skinColor)
+                                : StringToColor(st.stPlaylistBackgroundClr, named)) {
+    const TColor colour = st.stPlaylistUseSkinColor ? TColor(skinColor) : TColor(named);
+    if (pnPlayList->Color != colour) {
+      pnPlayList->Color = colour;
+      pnPlayList->Invalidate();
+    }
+  }
+  State.lastPlVisible = wasVisible;
   if (visible) {
     if (StartupDone && st.stCheckDFOpenPL && QueuePlaylistCheck) QueuePlaylistCheck();
     if (r.growH > 0 && !fullScreen_) {
@@ -112,19 +128,18 @@ void TfrMain::ShowPlayList(bool visible, bool useAlign) {
   MapOSD();
 }
 
-// The window's keys come first: a bound key runs its command (Delete, Ctrl+Up,
-// Page Down...); Up and Down and unbound keys stay with the grid.
-bool TfrMain::GridKey(UINT vk, bool, bool ctrl, bool alt) {
-  if (vk == VK_RETURN && !alt && PrefBool(L"PlayList.FocusPL")) {
-    if (ctrl) {
-      if (Core) Core->Cmd(KQC_WINDOW_FULLSCREEN);
-    } else if (playGrid_) {
-      playGrid_->PlaySelection(true);
-    }
-    return true;
+// The form has seen the grid's key first (key preview) and done what it
+// does; the grid moves its own selection only where the form left that to
+// it. A loop that skips the preview hands the key to the form here.
+bool TfrMain::GridKey(UINT vk, bool, bool, bool) {
+  if (vk != previewedKey_ || GetMessageTime() != previewedTime_) {
+    WORD key = static_cast<WORD>(vk);
+    FormKeyDown(key, KeyboardShiftState());
   }
-  if ((vk == VK_UP || vk == VK_DOWN) && !ctrl && !alt) return false;
-  return ProcessBoundKey(static_cast<std::uint16_t>(vk));
+  previewedKey_ = 0;
+  const bool toGrid = gridNavKey_ == vk;
+  gridNavKey_ = 0;
+  return !toGrid;
 }
 
 // A press below the last row drags the window.

@@ -19,7 +19,6 @@
 #include "core/SystemHelperPaths.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
-#include "mainwindow/MainFormKeys_win.h"
 #include "mainwindow/RadioFilterText_win.h"
 #include "mainwindow/SettingsCache.h"
 #include "playback/DirectShowHelper.h"
@@ -51,10 +50,6 @@ void TfrMain::OnKQCommand(int id) {
   }
   if (Core) Core->Cmd(id);
 }
-
-// A key runs the command bound to its key text; an unbound key sends -1,
-// which runs nothing. The key then goes on to the default handling.
-void TfrMain::OnKeyDown(WORD key) { ProcessKeyBinding(key); }
 
 // The hand-over of a second instance: only its own message, bounded.
 void TfrMain::OnWMCopyData(const COPYDATASTRUCT* cds) {
@@ -259,10 +254,6 @@ bool TfrMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       Paint();
       result = 0;
       return true;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      OnKeyDown(static_cast<WORD>(wp));
-      return false;
     case WM_MOUSEWHEEL:
       OnMouseWheel(wp, lp);
       result = 0;

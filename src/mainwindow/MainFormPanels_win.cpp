@@ -222,7 +222,7 @@ void TfrMain::TogglePanels(bool inheritVideoRect) {
 }
 
 void TfrMain::Handle_ControlPanelsState_OnPlayerStart() {
-  if (audioSkinLoaded_) return;
+  if (curVisualMode_ == 1) return;  // no panel rule in the audio view
   const bool last = Core && Core->Prefs && Core->Prefs->ReadBool(L"FrontEnd.LastState.PanelsVisible");
   switch (OnPlayerStartAction(MainSettings().stControlPanelsState_OnPlayerStart, IsFullScreen(),
                               ControlPanelVisible(), last)) {
@@ -234,7 +234,7 @@ void TfrMain::Handle_ControlPanelsState_OnPlayerStart() {
 }
 
 void TfrMain::Handle_ControlPanelsState_SwitchModes_Before() {
-  if (audioSkinLoaded_) return;
+  if (curVisualMode_ == 1) return;  // no panel rule in the audio view
   const bool shown = ControlPanelVisible() && !cpanelHoverShown_;
   if (SwitchModesBefore(MainSettings().stControlPanelsState_WhenSwitchingModes, IsFullScreen(), shown,
                         panelMemory_) != TPanelAction::None)
@@ -242,12 +242,15 @@ void TfrMain::Handle_ControlPanelsState_SwitchModes_Before() {
 }
 
 void TfrMain::Handle_ControlPanelsState_SwitchModes_After() {
-  if (audioSkinLoaded_) return;
+  if (curVisualMode_ == 1) return;  // no panel rule in the audio view
   const TPanelAction a = SwitchModesAfter(MainSettings().stControlPanelsState_WhenSwitchingModes, IsFullScreen(),
                                           ControlPanelVisible(), panelMemory_);
   if (a == TPanelAction::None) return;
   TogglePanels(false);
-  if (a == TPanelAction::TogglePanelsRefresh) RelayVideo();
+  if (a == TPanelAction::TogglePanelsRefresh) {
+    if (pnVideo && pnVideo->Align() == TAlign::None) RefreshVideoPanelDimensions();
+    RelayVideo();
+  }
 }
 
 }  // namespace kq

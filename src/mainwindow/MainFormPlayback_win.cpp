@@ -72,7 +72,7 @@ std::wstring TfrMain::DescribeState() const {
          L" down=" + (down.empty() ? L"-" : down) + L" cursor=" + (cursorHidden_ ? L"hidden" : L"shown") +
          L" ticks=" + std::to_wstring(tickCount_) +
          L" tickus=" + std::to_wstring(tickCount_ ? static_cast<int64_t>(1000.0 * tickTotalMs_ / tickCount_) : 0) +
-         L" tickmaxus=" + std::to_wstring(static_cast<int64_t>(1000.0 * tickMaxMs_));
+         L" tickmaxus=" + std::to_wstring(static_cast<int64_t>(1000.0 * tickMaxMs_)) + DescribeMenu();
 }
 
 bool TfrMain::CommandDown(int32_t command) const {
@@ -126,9 +126,22 @@ void TfrMain::Play(int bookmark, bool doPlaying) {
     if (list_->GetPlayPos() < 0) list_->SetPlayPos(0);
     list_->PlayEntry(list_->GetPlayPos(), bookmark, doPlaying);
   }
+  // The preview timer follows no DVD when the settings say so.
+  if (MainSettings().stOffPreviewInDVD && list_) {
+    const TPlayEntry* e = list_->GetPlayingEntry();
+    if (e && e->IsDVD) previewAvailable_ = false;
+  }
   if (loaded) Win7_UpdateThumbButtons(false);
   TimeLineRule();
   LogWrite(L"-TfrMain.Play");
+}
+
+void TfrMain::ShowStoppedState() {
+  SetCommandDown(100, false);
+  SetCommandDown(101, true);
+  SetCommandDown(104, false);
+  SetModel({L"App.SuperPlay", 0, false});
+  ShowLogo();
 }
 
 void TfrMain::RefreshControlPanelButtons() {
@@ -280,11 +293,16 @@ void TfrMain::FrameStep() {
     const bool back = PrefInt(L"Seek.KeySeekTyp") != 0;
     if ((choice >= 2 && choice <= 6) || choice == 10) {
       Core->Cmd(back ? 153 : 152);
-      if (!back && PrefBool(L"Nastr.SeriesSeek"))
-        for (int i = 0; i < 2; ++i) {
-          Sleep(300);
-          Core->Cmd(152);
-        }
+      // Two more steps, 300 ms apart, while the window goes on answering.
+      if (!back && PrefBool(L"Nastr.SeriesSeek")) {
+        seriesSeekLeft_ = 2;
+        seriesSeek_.SetInterval(300);
+        seriesSeek_.OnTimer = [this](TTimer& t) {
+          if (--seriesSeekLeft_ <= 0) t.SetEnabled(false);
+          if (Core) Core->Cmd(152);
+        };
+        seriesSeek_.SetEnabled(true);
+      }
       return;
     }
     if (choice == 7 && back) frames = -1;

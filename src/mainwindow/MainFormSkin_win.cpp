@@ -205,6 +205,17 @@ void TfrMain::CreateMainControls() {
     if (pnTL && pnTL->Visible()) PlaceTimeLineStrip();
     if (!State.bResiseInProgress) RelayVideo();
   };
+  // While the bitmap border stands for the caption bar, the window's
+  // activation is counted here: ticks since it became active, or that it was not.
+  videoPanel_->OnActivityTick = [this] {
+    if (!BrandBorder || CaptionBarVisible()) return;
+    if (BrandBorder->Active) {
+      if (State.inactiveTime >= 0 && State.inactiveTime < 4) ++State.inactiveTime;
+    } else {
+      State.appWasInAct = 2;
+    }
+  };
+  videoPanel_->StartActivityTimer();
   pnVideo = videoPanel_;
   WireVideoPanelMouse();
 }
@@ -291,6 +302,7 @@ bool TfrMain::LoadKQS(const std::wstring& file) {
   skin_ = std::make_unique<TSkinParts>(BuildSkinParts(file, ctx, KQCaption, pnControl, pnPlayListBottom));
   const TOptiResource& res = skin_->Builder->ORes;
   audioSkinLoaded_ = res.GetInfo().skinType == TOptiType::otAudio;
+  // The view is the loaded pack's kind until the automatic pair switches it.
   curVisualMode_ = audioSkinLoaded_ ? 1 : 0;
   if (skin_->FromPack) {
     const size_t slash = file.find_last_of(L"\\/");
@@ -330,6 +342,8 @@ bool TfrMain::LoadKQS(const std::wstring& file) {
       videoPanel_->SetSkinLogo(skin_->Builder->GetImage(L"Logo.Splash"));
     }
   }
+  SkinMenuImages(skin_->Builder->GetImage(L"Menu.Checked"), skin_->Builder->GetImage(L"Color.Menu"),
+                 skin_->Builder->GetImage(L"Menu.Pics"), skin_->Builder->GetImage(L"Menu.BG"));
   // Kept for the context menu, which takes them when it next opens.
   g.MenuBG = PackImage(*skin_->Builder, L"Menu.BG");
   g.MenuPics = PackImage(*skin_->Builder, L"Menu.Pics");

@@ -73,6 +73,8 @@ struct TMainFormState {
   int64_t SpeedStartPos = 0;
   int32_t FrameStepIdle = 3;  // 1 while a wheel frame step runs
   bool ContextMenuShown = false;
+  // Win+Left / Win+Right: 0 not snapped, 1 left half, 2 right half; Win+Down clears it.
+  uint8_t SnapState = 0;
 };
 
 }  // namespace kq

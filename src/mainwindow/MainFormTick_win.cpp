@@ -9,11 +9,14 @@
 #include "core/LanguageManager.h"
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
+#include "core/SystemHelperShell.h"
 #include "mainwindow/CursorRules.h"
+#include "mainwindow/FileInfoWindow_win.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/SettingsCache.h"
 #include "mainwindow/TickRules.h"
 #include "platform/Format.h"
+#include "platform/gui/Dialogs.h"
 #include "playback/DirectShowHelper.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
@@ -88,6 +91,16 @@ void TfrMain::TickSteps() {
   const bool quiet = t.LastState == 3 && !TickEvery(t.PausedTicks, 4);
   if (!entry) SkinGlobals().BufferingLevel = 0;
   if (entry && player_ && video_ && !quiet) {
+    // The renderer's debug overlay is redrawn on two ticks of three.
+    if (Core && Core->Executor && Core->Executor->Executor().s.debugOSD) {
+      if (t.DebugOsdTicks >= 2) {
+        t.DebugOsdTicks = 0;
+        video_->UpdateMessage();
+      } else {
+        if (t.DebugOsdTicks == 0) video_->UpdateMessage();
+        ++t.DebugOsdTicks;
+      }
+    }
     if (entry->IsURL && TickEvery(State.Tmr_Tryes, 10)) {
       std::wstring title, artist;
       video_->PossibleNewTitleArtist(title, artist);
@@ -165,10 +178,13 @@ void TfrMain::TickSteps() {
     }
     if (Core && Core->Prefs) TickStayOnTop(state);
   }
+  // A panel shown by hovering left the video where it was; otherwise it fills the client area again.
+  if (!cpanelHoverShown_ && !captionHoverShown_ && pnVideo && pnVideo->Align() != TAlign::Client)
+    pnVideo->SetAlign(TAlign::Client);
 }
 
-// The open windows that keep the player off the top are the ones of later
-// parts; the playing state and the video decide here.
+// The playing state, the video and the open dialogs decide; the windows of
+// parts not built yet cannot be open.
 void TfrMain::TickStayOnTop(int32_t state) {
   TOnTopInput in;
   in.onTopIdx = MainSettings().stOnTopIdx;
@@ -178,6 +194,14 @@ void TfrMain::TickStayOnTop(int32_t state) {
   in.onTopButtonDown = CommandDown(201);
   in.isOnTop = onTop_;
   in.blockers.hasVideo = HasVideo();
+  // The windows the player must not cover while they are open.
+  std::vector<std::wstring>& open = in.blockers.openWindows;
+  if (CoreHooks.configExists && CoreHooks.configExists()) open.push_back(L"frConfig");
+  if (info_ && IsWindowVisible(info_->Handle())) open.push_back(L"frInfo");
+  if (CommonDialogShown(TCommonDialog::Open)) open.push_back(L"frmOpenDialog");
+  if (SelectFolderDialogIsVisible || CommonDialogShown(TCommonDialog::Folder))
+    open.push_back(L"SelectFolderDialogIsVisible");
+  if (CommonDialogShown(TCommonDialog::Save)) open.push_back(L"PlaylistSaveASDialogIsVisible");
   in.blockers.altPressed = GetKeyState(VK_MENU) < 0;
   std::vector<std::wstring> log;
   switch (OnTopByState(in, tick_.OnTopTicks, log)) {

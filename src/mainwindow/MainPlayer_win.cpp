@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/CommandCenter.h"
+#include "commands/CommandDispatcher.h"
 #include "commands/CommandExecutor.h"
 #include "core/Core.h"
 #include "core/CoreExecutor_win.h"
@@ -122,12 +123,16 @@ class TMainPlayer::TListHost : public TPlayListHost {
   double PlaybackRate() override { return o_.video_ ? o_.video_->GetPlaybackRate() : 1.0; }
   int32_t Volume() override { return o_.player_ ? o_.player_->CurVolume() : 100; }
   void PlayFile(const std::wstring& name) override {
-    if (o_.player_) o_.player_->PlayFile(name);
+    if (!o_.player_) return;
+    // A media reloaded by the settings while paused opens paused again.
+    o_.player_->State.WasPausedBeforeReload = ReloadPending && ResumePaused;
+    o_.player_->PlayFile(name);
   }
   void StopMedia() override {
     if (o_.player_) o_.player_->StopMedia();
   }
   void Stop() override { o_.form_.Stop(); }
+  void ShowStoppedState() override { o_.form_.ShowStoppedState(); }
   // The window's play: the engine runs and the buttons and models follow.
   void StartPlayback() override {
     if (!o_.video_ || LoadedFileName().empty()) return;
@@ -311,9 +316,124 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
     if (Loaded()) o_.video_->RadioRecStop();
   }
 
+  // Subtitles, overlays, DVD navigation and sound of the engine, as the menus offer them.
+  void DvdMenu(int menu) override {
+    if (Loaded()) o_.video_->DvdMenu(menu);
+  }
+  void DvdNavPrev() override {
+    if (Loaded()) o_.video_->DvdNavPrev();
+  }
+  void DvdNavNext() override {
+    if (Loaded()) o_.video_->DvdNavNext();
+  }
+  void SubSeekToNextLine() override {
+    if (Loaded()) o_.video_->SubSeekToNextLine();
+  }
+  void SubSeekToPrevLine() override {
+    if (Loaded()) o_.video_->SubSeekToPrevLine();
+  }
+  void ShowDebugOSD(bool on) override {
+    if (o_.video_) o_.video_->ShowDebugOSD(on);
+  }
+  void ShowStats(bool on) override {
+    if (o_.video_) o_.video_->ShowStats(on);
+  }
+  void UpdateRendererParams() override {
+    if (o_.video_) o_.video_->UpdateRendererParams();
+  }
+  void VideoSetAngle(int x, int y, int z, bool setManually) override {
+    if (Loaded()) o_.video_->VideoSetAngle(x, y, z, setManually);
+  }
+  void ShowSubs(bool hidden) override {
+    if (Loaded()) o_.video_->ShowSubs(hidden);
+  }
+  void ShowSubs2(bool shown) override {
+    if (Loaded()) o_.video_->ShowSubs2(!shown);
+  }
+  int16_t GetSubsStreamsCount(int track) override {
+    if (!Loaded()) return 0;
+    return static_cast<int16_t>(
+        std::clamp(track == 2 ? o_.video_->GetSubsStreamsCount2() : o_.video_->GetSubsStreamsCount(), 0, 32767));
+  }
+  int16_t GetSubsStreamIndex(int track) override {
+    if (!Loaded()) return -1;
+    return static_cast<int16_t>(track == 2 ? o_.video_->GetSubsStreamIndex2() : o_.video_->GetSubsStreamIndex());
+  }
+  void SetSubsStream(int track, int16_t index, int16_t count) override {
+    if (!Loaded()) return;
+    if (track == 2) o_.video_->SetSubsStream2(index, count);
+    else o_.video_->SetSubsStream(index, count);
+  }
+  int SubsDelay() override { return Loaded() ? o_.video_->SubsCurrentDelay() : 0; }
+  void SetSubsPrefs() override {
+    if (o_.video_) o_.video_->SetSubsPrefs();
+  }
+  void SubsFontInc() override {
+    if (Loaded()) o_.video_->SubsFontInc();
+  }
+  void SubsFontDec() override {
+    if (Loaded()) o_.video_->SubsFontDec();
+  }
+  void SubsCopyCurrentLinesCB() override {
+    if (Loaded()) o_.video_->SubsCopyCurrentLinesCB();
+  }
+  void ApplyEndSound() override {
+    if (Loaded()) o_.video_->ApplyEndSound();
+  }
+  int SoundDelay() override { return Loaded() ? o_.video_->SoundCurrentDelay() : 0; }
+  void AudioChangeShift(int ms) override {
+    if (Loaded()) o_.video_->AudioChangeShift(ms);
+  }
+  void MapOSD() override { o_.form_.MapOSD(); }
+  void ApplyCustomAspectRatio() override {
+    if (!HasVideo()) return;
+    const std::wstring custom = Core && Core->Prefs ? Core->Prefs->ReadString(L"Video.AspectRatioCustom") : L"";
+    const size_t colon = custom.find(L':');
+    if (colon == std::wstring::npos) return;
+    try {
+      size_t a = 0, b = 0;
+      const std::wstring xs = TrimBlanks(custom.substr(0, colon)), ys = TrimBlanks(custom.substr(colon + 1));
+      const int x = std::stoi(xs, &a), y = std::stoi(ys, &b);
+      if (a == xs.size() && b == ys.size()) o_.form_.SetAspectRatio(x, y);
+    } catch (...) {
+      LogWrite(L"ApplyCustomAspectRatio: not a ratio: " + custom);
+    }
+  }
+  // Next of the eight ratios, through the executor as their commands.
+  void CycleAspectRatio() override {
+    static constexpr int kCycle[] = {310, 311, 312, 313, 314, 318, 315, 317};
+    aspectIndex_ = (aspectIndex_ + 1) % 8;
+    ExecuteCommand(kCycle[aspectIndex_]);
+  }
+  void ChangePitch(int delta) override {
+    if (pitch_ < 0) pitch_ = Core && Core->Prefs ? Core->Prefs->ReadInteger(L"Video.PitchList") : 1000;
+    pitch_ = std::max(100, pitch_ + delta);
+    if (o_.video_) o_.video_->SoundAdjustPitch(pitch_);
+    if (Core && Core->Prefs) DshSetRate(Core->Prefs->ReadInteger(L"Video.SpeedPlayRate") / 10.0, false);
+    std::wstring text = LangStr(L"Sound.Pitch");
+    if (const size_t d = text.find(L"%d"); d != std::wstring::npos) text.replace(d, 2, std::to_wstring(pitch_));
+    o_.form_.OSDInfo(text, 0, false);
+    if (Core && Core->Prefs) Core->Prefs->WriteInteger(L"Video.PitchList", pitch_);
+  }
+  void ResetPitch() override {
+    pitch_ = 1000;
+    ChangePitch(0);
+  }
+  void ResetPitchList() override { ResetPitch(); }
+  bool MediaSettingsFileExists() override {
+    return o_.mediaSets_ && kq::FileExists(o_.mediaSets_->GetStoreFileName());
+  }
+  void ClearMediaSettings() override {
+    if (!o_.mediaSets_) return;
+    o_.mediaSets_->Clear();
+    DeleteFileW(o_.mediaSets_->GetStoreFileName().c_str());
+  }
+
  private:
   bool Loaded() { return o_.player_ && o_.video_ && !o_.player_->LoadedFileName.empty(); }
   TMainPlayer& o_;
+  int aspectIndex_ = 0;
+  int pitch_ = -1;  // read from the preferences at first use
 };
 
 // The executor's main window: playback, mute and full screen on the form;
@@ -360,11 +480,16 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   void Play(int bookmark, bool play) override { f_.Play(bookmark, play); }
   void Pause(bool overrideDvdMenu) override { f_.Pause(overrideDvdMenu); }
   void Stop() override { f_.Stop(); }
-  void StartPosDurInfoTimer() override {}
-  void HideTimeLine() override {}
-  void PlaceTimeLine(bool) override {}
+  void StartPosDurInfoTimer() override { f_.StartPosDurInfoTimer(); }
+  void HideTimeLine() override {
+    if (f_.pnTL) f_.pnTL->Hide();
+  }
+  void PlaceTimeLine(bool show) override {
+    if (!f_.pnTL) return;
+    if (show) f_.PlaceTimeLineStrip();
+    show ? f_.pnTL->Show() : f_.pnTL->Hide();
+  }
   void SoundMute() override { f_.SoundMute(); }
-  void RefreshVolumeZone() override {}
   void RefreshPlaylistButtons() override { f_.RefreshPlaylistButtons(); }
   bool IsPlaylistVisible() override { return f_.PlayListVisible(); }
   void ShowPlayList(bool show, bool useAlign) override { f_.ShowPlayList(show, useAlign); }
@@ -375,6 +500,19 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   }
   void RenameFileName() override;
   bool IsMaximized() override { return f_.IsMaximized(); }
+  void SetMaximizedFlag(bool on) override { f_.SetMaximizedFlag(on); }
+  void ShowBrandBorder() override { f_.ShowBrandBorder(true); }
+  bool PinnedByCommand() override { return f_.PinnedByCommand(); }
+  void SetPinnedByCommand(bool on) override { f_.SetPinnedByCommand(on); }
+  int PlaylistWidth() override { return f_.PlaylistWidth(); }
+  void SetPlaylistWidth(int width) override { f_.SetPlaylistWidth(width); }
+  int FullScreenPlaylistWidth() override { return MainSettings().WidthPLFS; }
+  void SetFullScreenPlaylistWidth(int width) override { MainSettings().WidthPLFS = width; }
+  std::array<int, 4> WindowBounds() override { return f_.WindowPlace(); }
+  void SetWindowBounds(const std::array<int, 4>& r) override { f_.SetWindowPlace(r); }
+  void SaveUserWindowSize() override { f_.SaveUserWindowSize(); }
+  void LoadUserWindowSize() override { f_.LoadUserWindowSize(); }
+  void PLAYLIST_SIZE() override { f_.PLAYLIST_SIZE(); }
   void ResizeFullScreen() override { f_.ResizeFullScreen(); }
   void ResizeUser() override { f_.ResizeUser(); }
   void RememberWindowSize() override { f_.RememberWindowSize(-1, -1); }

@@ -39,6 +39,11 @@ class TOsdHostOfMain : public IOsdHost {
                                 isInfoLine);
   }
   bool SkinOsdColor(int row, COLORREF& out) override { return f_.SkinColor(L"Color.OSD", row, out); }
+  bool Buffering() override {
+    return f_.tick_.NetBufferPercent > 0 || (f_.radio_ && f_.radio_->RadioBufferPercent > 0);
+  }
+  bool CaptionHoverShown() override { return f_.captionHoverShown_; }
+  bool CPanelHoverShown() override { return f_.cpanelHoverShown_; }
 
  private:
   TfrMain& f_;

@@ -218,6 +218,7 @@ void COSDManager::DoInfo(const std::wstring& text, int additionalDur, int addToF
   in.MadVR = host_.RendererType() == 2;
   in.OverVideoOnly = overVideoOnly;
   in.FileLoaded = host_.FileLoaded();
+  in.Buffering = host_.Buffering();
   in.Zoomed = host_.Zoomed();
   in.PlayerExists = host_.PlayerExists();
   in.IsInfoLine = isInfoLine;
@@ -371,6 +372,8 @@ void COSDManager::AlignSelf() {
   in.BmpH = bmpH_;
   in.TransparentBg = Settings.TransparentBg;
   in.CaptionVisible = host_.CaptionVisible();
+  in.CaptionHoverShown = host_.CaptionHoverShown();
+  in.CPanelHoverShown = host_.CPanelHoverShown();
   in.FullScreen = host_.FullScreen();
   in.CaptionH = host_.CaptionHeight();
   const TOsdPlace p = OsdAlign(in);

@@ -34,6 +34,11 @@ class IOsdHost {
   virtual void RendererMessage(const std::wstring& text, int additionalDur, int addToFontSize, bool isInfoLine) = 0;
   // The skin's "Color.OSD" map, row by row; false without one.
   virtual bool SkinOsdColor(int row, COLORREF& out) = 0;
+  // A network or radio stream is filling its buffer.
+  virtual bool Buffering() { return false; }
+  // The caption bar or the control panel shown by hovering in full screen.
+  virtual bool CaptionHoverShown() { return false; }
+  virtual bool CPanelHoverShown() { return false; }
 };
 
 // The display's settings ("OSD.*").

@@ -103,8 +103,17 @@ void TfrPreview::Hide() {
   ShowWindow(window_, SW_HIDE);
 }
 
+// The wheel resizes the preview or goes on to the main window unchanged.
+bool TfrPreview::Wheel(HWND h, WPARAM wp, LPARAM lp) {
+  TfrPreview* self = Owner(h);
+  if (self && self->OnWheel && self->OnWheel(GET_WHEEL_DELTA_WPARAM(wp))) return true;
+  if (const HWND owner = GetWindow(self ? self->window_ : h, GW_OWNER)) SendMessageW(owner, WM_MOUSEWHEEL, wp, lp);
+  return true;
+}
+
 LRESULT CALLBACK TfrPreview::FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+  if (msg == WM_MOUSEWHEEL && Wheel(h, wp, lp)) return 0;
   // The frame is the skin's border picture, cut as the main window's is.
   const TSkinGlobals& g = SkinGlobals();
   if (msg == WM_PAINT && g.BorderPicture && !g.BorderPicture->Empty()) {
@@ -136,6 +145,7 @@ LRESULT CALLBACK TfrPreview::PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   }
   if (msg == WM_MOUSEMOVE && self && self->OnPanelMouseMove) self->OnPanelMouseMove();
+  if (msg == WM_MOUSEWHEEL && Wheel(h, wp, lp)) return 0;
   if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
   return DefWindowProcW(h, msg, wp, lp);
 }
@@ -152,6 +162,7 @@ HWND TfrMain::PreviewPanelHandle() {
       video_->UpdateMessagePreview();
     };
     preview_->OnPanelMouseMove = [this] { State.StatusPreview = 0; };
+    preview_->OnWheel = [this](int delta) { return PreviewWheel(delta); };
     preview_->OnHide = [this] {
       previewLastX_ = 10000;
       if (MainSettings().stMouseAllowPreview > 0 && video_ && !LoadedFileName().empty()) video_->PreviewFormHide();
@@ -163,6 +174,33 @@ HWND TfrMain::PreviewPanelHandle() {
     }
   }
   return preview_ ? preview_->Panel() : nullptr;
+}
+
+// With the right button held, the wheel makes the preview wider or narrower
+// (the height follows the picture) and keeps the size for the next time.
+bool TfrMain::PreviewWheel(int delta) {
+  if (!preview_ || !preview_->Visible() || GetKeyState(VK_RBUTTON) >= 0) return false;
+  TMonitorInfo m;
+  const int monitorW = GetNearestMonitorM(m) ? m.Bounds.Width() : 0;
+  TVideoFormat fmt{};
+  if (video_) video_->GetVideoImageInfo(fmt);
+  const TPreviewSize now{preview_->Width(), preview_->Height()};
+  TPreviewSize s = PreviewWheelSize(now, delta, monitorW, fmt.width, fmt.height);
+  if (fmt.width <= 0 || fmt.height <= 0) s.H = now.H;
+  preview_->SetSize(s.W, s.H);
+  TSettingsCache& st = MainSettings();
+  st.stMousePreviewWinW = s.W;
+  st.stMousePreviewWinH = s.H;
+  if (Core && Core->Prefs) {
+    Core->Prefs->Write(L"Mouse.Preview.WinW", s.W, false);
+    Core->Prefs->Write(L"Mouse.Preview.WinH", s.H, false);
+  }
+  POINT cur{};
+  GetCursorPos(&cur);
+  PlacePreviewWindow(cur.x);
+  if (video_ && !LoadedFileName().empty()) video_->PreviewUpdateVideo(st.stMouseAllowPreview);
+  InvalidateRect(preview_->Panel(), nullptr, FALSE);
+  return true;
 }
 
 void TfrMain::SetSeekPreview(bool allowed, int64_t duration) {

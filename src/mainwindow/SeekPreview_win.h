@@ -29,12 +29,15 @@ class TfrPreview {
   std::function<void()> OnPanelPaint;      // the renderer redraws its frame
   std::function<void()> OnPanelMouseMove;  // the pointer is on the preview
   std::function<void()> OnHide;
+  // A wheel turn over the preview; false passes it to the owner window.
+  std::function<bool(int delta)> OnWheel;
 
   static constexpr int kFrame = 4;
 
  private:
   static LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
   static LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+  static bool Wheel(HWND h, WPARAM wp, LPARAM lp);
   HWND window_ = nullptr;
   HWND panel_ = nullptr;
 };

@@ -84,7 +84,7 @@ TEST_F(SettingsCacheTest, EveryKeyIsInTheDefaultsDocumentAndGivesItsTableDefault
   }
 #include "mainwindow/SettingsCache.def"
 #undef KQ_SETTING
-  EXPECT_EQ(rows, 362);
+  EXPECT_EQ(rows, 363);
   // The converted ones and the derived values, from the same defaults.
   EXPECT_EQ(c.stDeltaPos, 5000);
   EXPECT_TRUE(c.stOSDBGIsTrans);

@@ -144,13 +144,6 @@ void TfrMain::ActivationPlayPause() {
   if (ActivationClick(State, MainSettings().stPauseNotActive) == TClickPlay::Toggle) SendCommand(102);
 }
 
-void TfrMain::ShowFullPopup(int x, int y) {
-  static bool told = false;
-  if (told) return;
-  told = true;
-  NotConnected(L"TfrMain.ShowFullPopup(" + std::to_wstring(x) + L", " + std::to_wstring(y) + L")");
-}
-
 void TfrMain::pnMovieMouseDown(TControl&, TMouseButton button, TShiftState shift, int, int) {
   TMainFormState& s = State;
   const POINT cur = EventCursor();

@@ -15,6 +15,15 @@ std::unique_ptr<TBitmap> Copy(const TBitmap& src) {
 
 }  // namespace
 
+void TVideoPanel::StartActivityTimer() {
+  activity_.Name = L"TVideoPanel.Timer";
+  activity_.SetInterval(50);
+  activity_.OnTimer = [this](TTimer&) {
+    if (OnActivityTick) OnActivityTick();
+  };
+  activity_.SetEnabled(true);
+}
+
 void TVideoPanel::SetBgColor(bool known, COLORREF c) {
   bg_ = known ? c : RGB(0, 0, 0);
   Invalidate();

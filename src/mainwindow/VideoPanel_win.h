@@ -32,6 +32,9 @@ class TVideoPanel : public TPanel {
   void HideImage();
   void RefreshScale();
   bool HasCover() const { return cover_ != nullptr; }
+  // Every 50 ms from the panel's creation, for the window's activation logic.
+  std::function<void()> OnActivityTick;
+  void StartActivityTimer();
   bool DisplayLogo() const { return displayLogo_; }
 
  protected:
@@ -42,6 +45,7 @@ class TVideoPanel : public TPanel {
   std::unique_ptr<TBitmap> cover_, skinLogo_, logo_;
   COLORREF bg_ = RGB(0, 0, 0);
   bool displayLogo_ = false;
+  TTimer activity_;
 };
 
 }  // namespace kq

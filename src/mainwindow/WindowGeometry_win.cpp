@@ -324,6 +324,8 @@ void TfrMain::ResizeFullScreen() {
   }
   TimeLineRule();
   UnlockWindowRepaint(RepaintTarget());
+  // An unaligned video panel (panels kept while hovering) still takes the screen.
+  if (pnVideo && pnVideo->Align() == TAlign::None) RefreshVideoPanelDimensions();
   RelayVideo();
   LogWrite(L"-TfrMain.ResizeFullScreen");
 }
@@ -454,6 +456,59 @@ void TfrMain::MMashtab(int dir) {
   State.ZoomPercent = z.Zoom;
   State.WheelZoomed = z.Zoomed;
   OSDInfo(Text(L"Misc.Zoom") + L": " + std::to_wstring(z.Zoom) + L"%", 0, true);
+}
+
+// The bitmap frame around the window, off in full screen.
+void TfrMain::ShowBrandBorder(bool on) {
+  if (BrandBorder) BrandBorder->SetBorder(on);
+}
+
+void TfrMain::SetMaximizedFlag(bool on) { maximized_ = on; }
+
+// The docked playlist keeps its right edge at the window's when its width changes.
+int TfrMain::PlaylistWidth() const { return pnPlayList ? pnPlayList->Width() : 0; }
+
+void TfrMain::SetPlaylistWidth(int width) {
+  if (!pnPlayList || width <= 0) return;
+  const TRect b = pnPlayList->BoundsRect();
+  if (b.Width() != width) pnPlayList->SetBounds(b.Right - width, b.Top, width, b.Height());
+}
+
+// Left, top, right and bottom of the window on the screen.
+std::array<int, 4> TfrMain::WindowPlace() const {
+  const TRect r = WindowBounds(Handle());
+  return {r.Left, r.Top, r.Right, r.Bottom};
+}
+
+void TfrMain::SetWindowPlace(const std::array<int, 4>& r) {
+  if (r[2] <= r[0] || r[3] <= r[1]) return;
+  MoveTo(Handle(), {r[0], r[1], r[2], r[3]}, SWP_NOACTIVATE);
+}
+
+// The window's place and the playlist's width as the user keeps them; the
+// folder panel's width is the stored one while folder mode is not built.
+void TfrMain::SaveUserWindowSize() {
+  if (!Core || !Core->Prefs) return;
+  const TRect r = WindowBounds(Handle());
+  CXMLPrefs& p = *Core->Prefs;
+  p.Write(L"OnUserSize.USLeft", r.Left, false);
+  p.Write(L"OnUserSize.USTop", r.Top, false);
+  p.Write(L"OnUserSize.USWidth", r.Width(), false);
+  p.Write(L"OnUserSize.USHeight", r.Height(), false);
+  p.Write(L"OnUserSize.USPLWidth", PlaylistWidth(), false);
+  p.Write(L"OnUserSize.USPnLeftW", Pref(L"PLDir.PnLeftW", 0), false);
+  LogWrite(RectText(L"TfrMain.SaveUserWindowSize", r.Left, r.Top, r.Width(), r.Height()));
+}
+
+void TfrMain::LoadUserWindowSize() {
+  if (!Core || !Core->Prefs || !Core->Prefs->ExistAttr(L"OnUserSize.USWidth")) return;
+  const int l = Pref(L"OnUserSize.USLeft", 0), t = Pref(L"OnUserSize.USTop", 0);
+  const int w = Pref(L"OnUserSize.USWidth", 0), h = Pref(L"OnUserSize.USHeight", 0);
+  LogWrite(RectText(L"TfrMain.LoadUserWindowSize", l, t, w, h));
+  if (w <= 0 || h <= 0) return;
+  maximized_ = false;
+  MoveTo(Handle(), Bounds(l, t, w, h));
+  SetPlaylistWidth(Pref(L"OnUserSize.USPLWidth", PlaylistWidth()));
 }
 
 }  // namespace kq

@@ -23,6 +23,8 @@
 
 namespace kq {
 
+void WindowNotConnected(const wchar_t* call) { LogWrite(std::wstring(L"not connected: ") + call); }
+
 std::atomic<bool> PlayFileBusy{false};
 
 TPlayer::TPlayer(IPlayerEngine& video, IPlayerWindow& window, TPlayList& playList, TMediaSettings& mediaSets,

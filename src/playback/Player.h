@@ -113,6 +113,7 @@ class TPlayer {
   void MHPlaySel(int32_t index);
   int32_t SeekerSkipPaints() const { return FSeekerSkipPaints; }
   TPlayEntry* PlayingEntry() const { return FEntry; }
+  TRecentFiles* Recent() const { return recent_; }
 
   std::wstring LoadedFileName;
   int32_t Subs1Count = 0, Subs2Count = 0, AudCount = 0;

@@ -1,5 +1,6 @@
 // Which parts every command reaches in the running program: KQ.exe plays a
-// clip, every command id but exit, restart and power goes in, and each call
+// clip (opened again, going full screen with a forced aspect ratio and its
+// own stored settings), every command id but exit, restart and power goes in, and each call
 // a command makes into a part the program does not have yet logs "not
 // connected: <call>". The test prints the distinct parts so reached, with
 // the first id that reached each. Dialogs a command opens are cancelled.
@@ -30,6 +31,7 @@ namespace {
 
 const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
 constexpr int kMarker = -2;  // runs nothing; marks where the commands begin
+constexpr int kFullStop = 103;  // stops and unloads the file
 
 std::string Narrow(const std::wstring& s) {
   std::string out;
@@ -116,12 +118,30 @@ TEST(CommandReach, EveryCommandWithAPlayingClip) {
     prefs.WriteString(L"Sound.Volume", L"30");
     prefs.WriteString(L"Core.SiteURL", L"http://127.0.0.1:9");  // help and web pages stay local
     prefs.WriteString(L"Core.UpdateURL", L"http://127.0.0.1:9/update");
+    // An opening goes full screen and applies a forced aspect ratio.
+    prefs.WriteBool(L"OnOpen.FullScreen", true);
+    prefs.WriteBool(L"Video.AspectRatioForced", true);
+    prefs.WriteString(L"Video.AspectRatio", L"2");
     ASSERT_TRUE(prefs.SavePrefs(folder.File(L"KQ.xml")));
   }
   // The clip is the folder's own copy: some commands remove files.
   std::filesystem::copy_file(std::filesystem::path(kMedia + L"long-a.mkv"),
                              std::filesystem::path(folder.File(L"clip.mkv")));
   folder.WriteFile(L"KQ.kqp", Utf16FileBytes(folder.File(L"clip.mkv") + L"\r\n>N Clip\r\n>L\r\n\r\n"));
+  {
+    // A first play leaves the clip's own settings (a subtitle delay, its
+    // place) in the per-file store.
+    TestProcess first(folder.Exe(), L"", folder.Path());
+    HWND main = WaitForMainWindow(first);
+    ASSERT_NE(main, nullptr);
+    std::set<std::wstring> ignored;
+    SendCommandClosingDialogs(main, first.Id(), WM_KQTESTCOMMAND, KQC_PLAYBACK_PLAY, ignored);
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(main); }, 10000)) << "the clip did not open";
+    for (int id : {357, 357, KQC_PLAYBACK_STOP, kFullStop})
+      SendCommandClosingDialogs(main, first.Id(), WM_KQTESTCOMMAND, id, ignored);
+    PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
+    ASSERT_TRUE(first.WaitForExit(20000));
+  }
 
   TestProcess kq(folder.Exe(), L"", folder.Path());
   HWND main = WaitForMainWindow(kq);
@@ -135,6 +155,10 @@ TEST(CommandReach, EveryCommandWithAPlayingClip) {
   ASSERT_TRUE(play()) << "the clip did not open";
 
   SendCommandClosingDialogs(main, pid, WM_KQTESTCOMMAND, kMarker, others);
+  // The clip opens again under the probe, with its stored settings.
+  SendCommandClosingDialogs(main, pid, WM_KQTESTCOMMAND, kFullStop, others);
+  ASSERT_TRUE(WaitUntil([&] { return !Loaded(main); }, 10000)) << "the clip stayed loaded";
+  ASSERT_TRUE(play()) << "the clip did not open again";
   std::vector<int> hung;
   bool replay = true;
   for (int id : ProbedIds()) {

@@ -3,7 +3,7 @@
 // playlist entry, a server that hangs up gives a connection error without
 // holding the window, an MP4 file over HTTP shows its picture, buffering
 // shows over the video area, and the record command writes files named
-// after the stream's titles.
+// after the stream's titles while the caption line is marked with "* ".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -290,8 +290,18 @@ TEST(NetStream, RecordCommandWritesFilesNamedAfterTheTitlesIntoTheFolder) {
     return all.size() >= 2;
   };
   ASSERT_TRUE(WaitFor(filled, 20000)) << files().size() << "\n" << LogTail(s);
+  // The caption bar's line starts with "* " while the recording runs.
+  const FormState form = DescribeForm(main);
+  const ControlInfo* bar = form.Find(L"KQCaption");
+  ASSERT_NE(bar, nullptr);
+  auto recordingShown = [&] {
+    const std::wstring line = Caption(bar->Handle);
+    return line.size() > 2 && line[0] == L'*' && line[1] == L' ';
+  };
+  EXPECT_TRUE(WaitFor(recordingShown, 5000)) << Narrow(Caption(bar->Handle));
   ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kRecordStop, 0));
   ASSERT_TRUE(s.WaitForLog(L"TfrMain.GetNameRecord: " + folder + L"\\["));
+  EXPECT_TRUE(WaitFor([&] { return !recordingShown(); }, 5000)) << Narrow(Caption(bar->Handle));
   EXPECT_TRUE(s.Exit());
   const std::wregex name(LR"(\[\d{4}_\d\d_\d\d-\d\d-\d\d\] Artist (\d+) - Song (\d+)\.mp3)");
   std::vector<std::wstring> songs;

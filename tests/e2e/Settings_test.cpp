@@ -1,7 +1,8 @@
 // The settings window in the running player: command 450 opens it, a page's
 // change reaches "KQ.xml" through OK, a value that cannot be stored keeps
-// every preference as it was and is pointed at, and Defaults asks for the
-// restart. Screenshots of two pages go to build/shots.
+// every preference as it was and is pointed at, Defaults asks for the
+// restart, and a paused file reopened by a setting stays paused. Screenshots
+// of two pages go to build/shots.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <shlobj.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "commands/CommandMessages_win.h"
@@ -119,6 +121,61 @@ TEST_F(SettingsWindow, OkMakesTheNextOpeningReadTheRendererSetUpAgain) {
   EXPECT_EQ(count(readSetUp), 2u) << "the opening after OK reads it again";
   EXPECT_EQ(count(cached), 1u);
   ASSERT_TRUE(s.Exit());
+}
+
+// Takes an attribute out of the settings file, in either of its encodings.
+bool DropAttribute(const std::wstring& file, const std::string& attr) {
+  std::string bytes = ReadBytes(file);
+  std::string wide;
+  for (char c : attr) wide += std::string{c, '\0'};
+  for (const std::string& a : {attr, wide}) {
+    const size_t at = bytes.find(a);
+    if (at == std::string::npos) continue;
+    bytes.erase(at, a.size());
+    std::ofstream(std::filesystem::path(file), std::ios::binary | std::ios::trunc) << bytes;
+    return true;
+  }
+  return false;
+}
+
+// A setting that reopens the media, applied while the file is paused: the
+// file opens again and stays paused.
+TEST_F(SettingsWindow, APausedFileReopenedByTheSettingsComesBackPaused) {
+  constexpr int kPlay = 100, kPause = 101;
+  Session s([](CXMLPrefs& p) { p.WriteInteger(L"Config.ActivePage", 8); });
+  // Missing from the file, the battery frame colour counts as changed on
+  // OK, and it reopens the media.
+  ASSERT_TRUE(DropAttribute(s.Folder().File(L"KQ.xml"), " Border=\"64\""));
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-a.mkv\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  auto state = [&] {
+    for (const ControlInfo& c : DescribeForm(main).Controls)
+      if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(L"playstate");
+    return -1;
+  };
+  auto opened = [&] { return Count(s.Log(), L"-TPlayer.PlayFile"); };
+  s.Post(kPlay);
+  ASSERT_TRUE(WaitUntil([&] { return state() == 1 && opened() == 1u; }, 30000));
+  // The pause is taken once the opening has ended; asked again until it is.
+  ASSERT_TRUE(WaitUntil([&] {
+    if (state() == 3) return true;
+    PostMessageW(main, WM_KQTESTCOMMAND, kPause, 0);
+    Sleep(1000);
+    return state() == 3;
+  }, 20000));
+  ASSERT_EQ(opened(), 1u);
+
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(WaitUntil([&] { return opened() == 2u; }, 30000)) << "the media was not reopened";
+  EXPECT_TRUE(WaitUntil([&] { return state() == 3; }, 10000)) << state();
+  Sleep(1500);
+  EXPECT_EQ(state(), 3) << "the reopened file plays";
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Core.Battery.Colors.Border"), L"64");
 }
 
 TEST_F(SettingsWindow, ABadValueKeepsEveryPreferenceAndIsPointedAt) {

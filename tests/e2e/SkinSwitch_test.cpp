@@ -412,5 +412,55 @@ TEST(SkinSwitch, APackOnlyInTheFolderOfTheSkinsShortcutLoads) {
   EXPECT_TRUE(s.Exit());
 }
 
+// A right click on the caption's skin button lists the packs with the one in
+// use checked; choosing the folder pack puts it on.
+TEST(SkinSwitch, TheSkinButtonsMenuListsThePacksAndChoosingOneSwitches) {
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+  });
+  MakeTintedPack(s.Folder());
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  ASSERT_TRUE(BringToFront(main));
+  HWND title = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (title = Find(main, L"skin.text.{TITLE}").Handle) != nullptr; }));
+  EXPECT_EQ(CountOnScreen(WindowRect(title), kTintCaption), 0);
+
+  const HWND button = Find(main, L"skin.App.About").Handle;
+  ASSERT_NE(button, nullptr);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main, &pid);
+  ClickWindow(button, true);
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto w = ProcessWindows(pid, L"#32768");
+    return !w.empty() && IsWindowVisible(menu = w.front());
+  }, 10000)) << "no menu";
+  Sleep(300);  // the menu has drawn itself
+  SaveWindowPng(menu, L"Z:\\tmp\\menu44b-skin-popup.png");
+  // The pack in use is the checked one.
+  std::wstring checked;
+  for (const ControlInfo& c : DescribeForm(main).Controls)
+    if (const size_t at = c.Line.find(L"menuchecked="); at != std::wstring::npos) checked = c.Line.substr(at + 12);
+  EXPECT_NE(checked.find(L"<KQRurez>"), std::wstring::npos) << Narrow(checked);
+  EXPECT_EQ(checked.find(L"Tinted"), std::wstring::npos) << Narrow(checked);
+  // Two rows of one height: the built-in pack and the folder pack.
+  const RECT r = WindowRect(menu);
+  const int row = (r.bottom - r.top - 6) / 2;
+  EXPECT_GT(row, 12);
+  EXPECT_LT(row, 30) << "more than two rows";
+  Click(POINT{(r.left + r.right) / 2, r.top + 3 + row + row / 2});
+  ASSERT_TRUE(s.WaitForLog(L"SkinName: Tinted")) << "the chosen pack did not load";
+  EXPECT_TRUE(s.WaitForLog(L"__Disable14"));
+  ASSERT_TRUE(WaitUntil([&] { return (title = Find(main, L"skin.text.{TITLE}").Handle) != nullptr; }));
+  EXPECT_TRUE(WaitUntil([&] { return CountOnScreen(WindowRect(title), kTintCaption) > 15; }))
+      << CountOnScreen(WindowRect(title), kTintCaption);
+  SaveWindowPng(main, L"Z:\\tmp\\menu44b-after-skin.png");
+  EXPECT_TRUE(s.Exit());
+}
+
 }  // namespace
 }  // namespace kq::test

@@ -392,6 +392,20 @@ bool TControl::Dispatch(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       MouseMessage(msg, wp, lp);
       if (!hwnd_) return true;
       break;
+    case WM_CONTEXTMENU:
+      if (OnContextPopup || PopupMenu) {
+        // lp -1: the menu key; the menu opens at the cursor.
+        POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+        if (lp == -1) GetCursorPos(&at);
+        bool handled = true;
+        if (OnContextPopup) OnContextPopup(*this, at, handled);
+        else PopupMenu->Popup(at.x, at.y, this);
+        if (handled) {
+          result = 0;
+          return true;
+        }
+      }
+      break;
     case WM_MOUSELEAVE:
       tracking_ = false;
       if (OnMouseLeave) OnMouseLeave(*this);

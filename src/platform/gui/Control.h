@@ -18,6 +18,7 @@ namespace kq {
 
 class TControl;
 class TCanvas;
+class TPopupMenu;
 
 enum TShiftFlag : std::uint8_t {
   ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64
@@ -42,6 +43,8 @@ using TKeyEvent = std::function<void(TControl& sender, WORD& key, TShiftState)>;
 using TKeyPressEvent = std::function<void(TControl& sender, wchar_t& key)>;
 using TPaintEvent = std::function<void(TControl& sender, TCanvas& canvas)>;
 using TDropFilesEvent = std::function<void(TControl& sender, const std::vector<std::wstring>& files, POINT at)>;
+// A context menu is asked for at a screen point; clearing `handled` lets the parent answer.
+using TContextPopupEvent = std::function<void(TControl& sender, POINT screen, bool& handled)>;
 
 // Never delete a control from inside one of its own handlers: a form frees
 // itself with TForm::Release, which waits until its handlers have returned.
@@ -123,6 +126,10 @@ class TControl {
   TKeyEvent OnKeyDown, OnKeyUp;
   TKeyPressEvent OnKeyPress;
   TDropFilesEvent OnDropFiles;
+  // A right click (or the menu key) over this control or a child that does
+  // not answer it itself: OnContextPopup when set, else PopupMenu opens.
+  TContextPopupEvent OnContextPopup;
+  TPopupMenu* PopupMenu = nullptr;  // not owned
 
  protected:
   // Makes this a part of `parent` without a window of its own: it keeps its

@@ -39,6 +39,14 @@ std::wstring FilterToSystem(const std::wstring& filter) {
   return out;
 }
 
+namespace {
+int shownDialogs[3] = {};
+}  // namespace
+
+bool CommonDialogShown(TCommonDialog kind) { return shownDialogs[static_cast<int>(kind)] > 0; }
+TCommonDialogScope::TCommonDialogScope(TCommonDialog kind) : kind_(kind) { ++shownDialogs[static_cast<int>(kind)]; }
+TCommonDialogScope::~TCommonDialogScope() { --shownDialogs[static_cast<int>(kind_)]; }
+
 bool TOpenDialog::Execute(TControl* owner) { return Run(owner, false, false); }
 bool TSaveDialog::Execute(TControl* owner) { return Run(owner, true, OverwritePrompt); }
 
@@ -64,6 +72,7 @@ bool TOpenDialog::Run(TControl* owner, bool save, bool overwritePrompt) {
   static const auto getSave = LateProc<decltype(&GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
   static const auto getOpen = LateProc<decltype(&GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
   const auto show = save ? getSave : getOpen;
+  const TCommonDialogScope shown(save ? TCommonDialog::Save : TCommonDialog::Open);
   const BOOL ok = show && show(&ofn);
   if (!ok) return false;
   FilterIndex = static_cast<int>(ofn.nFilterIndex);
@@ -82,7 +91,11 @@ bool SelectFolder(TControl* owner, const std::wstring& title, std::wstring& fold
     if (msg == BFFM_INITIALIZED && data) SendMessageW(hwnd, BFFM_SETSELECTIONW, TRUE, data);
     return 0;
   };
-  PIDLIST_ABSOLUTE pidl = SHBrowseForFolderW(&bi);
+  PIDLIST_ABSOLUTE pidl = nullptr;
+  {
+    const TCommonDialogScope shown(TCommonDialog::Folder);
+    pidl = SHBrowseForFolderW(&bi);
+  }
   if (!pidl) return false;
   wchar_t path[MAX_PATH] = L"";
   const bool ok = SHGetPathFromIDListW(pidl, path) != FALSE;

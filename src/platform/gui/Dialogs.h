@@ -41,6 +41,22 @@ class TSaveDialog : public TOpenDialog {
   bool Execute(TControl* owner = nullptr) override;
 };
 
+// Which common dialog shows now: they run modally on the GUI thread, and the
+// player keeps off the top of the screen while one does.
+enum class TCommonDialog : unsigned char { Open, Save, Folder };
+bool CommonDialogShown(TCommonDialog kind);
+// Marks one as showing while it lives.
+class TCommonDialogScope {
+ public:
+  explicit TCommonDialogScope(TCommonDialog kind);
+  ~TCommonDialogScope();
+  TCommonDialogScope(const TCommonDialogScope&) = delete;
+  TCommonDialogScope& operator=(const TCommonDialogScope&) = delete;
+
+ private:
+  TCommonDialog kind_;
+};
+
 // The folder picker; `folder` holds the start folder and receives the choice.
 bool SelectFolder(TControl* owner, const std::wstring& title, std::wstring& folder);
 

@@ -1,0 +1,232 @@
+// The keyboard's one entry into the player: the form sees every key of its
+// controls before they do (key preview), runs the window's special keys in
+// their fixed order and hands the rest to the command center as key texts.
+// Key-up snaps the window with the Windows key and keeps the modifier flags
+// the wheel reads.
+#include <windows.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "commands/CommandDispatcher.h"
+#include "core/Core.h"
+#include "core/LanguageManager.h"
+#include "core/Log.h"
+#include "core/XMLPrefs.h"
+#include "mainwindow/KeyRules.h"
+#include "mainwindow/MainForm.h"
+#include "mainwindow/MainFormKeys_win.h"
+#include "mainwindow/SettingsCache.h"
+#include "playback/Player.h"
+#include "playlist/PlayEntry.h"
+#include "playlist/PlayList.h"
+
+namespace kq {
+
+namespace {
+
+// Said once a run for each part that is not there yet to take its keys.
+void NotConnected(const std::wstring& what) {
+  static std::set<std::wstring> said;
+  if (said.insert(what).second) LogWrite(L"not connected: " + what);
+}
+
+// The mouse-move handling recomputes the speed gesture at once.
+void RepostCursor() {
+  POINT p{};
+  if (GetCursorPos(&p)) SetCursorPos(p.x, p.y);
+}
+
+CXMLPrefs* Prefs() { return Core ? Core->Prefs.get() : nullptr; }
+
+}  // namespace
+
+void TfrMain::FormKeyDown(WORD& key, TShiftState shift) {
+  previewedKey_ = key;
+  previewedTime_ = GetMessageTime();
+  gridNavKey_ = 0;
+  const TSettingsCache& st = MainSettings();
+  TKeyDownInput in;
+  in.Key = key;
+  in.Shift = shift & (ssShift | ssAlt | ssCtrl);
+  in.Global = st.stGlobal;
+  in.AdvDir = st.stAdvDir;
+  in.FocusPL = st.stFocusPL;
+  in.SkinHotKeyEnable = st.stSkinHotKeyEnable;
+  in.ExpertHotKey = st.stExpertHotKey;
+  in.UseNumberBook = st.stUseNumberBook;
+  in.HotKeyEnableExpert = st.stHotKeyEnableExpert;
+  in.SkinHotKey = st.stSkinHotKey;
+  in.PlayListVisible = PlayListVisible();
+  const HWND focus = GetFocus();
+  in.GridFocused = playGrid_ && IsWindowVisible(playGrid_->Handle()) && focus == playGrid_->Handle();
+  in.SearchBoxFocused = edtSearch && edtSearch->Handle() && focus == edtSearch->Handle();
+  if (in.AdvDir) {
+    in.FolderPanelShown = FolderPanelShown();
+    if (key >= 'A' && key <= 'Z' && in.Shift == (ssShift | ssAlt | ssCtrl)) in.DriveReady = IsDriveReady(static_cast<wchar_t>(key));
+  }
+  in.KeyBound = (key == VK_HOME || key == VK_END) && KeyHasCommand(key, in.Shift);
+  in.FileLoaded = !LoadedFileName().empty();
+
+  const WORD pressed = key;
+  const TKeyDownPlan plan = PlanKeyDown(in, State);
+  RunKeyActions(plan, pressed, in.Shift);
+  if (plan.Consume) key = 0;
+  if (!plan.Continue) return;
+  if (plan.AskExtHotKeys && HandleExtHotKey(pressed, in.Shift)) {
+    key = 0;
+    return;
+  }
+  const TKeyDownPlan rest = PlanKeyDownRest(in, State);
+  RunKeyActions(rest, pressed, in.Shift);
+  if (rest.Consume) key = 0;
+}
+
+void TfrMain::RunKeyActions(const TKeyDownPlan& plan, WORD key, TShiftState shift) {
+  TSettingsCache& st = MainSettings();
+  if (plan.MaxSpeedMiddle) st.MaxSpeedMiddle = plan.MaxSpeedMiddle;
+  for (const TKeyAction a : plan.Actions) {
+    switch (a) {
+      case TKeyAction::RepostCursor: RepostCursor(); break;
+      case TKeyAction::StoreMaxSpeed:
+        if (CXMLPrefs* p = Prefs()) p->WriteInteger(L"Nastr.MaxSpeedMiddle", st.MaxSpeedMiddle);
+        break;
+      case TKeyAction::ShowSpeedRange:
+        OSDInfo(LangStr(L"OSD.RangeSpeed") + L": " + SpeedRangeText(st.MaxSpeedMiddle), 0, false);
+        break;
+      case TKeyAction::FolderSelectDrive: AdvDirSelectDrive(static_cast<wchar_t>(key)); break;
+      case TKeyAction::FolderFilter: AdvDirFilterChange(plan.Index); break;
+      case TKeyAction::FolderTreeWidth: AdvDirToggleTreeWidth(); break;
+      case TKeyAction::FolderPanelSizes: AdvDirTogglePanelSizes(); break;
+      case TKeyAction::FolderKeyToCenter:
+      case TKeyAction::CommandKey: ProcessKeyText(key, shift); break;
+      case TKeyAction::SearchIdleRestart: RestartSearchIdleCount(); break;
+      case TKeyAction::SearchForward: SearchFromBox(true); break;
+      case TKeyAction::SearchBackward: SearchFromBox(false); break;
+      case TKeyAction::FullScreen:
+        if (Core) Core->Cmd(204);
+        break;
+      case TKeyAction::PlaySelection:
+        if (playGrid_) playGrid_->PlaySelection(true);
+        break;
+      case TKeyAction::ToggleExpert:
+        st.stExpertHotKey = !st.stExpertHotKey;
+        if (CXMLPrefs* p = Prefs()) p->WriteBool(L"ExtHotKey.ExpertHotKey", st.stExpertHotKey);
+        OSDInfo(st.stExpertHotKey ? L"HotKey Expert On" : L"HotKey Expert Off", 0, false);
+        break;
+      case TKeyAction::SkinCycle: {
+        std::vector<std::wstring> names;
+        int index = -1;
+        FillSkinNames(names, index);
+        index = WrapSkinIndex(index, plan.SkinStep, static_cast<int32_t>(names.size()));
+        if (index >= 0 && index < static_cast<int>(names.size()))
+          if (CXMLPrefs* p = Prefs()) p->WriteString(L"FrontEnd.Skin", names[static_cast<size_t>(index)]);
+        ReloadCurrentSkin();
+        break;
+      }
+      case TKeyAction::SkinReload: ReloadCurrentSkin(); break;
+      case TKeyAction::GridNavigate: gridNavKey_ = key; break;
+      case TKeyAction::Bookmark: {
+        TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr;
+        const int64_t pos = e ? e->GetBookmark(plan.Index) : -1;
+        if (pos != -1 && player_) player_->SeekTo(pos);
+        break;
+      }
+      case TKeyAction::ToggleUrlMonitoring:
+        st.stMonitoringUrls = !st.stMonitoringUrls;
+        if (CXMLPrefs* p = Prefs()) p->WriteBool(L"Nastr.MonitoringUrls", st.stMonitoringUrls);
+        OSDInfo(LangStr(st.stMonitoringUrls ? L"UrlOn" : L"UrlOff"), 0, false);
+        break;
+      case TKeyAction::ReloadLangAndSkin:
+        if (Core) Core->ReloadLang();
+        ReloadCurrentSkin();
+        break;
+    }
+  }
+}
+
+void TfrMain::FormKeyUp(WORD& key, TShiftState shift) {
+  TKeyUpInput in;
+  in.Key = key;
+  in.Shift = shift & (ssShift | ssAlt | ssCtrl);
+  // As the key-up found the keyboard, or as it is now: a Windows key let go
+  // before the window got to the arrow's release still counts.
+  in.WinHeld = GetKeyState(VK_LWIN) < 0 || GetKeyState(VK_RWIN) < 0 || GetAsyncKeyState(VK_LWIN) < 0 ||
+               GetAsyncKeyState(VK_RWIN) < 0;
+  if (in.WinHeld) {
+    TMonitorInfo m;
+    in.HasMonitor = GetNearestMonitorM(m) != nullptr;
+    if (in.HasMonitor) in.WorkArea = {m.WorkArea.Left, m.WorkArea.Top, m.WorkArea.Right, m.WorkArea.Bottom};
+    in.MaximizedBy203 = maximized_;
+  }
+  const TKeyUpPlan plan = PlanKeyUp(in, State);
+  if (plan.Place)
+    SetWindowPos(Handle(), nullptr, plan.Left, plan.Top, plan.Width, plan.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (plan.Command) kq::ExecuteCommand(plan.Command);  // the executor's, not the player window's hook
+  if (plan.Pump) PumpMessages();
+  if (plan.RepostCursor) RepostCursor();
+}
+
+// The search box's Up and Down: the next entry matching its text, selected
+// and scrolled into view without changing the playing entry.
+void TfrMain::SearchFromBox(bool forward) {
+  if (!playGrid_ || !list_ || !edtSearch) return;
+  const int32_t count = list_->Count();
+  const int32_t sel = playGrid_->State.SelIndex;
+  int32_t from = 0, to = 0;
+  if (forward) {
+    if (sel >= count - 1) return;
+    from = sel + 1;
+    to = count - 1;
+  } else {
+    if (sel <= 0) return;
+    from = sel - 1;
+    to = 0;
+  }
+  const int32_t found = SearchPlaylist(from, to, edtSearch->Text(), MainSettings().stSearchInPath, [&](int32_t i) {
+    const TPlayEntry* e = list_->Entries.At(i);
+    return TSearchEntry{e->FileName, e->PathFileName};
+  });
+  if (found < 0) return;
+  playGrid_->SelectItem(found);
+  const int32_t playing = list_->GetPlayPos();
+  list_->SetPlayPos(found);
+  playGrid_->Scrolling();
+  list_->SetPlayPos(playing);
+}
+
+void TfrMain::ReloadCurrentSkin() {
+  if (CXMLPrefs* p = Prefs()) LoadSkin(p->ReadString(L"FrontEnd.Skin"));
+}
+
+// The folder browser, the search box's idle count, the extended hot keys and
+// the installed-skin list come with their own parts of the window.
+bool TfrMain::FolderPanelShown() { return false; }
+
+bool TfrMain::IsDriveReady(wchar_t letter) {
+  const wchar_t root[] = {letter, L':', L'\\', 0};
+  const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS);
+  const bool ready = GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0) != FALSE;
+  SetErrorMode(old);
+  return ready;
+}
+
+void TfrMain::AdvDirSelectDrive(wchar_t) { NotConnected(L"AdvDirSelectDrive"); }
+void TfrMain::AdvDirFilterChange(int) { NotConnected(L"AdvDirFilterChange"); }
+void TfrMain::AdvDirToggleTreeWidth() { NotConnected(L"AdvDirToggleTreeWidth"); }
+void TfrMain::AdvDirTogglePanelSizes() { NotConnected(L"AdvDirTogglePanelSizes"); }
+void TfrMain::RestartSearchIdleCount() { NotConnected(L"RestartSearchIdleCount"); }
+
+bool TfrMain::HandleExtHotKey(WORD, TShiftState) {
+  NotConnected(L"HandleExtHotKey");
+  return false;
+}
+
+void TfrMain::FillSkinNames(std::vector<std::wstring>& names, int& index) {
+  NotConnected(L"FillSkinNames");
+  names.clear();
+  index = -1;
+}
+
+}  // namespace kq

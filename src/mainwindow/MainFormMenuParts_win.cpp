@@ -1,0 +1,247 @@
+// The main window's side of the quick popups, special menus and submenus:
+// what their builders read from the player, and what their items do.
+#include <algorithm>
+#include <filesystem>
+
+#include "commands/ModelManager.h"
+#include "core/Core.h"
+#include "core/Log.h"
+#include "core/SystemHelperShell.h"
+#include "core/XMLPrefs.h"
+#include "mainwindow/MainForm.h"
+#include "menu/FullPopupMenu_win.h"
+#include "menu/OptionHandlers.h"
+#include "menu/PlaylistSubmenus.h"
+#include "menu/QuickPopups.h"
+#include "menu/SpecialMenus.h"
+#include "platform/FileSystem.h"
+#include "platform/PathText.h"
+#include "platform/TextCase.h"
+#include "playback/Player.h"
+#include "playback/PlayerVideo.h"
+#include "playlist/PlayList.h"
+#include "settings/StartSkins.h"
+
+namespace kq {
+
+namespace {
+
+// The skin list of the last build: a skin item's number indexes it.
+std::vector<std::wstring> skinNames;
+
+// The file names of a folder in the system's order.
+std::vector<std::wstring> FolderFiles(const std::wstring& folder) {
+  std::vector<std::wstring> out;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(FsPath(folder), ec), end; !ec && it != end; it.increment(ec))
+    if (!it->is_directory(ec)) out.push_back(it->path().filename().wstring());
+  return out;
+}
+
+// What the option clicks ask of the window.
+class TMenuActions : public IMenuActionHost {
+ public:
+  explicit TMenuActions(TfrMain& main) : m_(main) {}
+  void CloseMenuState(const std::wstring& logLine) override { LogWrite(logLine); }
+  bool HasVideo() override { return m_.HasVideo(); }
+  bool FileLoaded() override { return !m_.LoadedFileName().empty(); }
+  void ReloadSkin(const std::wstring& name) override { m_.LoadSkin(name); }
+  void SetAudioSkinLoaded(bool) override {}
+  void FitPlaylistToSkin(bool) override {}
+  void ReloadAtSamePosition() override { m_.ReloadAtSamePosition(); }
+  void UpdateSettings() override { m_.UpdateSettings(); }
+  void ReadMouseAreaSettings() override {}
+  void EraseZoneText() override {}
+  void BringLeftPanelToFront() override {}
+  void ShowHiddenSettings() override { LogWrite(L"TFullPopupMenu: hidden settings not connected"); }
+  void RadioOnOff() override { LogWrite(L"TFullPopupMenu: radio not connected"); }
+  void ToggleAdvDir() override { LogWrite(L"TFullPopupMenu: folder mode not connected"); }
+  void OSDInfo(const std::wstring& text) override { m_.OSDInfo(text, 0, false); }
+  void SetCaption() override { m_.SetCaption(L""); }
+  void EnablePowerOffTimer(bool on) override {
+    if (TTimer* t = m_.FindTimer(L"tmrPowerOff")) t->SetEnabled(on);
+  }
+  void SetSchedulerModel(int value) override {
+    if (Core && Core->MdlMgr) Core->MdlMgr->SetSInt32(L"Application.Scheduler", value);
+  }
+  void NewGridFont() override {}
+
+ private:
+  TfrMain& m_;
+};
+
+}  // namespace
+
+void TfrMain::ReloadAtSamePosition() {
+  if (!player_ || !list_ || LoadedFileName().empty()) return;
+  const int64_t pos = player_->GetPosition();
+  player_->StopMedia();
+  Play(-1, true);
+  player_->SeekTo(pos);
+}
+
+void TfrMain::FillMenuParts(TMenuState& state) {
+  TMenuStateParts& p = state.Parts;
+  const TSettingsCache& st = MainSettings();
+  CXMLPrefs* prefs = Core ? Core->Prefs.get() : nullptr;
+  auto pref = [&](const wchar_t* key) { return prefs ? prefs->ReadString(key) : std::wstring(); };
+  const bool loaded = !LoadedFileName().empty();
+  if (video_ && loaded) {
+    const int n = video_->GetFiltersCount(true);
+    for (int i = 0; i < n && i < 64; ++i) {
+      TMenuFilter f;
+      f.Name = video_->GetFilterName(static_cast<uint8_t>(i), true);
+      f.HasPropertyPage = video_->FilterHasPropertyPage(i, true);
+      const int subs = video_->FiltersSubProps_GetCount(i);
+      for (int k = 0; k < subs && k < 64; ++k) {
+        TMenuFilter::TSubStream s;
+        video_->FiltersSubProps_GetName(i, k, s.Name, s.Group, s.State);
+        f.Subs.push_back(std::move(s));
+      }
+      p.Filters.push_back(std::move(f));
+    }
+  }
+  p.SubsHidden = player_ && player_->State.SubsHidden;
+  p.MadVRInstalled = TSystemHelper::IsMadVRInstalled();
+  p.OnTopIdx = st.stOnTopIdx;
+  for (TStartSkin& s : ReadStartSkins(Core ? Core->PlayerPath() : std::wstring(), std::nullopt))
+    p.SkinNames.push_back(std::move(s.Name));
+  p.CurrentSkinIndex = CurrentSkinIndex(p.SkinNames, pref(L"FrontEnd.Skin"));
+  skinNames = p.SkinNames;
+  p.MinAudioList = st.stMinAudioList;
+  p.SkinA = st.stSkinA;
+  p.PrefsDir = st.stGetPrefsDir;
+  p.LatestPlaylist = pref(L"Playlist.LatestActivePlaylist");
+  p.PlaylistFiles = PlaylistFileList(p.LatestPlaylist, p.PrefsDir, FolderFiles(p.PrefsDir));
+  // The playing medium.
+  TMenuNavigation& nav = p.Nav;
+  if (list_ && list_->GetPlayPos() >= 0) {
+    nav.HasPlayPos = true;
+    if (const TPlayEntry* e = list_->GetPlayingEntry()) {
+      nav.HasEntry = true;
+      nav.IsDVD = e->IsDVD;
+      nav.IsBD = e->IsBD;
+      nav.IsDisc = e->IsDVD || e->IsBD || e->IsDVD_ISO;
+      for (const TBookMark& b : e->Bookmarks) nav.Bookmarks.push_back(b.Title);
+      nav.BookmarkIndex = e->GetBookmarkPlayingIndex(loaded, player_ ? player_->GetPosition() : 0);
+    }
+  }
+  if (video_ && loaded) {
+    nav.Titles = std::max(0, video_->DvdGetTitlesCount());
+    // Parts asked for: 0 titles, 1 chapters, 2 Blu-ray playlists.
+    nav.SelTitle = std::max(0, video_->DvdSelectedChapter(nav.IsBD ? 2 : 0));
+    nav.SelChapter = video_->DvdSelectedChapter(1);
+    const int titles = std::max(nav.Titles, 1);
+    for (int t = 0; t < titles && t < 99; ++t) {
+      std::vector<std::wstring> names;
+      const int chapters = video_->DvdGetChaptersCount(t);
+      for (int c = 0; c < chapters && c < 999; ++c) names.push_back(video_->DvdGetChapterName(c, t));
+      nav.Chapters.push_back(std::move(names));
+      if (nav.IsBD) nav.TitleNames.push_back(video_->BDGetPlaylistName(t));
+    }
+    int angles = 0, current = 0;
+    video_->DvdGetAngles(angles, current);
+    for (int a = 0; a < angles && a < 16; ++a) nav.Angles.push_back(video_->DvdGetAngleName(a));
+    nav.CurrentAngle = current;
+  }
+  p.KeyFrameTL = st.stKeyFrameTL;
+  p.KeyFrame = st.stKeyFrame;
+  p.MinTL = st.stMinTL;
+  p.EnableOE = st.stEnableOE;
+  if (prefs) {
+    for (int z = 1; z <= 4; ++z) {
+      p.Reg.Zones[z].Mode = prefs->ReadInteger(L"Mouse.Reg.Mode" + std::to_wstring(z));
+      p.Reg.Zones[z].En = prefs->ReadBool(L"Mouse.Reg.En" + std::to_wstring(z));
+    }
+    p.Reg.SpeedScale = prefs->ReadInteger(L"Mouse.Reg.SpeedScale");
+    p.Reg.JumpScale = prefs->ReadInteger(L"Mouse.Reg.JumpScale");
+    p.AdvDir.RepeatOneFile = prefs->ReadBool(L"Playlist.RepeatOneFile");
+  }
+  p.MaxSpeedMiddle = st.MaxSpeedMiddle;
+  p.AdvDir.RepeatDir = CommandDown(268);
+  const std::wstring history = st.stHistoryPathName;
+  const std::wstring userFolder = pref(L"OpenWin.Favorites.PathUserFavorites");
+  p.FavoriteNames = FavoriteList(st.stGetPrefsDir, history, !history.empty() && FileExists(st.stGetPrefsDir + history),
+                                 userFolder, FolderFiles(userFolder.empty() ? st.stGetPrefsDir : userFolder));
+  p.FavoriteName = st.stFavoriteName;
+}
+
+bool TfrMain::MenuPartsClick(const TMenuClick& click) {
+  const std::wstring& kind = click.SpecialKind;
+  if (kind.empty() || !Core || !Core->Prefs) return false;
+  TMenuActions actions(*this);
+  TMenuActionContext c{*Core->Prefs, MainSettings(), actions};
+  if (kind == L"Skin") {
+    OnSkinItem(c, skinNames, click.Id);
+  } else if (kind == L"Search") {
+    OnSearchItem(c, click.Id);
+  } else if (kind == L"Frame") {
+    OnFrameItem(c, click.Id);
+  } else if (kind == L"Mouse") {
+    OnMouseItem(c, click.Id);
+  } else if (kind == L"Original") {
+    OnOriginalItem(c, click.Id);
+  } else if (kind == L"SCHEDULER") {
+    // The item showed its state; a click turns it over.
+    const bool checked = click.Id == 0 || click.Id == 1
+                             ? MainSettings().stSchedulerPowerOffEnabled &&
+                                   Core->Prefs->ReadInteger(L"Scheduler.PowerOff.Cond") == 1 &&
+                                   Core->Prefs->ReadInteger(L"Scheduler.PowerOff.Action") == click.Id
+                             : false;
+    OnSchedulerItem(c, click.Id, checked);
+  } else if (kind == L"VIDEO") {
+    OnVideoItem(c);
+  } else if (kind == L"PosDur") {
+    OnPosDurItem(*Core->Prefs, MainSettings().MaxSpeedMiddle, click.Id);
+    actions.CloseMenuState(L"__Disable");
+  } else if (kind == L"TimeLine" || kind == kOnChapter) {
+    if (kind == L"TimeLine" && click.Id <= -300) {
+      if (!ToggleTimeLineOption(*Core->Prefs, MainSettings(), click.Id) && click.Id == -304 && list_ &&
+          !LoadedFileName().empty())
+        list_->SetCurrentBookmark();
+    } else if (const TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr; e && !e->IsDVD && !e->IsBD) {
+      const int64_t pos = e->GetBookmark(click.Id);
+      if (player_ && pos >= 0) player_->SeekTo(pos);
+    } else if (video_) {
+      video_->DvdGotoChapter(click.Id, click.Tag);
+    }
+    actions.CloseMenuState(L"__Disable");
+  } else if (kind == kOnAngle) {
+    if (video_) video_->DvdGotoAngle(click.Id);
+    actions.CloseMenuState(L"__Disable");
+  } else if (kind == kOnSubProps) {
+    if (video_) video_->FiltersSubsProps_SwitchStream(click.Tag, click.Id);
+  } else if (kind == kOnFilterProps) {
+    if (video_) video_->FiltersShowProps(click.Id);
+  } else if (kind == L"PL_LIST") {
+    OpenSavedPlaylist(click.Id);
+  } else if (kind == L"Reg") {
+    TMenuReg reg;
+    OnRegItem(*Core->Prefs, reg, click.Id);
+    actions.CloseMenuState(L"__Disable");
+  } else {
+    // The expert key modes, folder mode and favourites have no owner in the window yet.
+    LogWrite(L"TFullPopupMenu: " + kind + L" not connected");
+    actions.CloseMenuState(L"__Disable");
+  }
+  return true;
+}
+
+void TfrMain::OpenSavedPlaylist(int index) {
+  TMenuState s;
+  FillMenuParts(s);
+  const auto& files = s.Parts.PlaylistFiles;
+  if (index >= 0 && index < static_cast<int>(files.size()) && list_ && Core && Core->Prefs &&
+      files[static_cast<size_t>(index)] != s.Parts.LatestPlaylist) {
+    const std::wstring path = files[static_cast<size_t>(index)];
+    Core->SavePlayList();
+    list_->Clear();
+    list_->AddFromKQP(path, false);
+    RepaintGrid();
+    Core->Prefs->WriteString(L"Playlist.LatestActivePlaylist", path);
+    SetCaption(L"");
+  }
+  LogWrite(L"__Disable");
+}
+
+}  // namespace kq

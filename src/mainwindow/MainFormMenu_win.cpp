@@ -1,0 +1,429 @@
+// The main window's context menu: the state snapshot the menu builders read,
+// the handlers of the chosen items, and the right-click entry.
+#include <chrono>
+
+#include "commands/AppActions.h"
+#include "commands/CommandCenter.h"
+#include "commands/CommandDispatcher.h"
+#include "commands/CommandMessages_win.h"
+#include "core/Core.h"
+#include "core/CoreExecutor_win.h"
+#include "core/LanguageManager.h"
+#include "core/Log.h"
+#include "core/SystemHelperDrives.h"
+#include "core/XMLPrefs.h"
+#include "mainwindow/MainForm.h"
+#include "mainwindow/OsdWindow_win.h"
+#include "mainwindow/SettingsCache.h"
+#include "menu/FullPopupMenu_win.h"
+#include "platform/FileSystem.h"
+#include "playback/Player.h"
+#include "playback/PlayerVideo.h"
+#include "playback/SoundOut.h"
+#include "playlist/PlayList.h"
+#include "playlist/RecentFiles.h"
+#include "skin/SkinControls_win.h"
+
+namespace kq {
+namespace {
+
+std::wstring Pref(const std::wstring& key) { return Core && Core->Prefs ? Core->Prefs->ReadString(key) : L""; }
+void WritePrefBool(const std::wstring& key, bool v) {
+  if (Core && Core->Prefs) Core->Prefs->WriteBool(key, v);
+}
+
+// "[label]" of the system helper without its brackets.
+std::wstring VolumeText(wchar_t letter) {
+  std::wstring v = TSystemHelper::NetworkVolume(letter);
+  if (v.size() >= 2 && v.front() == L'[' && v.back() == L']') v = v.substr(1, v.size() - 2);
+  return v;
+}
+
+}  // namespace
+
+class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
+ public:
+  explicit TMenuHost(TfrMain& f) : f_(f), menu_(this) {}
+  TFullPopupMenu& Menu() { return menu_; }
+
+  // --- the snapshot --------------------------------------------------------------
+  TMenuState Snapshot() override {
+    TMenuState s;
+    const TSettingsCache& c = MainSettings();
+    s.Loaded = !f_.LoadedFileName().empty();
+    s.HasVideo = s.Loaded && f_.HasVideo();
+    s.Hidden = !IsWindowVisible(f_.Handle()) || IsIconic(f_.Handle());
+    s.EntryCount = f_.list_ ? f_.list_->Count() : 0;
+    s.SelIndex = f_.Grid() ? f_.Grid()->State.SelIndex : -1;
+    s.PlayListPanelVisible = f_.PlayListVisible();
+    CKQPlayerVideo* v = f_.video_;
+    if (s.Loaded && v) {
+      s.DebugOverlay = v->DebugOverlay;
+      s.ExternalVobSub = v->SubsHasExternalVobSub();
+      const int n1 = ClampStreamCount(v->GetSubsStreamsCount()), n2 = ClampStreamCount(v->GetSubsStreamsCount2());
+      for (int i = 0; i < n1; ++i) {
+        TMenuStream st;
+        bool ass = false;
+        st.Name = v->GetSubsStreamName(i, false, st.Type, ass);
+        s.Subs1.push_back(st);
+      }
+      for (int i = 0; i < n2; ++i) {
+        TMenuStream st;
+        bool ass = false;
+        st.Name = v->GetSubsStreamName2(i, false, st.Type, ass);
+        s.Subs2.push_back(st);
+      }
+      s.Sel1 = v->GetSubsStreamIndex();
+      s.Sel2 = v->GetSubsStreamIndex2();
+      const int na = v->GetAudioStreamsCount();
+      for (int i = 0; i < na; ++i) s.Audio.push_back(v->GetAudioStreamName(i));
+      s.AudioSel = v->GetAudioStreamIndex();
+      s.PlaybackRate = v->GetPlaybackRate();
+    }
+    if (Core && Core->Executor) s.Subs2Hidden = !Core->Executor->Executor().s.subs2Shown;
+    {
+      TSoundOut out;
+      out.EnumSoundDevices(s.SoundDevices, Pref(L"Sound.OutDevice"));
+    }
+    wchar_t drives[512] = {};
+    const DWORD len = GetLogicalDriveStringsW(511, drives);
+    for (const wchar_t* p = drives; len && len < 511 && *p; p += wcslen(p) + 1)
+      s.Drives.push_back({p, VolumeText(p[0])});
+    if (f_.player_ && f_.player_->Recent()) {
+      const StringList& mh = f_.player_->Recent()->MH;
+      for (size_t i = 0; i < mh.Count(); ++i) s.Recent.push_back(mh[i]);
+    }
+    if (f_.player_ && f_.player_->PlayingEntry() && f_.player_->PlayingEntry()->IsBD && v) {
+      s.PlayingBD = true;
+      const int n = v->DvdGetTitlesCount();
+      for (int i = 0; i < n; ++i) s.BDPlaylists.push_back(v->BDGetPlaylistName(i));
+      s.BDSelected = v->DvdSelectedChapter(2);
+    }
+    TMenuSettings& st = s.St;
+    st.stRendererType = c.stRendererType;
+    st.stRendVidVSync = c.stRendVidVSync;
+    st.stRendVidAccurVsync = c.stRendVidAccurVsync;
+    st.stRendVidAlterVSync = c.stRendVidAlterVSync;
+    st.stRendVidFlushGPUBeforeVSync = c.stRendVidFlushGPUBeforeVSync;
+    st.stRendVidFlushGPUAfterPresent = c.stRendVidFlushGPUAfterPresent;
+    st.stRendVidFlushGPUWait = c.stRendVidFlushGPUWait;
+    st.stRendVidFrameTimeCor = c.stRendVidFrameTimeCor;
+    st.stRendVidUse16235OR = c.stRendVidUse16235OR;
+    st.stOnOpenSeekLastPos = c.stOnOpenSeekLastPos;
+    st.stOnOpenApplySettings = c.stOnOpenApplySettings;
+    st.stEnableHistory = c.stEnableHistory;
+    st.stPlaylistReadHashOnAdd = c.stPlaylistReadHashOnAdd;
+    st.stShowCommentEmbedded = c.stShowCommentEmbedded;
+    st.stPL_EnableExt = c.stPL_EnableExt;
+    st.stEnableSkinDouble = !c.stSkinDouble.empty() && c.stSkinDouble != L"0";
+    st.stAdvDir = c.stAdvDir;
+    st.stAudioSw_Enabled = c.stAudioSw_Enabled;
+    st.stAlterSpeedPause = c.stAlterSpeedPause;
+    st.stAdvSpeedVolume = c.stAdvSpeedVolume;
+    st.stExpertHotKey = c.stExpertHotKey;
+    st.stShowCover = c.stShowCover;
+    st.stShowExternalSubOnly = c.stShowExternalSubOnly;
+    st.stShowHintPL = c.stShowHintPL;
+    st.stSchedulerPowerOffEnabled = c.stSchedulerPowerOffEnabled;
+    st.stSessionZoom = c.stSessionZoom;
+    st.stARVF = c.stARVF;
+    st.stARVF_PList = c.stARVF_PList;
+    st.stGlobal = c.stGlobal;
+    st.stSyncPL = Pref(L"PLDir.SyncPL") == L"1";
+    st.stSeriesSeek = c.stSeriesSeek;
+    st.stOnDoneSwitchTonextBDPL = c.stOnDoneSwitchTonextBDPL;
+    st.stExtPrecise = f_.list_ ? f_.list_->Settings.stExtPrecise : false;
+    s.Lang = [](const std::wstring& k) { return LangStr(k); };
+    s.LangBare = [](const std::wstring& k) { return LangStrBare(k); };
+    s.CommandKey = [](int id) { return CommandCenter ? CommandCenter->GetCommandKey(id) : std::wstring(); };
+    s.CommandChecked = [this](int id) { return IsCommandChecked(id, *this); };
+    s.Pref = [](const std::wstring& k) { return Pref(k); };
+    s.FileExists = [](const std::wstring& file) { return kq::FileExists(file); };
+    f_.FillMenuParts(s);
+    return s;
+  }
+
+  TPopupFlags& PopupFlags() override { return kq::PopupFlags; }
+
+  bool ControlUnderCursor(std::wstring& name, std::wstring& hint) override {
+    POINT p{};
+    GetCursorPos(&p);
+    TControl* c = f_.ControlAtPos(p);
+    // Skinned parts without windows answer for the spot they cover.
+    for (TControl* up = c; up; up = up->Parent()) {
+      if (!up->Hint.empty() || up == &f_) {
+        c = up;
+        break;
+      }
+    }
+    if (!c || c == &f_) return false;
+    name = c->Name;
+    hint = c->Hint;
+    return true;
+  }
+
+  void RunCommand(int id) override { kq::ExecuteCommand(id); }
+  void LogLine(const std::wstring& line) override { LogWrite(line); }
+
+  // --- the handlers ----------------------------------------------------------------
+  void ItemClicked(TFullPopupMenu& menu, const TMenuClick& k) override {
+    if (k.Special) {
+      if (kq::SpecialItemHandler) kq::SpecialItemHandler(menu, k);
+      return;
+    }
+    CKQPlayerVideo* v = f_.video_;
+    const bool loaded = !f_.LoadedFileName().empty() && v;
+    switch (k.Type) {
+      case TMenuItemType::Command:
+        if (k.Id >= 0) PostCommand(k.Id);
+        if (!QuickVideoMenuShown) Unblock(L"__Disable7");
+        menu.Visible = false;
+        break;
+      case TMenuItemType::RecentFile:
+        if (f_.player_) f_.player_->MHPlaySel(k.Id);
+        Unblock(L"__Disable1");
+        break;
+      case TMenuItemType::SubsStream:
+        if (loaded) v->SwitchSubsStream(k.Id);
+        Unblock(L"__Disable2");
+        break;
+      case TMenuItemType::Subs2Stream:
+        if (loaded) v->SwitchSubs2Stream(k.Id);
+        Unblock(L"__Disable3");
+        break;
+      case TMenuItemType::AudioStream:
+        if (loaded) v->SwitchAudioStream(k.Id);
+        Unblock(L"__Disable4");
+        break;
+      case TMenuItemType::SoundDevice: SelectSoundDevice(k.Caption); break;
+      case TMenuItemType::Renderer: SelectRenderer(k.Id); break;
+      case TMenuItemType::FilterProps:
+        if (loaded) v->FiltersShowProps(k.Id);
+        Unblock(L"__Disable5");
+        break;
+      case TMenuItemType::Speed:
+        if (loaded) v->SwitchPlaybackSpeed(k.Id);
+        Unblock(L"__Disable8");
+        break;
+      case TMenuItemType::SwitchBDPL:
+        if (Core && Core->Prefs) Core->Prefs->WriteInteger(L"OnDone.SwitchToNextBDPL", k.Id);
+        Unblock(L"__Disable9");
+        break;
+      case TMenuItemType::ToBDPL:
+        // The engine has no Blu-ray playlist switch yet.
+        LogWrite(L"not connected: CKQPlayerVideo.SwitchToBDPL(" + std::to_wstring(k.Id) + L")");
+        Unblock(L"__Disable10");
+        break;
+      case TMenuItemType::Option: ExecItemOption(menu, k.Id); break;
+      case TMenuItemType::OnTop:
+        f_.SetStayOnTop(k.Id != 0);
+        Unblock(L"__Disable12");
+        break;
+      case TMenuItemType::Sort:
+        if (f_.list_) f_.list_->SortFromPopupMenu(k.Id);
+        f_.RepaintGrid();
+        Unblock(L"__Disable13");
+        break;
+      case TMenuItemType::ExtPrecise:
+        if (k.Id == 0 && f_.list_) {
+          f_.list_->Settings.stExtPrecise = !f_.list_->Settings.stExtPrecise;
+          WritePrefBool(L"Playlist.ExtPrecise", f_.list_->Settings.stExtPrecise);
+        }
+        break;
+      case TMenuItemType::None: break;
+    }
+  }
+
+  // --- check states ----------------------------------------------------------------
+  bool IsButtonDown(int kqc) const override {
+    if (kqc == 204) return f_.IsFullScreen();
+    if (kqc == 206) return f_.PlayListVisible();
+    return f_.CommandDown(kqc);
+  }
+  bool SubtitlesSwitchedOff() const override {
+    return Core && Core->Executor && Core->Executor->Executor().s.subtitlesHidden;
+  }
+  bool RepeatOneFile() const override { return f_.list_ && f_.list_->IsRepeatOneFile(); }
+  std::optional<bool> SelectedEntrySkipped() const override { return std::nullopt; }
+  bool SearchBoxVisible() const override { return f_.pnPlayListBottom2 && f_.pnPlayListBottom2->Visible(); }
+  bool SchedulerArmed() const override { return MainSettings().stSchedulerPowerOffEnabled; }
+  std::optional<std::pair<int, int>> AspectRatio() const override {
+    if (!f_.HasVideoModel()) return std::nullopt;
+    int32_t x = 0, y = 0;
+    f_.GetAspectRatio(x, y);
+    return std::make_pair(x, y);
+  }
+
+  void Unblock(const wchar_t* log) {
+    f_.State.CursorHideBlocked = false;
+    LogWrite(log);
+  }
+
+  // The file again with its position, its pause and its volume.
+  void ReloadMediaKeepingState() {
+    if (!f_.player_ || !Core || !Core->Executor) return;
+    const bool loaded = !f_.LoadedFileName().empty();
+    if (loaded) {
+      const bool paused = f_.GetPlayerState() == 3;
+      f_.UpdateSettings();
+      const int64_t pos = f_.player_->GetPosition();
+      Core->Executor->Actions().ReloadMedia();
+      f_.player_->SeekTo(pos);
+      if (paused) f_.Pause(false);
+    }
+    f_.player_->RefreshVolume();
+    if (f_.OSD()) f_.OSD()->EraseOSD();
+  }
+
+  void SelectSoundDevice(const std::wstring& name) {
+    if (Pref(L"Sound.OutDevice") == name || !Core || !Core->Prefs) return;
+    Core->Prefs->WriteString(L"Sound.OutDevice", name);
+    if (f_.LoadedFileName().empty() || !f_.player_ || !Core->Executor) return;
+    const bool paused = f_.GetPlayerState() == 3;
+    const int64_t pos = f_.player_->GetPosition();
+    Core->Executor->Actions().ReloadMedia();
+    f_.player_->SeekTo(pos);
+    if (paused) f_.Pause(false);
+  }
+
+  void SelectRenderer(int type) {
+    TSettingsCache& c = MainSettings();
+    if (type != c.stRendererType && type < 9 && Core && Core->Prefs) {
+      Core->Prefs->WriteInteger(L"Video.Renderer.Type", type);
+      c.stRendererType = type;
+      CKQPlayerVideo* v = f_.video_;
+      if (!f_.LoadedFileName().empty() && f_.player_ && v && Core->Executor) {
+        const bool extOnly = c.stShowExternalSubOnly;
+        c.stShowExternalSubOnly = false;
+        WritePrefBool(L"Subtitles.ShowExternalSubOnly", false);
+        const bool paused = f_.GetPlayerState() == 3;
+        const int64_t pos = f_.player_->GetPosition();
+        const int sel1 = v->GetSubsStreamIndex(), sel2 = v->GetSubsStreamIndex2();
+        Core->Executor->Actions().ReloadMedia();
+        f_.player_->SeekTo(pos);
+        if (paused) f_.Pause(false);
+        c.stShowExternalSubOnly = extOnly;
+        WritePrefBool(L"Subtitles.ShowExternalSubOnly", extOnly);
+        const int n1 = ClampStreamCount(v->GetSubsStreamsCount()), n2 = ClampStreamCount(v->GetSubsStreamsCount2());
+        if (sel1 >= 0 && sel1 < n1) v->SetSubsStream(sel1, -1);
+        if (sel2 >= 0 && sel2 < n2) v->SetSubsStream2(sel2, -1);
+        if (f_.OSD()) f_.OSD()->EraseOSD();
+      }
+    }
+    Unblock(L"__Disable6");
+  }
+
+  void ExecItemOption(TFullPopupMenu& menu, int id) {
+    TSettingsCache& c = MainSettings();
+    auto flip = [](bool& field, const wchar_t* key) {
+      field = !field;
+      WritePrefBool(key, field);
+    };
+    switch (id) {
+      case 3000:
+        flip(c.stAudioSw_Enabled, L"AudioSw.Enabled");
+        c.BoostAllowed = Core && Core->Prefs && Core->Prefs->ReadInteger(L"Sound.max_Volume") > 100 &&
+                         c.stAudioSw_Enabled && c.stEnable_Boost;
+        ReloadMediaKeepingState();
+        break;
+      case 3001: case 3002: case 3003: case 3004: case 3005:
+        if (Core && Core->Prefs) Core->Prefs->WriteInteger(L"AudioSw.Norm", id - 3001);
+        if (f_.video_) {
+          f_.video_->audioParams.normalize_method = id - 3001;
+          f_.video_->SoundSetPrms(f_.video_->audioParams);
+        }
+        break;
+      case 3150: flip(c.stAlterSpeedPause, L"Nastr.AlterSpeedPause"); break;
+      case 3151: flip(c.stAdvSpeedVolume, L"Nastr.AdvSpeedVolume"); break;
+      case 3156: flip(c.stExpertHotKey, L"ExtHotKey.ExpertHotKey"); break;
+      case 3161: case 3162: case 3163: case 3164: case 3165:
+        if (Core && Core->Prefs) Core->Prefs->WriteInteger(L"Nastr.GlobalOpenWinNew", id - 3161);
+        if (Core && Core->Executor) Core->Executor->Actions().PlayListAddFiles();
+        break;
+      case 3170:
+        if (f_.list_) {
+          const int n = f_.list_->Count();
+          for (int i = 0; i < n; ++i)
+            while (i < f_.list_->Count() && f_.list_->Entries.At(i)->IsBroken) f_.list_->DeleteEntry(i);
+          f_.RepaintGrid();
+        }
+        break;
+      case 3390:
+        flip(c.stShowCover, L"FrontEnd.ShowCover");
+        f_.LoadCover(L"empty");
+        break;
+      case 3415: flip(c.stShowExternalSubOnly, L"Subtitles.ShowExternalSubOnly"); break;
+      case 3420: flip(c.stShowHintPL, L"Nastr.ShowHintPL"); break;
+      default: break;
+    }
+    menu.Visible = false;
+    f_.State.CursorHideBlocked = false;
+    LogWrite(L"Disable " + std::to_wstring(id));
+  }
+
+ private:
+  TfrMain& f_;
+  TFullPopupMenu menu_;
+};
+
+void TfrMain::FreeMenuHost(TMenuHost* host) { delete host; }
+
+void TfrMain::CreateFullPopup() {
+  menuHost_.reset(new TMenuHost(*this));
+  pmFull = &menuHost_->Menu();
+  pmFull->OnPopup = [this](TMenuItem&) { OnFullPopup(); };
+  // The quick popups', special menus' and submenus' items (MainFormMenuParts_win.cpp).
+  kq::SpecialItemHandler = [this](TFullPopupMenu& menu, const TMenuClick& click) {
+    if (!MenuPartsClick(click)) return;
+    menu.Visible = false;
+    if (menuHost_) menuHost_->CursorHideBlocked = false;
+  };
+  for (TPanel* p : {pnControl, KQCaption, pnPlayListBottom}) if (p) p->PopupMenu = pmFull;
+  if (pnPlayList && Pref(L"Playlist.ShowOnMouseRClick") != L"1") pnPlayList->PopupMenu = pmFull;
+}
+
+void TfrMain::SkinMenuImages(std::unique_ptr<TBitmap> checked, std::unique_ptr<TBitmap> colors,
+                             std::unique_ptr<TBitmap> pics, std::unique_ptr<TBitmap> bg) {
+  TFullPopupMenu::PostponedBmpsInit(std::move(checked), std::move(colors));
+  menuPics_ = std::move(pics);
+  menuBG_ = std::move(bg);
+  if (pmFull) {
+    pmFull->bmpPics = menuPics_.get();
+    pmFull->bmpBG = menuBG_.get();
+  }
+}
+
+void TfrMain::OnFullPopup() {
+  if (!pmFull || !menuHost_) return;
+  State.CursorHideBlocked = true;
+  State.PopupJustShown = true;
+  POINT p{};
+  GetCursorPos(&p);
+  const HWND under = WindowFromPoint(p);
+  const bool overPlaylist = (Grid() && under == Grid()->Handle()) || (pnPlayList && under == pnPlayList->Handle()) ||
+                            (edtSearch && under == edtSearch->Handle());
+  if (overPlaylist) {
+    TMenuState s = menuHost_->Snapshot();
+    TMenuBuilder b(s);
+    TMenuNode root;
+    b.SetPlayListMenu(root);
+    pmFull->Show(root);
+    return;
+  }
+  pmFull->SetFullMenu();
+}
+
+void TfrMain::ShowFullPopup(int x, int y) {
+  if (pmFull) pmFull->Popup(x, y, this);
+}
+
+std::wstring TfrMain::DescribeMenu() const {
+  if (!pmFull) return L"";
+  return std::wstring(L" menu=") + (pmFull->Showing() ? L"open" : L"closed") + L" menusel=" + pmFull->SelectedLabel +
+         L" menubuildus=" + std::to_wstring(static_cast<int64_t>(pmFull->LastBuildMs * 1000)) +
+         L" menuchecked=" + pmFull->CheckedLabels();
+}
+
+bool TfrMain::MenuCursorHideBlocked() const { return State.CursorHideBlocked; }
+
+}  // namespace kq

@@ -1,0 +1,190 @@
+#include "menu/FullPopupMenu_win.h"
+
+#include <chrono>
+
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/StdControls.h"
+
+namespace kq {
+namespace {
+
+std::unique_ptr<TBitmap> g_checkBitmap;  // "Menu.Checked"
+std::unique_ptr<TBitmap> g_colorImage;   // "Color.Menu"
+
+constexpr int kPicColumn = 20;
+constexpr TColor kWhite = 0xFFFFFF;
+constexpr TColor kGreen = 0x008000;
+
+// A 16 x 16 picture filled with one colour.
+std::unique_ptr<TBitmap> FilledPicture(TColor fill) {
+  auto bmp = std::make_unique<TBitmap>(16, 16, 24);
+  if (bmp->Empty()) return nullptr;
+  TCanvas& c = bmp->Canvas();
+  c.Brush.Color = fill;
+  c.FillRect(TRect{0, 0, 16, 16});
+  return bmp;
+}
+
+void DrawCheck(TBitmap& target) {
+  if (!g_checkBitmap || g_checkBitmap->Empty()) return;
+  target.Canvas().DrawTransparent(0, 0, *g_checkBitmap, clLime);
+}
+
+}  // namespace
+
+TPopupFlags PopupFlags;
+bool QuickVideoMenuShown = false;
+std::function<void(TFullPopupMenu& menu, const TMenuClick& click)> SpecialItemHandler;
+
+TColor MenuColor(int n) {
+  static const TColor defaults[7] = {0xFFFFFF, 0x000000, static_cast<TColor>(GetSysColor(COLOR_GRAYTEXT)),
+                                     0x9F563D, 0x000000, 0xF3D1C5, 0xD2D2D2};
+  if (n < 0 || n > 6) return 0;
+  if (g_colorImage && !g_colorImage->Empty() && n < g_colorImage->Height()) return g_colorImage->Pixel(0, n);
+  return defaults[n];
+}
+
+TFullPopupMenu::TFullPopupMenu(IFullMenuHost* host) : host_(host) { OwnerDraw = true; }
+TFullPopupMenu::~TFullPopupMenu() = default;
+
+void TFullPopupMenu::PostponedBmpsInit(std::unique_ptr<TBitmap> checked, std::unique_ptr<TBitmap> colors) {
+  g_checkBitmap = std::move(checked);
+  if (g_checkBitmap) {
+    g_checkBitmap->Transparent = true;
+    g_checkBitmap->TransparentColor = clLime;
+  }
+  g_colorImage = std::move(colors);
+}
+
+const TBitmap* TFullPopupMenu::CheckBitmap() { return g_checkBitmap.get(); }
+
+void TFullPopupMenu::OnItemMeasure(TMenuItem& item, TCanvas& canvas, int& width, int& height) {
+  canvas.Font.Name = L"Segoe UI";
+  width = canvas.TextWidth(item.Caption) + 42;
+  height = item.IsSeparator() ? 3 : canvas.TextHeight(item.Caption) + 7;
+}
+
+void TFullPopupMenu::OnItemDraw(TMenuItem& item, TCanvas& canvas, const TRect& r, std::uint8_t state) {
+  Visible = true;
+  canvas.Brush.Color = MenuColor(0);
+  canvas.FillRect(r);
+  canvas.Pen.Color = MenuColor(0);
+  canvas.Rectangle(TRect{r.Left, r.Top, r.Left + kPicColumn, r.Bottom});
+  if (bmpBG && !bmpBG->Empty()) canvas.StretchDraw(TRect{r.Left, r.Top, r.Left + kPicColumn, r.Bottom}, *bmpBG, false);
+  canvas.Font.Color = MenuColor(1);
+  if ((state & odSelected) && item.Enabled) {
+    canvas.Pen.Color = MenuColor(3);
+    canvas.Brush.Color = MenuColor(5);
+    canvas.Rectangle(r);
+    canvas.Font.Color = MenuColor(4);
+  }
+  canvas.Font.Name = L"Segoe UI";
+  if (item.Bitmap && !item.Bitmap->Empty()) {
+    item.Bitmap->ReleaseHandles();
+    if (item.Bitmap->Transparent) canvas.DrawTransparent(r.Left + 2, r.Top + 2, *item.Bitmap, item.Bitmap->TransparentColor);
+    else canvas.Draw(r.Left + 2, r.Top + 2, *item.Bitmap);
+  }
+  if (item.IsSeparator()) {
+    canvas.Brush.Color = MenuColor(6);
+    canvas.FillRect(TRect{r.Left + kPicColumn, r.Top + 1, r.Right, r.Bottom - 1});
+    return;
+  }
+  const size_t tab = item.Caption.find(L'\t');
+  const std::wstring label = tab == std::wstring::npos ? item.Caption : item.Caption.substr(0, tab);
+  const std::wstring key = tab == std::wstring::npos ? std::wstring() : item.Caption.substr(tab + 1);
+  if (state & odSelected) SelectedLabel = label;
+  if (!item.Enabled) canvas.Font.Color = MenuColor(2);
+  canvas.SetTransparentText(true);
+  canvas.TextOut(r.Left + 22, r.Top + 3, label);
+  if (!key.empty()) canvas.TextOut(r.Right - canvas.TextWidth(key) - 5, r.Top + 3, key);
+}
+
+void TFullPopupMenu::UpdatePic(TMenuItem& item, int id) {
+  if (!bmpPics || bmpPics->Empty() || !item.Bitmap || id < 0) return;
+  TBitmap cell;
+  if (!cell.CopyFrom(*bmpPics, (id / 5) * 17, (id % 5) * 17, 16, 16)) return;
+  item.Bitmap->Canvas().Draw(0, 0, cell);
+  item.Bitmap->ReleaseHandles();
+}
+
+void TFullPopupMenu::AddNodes(TMenuItem& parent, const TMenuNode& node) {
+  for (const TMenuNode& n : node.Items) {
+    auto mi = std::make_unique<TMenuItem>(n.Caption);
+    mi->HelpContext = n.Id;
+    mi->Tag = n.Tag;
+    mi->Name = n.Name;
+    mi->Checked = n.Checked;
+    mi->Enabled = n.Enabled;
+    mi->RadioItem = n.RadioGroup != 0;
+    if (n.HasBitmap) {
+      // Command items: the bare check mark over a transparent white square;
+      // special-menu items: the mark on a green square.
+      mi->Bitmap = FilledPicture(n.Special ? kGreen : kWhite);
+      if (mi->Bitmap) {
+        mi->Bitmap->Transparent = !n.Special;
+        mi->Bitmap->TransparentColor = kWhite;
+        if (n.Checked || n.Special) DrawCheck(*mi->Bitmap);
+      }
+    }
+    mi->OnMeasureItem = [this](TMenuItem& s, TCanvas& c, int& w, int& h) { OnItemMeasure(s, c, w, h); };
+    mi->OnDrawItem = [this](TMenuItem& s, TCanvas& c, const TRect& r, std::uint8_t st) { OnItemDraw(s, c, r, st); };
+    const bool handled = n.Special || (n.Type != TMenuItemType::None && n.Id != kMenuTextId);
+    if (handled && !n.IsSeparator()) {
+      TMenuClick click{n.Type, n.Id, n.Tag, n.Caption, n.Special, n.SpecialKind};
+      mi->OnClick = [this, click](TMenuItem&) {
+        if (host_) host_->ItemClicked(*this, click);
+      };
+    }
+    TMenuItem* added = parent.Add(std::move(mi));
+    if (n.Picture >= 0) UpdatePic(*added, n.Picture);
+    if (!n.Items.empty()) AddNodes(*added, n);
+  }
+}
+
+namespace {
+void CollectChecked(const TMenuNode& n, std::wstring& out) {
+  for (const TMenuNode& c : n.Items) {
+    if (c.Checked && !c.IsSeparator()) {
+      const size_t tab = c.Caption.find(L'\t');
+      out += (out.empty() ? L"" : L"|") + c.Caption.substr(0, tab);
+    }
+    CollectChecked(c, out);
+  }
+}
+}  // namespace
+
+std::wstring TFullPopupMenu::CheckedLabels() const {
+  std::wstring out;
+  CollectChecked(Model, out);
+  return out;
+}
+
+void TFullPopupMenu::Show(const TMenuNode& root) {
+  Items.Clear();
+  Model = root;
+  AddNodes(Items, Model);
+}
+
+void TFullPopupMenu::SetFullMenu() {
+  if (!host_) return;
+  const auto t0 = std::chrono::steady_clock::now();
+  TMenuState state = host_->Snapshot();
+  TMenuBuilder b(state);
+  std::wstring name, hint;
+  const bool hasControl = host_->ControlUnderCursor(name, hint);
+  TPopupFlags& flags = host_->PopupFlags();
+  const bool wasOff = flags.OffPopup, wasExit = flags.ExitTimelinePop,
+             wasTimeline = flags.TimelinePop && !flags.NotTimelineWheel;
+  TMenuNode root;
+  const TPopupDecision d = b.SetFullMenu(root, flags, hasControl, name, hint);
+  QuickVideoMenuShown = b.QuickVideoMenuShown;
+  LastBuildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  for (const std::wstring& line : b.Log) host_->LogLine(line);
+  if (d.Choice == TPopupChoice::Empty && (wasOff || wasExit || wasTimeline)) Visible = false;
+  Show(root);
+  if (d.Choice == TPopupChoice::RunCommand61) host_->RunCommand(61);
+  if (b.RunAtOnce) host_->RunCommand(b.RunAtOnce);
+}
+
+}  // namespace kq

@@ -1,0 +1,93 @@
+// The window's size and place in KQ.exe: a clip opened with "OnOpen.FullScreen"
+// fills its monitor, the original-size command takes a maximized window out
+// of its maximized state, and the window comes back where it was left after a
+// restart.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "commands/CommandIds.h"
+#include "commands/CommandMessages_win.h"
+#include "e2e/PlayerSession.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
+
+RECT Place(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return r;
+}
+
+bool Same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string Text(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+         std::to_string(r.bottom - r.top);
+}
+
+MONITORINFO MonitorOf(HWND w) {
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  GetMonitorInfoW(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &mi);
+  return mi;
+}
+
+class WindowLayout : public PlayerTest {};
+
+TEST_F(WindowLayout, OnOpenFullScreenFillsTheMonitor) {
+  StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"OnOpen.FullScreen", true); }, kMedia + L"clip.mp4\r\n\r\n");
+  if (HasFatalFailure()) return;
+  const RECT monitor = MonitorOf(main_).rcMonitor;
+  ASSERT_FALSE(Same(Place(main_), monitor)) << "full screen before the open";
+  ASSERT_TRUE(PlayUntilPlaying());
+  EXPECT_TRUE(WaitUntil([&] { return Same(Place(main_), monitor); }, 15000))
+      << Text(Place(main_)) << " on " << Text(monitor);
+}
+
+TEST_F(WindowLayout, OriginalSizeFromAMaximizedWindowLeavesTheMaximizedState) {
+  StartPlayer([](CXMLPrefs&) {}, L"");
+  if (HasFatalFailure()) return;
+  const RECT work = MonitorOf(main_).rcWork;
+  auto maximized = [&] { return Same(Place(main_), work); };
+  TestCommand(KQC_WINDOW_MAXIMIZE);
+  ASSERT_TRUE(WaitUntil(maximized, 10000)) << Text(Place(main_)) << " in " << Text(work);
+  TestCommand(KQC_WINDOW_ORIGINAL);
+  ASSERT_TRUE(WaitUntil([&] { return !maximized(); }, 10000)) << Text(Place(main_));
+  // The window knows it is no longer maximized: maximizing again fills the
+  // work area instead of going back to the size before the first maximize.
+  TestCommand(KQC_WINDOW_MAXIMIZE);
+  EXPECT_TRUE(WaitUntil(maximized, 10000)) << Text(Place(main_)) << " in " << Text(work);
+}
+
+TEST_F(WindowLayout, ThePlaceIsKeptAcrossARestart) {
+  StartPlayer(
+      [](CXMLPrefs& p) {
+        p.WriteBool(L"OnStart.Center", false);
+        p.WriteString(L"OnStart.Resize", L"0");
+      },
+      L"");
+  if (HasFatalFailure()) return;
+  const RECT before = Place(main_);
+  const RECT work = MonitorOf(main_).rcWork;
+  const int x = work.left + 37, y = work.top + 29;
+  ASSERT_TRUE(SetWindowPos(main_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+  ASSERT_TRUE(WaitUntil([&] { return Place(main_).left == x && Place(main_).top == y; }, 5000));
+  const RECT left = Place(main_);
+  ASSERT_TRUE(session_->Exit());
+  main_ = session_->Start();
+  ASSERT_NE(main_, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }));
+  EXPECT_TRUE(WaitUntil([&] { return Same(Place(main_), left); }, 10000))
+      << Text(Place(main_)) << ", left at " << Text(left) << ", first at " << Text(before);
+}
+
+}  // namespace
+}  // namespace kq::test
