@@ -27,6 +27,7 @@
 #include "platform/gui/Application.h"
 #include "settings/ConfigWindow_win.h"
 #include "settings/StartOpts.h"
+#include "skin/SkinControls_win.h"
 
 namespace {
 
