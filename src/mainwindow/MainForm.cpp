@@ -262,6 +262,7 @@ void TfrMain::FormCreate() {
 
   LogWrite(L"Add Controls");
   CreateMainControls();
+  WirePanelMouse();
   LogWrite(L"Set Buttons");
   CreateHoverButtons();
   State.StartSkin = PrefStr(L"FrontEnd.Skin");

@@ -13,6 +13,7 @@
 #include "core/CoreNeighbours.h"
 #include "mainwindow/MainFormLogic.h"
 #include "mainwindow/MainFormState.h"
+#include "mainwindow/MouseAreas.h"
 #include "mainwindow/WindowGeometry.h"
 
 #include "mainwindow/PanelRules.h"
@@ -20,6 +21,7 @@
 #include "mainwindow/PlaybackButtons.h"
 #include "mainwindow/WindowFit.h"
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"
 #include "playback/PlayerWindow.h"
@@ -295,6 +297,34 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // The form's timers, by name ("Timer", "tmrCPU"...); null for an unknown name.
   TTimer* FindTimer(const std::wstring& name);
 
+  // Hot areas of the video panel (MouseAreas_win.cpp); points are screen points.
+  bool HotAreasOn() const;
+  TAreaGeometry AreaGeometry() const;
+  int32_t AreaUnderPress(POINT cursor) const;  // the last hit wins
+  bool IsAnyVideoPanelAreaClicked(POINT cursor) const;
+  int32_t TestArea(POINT cursor);  // the first hit wins; kept for the frame and the drag
+  int32_t HoverArea() const;
+  void ReadMouseAreaSettings();
+  void TakeRegulatorSnapshot();
+  // A move with the left button held after a press in an area: true when the
+  // area's regulator took it.
+  bool AreaDrag(POINT cursor, bool shift, bool ctrl);
+  void AreaClick(POINT cursor, bool shift);
+  void AreaFrameHover(POINT cursor, bool shift);
+  void AreaFrameRightClick(POINT cursor, bool shift);
+  void EraseAreaFrame(const wchar_t* logLine);
+
+  // The control panels, the caption bar and the playlist side (PanelMouse_win.cpp).
+  void WirePanelMouse();
+  void pnControlMouseDown(TControl& sender, TMouseButton button, TShiftState shift, int x, int y);
+  void pnPlayListMouseDown(TControl& sender, TMouseButton button, TShiftState shift, int x, int y);
+  void pnPlayListMouseMove(TControl& sender, TShiftState shift, int x, int y);
+  void pnPlayListMouseUp(TControl& sender, TMouseButton button, TShiftState shift, int x, int y);
+  void spPlayListMoved();
+  // The drop menu: where dropped files go; shown at a screen point.
+  TPopupMenu& DragToPLMenu();
+  void PopupDragToPL(POINT at);
+
  protected:
   bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
@@ -314,6 +344,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool GridKey(UINT vk, bool shift, bool ctrl, bool alt) override;
   void GridMoveWindow() override;
   LRESULT GridWheelOutside(WPARAM wp, LPARAM lp) override;
+  void GridMouseDown(int button, bool leftHeld) override;
+  void GridMouseUp(int button, bool leftHeld) override;
   void ApplyLogFileRule();
   void ApplyTrayOnlyMode();
   void CreateMainControls();
@@ -426,6 +458,13 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   int previewLastX_ = 10000;
   static void FreeInfoWindow(TfrInfo* info);
   std::unique_ptr<TfrInfo, void (*)(TfrInfo*)> info_{nullptr, &TfrMain::FreeInfoWindow};
+  // Hot areas and the panels' mouse.
+  void DrawAreaFrame(POINT cursor, bool shift);
+  void DragWindowFromPress(POINT cursor);
+  void SwitchDoubleSkin();
+  std::unique_ptr<TPopupMenu> pmDragToPL_;
+  POINT dragToPLAt_{};
+  bool skinDoubleSwitching_ = false;
 };
 
 extern TfrMain* frMain;

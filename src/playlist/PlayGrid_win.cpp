@@ -336,8 +336,15 @@ LRESULT TPlayGrid::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
       if (Key(static_cast<UINT>(wp))) return 0;
       break;
+    case WM_MBUTTONDOWN:
+      sink_.GridMouseDown(2, (wp & MK_LBUTTON) != 0);
+      return 0;
+    case WM_MBUTTONUP:
+      sink_.GridMouseUp(2, (wp & MK_LBUTTON) != 0);
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: {
+      sink_.GridMouseDown(msg == WM_LBUTTONDOWN ? 0 : 1, (wp & MK_LBUTTON) != 0);
       SetFocus(hwnd_);
       pressed_ = msg == WM_LBUTTONDOWN ? TGridButton::Left : TGridButton::Right;
       const int32_t row = RowAt(GET_Y_LPARAM(lp));
@@ -364,6 +371,7 @@ LRESULT TPlayGrid::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_LBUTTONUP:
     case WM_RBUTTONUP: {
+      sink_.GridMouseUp(msg == WM_LBUTTONUP ? 0 : 1, (wp & MK_LBUTTON) != 0);
       tracking_ = false;
       if (GetCapture() == hwnd_) ReleaseCapture();
       PlayGrid::MouseUp(pl_, State, RowAt(GET_Y_LPARAM(lp)),

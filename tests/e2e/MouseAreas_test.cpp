@@ -1,0 +1,146 @@
+// The mouse on the window's edges: presses on the caption bar and the control
+// panel drag the window and toggle full screen or the playlist; with the hot
+// areas on, a middle press in the bottom area runs the position faster than
+// real time until its release. Real input, effects read back.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "e2e/PlayerSession.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
+
+INPUT MouseInput(POINT p, DWORD flags) {
+  INPUT i{};
+  i.type = INPUT_MOUSE;
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  i.mi.dx = static_cast<LONG>((p.x * 65535LL + w / 2) / (w - 1));
+  i.mi.dy = static_cast<LONG>((p.y * 65535LL + h / 2) / (h - 1));
+  i.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return i;
+}
+
+void Middle(POINT p, DWORD flags) {
+  std::vector<INPUT> in{MouseInput(p, 0), MouseInput(p, flags)};
+  SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+  Sleep(30);
+}
+void MiddleClick(POINT p) {
+  Middle(p, MOUSEEVENTF_MIDDLEDOWN);
+  Middle(p, MOUSEEVENTF_MIDDLEUP);
+}
+
+struct PlayerReport {
+  int state = -1;
+  long long pos = -1;
+};
+PlayerReport ReadReport(HWND main) {
+  for (const ControlInfo& c : DescribeForm(main).Controls)
+    if (c.Line.find(L"playstate=") != std::wstring::npos) return {c.Number(L"playstate"), c.Number(L"pos")};
+  return {};
+}
+
+class MouseAreas : public PlayerTest {
+ protected:
+  bool Shown(const std::wstring& name) {
+    const ControlInfo c = Find(name);
+    return c.Handle && !c.Has(L"hidden");
+  }
+  bool FullScreen() {
+    const RECT r = WindowRect(main_);
+    return r.left == 0 && r.top == 0 && r.right == GetSystemMetrics(SM_CXSCREEN) &&
+           r.bottom == GetSystemMetrics(SM_CYSCREEN);
+  }
+  // A point of the control panel's own surface, not of a child window on it.
+  bool ControlPanelPoint(POINT& out) {
+    const HWND panel = Find(L"pnControl").Handle;
+    const RECT r = WindowRect(panel);
+    for (int y = r.top + 2; y < r.bottom - 2; y += 3)
+      for (int x = r.left + 4; x < r.right - 4; x += 7)
+        if (WindowFromPoint({x, y}) == panel) return out = {x, y}, true;
+    return false;
+  }
+  // How far the cached position moves in `ms` of wall time.
+  long long Advance(DWORD ms) {
+    const long long a = ReadReport(main_).pos;
+    const DWORD t0 = GetTickCount();
+    Sleep(ms);
+    const long long b = ReadReport(main_).pos;
+    return (b - a) * static_cast<long long>(ms) / std::max<DWORD>(GetTickCount() - t0, 1);
+  }
+};
+
+void Plain(CXMLPrefs& p) {
+  p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+  p.WriteBool(L"FrontEnd.Mute", true);
+  p.WriteBool(L"FrontEnd.Sticky", false);
+}
+
+TEST_F(MouseAreas, CaptionDragMovesTheWindowAndMiddleClicksToggleThePlaylistAndFullScreen) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&Plain, L""));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"KQCaption") && Shown(L"pnControl"); }, 10000));
+  const HWND caption = Find(L"KQCaption").Handle;
+  const RECT before = WindowRect(main_);
+  const POINT grip = Center(caption);
+  Drag(grip, {grip.x + 60, grip.y + 40});
+  EXPECT_TRUE(WaitUntil([&] {
+    const RECT r = WindowRect(main_);
+    return r.left == before.left + 60 && r.top == before.top + 40;
+  })) << WindowRect(main_).left << "," << WindowRect(main_).top << " from " << before.left << "," << before.top;
+  EXPECT_EQ(WindowRect(main_).right - WindowRect(main_).left, before.right - before.left);
+
+  // The middle button on the caption bar shows the playlist, a second hides it.
+  ASSERT_FALSE(Shown(L"pnPlayList"));
+  MiddleClick(Center(caption));
+  EXPECT_TRUE(WaitUntil([&] { return Shown(L"pnPlayList"); }, 10000));
+  MiddleClick(Center(Find(L"KQCaption").Handle));
+  EXPECT_TRUE(WaitUntil([&] { return !Shown(L"pnPlayList"); }, 10000));
+
+  // On the control panel itself it switches to full screen.
+  POINT onPanel{};
+  ASSERT_TRUE(ControlPanelPoint(onPanel)) << "no free spot on pnControl";
+  MiddleClick(onPanel);
+  EXPECT_TRUE(WaitUntil([&] { return FullScreen(); }, 10000));
+  EXPECT_TRUE(session_->WaitForLog(L"pnControl"));
+  session_->Post(KQC_WINDOW_FULLSCREEN);
+  EXPECT_TRUE(WaitUntil([&] { return !FullScreen(); }, 10000));
+}
+
+TEST_F(MouseAreas, MiddlePressInTheBottomAreaRunsFasterUntilTheRelease) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(
+      +[](CXMLPrefs& p) {
+        Plain(p);
+        p.WriteString(L"Mouse.Area.Global", L"1");
+      },
+      kMedia + L"long-a.mkv\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  session_->Post(KQC_WINDOW_FULLSCREEN);
+  ASSERT_TRUE(WaitUntil([&] { return FullScreen(); }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return Advance(500) > 0; }, 10000)) << "not playing";
+  EXPECT_LT(Advance(1000), 1600) << "faster than real time before the press";
+
+  // The bottom band is the panel's lowest 15 %; the press is in its right half.
+  const RECT v = WindowRect(Find(L"pnVideo").Handle);
+  const POINT at{v.left + (v.right - v.left) * 3 / 4, v.bottom - (v.bottom - v.top) * 5 / 100};
+  Middle(at, MOUSEEVENTF_MIDDLEDOWN);
+  const long long held = Advance(1500);
+  Middle(at, MOUSEEVENTF_MIDDLEUP);
+  EXPECT_GT(held, 3000) << "the position ran " << held << " ms in 1.5 s while the button was held";
+  ASSERT_TRUE(WaitUntil([&] { return ReadReport(main_).state == 1; }, 10000)) << ReadReport(main_).state;
+  EXPECT_LT(Advance(1000), 1600) << "still faster than real time after the release";
+  session_->Post(KQC_WINDOW_FULLSCREEN);
+  EXPECT_TRUE(WaitUntil([&] { return !FullScreen(); }, 10000));
+}
+
+}  // namespace
+}  // namespace kq::test
