@@ -61,6 +61,24 @@ struct TMainFormState {
   bool AdvDirPop = false;
   int32_t PlaylistPressed = 0;   // a press on the grid or the playlist panel waits for its release
   TMainPoint PlaylistGrabOffset;
+
+  // The video panel's mouse: buttons held there, the gesture chosen at the
+  // press and the wheel zoom.
+  bool flagDown = false;  // left press on the panel: a window drag may follow
+  bool LeftButtonDown = false, RightButtonDown = false;
+  bool RightDragUsed = false;  // the right button panned or zoomed: its release opens nothing
+  bool NotTimelineWheel = true;
+  bool CursorHideBlocked = false;
+  uint8_t AreaAtPress = 0, ModifierAtPress = 0;
+  uint8_t HoverArea = 0, HoverAreaFunc = 0;  // what the hot-area test found last
+  TMainPoint ZoomAnchor, LastMovePos;
+  bool WheelZoomed = false;
+  int32_t ZoomPercent = 100;
+  // Speed play held by the middle button (or the right one) in the bottom area.
+  bool SpeedGesture = false, SpeedLatched = false, SpeedKept = false;
+  int64_t SpeedStartPos = 0;
+  int32_t FrameStepIdle = 3;  // 1 while a wheel frame step runs
+  bool ContextMenuShown = false;
 };
 
 }  // namespace kq

@@ -274,6 +274,85 @@ void Drag(POINT from, POINT to, int steps) {
   Send(in);
 }
 
+namespace {
+DWORD DownFlag(Button b) {
+  return b == Button::Right ? MOUSEEVENTF_RIGHTDOWN : b == Button::Middle ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_LEFTDOWN;
+}
+DWORD UpFlag(Button b) {
+  return b == Button::Right ? MOUSEEVENTF_RIGHTUP : b == Button::Middle ? MOUSEEVENTF_MIDDLEUP : MOUSEEVENTF_LEFTUP;
+}
+void PressHeld(std::vector<INPUT>& in, Held k, bool up) {
+  if (!up) {
+    if (k.ctrl) in.push_back(Key(VK_CONTROL, false));
+    if (k.alt) in.push_back(Key(VK_MENU, false));
+    if (k.shift) in.push_back(Key(VK_SHIFT, false));
+  } else {
+    if (k.shift) in.push_back(Key(VK_SHIFT, true));
+    if (k.alt) in.push_back(Key(VK_MENU, true));
+    if (k.ctrl) in.push_back(Key(VK_CONTROL, true));
+  }
+}
+// Around a mouse input: the modifiers go down first and up last.
+void SendWithKeys(std::vector<INPUT> mouse, Held k) {
+  std::vector<INPUT> in;
+  PressHeld(in, k, false);
+  if (!in.empty()) Send(in);
+  Send(mouse);
+  in.clear();
+  PressHeld(in, k, true);
+  if (!in.empty()) Send(in);
+}
+}  // namespace
+
+void ButtonDown(POINT p, Button b, Held keys) { SendWithKeys({MouseAt(p, 0), MouseAt(p, DownFlag(b))}, keys); }
+
+void ButtonUp(POINT p, Button b, Held keys) { SendWithKeys({MouseAt(p, UpFlag(b))}, keys); }
+
+void ClickButton(POINT p, Button b, Held keys) {
+  SendWithKeys({MouseAt(p, 0), MouseAt(p, DownFlag(b)), MouseAt(p, UpFlag(b))}, keys);
+}
+
+void DoubleClick(POINT p) {
+  std::vector<INPUT> in{MouseAt(p, 0),
+                        MouseAt(p, MOUSEEVENTF_LEFTDOWN),
+                        MouseAt(p, MOUSEEVENTF_LEFTUP),
+                        MouseAt(p, MOUSEEVENTF_LEFTDOWN),
+                        MouseAt(p, MOUSEEVENTF_LEFTUP)};
+  Send(in);
+}
+
+void DragButton(POINT from, POINT to, Button b, int steps, Held keys) {
+  std::vector<INPUT> in;
+  PressHeld(in, keys, false);
+  in.push_back(MouseAt(from, 0));
+  in.push_back(MouseAt(from, DownFlag(b)));
+  Send(in);
+  for (int i = 1; i <= steps; ++i) {
+    POINT q{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+    in = {MouseAt(q, 0)};
+    Send(in);
+  }
+  in = {MouseAt(to, UpFlag(b))};
+  PressHeld(in, keys, true);
+  Send(in);
+}
+
+void Wheel(POINT p, int notches, Held keys) {
+  std::vector<INPUT> in{MouseAt(p, 0)};
+  INPUT w{};
+  w.type = INPUT_MOUSE;
+  w.mi.dwFlags = MOUSEEVENTF_WHEEL;
+  w.mi.mouseData = static_cast<DWORD>((notches > 0 ? 1 : -1) * WHEEL_DELTA);
+  for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) in.push_back(w);
+  SendWithKeys(in, keys);
+}
+
+void WheelWithButton(POINT p, int notches, Button held) {
+  ButtonDown(p, held);
+  Wheel(p, notches);
+  ButtonUp(p, held);
+}
+
 void TypeText(const std::wstring& text) {
   std::vector<INPUT> in;
   for (wchar_t ch : text) {

@@ -53,6 +53,24 @@ void Drag(POINT from, POINT to, int steps = 10);
 void TypeText(const std::wstring& text);
 void PressKey(WORD vk, bool ctrl = false, bool alt = false, bool shift = false);
 POINT Center(HWND hwnd);
+// Mouse input beyond the plain left click, for gestures that need the
+// other buttons, held modifiers, the wheel or a double click.
+enum class Button { Left, Right, Middle };
+// Modifier keys held around an input (pressed before, released after).
+struct Held {
+  bool ctrl = false, alt = false, shift = false;
+};
+void ButtonDown(POINT screen, Button b, Held keys = {});
+void ButtonUp(POINT screen, Button b, Held keys = {});
+void ClickButton(POINT screen, Button b, Held keys = {});
+// Two clicks of the left button well inside the system's double-click time.
+void DoubleClick(POINT screen);
+// Press at `from`, move in `steps` to `to`, release there.
+void DragButton(POINT from, POINT to, Button b, int steps = 10, Held keys = {});
+// Wheel notches at a point: positive away from the user, negative towards.
+void Wheel(POINT screen, int notches, Held keys = {});
+// The same while `held` is already down (the wheel during a drag).
+void WheelWithButton(POINT screen, int notches, Button held);
 // The window that has the keyboard focus in the thread owning `anyWindow`.
 HWND FocusOf(HWND anyWindow);
 // Clicks a text field until it has the focus and keeps it: the click is
