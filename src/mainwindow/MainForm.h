@@ -47,6 +47,7 @@ class TPlayList;
 class TRadioEventHost;
 class TfrPreview;
 class TfrInfo;
+struct TMouseKeys;
 
 class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public IPlayGridSink {
  public:
@@ -294,25 +295,41 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   TfrPreview* Preview() const { return preview_.get(); }
   bool PreviewAvailable() const { return previewAvailable_; }
 
-  // The form's timers, by name ("Timer", "tmrCPU"...); null for an unknown name.
-  TTimer* FindTimer(const std::wstring& name);
-
-  // Hot areas of the video panel (MouseAreas_win.cpp); points are screen points.
+  // The video panel's mouse and the window's wheel (VideoPanelMouse_win.cpp).
+  void pnMovieMouseDown(TControl& sender, TMouseButton button, TShiftState shift, int x, int y);
+  void pnMovieMouseUp(TControl& sender, TMouseButton button, TShiftState shift, int x, int y);
+  void pnMovieMouseMove(TControl& sender, TShiftState shift, int x, int y);
+  void pnMovieDblClick();
+  // Ends every held gesture (a dialog or another command takes the input).
+  void CancelMouseAction();
+  void ClsFlagSpeed();
+  void LeaveSpeedGesture(bool atRelease);
+  void OnMouseWheel(WPARAM wp, LPARAM lp);
+  // The full context menu at a screen point.
+  void ShowFullPopup(int x, int y);
+  // The hot areas of the video panel (MouseAreas_win.cpp); points are screen points.
   bool HotAreasOn() const;
-  TAreaGeometry AreaGeometry() const;
-  int32_t AreaUnderPress(POINT cursor) const;  // the last hit wins
+  int32_t AreaUnderPress(POINT cursor) const;  // the last hit wins; 0 none
   bool IsAnyVideoPanelAreaClicked(POINT cursor) const;
-  int32_t TestArea(POINT cursor);  // the first hit wins; kept for the frame and the drag
-  int32_t HoverArea() const;
-  void ReadMouseAreaSettings();
+  int32_t TestArea(POINT cursor);  // the first hit wins, into State.HoverArea and HoverAreaFunc
   void TakeRegulatorSnapshot();
-  // A move with the left button held after a press in an area: true when the
-  // area's regulator took it.
-  bool AreaDrag(POINT cursor, bool shift, bool ctrl);
+  bool AreaDrag(POINT cursor, bool shift, bool ctrl);  // true: the area's regulator took the move
   void AreaClick(POINT cursor, bool shift);
   void AreaFrameHover(POINT cursor, bool shift);
   void AreaFrameRightClick(POINT cursor, bool shift);
   void EraseAreaFrame(const wchar_t* logLine);
+  // The edge zones' bar (VideoPanelAreas_win.cpp).
+  bool MouseZoneBarShowing();
+  void MouseZoneWheel(int delta);
+  void TrackMouseZones(POINT cursor, bool leftHeld);
+
+  // The form's timers, by name ("Timer", "tmrCPU"...); null for an unknown name.
+  TTimer* FindTimer(const std::wstring& name);
+
+  // The hot areas' geometry, their hover result and their settings (MouseAreas_win.cpp).
+  TAreaGeometry AreaGeometry() const;
+  int32_t HoverArea() const;
+  void ReadMouseAreaSettings();
 
   // The control panels, the caption bar and the playlist side (PanelMouse_win.cpp).
   void WirePanelMouse();
@@ -460,11 +477,17 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   std::unique_ptr<TfrInfo, void (*)(TfrInfo*)> info_{nullptr, &TfrMain::FreeInfoWindow};
   // Hot areas and the panels' mouse.
   void DrawAreaFrame(POINT cursor, bool shift);
-  void DragWindowFromPress(POINT cursor);
   void SwitchDoubleSkin();
   std::unique_ptr<TPopupMenu> pmDragToPL_;
   POINT dragToPLAt_{};
   bool skinDoubleSwitching_ = false;
+
+  // The video panel's mouse.
+  void WireVideoPanelMouse();
+  void ActivationPlayPause();
+  void NextWheelFunctionByMiddle();
+  void DragWindowTo(TMainPoint cursor);
+  void GeneralWheel(bool up, const TMouseKeys& keys);
 };
 
 extern TfrMain* frMain;

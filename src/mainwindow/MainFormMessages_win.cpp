@@ -264,13 +264,9 @@ bool TfrMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       OnKeyDown(static_cast<WORD>(wp));
       return false;
     case WM_MOUSEWHEEL:
-      // With the right button held the wheel zooms the picture.
-      if ((GET_KEYSTATE_WPARAM(wp) & MK_RBUTTON) && !MainSettings().stNotZoomRW) {
-        MMashtab(GET_WHEEL_DELTA_WPARAM(wp) > 0 ? 1 : -1);
-        result = 0;
-        return true;
-      }
-      return false;
+      OnMouseWheel(wp, lp);
+      result = 0;
+      return true;
     case WM_APPCOMMAND:
       // Media keys run their global-key entry by name when media keys are on.
       if (Core && Core->GlobalKeys && Core->GlobalKeys->OnAppCommand(GET_APPCOMMAND_LPARAM(lp))) {

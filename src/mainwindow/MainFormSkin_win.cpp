@@ -134,6 +134,7 @@ void TfrMain::CreateMainControls() {
     if (!State.bResiseInProgress) RelayVideo();
   };
   pnVideo = videoPanel_;
+  WireVideoPanelMouse();
 }
 
 // The 36 fallback command buttons, out of sight in their panels; their Down

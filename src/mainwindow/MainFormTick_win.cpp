@@ -107,7 +107,7 @@ void TfrMain::TickSteps() {
 
   if (State.MouseTimeOut >= -300) --State.MouseTimeOut;
   TCursorState cs;
-  cs.hideBlocked = State.MouseAction != TMouseAction::maNone;
+  cs.hideBlocked = State.MouseAction != TMouseAction::maNone || State.CursorHideBlocked;
   cs.fullScreenLayout = IsFullScreen();
   cs.playListVisible = PlayListVisible();
   cs.windowActive = active;

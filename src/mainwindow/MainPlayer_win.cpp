@@ -353,8 +353,8 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   bool PictureModelExists() override { return f_.HasVideoModel(); }
   void SetZoom(int x, int y) override { f_.SetZoom(x, y); }
   void SetRatio(int x, int y) override { f_.SetAspectRatio(x, y); }
-  void CancelMouseAction() override {}
-  void ClsFlagSpeed() override {}
+  void CancelMouseAction() override { f_.CancelMouseAction(); }
+  void ClsFlagSpeed() override { f_.ClsFlagSpeed(); }
   void SetCaption(const std::wstring& text, bool) override { f_.SetCaption(text); }
   void RebuildCaption() override { f_.SetCaption(L""); }
   void Play(int bookmark, bool play) override { f_.Play(bookmark, play); }

@@ -1,8 +1,5 @@
 #include "mainwindow/PanelMouse.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 namespace kq {
 
 TControlPress ControlPanelPress(const TControlPressInput& in) {
@@ -49,23 +46,6 @@ std::array<bool, 3> DragToPLChecks(int32_t dragToPL) {
   std::array<bool, 3> checks{};
   if (dragToPL >= 0 && dragToPL <= 2) checks[static_cast<size_t>(dragToPL)] = true;
   return checks;
-}
-
-TWindowPos PlaceDraggedWindow(TWindowPos to, int32_t w, int32_t h, const TWorkRect& work, bool sticky,
-                              bool stayInside, int32_t snap) {
-  int32_t left = to.Left, top = to.Top;
-  if (sticky) {
-    if (std::abs(left - work.Left) < snap || (stayInside && left < work.Left)) left = work.Left;
-    if (std::abs(top - work.Top) < snap || (stayInside && top < work.Top)) top = work.Top;
-    if (std::abs(left + w - work.Right) < snap || (stayInside && left > work.Right - w)) left = work.Right - w;
-    if (std::abs(top + h - work.Bottom) < snap || (stayInside && top > work.Bottom - h)) top = work.Bottom - h;
-  } else if (stayInside) {
-    left = std::max(left, work.Left);
-    top = std::max(top, work.Top);
-    left = std::min(left, work.Right - w);
-    top = std::min(top, work.Bottom - h);
-  }
-  return {left, top};
 }
 
 }  // namespace kq

@@ -1,7 +1,7 @@
 #pragma once
 // Presses on the control panels, the caption bar and the playlist side:
-// which action a press or release takes, the drop menu's marks and where a
-// dragged window lands against the work area. Platform-free.
+// which action a press or release takes and the drop menu's marks.
+// Platform-free.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -40,17 +40,5 @@ TPlaylistRelease PlayListPanelRelease(TPanelButton button, bool pressed, bool sh
 // The drop menu's three position items: "Playlist.DragToPL" 0, 1 or 2 checks
 // its item; 3 (ask) and others none.
 std::array<bool, 3> DragToPLChecks(int32_t dragToPL);
-
-// A window dragged to (left, top) against the work area: snapped to edges
-// within `snap` pixels, kept inside, or both.
-struct TWorkRect {
-  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-};
-struct TWindowPos {
-  int32_t Left = 0, Top = 0;
-  bool operator==(const TWindowPos&) const = default;
-};
-TWindowPos PlaceDraggedWindow(TWindowPos to, int32_t w, int32_t h, const TWorkRect& work, bool sticky,
-                              bool stayInside, int32_t snap);
 
 }  // namespace kq

@@ -80,28 +80,5 @@ TEST(PanelMouse, DropMenuChecksThePositionItemOrNone) {
   }
 }
 
-TEST(PanelMouse, DraggedWindowSnapsOrStaysInsideTheWorkArea) {
-  const TWorkRect work{0, 0, 1000, 700};
-  struct Case {
-    TWindowPos to;
-    bool sticky, inside;
-    TWindowPos want;
-  } cases[] = {
-      {{5, 300}, true, false, {0, 300}},       // within 10 of the left edge: on it
-      {{-5, 300}, true, false, {0, 300}},
-      {{-30, 300}, true, false, {-30, 300}},   // sticky alone lets it cross further out
-      {{-30, 300}, true, true, {0, 300}},
-      {{795, 300}, true, false, {800, 300}},   // right edge: 795 + 200 is within 10 of 1000
-      {{300, 605}, true, false, {300, 600}},
-      {{900, 650}, false, true, {800, 600}},   // inside only: never crosses
-      {{5, 5}, false, true, {5, 5}},           // inside only does not snap
-      {{-20, -20}, false, true, {0, 0}},
-      {{300, 300}, false, false, {300, 300}},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(PlaceDraggedWindow(c.to, 200, 100, work, c.sticky, c.inside, 10), c.want)
-        << c.to.Left << "," << c.to.Top << " sticky " << c.sticky << " inside " << c.inside;
-}
-
 }  // namespace
 }  // namespace kq

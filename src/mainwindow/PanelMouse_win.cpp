@@ -14,7 +14,6 @@
 #include "mainwindow/PanelMouse.h"
 #include "mainwindow/SettingsCache.h"
 #include "platform/TextCase.h"
-#include "platform/gui/Screen.h"
 
 namespace kq {
 
@@ -46,23 +45,16 @@ void TfrMain::WirePanelMouse() {
     p->OnMouseDown = [this](TControl& s, TMouseButton b, TShiftState sh, int x, int y) {
       pnControlMouseDown(s, b, sh, x, y);
     };
-    // The drag itself belongs to the video panel's move handling; until
-    // that is wired to the panels, the press's window drag runs here.
-    if (!p->OnMouseMove)
-      p->OnMouseMove = [this](TControl&, TShiftState, int, int) {
-        if (State.MouseAction == TMouseAction::maMoveWindow && State.flagDown && GetKeyState(VK_LBUTTON) < 0 &&
-            !CommandDown(KQC_WINDOW_FULLSCREEN))
-          DragWindowFromPress(CursorNow());
-      };
-    if (!p->OnMouseUp)
-      p->OnMouseUp = [this](TControl& s, TMouseButton b, TShiftState, int, int) {
-        if (b == TMouseButton::Left) {
-          State.flagDown = false;
-          State.MouseAction = TMouseAction::maNone;
-          if (GetCapture() == s.Handle()) ReleaseCapture();
-        }
-        State.PopupClickHandled = false;
-      };
+    // The video panel's move handling carries out the window drag a press starts.
+    p->OnMouseMove = [this](TControl& s, TShiftState sh, int x, int y) { pnMovieMouseMove(s, sh, x, y); };
+    p->OnMouseUp = [this](TControl& s, TMouseButton b, TShiftState, int, int) {
+      if (b == TMouseButton::Left) {
+        State.flagDown = false;
+        State.MouseAction = TMouseAction::maNone;
+        if (GetCapture() == s.Handle()) ReleaseCapture();
+      }
+      State.PopupClickHandled = false;
+    };
   }
   if (pnPlayList) {
     pnPlayList->OnMouseDown = [this](TControl& s, TMouseButton b, TShiftState sh, int x, int y) {
@@ -138,26 +130,6 @@ void TfrMain::SwitchDoubleSkin() {
   if (st.stCompactHeight && playGrid_) playGrid_->NewFont(playGrid_->Look());
 }
 
-// The window follows the cursor from where the press found it, by the drag
-// rules of the work area.
-void TfrMain::DragWindowFromPress(POINT cursor) {
-  RECT w{};
-  GetWindowRect(Handle(), &w);
-  const int32_t width = w.right - w.left, height = w.bottom - w.top;
-  TWindowPos to{State.MouseDownFormPos.X + (cursor.x - State.MouseDownPos.X),
-                State.MouseDownFormPos.Y + (cursor.y - State.MouseDownPos.Y)};
-  const TSettingsCache& st = MainSettings();
-  const bool inside = st.stDoNotAcrossWA || PrefBool(L"FrontEnd.DoNotAcrossWorkArea");
-  if (st.stSticky || inside) {
-    HMONITOR m = MonitorOfWindow(Handle());
-    const TRect work = m ? MonitorWorkArea(m) : GetNearestMonitor();
-    to = PlaceDraggedWindow(to, width, height, {work.Left, work.Top, work.Right, work.Bottom}, st.stSticky, inside,
-                            st.stStickySize);
-  }
-  if (to.Left == w.left && to.Top == w.top) return;
-  SetWindowPos(Handle(), nullptr, to.Left, to.Top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void TfrMain::GridMouseDown(int button, bool leftHeld) {
   State.PlaylistMenuSuppressed = button == 1 && leftHeld;
   const POINT c = CursorNow();
@@ -209,7 +181,7 @@ void TfrMain::pnPlayListMouseMove(TControl&, TShiftState, int, int) {
   POINT c{};
   if (!GetCursorPos(&c)) return;
   if (CommandDown(KQC_WINDOW_FULLSCREEN) || maximized_) return;
-  DragWindowFromPress(c);
+  DragWindowTo({c.x, c.y});
 }
 
 void TfrMain::pnPlayListMouseUp(TControl& sender, TMouseButton button, TShiftState, int, int) {

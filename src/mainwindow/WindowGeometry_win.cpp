@@ -451,6 +451,8 @@ void TfrMain::MMashtab(int dir) {
                                      Pref(L"Mouse.WheelChange.MaxZoom", 200), Pref(L"Mouse.WheelChange.MinZoom", 50),
                                      pointZoom, cur.x, cur.y, pnVideo->Width(), pnVideo->Height());
   ApplyWheelZoom(z, pointZoom);
+  State.ZoomPercent = z.Zoom;
+  State.WheelZoomed = z.Zoomed;
   OSDInfo(Text(L"Misc.Zoom") + L": " + std::to_wstring(z.Zoom) + L"%", 0, true);
 }
 
