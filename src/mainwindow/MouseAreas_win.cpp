@@ -61,7 +61,7 @@ TAreaGeometry TfrMain::AreaGeometry() const {
   GetWindowRect(pnVideo->Handle(), &v);
   g.Left = v.left, g.Top = v.top, g.Width = v.right - v.left, g.Height = v.bottom - v.top;
   POINT origin{0, 0};
-  ClientToScreen(GetParent(pnVideo->Handle()), &origin);
+  ::ClientToScreen(GetParent(pnVideo->Handle()), &origin);
   g.WindowLeft = origin.x, g.WindowTop = origin.y;
   return g;
 }
@@ -288,12 +288,13 @@ void TfrMain::AreaClick(POINT cursor, bool shift) {
       break;
     }
     case kAreaFnZoomToggle: {
+      State.WheelZoomed = false;
       if (!videoModel_) break;
       TZoomToggle now{videoModel_->Zoom.X, videoModel_->Ofs.X, videoModel_->Ofs.Y};
       ToggleZoom(now, Run().SavedZoom);
       videoModel_->Ofs = {now.OffsetX, now.OffsetY};
       videoModel_->SetZoom({now.Percent, now.Percent});
-      State.LastZoom = now.Percent;
+      State.LastZoom = State.ZoomPercent = now.Percent;
       videoModel_->GeometryChanged();
       OSDInfo(LangStr(L"Misc.Zoom") + L": " + std::to_wstring(now.Percent) + L"%", 0, false);
       break;

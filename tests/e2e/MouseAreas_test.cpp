@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "e2e/PlayerSession.h"
 #include "support/WindowDriver.h"
@@ -17,26 +16,6 @@ namespace kq::test {
 namespace {
 
 const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
-
-INPUT MouseInput(POINT p, DWORD flags) {
-  INPUT i{};
-  i.type = INPUT_MOUSE;
-  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-  i.mi.dx = static_cast<LONG>((p.x * 65535LL + w / 2) / (w - 1));
-  i.mi.dy = static_cast<LONG>((p.y * 65535LL + h / 2) / (h - 1));
-  i.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  return i;
-}
-
-void Middle(POINT p, DWORD flags) {
-  std::vector<INPUT> in{MouseInput(p, 0), MouseInput(p, flags)};
-  SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
-  Sleep(30);
-}
-void MiddleClick(POINT p) {
-  Middle(p, MOUSEEVENTF_MIDDLEDOWN);
-  Middle(p, MOUSEEVENTF_MIDDLEUP);
-}
 
 struct PlayerReport {
   int state = -1;
@@ -100,15 +79,15 @@ TEST_F(MouseAreas, CaptionDragMovesTheWindowAndMiddleClicksToggleThePlaylistAndF
 
   // The middle button on the caption bar shows the playlist, a second hides it.
   ASSERT_FALSE(Shown(L"pnPlayList"));
-  MiddleClick(Center(caption));
+  ClickButton(Center(caption), Button::Middle);
   EXPECT_TRUE(WaitUntil([&] { return Shown(L"pnPlayList"); }, 10000));
-  MiddleClick(Center(Find(L"KQCaption").Handle));
+  ClickButton(Center(Find(L"KQCaption").Handle), Button::Middle);
   EXPECT_TRUE(WaitUntil([&] { return !Shown(L"pnPlayList"); }, 10000));
 
   // On the control panel itself it switches to full screen.
   POINT onPanel{};
   ASSERT_TRUE(ControlPanelPoint(onPanel)) << "no free spot on pnControl";
-  MiddleClick(onPanel);
+  ClickButton(onPanel, Button::Middle);
   EXPECT_TRUE(WaitUntil([&] { return FullScreen(); }, 10000));
   EXPECT_TRUE(session_->WaitForLog(L"pnControl"));
   session_->Post(KQC_WINDOW_FULLSCREEN);
@@ -132,9 +111,9 @@ TEST_F(MouseAreas, MiddlePressInTheBottomAreaRunsFasterUntilTheRelease) {
   // The bottom band is the panel's lowest 15 %; the press is in its right half.
   const RECT v = WindowRect(Find(L"pnVideo").Handle);
   const POINT at{v.left + (v.right - v.left) * 3 / 4, v.bottom - (v.bottom - v.top) * 5 / 100};
-  Middle(at, MOUSEEVENTF_MIDDLEDOWN);
+  ButtonDown(at, Button::Middle);
   const long long held = Advance(1500);
-  Middle(at, MOUSEEVENTF_MIDDLEUP);
+  ButtonUp(at, Button::Middle);
   EXPECT_GT(held, 3000) << "the position ran " << held << " ms in 1.5 s while the button was held";
   ASSERT_TRUE(WaitUntil([&] { return ReadReport(main_).state == 1; }, 10000)) << ReadReport(main_).state;
   EXPECT_LT(Advance(1000), 1600) << "still faster than real time after the release";
