@@ -108,9 +108,10 @@ TEST_F(MouseAreas, MiddlePressInTheBottomAreaRunsFasterUntilTheRelease) {
   ASSERT_TRUE(WaitUntil([&] { return Advance(500) > 0; }, 10000)) << "not playing";
   EXPECT_LT(Advance(1000), 1600) << "faster than real time before the press";
 
-  // The bottom band is the panel's lowest 15 %; the press is in its right half.
+  // The bottom band is the panel's lowest 15 %; the press is in its right
+  // half, above the strip whose hover brings the control panel up.
   const RECT v = WindowRect(Find(L"pnVideo").Handle);
-  const POINT at{v.left + (v.right - v.left) * 3 / 4, v.bottom - (v.bottom - v.top) * 5 / 100};
+  const POINT at{v.left + (v.right - v.left) * 3 / 4, v.bottom - (v.bottom - v.top) * 14 / 100};
   ButtonDown(at, Button::Middle);
   const long long held = Advance(1500);
   ButtonUp(at, Button::Middle);
