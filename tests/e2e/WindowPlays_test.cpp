@@ -127,7 +127,7 @@ TEST_F(WindowPlays, ThreeClipsPlayToTheEndWithTheCaptionFollowingEachEntry) {
       60000);
   std::wstring seen;
   for (const auto& l : lines) seen += L"|" + l;
-  ASSERT_TRUE(ended) << Narrow(seen);
+  ASSERT_TRUE(ended) << Narrow(seen) << "\n" << Narrow(session_->Log());
   auto inOrder = [](const std::vector<std::wstring>& got, const std::vector<std::wstring>& want) {
     size_t at = 0;
     for (const auto& g : got)
@@ -152,11 +152,15 @@ TEST_F(WindowPlays, PauseResumeStopAndFrameStepFromCommandsAndSkinnedButtons) {
   // Commands.
   ASSERT_TRUE(PlayUntilPlaying());
   EXPECT_TRUE(Moving());
-  EXPECT_TRUE(ReadState(main_).Down(kPlay)) << Narrow(ReadState(main_).down);
+  // The buttons follow the state the moment after; a loaded machine shows the gap.
+  EXPECT_TRUE(WaitUntil([&] { return ReadState(main_).Down(kPlay); })) << Narrow(ReadState(main_).down);
   session_->Post(kPause);
   ASSERT_TRUE(WaitState(3));
   EXPECT_TRUE(Standing());
-  EXPECT_TRUE(ReadState(main_).Down(kPause) && !ReadState(main_).Down(kPlay)) << Narrow(ReadState(main_).down);
+  EXPECT_TRUE(WaitUntil([&] {
+    const WindowState w = ReadState(main_);
+    return w.Down(kPause) && !w.Down(kPlay);
+  })) << Narrow(ReadState(main_).down);
   ASSERT_TRUE(PlayUntilPlaying());
   EXPECT_TRUE(Moving());
   // A frame step from playing pauses on the next frame (10 a second), and
