@@ -60,6 +60,9 @@ class VideoMouse : public PlayerTest {
     }
     Launch(kMedia + L"long-5min.mkv\r\n\r\n");
     ASSERT_TRUE(PlayUntilPlaying());
+    // The opening plays before it ends, and its end sizes the window anew:
+    // the gestures start after it.
+    ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
     panel_ = Find(L"pnVideo").Handle;
     ASSERT_NE(panel_, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return PictureWindow(panel_) != nullptr; }, 20000));
@@ -129,7 +132,9 @@ TEST_F(VideoMouse, DoubleClickFillsTheMonitorAndASecondRestoresTheWindow) {
   ASSERT_TRUE(WaitUntil([&] { return PictureWindow(panel_) != nullptr; }, 10000));
   DoubleClick(Middle());
   EXPECT_TRUE(WaitUntil([&] { return SameRect(WindowRect(main_), windowed); }, 10000))
-      << Text(WindowRect(main_)) << " wanted " << Text(windowed);
+      << Text(WindowRect(main_)) << " wanted " << Text(windowed) << " panel " << ControlPanelShown()
+      << " state " << PlayState();
+
 }
 
 // Alt goes down on the player and up on another window: the player never
