@@ -82,6 +82,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     CoreHooks.loadSkin = [](const std::wstring& name) {
       if (frMain) frMain->LoadSkin(name);
     };
+    CoreHooks.reloadSkin = [](const std::wstring& name) {
+      if (frMain) frMain->ReloadSkinKeepingPlaylist(name);
+    };
     // Per-file settings, engine and player controller, joined to the core.
     TMainPlayer player(*frMain);
     player.Install();

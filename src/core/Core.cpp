@@ -638,6 +638,21 @@ void TCore::SavePlayList() {
   Log(L"-TCore.SavePlayList");
 }
 
+void TCore::ReloadSkin() {
+  Log(L"+TCore.ReloadSkin");
+  const std::wstring name = Prefs ? TrimBlanks(Prefs->ReadString(L"FrontEnd.Skin")) : std::wstring();
+  const std::wstring path = FPlayerPath + L"Skins\\" + name;
+  Log(L"Path: " + path);
+  std::wstring load = name;
+  if (!FileExists(path) && !DirectoryExists(path) && name.find(L'<') == std::wstring::npos) {
+    Log(L" Skin - \"" + path + L"\" does not exists");
+    load = L"-";
+  }
+  if (CoreHooks.reloadSkin) CoreHooks.reloadSkin(load);
+  else Skipped(L"skin reload");
+  Log(L"-TCore.ReloadSkin");
+}
+
 void TCore::ReloadLang() {
   if (!LangMgr) return;
   const std::wstring lang = Prefs ? Prefs->ReadString(L"FrontEnd.Language") : std::wstring();

@@ -70,6 +70,9 @@ class TCore {
   // writes it too, as the process may not get further).
   void WriteExitState();
   void ReloadLang();
+  // Puts the skin named in "FrontEnd.Skin" on the window again (the built-in
+  // one when no such pack is in "Skins").
+  void ReloadSkin();
   void CheckAppProxy();
   void CreateAppProxyWnd();
 

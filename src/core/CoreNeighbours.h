@@ -64,6 +64,8 @@ struct TExitState {
 
 struct TCoreHooks {
   std::function<void(const std::wstring& name)> loadSkin;
+  // The window's part of a skin reload: the skin with the playlist width kept.
+  std::function<void(const std::wstring& name)> reloadSkin;
   // Shows the first-run options dialog; false when it was not shown.
   std::function<bool(TStartOptsChoice& choice)> showStartOpts;
   std::function<float()> getMasterVolume;

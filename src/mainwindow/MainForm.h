@@ -242,6 +242,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ShowLogo() override;
   void SwitchVisualView() override { SwitchVisualViewEx(false); }
   void SwitchVisualViewEx(bool forceAudio);
+  // The window's side of the core's skin reload: the named skin with the
+  // playlist's width kept, the idle picture, the audio skin's playlist.
+  void ReloadSkinKeepingPlaylist(const std::wstring& name);
+  void FitPlaylistToView();
   const std::wstring& CurSkinName() const { return curSkinName_; }
   TVideoPanel* VideoPanel() const { return videoPanel_; }
   // The fallback command buttons by slot: the one record of their commands' Down and Enabled states.
@@ -283,6 +287,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void RepaintGrid() {
     if (playGrid_) playGrid_->Invalidate();
   }
+  // The grid, the playlist panel and the search box take the skin's (or the settings') font and colours.
+  void SkinTheGrid();
 
   // The seek preview (SeekPreview_win.cpp): the hovered seek bar asks for it.
   void SetSeekPreview(bool allowed, int64_t duration) override;

@@ -30,8 +30,9 @@ void TfrMain::CreatePlayGrid() {
   st.BmksPlayingOnly = PrefBool(L"FrontEnd.Bmks_PlayingOnly");
   st.ShowNumbers = PrefBool(L"Playlist.ShowNumbers");
   st.ShowDuration = PrefBool(L"Playlist.ShowDuration");
-  // The panel and its bars take the list's colour.
+  // The panel and its bars take the list's colour; the skin's, when one is on, after.
   for (TPanel* p : {pnPlayList, pnPlayListBottom, pnPlayListBottom2}) p->Color = TColor(playGrid_->Colors.Background);
+  SkinTheGrid();
   pnPlayListBottom2->SetVisible(PrefBool(L"Playlist.SearchBoxVisible"));
   pnPlayList->OnResize = [this](TControl&) { PlaceGrid(); };
   PlaceGrid();

@@ -10,6 +10,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/SettingsCache.h"
 #include "outside/rollhook/RollHook.h"
+#include "skin/SkinControls_win.h"
 
 namespace kq {
 
@@ -101,6 +102,13 @@ void TfrMain::UpdateSettings() {
   if (!Core || !Core->Prefs) return;
   TFormSettingsHost host(*this);
   MainSettings().Update(*Core->Prefs, host);
+  // The skinned volume slider's ceiling and boost switch follow the settings.
+  const TSettingsCache& c = MainSettings();
+  TSkinGlobals& g = SkinGlobals();
+  g.MaxVolume = c.MaxVolume;
+  g.MaxBoost = c.MaxBoost;
+  g.BoostAllowed = c.BoostAllowed;
+  g.AudioSwEnabled = c.stAudioSw_Enabled;
   if (Listener()) Listener()();
 }
 

@@ -9,12 +9,14 @@
 #include "commands/ModelManager.h"
 #include "core/CaptionTemplate.h"
 #include "core/Core.h"
+#include "core/LanguageManager.h"
 #include "core/Log.h"
 #include "core/SystemHelperShell.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/CoverArt.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/OsdWindow_win.h"
+#include "mainwindow/SeekPreview_win.h"
 #include "mainwindow/SettingsCache.h"
 #include "mainwindow/VideoPanel_win.h"
 #include "platform/FileSystem.h"
@@ -23,7 +25,11 @@
 #include "platform/gui/HintWindow.h"
 #include "platform/gui/Screen.h"
 #include "playback/Player.h"
+#include "platform/ColorText.h"
+#include "platform/NumberText.h"
+#include "platform/gui/Bitmap.h"
 #include "playback/PlayerVideo.h"
+#include "playlist/PlayEntry.h"
 #include "skin/SkinControls_win.h"
 
 namespace kq {
@@ -75,6 +81,38 @@ class TMainSkinPlayer : public ISkinPlayer {
   }
   void SeekBarHover(int x, int width, bool middleHeld) override { f_.SeekBarHover(x, width, middleHeld); }
   void SeekBarLeave() override { f_.SeekBarLeave(); }
+  std::vector<std::int64_t> SeekBarBookmarks() const override {
+    std::vector<std::int64_t> out;
+    const TPlayEntry* e = f_.player_ && FileLoaded() ? f_.player_->PlayingEntry() : nullptr;
+    if (!e || !MainSettings().stBookmarkMkv) return out;
+    for (const TBookMark& b : e->Bookmarks) out.push_back(b.Pos);
+    return out;
+  }
+  // The boost switch: the setting, the ceiling of the slider and of the
+  // player, the volume brought back under it, and the word on screen.
+  void SliderRightClick() override {
+    TSettingsCache& st = MainSettings();
+    const TBoostToggle t = ToggleBoost(st.stEnable_Boost, st.MaxVolume, Volume());
+    st.stEnable_Boost = t.Enabled;
+    st.BoostAllowed = t.Allowed;
+    if (Core && Core->Prefs) Core->Prefs->WriteBool(L"Sound.Enable_Boost", t.Enabled);
+    TSkinGlobals& g = SkinGlobals();
+    g.BoostAllowed = t.Allowed;
+    g.MaxVolume = st.MaxVolume;
+    if (f_.player_) f_.player_->Settings.stEnableBoost = t.Enabled;
+    if (f_.video_) f_.video_->Settings.stEnable_Boost = t.Enabled;
+    SetVolume(t.Volume);
+    f_.OSDInfo(LangStr(t.Enabled ? L"OSD.Boost.On" : L"OSD.Boost.Off"), 0, false);
+  }
+  void SliderMiddleClick() override {
+    if (MainSettings().stAdvDir) LogWrite(L"  (not connected: the folder browser's search row)");
+  }
+  void PanelMouseDown(TControl& sender, TMouseButton b, TShiftState s, int x, int y) override {
+    if (f_.pnControl && f_.pnControl->OnMouseDown) f_.pnControl->OnMouseDown(sender, b, s, x, y);
+  }
+  void PanelMouseMove(TControl& sender, TShiftState s, int x, int y) override {
+    if (f_.pnControl && f_.pnControl->OnMouseMove) f_.pnControl->OnMouseMove(sender, s, x, y);
+  }
 
  private:
   TfrMain& f_;
@@ -88,6 +126,40 @@ void SetHeight(TControl* c, int h) {
 
 // Sizes a pack asks for are fitted to this.
 TRect WorkAreaOf(HWND h) { return MonitorWorkArea(MonitorOfWindow(h)); }
+
+// The panels' sizes before a pack sets its own; a double-skin switch keeps them.
+void ResetPanelSizes(TfrMain& f) {
+  if (SkinGlobals().SkinDoubleSwitching) return;
+  SetHeight(f.pnControl, 99);
+  SetHeight(f.KQCaption, 21);
+  SetHeight(f.pnPlayListBottom, 48);
+  if (f.pnPlayList)
+    f.pnPlayList->SetBounds(f.pnPlayList->Left(), f.pnPlayList->Top(), std::max(MainSettings().MinWidthPL, 1),
+                            f.pnPlayList->Height());
+}
+
+// A picture of the pack, logged as found or not.
+std::shared_ptr<TBitmap> PackImage(const TOptiBuilder& b, const wchar_t* ref) {
+  std::shared_ptr<TBitmap> bmp = b.GetImage(ref);
+  LogWrite(std::wstring(L" - Image: ") + ref + (bmp ? L" found" : L" NOT found"));
+  return bmp;
+}
+
+std::wstring PrefText(const wchar_t* key) { return Core && Core->Prefs ? Core->Prefs->ReadString(key) : std::wstring(); }
+
+// A colour setting: a colour name or a number; `def` when neither.
+COLORREF PrefColor(const wchar_t* key, COLORREF def) {
+  int32_t c = 0;
+  const std::wstring t = PrefText(key);
+  if (t.empty() || !StringToColor(t, c)) return def;
+  // A system colour ("clHighlight") as it is now.
+  return (static_cast<uint32_t>(c) & 0xFF000000u) ? GetSysColor(c & 0xFF) : static_cast<COLORREF>(c);
+}
+
+int PrefInt(const wchar_t* key, int def) {
+  const std::wstring t = PrefText(key);
+  return t.empty() ? def : StrToIntDef(t, def);
+}
 
 }  // namespace
 
@@ -192,6 +264,11 @@ void TfrMain::RemoveKQS() {
     skin_->Builder->Clear();
   }
   skin_.reset();
+  TSkinGlobals& g = SkinGlobals();
+  g.MenuBG.reset();
+  g.MenuPics.reset();
+  if (MainSettings().stShowSkinLogo && videoPanel_) videoPanel_->SetSkinLogo(nullptr);
+  ResetPanelSizes(*this);
   if (pnStandard) pnStandard->Show();
   if (pnAdvanced) pnAdvanced->Show();
   LogWrite(L"-RemoveKQS");
@@ -214,6 +291,7 @@ bool TfrMain::LoadKQS(const std::wstring& file) {
   skin_ = std::make_unique<TSkinParts>(BuildSkinParts(file, ctx, KQCaption, pnControl, pnPlayListBottom));
   const TOptiResource& res = skin_->Builder->ORes;
   audioSkinLoaded_ = res.GetInfo().skinType == TOptiType::otAudio;
+  curVisualMode_ = audioSkinLoaded_ ? 1 : 0;
   if (skin_->FromPack) {
     const size_t slash = file.find_last_of(L"\\/");
     curSkinName_ = slash == std::wstring::npos ? file : file.substr(slash + 1);
@@ -229,12 +307,21 @@ bool TfrMain::LoadKQS(const std::wstring& file) {
   if (wr.right - wr.left < info.MinWidth || wr.bottom - wr.top < info.MinHeight)
     SetWindowPos(Handle(), nullptr, 0, 0, std::max<int>(wr.right - wr.left, info.MinWidth),
                  std::max<int>(wr.bottom - wr.top, info.MinHeight), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE | SWP_NOCOPYBITS);
+  ResetPanelSizes(*this);
   SetHeight(KQCaption, PartHeight(res, L"Caption", 21, work.Height()));
   SetHeight(pnControl, PartHeight(res, L"CtlPanel", 99, work.Height()));
   SetHeight(pnPlayListBottom, PartHeight(res, L"PListPanel", 48, work.Height()));
   if (spPlayList) spPlayList->SetBounds(spPlayList->Left(), spPlayList->Top(), 5, spPlayList->Height());
   if (pnPlayList) pnPlayList->Color = res.MapColor(L"Color.PL", 0, pnPlayList->Color);
   if (spPlayList) spPlayList->Color = res.MapColor(L"Color.PL", 9, MakeColor(192, 192, 192));
+  LogWrite(L"audiolist: " + std::wstring(MainSettings().stMinAudioList ? L"-1" : L"0"));
+  LogWrite(L"IsAudioSkin: " + std::wstring(audioSkinLoaded_ ? L"True" : L"False"));
+  TSkinGlobals& g = SkinGlobals();
+  g.Places = ScanSkinPlaces(res.PartNode(L"CtlPanel"), res.PartNode(L"Caption"));
+  LogWrite(L"PosDurCPOWTextXY.X = " + std::to_wstring(g.Places.PosDurXY.x));
+  LogWrite(L"PosDurCPOWTextXY.Y = " + std::to_wstring(g.Places.PosDurXY.y));
+  LogWrite(L"PosDurCPOWTextLenXY.X = " + std::to_wstring(g.Places.PosDurLenXY.x));
+  LogWrite(L"PosDurCPOWTextLenXY.Y = " + std::to_wstring(g.Places.PosDurLenXY.y));
   LogWrite(L"Looking for some images");
   if (videoPanel_) {
     videoPanel_->SetSkinLogo(nullptr);
@@ -242,6 +329,21 @@ bool TfrMain::LoadKQS(const std::wstring& file) {
       LogWrite(L" - Image: Settings Logo.Splash");
       videoPanel_->SetSkinLogo(skin_->Builder->GetImage(L"Logo.Splash"));
     }
+  }
+  // Kept for the context menu, which takes them when it next opens.
+  g.MenuBG = PackImage(*skin_->Builder, L"Menu.BG");
+  g.MenuPics = PackImage(*skin_->Builder, L"Menu.Pics");
+  g.MenuBookmark = skin_->Builder->GetImage(L"Menu.Bookmark");
+  // The hint's mouse-button pictures: both or none.
+  g.HintLClick = skin_->Builder->GetImage(L"Hint.Lclick");
+  g.HintRClick = skin_->Builder->GetImage(L"Hint.Rclick");
+  if (g.HintLClick && g.HintRClick) {
+    LogWrite(L" - Image: Hint.Lclick AND Hint.Rclick are found, width/height: " + std::to_wstring(g.HintLClick->Width()) +
+             L"/" + std::to_wstring(g.HintLClick->Height()));
+  } else {
+    LogWrite(L" - Image: Hint.Lclick or Hint.Rclick NOT found");
+    g.HintLClick.reset();
+    g.HintRClick.reset();
   }
   LogWrite(L"-LoadKQS");
   return true;
@@ -251,6 +353,80 @@ TOptiInfo TfrMain::SkinInfo() const {
   if (!skin_ || !skin_->Builder) return {};
   const TRect work = WorkAreaOf(Handle());
   return FitInfoToWorkArea(skin_->Builder->ORes.GetInfo(), work.Width(), work.Height());
+}
+
+// The playlist grid's font and colours: the pack's playlist panel and its
+// "Color.PL" map while the playlist uses skin colours, else the settings.
+// The panel, its bars and the search box follow the grid.
+void TfrMain::SkinTheGrid() {
+  if (!playGrid_) return;
+  const TSettingsCache& st = MainSettings();
+  const TOptiResource* res = skin_ && skin_->Builder ? &skin_->Builder->ORes : nullptr;
+  const TXMLNode* pl = res ? res->PartNode(L"PListPanel") : nullptr;
+  auto attr = [pl](const wchar_t* name) { return pl ? pl->Attr(name) : std::wstring(); };
+  auto number = [&](const wchar_t* name, int def) {
+    const std::wstring t = attr(name);
+    return t.empty() ? def : StrToIntDef(t, def);
+  };
+  TGridLook look;
+  const std::wstring bold = attr(L"durbold");
+  look.TimeBold = bold.empty() || bold == L"1" || SameTextAscii(bold, L"true");
+  const int prefSize = PrefInt(L"Playlist.Font.Size", 11);
+  look.RowAdd = number(L"linespacing", 5);
+  const std::wstring calc = LowerCaseAscii(attr(L"lineheightcalc"));
+  look.TextOutAdd = number(L"textoutadd", 0);
+  look.BmkMarkerPos = number(L"bmkmarkerpos", 4);
+  look.StrikeOutBroken = PrefText(L"Playlist.StrikeOutDeleted") != L"0";
+  TGridColors& c = playGrid_->Colors;
+  const bool skinColors = st.stPlaylistUseSkinColor && res && !res->GetArea(L"Color.PL").Empty();
+  if (st.stPlaylistUseSkinColor) {
+    // The pack's font; a name not installed gives Tahoma.
+    const std::wstring font = attr(L"font");
+    look.FontName = ScreenFontInstalled(font) ? font : L"Tahoma";
+    look.FontSize = number(L"fontsz", prefSize);
+    look.RowAuto = calc.empty() || calc == L"auto";
+  } else {
+    const std::wstring font = PrefText(L"Playlist.Font.Name");
+    look.FontName = ScreenFontInstalled(font) ? font : L"Tahoma";
+    look.FontSize = prefSize;
+    look.RowAuto = true;
+  }
+  if (skinColors) {
+    auto row = [res](int r, COLORREF def) { return static_cast<COLORREF>(res->MapColor(L"Color.PL", r, TColor(def))); };
+    c.Background = row(0, c.Background);
+    c.Text = row(1, c.Text);
+    c.TextSel = row(2, c.TextSel);
+    c.SelBG = row(3, c.SelBG);
+    c.Repeat = row(4, c.Repeat);
+    c.Broken = row(5, c.Broken);
+    c.LastPlayed = row(6, c.LastPlayed);
+    c.Bookmark = row(7, c.Bookmark);
+    c.BookmarkActive = row(8, c.BookmarkActive);
+    c.Audio = res->GetArea(L"Color.PL").Height() >= 12 ? row(11, c.Text) : c.Text;
+    if (SkinGlobals().MenuBookmark) look.BookmarkMarker = SkinGlobals().MenuBookmark->Handle();
+  } else {
+    c.Background = PrefColor(L"Playlist.BackgroundColor", RGB(0, 0, 0));
+    c.Text = c.Audio = PrefColor(L"Playlist.Font.Color", 8421504);
+    c.TextSel = PrefColor(L"Playlist.PlayingFileColor", 16777215);
+    c.SelBG = PrefColor(L"Playlist.SelectionColor", GetSysColor(COLOR_HIGHLIGHT));
+    c.Repeat = PrefColor(L"Playlist.RepeatFileColor", 8421376);
+    c.Broken = PrefColor(L"Playlist.DeletedFileColor", 128);
+    c.LastPlayed = RGB(192, 192, 192);
+    c.Bookmark = PrefColor(L"Playlist.BookmarkColor", 8421504);
+    c.BookmarkActive = PrefColor(L"Playlist.BookmarkActiveColor", 16777215);
+  }
+  playGrid_->NewFont(look);
+  if (pnPlayList) pnPlayList->Color = TColor(c.Background);
+  // The search bar wears the splitter's colour.
+  if (skin_ && pnPlayListBottom2 && spPlayList) pnPlayListBottom2->Color = spPlayList->Color;
+  // The search box: the list's ground; the playing entry's colour unless it
+  // shows its grey hint.
+  if (edtSearch) {
+    edtSearch->Color = TColor(c.Background);
+    edtSearch->FontColor = edtSearch->Text() == st.stSearchDemoText ? clGray : TColor(c.TextSel);
+    edtSearch->Invalidate();
+  }
+  playGrid_->Invalidate();
 }
 
 // Loads the named skin ("<KQRurez>" or empty: the built-in one; otherwise a
@@ -279,20 +455,32 @@ void TfrMain::LoadSkin(const std::wstring& name) {
     }
   }
   if (!loaded) LoadKQS(L"-");
+  LogWrite(L"Set up PlayGrid Font/Colors");
+  SkinTheGrid();
   if (pnControl) {
     for (TPanel* p : {pnStandard, pnAdvanced, pnPlayListBottom})
       if (p) p->Color = pnControl->Color;
   }
   if (BrandBorder && skin_ && skin_->BrdOW && skin_->BrdOW->Node) {
     const TXMLNode* n = skin_->BrdOW->Node;
-    if (auto bmp = skin_->Builder->GetImage(n->Attr(L"bg"))) {
-      LogWrite(L"Set up brand border");
-      BrandBorder->SetRectValues(Str2Point(n->Attr(L"bgsplit_lt")), Str2Point(n->Attr(L"bgsplit_rb")));
-      const TRect work = WorkAreaOf(Handle());
-      BrandBorder->SetImage(*bmp, BorderInset(n->Attr(L"border_size"), work.Width(), work.Height()), 20);
-    }
+    LogWrite(L"Set up brand border");
+    // A pack without a border picture paints none: the last pack's is not kept.
+    std::shared_ptr<TBitmap> bmp = skin_->Builder->GetImage(n->Attr(L"bg"));
+    const TRect work = WorkAreaOf(Handle());
+    const TRect inset = BorderInset(n->Attr(L"border_size"), work.Width(), work.Height());
+    BrandBorder->SetRectValues(Str2Point(n->Attr(L"bgsplit_lt")), Str2Point(n->Attr(L"bgsplit_rb")));
+    const TBitmap none;
+    BrandBorder->SetImage(bmp ? static_cast<const TBitmap&>(*bmp) : none, inset, 20);
+    // The seek preview wears the same frame.
+    TSkinGlobals& g = SkinGlobals();
+    g.BorderPicture = bmp;
+    g.BorderInset = inset;
+    g.BorderLT = BrandBorder->SP_2;
+    g.BorderRB = BrandBorder->SP_3;
+    if (preview_) preview_->SetSize(preview_->Width(), preview_->Height());
   }
   if (BrandBorder) BrandBorder->SetBorder(!IsFullScreen());
+  if (pnPlayListBottom2 && spPlayList) pnPlayListBottom2->Color = spPlayList->Color;
   if (videoPanel_) {
     // Read first: as two arguments of one call, the colour could be taken
     // before SkinColor has written it.
@@ -383,6 +571,57 @@ void TfrMain::LoadCoverMode(const std::wstring& mode, const std::wstring& fileNa
   LogWrite(L"-LoadCover");
 }
 
+// The docked playlist after the view changed: the compact audio view gives
+// it all the window but a strip; the video view keeps room for the picture.
+void TfrMain::FitPlaylistToView() {
+  constexpr int kDeltaWidthPnVideo = 13;
+  LogWrite(L"Playlist visible");
+  const int mainW = Width();
+  auto setWidth = [this](int w) {
+    pnPlayList->SetBounds(pnPlayList->Left(), pnPlayList->Top(), std::max(w, 1), pnPlayList->Height());
+  };
+  if (curVisualMode_ == 1) {
+    if (!fullScreen_ && pnPlayList->Width() != mainW - kDeltaWidthPnVideo + 3) {
+      LogWrite(L"Fix pnPlaylist width to Main.Width - DeltaWidthPnVideo");
+      setWidth(mainW - kDeltaWidthPnVideo + 3);
+    }
+    return;
+  }
+  LogWrite(L"curVisualMode = svmVideo");
+  if (fullScreen_) return;
+  LogWrite(L"not Fullscreen");
+  const TOptiInfo info = SkinInfo();
+  if (mainW < info.MinWidth) {
+    LogWrite(L"Main Width < Main InitWidth");
+    SetWindowPos(Handle(), nullptr, 0, 0, info.MinWidth, Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  const int w = Width(), minPL = MainSettings().stMinWidthPL;
+  if (w - pnPlayList->Width() < minPL) {
+    LogWrite(L"Fix pnPlaylist width to stMinWidthPL");
+    setWidth(minPL);
+  }
+  if (w - pnPlayList->Width() < 100) {
+    LogWrite(L"Fix pnPlaylist width to Main Width - 100");
+    setWidth(w - 100);
+  }
+}
+
+// Puts "FrontEnd.Skin" on the window again, keeping the docked playlist's
+// width (the core's reload after a settings change or a view switch).
+void TfrMain::ReloadSkinKeepingPlaylist(const std::wstring& name) {
+  const int width = pnPlayList ? pnPlayList->Width() : 0;
+  LoadSkin(name);
+  if (pnPlayList && width > 0)
+    pnPlayList->SetBounds(pnPlayList->Left(), pnPlayList->Top(), width, pnPlayList->Height());
+  LoadCoverMode(L"", L"");
+  if (pnVideo) pnVideo->Show();
+  if (audioSkinLoaded_ && PlayListVisible() && Core) {
+    Core->Cmd(206);
+    Core->Cmd(206);
+  }
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
 // The automatic pair: the audio skin for media without a picture, the video
 // skin otherwise; the skin is reloaded only when the choice changes.
 void TfrMain::SwitchVisualViewEx(bool forceAudio) {
@@ -406,10 +645,11 @@ void TfrMain::SwitchVisualViewEx(bool forceAudio) {
     const std::wstring current = Core && Core->Prefs ? Core->Prefs->ReadString(L"FrontEnd.Skin") : std::wstring();
     if (UpperCaseAscii(current) != UpperCaseAscii(target)) {
       if (Core && Core->Prefs) Core->Prefs->WriteString(L"FrontEnd.Skin", target);
-      LoadSkin(target);
+      curSkinName_ = target;
+      if (Core) Core->ReloadSkin();
+      else LoadSkin(target);
     }
-    curVisualMode_ = audioSkinLoaded_ ? 1 : 0;
-    if (curVisualMode_ == 0) LogWrite(L"curVisualMode = svmVideo");
+    if (PlayListVisible()) FitPlaylistToView();
   }
   LogWrite(L"-SwitchVisualView");
 }

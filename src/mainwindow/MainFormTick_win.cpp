@@ -19,6 +19,7 @@
 #include "playback/PlayerVideo.h"
 #include "playlist/PlayEntry.h"
 #include "playlist/PlayList.h"
+#include "skin/SkinControls_win.h"
 
 namespace kq {
 
@@ -85,6 +86,7 @@ void TfrMain::TickSteps() {
   // A pause holds the position: the engine is asked once a second, and at
   // once after any playback action or seek.
   const bool quiet = t.LastState == 3 && !TickEvery(t.PausedTicks, 4);
+  if (!entry) SkinGlobals().BufferingLevel = 0;
   if (entry && player_ && video_ && !quiet) {
     if (entry->IsURL && TickEvery(State.Tmr_Tryes, 10)) {
       std::wstring title, artist;
@@ -98,6 +100,8 @@ void TfrMain::TickSteps() {
     State.FGlobalPos = player_->GetPosition();
     if (entry->IsURL || t.NetBufferPercent >= 0) player_->UpdateDuration();
     const int32_t buffering = BufferingToShow(t.NetBufferPercent, t.LastShownBuffering);
+    // The seek bar marks the part of the stream not buffered yet.
+    SkinGlobals().BufferingLevel = t.NetBufferPercent > 0 && t.NetBufferPercent < 100 ? t.NetBufferPercent : 0;
     if (buffering > 0) OSDInfo(Format(LangStr(L"Caption.BufferingData"), buffering), 0, false);
     if (TickEvery(State.FileDurationUpdate_Tick, 10)) player_->UpdateDuration();
     State.FGlobalDur = SaneDuration(player_->GetDuration());

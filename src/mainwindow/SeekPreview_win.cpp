@@ -12,7 +12,9 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/SeekPreview.h"
 #include "mainwindow/SettingsCache.h"
+#include "platform/gui/Bitmap.h"
 #include "playback/PlayerVideo.h"
+#include "skin/SkinControls_win.h"
 
 namespace kq {
 
@@ -81,9 +83,13 @@ int TfrPreview::Height() const {
 void TfrPreview::SetSize(int w, int h) {
   if (!window_) return;
   SetWindowPos(window_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Inside the skin's border when the skin has a border picture.
+  const TSkinGlobals& g = SkinGlobals();
+  const TRect in = g.BorderPicture ? g.BorderInset : TRect{kFrame, kFrame, kFrame, kFrame};
   if (panel_)
-    SetWindowPos(panel_, nullptr, kFrame, kFrame, std::max(w - 2 * kFrame, 1), std::max(h - 2 * kFrame, 1),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(panel_, nullptr, in.Left, in.Top, std::max(w - in.Left - in.Right, 1),
+                 std::max(h - in.Top - in.Bottom, 1), SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(window_, nullptr, TRUE);
 }
 
 void TfrPreview::ShowAt(int left, int top) {
@@ -99,6 +105,23 @@ void TfrPreview::Hide() {
 
 LRESULT CALLBACK TfrPreview::FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+  // The frame is the skin's border picture, cut as the main window's is.
+  const TSkinGlobals& g = SkinGlobals();
+  if (msg == WM_PAINT && g.BorderPicture && !g.BorderPicture->Empty()) {
+    PAINTSTRUCT ps;
+    const HDC dc = BeginPaint(h, &ps);
+    RECT rc{};
+    GetClientRect(h, &rc);
+    const TBitmap& bmp = *g.BorderPicture;
+    SetStretchBltMode(dc, COLORONCOLOR);
+    for (const TCellCopy& c : BorderCells(bmp.Width(), bmp.Height(), rc.right, rc.bottom, g.BorderLT, g.BorderRB)) {
+      if (c.Src.Width() <= 0 || c.Src.Height() <= 0 || c.Dst.Width() <= 0 || c.Dst.Height() <= 0) continue;
+      StretchBlt(dc, c.Dst.Left, c.Dst.Top, c.Dst.Width(), c.Dst.Height(), bmp.DC(), c.Src.Left, c.Src.Top,
+                 c.Src.Width(), c.Src.Height(), SRCCOPY);
+    }
+    EndPaint(h, &ps);
+    return 0;
+  }
   return DefWindowProcW(h, msg, wp, lp);
 }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/Log.h"
+#include "platform/NumberText.h"
 #include "platform/Resource.h"
 #include "platform/TextCase.h"
 #include "platform/gui/Bitmap.h"
@@ -14,6 +15,23 @@ namespace kq {
 TSkinGlobals& SkinGlobals() {
   static TSkinGlobals g;
   return g;
+}
+
+bool ScreenFontInstalled(const std::wstring& name) {
+  if (name.empty() || name.size() >= LF_FACESIZE) return false;
+  LOGFONTW lf{};
+  lf.lfCharSet = DEFAULT_CHARSET;
+  wcsncpy(lf.lfFaceName, name.c_str(), LF_FACESIZE - 1);
+  bool found = false;
+  HDC dc = GetDC(nullptr);
+  EnumFontFamiliesExW(
+      dc, &lf, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM lp) -> int {
+        *reinterpret_cast<bool*>(lp) = true;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, dc);
+  return found;
 }
 
 TCtlTextSettings FindCtlTextSettings(const std::wstring& templ) {
@@ -285,9 +303,16 @@ void TOptiText::Paint(TCanvas& canvas) {
 }
 
 bool TOptiText::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  const int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
   if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) {
     Pressed = true;
+    // A text is a grip of its panel.
+    if (ctx_.Player)
+      ctx_.Player->PanelMouseDown(*this, msg == WM_LBUTTONDOWN ? TMouseButton::Left : TMouseButton::Right,
+                                  MouseShiftState(wp), x, y);
     Invalidate();
+  } else if (msg == WM_MOUSEMOVE && Pressed) {
+    if (ctx_.Player) ctx_.Player->PanelMouseMove(*this, MouseShiftState(wp), x, y);
   } else if (msg == WM_LBUTTONUP || msg == WM_RBUTTONUP) {
     Pressed = false;
     if (msg == WM_LBUTTONUP && ctx_.Models) ctx_.Models->Execute(Cmd);
@@ -308,9 +333,13 @@ TOptiSlider::~TOptiSlider() {
   if (ctx_.Timer) ctx_.Timer->Detach(TBlindHandler::Of<&TOptiSlider::OnCoreTimer>(this));
 }
 
-void TOptiSlider::SetVolumeFromX(int x, bool apply) {
+int TOptiSlider::Ceiling() {
   const TSkinGlobals& g = SkinGlobals();
-  const int m = g.BoostAllowed ? g.MaxVolume : 100;
+  return g.BoostAllowed ? g.MaxVolume : 100;
+}
+
+void TOptiSlider::SetVolumeFromX(int x, bool apply) {
+  const int m = Ceiling();
   const int v = VolumeFromX(x, ClientRect().Width(), m);
   if (apply && ctx_.Player) ctx_.Player->SetVolume(v);
   Invalidate();
@@ -324,7 +353,7 @@ void TOptiSlider::Paint(TCanvas& canvas) {
   g.VolumeSliderHeight = r.Height();
   DrawSkinAreaNineSlice(arBG, canvas, r, BGSplit);
   FPos = ctx_.Player->Volume();
-  const int m = g.BoostAllowed ? g.MaxVolume : 100;
+  const int m = Ceiling();
   const int f = VolumeFillX(r.Width(), arThumb.Width(), FPos, m);
   const TRect fill{r.Left, r.Top, f + 5, r.Bottom};
   DrawSkinAreaNineSlice(arBGF, canvas, fill, BGSplit);
@@ -347,6 +376,15 @@ bool TOptiSlider::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
     lastX_ = x;
   } else if (msg == WM_LBUTTONUP) {
     IsDrag = false;
+  } else if (msg == WM_RBUTTONDOWN && SkinGlobals().AudioSwEnabled) {
+    // The release switches the boost; it opens no context menu.
+    SkinGlobals().OffPopup = true;
+  } else if (msg == WM_RBUTTONUP) {
+    IsDrag = false;
+    if (SkinGlobals().AudioSwEnabled && ctx_.Player) ctx_.Player->SliderRightClick();
+    Invalidate();
+  } else if (msg == WM_MBUTTONDOWN) {
+    if (ctx_.Player) ctx_.Player->SliderMiddleClick();
   }
   return TOptiControl::HandleMessage(msg, wp, lp, result);
 }
@@ -366,6 +404,7 @@ void TOptiSeeker::OnCoreTimer() {
   if (++timesPaint >= ctx_.Player->SeekerSkipPaints()) {
     timesPaint = 0;
     FFileDur = ctx_.Player->DurationMs();
+    Bookmarks = ctx_.Player->SeekBarBookmarks();
     Invalidate();
   }
 }
@@ -719,6 +758,7 @@ class TOptiSeekerWrapper : public TOptiWrapper {
     s->tickFont.Name = L"Tahoma";
     s->tickFont.Size = 7;
     s->tickFont.Color = g.SkinTickLabelColor;
+    if (const std::wstring name = Node->Attr(L"tickfont"); ScreenFontInstalled(name)) s->tickFont.Name = name;
     if (Node->IsAttrExists(L"tickfontsz")) {
       const TPoint sz = Str2Point(L"0," + Node->Attr(L"tickfontsz"));
       s->tickFont.Size = sz.y > 0 ? sz.y : 7;
@@ -832,10 +872,15 @@ TBrandBorder::~TBrandBorder() {
 }
 
 void TBrandBorder::SetImage(const TBitmap& a, const TRect& split, int h) {
-  act_ = std::make_unique<TBitmap>();
-  inact_ = std::make_unique<TBitmap>();
-  act_->CopyFrom(a, 0, 0, a.Width(), a.Height());
-  inact_->CopyFrom(a, 0, 0, a.Width(), a.Height());
+  act_.reset();
+  inact_.reset();
+  // An empty picture paints no margin: the form's colour shows.
+  if (!a.Empty() && a.Width() > 0 && a.Height() > 0) {
+    act_ = std::make_unique<TBitmap>();
+    inact_ = std::make_unique<TBitmap>();
+    act_->CopyFrom(a, 0, 0, a.Width(), a.Height());
+    inact_->CopyFrom(a, 0, 0, a.Width(), a.Height());
+  }
   Split = split;
   CapH = h;
   SetBorder(true);
@@ -906,6 +951,14 @@ void THoverButton::SetPressed(bool v) {
   if (v == pressed_) return;
   pressed_ = v;
   Invalidate();
+}
+
+void THoverButton::TestHint(const std::wstring& s1, const std::wstring& s2, const THintSources& src) {
+  if (!SameTextAscii(s1, std::to_wstring(Command))) return;
+  const int command = s2.size() >= 3 ? StrToIntDef(std::wstring_view(s2).substr(s2.size() - 3), -1) : -1;
+  const std::wstring words = src.Lang ? src.Lang(s2) : s2;
+  const std::wstring key = command >= 0 && src.CommandKey ? src.CommandKey(command) : std::wstring();
+  Hint = key.empty() ? words : words + L" (" + key + L")";
 }
 
 void THoverButton::Paint(TCanvas& canvas) {

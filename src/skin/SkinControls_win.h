@@ -16,6 +16,7 @@
 #include "platform/gui/CustomControl.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
+#include "skin/HintLayout.h"
 #include "skin/SkinGeometry.h"
 #include "skin/SkinPack.h"
 
@@ -41,6 +42,15 @@ class ISkinPlayer {
   // again: the seek preview follows them.
   virtual void SeekBarHover(int /*x*/, int /*width*/, bool /*middleHeld*/) {}
   virtual void SeekBarLeave() {}
+  // The bookmarks (ms) the seek bar marks: the playing entry's, while shown.
+  virtual std::vector<std::int64_t> SeekBarBookmarks() const { return {}; }
+  // The volume slider's right button (the boost switch) and middle button.
+  virtual void SliderRightClick() {}
+  virtual void SliderMiddleClick() {}
+  // A skin text is a grip of its panel: its press and its moves while
+  // pressed go where the control panel's own go (x, y in the text).
+  virtual void PanelMouseDown(TControl& /*sender*/, TMouseButton, TShiftState, int /*x*/, int /*y*/) {}
+  virtual void PanelMouseMove(TControl& /*sender*/, TShiftState, int /*x*/, int /*y*/) {}
 };
 
 // The font settings of one text control as loaded (`id` is its template).
@@ -57,6 +67,7 @@ struct TSkinGlobals {
   bool WindowActive = true;
   int MaxVolume = 100, MaxBoost = 10;
   bool BoostAllowed = false;
+  bool AudioSwEnabled = true;  // the audio switch: the slider's right button switches the boost
   int SeekBarLeft = 0, SeekThumbWidth = 0, SeekBarWidth = 0, SeekBarHeight = 0;
   int VolumeSliderWidth = 0, VolumeSliderHeight = 0;
   bool SeekDragging = false, SkipMarking = false;
@@ -67,10 +78,26 @@ struct TSkinGlobals {
   std::uint32_t MarqueeStartTick = 0, MarqueePauseTick = 0;
   // One entry per text control loaded, emptied at every skin load.
   std::vector<TCtlTextSettings> CtlTextSettings;
+  // The volume slider's right press: the context menu of its release opens empty.
+  bool OffPopup = false;
+  // The pack's places as written, for the wheel and the position text.
+  TSkinPlaces Places;
+  // The pack's pictures kept for the context menu and the hint window; null
+  // when the pack has none.
+  std::shared_ptr<TBitmap> MenuBG, MenuPics, MenuBookmark, HintLClick, HintRClick;
+  // The window border's picture, inset and split points, for the seek
+  // preview's frame too (no picture: no frame drawn).
+  std::shared_ptr<TBitmap> BorderPicture;
+  TRect BorderInset{4, 4, 4, 4};
+  TPoint BorderLT, BorderRB;
+  // Set while the double-skin switch reloads: the panels keep their sizes.
+  bool SkinDoubleSwitching = false;
 };
 // The first entry whose template equals `templ` exactly; an empty one when none.
 TCtlTextSettings FindCtlTextSettings(const std::wstring& templ);
 TSkinGlobals& SkinGlobals();
+// A font of this name is installed for the screen.
+bool ScreenFontInstalled(const std::wstring& name);
 
 // The windows side's bitmap of a pack picture (made on first use, kept with
 // the picture).
@@ -179,11 +206,15 @@ class TOptiSlider : public TOptiControl {
   TPoint BGSplit;
   void SetVolumeFromX(int x, bool apply);
   void OnCoreTimer() { Invalidate(); }
+  // The slider's ceiling: the boosted maximum while the boost is allowed.
+  static int Ceiling();
 
  protected:
   void Paint(TCanvas& canvas) override;
   bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
-  std::wstring DescribeState() const override { return L"pos=" + std::to_wstring(FPos); }
+  std::wstring DescribeState() const override {
+    return L"pos=" + std::to_wstring(FPos) + L" max=" + std::to_wstring(Ceiling());
+  }
 
  private:
   TSkinContext ctx_;
@@ -305,6 +336,10 @@ class THoverButton : public TCustomControl {
   void SetEnabled(bool v);
   void SetDown(bool v);
   void SetPressed(bool v);
+  // When `s1` is this button's command number, the hint becomes the words of
+  // the language key `s2` (ending in a three-digit command number), with
+  // that command's key in brackets when it has one.
+  void TestHint(const std::wstring& s1, const std::wstring& s2, const THintSources& src);
   std::unique_ptr<TBitmap> bmpBG;
   std::wstring DescribeState() const override {
     return L"command=" + std::to_wstring(Command) + (down_ ? L" down" : L"") + (enabled_ ? L"" : L" disabled");

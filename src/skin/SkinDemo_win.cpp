@@ -29,7 +29,9 @@ class TDemoPlayer : public ISkinPlayer {
   std::int64_t Pos = 0, Dur = 0;
   int Vol = 60;
   int Seeks = 0;
+  int Grips = 0;  // presses handed on to the control panel
   bool HasPlayer() const override { return true; }
+  void PanelMouseDown(TControl&, TMouseButton, TShiftState, int, int) override { ++Grips; }
   bool FileLoaded() const override { return Loaded; }
   std::int64_t PositionMs() const override { return Pos; }
   std::int64_t DurationMs() const override { return Dur; }
@@ -214,6 +216,7 @@ class TSkinDemoForm : public TForm {
     const std::wstring s = L"cmd=" + std::to_wstring(lastCommand_) + L" loaded=" + std::to_wstring(player_.Loaded) +
                            L" playing=" + std::to_wstring(player_.Playing) + L" pos=" + std::to_wstring(player_.Pos) +
                            L" seeks=" + std::to_wstring(player_.Seeks) + L" vol=" + std::to_wstring(player_.Vol) +
+                           L" grips=" + std::to_wstring(player_.Grips) +
                            L" pack=" + (parts_.FromPack ? L"file" : L"builtin");
     if (status_->Text() != s) {
       status_->SetText(s);

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "core/Log.h"
+#include "platform/TextCase.h"
+
 namespace kq {
 
 std::vector<TCellCopy> NineSliceCells(const TRect& src, TPoint split, const TRect& dst) {
@@ -200,6 +203,96 @@ TMarqueeView MarqueeText(std::wstring s, int avail, int marginL, bool hovered, b
     s.erase(s.size() - 4, 1);
   }
   return {s, x};
+}
+
+namespace {
+
+std::wstring Num(int v) { return std::to_wstring(v); }
+
+// A Text element whose template holds "POS": its place is added to the
+// enclosing panel's (already in places.PosDurXY) and its size kept.
+bool GetPosDurCPOWText(const TXMLNode& n, TSkinPlaces& places) {
+  const std::wstring type = n.Attr(L"type"), text = n.Attr(L"text");
+  LogWrite(L"   - GetPosDurCPOWText(type = " + type + L", text = " + text + L")");
+  if (type != L"Text" || text.empty() || UpperCaseAscii(text).find(L"POS") == std::wstring::npos) return false;
+  const TPoint pos = Str2Point(n.Attr(L"pos"));
+  places.PosDurLenXY = pos;
+  places.PosDurXY = {places.PosDurXY.x + pos.x, places.PosDurXY.y + pos.y};
+  places.PosDurLenXY = Str2Point(n.Attr(L"size"));
+  LogWrite(L"   - PosDurCPOWText filled:");
+  LogWrite(L"     ..TextLenXY.X: " + Num(places.PosDurLenXY.x));
+  LogWrite(L"     ..TextLenXY.Y: " + Num(places.PosDurLenXY.y));
+  LogWrite(L"     ..TextXY.X: " + Num(places.PosDurXY.x));
+  LogWrite(L"     ..TextXY.Y: " + Num(places.PosDurXY.y));
+  return true;
+}
+
+// A Panel or Text child while no position text is found yet.
+void ScanForPosText(const TXMLNode& n, TSkinPlaces& places, bool& found) {
+  const std::wstring type = n.Attr(L"type");
+  if (found) return;
+  if (SameTextAscii(type, L"Panel")) {
+    LogWrite(L" - Node: Panel found");
+    places.PosDurXY = Str2Point(n.Attr(L"pos"));
+    for (const auto& child : n.Nodes) {
+      if (GetPosDurCPOWText(*child, places)) {
+        LogWrite(L"   - Node: Panel > GetPosDurCPOW found POS in text field");
+        found = true;
+        return;
+      }
+    }
+    LogWrite(L"   - WARNING: GetPosDurCPOWText unable to find POS in text field, null PosDurCPOWTextXY");
+    places.PosDurXY = {0, 0};
+  } else if (SameTextAscii(type, L"Text")) {
+    LogWrite(L" - Node: Text found");
+    found = GetPosDurCPOWText(n, places);
+  }
+}
+
+bool IsZero(TPoint p) { return p.x == 0 && p.y == 0; }
+
+}  // namespace
+
+TSkinPlaces ScanSkinPlaces(const TXMLNode* ctlPanel, const TXMLNode* caption) {
+  TSkinPlaces places;
+  LogWrite(L"Looking for some nodes in CtlPanel");
+  bool found = false;
+  if (ctlPanel) {
+    for (const auto& child : ctlPanel->Nodes) {
+      const TXMLNode& n = *child;
+      const std::wstring type = n.Attr(L"type"), link = n.Attr(L"link");
+      if (SameTextAscii(type, L"Slider")) {
+        LogWrite(L" - Node: Slider/Audio.Volume found");
+        places.SliderPos = Str2Point(n.Attr(L"pos"));
+      } else if (SameTextAscii(type, L"Seeker")) {
+        LogWrite(L" - Node: Seeker/Player.Seeker found");
+        places.SeekerPos = Str2Point(n.Attr(L"pos"));
+      } else if (SameTextAscii(type, L"GfxBtn") && SameTextAscii(link, L"Player.SpeedPlay")) {
+        LogWrite(L" - Node: GfxBtn/Player.SpeedPlay found");
+        const TPoint p = Str2Point(n.Attr(L"pos")), sz = Str2Point(n.Attr(L"size"));
+        places.SpeedBtnRect = {p.x, p.y, p.x + sz.x, p.y + sz.y};
+      } else if (SameTextAscii(type, L"GfxBtn") && SameTextAscii(link, L"Player.RadioRecord")) {
+        LogWrite(L" - Node: GfxBtn/Player.RadioRecord found");
+      } else {
+        ScanForPosText(n, places, found);
+      }
+    }
+  }
+  if (IsZero(places.PosDurXY) && IsZero(places.PosDurLenXY) && caption) {
+    LogWrite(L"Looking for some nodes in Caption");
+    bool inCaption = false;
+    for (const auto& child : caption->Nodes) ScanForPosText(*child, places, inCaption);
+  }
+  return places;
+}
+
+TBoostToggle ToggleBoost(bool enabled, int maxVolumeSetting, int volume) {
+  TBoostToggle t;
+  t.Enabled = !enabled;
+  t.Allowed = maxVolumeSetting > 100 && t.Enabled;
+  t.MaxVolume = t.Allowed ? maxVolumeSetting : 100;
+  t.Volume = !t.Enabled && volume >= 100 ? 100 : volume;
+  return t;
 }
 
 }  // namespace kq

@@ -90,4 +90,23 @@ TMarqueeView MarqueeText(std::wstring s, int avail, int marginL, bool hovered, b
                          std::uint32_t now, TMarqueeClock& clock,
                          const std::function<int(std::wstring_view)>& width);
 
+// Places a pack gives as written (not as laid out): the volume slider, the
+// seek bar, the speed button, and the position text with its size.
+struct TSkinPlaces {
+  TPoint SliderPos, SeekerPos;
+  TRect SpeedBtnRect;
+  TPoint PosDurXY, PosDurLenXY;
+};
+// Scans the control panel's elements, then the caption's when the control
+// panel has no position text; logs what it finds.
+TSkinPlaces ScanSkinPlaces(const TXMLNode* ctlPanel, const TXMLNode* caption);
+
+// The volume slider's boost switch (right button): the new boost setting,
+// whether the volume may pass 100 and to what, and the volume to set.
+struct TBoostToggle {
+  bool Enabled = false, Allowed = false;
+  int MaxVolume = 100, Volume = 0;
+};
+TBoostToggle ToggleBoost(bool enabled, int maxVolumeSetting, int volume);
+
 }  // namespace kq

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ZipBuilder_test.h"
+
 namespace kq {
 namespace {
 
@@ -165,6 +167,74 @@ TEST(SkinGeometry, LongTextShowsItsBeginningThenScrollsWhenHovered) {
   EXPECT_EQ(clock.Start, 0u);
   v = MarqueeText(title, 70, 10, true, reload, 14300, clock, width);
   EXPECT_EQ(v.Text, L"abcdefghijk...");
+}
+
+// The places a pack's control panel (or, lacking a position text, its
+// caption) gives for the wheel and for the position text.
+TEST(SkinGeometry, ScanSkinPlaces) {
+  struct Case {
+    const char* ctlPanel;
+    const char* caption;
+    TPoint slider, seeker;
+    TRect speed;
+    TPoint xy, len;
+  } cases[] = {
+      // The built-in layout: the first Text holds the position; a later Panel is skipped.
+      {R"(<CONTROL type="Text" pos="280,45" size="54,13" text=" {POS}"/>
+          <CONTROL type="seeker" pos="1,5" size="-1,25"/>
+          <CONTROL type="Panel" pos="1,15" size="6,15"><CONTROL type="Text" pos="1,1" size="2,2" text="{POS}"/></CONTROL>
+          <CONTROL type="Slider" pos="198,46" size="78,14"/>
+          <CONTROL type="GfxBtn" pos="106,40" size="24,24" link="player.speedplay"/>)",
+       "", {198, 46}, {1, 5}, {106, 40, 130, 64}, {280, 45}, {54, 13}},
+      // Inside a panel: the panel's place plus the text's own.
+      {R"(<CONTROL type="Panel" pos="272,40"><CONTROL type="Text" pos="8,5" size="54,13" text="{pos}"/></CONTROL>)", "",
+       {0, 0}, {0, 0}, {0, 0, 0, 0}, {280, 45}, {54, 13}},
+      // A panel without it is forgotten; a later text is taken. Type "text" is not "Text".
+      {R"(<CONTROL type="Panel" pos="50,50"><CONTROL type="Text" pos="1,1" text="{DUR}"/></CONTROL>
+          <CONTROL type="text" pos="9,9" size="9,9" text="{POS}"/>
+          <CONTROL type="Text" pos="20,30" size="40,10" text="{POS}"/>)",
+       "", {0, 0}, {0, 0}, {0, 0, 0, 0}, {20, 30}, {40, 10}},
+      // None in the control panel: the caption's.
+      {R"(<CONTROL type="Text" pos="1,1" text="{TITLE}"/>)", R"(<CONTROL type="Text" pos="300,2" size="50,12" text="{POS}"/>)",
+       {0, 0}, {0, 0}, {0, 0, 0, 0}, {300, 2}, {50, 12}},
+  };
+  for (const Case& c : cases) {
+    TOptiResource res;
+    res.LoadFromArchiveBytes(test::StoredZip()
+                                 .Add("interface.xml", std::string("<SKIN><CTLDEF id=\"CtlPanel\">") + c.ctlPanel +
+                                                           "</CTLDEF><CTLDEF id=\"Caption\">" + c.caption +
+                                                           "</CTLDEF></SKIN>")
+                                 .Bytes());
+    const TSkinPlaces p = ScanSkinPlaces(res.PartNode(L"CtlPanel"), res.PartNode(L"Caption"));
+    EXPECT_EQ(p.SliderPos.x, c.slider.x) << c.ctlPanel;
+    EXPECT_EQ(p.SliderPos.y, c.slider.y);
+    EXPECT_EQ(p.SeekerPos.x, c.seeker.x);
+    EXPECT_EQ(p.SeekerPos.y, c.seeker.y);
+    EXPECT_EQ(p.SpeedBtnRect, c.speed) << c.ctlPanel;
+    EXPECT_EQ(p.PosDurXY.x, c.xy.x) << c.ctlPanel;
+    EXPECT_EQ(p.PosDurXY.y, c.xy.y) << c.ctlPanel;
+    EXPECT_EQ(p.PosDurLenXY.x, c.len.x) << c.ctlPanel;
+    EXPECT_EQ(p.PosDurLenXY.y, c.len.y) << c.ctlPanel;
+  }
+}
+
+TEST(SkinGeometry, ToggleBoost) {
+  struct Case {
+    bool enabled;
+    int maxSetting, volume;
+    bool wantEnabled, wantAllowed;
+    int wantMax, wantVolume;
+  } cases[] = {{true, 300, 250, false, false, 100, 100},  // off: a boosted volume comes back to 100
+               {true, 300, 60, false, false, 100, 60},
+               {false, 300, 250, true, true, 300, 250},
+               {false, 100, 80, true, false, 100, 80}};  // on, but no room above 100
+  for (const Case& c : cases) {
+    const TBoostToggle t = ToggleBoost(c.enabled, c.maxSetting, c.volume);
+    EXPECT_EQ(t.Enabled, c.wantEnabled);
+    EXPECT_EQ(t.Allowed, c.wantAllowed) << c.maxSetting;
+    EXPECT_EQ(t.MaxVolume, c.wantMax);
+    EXPECT_EQ(t.Volume, c.wantVolume) << c.volume;
+  }
 }
 
 }  // namespace

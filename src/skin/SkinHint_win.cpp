@@ -1,5 +1,6 @@
 #include "skin/SkinHint_win.h"
 
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Screen.h"
 #include "skin/SkinControls_win.h"
 
@@ -56,6 +57,10 @@ SIZE TKQHintWindow::CalcHintSize(const std::wstring& text) {
   THintOptions opt;
   opt.MaxHeight = MaxHeight;
   opt.LeftMouse = LeftMouse;
+  // The mouse-button pictures of the skin, when it has both.
+  const TSkinGlobals& g = SkinGlobals();
+  opt.BigImages = g.HintLClick && g.HintRClick;
+  opt.BigImageCount = opt.BigImages ? 2 : 0;
   layout_ = LayoutHint(text, measure, opt);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
@@ -116,6 +121,11 @@ void TKQHintWindow::Paint(TCanvas& canvas) {
     } else if (s.Kind == THintStep::Rule) {
       MoveToEx(dc, s.X, s.Y, nullptr);
       LineTo(dc, s.X2, s.Y);
+    } else if (s.Kind == THintStep::Icon) {
+      const TBitmap* pic = (s.Index == 0 ? g.HintLClick : g.HintRClick).get();
+      if (pic && !pic->Empty())
+        GdiTransparentBlt(dc, s.X, s.Y, pic->Width(), pic->Height(), pic->DC(), 0, 0, pic->Width(), pic->Height(),
+                          RGB(0, 255, 0));
     }
   }
   SelectObject(dc, oldPen);

@@ -110,6 +110,22 @@ TEST_F(SkinWindow, ClickOnTheVolumeSliderSetsTheVolumeFromX) {
   EXPECT_TRUE(WaitUntil([&] { return Field(L"vol") == 100; })) << Status();
 }
 
+// A skin text is a grip of its panel: both buttons' presses are handed on
+// to the control panel's handling; the left release still runs its link.
+TEST_F(SkinWindow, APressOnASkinTextGoesToItsPanelToo) {
+  const HWND text = Find(L"skin.text.Position.Switch./{DUR}").Handle;
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(Field(L"grips"), 0);
+  Click(Center(text));
+  EXPECT_TRUE(WaitUntil([&] { return Field(L"grips") == 1 && Field(L"cmd") == 108; })) << Status();
+  Click(Center(text), true);
+  EXPECT_TRUE(WaitUntil([&] { return Field(L"grips") == 2; })) << Status();
+  // A press on a button is not a grip.
+  Click(Center(Find(L"skin.PList.Save").Handle));
+  ASSERT_TRUE(WaitUntil([&] { return Field(L"cmd") == 261; })) << Status();
+  EXPECT_EQ(Field(L"grips"), 2);
+}
+
 TEST_F(SkinWindow, BorderAnswersTheHitTestAndInsetsTheContent) {
   const ControlInfo holder = Find(L"BrandBorderHolder");
   EXPECT_EQ(holder.Bounds.left, 5);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/ZipBuilder_test.h"
 #include "e2e/PlayerSession.h"
 #include "support/WindowDriver.h"
 
@@ -125,6 +126,9 @@ TEST(MainSkinPacks, NamedPackLoadsAndUnusableOnesFallBackToTheBuiltInSkin) {
       {L"..\\KQ.exe", nullptr, L"SkinName: <KQRurez>", kAccent},
       // The defaults' spelling, blanks around the name.
       {L" <KQRurez> ", L"+LoadSkin: <KQRurez>", L"SkinName: <KQRurez>", kAccent},
+      // A folder pack without the playlist part.
+      {L"NoList", L"Failed on loading skin (cannot build PListPanel control), using DEFNEWSKIN",
+       L"SkinName: <KQRurez>", kAccent},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Narrow(c.skin));
@@ -134,6 +138,10 @@ TEST(MainSkinPacks, NamedPackLoadsAndUnusableOnesFallBackToTheBuiltInSkin) {
     ASSERT_TRUE(CopyFileW((BuildFolder() + L"Skins\\Rurez Audio.kqs").c_str(),
                           s.Folder().File(L"Skins\\Rurez Audio.kqs").c_str(), FALSE));
     s.Folder().WriteFile(L"Skins\\Broken.kqs", std::string("PK\x03\x04 damaged", 12));
+    CreateDirectoryW(s.Folder().File(L"Skins\\NoList").c_str(), nullptr);
+    s.Folder().WriteFile(L"Skins\\NoList\\interface.xml",
+                         "<SKIN><CTLDEF id=\"WndBorder\" type=\"Panel\"/><CTLDEF id=\"Caption\" type=\"Panel\" "
+                         "size=\"400,20\"/><CTLDEF id=\"CtlPanel\" type=\"Panel\" size=\"400,50\"/></SKIN>");
     const HWND main = s.Start();
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
@@ -161,6 +169,36 @@ TEST(MainSkinPacks, NamedPackLoadsAndUnusableOnesFallBackToTheBuiltInSkin) {
     if (c.playFace != kAccent) SaveWindowPng(main, BuildFolder() + L"kq-skinned-audio.png");
     EXPECT_TRUE(s.Exit());
   }
+}
+
+// The window's border is the pack's picture; a pack whose border part has
+// none leaves the margin in the window's own colour rather than keeping the
+// last pack's picture.
+TEST(MainSkinPacks, APackWithoutABorderPictureKeepsNoneOfTheLastOnes) {
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) { p.WriteString(L"FrontEnd.Skin", L"<KQRurez>"); });
+  CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
+  s.Folder().WriteFile(
+      L"Skins\\Bare.kqs",
+      StoredZip()
+          .Add("interface.xml",
+               "<SKIN><CTLDEF id=\"WndBorder\" type=\"Panel\" border_size=\"5,3,5,5\"/><CTLDEF id=\"Caption\" "
+               "type=\"Panel\" size=\"400,20\"/><CTLDEF id=\"CtlPanel\" type=\"Panel\" size=\"400,50\"/><CTLDEF "
+               "id=\"PListPanel\" type=\"Panel\" size=\"300,30\"/></SKIN>")
+          .Bytes());
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  ASSERT_TRUE(BringToFront(main));
+  const RECT wr = WindowRect(main);
+  const POINT rim{wr.left + 1, wr.top + 200};
+  ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(rim) == kRim; })) << std::hex << ScreenPixel(rim);
+  const std::wstring cmd = L"/SKIN=Bare.kqs";
+  COPYDATASTRUCT cds{0, static_cast<DWORD>((cmd.size() + 1) * sizeof(wchar_t)), const_cast<wchar_t*>(cmd.c_str())};
+  SendMessageW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+  ASSERT_TRUE(s.WaitForLog(L"SkinName: Bare.kqs"));
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(rim) == RGB(51, 102, 153); })) << std::hex << ScreenPixel(rim);
+  EXPECT_TRUE(s.Exit());
 }
 
 }  // namespace

@@ -27,6 +27,12 @@ constexpr COLORREF kTintHintBg = RGB(200, 40, 120), kTintHintLine = RGB(40, 220,
 constexpr COLORREF kShippedCaption = RGB(0xE9, 0xEC, 0xF0), kShippedHintBg = RGB(0x22, 0x26, 0x2E),
                    kShippedHintLine = RGB(0x3A, 0x40, 0x4C);
 constexpr COLORREF kAudioPlayFace = RGB(0x1F, 0xB8, 0xA6);
+// The tinted pack's playlist map ("Color.PL", 12 rows from 1,18): ground,
+// text, playing text, selection, ... last played (row 6), splitter (row 9).
+constexpr COLORREF kPlGround = RGB(30, 60, 20), kPlText = RGB(250, 230, 40), kPlPlaying = RGB(255, 0, 255),
+                   kPlSelection = RGB(40, 40, 200), kPlLastPlayed = RGB(0, 250, 250), kPlSplitter = RGB(200, 90, 0);
+// and its playlist font: 16 points, 10 pixels between the lines.
+constexpr int kPlFontSize = 16, kPlLineSpacing = 10;
 
 bool Near(COLORREF a, COLORREF b, int tol) {
   return std::abs(GetRValue(a) - GetRValue(b)) <= tol && std::abs(GetGValue(a) - GetGValue(b)) <= tol &&
@@ -90,6 +96,11 @@ void MakeTintedPack(PortablePlayerFolder& f) {
   const size_t at = xml.find(from);
   ASSERT_NE(at, std::string::npos);
   xml.replace(at, from.size(), "file=\"Tint.bmp\"");
+  const std::string font = "font=\"Segoe UI\" fontsz=\"10\" linespacing=\"6\"";
+  const size_t fontAt = xml.find(font);
+  ASSERT_NE(fontAt, std::string::npos);
+  xml.replace(fontAt, font.size(), "font=\"Tahoma\" fontsz=\"" + std::to_string(kPlFontSize) + "\" linespacing=\"" +
+                                       std::to_string(kPlLineSpacing) + "\"");
   f.WriteFile(L"Skins\\Tinted\\interface.xml", xml);
   // The areas as the pack names them: KQCaption at 1,1 and Hint at 141,83.
   f.WriteFile(L"Skins\\Tinted\\Tint.bmp", Bitmap24(160, 110, RGB(0x20, 0x20, 0x20),
@@ -97,7 +108,13 @@ void MakeTintedPack(PortablePlayerFolder& f) {
                                                     {1, 2, kTintCaptionInactive},
                                                     {141, 83, kTintHintBg},
                                                     {141, 84, kTintHintLine},
-                                                    {141, 85, kTintHintText}}));
+                                                    {141, 85, kTintHintText},
+                                                    {1, 18, kPlGround},
+                                                    {1, 19, kPlText},
+                                                    {1, 20, kPlPlaying},
+                                                    {1, 21, kPlSelection},
+                                                    {1, 24, kPlLastPlayed},
+                                                    {1, 27, kPlSplitter}}));
 }
 
 ControlInfo Find(HWND main, const std::wstring& name) {
@@ -200,6 +217,76 @@ TEST(SkinSwitch, CaptionAndHintColoursComeFromThePackAndFollowASwitch) {
   EXPECT_GT(CountOnScreen(hr, RGB(255, 255, 255), 40), 5);
   SaveWindowPng(hint, BuildFolder() + L"kq-hint-switched.png");
   MoveMouse(Center(video));
+  EXPECT_TRUE(s.Exit());
+}
+
+// The grid window inside the main window's playlist panel.
+HWND FindGrid(HWND main) {
+  HWND found = nullptr;
+  EnumChildWindows(
+      main,
+      [](HWND w, LPARAM lp) -> BOOL {
+        if (WindowClass(w) != L"TPlayGrid") return TRUE;
+        *reinterpret_cast<HWND*>(lp) = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The playlist of a folder pack: the grid's ground, selection and texts in
+// the pack's colours, its rows as high as the pack's font and line spacing
+// make them; the search box and the bar around it follow.
+TEST(SkinSwitch, PlaylistGridWearsTheFolderPacksColoursAndFont) {
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"Tinted");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.CheckDFStart", false);
+    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+    p.WriteBool(L"Playlist.SearchBoxVisible", true);
+    p.WriteInteger(L"Nastr.Size.WidthPLOkno", 300);
+  });
+  MakeTintedPack(s.Folder());
+  s.WritePlayList(L"C:\\nowhere\\first.mkv\r\n>L\r\n\r\nC:\\nowhere\\second.mkv\r\n\r\nC:\\nowhere\\third.mkv\r\n\r\n");
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  ASSERT_TRUE(s.WaitForLog(L"SkinName: Tinted"));
+  HWND grid = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (grid = FindGrid(main)) != nullptr && IsWindowVisible(grid); }, 20000));
+  ASSERT_TRUE(BringToFront(main));
+  const RECT g = WindowRect(grid);
+  ASSERT_GT(g.bottom - g.top, 150);
+  // Below the three rows: the pack's ground.
+  EXPECT_TRUE(WaitUntil([&] { return Near(ScreenPixel({g.left + 40, g.bottom - 10}), kPlGround, 4); }))
+      << std::hex << ScreenPixel({g.left + 40, g.bottom - 10});
+  // The first row is selected: a band of the selection colour as high as a row.
+  HDC dc = GetDC(nullptr);
+  const int ppi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  const int rowH = kPlFontSize * ppi / 72 + kPlLineSpacing;
+  int band = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    band = 0;
+    while (band < 100 && Near(ScreenPixel({g.left + 2, g.top + 1 + band}), kPlSelection, 4)) ++band;
+    return band > 0;
+  })) << std::hex << ScreenPixel({g.left + 2, g.top + 1});
+  EXPECT_NEAR(band, rowH, 2) << "the row height of the pack's font and line spacing";
+  // The first entry is the list's current one (its own colour); the others in the text colour.
+  const RECT row0{g.left, g.top, g.right - 20, g.top + rowH}, row1{g.left, g.top + rowH, g.right - 20, g.top + 2 * rowH};
+  EXPECT_GT(CountOnScreen(row0, kPlLastPlayed, 40), 10);
+  EXPECT_GT(CountOnScreen(row1, kPlText, 40), 10);
+  EXPECT_EQ(CountOnScreen(row1, kPlLastPlayed, 4), 0);
+  // The search bar: the splitter's colour around a box on the list's ground.
+  const HWND search = Find(main, L"edtSearch").Handle, bar = Find(main, L"pnPlayListBottom2").Handle;
+  ASSERT_NE(search, nullptr);
+  ASSERT_NE(bar, nullptr);
+  const RECT br = WindowRect(bar), sr = WindowRect(search);
+  EXPECT_TRUE(Near(ScreenPixel({br.left, br.top}), kPlSplitter, 4)) << std::hex << ScreenPixel({br.left, br.top});
+  EXPECT_TRUE(Near(ScreenPixel({sr.left + 20, (sr.top + sr.bottom) / 2}), kPlGround, 4))
+      << std::hex << ScreenPixel({sr.left + 20, (sr.top + sr.bottom) / 2});
+  SaveWindowPng(main, L"Z:\\tmp\\skin45-grid.png");
   EXPECT_TRUE(s.Exit());
 }
 

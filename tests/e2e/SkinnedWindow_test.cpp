@@ -188,6 +188,43 @@ TEST_F(SkinnedWindow, AnAudioFileShowsTheCoverBesideIt) {
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-cover.png"));
 }
 
+void PairWithPlaylist(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+  p.WriteInteger(L"Nastr.Size.WidthPLOkno", 300);
+}
+
+// The automatic pair: an audio file reloads the window in the audio skin
+// (through the core's reload), whose playlist takes all the window but a
+// strip; the next video file brings the video skin back and the playlist
+// the width it had.
+TEST_F(SkinnedWindow, AnAudioFileBringsTheAudioSkinAndAVideoFileTheVideoSkinBack) {
+  MakeSession(&PairWithPlaylist);
+  CreateDirectoryW(session_->Folder().File(L"Skins").c_str(), nullptr);
+  ASSERT_TRUE(CopyFileW((BuildFolder() + L"Skins\\Rurez Audio.kqs").c_str(),
+                        session_->Folder().File(L"Skins\\Rurez Audio.kqs").c_str(), FALSE));
+  Launch(kMedia + L"tone.mp3\r\n>N Tone\r\n\r\n" + kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n");
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(Find(L"pnPlayList").Handle) != FALSE; }));
+  const auto width = [&] {
+    const RECT b = Find(L"pnPlayList").Bounds;
+    return int(b.right - b.left);
+  };
+  const int before = width();
+  PlayFirst();
+  ASSERT_TRUE(session_->WaitForLog(L"SkinName: Rurez Audio.kqs")) << "no audio skin";
+  EXPECT_NE(session_->Log().find(L"+TCore.ReloadSkin"), std::wstring::npos);
+  EXPECT_TRUE(WaitUntil([&] {
+    const RECT w = WindowRect(main_);
+    return width() == w.right - w.left - 10;
+  })) << width() << " in " << WindowRect(main_).right - WindowRect(main_).left;
+  const size_t mark = session_->Log().size();
+  session_->Post(254);
+  ASSERT_TRUE(WaitUntil([&] { return session_->Log().find(L"SkinName: <KQRurez>", mark) != std::wstring::npos; },
+                        30000))
+      << "the video skin did not come back";
+  EXPECT_TRUE(WaitUntil([&] { return width() == before; })) << width() << ", was " << before;
+}
+
 TEST_F(SkinnedWindow, SkinSwitchedByCommandWhilePlaybackGoesOn) {
   Start(&Quiet, kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n");
   CreateDirectoryW(session_->Folder().File(L"Skins").c_str(), nullptr);
@@ -260,6 +297,76 @@ TEST_F(SkinnedWindow, FullScreenBottomEdgeBringsTheControlPanel) {
     return EqualRect(&before, &now) != FALSE;
   }));
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(cp) != FALSE; })) << "the panels did not come back";
+}
+
+// The built-in seek bar's bookmark mark (3 x 4 pixels, drawn 1 pixel left
+// of the bookmark's place and 15 down); nothing else on the bar has its colour.
+constexpr COLORREF kChapterMark = RGB(0xF0, 0xA0, 0x30);
+
+void Boostable(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteString(L"Sound.max_Volume", L"300");
+  p.WriteBool(L"Sound.Enable_Boost", false);
+  p.WriteBool(L"AudioSw.Enabled", true);
+}
+
+// A bookmark of the playing entry is marked on the seek bar where its time
+// lies; a place without one has no mark. Paused at the start, the thumb
+// is far from both.
+TEST_F(SkinnedWindow, TheSeekBarMarksThePlayingEntrysBookmark) {
+  Start(&Quiet, kMedia + L"long-5min.mkv\r\n>N Long\r\n>B 00:02:30.000 Middle\r\n\r\n");
+  PlayFirst();
+  session_->Post(101);
+  ASSERT_TRUE(BringToFront(main_));
+  ControlInfo seeker;
+  ASSERT_TRUE(WaitUntil([&] {
+    seeker = Find(L"skin.seeker");
+    return seeker.Number(L"max") > 0;
+  })) << seeker.Line;
+  const RECT bar = WindowRect(seeker.Handle);
+  const int w = bar.right - bar.left, dur = seeker.Number(L"max");
+  ASSERT_GT(w, 200);
+  const int x = bar.left + 14 + int((w - 28) * 150000LL / dur);
+  const RECT at{x - 4, bar.top + 13, x + 6, bar.top + 21}, away{bar.left + w / 4 - 4, bar.top + 13, bar.left + w / 4 + 6,
+                                                             bar.top + 21};
+  EXPECT_TRUE(WaitUntil([&] { return Count(GrabScreen(at), kChapterMark, 8) >= 10; }))
+      << Count(GrabScreen(at), kChapterMark, 8) << " at " << x - bar.left << " of " << w;
+  EXPECT_EQ(Count(GrabScreen(away), kChapterMark, 8), 0);
+  SaveWindowPng(main_, L"Z:\\tmp\\skin45-seekbar-bookmark.png");
+}
+
+// The volume slider's right button switches the boost: the slider's ceiling
+// goes to the setting's maximum and back to 100, with the word on screen,
+// and the choice is kept.
+TEST_F(SkinnedWindow, TheVolumeSlidersRightButtonSwitchesTheBoost) {
+  Start(&Boostable, L"");
+  const HWND slider = Find(L"skin.slider").Handle;
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(Find(L"skin.slider").Number(L"max"), 100);
+  const RECT r = WindowRect(slider);
+  const POINT mid{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  HWND osd = nullptr;
+  const auto osdSays = [&](const wchar_t* text) {
+    osd = FindOsd(main_);
+    return osd && IsWindowVisible(osd) && WindowText(osd).find(text) != std::wstring::npos;
+  };
+  Click(mid, true);
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"skin.slider").Number(L"max") == 300; })) << Find(L"skin.slider").Line;
+  EXPECT_TRUE(WaitUntil([&] { return osdSays(L"Volume boost: on"); }))
+      << (osd ? Narrow(WindowText(osd)) : "no display");
+  Click(mid, true);
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"skin.slider").Number(L"max") == 100; })) << Find(L"skin.slider").Line;
+  EXPECT_TRUE(WaitUntil([&] { return osdSays(L"Volume boost: off"); }))
+      << (osd ? Narrow(WindowText(osd)) : "no display");
+  // No context menu came with the right button.
+  EXPECT_EQ(FindWindowW(L"#32768", nullptr), nullptr);
+  Click(mid, true);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.slider").Number(L"max") == 300; }));
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
+  CXMLPrefs saved;
+  ASSERT_TRUE(saved.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_TRUE(saved.ReadBool(L"Sound.Enable_Boost"));
 }
 
 void WithPreview(CXMLPrefs& p) {

@@ -136,7 +136,15 @@ bool TEdit::Create(TControl& parent, const CreateArgs& a) {
 void TEdit::SetReadOnly(bool r) { SendMessageW(Handle(), EM_SETREADONLY, r, 0); }
 void TEdit::SelectAll() { SendMessageW(Handle(), EM_SETSEL, 0, -1); }
 
-bool TEdit::HandleNotify(UINT msg, WPARAM wp, LPARAM, LRESULT&) {
+bool TEdit::HandleNotify(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+  if (msg == WM_CTLCOLOREDIT && (Color || FontColor)) {
+    const HDC dc = reinterpret_cast<HDC>(wp);
+    if (FontColor) SetTextColor(dc, *FontColor);
+    const TColor ground = Color ? *Color : TColor(GetSysColor(COLOR_WINDOW));
+    SetBkColor(dc, ground);
+    result = reinterpret_cast<LRESULT>(CachedBrush(ground));
+    return true;
+  }
   if (msg == WM_COMMAND && HIWORD(wp) == EN_CHANGE) {
     if (OnChange) OnChange(*this);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // The standard controls: label, button, check box, radio button, group box,
 // edit, memo, combo box and list box (also virtual and owner-drawn).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,8 @@ class TEdit : public TControl {
   void SetReadOnly(bool r);
   void SelectAll();
   TNotifyEvent OnChange;
+  // Ground and text colours of its own; the system's while unset.
+  std::optional<TColor> Color, FontColor;
 
  protected:
   bool HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;

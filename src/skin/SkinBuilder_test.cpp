@@ -1,0 +1,128 @@
+// The skin builder in-process under Wine: a part built from a small pack
+// into a panel of a form, element by element, with the placeholder for
+// unknown types and the bounds on nesting and size; the fallback buttons'
+// command hints.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/ZipBuilder_test.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Form.h"
+#include "skin/SkinControls_win.h"
+
+namespace kq {
+namespace {
+
+class SkinBuilder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TForm::CreateArgs a;
+    a.ClassName = L"KQSkinBuilderTest";
+    a.Bounds = Bounds(40, 40, 10, 10);
+    a.ClientWidth = 500;
+    a.ClientHeight = 200;
+    ASSERT_TRUE(form_.Create(a));
+    host_ = form_.Own(new TPanel());
+    host_->Create(form_, {Bounds(0, 0, 400, 100), TAlign::None, L"", false, false});
+  }
+  // A pack of one interface file around the given CTLDEFs.
+  void Load(const std::string& parts) {
+    builder_.ORes.LoadFromArchiveBytes(
+        test::StoredZip().Add("interface.xml", "<SKIN>" + parts + "</SKIN>").Bytes());
+  }
+  TForm form_;
+  TPanel* host_ = nullptr;
+  TOptiBuilder builder_{TSkinContext{}};
+};
+
+// Each element becomes a control in its enclosing element's control, in
+// document order, laid out against its parent as it is then.
+TEST_F(SkinBuilder, BuildsEachElementIntoItsParentsControl) {
+  Load(R"(<CTLDEF id="CtlPanel" type="Panel" size="400,50">
+            <CONTROL type="Panel" id="outer" pos="-70,0" size="60,20">
+              <CONTROL type="Panel" id="inner" pos="-20,2" size="10,10"/>
+            </CONTROL>
+            <CONTROL type="Panel" id="wide" pos="1,5" size="-1,25"/>
+            <CONTROL type="BUTTON" id="odd" pos="3,30" size="40,15"/>
+            <CONTROL type="Knob" pos="50,30" size="40,15"/>
+            <CONTROL type="Panel" id="centred" size="100,10" align="Center"/>
+          </CTLDEF>)");
+  TOptiWrapper* part = builder_.BuildControl(L"ctlpanel", host_);
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->Ctl->Parent(), host_);
+  ASSERT_EQ(builder_.Controls.size(), 7u);
+  const char* ids[] = {"CtlPanel", "outer", "inner", "wide", "odd", "", "centred"};
+  for (size_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(builder_.Controls[i]->id, std::wstring(ids[i], ids[i] + std::strlen(ids[i]))) << i;
+    EXPECT_EQ(builder_.Controls[i]->ParentID, L"CtlPanel") << i;
+  }
+  TOptiWrapper* outer = builder_.GetControlById(L"OUTER");
+  TOptiWrapper* inner = builder_.GetControlById(L"inner");
+  ASSERT_TRUE(outer && inner);
+  EXPECT_EQ(inner->Ctl->Parent(), outer->Ctl) << "a nested element goes into its enclosing element's control";
+  EXPECT_EQ(outer->Ctl->Left(), 330) << "negative x: from the parent's right edge";
+  EXPECT_EQ(inner->Ctl->Left(), 40) << "measured in the enclosing panel, 60 wide";
+  EXPECT_EQ(builder_.GetControlById(L"wide")->Ctl->Width(), 398);
+  // Unregistered types: a red placeholder captioned with the id.
+  for (const auto& [id, caption] : {std::pair{L"odd", L"PNL:odd"}, std::pair{L"", L"PNL:"}}) {
+    TOptiWrapper* w = nullptr;
+    for (const auto& c : builder_.Controls)
+      if (c->id == id && c->typeTxt != L"panel") w = c.get();
+    ASSERT_NE(w, nullptr);
+    auto* p = dynamic_cast<TPanel*>(w->Ctl);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Text(), caption);
+    EXPECT_EQ(p->Color, clRed);
+  }
+  EXPECT_EQ(builder_.GetControlByType(L"Knob"), builder_.Controls[5].get());
+  // "Center" (not "center") does not centre.
+  EXPECT_EQ(builder_.GetControlById(L"centred")->Ctl->Left(), 0);
+
+  // A part the pack lacks builds nothing.
+  EXPECT_EQ(builder_.BuildControl(L"Caption", host_), nullptr);
+  EXPECT_EQ(builder_.Controls.size(), 7u);
+}
+
+// Packs are outside input: a part nests at most 16 deep and holds at most
+// 512 controls; building stops there and the rest is left out.
+TEST_F(SkinBuilder, NestingAndSizeOfAPartAreBounded) {
+  std::string deep;
+  for (int i = 0; i < 30; ++i) deep += "<CONTROL type=\"Panel\" size=\"5,5\">";
+  for (int i = 0; i < 30; ++i) deep += "</CONTROL>";
+  std::string many;
+  for (int i = 0; i < 600; ++i) many += "<CONTROL type=\"Panel\" pos=\"0,0\" size=\"2,2\"/>";
+  Load("<CTLDEF id=\"Deep\" type=\"Panel\" size=\"50,50\">" + deep + "</CTLDEF><CTLDEF id=\"Many\" type=\"Panel\">" +
+       many + "</CTLDEF>");
+  ASSERT_NE(builder_.BuildControl(L"Deep", host_), nullptr);
+  EXPECT_EQ(builder_.Controls.size(), size_t(kSkinMaxDepth + 1));
+  builder_.Controls.clear();
+  ASSERT_NE(builder_.BuildControl(L"Many", host_), nullptr);
+  EXPECT_EQ(builder_.Controls.size(), size_t(kSkinMaxControls));
+}
+
+TEST_F(SkinBuilder, WithoutARootNothingIsBuilt) {
+  EXPECT_EQ(builder_.BuildControl(L"CtlPanel", host_), nullptr);
+  EXPECT_TRUE(builder_.Controls.empty());
+}
+
+// A fallback button takes the hint meant for its own command only.
+TEST(HoverButtonHint, TestHintTakesTheWordsAndTheKeyOfItsCommand) {
+  THintSources src;
+  src.Lang = [](const std::wstring& key) { return key == L"Hint.Command.204" ? L"Full screen" : L"?" + key; };
+  src.CommandKey = [](int command) { return command == 204 ? std::wstring(L"Alt+Enter") : std::wstring(); };
+  THoverButton b(204, 0, nullptr);
+  b.TestHint(L"205", L"Hint.Command.204", src);
+  EXPECT_EQ(b.Hint, L"");
+  b.TestHint(L"204", L"Hint.Command.204", src);
+  EXPECT_EQ(b.Hint, L"Full screen (Alt+Enter)");
+  THoverButton other(101, 0, nullptr);
+  other.TestHint(L"101", L"Hint.Command.101", src);
+  EXPECT_EQ(other.Hint, L"?Hint.Command.101") << "no key: the words alone";
+}
+
+}  // namespace
+}  // namespace kq
