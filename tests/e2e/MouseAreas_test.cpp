@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <string>
 
 #include "e2e/PlayerSession.h"
@@ -29,6 +30,14 @@ PlayerReport ReadReport(HWND main) {
 
 class MouseAreas : public PlayerTest {
  protected:
+  void TearDown() override {
+    if (HasFailure() && main_) {
+      for (const ControlInfo& c : DescribeForm(main_).Controls) std::wcerr << c.Line << L"\n";
+      const std::wstring log = session_->Log();
+      std::wcerr << L"--- KQ.log ---\n" << log.substr(log.size() > 6000 ? log.size() - 6000 : 0) << L"\n";
+    }
+    PlayerTest::TearDown();
+  }
   bool Shown(const std::wstring& name) {
     const ControlInfo c = Find(name);
     return c.Handle && !c.Has(L"hidden");
@@ -38,13 +47,18 @@ class MouseAreas : public PlayerTest {
     return r.left == 0 && r.top == 0 && r.right == GetSystemMetrics(SM_CXSCREEN) &&
            r.bottom == GetSystemMetrics(SM_CYSCREEN);
   }
-  // A point of the control panel's own surface, not of a child window on it.
-  bool ControlPanelPoint(POINT& out) {
-    const HWND panel = Find(L"pnControl").Handle;
+  // A point of a panel's own surface: the panel or the skin's background
+  // that covers it whole (its presses fall through to the panel), not a
+  // skinned button or text, which take the middle button themselves.
+  bool PanelPoint(const std::wstring& name, POINT& out) {
+    const HWND panel = Find(name).Handle;
     const RECT r = WindowRect(panel);
     for (int y = r.top + 2; y < r.bottom - 2; y += 3)
-      for (int x = r.left + 4; x < r.right - 4; x += 7)
-        if (WindowFromPoint({x, y}) == panel) return out = {x, y}, true;
+      for (int x = r.left + 4; x < r.right - 4; x += 3) {
+        const HWND at = WindowFromPoint({x, y});
+        const RECT a = WindowRect(at);
+        if (at == panel || (GetParent(at) == panel && EqualRect(&a, &r))) return out = {x, y}, true;
+      }
     return false;
   }
   // How far the cached position moves in `ms` of wall time.
@@ -63,9 +77,7 @@ void Plain(CXMLPrefs& p) {
   p.WriteBool(L"FrontEnd.Sticky", false);
 }
 
-// Off until the caption's press reaches the panel under Wine: the drag
-// moved nothing and the playlist was already shown at the start.
-TEST_F(MouseAreas, DISABLED_CaptionDragMovesTheWindowAndMiddleClicksToggleThePlaylistAndFullScreen) {
+TEST_F(MouseAreas, CaptionDragMovesTheWindowAndMiddleClicksToggleThePlaylistAndFullScreen) {
   ASSERT_NO_FATAL_FAILURE(StartPlayer(&Plain, L""));
   ASSERT_TRUE(BringToFront(main_));
   ASSERT_TRUE(WaitUntil([&] { return Shown(L"KQCaption") && Shown(L"pnControl"); }, 10000));
@@ -79,16 +91,19 @@ TEST_F(MouseAreas, DISABLED_CaptionDragMovesTheWindowAndMiddleClicksToggleThePla
   })) << WindowRect(main_).left << "," << WindowRect(main_).top << " from " << before.left << "," << before.top;
   EXPECT_EQ(WindowRect(main_).right - WindowRect(main_).left, before.right - before.left);
 
-  // The middle button on the caption bar shows the playlist, a second hides it.
-  ASSERT_FALSE(Shown(L"pnPlayList"));
-  ClickButton(Center(caption), Button::Middle);
-  EXPECT_TRUE(WaitUntil([&] { return Shown(L"pnPlayList"); }, 10000));
-  ClickButton(Center(Find(L"KQCaption").Handle), Button::Middle);
-  EXPECT_TRUE(WaitUntil([&] { return !Shown(L"pnPlayList"); }, 10000));
+  // The middle button on the caption bar's own surface toggles the playlist
+  // (shown at the start by default), a second click brings it back.
+  POINT onCaption{};
+  ASSERT_TRUE(PanelPoint(L"KQCaption", onCaption)) << "no free spot on KQCaption";
+  const bool listAtStart = Shown(L"pnPlayList");
+  ClickButton(onCaption, Button::Middle);
+  EXPECT_TRUE(WaitUntil([&] { return Shown(L"pnPlayList") != listAtStart; }, 10000));
+  ClickButton(onCaption, Button::Middle);
+  EXPECT_TRUE(WaitUntil([&] { return Shown(L"pnPlayList") == listAtStart; }, 10000));
 
   // On the control panel itself it switches to full screen.
   POINT onPanel{};
-  ASSERT_TRUE(ControlPanelPoint(onPanel)) << "no free spot on pnControl";
+  ASSERT_TRUE(PanelPoint(L"pnControl", onPanel)) << "no free spot on pnControl";
   ClickButton(onPanel, Button::Middle);
   EXPECT_TRUE(WaitUntil([&] { return FullScreen(); }, 10000));
   EXPECT_TRUE(session_->WaitForLog(L"pnControl"));
@@ -96,9 +111,7 @@ TEST_F(MouseAreas, DISABLED_CaptionDragMovesTheWindowAndMiddleClicksToggleThePla
   EXPECT_TRUE(WaitUntil([&] { return !FullScreen(); }, 10000));
 }
 
-// Off until the held middle button is seen running speed play under Wine:
-// the position ran at real time while it was held.
-TEST_F(MouseAreas, DISABLED_MiddlePressInTheBottomAreaRunsFasterUntilTheRelease) {
+TEST_F(MouseAreas, MiddlePressInTheBottomAreaRunsFasterUntilTheRelease) {
   ASSERT_NO_FATAL_FAILURE(StartPlayer(
       +[](CXMLPrefs& p) {
         Plain(p);
