@@ -218,6 +218,7 @@ void TfrMain::FormCreate() {
 
   LogWrite(L"Add Controls");
   CreateMainControls();
+  WirePanelMouse();
   LogWrite(L"Set Buttons");
   CreateHoverButtons();
   CreateFullPopup();

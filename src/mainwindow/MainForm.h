@@ -14,6 +14,7 @@
 #include "core/CoreNeighbours.h"
 #include "mainwindow/MainFormLogic.h"
 #include "mainwindow/MainFormState.h"
+#include "mainwindow/MouseAreas.h"
 #include "mainwindow/WindowGeometry.h"
 
 #include "mainwindow/PanelRules.h"
@@ -21,6 +22,7 @@
 #include "mainwindow/PlaybackButtons.h"
 #include "mainwindow/WindowFit.h"
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"
 #include "playback/PlayerWindow.h"
@@ -346,7 +348,9 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ClsFlagSpeed();
   void LeaveSpeedGesture(bool atRelease);
   void OnMouseWheel(WPARAM wp, LPARAM lp);
-  // The hot areas of the video panel (VideoPanelAreas_win.cpp); points are screen points.
+  // The full context menu at a screen point.
+  void ShowFullPopup(int x, int y);
+  // The hot areas of the video panel (MouseAreas_win.cpp); points are screen points.
   bool HotAreasOn() const;
   int32_t AreaUnderPress(POINT cursor) const;  // the last hit wins; 0 none
   bool IsAnyVideoPanelAreaClicked(POINT cursor) const;
@@ -383,6 +387,21 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void OpenSavedPlaylist(int index);
   // The loaded file opened again at its position.
   void ReloadAtSamePosition();
+  // The hot areas' geometry, their hover result and their settings (MouseAreas_win.cpp).
+  TAreaGeometry AreaGeometry() const;
+  int32_t HoverArea() const;
+  void ReadMouseAreaSettings();
+
+  // The control panels, the caption bar and the playlist side (PanelMouse_win.cpp).
+  void WirePanelMouse();
+  void pnControlMouseDown(TControl& sender, TMouseButton button, TShiftState shift, int x, int y);
+  void pnPlayListMouseDown(TControl& sender, TMouseButton button, TShiftState shift, int x, int y);
+  void pnPlayListMouseMove(TControl& sender, TShiftState shift, int x, int y);
+  void pnPlayListMouseUp(TControl& sender, TMouseButton button, TShiftState shift, int x, int y);
+  void spPlayListMoved();
+  // The drop menu: where dropped files go; shown at a screen point.
+  TPopupMenu& DragToPLMenu();
+  void PopupDragToPL(POINT at);
 
  protected:
   bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
@@ -408,6 +427,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool GridKey(UINT vk, bool shift, bool ctrl, bool alt) override;
   void GridMoveWindow() override;
   LRESULT GridWheelOutside(WPARAM wp, LPARAM lp) override;
+  void GridMouseDown(int button, bool leftHeld) override;
+  void GridMouseUp(int button, bool leftHeld) override;
   void ApplyLogFileRule();
   void ApplyTrayOnlyMode();
   void CreateMainControls();
@@ -548,6 +569,12 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   static void FreeMenuHost(TMenuHost* host);
   std::unique_ptr<TMenuHost, void (*)(TMenuHost*)> menuHost_{nullptr, &TfrMain::FreeMenuHost};
   std::shared_ptr<TBitmap> menuPics_, menuBG_;
+  // Hot areas and the panels' mouse.
+  void DrawAreaFrame(POINT cursor, bool shift);
+  void SwitchDoubleSkin();
+  std::unique_ptr<TPopupMenu> pmDragToPL_;
+  POINT dragToPLAt_{};
+  bool skinDoubleSwitching_ = false;
 
   // The video panel's mouse.
   void WireVideoPanelMouse();

@@ -48,7 +48,7 @@ class TFormSettingsHost : public ISettingsHost {
     GetLocalTime(&t);
     return {t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
   }
-  void ReadMouseAreas() override { LogWrite(L"  (skipped: no mouse areas)"); }
+  void ReadMouseAreas() override { form_.ReadMouseAreaSettings(); }
   void ReadExtHotKeys() override { LogWrite(L"  (skipped: no extended hot keys)"); }
   void EnableChapterPosTimer(bool on) override {
     if (on) LogWrite(L"  (skipped: no chapter position timer)");

@@ -55,6 +55,12 @@ struct TMainFormState {
   std::wstring StartSkin;  // "FrontEnd.Skin" at start
   // 0 nothing pending, 1 paused because the window lost activation, 2 active again, still paused.
   int32_t PausedByDeactivation = 0;
+  // Mouse on the panels and the playlist side.
+  bool PopupClickHandled = false;  // a right press already did its job: the menu stays empty
+  bool PlaylistMenuSuppressed = false;
+  bool AdvDirPop = false;
+  int32_t PlaylistPressed = 0;   // a press on the grid or the playlist panel waits for its release
+  TMainPoint PlaylistGrabOffset;
 
   // The video panel's mouse: buttons held there, the gesture chosen at the
   // press and the wheel zoom.

@@ -320,13 +320,23 @@ LRESULT TPlayGrid::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
       if (KeyDown(static_cast<UINT>(wp))) return 0;
       break;
+    case WM_MBUTTONDOWN:
+      sink_.GridMouseDown(2, (wp & MK_LBUTTON) != 0);
+      return 0;
+    case WM_MBUTTONUP:
+      sink_.GridMouseUp(2, (wp & MK_LBUTTON) != 0);
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
+      sink_.GridMouseDown(msg == WM_LBUTTONDOWN ? 0 : 1, (wp & MK_LBUTTON) != 0);
       MouseDown(msg == WM_LBUTTONDOWN ? TGridButton::Left : TGridButton::Right, wp, GET_Y_LPARAM(lp));
       return 0;
     case WM_MOUSEMOVE: MouseMove(wp, GET_Y_LPARAM(lp)); return 0;
     case WM_LBUTTONUP:
-    case WM_RBUTTONUP: MouseUp(msg == WM_LBUTTONUP ? TGridButton::Left : TGridButton::Right, GET_Y_LPARAM(lp)); return 0;
+    case WM_RBUTTONUP:
+      sink_.GridMouseUp(msg == WM_LBUTTONUP ? 0 : 1, (wp & MK_LBUTTON) != 0);
+      MouseUp(msg == WM_LBUTTONUP ? TGridButton::Left : TGridButton::Right, GET_Y_LPARAM(lp));
+      return 0;
     case WM_LBUTTONDBLCLK: WMDblClick(wp, GET_Y_LPARAM(lp)); return 0;
     case WM_MOUSEWHEEL: return WMMouseWheel(wp, lp);
     case WM_VSCROLL: WMVScroll(LOWORD(wp)); return 0;

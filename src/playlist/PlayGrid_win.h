@@ -24,6 +24,10 @@ struct IPlayGridSink {
   virtual void GridMoveWindow() {}        // a press below the last row
   // The wheel turned while the mouse is elsewhere: the owner's wheel actions.
   virtual LRESULT GridWheelOutside(WPARAM, LPARAM) { return 0; }
+  // Every press and release of a mouse button on the grid (0 left, 1 right,
+  // 2 middle), with the left button's state, before the grid's own handling.
+  virtual void GridMouseDown(int /*button*/, bool /*leftHeld*/) {}
+  virtual void GridMouseUp(int /*button*/, bool /*leftHeld*/) {}
 };
 
 struct TGridColors {
@@ -64,6 +68,7 @@ class TPlayGrid {
   TGridColors Colors;
 
   void NewFont(const TGridLook& look);
+  const TGridLook& Look() const { return look_; }
   int RowHeight() const { return rowHeight_; }
   // The playlist changed: new row count, scroll range, repaint. Every change
   // reaches the screen through here.

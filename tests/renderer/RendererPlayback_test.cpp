@@ -421,6 +421,11 @@ TEST_F(RendererPlayback, SpeedPlayMovesThePositionAtTheRate) {
     EXPECT_EQ(stretchers, c.stretchers) << "the sound is not stretched";
 
     EXPECT_EQ(lib_->Playback_SetRate(0), E_INVALIDARG);
+    // The player's held button asks up to 100x: above the top it runs at the top.
+    ASSERT_EQ(lib_->Playback_SetRate(24.2f), S_OK);
+    float top = 0;
+    lib_->Playback_GetRate(&top);
+    EXPECT_FLOAT_EQ(top, 16.0f);
     ASSERT_EQ(lib_->Playback_SetRate(1.0f), S_OK);
     const int64_t before = Position();
     Pump(500);

@@ -334,7 +334,10 @@ double PlaybackGraph::Rate() const { return clock_ ? clock_->Rate() : 1.0; }
 // playback keeps the graph as Wine built it.
 HRESULT PlaybackGraph::SetRate(double rate) {
   if (!clock_ || !control_) return E_FAIL;
-  if (!(rate >= kMinRate && rate <= kMaxRate)) return E_INVALIDARG;
+  if (!(rate >= kMinRate)) return E_INVALIDARG;
+  // The player asks up to 100x (a held button at the panel's right edge);
+  // above the top rate the clock runs at the top rate rather than not at all.
+  rate = std::min(rate, kMaxRate);
   if (rate != 1.0 && !tempoInserted_ && !audioPaths_.empty()) {
     const int32_t state = State();
     LONGLONG pos = 0;

@@ -1,0 +1,143 @@
+// The mouse on the window's edges: presses on the caption bar and the control
+// panel drag the window and toggle full screen or the playlist; with the hot
+// areas on, a middle press in the bottom area runs the position faster than
+// real time until its release. Real input, effects read back.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+
+#include "e2e/PlayerSession.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
+
+struct PlayerReport {
+  int state = -1;
+  long long pos = -1;
+};
+PlayerReport ReadReport(HWND main) {
+  for (const ControlInfo& c : DescribeForm(main).Controls)
+    if (c.Line.find(L"playstate=") != std::wstring::npos) return {c.Number(L"playstate"), c.Number(L"pos")};
+  return {};
+}
+
+class MouseAreas : public PlayerTest {
+ protected:
+  void TearDown() override {
+    if (HasFailure() && main_) {
+      for (const ControlInfo& c : DescribeForm(main_).Controls) std::wcerr << c.Line << L"\n";
+      const std::wstring log = session_->Log();
+      std::wcerr << L"--- KQ.log ---\n" << log.substr(log.size() > 6000 ? log.size() - 6000 : 0) << L"\n";
+    }
+    PlayerTest::TearDown();
+  }
+  bool Shown(const std::wstring& name) {
+    const ControlInfo c = Find(name);
+    return c.Handle && !c.Has(L"hidden");
+  }
+  bool FullScreen() {
+    const RECT r = WindowRect(main_);
+    return r.left == 0 && r.top == 0 && r.right == GetSystemMetrics(SM_CXSCREEN) &&
+           r.bottom == GetSystemMetrics(SM_CYSCREEN);
+  }
+  // A point of a panel's own surface: the panel or the skin's background
+  // that covers it whole (its presses fall through to the panel), not a
+  // skinned button or text, which take the middle button themselves.
+  bool PanelPoint(const std::wstring& name, POINT& out) {
+    const HWND panel = Find(name).Handle;
+    const RECT r = WindowRect(panel);
+    for (int y = r.top + 2; y < r.bottom - 2; y += 3)
+      for (int x = r.left + 4; x < r.right - 4; x += 3) {
+        const HWND at = WindowFromPoint({x, y});
+        const RECT a = WindowRect(at);
+        if (at == panel || (GetParent(at) == panel && EqualRect(&a, &r))) return out = {x, y}, true;
+      }
+    return false;
+  }
+  // How far the cached position moves in `ms` of wall time.
+  long long Advance(DWORD ms) {
+    const long long a = ReadReport(main_).pos;
+    const DWORD t0 = GetTickCount();
+    Sleep(ms);
+    const long long b = ReadReport(main_).pos;
+    return (b - a) * static_cast<long long>(ms) / std::max<DWORD>(GetTickCount() - t0, 1);
+  }
+};
+
+void Plain(CXMLPrefs& p) {
+  p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+  p.WriteBool(L"FrontEnd.Mute", true);
+  p.WriteBool(L"FrontEnd.Sticky", false);
+}
+
+TEST_F(MouseAreas, CaptionDragMovesTheWindowAndMiddleClicksToggleThePlaylistAndFullScreen) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&Plain, L""));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"KQCaption") && Shown(L"pnControl"); }, 10000));
+  const HWND caption = Find(L"KQCaption").Handle;
+  const RECT before = WindowRect(main_);
+  const POINT grip = Center(caption);
+  Drag(grip, {grip.x + 60, grip.y + 40});
+  EXPECT_TRUE(WaitUntil([&] {
+    const RECT r = WindowRect(main_);
+    return r.left == before.left + 60 && r.top == before.top + 40;
+  })) << WindowRect(main_).left << "," << WindowRect(main_).top << " from " << before.left << "," << before.top;
+  EXPECT_EQ(WindowRect(main_).right - WindowRect(main_).left, before.right - before.left);
+
+  // The middle button on the caption bar's own surface toggles the playlist
+  // (shown at the start by default), a second click brings it back.
+  POINT onCaption{};
+  ASSERT_TRUE(PanelPoint(L"KQCaption", onCaption)) << "no free spot on KQCaption";
+  const bool listAtStart = Shown(L"pnPlayList");
+  ClickButton(onCaption, Button::Middle);
+  EXPECT_TRUE(WaitUntil([&] { return Shown(L"pnPlayList") != listAtStart; }, 10000));
+  ClickButton(onCaption, Button::Middle);
+  EXPECT_TRUE(WaitUntil([&] { return Shown(L"pnPlayList") == listAtStart; }, 10000));
+
+  // On the control panel itself it switches to full screen.
+  POINT onPanel{};
+  ASSERT_TRUE(PanelPoint(L"pnControl", onPanel)) << "no free spot on pnControl";
+  ClickButton(onPanel, Button::Middle);
+  EXPECT_TRUE(WaitUntil([&] { return FullScreen(); }, 10000));
+  EXPECT_TRUE(session_->WaitForLog(L"pnControl"));
+  session_->Post(KQC_WINDOW_FULLSCREEN);
+  EXPECT_TRUE(WaitUntil([&] { return !FullScreen(); }, 10000));
+}
+
+TEST_F(MouseAreas, MiddlePressInTheBottomAreaRunsFasterUntilTheRelease) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(
+      +[](CXMLPrefs& p) {
+        Plain(p);
+        p.WriteString(L"Mouse.Area.Global", L"1");
+      },
+      kMedia + L"long-a.mkv\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  session_->Post(KQC_WINDOW_FULLSCREEN);
+  ASSERT_TRUE(WaitUntil([&] { return FullScreen(); }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return Advance(500) > 0; }, 10000)) << "not playing";
+  EXPECT_LT(Advance(1000), 1600) << "faster than real time before the press";
+
+  // The bottom band is the panel's lowest 15 %; the press is in its right
+  // half, above the strip whose hover brings the control panel up.
+  const RECT v = WindowRect(Find(L"pnVideo").Handle);
+  const POINT at{v.left + (v.right - v.left) * 3 / 4, v.bottom - (v.bottom - v.top) * 14 / 100};
+  ButtonDown(at, Button::Middle);
+  const long long held = Advance(1500);
+  ButtonUp(at, Button::Middle);
+  EXPECT_GT(held, 3000) << "the position ran " << held << " ms in 1.5 s while the button was held";
+  ASSERT_TRUE(WaitUntil([&] { return ReadReport(main_).state == 1; }, 10000)) << ReadReport(main_).state;
+  EXPECT_LT(Advance(1000), 1600) << "still faster than real time after the release";
+  session_->Post(KQC_WINDOW_FULLSCREEN);
+  EXPECT_TRUE(WaitUntil([&] { return !FullScreen(); }, 10000));
+}
+
+}  // namespace
+}  // namespace kq::test
