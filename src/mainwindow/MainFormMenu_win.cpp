@@ -376,7 +376,7 @@ void TfrMain::CreateFullPopup() {
   kq::SpecialItemHandler = [this](TFullPopupMenu& menu, const TMenuClick& click) {
     if (!MenuPartsClick(click)) return;
     menu.Visible = false;
-    if (menuHost_) menuHost_->CursorHideBlocked = false;
+    State.CursorHideBlocked = false;
   };
   for (TPanel* p : {pnControl, KQCaption, pnPlayListBottom}) if (p) p->PopupMenu = pmFull;
   if (pnPlayList && Pref(L"Playlist.ShowOnMouseRClick") != L"1") pnPlayList->PopupMenu = pmFull;
