@@ -35,18 +35,7 @@ void Strokes(std::initializer_list<std::pair<WORD, bool>> strokes) {
 }
 
 // The grid window inside the main window's playlist panel.
-HWND FindGrid(HWND main) {
-  HWND found = nullptr;
-  EnumChildWindows(
-      main,
-      [](HWND w, LPARAM lp) -> BOOL {
-        if (WindowClass(w) != L"TPlayGrid") return TRUE;
-        *reinterpret_cast<HWND*>(lp) = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+HWND FindGrid(HWND main) { return FindChildOfClass(main, L"TPlayGrid"); }
 
 int RowHeight() {
   HDC dc = GetDC(nullptr);
@@ -55,18 +44,7 @@ int RowHeight() {
   return 11 * ppi / 72 + 5;
 }
 
-HWND FindOsd(HWND main) {
-  HWND found = nullptr;
-  EnumChildWindows(
-      main,
-      [](HWND h, LPARAM data) {
-        if (WindowClass(h) != L"KQOsd") return TRUE;
-        *reinterpret_cast<HWND*>(data) = h;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+HWND FindOsd(HWND main) { return FindChildOfClass(main, L"KQOsd"); }
 
 bool Same(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
 

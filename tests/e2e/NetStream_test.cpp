@@ -187,18 +187,7 @@ TEST(NetStream, Mp4OverHttpPlaysWithPicture) {
   EXPECT_TRUE(s.Exit());
 }
 
-HWND FindOsd(HWND main) {
-  HWND found = nullptr;
-  EnumChildWindows(
-      main,
-      [](HWND h, LPARAM data) {
-        if (WindowClass(h) != L"KQOsd") return TRUE;
-        *reinterpret_cast<HWND*>(data) = h;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+HWND FindOsd(HWND main) { return FindChildOfClass(main, L"KQOsd"); }
 
 void BufferingShown(CXMLPrefs& p) {
   p.WriteBool(L"FrontEnd.Mute", true);

@@ -28,36 +28,8 @@ std::wstring Name(int i) {
 }
 
 // The grid window inside the main window's playlist panel.
-HWND FindGrid(HWND main) {
-  HWND found = nullptr;
-  EnumChildWindows(
-      main,
-      [](HWND w, LPARAM lp) -> BOOL {
-        if (WindowClass(w) != L"TPlayGrid") return TRUE;
-        *reinterpret_cast<HWND*>(lp) = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+HWND FindGrid(HWND main) { return FindChildOfClass(main, L"TPlayGrid"); }
 
-// The first child window of a class.
-HWND FindChild(HWND parent, const wchar_t* cls) {
-  struct Find {
-    const wchar_t* cls;
-    HWND found;
-  } f{cls, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND w, LPARAM lp) -> BOOL {
-        auto* find = reinterpret_cast<Find*>(lp);
-        if (_wcsicmp(WindowClass(w).c_str(), find->cls) != 0) return TRUE;
-        find->found = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&f));
-  return f.found;
-}
 
 // The grid's row height as it computes it: an 11 point font plus 5 pixels.
 int RowHeight() {
@@ -189,12 +161,12 @@ TEST(PlayGridInMain, JumpToFileDeletingThePlayingFileAndRenameWorkOnDisk) {
   // Typing waits until the name field has the focus and keeps it; a click
   // there also brings the display's keyboard to the window, which a loaded
   // machine may hand over later than the window comes to the front.
-  ASSERT_TRUE(ClickIntoField(FindChild(jump, L"Edit")));
+  ASSERT_TRUE(ClickIntoField(FindChildOfClass(jump, L"Edit")));
   TypeText(L"clip000002");
-  const HWND rows = FindChild(jump, L"ListBox");
+  const HWND rows = FindChildOfClass(jump, L"ListBox");
   ASSERT_NE(rows, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return SendMessageW(rows, LB_GETCOUNT, 0, 0) == 1; }, 10000))
-      << "the typed name did not narrow the list: " << Narrow(WindowText(FindChild(jump, L"Edit")));
+      << "the typed name did not narrow the list: " << Narrow(WindowText(FindChildOfClass(jump, L"Edit")));
   PressKey(VK_RETURN);
   ASSERT_TRUE(s.WaitForCaption(Name(2) + L" - Corvalyn")) << Narrow(Caption(main));
   // The title comes with the open, before the jump window has closed.
@@ -334,7 +306,7 @@ TEST(PlayGridInMain, TypedNamesStayInTheirFolderAndFailedMovesAreShown) {
   ASSERT_TRUE(WaitUntil([&] { return (manager = FindWindowW(L"TfrPlManager", nullptr)) && IsWindowVisible(manager); },
                         10000));
   ASSERT_TRUE(BringToFront(manager));
-  const HWND name = FindChild(manager, L"Edit");
+  const HWND name = FindChildOfClass(manager, L"Edit");
   ASSERT_TRUE(ClickIntoField(name));
   PressKey(VK_END);
   PressKey(VK_HOME, false, false, true);
@@ -364,7 +336,7 @@ TEST(PlayGridInMain, TypedNamesStayInTheirFolderAndFailedMovesAreShown) {
   ASSERT_TRUE(WaitUntil([&] { return (ask = FindWindowW(L"TfrPlManager_Name", nullptr)) && IsWindowVisible(ask); },
                         10000));
   ASSERT_TRUE(BringToFront(ask));
-  ASSERT_TRUE(WaitUntil([&] { return FocusOf(ask) == FindChild(ask, L"Edit"); }));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(ask) == FindChildOfClass(ask, L"Edit"); }));
   TypeText(L"Moved");
   PressKey(VK_RETURN);
   box = WaitMessageBox(main);

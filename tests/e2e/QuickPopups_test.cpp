@@ -22,18 +22,7 @@ class QuickPopups : public PlayerTest {
     return pid;
   }
   // The renderer's subtitle line over the video.
-  HWND SubtitleWindow() const {
-    HWND found = nullptr;
-    EnumChildWindows(
-        main_,
-        [](HWND w, LPARAM out) -> BOOL {
-          if (WindowClass(w) != L"KQRendererText") return TRUE;
-          *reinterpret_cast<HWND*>(out) = w;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-  }
+  HWND SubtitleWindow() const { return FindChildOfClass(main_, L"KQRendererText"); }
   HWND OpenMenuOn(HWND control) {
     ClickWindow(control, true);
     HWND menu = nullptr;

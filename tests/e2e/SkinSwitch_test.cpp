@@ -221,18 +221,7 @@ TEST(SkinSwitch, CaptionAndHintColoursComeFromThePackAndFollowASwitch) {
 }
 
 // The grid window inside the main window's playlist panel.
-HWND FindGrid(HWND main) {
-  HWND found = nullptr;
-  EnumChildWindows(
-      main,
-      [](HWND w, LPARAM lp) -> BOOL {
-        if (WindowClass(w) != L"TPlayGrid") return TRUE;
-        *reinterpret_cast<HWND*>(lp) = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+HWND FindGrid(HWND main) { return FindChildOfClass(main, L"TPlayGrid"); }
 
 // The playlist of a folder pack: the grid's ground, selection and texts in
 // the pack's colours, its rows as high as the pack's font and line spacing

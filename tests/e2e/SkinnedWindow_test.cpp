@@ -32,20 +32,7 @@ int Count(const ScreenImage& img, COLORREF c, int tol = 24) {
   return n;
 }
 
-HWND FindOsd(HWND main) {
-  HWND found = nullptr;
-  EnumChildWindows(
-      main,
-      [](HWND h, LPARAM data) {
-        wchar_t cls[32] = {};
-        GetClassNameW(h, cls, 32);
-        if (std::wstring(cls) != L"KQOsd") return TRUE;
-        *reinterpret_cast<HWND*>(data) = h;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+HWND FindOsd(HWND main) { return FindChildOfClass(main, L"KQOsd"); }
 
 bool Inside(const RECT& inner, const RECT& outer) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&

@@ -129,6 +129,23 @@ std::wstring WindowClass(HWND hwnd) {
   return cls;
 }
 
+HWND FindChildOfClass(HWND parent, const std::wstring& cls) {
+  struct Find {
+    const std::wstring& cls;
+    HWND found;
+  } f{cls, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* find = reinterpret_cast<Find*>(lp);
+        if (_wcsicmp(WindowClass(w).c_str(), find->cls.c_str()) != 0) return TRUE;
+        find->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
 RECT WindowRect(HWND hwnd) {
   RECT r{};
   GetWindowRect(hwnd, &r);

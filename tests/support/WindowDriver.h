@@ -18,6 +18,8 @@ bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs = 5000);
 
 std::wstring WindowText(HWND hwnd);
 std::wstring WindowClass(HWND hwnd);
+// The first child window (at any depth) of a class, compared without case; null if none.
+HWND FindChildOfClass(HWND parent, const std::wstring& cls);
 RECT WindowRect(HWND hwnd);  // screen coordinates
 // Visible top-level windows of a process, optionally of one class.
 std::vector<HWND> ProcessWindows(DWORD pid, const wchar_t* className = nullptr);
