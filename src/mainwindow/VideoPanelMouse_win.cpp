@@ -257,6 +257,10 @@ void TfrMain::LeaveSpeedGesture(bool atRelease) {
 }
 
 void TfrMain::pnMovieMouseUp(TControl& sender, TMouseButton button, TShiftState shift, int, int) {
+  // A release where no move was seen (a busy machine merges input): the drag
+  // or pan takes its last step before the release ends it.
+  if (button != TMouseButton::Middle && !Same(At(EventCursor()), State.MousePrevPos))
+    pnMovieMouseMove(sender, static_cast<TShiftState>(shift | (button == TMouseButton::Left ? ssLeft : ssRight)), 0, 0);
   TMainFormState& s = State;
   const POINT cur = EventCursor();
   const TMousePrefs p = ReadMousePrefs();
