@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "support/WindowDriver.h"
 #include "BenchClock.h"
 #include "BenchTable.h"
+#include "PlayerWithClip.h"
 #include "Stats.h"
 
 namespace {
@@ -33,7 +35,7 @@ std::wstring StateLine(HWND main) {
 
 long long Number(const std::wstring& line, const std::wstring& key) {
   const size_t at = line.find(L" " + key + L"=");
-  return at == std::wstring::npos ? -1 : _wtoll(line.c_str() + at + key.size() + 2);
+  return at == std::wstring::npos ? -1 : std::wcstoll(line.c_str() + at + key.size() + 2, nullptr, 10);
 }
 
 HWND OpenMenu(DWORD pid) {
@@ -64,25 +66,10 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring clip = argv[1];
   const int runs = argc > 2 ? std::max(3, _wtoi(argv[2])) : 15;
   kq::test::EnableTestHooks();
-  kq::test::PortablePlayerFolder folder;
-  folder.AddOpenSsl();
-  {
-    TestProcess first(folder.Exe(), L"", folder.Path());
-    if (HWND main = kq::test::WaitForMainWindow(first)) Post(main, kq::KQC_APPLICATION_EXIT);
-    first.WaitForExit(30000);
-  }
-  folder.WriteFile(L"KQ.kqp", kq::test::Utf16FileBytes(clip + L"\r\n\r\n"));
-  TestProcess kq(folder.Exe(), L"", folder.Path());
-  HWND main = kq::test::WaitForMainWindow(kq);
-  if (!main) {
-    std::printf("MenuBench: no main window\n");
-    return 1;
-  }
-  Post(main, kq::KQC_PLAYBACK_PLAY);
-  if (!WaitFor([&] { return Number(StateLine(main), L"playstate") == 1; }, 30000, 50)) {
-    std::printf("MenuBench: the clip did not play\n");
-    return 1;
-  }
+  PlayerWithClip player;
+  if (!player.Start("MenuBench", clip, [](HWND w) { return Number(StateLine(w), L"playstate") == 1; })) return 1;
+  HWND main = player.main;
+  TestProcess& kq = *player.process;
   kq::test::BringToFront(main);
   const kq::test::FormState form = kq::test::DescribeForm(main);
   const ControlInfo* panel = form.Find(L"pnControl");

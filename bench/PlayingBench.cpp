@@ -16,6 +16,7 @@
 #include "support/WindowDriver.h"
 #include "BenchClock.h"
 #include "BenchTable.h"
+#include "PlayerWithClip.h"
 #include "ProcessStats.h"
 #include "Stats.h"
 
@@ -61,26 +62,11 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring clip = argv[1];
   const int runs = argc > 2 ? std::max(1, _wtoi(argv[2])) : 3;
   kq::test::EnableTestHooks();
-  kq::test::PortablePlayerFolder folder;
-  folder.AddOpenSsl();
-  {
-    TestProcess first(folder.Exe(), L"", folder.Path());
-    if (HWND main = kq::test::WaitForMainWindow(first)) Post(main, kq::KQC_APPLICATION_EXIT);
-    first.WaitForExit(30000);
-  }
   // The clip (30 s) plays for longer than the figures take.
-  folder.WriteFile(L"KQ.kqp", kq::test::Utf16FileBytes(clip + L"\r\n\r\n"));
-  TestProcess kq(folder.Exe(), L"", folder.Path());
-  HWND main = kq::test::WaitForMainWindow(kq);
-  if (!main) {
-    std::printf("PlayingBench: no main window\n");
-    return 1;
-  }
-  Post(main, kq::KQC_PLAYBACK_PLAY);
-  if (!WaitFor([&] { return Read(main).state == 1; }, 30000)) {
-    std::printf("PlayingBench: the clip did not play\n");
-    return 1;
-  }
+  PlayerWithClip player;
+  if (!player.Start("PlayingBench", clip, [](HWND w) { return Read(w).state == 1; })) return 1;
+  HWND main = player.main;
+  TestProcess& kq = *player.process;
   Sleep(1000);  // the open's own ticks are over
   std::vector<double> perTick;
   for (int i = 0; i < runs; ++i) {
