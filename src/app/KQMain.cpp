@@ -20,6 +20,7 @@
 #include "mainwindow/MainPlayer_win.h"
 #include "mainwindow/PlayListServices_win.h"
 #include "online/UpdateWindow_win.h"
+#include "playlist/PlayList.h"
 #include "playback/RendererModule.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/MainThreadWindow.h"
@@ -148,6 +149,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
       Core->WhenPlaylistLoaded([services] { services->StartupRefresh(); });
     StartupDone = true;
     LogWrite(L"=== Application is responsible");
+    Core->WhenPlaylistLoaded([] {
+      if (Core->MainWindow && Core->Prefs->ReadBool(L"OnStart.OpenPlay") && Core->PlayList &&
+          Core->PlayList->Count() > 0)
+        Core->MainWindow->Play(-1, true);
+    });
     Core->StartupOver();
 
     // The platform's loop: hints, the pre-dispatch hook and the forms' key

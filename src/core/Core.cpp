@@ -66,6 +66,10 @@ void Skipped(const wchar_t* what) { LogWrite(std::wstring(L"  (skipped: no ") + 
 // entries, a few tens of milliseconds of the start.
 constexpr uint64_t kBackgroundPlaylistBytes = 1u << 20;
 
+// Where the maker's pages are when the settings name none.
+constexpr const wchar_t* kMakerSite = L"https://www.corvalyn.com";
+constexpr int kReportCommand = 262;  // the playlist's HTML report
+
 }  // namespace
 
 // The command layer reads the store the core holds at the time of the call,
@@ -99,7 +103,9 @@ class TCoreAppLogicHost : public IAppLogicHost {
     return Core && Core->MainWindow && !Core->MainWindow->LoadedFileName().empty();
   }
   int PlayerState() const override { return Core && Core->MainWindow ? Core->MainWindow->GetPlayerState() : 0; }
-  bool IsDvdMenuActive() const override { return false; }
+  bool IsDvdMenuActive() const override {
+    return Core && Core->Executor && Core->Executor->Executor().t.player->dvdIsMenuActive();
+  }
   bool IsButtonDown(int kqc) const override {
     const int slot = ButtonSlotOfCommand(kqc);
     return slot >= 0 && Core && Core->Executor && Core->Executor->MainWindow().IsButtonDown(slot);
@@ -124,9 +130,23 @@ class TCoreAppLogicHost : public IAppLogicHost {
       case TAppAction::AddFiles: a.PlayListAddFiles(); break;
       case TAppAction::AddFolder: a.PlayListAddFolder(); break;
       case TAppAction::SaveAs: a.PlayListSaveAs(); break;
-      default: Skipped(L"playlist grid or main window for this action"); break;
+      case TAppAction::GridDelete: Grid().Delete(); break;
+      case TAppAction::GridMoveUp: Grid().MoveUp(); break;
+      case TAppAction::GridMoveDown: Grid().MoveDown(); break;
+      case TAppAction::GridPlaySelectionForced: Grid().PlaySelection(true); break;
+      case TAppAction::Report: ExecuteCommand(kReportCommand); break;
+      case TAppAction::OpenMakerSite: {
+        std::wstring site = Core->Prefs ? Core->Prefs->ReadString(L"Core.SiteURL") : std::wstring();
+        if (site.empty()) site = kMakerSite;
+        Core->Executor->Executor().t.system->OpenUrlMaximized(site);
+        break;
+      }
+      default: break;
     }
   }
+
+ private:
+  static IPlayGridTarget& Grid() { return *Core->Executor->Executor().t.grid; }
 };
 
 // The playlist's view of the program until the main window takes it over:
@@ -183,6 +203,11 @@ void TCore::PostCreate() {
 
   Log(L" TCore.PostCreate: ReloadLang");
   ReloadLang();
+  // The user was told and the program ends: no window is made for it.
+  if (languageMissing_) {
+    AppTerminated = true;
+    return;
+  }
 
   Log(L" TCore.PostCreate: TSoundGlobal");
   soundOpen_ = true;
@@ -276,6 +301,7 @@ void TCore::LoadModules() {
     if (!skip) {
       std::wstring latest = Prefs->ReadString(L"Playlist.LatestActivePlaylist");
       if (!FileExists(latest)) latest = GetPrefsDir(false, false) + L"KQ.kqp";
+      if (MainWindow) MainWindow->ShowCaptionText(LangStr(L"Caption.PlaylistLoading"));
       // A long list is read beside the window, which answers meanwhile; a
       // short one is there before the window shows it.
       if (TSystemHelper::GetFileSize(latest) > kBackgroundPlaylistBytes) {
@@ -295,6 +321,9 @@ void TCore::LoadModules() {
       } else {
         PlayList->AddFromKQP(latest, true);
       }
+      WhenPlaylistLoaded([this] {
+        if (MainWindow) MainWindow->ShowCaptionText(L"");
+      });
     }
   }
   StartupLoadingDone = true;
@@ -304,10 +333,12 @@ void TCore::LoadModules() {
     if (Prefs->ReadBool(L"PlayList.ShuffleOn")) CommandCenter->ProcessCommand(KQC_PLAYLIST_SHUFFLE);
   });
   Log(L"LoadCover");
-  Skipped(L"skin logo");
+  if (MainWindow) MainWindow->ShowStartLogo();
   Log(L"PostponedPowerInit");
-  if (MainWindow) MainWindow->PostponedPowerInit();
-  Skipped(L"playlist buttons or search box");
+  if (MainWindow) {
+    MainWindow->PostponedPowerInit();
+    MainWindow->RefreshPlaylistButtons();
+  }
   if (MainWindow) {
     SetForegroundWindow(MainWindow->Handle());
   }
@@ -662,8 +693,22 @@ void TCore::ReloadSkin() {
 void TCore::ReloadLang() {
   if (!LangMgr) return;
   const std::wstring lang = Prefs ? Prefs->ReadString(L"FrontEnd.Language") : std::wstring();
-  if (!ReloadLanguage(*LangMgr, lang)) Log(L" ReloadLang: no language file for \"" + lang + L"\"");
   SetLanguageManager(LangMgr.get());
+  if (ReloadLanguage(*LangMgr, lang)) return;
+  // No texts to say it with: both languages of the shipped set, literally.
+  Log(L" ReloadLang: no language file at all");
+  std::wstring site = Prefs ? Prefs->ReadString(L"Core.SiteURL") : std::wstring();
+  if (site.empty()) site = kMakerSite;
+  const std::wstring text =
+      L"\u041D\u0435 \u043D\u0430\u0439\u0434\u0435\u043D\u043E \u043D\u0438 \u043E\u0434\u043D\u043E\u0433\u043E "
+      L"\u044F\u0437\u044B\u043A\u043E\u0432\u043E\u0433\u043E \u0444\u0430\u0439\u043B\u0430. "
+      L"\u0421\u043A\u0430\u0447\u0438\u0432\u0430\u0439\u0442\u0435 \u043F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u0443 "
+      L"\u0442\u043E\u043B\u044C\u043A\u043E \u0441 \u0435\u0451 "
+      L"\u043E\u0444\u0438\u0446\u0438\u0430\u043B\u044C\u043D\u043E\u0433\u043E \u0441\u0430\u0439\u0442\u0430:\r\n" +
+      site + L"\r\n\r\nNo language files were found. Download the program only from its official web site:\r\n" + site;
+  MessageBoxW(nullptr, text.c_str(), kProductName, MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  PostQuitMessage(0);
+  languageMissing_ = true;
 }
 
 void TCore::CheckAppProxy() {

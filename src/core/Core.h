@@ -110,6 +110,7 @@ class TCore {
   bool comInitialized_ = false;
   bool soundOpen_ = false;
   int deferredUpdateCheck_ = 0;  // 1: asked during start-up, 2: forced  // PostCreate .. FreeModules: SoundGlobal may open the device
+  bool languageMissing_ = false;  // ReloadLang found no language file at all
   bool startOptsCreated_ = false;  // skips the single-instance check for this run
   std::wstring damagedPrefsFile_;  // set aside before the defaults replace it
   std::unique_ptr<ICommandPrefs> cmdPrefs_;

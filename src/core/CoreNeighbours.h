@@ -32,6 +32,12 @@ class IMainWindow {
   virtual std::wstring LoadedFileName() const = 0;
   virtual void StopCoreTimer() = 0;
   virtual void ResetCaption() = 0;
+  // A text in the caption while nothing is loaded; empty gives back the usual one.
+  virtual void ShowCaptionText(const std::wstring& text) { (void)text; }
+  // The skin's logo over the idle picture, when the settings show it.
+  virtual void ShowStartLogo() {}
+  // The playlist buttons' enabled states from the list.
+  virtual void RefreshPlaylistButtons() {}
   // 0 stopped, 1 playing, 3 paused, 4 speed play.
   virtual int32_t GetPlayerState() = 0;
   virtual void Play(int bookmark, bool doPlaying) = 0;

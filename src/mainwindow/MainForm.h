@@ -79,6 +79,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   std::wstring LoadedFileName() const override;
   void StopCoreTimer() override;
   void ResetCaption() override { SetWindowTextW(Handle(), kIdleCaption); }
+  void ShowCaptionText(const std::wstring& text) override { SetCaption(text); }
+  void ShowStartLogo() override {
+    if (MainSettings().stShowSkinLogo) LoadCoverMode(L"empty", L"");
+  }
   void ProcessMessages() override { PumpMessages(); }
   // With an on-top mode the next tick applies it again.
   void ResetTopmostState() override {
@@ -228,6 +232,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // Panels (MainFormPanels_win.cpp).
   bool ControlPanelVisible() override { return pnControl && pnControl->Visible(); }
   bool CaptionBarVisible() const { return KQCaption && KQCaption->Visible(); }
+  // Shown for good, not only while the mouse is over its place.
+  bool ControlPanelShownForGood() { return ControlPanelVisible() && !cpanelHoverShown_; }
   void HoverCPanelShow(bool enabled, bool capVis);
   void CaptionVisibility();
   void ToggleCPanel();

@@ -539,6 +539,16 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
     return f_.GetNameRecord(titleArtist, streamKind);
   }
   std::wstring PlayingStreamKind() override { return f_.RadioStreamKind(); }
+  bool RecentFilesExist() override { return RecentFiles && RecentFiles(); }
+  void ClearRecentFiles() override {
+    TRecentFiles* mh = RecentFiles ? RecentFiles() : nullptr;
+    if (!mh) return;
+    mh->MH.Clear();
+    mh->SaveMH();
+  }
+
+  // The recent-files list while the playlist's services exist.
+  std::function<TRecentFiles*()> RecentFiles;
 
  private:
   HWND VideoPanel() const { return f_.pnVideo ? f_.pnVideo->Handle() : f_.Handle(); }
@@ -758,6 +768,7 @@ TMainPlayer::TMainPlayer(TfrMain& form)
       eventHost_(std::make_unique<TEventHost>(*this)),
       events_(std::make_unique<TRendererEvents>(*eventHost_)) {
   form_.DvdCaptionText = [this] { return events_->DvdCaption; };
+  windowTarget_->RecentFiles = [this] { return services_ ? &services_->Recent() : nullptr; };
 }
 
 TMainPlayer::~TMainPlayer() {
@@ -910,6 +921,7 @@ TExitState TMainPlayer::ExitState() const {
   st.fullScreen = form_.IsFullScreen();
   st.repeatDown = windowTarget_->IsButtonDown(kSlotRepeat);
   st.playlistVisible = form_.PlayListVisible();
+  st.panelsVisible = form_.ControlPanelShownForGood();
   if (form_.pnPlayList) st.playlistWidth = form_.pnPlayList->Width();
   if (player_) st.subtitlesHidden = player_->State.SubsHidden;
   if (int b = 0, c = 0, s = 0; DshGetBCS(b, c, s)) {
