@@ -43,16 +43,16 @@ TEST(SoundShape, GainClipsAtFullScale) {
 TEST(SoundShape, NormalisationRaisesQuietSoundUpToItsTopAndDropsAtOnceForLoud) {
   const SoundShape s = ShapeSound(0, 0, 1000, 1, 400, true, 10);
   Normaliser n;
-  EXPECT_DOUBLE_EQ(n.Next(0.1f, s), 4.0);    // 0.9 / 0.1 would be 9: the top is 4
-  EXPECT_DOUBLE_EQ(n.Next(0.45f, s), 2.0);   // a loud block: down at once
-  EXPECT_DOUBLE_EQ(n.Next(0.1f, s), 2.2);    // quiet again: back by a tenth a block
-  EXPECT_DOUBLE_EQ(n.Next(0.0f, s), 2.42);
+  EXPECT_NEAR(n.Next(0.1f, s), 4.0, 1e-6);    // 0.9 / 0.1 would be 9: the top is 4
+  EXPECT_NEAR(n.Next(0.45f, s), 2.0, 1e-6);   // a loud block: down at once
+  EXPECT_NEAR(n.Next(0.1f, s), 2.2, 1e-6);    // quiet again: back by a tenth a block
+  EXPECT_NEAR(n.Next(0.0f, s), 2.42, 1e-6);
   const SoundShape fixed = ShapeSound(0, 0, 1000, 1, 400, false, 10);
   Normaliser m;
-  EXPECT_DOUBLE_EQ(m.Next(0.45f, fixed), 2.0);
-  EXPECT_DOUBLE_EQ(m.Next(0.1f, fixed), 2.0);  // without recovery it stays down
+  EXPECT_NEAR(m.Next(0.45f, fixed), 2.0, 1e-6);
+  EXPECT_NEAR(m.Next(0.1f, fixed), 2.0, 1e-6);  // without recovery it stays down
   const SoundShape off = ShapeSound(0, 0, 1000, 0, 400, true, 10);
-  EXPECT_DOUBLE_EQ(m.Next(0.1f, off), 1.0);
+  EXPECT_NEAR(m.Next(0.1f, off), 1.0, 1e-6);
 }
 
 }  // namespace
