@@ -47,7 +47,11 @@ int32_t ExternalFileOf(int track, TextBuffer value) {
 }  // namespace
 
 KQ_EXPORT(Lib_Subs_GetStreamsCount)(int32_t* value) { return Put(value, Engine::Instance().SubtitleStreamCount()); }
-KQ_EXPORT(Lib_Subs_GetStreamIndex)(int32_t* value) { return Put(value, Engine::Instance().SelectedSubtitles(1)); }
+// A hidden track 1 reads as none chosen.
+KQ_EXPORT(Lib_Subs_GetStreamIndex)(int32_t* value) {
+  const Engine& e = Engine::Instance();
+  return Put(value, e.SubtitlesShown() ? e.SelectedSubtitles(1) : -1);
+}
 
 KQ_EXPORT(Lib_Subs_GetExternalFileName)(TextBuffer value) {
   return Guarded([&] { return ExternalFileOf(1, value); });
