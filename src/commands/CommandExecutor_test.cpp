@@ -629,6 +629,20 @@ TEST(Executor, SubtitleTrackOneFollowsTheModelWithoutPostingBack) {
   mgr.DetachWithState(L"Subtitles.Show", TBlindHandler::Of<&Listener::Changed>(&listener));
 }
 
+// The player's flag is the one S toggles: it starts from what the player
+// opened with (hidden) and the exit writes it.
+TEST(Executor, SubtitleTrackOneTogglesThePlayersOwnFlag) {
+  World w;
+  bool playerHidden = true;
+  w.player.subsHiddenFlag = &playerHidden;
+  EXPECT_EQ(w.Run(352), (Trace{L"CKQPlayerVideo.ShowSubs(false)", L"TfrMain.OSD(\"{Subs.Visible}\")"}));
+  EXPECT_FALSE(playerHidden);
+  EXPECT_EQ(w.prefs.values[L"Subtitles.Show"], L"1");
+  EXPECT_EQ(w.Run(352), (Trace{L"CKQPlayerVideo.ShowSubs(true)", L"TfrMain.OSD(\"{Subs.Hidden}\")"}));
+  EXPECT_TRUE(playerHidden);
+  EXPECT_EQ(w.prefs.values[L"Subtitles.Show"], L"0");
+}
+
 TEST(Executor, SubtitleDelayStepsAndNamesItsDirection) {
   CLanguageManager lang;
   lang.LoadFromBytes("OSD.SubtitleShift=Subtitles %d ms %s\r\nOSD.SubtitleShiftKind.F=earlier\r\n"

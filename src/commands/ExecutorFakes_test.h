@@ -52,6 +52,8 @@ struct FakePlayer : IPlayerTarget {
   int16_t GetSubsStreamsCount(int track) override { return subsCount[track]; }
   int16_t GetSubsStreamIndex(int track) override { return subsIndex[track]; }
   int SubsDelay() override { return subsDelay; }
+  bool* subsHiddenFlag = nullptr;  // the player's own flag, when the test gives one
+  bool* SubsHiddenFlag() override { return subsHiddenFlag; }
   void SetSubsPrefs() override {
     IPlayerTarget::SetSubsPrefs();
     subsDelay = prefs->ReadInt(L"Subtitles.View.Timing.Delay");

@@ -60,6 +60,8 @@ class IPlayerTarget {
   virtual void VideoSetAngle(int x, int y, int z, bool setManually);
   virtual void ShowSubs(bool hidden);
   virtual void ShowSubs2(bool shown);
+  // The one subtitles-hidden flag, the player's; null: the executor keeps its own.
+  virtual bool* SubsHiddenFlag() { return nullptr; }
   // Subtitle streams of track 1 or 2; 16-bit like the engine's.
   virtual int16_t GetSubsStreamsCount(int /*track*/) { return 0; }
   virtual int16_t GetSubsStreamIndex(int /*track*/) { return 0; }

@@ -195,14 +195,17 @@ void SubsVisibleOsd(X& x, bool shown, const wchar_t* track) {
 }
 
 void SubtitlesTrack1(X& x, int) {
-  x.WriteBool(L"Subtitles.Show", x.s.subtitlesHidden);
-  x.s.subtitlesHidden = !x.s.subtitlesHidden;
+  bool* playerFlag = x.t.player->SubsHiddenFlag();
+  bool& hidden = playerFlag ? *playerFlag : x.s.subtitlesHidden;
+  x.WriteBool(L"Subtitles.Show", hidden);
+  hidden = !hidden;
+  x.s.subtitlesHidden = hidden;
   if (x.EngineReady()) {
-    x.t.player->ShowSubs(x.s.subtitlesHidden);
-    SubsVisibleOsd(x, !x.s.subtitlesHidden, L"#1");
+    x.t.player->ShowSubs(hidden);
+    SubsVisibleOsd(x, !hidden, L"#1");
   }
   TModelsUpdatingScope updating;
-  x.SetModel(L"Subtitles.Show", x.s.subtitlesHidden ? 1 : 0);
+  x.SetModel(L"Subtitles.Show", hidden ? 1 : 0);
 }
 
 void SubtitlesTrack2(X& x, int) {

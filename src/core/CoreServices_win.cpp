@@ -51,6 +51,10 @@ void DshSetRate(double rate, bool showInfo) {
   if (DirectShowHelper) DirectShowHelper->SetRate(rate, showInfo);
 }
 
+void DshClearAVFlags() {
+  if (DirectShowHelper) DirectShowHelper->HasVideo = DirectShowHelper->HasAudio = false;
+}
+
 void DshSetBCS(int b, int c, int s) {
   if (DirectShowHelper) DirectShowHelper->SetBCS(b, c, s);
 }

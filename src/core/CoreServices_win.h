@@ -25,6 +25,8 @@ void DshSetBCS(int b, int c, int s);
 void DshSetRate(double rate, bool showInfo);
 // The brightness, contrast and saturation in use; false without the helper.
 bool DshGetBCS(int& b, int& c, int& s);
+// The helper's HasVideo and HasAudio, cleared when the media stops.
+void DshClearAVFlags();
 
 // The PEM file the program's HTTPS calls trust: "Core.CABundle", a relative
 // name counting from the program folder.

@@ -241,6 +241,7 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
     return f_.CommandDown(kqc);
   }
   bool SubtitlesSwitchedOff() const override {
+    if (f_.player_) return f_.player_->State.SubsHidden;  // the one flag the exit writes
     return Core && Core->Executor && Core->Executor->Executor().s.subtitlesHidden;
   }
   bool RepeatOneFile() const override { return f_.list_ && f_.list_->IsRepeatOneFile(); }

@@ -22,6 +22,7 @@
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
 #include "playback/PlayerVideoEngine.h"
+#include "playback/VideoHelpers.h"
 #include "playlist/DeleteFiles_win.h"
 #include "playlist/JumpToFile_win.h"
 #include "playlist/PlayGrid_win.h"
@@ -103,6 +104,31 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   void ClosePreviewWindow() override { o_.form_.ClosePreview(); }
   void ClearSeekPreviewAvailable() override { o_.form_.SetSeekPreview(false, 0); }
   bool SeekPreviewAvailable() override { return o_.form_.PreviewAvailable(); }
+  // A stream being stopped clears the renderer's configuration, so the next
+  // local file writes its seek preview switch again.
+  bool PlayingIsUrl() override {
+    const TPlayEntry* e = Core && Core->PlayList ? Core->PlayList->GetPlayingEntry() : nullptr;
+    return (o_.video_ && o_.video_->IsURLPlaying) || (e && e->PathFileName.find(L"://") != std::wstring::npos);
+  }
+  std::wstring PlayingTitle() override {
+    return Core && Core->PlayList ? Core->PlayList->GetPlayingTitle() : std::wstring();
+  }
+  std::wstring ExternalAudioFor(const std::wstring& name) override {
+    TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
+    if (!pl) return {};
+    return FindAudioForVideo(name, [pl](const std::wstring& f) { return pl->GetFT(f, false) == FT_AUDIO; });
+  }
+  // The history and the per-file choices read these off the entry.
+  void EntryMediaFlags(bool hasVideo, bool hasAudio) override {
+    if (TPlayEntry* e = Core && Core->PlayList ? Core->PlayList->GetPlayingEntry() : nullptr) {
+      e->HasVideo = hasVideo;
+      e->HasAudio = hasAudio;
+    }
+  }
+  void ClearAVFlags() override {
+    DshClearAVFlags();
+  }
+  bool SpeedPlayLatched() override;
 
  private:
   TMainPlayer& o_;
@@ -347,6 +373,7 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
   void ShowSubs(bool hidden) override {
     if (Loaded()) o_.video_->ShowSubs(hidden);
   }
+  bool* SubsHiddenFlag() override { return o_.player_ ? &o_.player_->State.SubsHidden : nullptr; }
   void ShowSubs2(bool shown) override {
     if (Loaded()) o_.video_->ShowSubs2(!shown);
   }
@@ -388,28 +415,19 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
   void ApplyCustomAspectRatio() override {
     if (!HasVideo()) return;
     const std::wstring custom = Core && Core->Prefs ? Core->Prefs->ReadString(L"Video.AspectRatioCustom") : L"";
-    const size_t colon = custom.find(L':');
-    if (colon == std::wstring::npos) return;
-    try {
-      size_t a = 0, b = 0;
-      const std::wstring xs = TrimBlanks(custom.substr(0, colon)), ys = TrimBlanks(custom.substr(colon + 1));
-      const int x = std::stoi(xs, &a), y = std::stoi(ys, &b);
-      if (a == xs.size() && b == ys.size()) o_.form_.SetAspectRatio(x, y);
-    } catch (...) {
+    int32_t x = 0, y = 0;
+    if (ParseCustomAspectRatio(custom, x, y))
+      o_.form_.SetAspectRatio(x, y);
+    else
       LogWrite(L"ApplyCustomAspectRatio: not a ratio: " + custom);
-    }
   }
   // Next of the eight ratios, through the executor as their commands.
-  void CycleAspectRatio() override {
-    static constexpr int kCycle[] = {310, 311, 312, 313, 314, 318, 315, 317};
-    aspectIndex_ = (aspectIndex_ + 1) % 8;
-    ExecuteCommand(kCycle[aspectIndex_]);
-  }
+  void CycleAspectRatio() override { ExecuteCommand(aspect_.Next()); }
+  // The pitch changes, the speed stays: the renderer keeps the rate.
   void ChangePitch(int delta) override {
     if (pitch_ < 0) pitch_ = Core && Core->Prefs ? Core->Prefs->ReadInteger(L"Video.PitchList") : 1000;
-    pitch_ = std::max(100, pitch_ + delta);
+    pitch_ = ChangedPitch(pitch_, delta);
     if (o_.video_) o_.video_->SoundAdjustPitch(pitch_);
-    if (Core && Core->Prefs) DshSetRate(Core->Prefs->ReadInteger(L"Video.SpeedPlayRate") / 10.0, false);
     std::wstring text = LangStr(L"Sound.Pitch");
     if (const size_t d = text.find(L"%d"); d != std::wstring::npos) text.replace(d, 2, std::to_wstring(pitch_));
     o_.form_.OSDInfo(text, 0, false);
@@ -420,6 +438,18 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
     ChangePitch(0);
   }
   void ResetPitchList() override { ResetPitch(); }
+  // The playlist entry of that file, its stored element read under the lock.
+  bool GetOrCreateInfoFn(const std::wstring& path, std::wstring& playPos, std::wstring& id) override {
+    TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
+    if (!pl || !o_.mediaSets_) return false;
+    TPlayEntry* e = pl->GetPlayingEntry();
+    if (!e || !SameText(e->PathFileName, path)) e = pl->GetEntryByIndex(pl->GetEntryIndex(path, false));
+    TXMLNode* n = e ? o_.mediaSets_->GetOrCreateInfoFn(e, L"") : nullptr;
+    if (!n) return false;
+    playPos = n->Attr(L"PlayPos");
+    id = n->Attr(L"id");
+    return true;
+  }
   bool MediaSettingsFileExists() override {
     return o_.mediaSets_ && kq::FileExists(o_.mediaSets_->GetStoreFileName());
   }
@@ -432,7 +462,7 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
  private:
   bool Loaded() { return o_.player_ && o_.video_ && !o_.player_->LoadedFileName.empty(); }
   TMainPlayer& o_;
-  int aspectIndex_ = 0;
+  TAspectCycle aspect_;
   int pitch_ = -1;  // read from the preferences at first use
 };
 
@@ -756,6 +786,10 @@ void TMainPlayer::TWindowTarget::RenameFileName() {
 }
 
 bool TMainPlayer::TListHost::RepeatDown() { return o_.windowTarget_->IsButtonDown(kSlotRepeat); }
+// State 4 while the speed-play button is latched, whatever the renderer says.
+bool TMainPlayer::TEngineHost::SpeedPlayLatched() {
+  return o_.windowTarget_ && o_.windowTarget_->IsButtonDown(kSlotSpeedPlay);
+}
 
 TMainPlayer::TMainPlayer(TfrMain& form)
     : form_(form),

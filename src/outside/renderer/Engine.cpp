@@ -120,6 +120,7 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
   }
   graph_.SetVolume(volume_);
   graph_.SetBalance(balance_);
+  ApplySound();
   UpdateVideoPosition();
   graph_.ShowVideo(true);
   FindSubtitles(subsNames, subsDirs);
@@ -133,8 +134,9 @@ void Engine::CleanUp() {
   graph_.Release();
   message_.Destroy();
   subtitleBox_.Destroy();
-  subtitles_ = SubtitleTrack();
-  subtitleFile_.clear();
+  subtitleBox2_.Destroy();
+  subStreams_.clear();
+  track1_ = track2_ = -1;
   file_.clear();
   events_.Clear();
   completeSent_ = false;
@@ -173,6 +175,18 @@ HRESULT Engine::Seek(int64_t ms, bool keyFrame) {
   return hr;
 }
 
+// Boost, shift and normalisation belong to the audio processing chain and
+// go with it; the pitch has its own call.
+HRESULT Engine::ApplySound() {
+  const TAudioSetup& a = stored.audio;
+  const bool chain = a.use_strim_switcher != 0;
+  const int32_t pitch = stored.pitch > 0 ? stored.pitch : config_.pitch;
+  const SoundShape shape = ShapeSound(chain ? a.boost : 0, chain ? a.audio_time_shift : 0, pitch,
+                                      chain ? a.normalize_method : 0, a.norm_factor, a.normalize_recover != 0,
+                                      a.norm_regain_step);
+  return Loaded() ? graph_.SetSoundShape(shape) : S_FALSE;
+}
+
 HRESULT Engine::SetVolume(int32_t volume) {
   volume_ = volume < 0 ? 0 : volume > 100 ? 100 : volume;
   return Loaded() ? graph_.SetVolume(volume_) : S_FALSE;
@@ -205,6 +219,7 @@ void Engine::UpdateVideoPosition() {
   graph_.PlaceVideo(RECT{r.left, r.top, r.right, r.bottom});
   message_.Relayout();
   subtitleBox_.Relayout();
+  subtitleBox2_.Relayout();
 }
 
 void Engine::Notify(int32_t code, int32_t subCode) {
@@ -220,15 +235,35 @@ void Engine::ShowMessage(const std::wstring& text, DWORD durationMs, const Overl
 
 void Engine::RedrawMessage() { message_.Relayout(); }
 
-bool Engine::LoadSubtitles(const std::wstring& file) {
+bool Engine::AddSubtitles(const std::wstring& file) {
   std::string bytes;
   if (!ReadWholeFile(file, bytes)) return false;
-  SubtitleTrack track(ParseSrt(bytes));
-  if (track.Empty()) return false;
-  subtitles_ = std::move(track);
-  subtitleFile_ = file;
+  SubtitleTrack cues(ParseSubtitles(bytes));
+  if (cues.Empty()) return false;
+  subStreams_.push_back(SubtitleStream{file, std::move(cues)});
+  return true;
+}
+
+bool Engine::SelectSubtitles(int track, int index) {
+  if (index < -1 || index >= int(subStreams_.size())) return false;
+  if (track == 2) {
+    track2_ = index;
+  } else {
+    track1_ = index;
+    if (index >= 0) subtitlesShown_ = true;
+  }
   UpdateSubtitleOverlay();
   return true;
+}
+
+const std::wstring& Engine::SubtitleFile() const {
+  static const std::wstring kNone;
+  return track1_ >= 0 ? subStreams_[size_t(track1_)].file : kNone;
+}
+
+const SubtitleTrack& Engine::Subtitles() const {
+  static const SubtitleTrack kNone;
+  return track1_ >= 0 ? subStreams_[size_t(track1_)].cues : kNone;
 }
 
 void Engine::ShowSubtitles(bool show) {
@@ -236,16 +271,24 @@ void Engine::ShowSubtitles(bool show) {
   UpdateSubtitleOverlay();
 }
 
-std::wstring Engine::CurrentSubtitleLine() const {
-  if (!Loaded() || subtitles_.Empty()) return {};
-  return subtitles_.TextAt(graph_.PositionMs() - stored.subs.delay);
+void Engine::ShowSubtitles2(bool show) {
+  subtitles2Shown_ = show;
+  UpdateSubtitleOverlay();
 }
 
+// Track 2 keeps no delay of its own: both follow the one the player sends.
+std::wstring Engine::CurrentSubtitleLine(int track) const {
+  const int index = track == 2 ? track2_ : track1_;
+  if (!Loaded() || index < 0) return {};
+  return subStreams_[size_t(index)].cues.TextAt(graph_.PositionMs() - stored.subs.delay);
+}
+
+// Every subtitle file of the media's name (.srt, .ass, .ssa) in the named
+// folders, one stream each; the first shows on track 1.
 void Engine::FindSubtitles(const std::wstring& subsNames, const std::wstring& subsDirs) {
   const std::wstring own = FolderOf(file_);
-  const std::wstring name = StemOf(file_) + L".srt";
-  if (!subsNames.empty() && IsFile(subsNames) && LoadSubtitles(subsNames)) return;
   std::vector<std::wstring> folders;
+  if (!subsNames.empty() && IsFile(subsNames)) AddSubtitles(subsNames);
   if (!subsNames.empty() && IsFolder(subsNames)) folders.push_back(WithSlash(subsNames));
   size_t start = 0;
   while (start <= subsDirs.size()) {
@@ -259,25 +302,51 @@ void Engine::FindSubtitles(const std::wstring& subsNames, const std::wstring& su
     folders.push_back(WithSlash(dir));
   }
   folders.push_back(own);
-  for (const std::wstring& folder : folders)
-    if (IsFile(folder + name) && LoadSubtitles(folder + name)) return;
+  std::vector<std::wstring> seen;
+  for (const SubtitleStream& s : subStreams_) seen.push_back(s.file);
+  for (const std::wstring& folder : folders) {
+    for (const wchar_t* ext : {L".srt", L".ass", L".ssa"}) {
+      const std::wstring name = folder + StemOf(file_) + ext;
+      bool known = false;
+      for (const std::wstring& f : seen) known = known || _wcsicmp(f.c_str(), name.c_str()) == 0;
+      if (known || !IsFile(name)) continue;
+      seen.push_back(name);
+      AddSubtitles(name);
+    }
+  }
+  if (!subStreams_.empty()) SelectSubtitles(1, 0);
 }
 
 void Engine::UpdateSubtitleOverlay() {
-  const std::wstring line = subtitlesShown_ ? CurrentSubtitleLine() : std::wstring();
+  UpdateSubtitleBox(1);
+  UpdateSubtitleBox(2);
+}
+
+// The player's place (a keypad digit, 2 bottom centre) unless the line asks
+// for its own; track 2 takes the other edge so that both can be read.
+void Engine::UpdateSubtitleBox(int track) {
+  TextOverlay& box = track == 2 ? subtitleBox2_ : subtitleBox_;
+  const bool shown = track == 2 ? subtitles2Shown_ : subtitlesShown_;
+  const std::wstring line = shown ? CurrentSubtitleLine(track) : std::wstring();
   if (line.empty()) {
-    subtitleBox_.Hide();
+    box.Hide();
     return;
   }
-  if (line == subtitleBox_.Text() && subtitleBox_.Visible()) return;
+  const TSubsSetup& p = stored.subs;
+  const int index = track == 2 ? track2_ : track1_;
+  int keypad = subStreams_[size_t(index)].cues.AlignmentAt(graph_.PositionMs() - p.delay);
+  if (!keypad) keypad = p.alignment >= 1 && p.alignment <= 9 ? p.alignment : 2;
+  if (track == 2) keypad = keypad <= 3 ? keypad + 6 : keypad >= 7 ? keypad - 6 : keypad;
   OverlayStyle style;
   if (!stored.subsFont.empty()) style.fontName = stored.subsFont;
-  if (stored.subs.font_size > 0) style.fontSize = stored.subs.font_size;
-  style.bold = stored.subs.font_weight >= FW_BOLD;
-  if (stored.subs.text_color) style.text = COLORREF(stored.subs.text_color);
-  style.outline = COLORREF(stored.subs.border_color);
-  style.position = 2;
-  subtitleBox_.Show(clipWindow_, line, style);
+  if (p.font_size > 0) style.fontSize = p.font_size;
+  style.bold = p.font_weight >= FW_BOLD;
+  if (p.text_color) style.text = COLORREF(p.text_color);
+  style.outline = COLORREF(p.border_color);
+  style.position = KeypadToPosition(keypad);
+  style.margins = RECT{p.margin.left, p.margin.top, p.margin.right, p.margin.bottom};
+  if (line == box.Text() && box.Visible() && box.Style() == style) return;
+  box.Show(clipWindow_, line, style);
 }
 
 // The preview's picture is grabbed from a second graph of the file, paused

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "outside/renderer/EventQueue.h"
 #include "outside/renderer/PlaybackGraph.h"
@@ -57,6 +58,8 @@ class Engine {
   int32_t Balance() const { return balance_; }
   HRESULT SetVolume(int32_t volume);
   HRESULT SetBalance(int32_t balance);
+  // The stored audio parameters and pitch onto the playing sound.
+  HRESULT ApplySound();
 
   const TVideoSetup& VideoSetup() const { return videoSetup_; }
   void SetVideoSetup(const TVideoSetup& setup);
@@ -73,14 +76,21 @@ class Engine {
   void ShowMessage(const std::wstring& text, DWORD durationMs, const OverlayStyle& style);
   void RedrawMessage();
 
-  // External subtitles (track 1).
-  bool LoadSubtitles(const std::wstring& file);
-  const std::wstring& SubtitleFile() const { return subtitleFile_; }
-  bool HasSubtitles() const { return !subtitles_.Empty(); }
+  // External subtitle files, each one stream; track 1 and track 2 each show
+  // one of them (or none) at once.
+  bool AddSubtitles(const std::wstring& file);
+  size_t SubtitleStreamCount() const { return subStreams_.size(); }
+  const std::wstring& SubtitleStreamFile(size_t index) const { return subStreams_[index].file; }
+  bool HasSubtitles() const { return !subStreams_.empty(); }
+  // track 1 or 2; index -1 for none. Choosing a stream for track 1 shows it.
+  bool SelectSubtitles(int track, int index);
+  int SelectedSubtitles(int track) const { return track == 2 ? track2_ : track1_; }
+  const std::wstring& SubtitleFile() const;  // track 1's; empty for none
   void ShowSubtitles(bool show);
   bool SubtitlesShown() const { return subtitlesShown_; }
-  const SubtitleTrack& Subtitles() const { return subtitles_; }
-  std::wstring CurrentSubtitleLine() const;
+  void ShowSubtitles2(bool show);
+  const SubtitleTrack& Subtitles() const;  // track 1's cues
+  std::wstring CurrentSubtitleLine(int track = 1) const;
 
   // Seek preview: a second graph of the same file, its frame at a position
   // shown in the preview panel.
@@ -125,10 +135,17 @@ class Engine {
 
   TextOverlay message_;
   ULONGLONG messageUntil_ = 0;
+  struct SubtitleStream {
+    std::wstring file;
+    SubtitleTrack cues;
+  };
+  void UpdateSubtitleBox(int track);
   TextOverlay subtitleBox_;
-  SubtitleTrack subtitles_;
-  std::wstring subtitleFile_;
+  TextOverlay subtitleBox2_;
+  std::vector<SubtitleStream> subStreams_;
+  int track1_ = -1, track2_ = -1;
   bool subtitlesShown_ = true;
+  bool subtitles2Shown_ = true;
 };
 
 }  // namespace kq

@@ -338,25 +338,37 @@ HRESULT PlaybackGraph::SetRate(double rate) {
   // The player asks up to 100x (a held button at the panel's right edge);
   // above the top rate the clock runs at the top rate rather than not at all.
   rate = std::min(rate, kMaxRate);
-  if (rate != 1.0 && !tempoInserted_ && !audioPaths_.empty()) {
-    const int32_t state = State();
-    LONGLONG pos = 0;
-    seeking_->GetCurrentPosition(&pos);
-    control_->Stop();
-    bool all = true;
-    for (AudioPath& path : audioPaths_) all = InsertTempo(path) && all;
-    if (!all)
-      for (AudioPath& path : audioPaths_) RemoveTempo(path);
-    seeking_->SetPositions(&pos, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
-    tempoInserted_ = all;
-    if (state == 1) control_->Run();
-    else if (state == 3) control_->Pause();
-    // Sound no stretcher takes would fall behind a faster clock: no speed
-    // play, and the caller hears so.
-    if (!all) return VFW_E_UNSUPPORTED_AUDIO;
-  }
+  // Sound no stretcher takes would fall behind a faster clock: no speed
+  // play, and the caller hears so.
+  if (rate != 1.0 && !EnsureTempo()) return VFW_E_UNSUPPORTED_AUDIO;
   for (AudioPath& path : audioPaths_) SetTempoRate(path.tempo.Get(), rate);
   clock_->SetRate(rate);
+  return S_OK;
+}
+
+bool PlaybackGraph::EnsureTempo() {
+  if (tempoInserted_ || audioPaths_.empty()) return true;
+  const int32_t state = State();
+  LONGLONG pos = 0;
+  seeking_->GetCurrentPosition(&pos);
+  control_->Stop();
+  bool all = true;
+  for (AudioPath& path : audioPaths_) all = InsertTempo(path) && all;
+  if (!all)
+    for (AudioPath& path : audioPaths_) RemoveTempo(path);
+  seeking_->SetPositions(&pos, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+  tempoInserted_ = all;
+  for (AudioPath& path : audioPaths_) SetTempoShape(path.tempo.Get(), shape_);
+  if (state == 1) control_->Run();
+  else if (state == 3) control_->Pause();
+  return all;
+}
+
+HRESULT PlaybackGraph::SetSoundShape(const SoundShape& shape) {
+  shape_ = shape;
+  if (!graph_ || !control_) return E_FAIL;
+  if (!shape.Neutral() && !EnsureTempo()) return VFW_E_UNSUPPORTED_AUDIO;
+  for (AudioPath& path : audioPaths_) SetTempoShape(path.tempo.Get(), shape_);
   return S_OK;
 }
 
@@ -539,6 +551,7 @@ HRESULT PlaybackGraph::AddAudioFile(const std::wstring& file) {
       if (tempoInserted_) {
         InsertTempo(path);
         SetTempoRate(path.tempo.Get(), Rate());
+        SetTempoShape(path.tempo.Get(), shape_);
       }
       added.push_back(std::move(path));
     } else if (RendersMajorType(filter.Get(), MEDIATYPE_Video)) {

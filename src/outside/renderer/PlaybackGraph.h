@@ -5,6 +5,7 @@
 // also gives the frames for screenshots, sheets and previews.
 #include "outside/renderer/DirectShow.h"
 #include "outside/renderer/RateClock.h"
+#include "outside/renderer/SoundShape.h"
 #include <wrl/client.h>
 
 #include <cstdint>
@@ -54,6 +55,9 @@ class PlaybackGraph {
   // Speed play through our own clock (Wine's graph ignores its rate).
   double Rate() const;
   HRESULT SetRate(double rate);
+  // Boost, pitch, time shift and normalisation; our filters go in at the
+  // first shape that changes the sound.
+  HRESULT SetSoundShape(const SoundShape& shape);
   // Pauses, then moves the picture on by whole frames.
   HRESULT FrameStep(int frames);
 
@@ -116,6 +120,8 @@ class PlaybackGraph {
   // True when the path's sound goes through a stretcher.
   bool InsertTempo(AudioPath& path);
   void RemoveTempo(AudioPath& path);
+  // Every path through a stretcher; false (and none) when one cannot be.
+  bool EnsureTempo();
 
   // One frame of the picture in 100 ns units; 25 per second when not told.
   LONGLONG FrameUnits() const;
@@ -129,6 +135,7 @@ class PlaybackGraph {
   size_t selectedAudio_ = 0;
   int externalAudio_ = -1;
   bool tempoInserted_ = false;
+  SoundShape shape_;
   int volume_ = 100;
   int balance_ = 0;
   ComPtr<IVideoWindow> window_;

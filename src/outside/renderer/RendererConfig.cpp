@@ -59,6 +59,7 @@ void Apply(const Source& source, RendererConfig& config) {
   if (source.Read(L"System", L"KQBB_Reconnects", v) && v >= 0) config.reconnects = v;
   if (source.Read(L"System", L"KQBB_ReconnectDelay", v) && v >= 0) config.reconnectDelayMs = v;
   if (source.Read(L"System", L"show_cover", v)) config.showCover = v != 0;
+  if (source.Read(L"System", L"Pitch", v) && v > 0) config.pitch = v;
   if (source.Read(L"Video", L"rendType", v)) config.rendererType = v;
 }
 

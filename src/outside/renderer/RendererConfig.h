@@ -20,6 +20,7 @@ struct RendererConfig {
   int32_t reconnects = 2;            // "KQBB_Reconnects": tries after a live stream drops
   int32_t reconnectDelayMs = 1000;   // "KQBB_ReconnectDelay"
   bool showCover = true;             // "show_cover"
+  int32_t pitch = 1000;              // "Pitch": per mille, until the player adjusts it
 };
 
 // Reads the registry when registry is set, else the INI file when ini is set

@@ -1,6 +1,6 @@
 // Sound family: audio streams, volume and balance, and the audio parameters.
-// The graph has no audio processing chain, equaliser or pitch control here:
-// those values are kept and returned as set.
+// Boost, time shift, normalisation and pitch shape the sound through our
+// filter; the equaliser's values are kept and returned as set.
 #include "outside/renderer/ExportSupport.h"
 #include "outside/renderer/StreamSelect.h"
 
@@ -92,7 +92,9 @@ KQ_EXPORT(Lib_Sound_SetParams)(const TAudioSetup* value) {
     e.stored.audio = *value;
     e.stored.audioDevice = value->audio_out_device ? value->audio_out_device : L"";
     e.stored.audio.audio_out_device = nullptr;
-    return e.Loaded() ? int32_t(S_OK) : int32_t(E_FAIL);
+    if (!e.Loaded()) return int32_t(E_FAIL);
+    e.ApplySound();
+    return int32_t(S_OK);
   });
 }
 
@@ -116,6 +118,10 @@ KQ_EXPORT(Lib_Sound_SetEqParams)(const TEQParams* value) {
 }
 
 KQ_EXPORT(Lib_Sound_AdjustPitch)(int32_t value) {
-  Engine::Instance().stored.pitch = value;
-  return S_OK;
+  return Guarded([&] {
+    Engine& e = Engine::Instance();
+    e.stored.pitch = value;
+    e.ApplySound();
+    return int32_t(S_OK);
+  });
 }

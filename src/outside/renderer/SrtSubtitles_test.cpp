@@ -58,5 +58,54 @@ TEST(SrtSubtitles, TrackFindsLinesAndNeighbours) {
   EXPECT_EQ(track.PrevStart(1500), -1);
 }
 
+
+const char kAss[] =
+    "\xEF\xBB\xBF[Script Info]\r\nTitle: x\r\nDialogue: not an event\r\n\r\n"
+    "[V4+ Styles]\r\nFormat: Name, Fontname\r\nStyle: Default,Arial\r\n\r\n"
+    "[Events]\r\n"
+    "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n"
+    "Dialogue: 0,0:00:03.00,0:00:04.50,Default,,0,0,0,,{\\an8}Top, with a comma\r\n"
+    "Comment: 0,0:00:00.00,0:00:09.00,Default,,0,0,0,,not shown\r\n"
+    "Dialogue: 0,0:00:01.25,0:00:02.00,Default,,0,0,0,,{\\i1}First{\\i0}\\Nsecond\\hline\r\n"
+    "Dialogue: 0,0:00:05.00,0:00:04.00,Default,,0,0,0,,ends before it starts\r\n"
+    "Dialogue: 0,0:00:06.00,0:00:07.00,Default,,0,0,0,,{\\pos(1,2)\\a6}legacy top centre\r\n";
+
+// SubStation Alpha: "Marked=" first, and its own field order.
+const char kSsa[] =
+    "[Script Info]\nScriptType: v4.00\n\n[Events]\n"
+    "Format: Marked, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+    "Dialogue: Marked=0,0:00:01.00,0:00:02.00,*Default,,0000,0000,0000,,SSA line\n"
+    "[Events]\nFormat: Start, End, Text\nDialogue: 0:00:03.5, 0:00:04.0, three fields, one comma\n";
+
+TEST(AssSubtitles, ReadsDialoguesOfTheEventsSectionOnly) {
+  const auto cues = ParseAss(kAss);
+  ASSERT_EQ(cues.size(), 3u);
+  EXPECT_EQ(cues[0].startMs, 1250);
+  EXPECT_EQ(cues[0].endMs, 2000);
+  EXPECT_EQ(cues[0].text, L"First\nsecond line");
+  EXPECT_EQ(cues[0].alignment, 0);
+  EXPECT_EQ(cues[1].startMs, 3000);
+  EXPECT_EQ(cues[1].endMs, 4500);
+  EXPECT_EQ(cues[1].text, L"Top, with a comma");
+  EXPECT_EQ(cues[1].alignment, 8);
+  EXPECT_EQ(cues[2].text, L"legacy top centre");
+  EXPECT_EQ(cues[2].alignment, 8);
+  const SubtitleTrack track(cues);
+  EXPECT_EQ(track.AlignmentAt(3500), 8);
+  EXPECT_EQ(track.AlignmentAt(1500), 0);
+}
+
+TEST(AssSubtitles, FollowsTheFormatLineAndTellsTheTwoFormsApart) {
+  const auto ssa = ParseSubtitles(kSsa);
+  ASSERT_EQ(ssa.size(), 2u);
+  EXPECT_EQ(ssa[0].text, L"SSA line");
+  EXPECT_EQ(ssa[1].startMs, 3500);  // tenths of a second
+  EXPECT_EQ(ssa[1].text, L"three fields, one comma");
+  const auto srt = ParseSubtitles(kFile);
+  ASSERT_EQ(srt.size(), 3u);
+  EXPECT_EQ(srt[0].text, L"Hello there\nSecond line");
+  EXPECT_TRUE(ParseAss(kFile).empty());
+}
+
 }  // namespace
 }  // namespace kq

@@ -1,6 +1,6 @@
-// Subtitle family. Track 1 is an external SubRip file drawn over the video;
-// embedded subtitle streams and the second track are not offered by the
-// graphs here, so their calls answer with no streams.
+// Subtitle family. The streams are external subtitle files (SubRip and
+// SubStation), drawn over the video: track 1 and track 2 each show one of
+// them. Embedded subtitle streams are not offered by the graphs here.
 #include "outside/renderer/ExportSupport.h"
 
 using namespace kq;
@@ -10,63 +10,64 @@ namespace {
 constexpr int32_t kFontStep = 2;
 constexpr int32_t kDefaultFontSize = 20;
 
-int32_t Track1Count() { return Engine::Instance().HasSubtitles() ? 1 : 0; }
-
 std::wstring FileNameOnly(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-int32_t NoStreamName(TextBuffer value, int32_t* subsType, LongBool* isAssSub) {
-  WriteText(value, kLongTextBytes, L"");
+bool IsAssFile(const std::wstring& path) {
+  const size_t dot = path.find_last_of(L'.');
+  if (dot == std::wstring::npos) return false;
+  const std::wstring ext = path.substr(dot);
+  return _wcsicmp(ext.c_str(), L".ass") == 0 || _wcsicmp(ext.c_str(), L".ssa") == 0;
+}
+
+int32_t StreamName(int32_t index, LongBool fullName, TextBuffer value, int32_t* subsType, LongBool* isAssSub) {
+  Engine& e = Engine::Instance();
+  if (index < 0 || size_t(index) >= e.SubtitleStreamCount()) {
+    WriteText(value, kLongTextBytes, L"");
+    if (subsType) *subsType = 0;
+    if (isAssSub) *isAssSub = 0;
+    return E_INVALIDARG;
+  }
+  const std::wstring& file = e.SubtitleStreamFile(size_t(index));
   if (subsType) *subsType = 0;
-  if (isAssSub) *isAssSub = 0;
-  return E_INVALIDARG;
+  if (isAssSub) *isAssSub = IsAssFile(file) ? 1 : 0;
+  return WriteText(value, kLongTextBytes, fullName ? file : FileNameOnly(file));
+}
+
+int32_t ExternalFileOf(int track, TextBuffer value) {
+  Engine& e = Engine::Instance();
+  const int index = e.SelectedSubtitles(track);
+  const std::wstring file = index >= 0 ? e.SubtitleStreamFile(size_t(index)) : std::wstring();
+  WriteText(value, kNameTextBytes, file);
+  return file.empty() ? int32_t(E_FAIL) : int32_t(S_OK);
 }
 
 }  // namespace
 
-KQ_EXPORT(Lib_Subs_GetStreamsCount)(int32_t* value) { return Put(value, Track1Count()); }
-
+KQ_EXPORT(Lib_Subs_GetStreamsCount)(int32_t* value) { return Put(value, Engine::Instance().SubtitleStreamCount()); }
+// A hidden track 1 reads as none chosen.
 KQ_EXPORT(Lib_Subs_GetStreamIndex)(int32_t* value) {
-  Engine& e = Engine::Instance();
-  return Put(value, e.HasSubtitles() && e.SubtitlesShown() ? 0 : -1);
+  const Engine& e = Engine::Instance();
+  return Put(value, e.SubtitlesShown() ? e.SelectedSubtitles(1) : -1);
 }
 
 KQ_EXPORT(Lib_Subs_GetExternalFileName)(TextBuffer value) {
-  return Guarded([&] {
-    const std::wstring& file = Engine::Instance().SubtitleFile();
-    WriteText(value, kNameTextBytes, file);
-    return file.empty() ? int32_t(E_FAIL) : int32_t(S_OK);
-  });
+  return Guarded([&] { return ExternalFileOf(1, value); });
 }
 
 KQ_EXPORT(Lib_Subs_GetExternalFileName2)(TextBuffer value) {
-  WriteText(value, kNameTextBytes, L"");
-  return E_FAIL;
+  return Guarded([&] { return ExternalFileOf(2, value); });
 }
 
 KQ_EXPORT(Lib_Subs_GetStreamName)(int32_t index, LongBool fullName, TextBuffer value,
                                   int32_t* subsType, LongBool* isAssSub) {
-  return Guarded([&] {
-    Engine& e = Engine::Instance();
-    if (index != 0 || !e.HasSubtitles()) return NoStreamName(value, subsType, isAssSub);
-    if (subsType) *subsType = 0;
-    if (isAssSub) *isAssSub = 0;
-    const std::wstring& file = e.SubtitleFile();
-    return WriteText(value, kLongTextBytes, fullName ? file : FileNameOnly(file));
-  });
+  return Guarded([&] { return StreamName(index, fullName, value, subsType, isAssSub); });
 }
 
 KQ_EXPORT(Lib_Subs_SwitchStream)(int32_t index) {
-  Engine& e = Engine::Instance();
-  if (index == -1) {
-    e.ShowSubtitles(false);
-    return S_OK;
-  }
-  if (index != 0 || !e.HasSubtitles()) return E_INVALIDARG;
-  e.ShowSubtitles(true);
-  return S_OK;
+  return Engine::Instance().SelectSubtitles(1, index) ? S_OK : E_INVALIDARG;
 }
 
 KQ_EXPORT(Lib_Subs_ShowHideStream)(LongBool hide) {
@@ -89,16 +90,18 @@ KQ_EXPORT(Lib_Subs_SetParams)(const TSubsSetup* value) {
     s.subs = *value;
     s.subsFont = value->font_name ? value->font_name : L"";
     s.subs.font_name = nullptr;
+    Engine::Instance().ShowSubtitles(Engine::Instance().SubtitlesShown());  // the new look at once
     return int32_t(S_OK);
   });
 }
 
+// One more stream; the player chooses it for a track.
 KQ_EXPORT(Lib_Subs_LoadExternal)(Text fileName) {
   return Guarded([&] {
     if (!fileName) return int32_t(E_POINTER);
     Engine& e = Engine::Instance();
     if (!e.Loaded()) return int32_t(E_FAIL);
-    return e.LoadSubtitles(fileName) ? int32_t(S_OK) : int32_t(E_FAIL);
+    return e.AddSubtitles(fileName) ? int32_t(S_OK) : int32_t(E_FAIL);
   });
 }
 
@@ -111,29 +114,40 @@ KQ_EXPORT(Lib_Subs_FontIncDec)(int32_t direction) {
   return S_OK;
 }
 
-KQ_EXPORT(Lib_Subs_GetStreams2Count)(int32_t* value) { return Put(value, 0); }
-KQ_EXPORT(Lib_Subs_GetStream2Index)(int32_t* value) { return Put(value, -1); }
+// Track 2 chooses among the same streams.
+KQ_EXPORT(Lib_Subs_GetStreams2Count)(int32_t* value) { return Put(value, Engine::Instance().SubtitleStreamCount()); }
+KQ_EXPORT(Lib_Subs_GetStream2Index)(int32_t* value) { return Put(value, Engine::Instance().SelectedSubtitles(2)); }
 
-KQ_EXPORT(Lib_Subs_GetStream2Name)(int32_t, LongBool, TextBuffer value, int32_t* subsType,
+KQ_EXPORT(Lib_Subs_GetStream2Name)(int32_t index, LongBool fullName, TextBuffer value, int32_t* subsType,
                                    LongBool* isAssSub) {
-  return NoStreamName(value, subsType, isAssSub);
+  return Guarded([&] { return StreamName(index, fullName, value, subsType, isAssSub); });
 }
 
-KQ_EXPORT(Lib_Subs_SwitchStream2)(int32_t index) { return index == -1 ? S_OK : E_INVALIDARG; }
-KQ_EXPORT(Lib_Subs_ShowHideStream2)(LongBool) { return S_OK; }
+KQ_EXPORT(Lib_Subs_SwitchStream2)(int32_t index) {
+  return Engine::Instance().SelectSubtitles(2, index) ? S_OK : E_INVALIDARG;
+}
+
+KQ_EXPORT(Lib_Subs_ShowHideStream2)(LongBool hide) {
+  Engine::Instance().ShowSubtitles2(hide == 0);
+  return S_OK;
+}
+
 KQ_EXPORT(Lib_Subs_HasExternalVobSub)(LongBool* value) { return Put(value, 0); }
 
 KQ_EXPORT(Lib_Subs_CopyCurrentLine)(TextBuffer line1, TextBuffer line2) {
   return Guarded([&] {
-    const std::wstring line = Engine::Instance().CurrentSubtitleLine();
     // Lines travel with "\N" for their breaks, as subtitle lines do.
-    std::wstring out;
-    for (wchar_t c : line) {
-      if (c == L'\n') out += L"\\N";
-      else out += c;
-    }
-    const int32_t hr = WriteText(line1, kLongTextBytes, out);
-    WriteText(line2, kLongTextBytes, L"");
+    const auto travel = [](const std::wstring& line) {
+      std::wstring out;
+      for (wchar_t c : line) {
+        if (c == L'\n') out += L"\\N";
+        else out += c;
+      }
+      return out;
+    };
+    Engine& e = Engine::Instance();
+    const int32_t hr = WriteText(line1, kLongTextBytes, travel(e.CurrentSubtitleLine(1)));
+    WriteText(line2, kLongTextBytes, travel(e.CurrentSubtitleLine(2)));
     return hr;
   });
 }

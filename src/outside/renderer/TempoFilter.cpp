@@ -406,6 +406,14 @@ class TempoFilter final : public IBaseFilter {
   HRESULT STDMETHODCALLTYPE QueryVendorInfo(LPWSTR*) override { return E_NOTIMPL; }
 
   void SetRate(double rate) { rate_ = rate; }
+  void SetShape(const SoundShape& shape) {
+    std::lock_guard<std::mutex> guard(shapeLock_);
+    shape_ = shape;
+  }
+  SoundShape Shape() {
+    std::lock_guard<std::mutex> guard(shapeLock_);
+    return shape_;
+  }
   bool Stopped() {
     std::lock_guard<std::mutex> guard(stateLock_);
     return state_ == State_Stopped;
@@ -441,7 +449,9 @@ class TempoFilter final : public IBaseFilter {
     stretching_ = false;
     haveNext_ = false;
   }
-  HRESULT DrainStretch(bool discontinuity);
+  HRESULT DrainStretch(bool discontinuity, const SoundShape& shape);
+  HRESULT DeliverShaped(BYTE* data, size_t bytes, REFERENCE_TIME start, REFERENCE_TIME stop, bool discontinuity,
+                        const SoundShape& shape);
 
   std::mutex stateLock_;
   FILTER_STATE state_ = State_Stopped;
@@ -450,12 +460,16 @@ class TempoFilter final : public IBaseFilter {
   std::wstring name_;
   std::atomic<double> rate_{1.0};
   std::atomic<bool> resetPending_{false};
+  std::mutex shapeLock_;
+  SoundShape shape_;
 
   // The streaming thread's state.
   std::mutex streamLock_;
   soundtouch::SoundTouch stretch_;
   bool stretching_ = false;
   double stretchRate_ = 1.0;
+  double stretchPitch_ = 1.0;
+  Normaliser normaliser_;
   bool haveNext_ = false;
   REFERENCE_TIME nextOut_ = 0;  // stream time of the next stretched sound
   PcmKind kind_ = PcmKind::None;
@@ -674,22 +688,32 @@ HRESULT TempoFilter::Receive(IMediaSample* sample) {
   if (discontinuity || resetPending_.exchange(false)) ResetStream();
 
   const double rate = rate_;
-  if (rate == 1.0 || channels_ <= 0 || sampleRate_ <= 0 || kind_ == PcmKind::None) {
+  const SoundShape shape = Shape();
+  // The shift moves the sound in stream time: the renderer holds it back or plays it early.
+  if (timed) {
+    start += shape.shift100ns;
+    stop += shape.shift100ns;
+  }
+  if ((rate == 1.0 && shape.pitch == 1.0) || channels_ <= 0 || sampleRate_ <= 0 || kind_ == PcmKind::None) {
     if (stretching_) {
       // Back to normal speed: what the stretcher holds is dropped (a few ms).
       ResetStream();
     }
-    return out_.Deliver(data, bytes, start, stop, discontinuity);
+    if (kind_ == PcmKind::None || (shape.gain == 1.0 && !shape.normalise))
+      return out_.Deliver(data, bytes, start, stop, discontinuity);
+    return DeliverShaped(data, bytes, start, stop, discontinuity, shape);
   }
-  if (!stretching_ || stretchRate_ != rate) {
+  if (!stretching_ || stretchRate_ != rate || stretchPitch_ != shape.pitch) {
     if (!stretching_) {
       stretch_.clear();
       stretch_.setSampleRate(uint32_t(sampleRate_));
       stretch_.setChannels(uint32_t(channels_));
     }
     stretch_.setTempo(rate);
+    stretch_.setPitch(shape.pitch);
     stretching_ = true;
     stretchRate_ = rate;
+    stretchPitch_ = shape.pitch;
   }
   if (!haveNext_ && timed) {
     nextOut_ = start;
@@ -699,12 +723,25 @@ HRESULT TempoFilter::Receive(IMediaSample* sample) {
   floats_.resize(frames * size_t(channels_));
   PcmToFloat(kind_, data, floats_.size(), floats_.data());
   if (frames) stretch_.putSamples(floats_.data(), uint32_t(frames));
-  return DrainStretch(discontinuity);
+  return DrainStretch(discontinuity, shape);
+}
+
+// Louder or normalised sound at its own speed and pitch.
+HRESULT TempoFilter::DeliverShaped(BYTE* data, size_t bytes, REFERENCE_TIME start, REFERENCE_TIME stop,
+                                   bool discontinuity, const SoundShape& shape) {
+  const size_t count = bytes / PcmBytes(kind_);
+  floats_.resize(count);
+  PcmToFloat(kind_, data, count, floats_.data());
+  const double gain = shape.gain * normaliser_.Next(Peak(floats_.data(), count), shape);
+  ApplyGain(floats_.data(), count, gain);
+  bytes_.resize(count * PcmBytes(kind_));
+  FloatToPcm(kind_, floats_.data(), count, bytes_.data());
+  return out_.Deliver(bytes_.data(), bytes_.size(), start, stop, discontinuity);
 }
 
 // Sends what the stretcher has ready; each frame out stands for `rate`
 // frames of stream time.
-HRESULT TempoFilter::DrainStretch(bool discontinuity) {
+HRESULT TempoFilter::DrainStretch(bool discontinuity, const SoundShape& shape) {
   const size_t channels = size_t(channels_);
   const size_t sampleBytes = PcmBytes(kind_);
   constexpr uint32_t kChunk = 4096;
@@ -713,6 +750,7 @@ HRESULT TempoFilter::DrainStretch(bool discontinuity) {
     const uint32_t got = stretch_.receiveSamples(floats_.data(), kChunk);
     if (!got) return S_OK;
     const size_t count = size_t(got) * channels;
+    ApplyGain(floats_.data(), count, shape.gain * normaliser_.Next(Peak(floats_.data(), count), shape));
     bytes_.resize(count * sampleBytes);
     FloatToPcm(kind_, floats_.data(), count, bytes_.data());
     const REFERENCE_TIME start = nextOut_;
@@ -730,7 +768,7 @@ HRESULT TempoFilter::EndOfStream() {
     std::lock_guard<std::mutex> stream(streamLock_);
     if (stretching_) {
       stretch_.flush();
-      DrainStretch(false);
+      DrainStretch(false, Shape());
     }
     ResetStream();
   }
@@ -768,6 +806,12 @@ void SetTempoRate(IBaseFilter* filter, double rate) {
   CLSID id{};
   if (filter && SUCCEEDED(filter->GetClassID(&id)) && id == kTempoClsid)
     static_cast<TempoFilter*>(filter)->SetRate(rate);
+}
+
+void SetTempoShape(IBaseFilter* filter, const SoundShape& shape) {
+  CLSID id{};
+  if (filter && SUCCEEDED(filter->GetClassID(&id)) && id == kTempoClsid)
+    static_cast<TempoFilter*>(filter)->SetShape(shape);
 }
 
 }  // namespace kq

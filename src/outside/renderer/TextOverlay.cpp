@@ -66,9 +66,12 @@ void TextOverlay::Relayout() {
   ReleaseDC(window_, dc);
   const int w = text.right + 2 * kPadding, h = text.bottom + 2 * kPadding;
   const int column = (style_.position - 1) % 3;  // 0 left, 1 centre, 2 right
-  const bool top = style_.position >= 4;
-  const int x = column == 0 ? kMargin : column == 1 ? (panel.right - w) / 2 : panel.right - w - kMargin;
-  const int y = top ? kMargin : panel.bottom - h - kMargin;
+  const int row = (style_.position - 1) / 3;     // 0 bottom, 1 top, 2 middle
+  const RECT& m = style_.margins;
+  const int left = m.left >= 0 ? m.left : kMargin, right = m.right >= 0 ? m.right : kMargin;
+  const int top = m.top >= 0 ? m.top : kMargin, bottom = m.bottom >= 0 ? m.bottom : kMargin;
+  const int x = column == 0 ? left : column == 1 ? (panel.right - w) / 2 : panel.right - w - right;
+  const int y = row == 1 ? top : row == 2 ? (panel.bottom - h) / 2 : panel.bottom - h - bottom;
   SetWindowPos(window_, HWND_TOP, x, y, w, h, SWP_NOACTIVATE);
 }
 

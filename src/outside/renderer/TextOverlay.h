@@ -14,9 +14,24 @@ struct OverlayStyle {
   COLORREF text = RGB(255, 255, 255);
   COLORREF outline = 0;                 // drawn as a one-pixel halo; 0 none
   COLORREF background = RGB(0, 0, 0);   // the box behind the text
-  // 1..3 bottom left/centre/right, 4..6 top left/centre/right.
+  // 1..3 bottom left/centre/right, 4..6 top left/centre/right, 7..9 middle.
   int position = 2;
+  // Room left free at the panel's left, top, right and bottom edges in
+  // pixels; a negative side keeps the default.
+  RECT margins{-1, -1, -1, -1};
+
+  bool operator==(const OverlayStyle& o) const {
+    return fontName == o.fontName && fontSize == o.fontSize && bold == o.bold && text == o.text &&
+           outline == o.outline && background == o.background && position == o.position &&
+           EqualRect(&margins, &o.margins);
+  }
 };
+
+// A place on the numeric keypad (1 bottom left .. 9 top right) as a position.
+constexpr int KeypadToPosition(int keypad) {
+  return keypad >= 7 && keypad <= 9 ? keypad - 3 : keypad >= 4 && keypad <= 6 ? keypad + 3
+         : keypad >= 1 && keypad <= 3 ? keypad : 2;
+}
 
 class TextOverlay {
  public:
@@ -32,6 +47,7 @@ class TextOverlay {
   void Relayout();
   void Destroy();
   const std::wstring& Text() const { return text_; }
+  const OverlayStyle& Style() const { return style_; }
   bool Visible() const { return window_ && IsWindowVisible(window_); }
 
  private:

@@ -1,0 +1,290 @@
+// Subtitle and sound keys in the running player, as real input: the line
+// over the video is read back from the renderer's text boxes, the sound from
+// the null sink, the stored choices from ms.xml.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "e2e/PlayerSession.h"
+#include "support/NullSink.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
+constexpr int kStop = 103;
+
+// The renderer's text boxes over the video that show now (subtitle lines
+// and renderer-drawn messages share the class), in screen coordinates.
+std::vector<RECT> ShownTextBoxes(HWND main) {
+  std::vector<RECT> out;
+  struct Walk {
+    std::vector<RECT>* out;
+  } walk{&out};
+  EnumChildWindows(
+      main,
+      [](HWND w, LPARAM p) -> BOOL {
+        wchar_t name[64] = {};
+        GetClassNameW(w, name, 64);
+        if (std::wstring(name) == L"KQRendererText" && IsWindowVisible(w))
+          reinterpret_cast<Walk*>(p)->out->push_back(WindowRect(w));
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&walk));
+  return out;
+}
+
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+// The tone's pitch in Hz: rising zero crossings of the left channel,
+// counted from the first to the last (silence around the tone is left out).
+double ToneHz(const std::vector<int16_t>& stereo) {
+  size_t first = 0, last = 0;
+  int crossings = 0;
+  for (size_t i = 2; i < stereo.size(); i += 2) {
+    if (!(stereo[i - 2] < 0 && stereo[i] >= 0)) continue;
+    if (!crossings) first = i;
+    last = i;
+    ++crossings;
+  }
+  return crossings < 2 ? 0.0 : (crossings - 1) / (double(last - first) / 2 / 44100.0);
+}
+
+class SubtitlesAndSound : public PlayerTest {
+ protected:
+  // A 30 s clip copied into the player's folder, with files beside it.
+  std::wstring Clip(const std::wstring& name) {
+    const std::wstring clip = session_->Folder().File(name);
+    EXPECT_TRUE(CopyFileW((kMedia + L"long-a.mkv").c_str(), clip.c_str(), FALSE));
+    return clip;
+  }
+  bool Front() { return BringToFront(main_); }
+  int Position() const {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(L"pos");
+    return -1;
+  }
+  HWND SubtitleBox() const { return FindChildOfClass(main_, L"KQRendererText"); }
+  std::string MediaSettings() const { return ReadBytes(session_->Folder().File(L"ms.xml")); }
+  // The log's lines that hold the text, for a failure's message.
+  std::string Lines(const std::wstring& text) const {
+    std::string out;
+    for (const std::wstring& l : LogLines(session_->Folder().File(L"KQ.log")))
+      if (l.find(text) != std::wstring::npos || l.find(L"PlayFile") != std::wstring::npos ||
+          l.find(L"Stop") != std::wstring::npos)
+        out += Narrow(l) + "\n";
+    return out;
+  }
+};
+
+// S hides and shows the line, Shift+= draws it taller, Alt+Right jumps to
+// the next line (without it the gap would last 17 s of playing).
+TEST_F(SubtitlesAndSound, KeysHideGrowAndStepTheSubtitleLine) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.Repeat", false);
+  });
+  const std::wstring clip = Clip(L"clip.mkv");
+  session_->Folder().WriteFile(L"clip.srt",
+                               "1\r\n00:00:00,000 --> 00:00:04,000\r\nFIRST LINE\r\n\r\n"
+                               "2\r\n00:00:22,000 --> 00:00:29,000\r\nSECOND LINE\r\n\r\n");
+  ASSERT_NO_FATAL_FAILURE(Launch(clip + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  HWND line = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (line = SubtitleBox()) != nullptr && IsWindowVisible(line); }, 20000))
+      << "no subtitles over the video";
+  const int before = Height(WindowRect(line));
+
+  ASSERT_TRUE(Front());
+  PressKey('S');
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(line); }, 10000)) << "S left the line shown";
+  PressKey('S');
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(line) != FALSE; }, 10000)) << "S did not show it again";
+  for (int i = 0; i < 4; ++i) PressKey(VK_OEM_PLUS, false, false, true);
+  EXPECT_TRUE(WaitUntil([&] { return Height(WindowRect(line)) >= before + 6; }, 10000))
+      << "Shift+= did not make the line taller: " << before << " -> " << Height(WindowRect(line));
+
+  // The first line ends at 4 s; the next starts at 22 s.
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(line); }, 15000));
+  ASSERT_TRUE(Front());
+  PressKey(VK_RIGHT, false, true);
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(line) != FALSE; }, 8000)) << "Alt+Right did not reach the next line";
+}
+
+// An .ass script beside the clip is the first stream: its line asks for the
+// top and sits at the top margin the settings give. A second track chosen
+// by key shows the same stream at the other edge.
+TEST_F(SubtitlesAndSound, AssLinePlacedByItsScriptAndASecondTrackShows) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.Repeat", false);
+    p.WriteString(L"Subtitles.View.Align.Top", L"40");
+  });
+  const std::wstring clip = Clip(L"script.mkv");
+  session_->Folder().WriteFile(L"script.ass",
+                               "[Script Info]\r\nScriptType: v4.00+\r\n\r\n[Events]\r\n"
+                               "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n"
+                               "Dialogue: 0,0:00:00.00,0:00:29.00,Default,,0,0,0,,{\\an8}SCRIPT LINE\r\n");
+  ASSERT_NO_FATAL_FAILURE(Launch(clip + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  const HWND panel = Find(L"pnVideo").Handle;
+  ASSERT_NE(panel, nullptr);
+  HWND line = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (line = SubtitleBox()) != nullptr && IsWindowVisible(line); }, 20000))
+      << "no line from the .ass script";
+  const RECT video = WindowRect(panel);
+  const RECT first = WindowRect(line);
+  EXPECT_EQ(first.top - video.top, 40) << "not at the top margin";
+
+  ASSERT_TRUE(Front());
+  PressKey(VK_OEM_2, true);  // track 2: the first stream
+  // Two boxes of the line's size: track 1 at the top, track 2 at the bottom.
+  std::vector<RECT> twins;
+  EXPECT_TRUE(WaitUntil([&] {
+    twins.clear();
+    for (const RECT& r : ShownTextBoxes(main_))
+      if (r.right - r.left == first.right - first.left && Height(r) == Height(first)) twins.push_back(r);
+    return twins.size() == 2;
+  }, 10000)) << "the second track did not show";
+  if (twins.size() == 2) {
+    EXPECT_GT(std::abs(twins[0].top - twins[1].top), Height(first));
+  }
+}
+
+// With per-file settings on, two steps of the subtitle delay from the
+// current one are stored for the file at the stop.
+TEST_F(SubtitlesAndSound, DelayKeysAreStoredForTheFileAtTheStop) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.Repeat", false);
+    p.WriteBool(L"OnOpen.ApplySettings", true);
+  });
+  const std::wstring clip = Clip(L"delayed.mkv");
+  session_->Folder().WriteFile(L"delayed.srt", "1\r\n00:00:00,000 --> 00:00:29,000\r\nLINE\r\n\r\n");
+  ASSERT_NO_FATAL_FAILURE(Launch(clip + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(WaitUntil([&] { return SubtitleBox() != nullptr; }, 20000));
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile"));  // the open sends the settings itself
+  // Each step sends the settings again, from the delay the engine reports.
+  for (int step = 0; step < 2; ++step) {
+    const size_t sent = Count(session_->Log(), L"+CKQPlayerVideo.SetSubsPrefs");
+    ASSERT_TRUE(Front());
+    PressKey(VK_OEM_COMMA, true);  // later by 100 ms
+    ASSERT_TRUE(WaitUntil([&] { return Count(session_->Log(), L"+CKQPlayerVideo.SetSubsPrefs") > sent; }, 10000));
+  }
+  session_->Post(kStop);
+  ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.Stop"));
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  EXPECT_NE(MediaSettings().find("SubsDelay=\"200\""), std::string::npos) << MediaSettings() << Lines(L"ubs");
+}
+
+// Up from 100 % to 150 % on the default settings: the boost makes the same
+// tone louder on the null sink.
+TEST_F(SubtitlesAndSound, UpPastFullVolumeIsLouder) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", false);
+    p.WriteBool(L"Playlist.Repeat", false);
+    p.WriteString(L"Sound.Volume", L"100");
+  });
+  ASSERT_NO_FATAL_FAILURE(Launch(Clip(L"tone.mkv") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  const std::vector<int16_t> full = RecordNullSink(2);
+  ASSERT_GT(full.size(), 44100u) << "nothing recorded from the null sink";
+  const size_t sent = Count(session_->Log(), L"+CKQPlayerVideo.SoundSetPrms");
+  ASSERT_TRUE(Front());
+  for (int i = 0; i < 10; ++i) PressKey(VK_UP);
+  // Each step past 100 % sends the boost.
+  ASSERT_TRUE(WaitUntil([&] { return Count(session_->Log(), L"+CKQPlayerVideo.SoundSetPrms") >= sent + 10; }, 20000));
+  Sleep(1500);  // the sound path is rebuilt once
+  const std::vector<int16_t> boosted = RecordNullSink(2);
+  ASSERT_GT(boosted.size(), 44100u);
+  // 1.5 times the level is 3.5 dB.
+  EXPECT_GT(LevelDbfs(boosted), LevelDbfs(full) + 2.0)
+      << LevelDbfs(full) << " dB at 100 %, " << LevelDbfs(boosted) << " dB at 150 %";
+}
+
+// A key bound to the pitch lowers the tone by a tenth; the position goes on
+// at normal speed.
+TEST_F(SubtitlesAndSound, PitchKeyLowersTheToneAtTheSameSpeed) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", false);
+    p.WriteBool(L"Playlist.Repeat", false);
+    p.WriteString(L"Sound.Volume", L"100");
+    p.WriteString(L"Video.PitchDelta", L"100");
+    p.WriteString(L"Command.c409", L"Ctrl+D");
+  });
+  const std::wstring tone = session_->Folder().File(L"pitch.wav");  // one stream of 440 Hz
+  ASSERT_TRUE(CopyFileW((kMedia + L"tone24.wav").c_str(), tone.c_str(), FALSE));
+  ASSERT_NO_FATAL_FAILURE(Launch(tone + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  const double normal = ToneHz(RecordNullSink(2));
+  EXPECT_NEAR(normal, 440.0, 15.0);
+  ASSERT_TRUE(Front());
+  PressKey('D', true);
+  double lowered = 0;
+  EXPECT_TRUE(WaitUntil([&] { return std::abs((lowered = ToneHz(RecordNullSink(2))) - 396.0) < 15.0; }, 30000))
+      << lowered << " Hz after the key, " << normal << " Hz before\n" << Lines(L"itch");
+  // The position runs with the clock: not at speed play's 1.3.
+  const DWORD t0 = GetTickCount();
+  const int p0 = Position();
+  Sleep(3000);
+  const double rate = double(Position() - p0) / double(GetTickCount() - t0);
+  EXPECT_GT(rate, 0.8);
+  EXPECT_LT(rate, 1.15) << "the speed changed with the pitch";
+}
+
+// Right past the end of each of three clips moves on to the next one,
+// each time (the title that moved on last differs).
+TEST_F(SubtitlesAndSound, RightPastEachEndMovesOnEachTime) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.Repeat", false);
+  });
+  std::wstring list;
+  for (const wchar_t* name : {L"one.mkv", L"two.mkv", L"three.mkv"}) list += Clip(name) + L"\r\n";
+  ASSERT_NO_FATAL_FAILURE(Launch(list + L"\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  for (const wchar_t* next : {L"two", L"three"}) {
+    ASSERT_TRUE(Front());
+    // Each Right jumps on by the step; past the end it moves on.
+    EXPECT_TRUE(WaitUntil([&] {
+      if (Caption(main_).find(next) != std::wstring::npos) return true;
+      PressKey(VK_RIGHT);
+      Sleep(500);
+      return Caption(main_).find(next) != std::wstring::npos;
+    }, 30000)) << "did not move on to " << Narrow(next) << ": " << Narrow(Caption(main_));
+  }
+}
+
+// L after a stop opens the file again at the position stored for it.
+TEST_F(SubtitlesAndSound, LResumesAfterAStop) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.Repeat", false);
+    p.WriteBool(L"OnOpen.SeekLastPos", true);
+  });
+  ASSERT_NO_FATAL_FAILURE(Launch(Clip(L"resumed.mkv") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(Front());
+  for (int i = 0; i < 3; ++i) {
+    PressKey(VK_RIGHT);
+    Sleep(300);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return Position() > 12000; }, 10000));
+  session_->Post(kStop);
+  ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.Stop"));
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 0; }, 10000));
+  ASSERT_TRUE(Front());
+  PressKey('L');
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1 && Position() > 8000; }, 20000))
+      << "state " << PlayState() << " at " << Position();
+}
+
+}  // namespace
+}  // namespace kq::test
