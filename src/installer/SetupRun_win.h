@@ -80,11 +80,17 @@ class SetupRun {
   SetupLog& Log() { return log_; }
   bool IsBoxChecked(int id) const;
   bool Prepared() const { return prepared_; }
+  // Why `dir` cannot be the install folder, or empty when it can.
+  std::wstring InstallFolderError(const std::wstring& dir) const;
 
  private:
   void CreateBoxes();
-  bool ClosePlayer();
-  void WriteUninstall();
+  int ClosePlayer();
+  // A failed run keeps its log: appended to "KQ_Ins.log" in the install
+  // folder when it exists, else in the per-user data folder; the error
+  // says where. Returns `code`.
+  int Fail(int code);
+  bool WriteUninstall();
   void CreateShortcuts();
   void RegisterAssociations();
   bool WriteUninstallerData();
@@ -99,6 +105,7 @@ class SetupRun {
   std::wstring label_ = L"v0.0";
   std::wstring action_ = L"unknown";
   std::unique_ptr<Report> first_, second_;
+  std::vector<std::wstring> installed_;  // relative paths unpacked, for the uninstaller
 };
 
 }  // namespace kq::setup

@@ -394,6 +394,12 @@ void InstallClicked(Window& w) {
   ReadBoxes(w);
   wchar_t dir[MAX_PATH * 2];
   GetWindowTextW(w.dirEdit, dir, MAX_PATH * 2);
+  // An empty, relative or system folder is refused; the window stays.
+  if (const std::wstring why = r.InstallFolderError(dir); !why.empty()) {
+    MessageBoxW(w.hwnd, why.c_str(), r.Text(11).c_str(), MB_OK | MB_ICONWARNING);
+    SetFocus(w.dirEdit);
+    return;
+  }
   r.installDir = dir;
   if (!r.installDir.empty() && r.installDir.back() != L'\\') r.installDir += L'\\';
   for (HWND h : w.langs) EnableWindow(h, FALSE);
