@@ -34,7 +34,7 @@ int CleanUpAfter(DWORD pid, const wchar_t* dir) {
     WaitForSingleObject(parent, 60000);
     CloseHandle(parent);
   }
-  for (int i = 0; i < 120 && !DeleteTree(target); ++i) Sleep(500);
+  for (int i = 0; i < 120 && !DeleteDirTree(target); ++i) Sleep(500);
   return 0;
 }
 
@@ -81,7 +81,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   {
     SetupRun run(options);
     run.Log().Write(L"Определение кодировки по умолчанию");
-    const bool prepared = run.Prepare();
+    const bool prepared = run.PrepareSetup();
     run.SetLanguage(LanguageSectionFor(GetUserDefaultUILanguage()));
     run.StartFirstReport();
     if (options.silent) {

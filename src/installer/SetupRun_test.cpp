@@ -349,6 +349,8 @@ TEST_F(SilentSetup, InstallsRegistersReportsAndTheInstalledProgramPlays) {
     ++files;
   }
   EXPECT_GE(files, 6);
+  // With the report template the player reads from beside itself.
+  EXPECT_TRUE(FileExists(installDir_ + L"Report\\Extended HTML.txt"));
 
   // Registry: install path, uninstall entry, the file type, quoted commands.
   EXPECT_EQ(RegString(HKEY_CURRENT_USER, kProductKey, L"Path"), installDir_);
@@ -594,6 +596,7 @@ TEST_F(SilentSetup, UninstallerRemovesWhatWasInstalledAndGivesTheFileTypesBack) 
   for (const std::wstring& f : installed) EXPECT_FALSE(FileExists(f)) << Utf16ToUtf8(f);
   EXPECT_FALSE(DirectoryExists(installDir_ + L"Langs"));
   EXPECT_FALSE(DirectoryExists(installDir_ + L"Skins"));
+  EXPECT_FALSE(DirectoryExists(installDir_ + L"Report"));
   EXPECT_TRUE(FileExists(installDir_ + L"my notes.txt"));
   EXPECT_TRUE(FileExists(installDir_ + L"KQ.xml"));
   EXPECT_TRUE(user_.Exists(L"KQ.xml"));

@@ -32,7 +32,7 @@ std::wstring NoTrailingSlash(std::wstring s) {
   return s;
 }
 
-std::wstring LocalAppData() {
+std::wstring GetLocalAppDataDir() {
   PWSTR p = nullptr;
   std::wstring out;
   if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &p)) && p) out = p;
@@ -129,7 +129,7 @@ std::wstring SetupRun::LicenceFile() const {
   return workDir_ + lang_.ReadString(L"lang" + std::to_wstring(language_), L"Name") + L".rtf";
 }
 
-bool SetupRun::Prepare() {
+bool SetupRun::PrepareSetup() {
   workDir_ = CreateWorkFolder();
   if (workDir_.empty()) {
     error = L"The work folder could not be created.";
@@ -151,7 +151,7 @@ bool SetupRun::Prepare() {
       if (a != INVALID_FILE_ATTRIBUTES)
         SetFileAttributesW(path.c_str(), ro ? (a | FILE_ATTRIBUTE_READONLY) : (a & ~FILE_ATTRIBUTE_READONLY));
     };
-    e = ExtractContainer(zq, NoTrailingSlash(workDir_), true, ev);
+    e = ExtractFiles(zq, NoTrailingSlash(workDir_), true, ev);
   }
   if (e != ContainerError::None) {
     error = L"Invalid archive, press \"Cancel\" to exit";
@@ -180,31 +180,31 @@ bool SetupRun::Prepare() {
     installDir = saved;
     log_.Write(L"Найдена папка установки KQ: " + saved);
   } else {
-    installDir = LocalAppData() + L"\\Corvalyn\\";
+    installDir = GetLocalAppDataDir() + L"\\Corvalyn\\";
   }
-  CreateBoxes();
+  CreateAssocBoxes();
+  CreateModuleBoxes();
   prepared_ = true;
   return true;
 }
 
-void SetupRun::CreateBoxes() {
-  auto add = [&](const wchar_t* list, bool modules) {
-    for (const std::wstring& key : ini_.Keys(list)) {
-      const std::wstring sec = ini_.ReadString(list, key);
-      if (!ini_.ReadBool(sec, L"NeedBox", false)) continue;
-      const int id = ini_.ReadInteger(sec, L"BoxID", 0);
-      bool exists = false;
-      for (const GeneratedBox& b : boxes) exists = exists || b.id == id;
-      if (exists) continue;
-      const int into = ini_.ReadInteger(sec, L"InTo", -1);
-      GeneratedBox b{id, ini_.ReadBool(sec, L"DefVal", false), modules && into != -1 && into != 0};
-      finishPage = finishPage || b.onFinishPage;
-      boxes.push_back(b);
-    }
-  };
-  add(L"Assoc", false);
-  add(L"Modules", true);
+void SetupRun::CreateBoxes(const wchar_t* list, bool modules) {
+  for (const std::wstring& key : ini_.Keys(list)) {
+    const std::wstring sec = ini_.ReadString(list, key);
+    if (!ini_.ReadBool(sec, L"NeedBox", false)) continue;
+    const int id = ini_.ReadInteger(sec, L"BoxID", 0);
+    bool exists = false;
+    for (const GeneratedBox& b : boxes) exists = exists || b.id == id;
+    if (exists) continue;
+    const int into = ini_.ReadInteger(sec, L"InTo", -1);
+    GeneratedBox b{id, ini_.ReadBool(sec, L"DefVal", false), modules && into != -1 && into != 0};
+    finishPage = finishPage || b.onFinishPage;
+    boxes.push_back(b);
+  }
 }
+
+void SetupRun::CreateAssocBoxes() { CreateBoxes(L"Assoc", false); }
+void SetupRun::CreateModuleBoxes() { CreateBoxes(L"Modules", true); }
 
 bool SetupRun::IsBoxChecked(int id) const {
   for (const GeneratedBox& b : boxes) {
@@ -218,7 +218,7 @@ void SetupRun::StartFirstReport() {
   // The TLS and hash libraries come from our own work folder, by full path.
   SetCryptoLibraryFolder(workDir_);
   LoadOpenSsl(workDir_);
-  first_ = std::make_unique<Report>(
+  first_ = std::make_unique<TRequestThread>(
       ReportTarget{Info(L"ReportURL", L"https://update.corvalyn.com"), workDir_ + L"cacert.pem", label_},
       "runinstall");
 }
@@ -297,7 +297,7 @@ int SetupRun::Install() {
       if (onProgress) onProgress(done);
       return !cancel.load();
     };
-    PayloadResult r = ExtractPayload(payload, NoTrailingSlash(installDir), ev);
+    PayloadResult r = ExtractArchive(payload, NoTrailingSlash(installDir), ev);
     if (r.error != PayloadError::None) {
       error = r.message;
       log_.Write(L"Ошибка распаковки: " + r.message);
@@ -315,10 +315,10 @@ int SetupRun::Install() {
   if (cancel) return Fail(kExitCancelled);
 
   if (previousExists) DeleteFileW((previous + L"ExportSet.ini").c_str());
-  const bool entryOk = WriteUninstall();
+  const bool entryOk = WriteUninstallEntry();
   CreateShortcuts();
   RegisterAssociations();
-  second_ = std::make_unique<Report>(
+  second_ = std::make_unique<TRequestThread>(
       ReportTarget{Info(L"ReportURL", L"https://update.corvalyn.com"), workDir_ + L"cacert.pem", label_},
       std::string(action_.begin(), action_.end()));
   ini_.WriteString(L"Uninstall", L"Path", installDir);
@@ -328,7 +328,7 @@ int SetupRun::Install() {
   ini_.SaveToFile(workDir_ + L"install.ini");
   if (!WriteInstallPath(installDir)) log_.Write(L"Не удалость записать путь \"" + installDir + L"\" в реестр.");
   const bool dataOk = WriteUninstallerData();
-  WaitForReports(first_.get(), second_.get(), log_, onIdle);
+  WaitAndTerminateRequestThreads(first_.get(), second_.get(), log_, onIdle);
   if (!entryOk) {
     error = L"The uninstall entry could not be written.";
     log_.Write(L"Не удалось записать данные деинсталлятора в реестр.");
@@ -368,7 +368,7 @@ std::wstring SetupRun::InstallFolderError(const std::wstring& dir) const {
 int SetupRun::Fail(int code) {
   std::wstring place = installDir.empty() ? ReadInstallPath() : installDir;
   if (place.empty() || !DirectoryExists(NoTrailingSlash(place))) {
-    place = LocalAppData() + L"\\Corvalyn\\";
+    place = GetLocalAppDataDir() + L"\\Corvalyn\\";
     ForceDirectories(NoTrailingSlash(place));
   }
   log_.Write(L"Установка не удалась (код " + std::to_wstring(code) + L"): " + error);
@@ -379,7 +379,7 @@ int SetupRun::Fail(int code) {
   return code;
 }
 
-bool SetupRun::WriteUninstall() {
+bool SetupRun::WriteUninstallEntry() {
   const std::wstring unin = Info(L"UninName");
   if (unin.empty()) return true;
   log_.Write(L"Добавление даных об деинсталере.");
@@ -389,7 +389,7 @@ bool SetupRun::WriteUninstall() {
   e.installDir = installDir;
   e.uninstaller = NormalizeSlashes(installDir + unin);
   e.aboutUrl = Info(L"OfURL", L"https://www.corvalyn.com");
-  return WriteUninstallEntry(e);
+  return setup::WriteUninstallEntry(e);
 }
 
 void SetupRun::CreateShortcuts() {
@@ -499,7 +499,7 @@ void SetupRun::Finish() {
 
 bool SetupRun::CleanUp() {
   log_.Write(L"Программа завершена.");
-  return workDir_.empty() || DeleteTree(workDir_);
+  return workDir_.empty() || DeleteDirTree(workDir_);
 }
 
 }  // namespace kq::setup

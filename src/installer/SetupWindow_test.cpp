@@ -90,5 +90,42 @@ TEST_F(SetupWizard, EscapeAsksBeforeQuittingAndNoKeepsTheWindow) {
   EXPECT_EQ(p_->ExitCode(), 7u);  // cancelled
 }
 
+TEST_F(SetupWizard, ARelativeInstallFolderIsRefusedAndTheWindowStays) {
+  test::ClickWindow(Child(form_, L"Button", L"Settings"));
+  ASSERT_TRUE(test::WaitUntil([&] { return Child(form_, L"Button", L"Back") != nullptr; }));
+  HWND edit = test::FindChildOfClass(form_, L"Edit");
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(test::ClickIntoField(edit));
+  test::PressKey(VK_END);
+  for (size_t i = test::WindowText(edit).size(); i > 0; --i) test::PressKey(VK_BACK);
+  test::TypeText(L"Corvalyn Player");
+  ASSERT_TRUE(test::WaitUntil([&] { return test::WindowText(edit) == L"Corvalyn Player"; }));
+  test::ClickWindow(Child(form_, L"Button", L"Install"));
+  // The message box's text is its item 0xFFFF.
+  HWND box = nullptr;
+  std::wstring said;
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        for (HWND h : test::ProcessWindows(p_->Id(), L"#32770")) {
+          box = h;
+          said = test::WindowText(GetDlgItem(h, 0xFFFF));
+        }
+        return !said.empty();
+      },
+      10000));
+  EXPECT_NE(said.find(L"\"Corvalyn Player\" is not a full folder path"), std::wstring::npos) << test::WindowText(box);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(test::WaitUntil([&] { return test::ProcessWindows(p_->Id(), L"#32770").empty(); }));
+  // Nothing ran: the window and its buttons are as they were.
+  EXPECT_TRUE(IsWindowEnabled(Child(form_, L"Button", L"Install")));
+  EXPECT_FALSE(p_->WaitForExit(500));
+  test::ClickWindow(Child(form_, L"Button", L"Cancel"));
+  HWND q = Question();
+  ASSERT_NE(q, nullptr);
+  test::ClickWindow(Child(q, L"Button", L"Yes"));
+  ASSERT_TRUE(p_->WaitForExit(20000));
+}
+
 }  // namespace
 }  // namespace kq::setup
+

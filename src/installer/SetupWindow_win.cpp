@@ -353,7 +353,7 @@ void Pump(Window& w) {
   }
 }
 
-void ToggleSettings(Window& w) {
+void btnSetupParamsClick(Window& w) {
   SetupRun& r = *w.run;
   if (w.tag == 0) {
     w.tag = 2;
@@ -366,7 +366,7 @@ void ToggleSettings(Window& w) {
   }
 }
 
-void ToggleLicence(Window& w) {
+void OsnLabelGotoLink(Window& w) {
   if (w.page == Page::Licence) {
     w.tag = 0;
     ShowPage(w, Page::Logo);
@@ -389,7 +389,7 @@ void ReadBoxes(Window& w) {
   w.run->startMenuLink = SendMessageW(w.start, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void InstallClicked(Window& w) {
+void InsButtonClick(Window& w) {
   SetupRun& r = *w.run;
   ReadBoxes(w);
   wchar_t dir[MAX_PATH * 2];
@@ -570,14 +570,14 @@ LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         ShellExecuteW(h, L"open", url, nullptr, nullptr, SW_SHOWNORMAL);
       } else if (id == kIdSettings) {
         if (w->page == Page::Licence) {
-          ToggleLicence(*w);
+          OsnLabelGotoLink(*w);
         } else {
-          ToggleSettings(*w);
+          btnSetupParamsClick(*w);
         }
       } else if (id == kIdLicenceLine) {
-        ToggleLicence(*w);
+        OsnLabelGotoLink(*w);
       } else if (id == kIdInstall && !w->running) {
-        InstallClicked(*w);
+        InsButtonClick(*w);
       } else if (id == kIdChange) {
         BROWSEINFOW bi{};
         bi.hwndOwner = h;
