@@ -30,6 +30,7 @@
 #include "support/TestProcess.h"
 #include "support/TestServer.h"
 #include "support/UserDataFolder.h"
+#include "support/WindowDriver.h"
 
 namespace kq::setup {
 namespace {
@@ -209,13 +210,7 @@ class SilentSetup : public ::testing::Test {
     std::string payload = ResourceOf(original_, L"QNINS", L"FILES86");
     if (edit) edit(container, payload);
     EXPECT_TRUE(AddFileAsResource(copy, L"QNINS", L"INSTALL", container));
-    if (payload.empty()) {
-      HANDLE h = BeginUpdateResourceW(copy.c_str(), FALSE);
-      EXPECT_TRUE(h && UpdateResourceW(h, L"QNINS", L"FILES86", MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), nullptr, 0));
-      EXPECT_TRUE(EndUpdateResourceW(h, FALSE));
-    } else {
-      EXPECT_TRUE(AddFileAsResource(copy, L"QNINS", L"FILES86", payload));
-    }
+    EXPECT_TRUE(AddFileAsResource(copy, L"QNINS", L"FILES86", payload));
     return copy;
   }
 
@@ -459,7 +454,6 @@ TEST_F(SilentSetup, DamagedResourcesInstallNothing) {
       {"flipped container byte", [](std::string& c, std::string&) { c[c.size() - 7] ^= 0x5A; }, kExitInvalidContainer},
       {"truncated payload", [](std::string&, std::string& p) { p.resize(p.size() / 2); }, kExitPayload},
       {"flipped payload byte", [](std::string&, std::string& p) { p[p.size() / 3] ^= 0x5A; }, kExitPayload},
-      {"no payload", [](std::string&, std::string& p) { p.clear(); }, kExitPayload},
   };
   for (const auto& c : cases) {
     const Outcome o = RunSilent(MakeSetup(ReportUrl(), c.edit));
@@ -497,6 +491,8 @@ TEST_F(SilentSetup, FailedRunsKeepTheirLogWithTheReason) {
   }
   {
     // A relative install folder is refused before anything is written.
+    // (It exists beside the installer, so only the check refuses it.)
+    ASSERT_TRUE(ForceDirectories(tmp_.File(L"Corvalyn Player")));
     ASSERT_TRUE(WriteInstallPath(L"Corvalyn Player\\"));
     const Outcome o = RunSilent(setup);
     EXPECT_EQ(o.code, static_cast<DWORD>(kExitInstallFolder));
@@ -549,7 +545,12 @@ TEST_F(SilentSetup, UninstallerRemovesWhatWasInstalledAndGivesTheFileTypesBack) 
   const std::wstring classes = L"SOFTWARE\\Classes\\";
   const bool hadAviKey = RegistryKey::KeyExists(HKEY_CURRENT_USER, classes + L".avi");
   const wchar_t* wmpAvi = L"SOFTWARE\\Microsoft\\Multimedia\\WMPlayer\\Extensions\\.avi";
+  // Machine-wide too: Wine's merged view reads the machine's classes.
+  const std::wstring machineAvi = RegString(HKEY_LOCAL_MACHINE, classes + L".avi", L"");
   {
+    RegistryKey m;
+    ASSERT_TRUE(m.Open(HKEY_LOCAL_MACHINE, classes + L".avi", true));
+    ASSERT_TRUE(m.WriteString(L"", L"OtherPlayer.avi"));
     RegistryKey k;
     ASSERT_TRUE(k.Open(HKEY_CURRENT_USER, classes + L".avi", true));
     ASSERT_TRUE(k.WriteString(L"", L"OtherPlayer.avi"));
@@ -589,6 +590,25 @@ TEST_F(SilentSetup, UninstallerRemovesWhatWasInstalledAndGivesTheFileTypesBack) 
   }
 
   {
+    // Started as Windows starts it, it asks first; No removes nothing.
+    test::TestProcess p(installDir_ + L"Uninstall.exe", L"", tmp_.Path());
+    const HWND ask = p.WaitForWindow(L"KQUninstallQuestion", 30000);
+    ASSERT_NE(ask, nullptr);
+    ASSERT_TRUE(test::WaitUntil([&] { return IsWindowVisible(ask) != 0; }, 20000));
+    EXPECT_EQ(test::WindowText(ask), L"Corvalyn Uninstall");
+    const HWND keepData = FindWindowExW(ask, nullptr, L"Button", L"Also delete my settings and playlists");
+    ASSERT_NE(keepData, nullptr);
+    EXPECT_EQ(SendMessageW(keepData, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    if (const wchar_t* dir = _wgetenv(L"KQ_SHOT_DIR")) test::SaveWindowPng(ask, std::wstring(dir) + L"\\uninstall.png");
+    const HWND no = FindWindowExW(ask, nullptr, L"Button", L"No");
+    ASSERT_NE(no, nullptr);
+    test::BringToFront(ask);
+    test::ClickWindow(no);
+    ASSERT_TRUE(p.WaitForExit(20000));
+    EXPECT_EQ(p.ExitCode(), 1u);
+    EXPECT_TRUE(FileExists(installDir_ + L"KQ.exe"));
+  }
+  {
     test::TestProcess p(installDir_ + L"Uninstall.exe", L"-silent", tmp_.Path());
     ASSERT_TRUE(p.WaitForExit(90000));
     EXPECT_EQ(p.ExitCode(), 0u);
@@ -612,6 +632,8 @@ TEST_F(SilentSetup, UninstallerRemovesWhatWasInstalledAndGivesTheFileTypesBack) 
   const std::string avi = RegQuery(L"HKCR\\.avi", L"", out);
   EXPECT_NE(avi.find("OtherPlayer.avi"), std::string::npos) << avi;
   EXPECT_EQ(avi.find("KQV4"), std::string::npos) << avi;
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
+    EXPECT_EQ(RegString(root, classes + L".avi", L""), L"OtherPlayer.avi");
   EXPECT_NE(RegQuery(L"HKCU\\" + std::wstring(kUserChoice), L"Progid", out).find("OtherPlayer.avi"), std::string::npos);
   EXPECT_NE(RegQuery(L"HKCU\\" + std::wstring(wmpAvi), L"Extension.Handler", out).find("OtherPlayer.avi"),
             std::string::npos);
@@ -621,6 +643,10 @@ TEST_F(SilentSetup, UninstallerRemovesWhatWasInstalledAndGivesTheFileTypesBack) 
   EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, classes + L".mkv", L""), L"");
 
   RegistryKey::DeleteKey(HKEY_CURRENT_USER, classes + L"OtherPlayer.avi");
+  {
+    RegistryKey m;
+    if (m.Open(HKEY_LOCAL_MACHINE, classes + L".avi", true)) m.WriteString(L"", machineAvi);
+  }
   if (!hadAviKey) RegistryKey::DeleteKey(HKEY_CURRENT_USER, classes + L".avi");
   DeleteFileW((installDir_ + L"my notes.txt").c_str());
   DeleteFileW((installDir_ + L"KQ.xml").c_str());

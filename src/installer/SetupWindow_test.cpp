@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/Registry.h"
+#include "platform/TextFile.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
+#include "support/UserDataFolder.h"
 #include "support/WindowDriver.h"
 
 namespace kq::setup {
@@ -126,6 +131,53 @@ TEST_F(SetupWizard, ARelativeInstallFolderIsRefusedAndTheWindowStays) {
   ASSERT_TRUE(p_->WaitForExit(20000));
 }
 
+// A window of the player's class that never closes.
+class HungPlayer {
+ public:
+  HungPlayer() {
+    thread_ = std::thread([this] {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = DefWindowProcW;
+      wc.hInstance = GetModuleHandleW(nullptr);
+      wc.lpszClassName = L"CorvalynFront";
+      RegisterClassW(&wc);
+      hwnd_ = CreateWindowW(L"CorvalynFront", L"hung", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
+                            nullptr);
+      MSG msg;
+      while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_APP) break;
+        DispatchMessageW(&msg);
+      }
+      DestroyWindow(hwnd_);
+      UnregisterClassW(L"CorvalynFront", wc.hInstance);
+    });
+    while (!hwnd_) Sleep(10);
+  }
+  ~HungPlayer() {
+    PostMessageW(hwnd_, WM_APP, 0, 0);
+    thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+  std::atomic<HWND> hwnd_{nullptr};
+};
+
+TEST_F(SetupWizard, CancelEndsTheWaitForARunningPlayerAndTheLogIsKept) {
+  test::UserDataFolder user;  // the default install folder, where the log stays
+  HungPlayer player;
+  test::ClickWindow(Child(form_, L"Button", L"Install"));
+  ASSERT_TRUE(test::WaitUntil([&] { return !IsWindowEnabled(Child(form_, L"Button", L"Install")); }, 10000));
+  Sleep(1500);  // well into the wait
+  EXPECT_TRUE(p_->Running());
+  test::ClickWindow(Child(form_, L"Button", L"Cancel"));
+  ASSERT_TRUE(p_->WaitForExit(15000)) << "Cancel did not end the wait";
+  EXPECT_EQ(p_->ExitCode(), 7u);
+  std::string log;
+  ASSERT_TRUE(ReadFileBytes(user.File(L"KQ_Ins.log"), log));
+  EXPECT_NE(log.find("Найдено окно \"CorvalynFront\""), std::string::npos) << log;
+  EXPECT_NE(log.find("Установка не удалась (код 7)"), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace kq::setup
-

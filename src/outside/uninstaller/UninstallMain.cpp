@@ -105,7 +105,7 @@ LRESULT CALLBACK AskProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(h, m, wp, lp);
 }
 
-bool AskFirst(const UninstallPlan& plan, bool& purge) {
+bool AskFirst(const UninstallPlan& plan, int show, bool& purge) {
   Ask a;
   a.plan = &plan;
   NONCLIENTMETRICSW ncm{};
@@ -135,8 +135,8 @@ bool AskFirst(const UninstallPlan& plan, bool& purge) {
                            style, (GetSystemMetrics(SM_CXSCREEN) - cx) / 2, (GetSystemMetrics(SM_CYSCREEN) - cy) / 2,
                            cx, cy, nullptr, nullptr, wc.hInstance, &a);
   if (!h) return false;
-  ShowWindow(h, SW_SHOWNORMAL);
-  SetForegroundWindow(h);
+  ShowWindow(h, show);
+  UpdateWindow(h);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && IsWindow(h)) {
@@ -234,7 +234,7 @@ int Uninstall(const UninstallPlan& plan, bool purge) {
   return entryGone && pathGone ? kExitOk : kExitRegistry;
 }
 
-int Run(bool silent) {
+int Run(bool silent, int show) {
   auto fail = [&](int code, const std::wstring& text) {
     if (!silent) MessageBoxW(nullptr, text.c_str(), L"Corvalyn", MB_OK | MB_ICONERROR);
     return code;
@@ -251,7 +251,7 @@ int Run(bool silent) {
   if (!SameFolder(LongPath(FolderOf(OwnPath())), LongPath(plan.installDir)))
     return fail(kExitWrongFolder, L"This uninstaller belongs to " + plan.installDir + L": nothing was removed.");
   bool purge = false;
-  if (!silent && plan.ask && !AskFirst(plan, purge)) return kExitDeclined;
+  if (!silent && plan.ask && !AskFirst(plan, show, purge)) return kExitDeclined;
   if (!ClosePlayer()) return fail(kExitPlayerRunning, L"The running player did not close: nothing was removed.");
   const int code = Uninstall(plan, purge);
   if (!silent) {
@@ -269,7 +269,7 @@ int Run(bool silent) {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   int argc = 0;
@@ -277,7 +277,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   bool silent = false;
   for (int i = 1; i < argc; ++i) silent = silent || wcscmp(argv[i], L"-silent") == 0;
   LocalFree(argv);
-  const int code = Run(silent);
+  const int code = Run(silent, show);
   CoUninitialize();
   return code;
 }
