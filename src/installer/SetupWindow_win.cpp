@@ -136,7 +136,7 @@ void ApplyLanguage(Window& w, int section) {
 }
 
 // The quit question: the language's question with its Yes and No.
-bool AskQuit(Window& w) {
+bool FormCloseQuery(Window& w) {
   SetupRun& r = *w.run;
   HWND dlg = CreateWindowExW(WS_EX_DLGMODALFRAME, kQuitClass, r.Info(L"AppName", L"Corvalyn").c_str(),
                              WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 340, 140, w.hwnd, nullptr,
@@ -445,7 +445,7 @@ void InsButtonClick(Window& w) {
   DestroyWindow(w.hwnd);
 }
 
-void Create(Window& w) {
+void FormCreate(Window& w) {
   SetupRun& r = *w.run;
   NONCLIENTMETRICSW ncm{};
   ncm.cbSize = sizeof ncm;
@@ -541,7 +541,7 @@ LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   if (!w) return DefWindowProcW(h, m, wp, lp);
   switch (m) {
     case WM_CREATE:
-      Create(*w);
+      FormCreate(*w);
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -610,10 +610,10 @@ LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       if (w->running) {
         // Asked while unpacking: the run's progress check stops it.
-        if (AskQuit(*w)) w->run->cancel = true;
+        if (FormCloseQuery(*w)) w->run->cancel = true;
         return 0;
       }
-      if (w->run->canClose || w->finished || AskQuit(*w)) DestroyWindow(h);
+      if (w->run->canClose || w->finished || FormCloseQuery(*w)) DestroyWindow(h);
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
