@@ -49,7 +49,7 @@ struct ExtractEvents {
 
 // Unpacks every entry of the container file into `dir`; entries before a
 // failure stay written. Entry paths that would leave `dir` are refused.
-ContainerError ExtractContainer(const std::wstring& file, const std::wstring& dir, bool overwrite,
+ContainerError ExtractFiles(const std::wstring& file, const std::wstring& dir, bool overwrite,
                                 const ExtractEvents& events = {});
 
 }  // namespace kq::setup

@@ -17,7 +17,7 @@ int32_t CountField(const std::string& b) {
 
 }  // namespace
 
-ContainerError ExtractContainer(const std::wstring& file, const std::wstring& dir, bool overwrite,
+ContainerError ExtractFiles(const std::wstring& file, const std::wstring& dir, bool overwrite,
                                 const ExtractEvents& events) {
   std::string bytes;
   if (!ReadFileBytes(file, bytes)) return ContainerError::Truncated;

@@ -4,11 +4,17 @@
 
 #include "platform/FileTypeLayout.h"
 #include "platform/Registry.h"
+#include "platform/TextCase.h"
 
 namespace kq::setup {
 namespace {
 
 using namespace kq::filetypes;
+
+// Windows Media Player's handler, both registry views.
+const wchar_t* const kMediaPlayerExtensions[] = {
+    L"SOFTWARE\\Microsoft\\Multimedia\\WMPlayer\\Extensions\\.",
+    L"SOFTWARE\\Wow6432Node\\Microsoft\\Multimedia\\WMPlayer\\Extensions\\."};
 
 bool WriteProgIdOf(THive hive, const FileTypeRegistration& r) {
   TProgId p;
@@ -62,9 +68,38 @@ void RegisterFileType(const FileTypeRegistration& r, const std::function<void(in
                  k.WriteBinary(progId, std::string(4, '\0')));
   }
   // 11, 12: Windows Media Player's handler, both registry views.
-  const wchar_t* wmp[] = {L"SOFTWARE\\Microsoft\\Multimedia\\WMPlayer\\Extensions\\.",
-                          L"SOFTWARE\\Wow6432Node\\Microsoft\\Multimedia\\WMPlayer\\Extensions\\."};
-  for (int i = 0; i < 2; ++i) step(11 + i, reg.Write(THive::CurrentUser, wmp[i] + r.ext, L"Extension.Handler", progId));
+  const auto& wmp = kMediaPlayerExtensions;
+  for (int i = 0; i < 2; ++i)
+    step(11 + i, SetWithBackup(reg, THive::CurrentUser, wmp[i] + r.ext, L"Extension.Handler", progId));
+}
+
+void UnregisterFileType(const std::wstring& ext, const std::wstring& programName, const std::wstring& appName) {
+  IRegistryStore& reg = SystemRegistry();
+  const std::wstring progId = ProgIdFor(ext);
+  const std::wstring extKey = ClassesKey(L"." + ext);
+  for (THive hive : {THive::CurrentUser, THive::LocalMachine}) {
+    RestoreFromBackup(reg, hive, extKey, L"", progId);
+    if (reg.KeyExists(hive, ClassesKey(progId))) reg.DeleteTree(hive, ClassesKey(progId));
+    const std::wstring assoc = L"SOFTWARE\\Clients\\Media\\" + appName + L"\\Capabilities\\FileAssociations";
+    if (reg.Read(hive, assoc, L"." + ext) == progId) reg.DeleteValue(hive, assoc, L"." + ext);
+  }
+  const std::wstring fileExts = FileExtsKey(ext);
+  RestoreFromBackup(reg, THive::CurrentUser, fileExts + L"\\UserChoice", L"Progid", progId);
+  RestoreFromBackup(reg, THive::CurrentUser, fileExts + L"\\OpenWithList", L"a", programName);
+  reg.DeleteValue(THive::CurrentUser, fileExts + L"\\OpenWithProgids", progId);
+  for (const wchar_t* base : kMediaPlayerExtensions)
+    RestoreFromBackup(reg, THive::CurrentUser, base + ext, L"Extension.Handler", progId);
+}
+
+void UnregisterApplication(const std::wstring& appName) {
+  IRegistryStore& reg = SystemRegistry();
+  const std::wstring caps = L"Software\\Clients\\Media\\" + appName + L"\\Capabilities";
+  for (THive hive : {THive::LocalMachine, THive::CurrentUser}) {
+    const auto named = reg.Read(hive, L"SOFTWARE\\RegisteredApplications", kAppName);
+    if (named && SameText(*named, caps)) reg.DeleteValue(hive, L"SOFTWARE\\RegisteredApplications", kAppName);
+    if (reg.KeyExists(hive, L"SOFTWARE\\Clients\\Media\\" + appName))
+      reg.DeleteTree(hive, L"SOFTWARE\\Clients\\Media\\" + appName);
+  }
 }
 
 }  // namespace kq::setup

@@ -24,4 +24,11 @@ struct FileTypeRegistration {
 // with its step number) and the next runs.
 void RegisterFileType(const FileTypeRegistration& r, const std::function<void(int step)>& onError = {});
 
+// Undoes RegisterFileType for the uninstaller: every value it set that still
+// names the player gets back what it held before (from "KQ_Backup"), the
+// ProgIDs go. `programName` is the program's file name, "KQ.exe".
+void UnregisterFileType(const std::wstring& ext, const std::wstring& programName, const std::wstring& appName);
+// Removes the default-programs registration of `appName`.
+void UnregisterApplication(const std::wstring& appName);
+
 }  // namespace kq::setup

@@ -26,6 +26,24 @@ bool WriteInstallPath(const std::wstring& folder) {
   return k.WriteString(L"Path", path);
 }
 
+bool RemoveInstallPath() {
+  {
+    RegistryKey k;
+    if (k.Open(HKEY_CURRENT_USER, kProductKey, true)) k.DeleteValue(L"Path");
+  }
+  // The keys go only when nothing else of the user's is kept in them.
+  for (const wchar_t* key : {L"SOFTWARE\\Halvane Team\\Corvalyn", L"SOFTWARE\\Halvane Team"})
+    RegDeleteKeyW(HKEY_CURRENT_USER, key);
+  return ReadInstallPath().empty();
+}
+
+bool DeleteUninstallEntry(const std::wstring& appName) {
+  const std::wstring key = std::wstring(kUninstallKey) + appName;
+  if (!RegistryKey::KeyExists(HKEY_LOCAL_MACHINE, key)) return true;
+  RegistryKey::DeleteKey(HKEY_LOCAL_MACHINE, key);
+  return !RegistryKey::KeyExists(HKEY_LOCAL_MACHINE, key);
+}
+
 bool WriteUninstallEntry(const UninstallEntry& e) {
   RegistryKey k;
   if (!k.Open(HKEY_LOCAL_MACHINE, std::wstring(kUninstallKey) + e.appName, true)) return false;
@@ -72,6 +90,28 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& target, const 
   }
   link->Release();
   return ok;
+}
+
+}  // namespace kq::setup
+
+namespace kq::setup {
+
+std::wstring LinkTarget(const std::wstring& linkPath) {
+  IShellLinkW* link = nullptr;
+  std::wstring out;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              reinterpret_cast<void**>(&link))))
+    return out;
+  IPersistFile* file = nullptr;
+  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+    wchar_t path[MAX_PATH] = L"";
+    if (SUCCEEDED(file->Load(linkPath.c_str(), STGM_READ)) &&
+        SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH)))
+      out = path;
+    file->Release();
+  }
+  link->Release();
+  return out;
 }
 
 }  // namespace kq::setup

@@ -13,6 +13,9 @@ constexpr wchar_t kHelpUrl[] = L"https://www.corvalyn.com/help";
 // The saved install folder with a trailing backslash, or empty.
 std::wstring ReadInstallPath();
 bool WriteInstallPath(const std::wstring& folder);
+// Removes the Path value and the product keys it leaves empty; true when no
+// Path is left.
+bool RemoveInstallPath();
 
 struct UninstallEntry {
   std::wstring appName;      // the key name under Uninstall
@@ -23,6 +26,8 @@ struct UninstallEntry {
 };
 // Every command-like value is quoted.
 bool WriteUninstallEntry(const UninstallEntry& e);
+// True when the entry is gone (or was never there).
+bool DeleteUninstallEntry(const std::wstring& appName);
 
 // Adds one resource to an executable, keeping its other resources.
 bool AddFileAsResource(const std::wstring& exe, const wchar_t* type, const wchar_t* name, std::string_view bytes);
@@ -32,5 +37,7 @@ enum class LinkPlace { Desktop, QuickLaunch, SendTo, StartMenuPrograms };
 std::wstring LinkFolder(LinkPlace place);
 // Writes a shell link to `target` (working folder: the target's folder).
 bool CreateLink(const std::wstring& linkPath, const std::wstring& target, const std::wstring& args = L"");
+// The path a shell link leads to; empty when it is no link.
+std::wstring LinkTarget(const std::wstring& linkPath);
 
 }  // namespace kq::setup

@@ -52,7 +52,7 @@ TEST_F(Payload, UnpacksEveryFileByteForByteWithByteProgress) {
     ++calls;
     return true;
   };
-  const PayloadResult r = ExtractPayload(archive, Out(), ev);
+  const PayloadResult r = ExtractArchive(archive, Out(), ev);
   ASSERT_EQ(r.error, PayloadError::None) << Utf16ToUtf8(r.message);
   std::istringstream manifest{std::string(Fixture(L"FILELIST"))};
   std::string line;
@@ -85,7 +85,7 @@ TEST_F(Payload, CancelStopsAndWritesNothing) {
   int calls = 0;
   PayloadEvents ev;
   ev.onProgress = [&](uint64_t) { return ++calls < 3; };
-  const PayloadResult r = ExtractPayload(Fixture(L"GOOD"), Out(), ev);
+  const PayloadResult r = ExtractArchive(Fixture(L"GOOD"), Out(), ev);
   EXPECT_EQ(r.error, PayloadError::Cancelled);
   EXPECT_EQ(calls, 3);
   EXPECT_TRUE(FolderIsEmpty(Out()));
@@ -109,7 +109,7 @@ TEST_F(Payload, BadArchivesInstallNothing) {
       {"name with ..", std::string(Fixture(L"EVIL")), PayloadError::UnsafePath},
   };
   for (const auto& c : cases) {
-    const PayloadResult r = ExtractPayload(c.bytes, Out());
+    const PayloadResult r = ExtractArchive(c.bytes, Out());
     EXPECT_EQ(r.error, c.error) << c.what;
     EXPECT_FALSE(r.message.empty()) << c.what;
     EXPECT_TRUE(FolderIsEmpty(Out())) << c.what;

@@ -82,7 +82,7 @@ std::wstring Message(PayloadError e, SRes r) {
 
 }  // namespace
 
-PayloadResult ExtractPayload(std::string_view archive, const std::wstring& folder,
+PayloadResult ExtractArchive(std::string_view archive, const std::wstring& folder,
                              const PayloadEvents& events) {
   static std::once_flag crc;
   std::call_once(crc, [] { CrcGenerateTable(); });

@@ -26,7 +26,7 @@ struct PayloadResult {
   std::vector<std::wstring> files;   // relative paths written, in archive order
 };
 
-PayloadResult ExtractPayload(std::string_view archive, const std::wstring& folder,
+PayloadResult ExtractArchive(std::string_view archive, const std::wstring& folder,
                              const PayloadEvents& events = {});
 
 }  // namespace kq::setup

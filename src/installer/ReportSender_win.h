@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "installer/SetupLog.h"
+#include "installer/InstallLog.h"
 
 namespace kq::setup {
 
@@ -17,10 +17,10 @@ struct ReportTarget {
   std::wstring label;     // the version label, "v4.10.3 (build 3320)"
 };
 
-class Report {
+class TRequestThread {
  public:
   // Starts the request at once.
-  Report(const ReportTarget& target, std::string action);
+  TRequestThread(const ReportTarget& target, std::string action);
   bool Finished() const { return state_->finished.load(); }
 
  private:
@@ -33,8 +33,8 @@ class Report {
 // Waits up to five times a second for both reports (either may be null),
 // logging each wait and the reports given up.
 // `idle` runs every 50 ms of a wait, so a window stays responsive.
-void WaitForReports(const Report* first, const Report* second, SetupLog& log, const std::function<void()>& idle = {},
-                    int waitMs = 1000);
+void WaitAndTerminateRequestThreads(const TRequestThread* first, const TRequestThread* second, InstallLog& log,
+                                    const std::function<void()>& idle = {}, int waitMs = 1000);
 
 // The salt shared with the online service and the player's usage ping.
 extern const char kRequestSalt[];

@@ -5,6 +5,9 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <string>
+
+#include "installer/SetupRules.h"
 #include "installer/SetupRun_win.h"
 #include "installer/SetupWindow_win.h"
 #include "installer/WorkFolder_win.h"
@@ -15,12 +18,23 @@ namespace {
 
 // "-cleanup PID DIR": waits for the installer to end, then removes its work
 // folder, whose libraries it could not delete while it had them loaded.
+// Only a work folder of ours in the temporary folder is ever deleted.
 int CleanUpAfter(DWORD pid, const wchar_t* dir) {
+  wchar_t temp[MAX_PATH + 1];
+  const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+  if (n == 0 || n > MAX_PATH) return 1;
+  std::wstring tempDir = temp, target = dir;
+  for (std::wstring* s : {&tempDir, &target}) {
+    std::wstring full(32768, L'\0');
+    const DWORD m = GetLongPathNameW(s->c_str(), full.data(), static_cast<DWORD>(full.size()));
+    if (m && m < full.size()) *s = full.substr(0, m);
+  }
+  if (!IsOwnWorkFolder(target, tempDir)) return 1;
   if (HANDLE parent = OpenProcess(SYNCHRONIZE, FALSE, pid)) {
     WaitForSingleObject(parent, 60000);
     CloseHandle(parent);
   }
-  for (int i = 0; i < 120 && !DeleteTree(dir); ++i) Sleep(500);
+  for (int i = 0; i < 120 && !DeleteDirTree(target); ++i) Sleep(500);
   return 0;
 }
 
@@ -67,7 +81,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   {
     SetupRun run(options);
     run.Log().Write(L"Определение кодировки по умолчанию");
-    const bool prepared = run.Prepare();
+    const bool prepared = run.PrepareSetup();
     run.SetLanguage(LanguageSectionFor(GetUserDefaultUILanguage()));
     run.StartFirstReport();
     if (options.silent) {

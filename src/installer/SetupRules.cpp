@@ -4,6 +4,7 @@
 
 #include "platform/Crypto.h"
 #include "platform/Regex.h"
+#include "platform/TextCase.h"
 #include "platform/Unicode.h"
 
 namespace kq::setup {
@@ -131,6 +132,76 @@ ModuleAction ModuleActionFor(std::wstring_view run, bool silent) {
   if (run == L"Run") return ModuleAction::Open;
   if (run == L"OpenURL" || run == L"RunCommand") return ModuleAction::OpenParam;
   return ModuleAction::None;
+}
+
+namespace {
+
+// Backslashes only, no trailing one.
+std::wstring FolderKey(std::wstring_view dir) {
+  std::wstring s(dir);
+  for (wchar_t& c : s) {
+    if (c == L'/') c = L'\\';
+  }
+  while (!s.empty() && s.back() == L'\\') s.pop_back();
+  return s;
+}
+
+bool IsInOrUnder(const std::wstring& dir, const std::wstring& folder) {
+  if (folder.empty()) return false;
+  return SameText(dir, folder) || (dir.size() > folder.size() && dir[folder.size()] == L'\\' &&
+                                   SameText(std::wstring_view(dir).substr(0, folder.size()), folder));
+}
+
+}  // namespace
+
+FolderProblem CheckInstallFolder(std::wstring_view text, const std::vector<std::wstring>& systemTrees,
+                                 const std::vector<std::wstring>& systemFolders) {
+  const size_t first = text.find_first_not_of(L" \t");
+  if (first == std::wstring_view::npos) return FolderProblem::Empty;
+  const std::wstring dir = FolderKey(text);
+  const bool drive = dir.size() >= 2 && ((dir[0] >= L'A' && dir[0] <= L'Z') || (dir[0] >= L'a' && dir[0] <= L'z')) &&
+                     dir[1] == L':' && (dir.size() == 2 || dir[2] == L'\\');
+  const bool share = dir.size() > 2 && dir[0] == L'\\' && dir[1] == L'\\' && dir[2] != L'\\' && dir[2] != L'?' &&
+                     dir[2] != L'.';
+  if (!drive && !share) return FolderProblem::Relative;
+  // Parts: no "..", no empty ones, no names Windows cannot hold.
+  size_t start = drive ? 3 : 2;
+  if (start >= dir.size()) return FolderProblem::SystemFolder;  // the drive itself
+  int parts = 0;
+  while (start <= dir.size()) {
+    size_t end = dir.find(L'\\', start);
+    if (end == std::wstring::npos) end = dir.size();
+    const std::wstring_view part = std::wstring_view(dir).substr(start, end - start);
+    if (part.empty() || part == L"." || part == L".." || part.back() == L' ' || part.back() == L'.')
+      return FolderProblem::BadName;
+    for (wchar_t c : part) {
+      if (c < 32 || std::wstring_view(L"<>:\"|?*").find(c) != std::wstring_view::npos) return FolderProblem::BadName;
+    }
+    ++parts;
+    start = end + 1;
+  }
+  if (share && parts < 3) return FolderProblem::SystemFolder;  // a share's root
+  for (const std::wstring& t : systemTrees) {
+    if (IsInOrUnder(dir, FolderKey(t))) return FolderProblem::SystemFolder;
+  }
+  for (const std::wstring& f : systemFolders) {
+    if (!f.empty() && SameText(dir, FolderKey(f))) return FolderProblem::SystemFolder;
+  }
+  return FolderProblem::None;
+}
+
+bool IsOwnWorkFolder(std::wstring_view dirText, std::wstring_view tempDir) {
+  const std::wstring dir = FolderKey(dirText), temp = FolderKey(tempDir);
+  if (temp.empty() || CheckInstallFolder(dir) != FolderProblem::None) return false;
+  const size_t slash = dir.find_last_of(L'\\');
+  if (slash == std::wstring::npos || !SameText(std::wstring_view(dir).substr(0, slash), temp)) return false;
+  const std::wstring_view name = std::wstring_view(dir).substr(slash + 1);
+  constexpr std::wstring_view prefix = L"KQ_QNINS_";
+  if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return false;
+  for (wchar_t c : name.substr(prefix.size())) {
+    if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'))) return false;
+  }
+  return true;
 }
 
 }  // namespace kq::setup

@@ -60,6 +60,20 @@ enum ExitCode : int {
   kExitPlayerRunning = 5,      // the running player did not close in time
   kExitRegistration = 6,       // the uninstaller data could not be written
   kExitCancelled = 7,
+  kExitInstallFolder = 8,      // the install folder is not a usable absolute folder
 };
+
+// What is wrong with a folder typed as the install folder. Absolute means a
+// drive ("C:\...") or a share ("\\server\share\..."); `systemTrees` are
+// folders nothing may be installed in or under (the Windows folder),
+// `systemFolders` folders that may hold it but not be it (Program Files,
+// the user's profile); a drive's root is never an install folder.
+enum class FolderProblem { None, Empty, Relative, BadName, SystemFolder };
+FolderProblem CheckInstallFolder(std::wstring_view dir, const std::vector<std::wstring>& systemTrees = {},
+                                 const std::vector<std::wstring>& systemFolders = {});
+
+// Whether `dir` is a work folder of ours: "KQ_QNINS_" and a hexadecimal
+// number, directly in `tempDir`. The clean-up run deletes nothing else.
+bool IsOwnWorkFolder(std::wstring_view dir, std::wstring_view tempDir);
 
 }  // namespace kq::setup

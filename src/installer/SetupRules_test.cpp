@@ -71,5 +71,55 @@ TEST(SetupRules, ModulesInSilentRuns) {
   EXPECT_EQ(ModuleActionFor(L"Other", false), ModuleAction::None);
 }
 
+TEST(SetupRules, InstallFolderMustBeAbsoluteAndNotTheSystems) {
+  const std::vector<std::wstring> trees{L"C:\\windows"}, folders{L"C:\\Program Files\\", L"C:\\users\\ann"};
+  const std::pair<const wchar_t*, FolderProblem> cases[] = {
+      {L"C:\\Program Files\\Corvalyn\\", FolderProblem::None},
+      {L"d:/My Programs/Corvalyn Player", FolderProblem::None},
+      {L"\\\\server\\share\\Corvalyn\\", FolderProblem::None},
+      {L"", FolderProblem::Empty},
+      {L"   ", FolderProblem::Empty},
+      {L"Corvalyn\\", FolderProblem::Relative},
+      {L"..\\Corvalyn", FolderProblem::Relative},
+      {L"\\Corvalyn", FolderProblem::Relative},  // the current drive's root
+      {L"C:Corvalyn", FolderProblem::Relative},
+      {L"\\\\?\\C:\\Corvalyn", FolderProblem::Relative},
+      {L"C:\\a\\..\\windows\\x", FolderProblem::BadName},
+      {L"C:\\a\\\\b", FolderProblem::BadName},
+      {L"C:\\a?b", FolderProblem::BadName},
+      {L"C:\\a\\b:c", FolderProblem::BadName},
+      {L"C:\\", FolderProblem::SystemFolder},
+      {L"c:", FolderProblem::SystemFolder},
+      {L"\\\\server\\share", FolderProblem::SystemFolder},
+      {L"C:\\Windows", FolderProblem::SystemFolder},
+      {L"c:\\WINDOWS\\system32\\Corvalyn\\", FolderProblem::SystemFolder},
+      {L"C:\\Program Files", FolderProblem::SystemFolder},
+      {L"C:\\Users\\Ann\\", FolderProblem::SystemFolder},
+      {L"C:\\Users\\Ann\\Corvalyn\\", FolderProblem::None},
+      {L"C:\\windowsapps\\Corvalyn", FolderProblem::None},  // a name that only begins alike
+  };
+  for (auto [dir, want] : cases) EXPECT_EQ(CheckInstallFolder(dir, trees, folders), want) << Utf16ToUtf8(dir);
+}
+
+TEST(SetupRules, CleanUpAcceptsOnlyOurWorkFolderInTheTemporaryFolder) {
+  const std::wstring temp = L"C:\\users\\ann\\Temp\\";
+  const std::pair<const wchar_t*, bool> cases[] = {
+      {L"C:\\users\\ann\\Temp\\KQ_QNINS_00ff12ab34cd56ef", true},
+      {L"c:\\Users\\Ann\\temp\\KQ_QNINS_1234\\", true},
+      {L"C:\\users\\ann\\Temp\\KQ_QNINS_", false},
+      {L"C:\\users\\ann\\Temp\\KQ_QNINS_12\\sub", false},
+      {L"C:\\users\\ann\\Temp\\KQ_QNINS_12\\..", false},
+      {L"C:\\users\\ann\\Temp\\KQ_QNINS_12xyz", false},
+      {L"C:\\users\\ann\\Temp\\Photos", false},
+      {L"C:\\users\\ann\\Temp", false},
+      {L"C:\\users\\ann\\KQ_QNINS_12", false},
+      {L"D:\\KQ_QNINS_12", false},
+      {L"KQ_QNINS_12", false},
+  };
+  for (auto [dir, want] : cases) EXPECT_EQ(IsOwnWorkFolder(dir, temp), want) << Utf16ToUtf8(dir);
+  EXPECT_FALSE(IsOwnWorkFolder(L"C:\\KQ_QNINS_12", L""));
+}
+
 }  // namespace
 }  // namespace kq::setup
+

@@ -30,6 +30,7 @@
 #include "support/TestProcess.h"
 #include "support/TestServer.h"
 #include "support/UserDataFolder.h"
+#include "support/WindowDriver.h"
 
 namespace kq::setup {
 namespace {
@@ -60,7 +61,8 @@ std::vector<std::wstring> AssociatedExtensions(const IniFile& ini) {
 // A window of the player's class that closes on its second exit command.
 class StandInPlayer {
  public:
-  StandInPlayer() {
+  // Closes on its `closeAfter`th exit command; 0: never.
+  explicit StandInPlayer(int closeAfter = 2) : closeAfter_(closeAfter) {
     thread_ = std::thread([this] {
       WNDCLASSW wc{};
       wc.lpfnWndProc = Proc;
@@ -86,13 +88,14 @@ class StandInPlayer {
  private:
   static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     auto* self = reinterpret_cast<StandInPlayer*>(GetWindowLongPtrW(h, GWLP_USERDATA));
-    if (m == 0x8000 + 2504 && wp == 453 && self && ++self->commands_ == 2) DestroyWindow(h);
+    if (m == 0x8000 + 2504 && wp == 453 && self && ++self->commands_ == self->closeAfter_) DestroyWindow(h);
     if (m == WM_DESTROY) PostQuitMessage(0);
     return DefWindowProcW(h, m, wp, lp);
   }
   std::thread thread_;
   std::atomic<bool> ready_{false};
   std::atomic<int> commands_{0};
+  const int closeAfter_;
 };
 
 class SilentSetup : public ::testing::Test {
@@ -233,6 +236,21 @@ class SilentSetup : public ::testing::Test {
     return std::filesystem::is_empty(std::filesystem::path(installDir_));
   }
 
+  // A failed run leaves nothing in the install folder but its log, which
+  // ends with the reason; the log goes for the next case.
+  void ExpectOnlyTheLogWithItsReason(DWORD code, const char* what) {
+    std::vector<std::wstring> names;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(installDir_)))
+      names.push_back(e.path().filename().wstring());
+    EXPECT_EQ(names, std::vector<std::wstring>{L"KQ_Ins.log"}) << what;
+    std::string log;
+    EXPECT_TRUE(ReadFileBytes(installDir_ + L"KQ_Ins.log", log)) << what;
+    EXPECT_NE(log.find("------------ KQ Installer LOG File --------------"), std::string::npos) << what;
+    EXPECT_NE(log.find(Utf16ToUtf8(L"Установка не удалась (код " + std::to_wstring(code) + L"): ")), std::string::npos)
+        << what << "\n" << log;
+    DeleteFileW((installDir_ + L"KQ_Ins.log").c_str());
+  }
+
   // The installed player has no portable marker: its data goes to the
   // per-user folder, given back as the test found it.
   test::UserDataFolder user_;
@@ -326,6 +344,8 @@ TEST_F(SilentSetup, InstallsRegistersReportsAndTheInstalledProgramPlays) {
     ++files;
   }
   EXPECT_GE(files, 6);
+  // With the report template the player reads from beside itself.
+  EXPECT_TRUE(FileExists(installDir_ + L"Report\\Extended HTML.txt"));
 
   // Registry: install path, uninstall entry, the file type, quoted commands.
   EXPECT_EQ(RegString(HKEY_CURRENT_USER, kProductKey, L"Path"), installDir_);
@@ -439,11 +459,199 @@ TEST_F(SilentSetup, DamagedResourcesInstallNothing) {
     const Outcome o = RunSilent(MakeSetup(ReportUrl(), c.edit));
     EXPECT_EQ(o.code, c.code) << c.what;
     EXPECT_LT(o.seconds, 30) << c.what;
-    EXPECT_TRUE(InstallDirEmpty()) << c.what;
+    ExpectOnlyTheLogWithItsReason(c.code, c.what);
     EXPECT_TRUE(RegString(HKEY_LOCAL_MACHINE, std::wstring(kUninstallKey) + L"Corvalyn", L"UninstallString").empty())
         << c.what;
   }
 }
 
+// The runs that fail before or around the payload keep their log too.
+TEST_F(SilentSetup, FailedRunsKeepTheirLogWithTheReason) {
+  const std::wstring setup = MakeSetup(ReportUrl());
+  {
+    // No work folder: the temporary folder does not exist.
+    wchar_t saved[2][MAX_PATH] = {};
+    const wchar_t* vars[] = {L"TMP", L"TEMP"};
+    for (int i = 0; i < 2; ++i) {
+      GetEnvironmentVariableW(vars[i], saved[i], MAX_PATH);
+      SetEnvironmentVariableW(vars[i], tmp_.File(L"no such folder").c_str());
+    }
+    const Outcome o = RunSilent(setup);
+    for (int i = 0; i < 2; ++i) SetEnvironmentVariableW(vars[i], saved[i]);
+    EXPECT_EQ(o.code, static_cast<DWORD>(kExitWorkFolder));
+    ExpectOnlyTheLogWithItsReason(kExitWorkFolder, "no work folder");
+  }
+  {
+    // A player that never closes.
+    StandInPlayer player(0);
+    const Outcome o = RunSilent(setup);
+    EXPECT_EQ(o.code, static_cast<DWORD>(kExitPlayerRunning));
+    EXPECT_GT(player.Commands(), 1);
+    ExpectOnlyTheLogWithItsReason(kExitPlayerRunning, "player running");
+  }
+  {
+    // A relative install folder is refused before anything is written.
+    // (It exists beside the installer, so only the check refuses it.)
+    ASSERT_TRUE(ForceDirectories(tmp_.File(L"Corvalyn Player")));
+    ASSERT_TRUE(WriteInstallPath(L"Corvalyn Player\\"));
+    const Outcome o = RunSilent(setup);
+    EXPECT_EQ(o.code, static_cast<DWORD>(kExitInstallFolder));
+    EXPECT_TRUE(InstallDirEmpty());
+    ASSERT_TRUE(WriteInstallPath(installDir_));
+  }
+}
+
+TEST_F(SilentSetup, CleanUpRunDeletesOnlyAWorkFolderOfOurs) {
+  wchar_t temp[MAX_PATH + 1];
+  ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
+  const std::wstring foreign[] = {tmp_.File(L"Photos"), tmp_.File(L"KQ_QNINS_1234"),
+                                  std::wstring(temp) + L"KQ_QNINS_not ours " + std::to_wstring(GetCurrentProcessId())};
+  for (const std::wstring& dir : foreign) {
+    ASSERT_TRUE(ForceDirectories(dir));
+    ASSERT_TRUE(WriteFileBytes(dir + L"\\keep.jpg", "x"));
+    test::TestProcess p(original_, L"-cleanup 0 \"" + dir + L"\"", tmp_.Path());
+    ASSERT_TRUE(p.WaitForExit(30000));
+    EXPECT_NE(p.ExitCode(), 0u) << Utf16ToUtf8(dir);
+    EXPECT_TRUE(FileExists(dir + L"\\keep.jpg")) << Utf16ToUtf8(dir);
+  }
+  RemoveDirectoryW((foreign[2] + L"\\keep.jpg").c_str());
+  DeleteFileW((foreign[2] + L"\\keep.jpg").c_str());
+  RemoveDirectoryW(foreign[2].c_str());
+  // A work folder of ours goes.
+  const std::wstring ours = std::wstring(temp) + L"KQ_QNINS_00c0ffee" + std::to_wstring(GetCurrentProcessId());
+  ASSERT_TRUE(ForceDirectories(ours));
+  ASSERT_TRUE(WriteFileBytes(ours + L"\\7z.dll", "x"));
+  test::TestProcess p(original_, L"-cleanup 0 \"" + ours + L"\"", tmp_.Path());
+  ASSERT_TRUE(p.WaitForExit(30000));
+  EXPECT_EQ(p.ExitCode(), 0u);
+  EXPECT_FALSE(DirectoryExists(ours));
+}
+
+// What `reg query` prints for a value, as a user would check it.
+std::string RegQuery(const std::wstring& key, const std::wstring& value, const std::wstring& out) {
+  DeleteFileW(out.c_str());
+  const std::wstring which = value.empty() ? L"/ve" : L"/v \"" + value + L"\"";
+  test::TestProcess p(L"C:\\windows\\system32\\cmd.exe",
+                      L"/c reg query \"" + key + L"\" " + which + L" > \"" + out + L"\"", L"C:\\windows");
+  p.WaitForExit(30000);
+  std::string text;
+  ReadFileBytes(out, text);
+  return text;
+}
+
+TEST_F(SilentSetup, UninstallerRemovesWhatWasInstalledAndGivesTheFileTypesBack) {
+  // The user's player had .avi before: its type, its choice, the media
+  // player's handler.
+  const std::wstring classes = L"SOFTWARE\\Classes\\";
+  const bool hadAviKey = RegistryKey::KeyExists(HKEY_CURRENT_USER, classes + L".avi");
+  const wchar_t* wmpAvi = L"SOFTWARE\\Microsoft\\Multimedia\\WMPlayer\\Extensions\\.avi";
+  // Machine-wide too: Wine's merged view reads the machine's classes.
+  const std::wstring machineAvi = RegString(HKEY_LOCAL_MACHINE, classes + L".avi", L"");
+  {
+    RegistryKey m;
+    ASSERT_TRUE(m.Open(HKEY_LOCAL_MACHINE, classes + L".avi", true));
+    ASSERT_TRUE(m.WriteString(L"", L"OtherPlayer.avi"));
+    RegistryKey k;
+    ASSERT_TRUE(k.Open(HKEY_CURRENT_USER, classes + L".avi", true));
+    ASSERT_TRUE(k.WriteString(L"", L"OtherPlayer.avi"));
+    RegistryKey c;
+    ASSERT_TRUE(c.Open(HKEY_CURRENT_USER, classes + L"OtherPlayer.avi\\shell\\open\\command", true));
+    ASSERT_TRUE(c.WriteString(L"", L"\"C:\\Other\\player.exe\" \"%1\""));
+    RegistryKey u;
+    ASSERT_TRUE(u.Open(HKEY_CURRENT_USER, kUserChoice, true));
+    ASSERT_TRUE(u.WriteString(L"Progid", L"OtherPlayer.avi"));
+    RegistryKey w;
+    ASSERT_TRUE(w.Open(HKEY_CURRENT_USER, wmpAvi, true));
+    ASSERT_TRUE(w.WriteString(L"Extension.Handler", L"OtherPlayer.avi"));
+  }
+  const std::wstring out = tmp_.File(L"reg.txt");
+  ASSERT_EQ(RunSilent(MakeSetup(ReportUrl())).code, 0u);
+  EXPECT_NE(RegQuery(L"HKCR\\.avi", L"", out).find("KQV4.avi"), std::string::npos);
+
+  std::vector<std::wstring> installed;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(std::filesystem::path(installDir_))) {
+    if (e.is_regular_file()) installed.push_back(e.path().wstring());
+  }
+  ASSERT_GE(installed.size(), 6u);
+  // The user's own things.
+  ASSERT_TRUE(WriteFileBytes(installDir_ + L"my notes.txt", "mine"));
+  ASSERT_TRUE(WriteFileBytes(installDir_ + L"KQ.xml", "<APP version=\"4.10.3\" build=\"3320\"></APP>"));
+  ASSERT_TRUE(WriteFileBytes(user_.File(L"KQ.xml"), "<APP/>"));
+  ASSERT_TRUE(WriteFileBytes(user_.File(L"KQ.kqp"), "list"));
+
+  // A copy outside the install folder refuses to remove anything.
+  const std::wstring stray = tmp_.File(L"Uninstall copy.exe");
+  ASSERT_TRUE(CopyFileW((installDir_ + L"Uninstall.exe").c_str(), stray.c_str(), FALSE));
+  {
+    test::TestProcess p(stray, L"-silent", tmp_.Path());
+    ASSERT_TRUE(p.WaitForExit(30000));
+    EXPECT_EQ(p.ExitCode(), 3u);
+    EXPECT_TRUE(FileExists(installDir_ + L"KQ.exe"));
+  }
+
+  {
+    // Started as Windows starts it, it asks first; No removes nothing.
+    test::TestProcess p(installDir_ + L"Uninstall.exe", L"", tmp_.Path());
+    const HWND ask = p.WaitForWindow(L"KQUninstallQuestion", 30000);
+    ASSERT_NE(ask, nullptr);
+    ASSERT_TRUE(test::WaitUntil([&] { return IsWindowVisible(ask) != 0; }, 20000));
+    EXPECT_EQ(test::WindowText(ask), L"Corvalyn Uninstall");
+    const HWND keepData = FindWindowExW(ask, nullptr, L"Button", L"Also delete my settings and playlists");
+    ASSERT_NE(keepData, nullptr);
+    EXPECT_EQ(SendMessageW(keepData, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    if (const wchar_t* dir = _wgetenv(L"KQ_SHOT_DIR")) test::SaveWindowPng(ask, std::wstring(dir) + L"\\uninstall.png");
+    const HWND no = FindWindowExW(ask, nullptr, L"Button", L"No");
+    ASSERT_NE(no, nullptr);
+    test::BringToFront(ask);
+    test::ClickWindow(no);
+    ASSERT_TRUE(p.WaitForExit(20000));
+    EXPECT_EQ(p.ExitCode(), 1u);
+    EXPECT_TRUE(FileExists(installDir_ + L"KQ.exe"));
+  }
+  {
+    test::TestProcess p(installDir_ + L"Uninstall.exe", L"-silent", tmp_.Path());
+    ASSERT_TRUE(p.WaitForExit(90000));
+    EXPECT_EQ(p.ExitCode(), 0u);
+  }
+  for (const std::wstring& f : installed) EXPECT_FALSE(FileExists(f)) << Utf16ToUtf8(f);
+  EXPECT_FALSE(DirectoryExists(installDir_ + L"Langs"));
+  EXPECT_FALSE(DirectoryExists(installDir_ + L"Skins"));
+  EXPECT_FALSE(DirectoryExists(installDir_ + L"Report"));
+  EXPECT_TRUE(FileExists(installDir_ + L"my notes.txt"));
+  EXPECT_TRUE(FileExists(installDir_ + L"KQ.xml"));
+  EXPECT_TRUE(user_.Exists(L"KQ.xml"));
+  EXPECT_TRUE(user_.Exists(L"KQ.kqp"));
+
+  EXPECT_FALSE(FileExists(desktop_ + L"\\Corvalyn.lnk"));
+  EXPECT_FALSE(DirectoryExists(programs_ + L"\\Corvalyn"));
+  EXPECT_FALSE(RegistryKey::KeyExists(HKEY_LOCAL_MACHINE, std::wstring(kUninstallKey) + L"Corvalyn"));
+  EXPECT_EQ(ReadInstallPath(), L"");
+  EXPECT_FALSE(RegistryKey::KeyExists(HKEY_CURRENT_USER, kProductKey));
+
+  // .avi opens with the earlier player again.
+  const std::string avi = RegQuery(L"HKCR\\.avi", L"", out);
+  EXPECT_NE(avi.find("OtherPlayer.avi"), std::string::npos) << avi;
+  EXPECT_EQ(avi.find("KQV4"), std::string::npos) << avi;
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
+    EXPECT_EQ(RegString(root, classes + L".avi", L""), L"OtherPlayer.avi");
+  EXPECT_NE(RegQuery(L"HKCU\\" + std::wstring(kUserChoice), L"Progid", out).find("OtherPlayer.avi"), std::string::npos);
+  EXPECT_NE(RegQuery(L"HKCU\\" + std::wstring(wmpAvi), L"Extension.Handler", out).find("OtherPlayer.avi"),
+            std::string::npos);
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
+    EXPECT_FALSE(RegistryKey::KeyExists(root, classes + L"KQV4.avi"));
+  // A file type nobody had before is left with no handler.
+  EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, classes + L".mkv", L""), L"");
+
+  RegistryKey::DeleteKey(HKEY_CURRENT_USER, classes + L"OtherPlayer.avi");
+  {
+    RegistryKey m;
+    if (m.Open(HKEY_LOCAL_MACHINE, classes + L".avi", true)) m.WriteString(L"", machineAvi);
+  }
+  if (!hadAviKey) RegistryKey::DeleteKey(HKEY_CURRENT_USER, classes + L".avi");
+  DeleteFileW((installDir_ + L"my notes.txt").c_str());
+  DeleteFileW((installDir_ + L"KQ.xml").c_str());
+}
+
 }  // namespace
 }  // namespace kq::setup
+

@@ -32,7 +32,7 @@ std::wstring NoTrailingSlash(std::wstring s) {
   return s;
 }
 
-std::wstring LocalAppData() {
+std::wstring GetLocalAppDataDir() {
   PWSTR p = nullptr;
   std::wstring out;
   if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &p)) && p) out = p;
@@ -129,10 +129,11 @@ std::wstring SetupRun::LicenceFile() const {
   return workDir_ + lang_.ReadString(L"lang" + std::to_wstring(language_), L"Name") + L".rtf";
 }
 
-bool SetupRun::Prepare() {
+bool SetupRun::PrepareSetup() {
   workDir_ = CreateWorkFolder();
   if (workDir_.empty()) {
     error = L"The work folder could not be created.";
+    Fail(kExitWorkFolder);
     return false;
   }
   log_.SetFile(workDir_ + L"KQ_Ins.log");
@@ -150,13 +151,14 @@ bool SetupRun::Prepare() {
       if (a != INVALID_FILE_ATTRIBUTES)
         SetFileAttributesW(path.c_str(), ro ? (a | FILE_ATTRIBUTE_READONLY) : (a & ~FILE_ATTRIBUTE_READONLY));
     };
-    e = ExtractContainer(zq, NoTrailingSlash(workDir_), true, ev);
+    e = ExtractFiles(zq, NoTrailingSlash(workDir_), true, ev);
   }
   if (e != ContainerError::None) {
     error = L"Invalid archive, press \"Cancel\" to exit";
     log_.Write(L"Error: Invalid archive, press \"Cancel\" to exit! ");
     const std::string name = ContainerErrorName(e);
     log_.Write(L"Container: " + std::wstring(name.begin(), name.end()));
+    Fail(kExitInvalidContainer);
     return false;
   }
   log_.Write(L"Извлекаем файлы параметров настройки");
@@ -167,6 +169,7 @@ bool SetupRun::Prepare() {
   if (!iniLoaded_) {
     error = L"Invalid archive, press \"Cancel\" to exit";
     log_.Write(L"Error: Invalid archive, press \"Cancel\" to exit! ");
+    Fail(kExitInvalidContainer);
     return false;
   }
   showDesktopBox = ini_.ReadBool(L"ShowMenu", L"vis_0", true);
@@ -177,31 +180,31 @@ bool SetupRun::Prepare() {
     installDir = saved;
     log_.Write(L"Найдена папка установки KQ: " + saved);
   } else {
-    installDir = LocalAppData() + L"\\Corvalyn\\";
+    installDir = GetLocalAppDataDir() + L"\\Corvalyn\\";
   }
-  CreateBoxes();
+  CreateAssocBoxes();
+  CreateModuleBoxes();
   prepared_ = true;
   return true;
 }
 
-void SetupRun::CreateBoxes() {
-  auto add = [&](const wchar_t* list, bool modules) {
-    for (const std::wstring& key : ini_.Keys(list)) {
-      const std::wstring sec = ini_.ReadString(list, key);
-      if (!ini_.ReadBool(sec, L"NeedBox", false)) continue;
-      const int id = ini_.ReadInteger(sec, L"BoxID", 0);
-      bool exists = false;
-      for (const GeneratedBox& b : boxes) exists = exists || b.id == id;
-      if (exists) continue;
-      const int into = ini_.ReadInteger(sec, L"InTo", -1);
-      GeneratedBox b{id, ini_.ReadBool(sec, L"DefVal", false), modules && into != -1 && into != 0};
-      finishPage = finishPage || b.onFinishPage;
-      boxes.push_back(b);
-    }
-  };
-  add(L"Assoc", false);
-  add(L"Modules", true);
+void SetupRun::CreateBoxes(const wchar_t* list, bool modules) {
+  for (const std::wstring& key : ini_.Keys(list)) {
+    const std::wstring sec = ini_.ReadString(list, key);
+    if (!ini_.ReadBool(sec, L"NeedBox", false)) continue;
+    const int id = ini_.ReadInteger(sec, L"BoxID", 0);
+    bool exists = false;
+    for (const GeneratedBox& b : boxes) exists = exists || b.id == id;
+    if (exists) continue;
+    const int into = ini_.ReadInteger(sec, L"InTo", -1);
+    GeneratedBox b{id, ini_.ReadBool(sec, L"DefVal", false), modules && into != -1 && into != 0};
+    finishPage = finishPage || b.onFinishPage;
+    boxes.push_back(b);
+  }
 }
+
+void SetupRun::CreateAssocBoxes() { CreateBoxes(L"Assoc", false); }
+void SetupRun::CreateModuleBoxes() { CreateBoxes(L"Modules", true); }
 
 bool SetupRun::IsBoxChecked(int id) const {
   for (const GeneratedBox& b : boxes) {
@@ -215,21 +218,26 @@ void SetupRun::StartFirstReport() {
   // The TLS and hash libraries come from our own work folder, by full path.
   SetCryptoLibraryFolder(workDir_);
   LoadOpenSsl(workDir_);
-  first_ = std::make_unique<Report>(
+  first_ = std::make_unique<TRequestThread>(
       ReportTarget{Info(L"ReportURL", L"https://update.corvalyn.com"), workDir_ + L"cacert.pem", label_},
       "runinstall");
 }
 
-bool SetupRun::ClosePlayer() {
+int SetupRun::ClosePlayer() {
   log_.Write(L"Ищем запущенный процесс Corvalyn используя API (CorvalynFront)...");
   const ULONGLONG start = GetTickCount64();
   for (;;) {
     HWND h = FindWindowW(kPlayerWindowClass, nullptr);
     if (!h) break;
+    if (cancel) {
+      log_.Write(L"Установка программы прервана пользователем.");
+      error = L"The installation was cancelled.";
+      return kExitCancelled;
+    }
     if (GetTickCount64() - start > options_.playerCloseTimeoutMs) {
       log_.Write(L"Проигрыватель не закрылся за " + std::to_wstring(options_.playerCloseTimeoutMs / 1000) + L" с.");
       error = L"The running player did not close.";
-      return false;
+      return kExitPlayerRunning;
     }
     log_.Write(L"Найдено окно \"CorvalynFront\" HWND:" +
                std::to_wstring(reinterpret_cast<uintptr_t>(h)));
@@ -237,18 +245,23 @@ bool SetupRun::ClosePlayer() {
     DWORD_PTR result = 0;
     SendMessageTimeoutW(h, kPlayerCommandMessage, kPlayerExitCommand, 0, SMTO_ABORTIFHUNG, 2000, &result);
     log_.Write(L"Передана команда закрытия: \"35272 (WM_APP + 2504)\" с кодом: \"453 (KQC_APPLICATION_EXIT)\"");
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 10 && !cancel; ++i) {
       if (onIdle) onIdle();
       Sleep(50);
     }
   }
   log_.Write(L"Процесс Corvalyn отсутствует.");
-  return true;
+  return kExitOk;
 }
 
 int SetupRun::Install() {
   cancel = false;
   log_.Write(L"Начало установки !!!");
+  error = InstallFolderError(installDir);
+  if (!error.empty()) {
+    log_.Write(L"Папка установки не подходит: \"" + installDir + L"\"");
+    return Fail(kExitInstallFolder);
+  }
   // The action for the report: install, update or reinstall.
   const std::wstring previous = ReadInstallPath();
   const bool previousExists = !previous.empty() && DirectoryExists(NoTrailingSlash(previous));
@@ -269,7 +282,7 @@ int SetupRun::Install() {
     log_.Write(L"Версия устанавливаемого клиента: " + label_);
   }
   action_ = InstallAction(previousExists, oldText, label_);
-  if (!ClosePlayer()) return kExitPlayerRunning;
+  if (const int closed = ClosePlayer(); closed != kExitOk) return Fail(closed);
 
   log_.Write(L"Ищем файлы для установки...");
   std::string_view payload;
@@ -284,36 +297,91 @@ int SetupRun::Install() {
       if (onProgress) onProgress(done);
       return !cancel.load();
     };
-    const PayloadResult r = ExtractPayload(payload, NoTrailingSlash(installDir), ev);
+    PayloadResult r = ExtractArchive(payload, NoTrailingSlash(installDir), ev);
     if (r.error != PayloadError::None) {
       error = r.message;
       log_.Write(L"Ошибка распаковки: " + r.message);
-      return r.error == PayloadError::Cancelled ? kExitCancelled : kExitPayload;
+      return Fail(r.error == PayloadError::Cancelled ? kExitCancelled : kExitPayload);
     }
+    installed_ = std::move(r.files);
+  } else {
+    error = L"The installer holds no program files.";
+    log_.Write(L"Error: FILES86 не найден");
+    return Fail(kExitPayload);
   }
   canClose = true;
   // From here the log lives beside the installed program.
   log_.MoveTo(installDir + L"KQ_Ins.log");
-  if (cancel) return kExitCancelled;
+  if (cancel) return Fail(kExitCancelled);
 
   if (previousExists) DeleteFileW((previous + L"ExportSet.ini").c_str());
-  WriteUninstall();
+  const bool entryOk = WriteUninstallEntry();
   CreateShortcuts();
   RegisterAssociations();
-  second_ = std::make_unique<Report>(
+  second_ = std::make_unique<TRequestThread>(
       ReportTarget{Info(L"ReportURL", L"https://update.corvalyn.com"), workDir_ + L"cacert.pem", label_},
       std::string(action_.begin(), action_.end()));
   ini_.WriteString(L"Uninstall", L"Path", installDir);
+  // The uninstaller removes exactly these files.
+  ini_.EraseSection(L"x86");
+  for (size_t i = 0; i < installed_.size(); ++i) ini_.WriteString(L"x86", std::to_wstring(i), installed_[i]);
   ini_.SaveToFile(workDir_ + L"install.ini");
   if (!WriteInstallPath(installDir)) log_.Write(L"Не удалость записать путь \"" + installDir + L"\" в реестр.");
   const bool dataOk = WriteUninstallerData();
-  WaitForReports(first_.get(), second_.get(), log_, onIdle);
-  return dataOk ? kExitOk : kExitRegistration;
+  WaitAndTerminateRequestThreads(first_.get(), second_.get(), log_, onIdle);
+  if (!entryOk) {
+    error = L"The uninstall entry could not be written.";
+    log_.Write(L"Не удалось записать данные деинсталлятора в реестр.");
+  }
+  return dataOk && entryOk ? kExitOk : kExitRegistration;
 }
 
-void SetupRun::WriteUninstall() {
+std::wstring SetupRun::InstallFolderError(const std::wstring& dir) const {
+  std::vector<std::wstring> trees, folders;
+  wchar_t win[MAX_PATH];
+  if (GetWindowsDirectoryW(win, MAX_PATH)) trees.push_back(win);
+  for (const KNOWNFOLDERID* id : {&FOLDERID_ProgramFiles, &FOLDERID_ProgramFilesX86, &FOLDERID_ProgramData,
+                                  &FOLDERID_Profile, &FOLDERID_UserProfiles, &FOLDERID_Desktop, &FOLDERID_Documents,
+                                  &FOLDERID_LocalAppData, &FOLDERID_RoamingAppData}) {
+    PWSTR p = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(*id, 0, nullptr, &p)) && p) folders.push_back(p);
+    CoTaskMemFree(p);
+  }
+  switch (CheckInstallFolder(dir, trees, folders)) {
+    case FolderProblem::Empty: return L"Please choose the folder to install into.";
+    case FolderProblem::Relative:
+      return L"\"" + dir + L"\" is not a full folder path. Please choose a folder such as C:\\Program Files\\Corvalyn\\.";
+    case FolderProblem::BadName: return L"\"" + dir + L"\" is not a valid folder name.";
+    case FolderProblem::SystemFolder:
+      return L"\"" + dir + L"\" is a folder of the system. Please choose a folder of its own, such as " +
+             NoTrailingSlash(dir) + L"\\Corvalyn\\.";
+    case FolderProblem::None: break;
+  }
+  if (dir.size() >= 2 && dir[1] == L':') {
+    const std::wstring root = dir.substr(0, 2) + L"\\";
+    const UINT type = GetDriveTypeW(root.c_str());
+    if (type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN) return L"There is no drive " + dir.substr(0, 2) + L".";
+  }
+  return {};
+}
+
+int SetupRun::Fail(int code) {
+  std::wstring place = installDir.empty() ? ReadInstallPath() : installDir;
+  if (place.empty() || !DirectoryExists(NoTrailingSlash(place))) {
+    place = GetLocalAppDataDir() + L"\\Corvalyn\\";
+    ForceDirectories(NoTrailingSlash(place));
+  }
+  log_.Write(L"Установка не удалась (код " + std::to_wstring(code) + L"): " + error);
+  const std::wstring file = place + L"KQ_Ins.log";
+  if (log_.File().empty()) log_.SetFile(file);
+  else log_.MoveTo(file);
+  error += L"\n\nThe log of this run is in " + file;
+  return code;
+}
+
+bool SetupRun::WriteUninstallEntry() {
   const std::wstring unin = Info(L"UninName");
-  if (unin.empty()) return;
+  if (unin.empty()) return true;
   log_.Write(L"Добавление даных об деинсталере.");
   UninstallEntry e;
   e.appName = Info(L"AppName", L"QNINS");
@@ -321,7 +389,7 @@ void SetupRun::WriteUninstall() {
   e.installDir = installDir;
   e.uninstaller = NormalizeSlashes(installDir + unin);
   e.aboutUrl = Info(L"OfURL", L"https://www.corvalyn.com");
-  WriteUninstallEntry(e);
+  return setup::WriteUninstallEntry(e);
 }
 
 void SetupRun::CreateShortcuts() {
@@ -431,7 +499,7 @@ void SetupRun::Finish() {
 
 bool SetupRun::CleanUp() {
   log_.Write(L"Программа завершена.");
-  return workDir_.empty() || DeleteTree(workDir_);
+  return workDir_.empty() || DeleteDirTree(workDir_);
 }
 
 }  // namespace kq::setup

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "installer/ReportSender_win.h"
-#include "installer/SetupLog.h"
+#include "installer/InstallLog.h"
 #include "installer/SetupRules.h"
 #include "platform/IniFile.h"
 
@@ -41,7 +41,7 @@ class SetupRun {
 
   // Makes the work folder and unpacks the container into it; false when
   // there is no usable container (the run cannot go on).
-  bool Prepare();
+  bool PrepareSetup();
   // Starts the first report.
   void StartFirstReport();
   // The whole install; an exit code of SetupRules.h.
@@ -77,28 +77,37 @@ class SetupRun {
   const std::wstring& VersionLabel() const { return label_; }
   std::wstring Info(const wchar_t* key, const wchar_t* fallback = L"") const;
   bool Silent() const { return options_.silent; }
-  SetupLog& Log() { return log_; }
+  InstallLog& Log() { return log_; }
   bool IsBoxChecked(int id) const;
   bool Prepared() const { return prepared_; }
+  // Why `dir` cannot be the install folder, or empty when it can.
+  std::wstring InstallFolderError(const std::wstring& dir) const;
 
  private:
-  void CreateBoxes();
-  bool ClosePlayer();
-  void WriteUninstall();
+  void CreateAssocBoxes();
+  void CreateModuleBoxes();
+  void CreateBoxes(const wchar_t* list, bool modules);
+  int ClosePlayer();
+  // A failed run keeps its log: appended to "KQ_Ins.log" in the install
+  // folder when it exists, else in the per-user data folder; the error
+  // says where. Returns `code`.
+  int Fail(int code);
+  bool WriteUninstallEntry();
   void CreateShortcuts();
   void RegisterAssociations();
   bool WriteUninstallerData();
   void RunModules();
 
   SetupOptions options_;
-  SetupLog log_;
+  InstallLog log_;
   std::wstring workDir_;
   IniFile ini_, lang_;
   bool iniLoaded_ = false, langLoaded_ = false, prepared_ = false;
   int language_ = kEnglishSection;
   std::wstring label_ = L"v0.0";
   std::wstring action_ = L"unknown";
-  std::unique_ptr<Report> first_, second_;
+  std::unique_ptr<TRequestThread> first_, second_;
+  std::vector<std::wstring> installed_;  // relative paths unpacked, for the uninstaller
 };
 
 }  // namespace kq::setup

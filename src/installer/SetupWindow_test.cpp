@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/Registry.h"
+#include "platform/TextFile.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
+#include "support/UserDataFolder.h"
 #include "support/WindowDriver.h"
 
 namespace kq::setup {
@@ -88,6 +93,90 @@ TEST_F(SetupWizard, EscapeAsksBeforeQuittingAndNoKeepsTheWindow) {
   test::ClickWindow(Child(q, L"Button", L"Yes"));
   ASSERT_TRUE(p_->WaitForExit(20000));
   EXPECT_EQ(p_->ExitCode(), 7u);  // cancelled
+}
+
+TEST_F(SetupWizard, ARelativeInstallFolderIsRefusedAndTheWindowStays) {
+  test::ClickWindow(Child(form_, L"Button", L"Settings"));
+  ASSERT_TRUE(test::WaitUntil([&] { return Child(form_, L"Button", L"Back") != nullptr; }));
+  HWND edit = test::FindChildOfClass(form_, L"Edit");
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(test::ClickIntoField(edit));
+  test::PressKey(VK_END);
+  for (size_t i = test::WindowText(edit).size(); i > 0; --i) test::PressKey(VK_BACK);
+  test::TypeText(L"Corvalyn Player");
+  ASSERT_TRUE(test::WaitUntil([&] { return test::WindowText(edit) == L"Corvalyn Player"; }));
+  test::ClickWindow(Child(form_, L"Button", L"Install"));
+  // The message box's text is its item 0xFFFF.
+  HWND box = nullptr;
+  std::wstring said;
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        for (HWND h : test::ProcessWindows(p_->Id(), L"#32770")) {
+          box = h;
+          said = test::WindowText(GetDlgItem(h, 0xFFFF));
+        }
+        return !said.empty();
+      },
+      10000));
+  EXPECT_NE(said.find(L"\"Corvalyn Player\" is not a full folder path"), std::wstring::npos) << test::WindowText(box);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(test::WaitUntil([&] { return test::ProcessWindows(p_->Id(), L"#32770").empty(); }));
+  // Nothing ran: the window and its buttons are as they were.
+  EXPECT_TRUE(IsWindowEnabled(Child(form_, L"Button", L"Install")));
+  EXPECT_FALSE(p_->WaitForExit(500));
+  test::ClickWindow(Child(form_, L"Button", L"Cancel"));
+  HWND q = Question();
+  ASSERT_NE(q, nullptr);
+  test::ClickWindow(Child(q, L"Button", L"Yes"));
+  ASSERT_TRUE(p_->WaitForExit(20000));
+}
+
+// A window of the player's class that never closes.
+class HungPlayer {
+ public:
+  HungPlayer() {
+    thread_ = std::thread([this] {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = DefWindowProcW;
+      wc.hInstance = GetModuleHandleW(nullptr);
+      wc.lpszClassName = L"CorvalynFront";
+      RegisterClassW(&wc);
+      hwnd_ = CreateWindowW(L"CorvalynFront", L"hung", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
+                            nullptr);
+      MSG msg;
+      while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_APP) break;
+        DispatchMessageW(&msg);
+      }
+      DestroyWindow(hwnd_);
+      UnregisterClassW(L"CorvalynFront", wc.hInstance);
+    });
+    while (!hwnd_) Sleep(10);
+  }
+  ~HungPlayer() {
+    PostMessageW(hwnd_, WM_APP, 0, 0);
+    thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+  std::atomic<HWND> hwnd_{nullptr};
+};
+
+TEST_F(SetupWizard, CancelEndsTheWaitForARunningPlayerAndTheLogIsKept) {
+  test::UserDataFolder user;  // the default install folder, where the log stays
+  HungPlayer player;
+  test::ClickWindow(Child(form_, L"Button", L"Install"));
+  ASSERT_TRUE(test::WaitUntil([&] { return !IsWindowEnabled(Child(form_, L"Button", L"Install")); }, 10000));
+  Sleep(1500);  // well into the wait
+  EXPECT_TRUE(p_->Running());
+  test::ClickWindow(Child(form_, L"Button", L"Cancel"));
+  ASSERT_TRUE(p_->WaitForExit(15000)) << "Cancel did not end the wait";
+  EXPECT_EQ(p_->ExitCode(), 7u);
+  std::string log;
+  ASSERT_TRUE(ReadFileBytes(user.File(L"KQ_Ins.log"), log));
+  EXPECT_NE(log.find("Найдено окно \"CorvalynFront\""), std::string::npos) << log;
+  EXPECT_NE(log.find("Установка не удалась (код 7)"), std::string::npos) << log;
 }
 
 }  // namespace

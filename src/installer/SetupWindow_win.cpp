@@ -136,7 +136,7 @@ void ApplyLanguage(Window& w, int section) {
 }
 
 // The quit question: the language's question with its Yes and No.
-bool AskQuit(Window& w) {
+bool FormCloseQuery(Window& w) {
   SetupRun& r = *w.run;
   HWND dlg = CreateWindowExW(WS_EX_DLGMODALFRAME, kQuitClass, r.Info(L"AppName", L"Corvalyn").c_str(),
                              WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 340, 140, w.hwnd, nullptr,
@@ -353,7 +353,7 @@ void Pump(Window& w) {
   }
 }
 
-void ToggleSettings(Window& w) {
+void btnSetupParamsClick(Window& w) {
   SetupRun& r = *w.run;
   if (w.tag == 0) {
     w.tag = 2;
@@ -366,7 +366,7 @@ void ToggleSettings(Window& w) {
   }
 }
 
-void ToggleLicence(Window& w) {
+void OsnLabelGotoLink(Window& w) {
   if (w.page == Page::Licence) {
     w.tag = 0;
     ShowPage(w, Page::Logo);
@@ -389,11 +389,17 @@ void ReadBoxes(Window& w) {
   w.run->startMenuLink = SendMessageW(w.start, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void InstallClicked(Window& w) {
+void InsButtonClick(Window& w) {
   SetupRun& r = *w.run;
   ReadBoxes(w);
   wchar_t dir[MAX_PATH * 2];
   GetWindowTextW(w.dirEdit, dir, MAX_PATH * 2);
+  // An empty, relative or system folder is refused; the window stays.
+  if (const std::wstring why = r.InstallFolderError(dir); !why.empty()) {
+    MessageBoxW(w.hwnd, why.c_str(), r.Text(11).c_str(), MB_OK | MB_ICONWARNING);
+    SetFocus(w.dirEdit);
+    return;
+  }
   r.installDir = dir;
   if (!r.installDir.empty() && r.installDir.back() != L'\\') r.installDir += L'\\';
   for (HWND h : w.langs) EnableWindow(h, FALSE);
@@ -439,7 +445,7 @@ void InstallClicked(Window& w) {
   DestroyWindow(w.hwnd);
 }
 
-void Create(Window& w) {
+void FormCreate(Window& w) {
   SetupRun& r = *w.run;
   NONCLIENTMETRICSW ncm{};
   ncm.cbSize = sizeof ncm;
@@ -535,7 +541,7 @@ LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   if (!w) return DefWindowProcW(h, m, wp, lp);
   switch (m) {
     case WM_CREATE:
-      Create(*w);
+      FormCreate(*w);
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -564,14 +570,14 @@ LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         ShellExecuteW(h, L"open", url, nullptr, nullptr, SW_SHOWNORMAL);
       } else if (id == kIdSettings) {
         if (w->page == Page::Licence) {
-          ToggleLicence(*w);
+          OsnLabelGotoLink(*w);
         } else {
-          ToggleSettings(*w);
+          btnSetupParamsClick(*w);
         }
       } else if (id == kIdLicenceLine) {
-        ToggleLicence(*w);
+        OsnLabelGotoLink(*w);
       } else if (id == kIdInstall && !w->running) {
-        InstallClicked(*w);
+        InsButtonClick(*w);
       } else if (id == kIdChange) {
         BROWSEINFOW bi{};
         bi.hwndOwner = h;
@@ -604,10 +610,10 @@ LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       if (w->running) {
         // Asked while unpacking: the run's progress check stops it.
-        if (AskQuit(*w)) w->run->cancel = true;
+        if (FormCloseQuery(*w)) w->run->cancel = true;
         return 0;
       }
-      if (w->run->canClose || w->finished || AskQuit(*w)) DestroyWindow(h);
+      if (w->run->canClose || w->finished || FormCloseQuery(*w)) DestroyWindow(h);
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);

@@ -29,7 +29,7 @@ std::wstring CreateWorkFolder() {
   return {};
 }
 
-bool DeleteTree(const std::wstring& folder) {
+bool DeleteDirTree(const std::wstring& folder) {
   std::wstring dir = folder;
   while (!dir.empty() && dir.back() == L'\\') dir.pop_back();
   WIN32_FIND_DATAW fd;
@@ -41,7 +41,7 @@ bool DeleteTree(const std::wstring& folder) {
       if (name == L"." || name == L"..") continue;
       const std::wstring path = dir + L"\\" + name;
       if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        ok = DeleteTree(path) && ok;
+        ok = DeleteDirTree(path) && ok;
       } else {
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         ok = (DeleteFileW(path.c_str()) || RemoveDirectoryW(path.c_str())) && ok;

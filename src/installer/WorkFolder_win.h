@@ -9,6 +9,6 @@ namespace kq::setup {
 // The new folder's long path with a trailing backslash, or empty.
 std::wstring CreateWorkFolder();
 // Deletes the folder with all files and sub-folders; true when it is gone.
-bool DeleteTree(const std::wstring& folder);
+bool DeleteDirTree(const std::wstring& folder);
 
 }  // namespace kq::setup

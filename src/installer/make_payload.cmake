@@ -1,6 +1,6 @@
 # Stages the installed program's files and packs them as the payload: one
 # solid 7z archive, LZMA2 with the x86 branch filter.
-#   cmake -DBIN=... -DSTAGE=... -DOUT=... -DSEVENZIP=7zz -P make_payload.cmake
+#   cmake -DBIN=... -DSTAGE=... -DOUT=... -DSEVENZIP=7zz [-DDATA=folder] -P make_payload.cmake
 file(REMOVE_RECURSE "${STAGE}")
 file(MAKE_DIRECTORY "${STAGE}")
 foreach(f KQ.exe ZUVuverevu.dll rollhook.dll KQAudioSource.dll Uninstall.exe libcrypto-3-x64.dll libssl-3-x64.dll
@@ -19,6 +19,10 @@ foreach(d Langs Skins)
     file(COPY "${BIN}/${d}" DESTINATION "${STAGE}")
   endif()
 endforeach()
+# The folders the player reads from beside its program (the report template).
+if(DATA AND IS_DIRECTORY "${DATA}")
+  file(COPY "${DATA}/" DESTINATION "${STAGE}")
+endif()
 file(REMOVE "${OUT}")
 execute_process(COMMAND "${SEVENZIP}" a -t7z -m0=BCJ -m1=LZMA2 -mx=7 -ms=on -bd -bso0 "${OUT}" .
   WORKING_DIRECTORY "${STAGE}" RESULT_VARIABLE rc)

@@ -1,4 +1,4 @@
-#include "installer/SetupLog.h"
+#include "installer/InstallLog.h"
 
 #include "installer/SetupRules.h"
 #include "platform/DateTimeText.h"
@@ -7,7 +7,7 @@
 
 namespace kq::setup {
 
-void SetupLog::SetFile(const std::wstring& path) {
+void InstallLog::SetFile(const std::wstring& path) {
   file_ = path;
   if (!pending_.empty()) {
     std::string p;
@@ -16,7 +16,7 @@ void SetupLog::SetFile(const std::wstring& path) {
   }
 }
 
-void SetupLog::MoveTo(const std::wstring& path) {
+void InstallLog::MoveTo(const std::wstring& path) {
   if (path == file_) return;
   std::string mine;
   if (!file_.empty()) ReadFileBytes(file_, mine);
@@ -24,17 +24,17 @@ void SetupLog::MoveTo(const std::wstring& path) {
   if (!mine.empty()) Append(mine);
 }
 
-void SetupLog::Write(std::wstring_view text, bool withTime) {
+void InstallLog::Write(std::wstring_view text, bool withTime) {
   Append(Utf16ToUtf8(LogLine(text, withTime, NowLocal(), UserDateTimeFormat().timeSeparator)) + "\r\n");
 }
 
-void SetupLog::Header(std::wstring_view version) {
+void InstallLog::Header(std::wstring_view version) {
   Write(L"------------ KQ Installer LOG File --------------", false);
   Write(L"Installer version - " + std::wstring(version), false);
   Write(L" ", false);
 }
 
-void SetupLog::Append(const std::string& utf8) {
+void InstallLog::Append(const std::string& utf8) {
   if (file_.empty()) {
     pending_ += utf8;
     return;

@@ -8,7 +8,7 @@
 
 namespace kq::setup {
 
-class SetupLog {
+class InstallLog {
  public:
   // The file to append to; lines written before a file was set are kept and
   // go into the first file set.
