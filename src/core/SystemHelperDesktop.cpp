@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/SystemHelperPaths.h"
 #include "core/SystemHelperShell.h"
+#include "platform/MessageStep.h"
 
 namespace kq {
 namespace {
@@ -32,18 +33,6 @@ class RealPowerControl final : public IPowerControl {
   void PostMonitorPower(LPARAM state) override { PostMessageW(HWND_BROADCAST, WM_SYSCOMMAND, SC_MONITORPOWER, state); }
 };
 
-void PumpMessages() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
 }  // namespace
 
 IPowerControl& SystemPowerControl() {
@@ -68,7 +57,7 @@ void TPowerHelper::SwitchMonitor(bool on) {
 void TPowerHelper::ToggleMonitorPower() {
   for (int i = 0; i < 6; ++i) {
     Sleep(100);
-    PumpMessages();
+    PumpWaitingMessages();
   }
   SwitchMonitor(IsMonitorOff);
 }

@@ -371,6 +371,12 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool MouseZoneBarShowing();
   void MouseZoneWheel(int delta);
   void TrackMouseZones(POINT cursor, bool leftHeld);
+  void HideMouseZoneOSD();
+  // What the mouse asks of parts built elsewhere: the search box's typing,
+  // the seek bar's hover and time tooltip, the advanced playlist's volume bar.
+  void ResetPlaylistSearch();
+  void LeaveSeekBarHover();
+  void SyncAdvPlayListVolume();
 
   // The form's timers, by name ("Timer", "tmrCPU"...); null for an unknown name.
   TTimer* FindTimer(const std::wstring& name);
@@ -561,6 +567,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void AdvDirFilterChange(int index);
   void AdvDirToggleTreeWidth();
   void AdvDirTogglePanelSizes();
+  void AdvDirResize();  // builds the folder panel first when it is not there
   void RestartSearchIdleCount();
   bool HandleExtHotKey(WORD key, TShiftState shift);
   void FillSkinNames(std::vector<std::wstring>& names, int& index);

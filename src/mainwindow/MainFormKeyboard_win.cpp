@@ -216,6 +216,7 @@ void TfrMain::AdvDirSelectDrive(wchar_t) { NotConnected(L"AdvDirSelectDrive"); }
 void TfrMain::AdvDirFilterChange(int) { NotConnected(L"AdvDirFilterChange"); }
 void TfrMain::AdvDirToggleTreeWidth() { NotConnected(L"AdvDirToggleTreeWidth"); }
 void TfrMain::AdvDirTogglePanelSizes() { NotConnected(L"AdvDirTogglePanelSizes"); }
+void TfrMain::AdvDirResize() { NotConnected(L"AdvDirResize"); }
 void TfrMain::RestartSearchIdleCount() { NotConnected(L"RestartSearchIdleCount"); }
 
 bool TfrMain::HandleExtHotKey(WORD, TShiftState) {

@@ -50,7 +50,7 @@ class TMenuActions : public IMenuActionHost {
   void FitPlaylistToSkin(bool) override {}
   void ReloadAtSamePosition() override { m_.ReloadAtSamePosition(); }
   void UpdateSettings() override { m_.UpdateSettings(); }
-  void ReadMouseAreaSettings() override {}
+  void ReadMouseAreaSettings() override { m_.ReadMouseAreaSettings(); }
   void EraseZoneText() override {}
   void BringLeftPanelToFront() override {}
   void ShowHiddenSettings() override { LogWrite(L"TFullPopupMenu: hidden settings not connected"); }

@@ -21,6 +21,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/RadioFilterText_win.h"
 #include "mainwindow/SettingsCache.h"
+#include "platform/MessageStep.h"
 #include "playback/DirectShowHelper.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
@@ -73,18 +74,9 @@ void TfrMain::OnRadioEvent(WPARAM code, LPARAM arg) {
   radio_->Handle(static_cast<uint32_t>(code), static_cast<int64_t>(arg), text);
 }
 
-// Handles what is waiting, leaving a quit request for the main loop.
-void TfrMain::PumpMessages() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+// Handles what is waiting as the main loop would (key preview included),
+// leaving a quit request for the main loop.
+void TfrMain::PumpMessages() { PumpWaitingMessages(); }
 
 // Windows may end the process as soon as WM_ENDSESSION returns: the playlist,
 // the per-file settings and the preferences are written here, once.

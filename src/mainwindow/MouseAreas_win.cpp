@@ -208,6 +208,7 @@ bool TfrMain::AreaDrag(POINT cursor, bool shift, bool ctrl) {
   switch (func) {
     case kAreaFnVolume:
       if (player_) player_->SetVolume(*v);
+      SyncAdvPlayListVolume();
       break;
     case kAreaFnBrightness:
     case kAreaFnContrast:
@@ -241,6 +242,7 @@ void TfrMain::AreaClick(POINT cursor, bool shift) {
   switch (c.Code) {
     case kAreaFnVolume:
       if (player_) player_->SetVolume(c.Position > 50 ? 100 : 0);
+      SyncAdvPlayListVolume();
       break;
     case kAreaFnBrightness:
     case kAreaFnContrast:
@@ -300,7 +302,8 @@ void TfrMain::AreaClick(POINT cursor, bool shift) {
       break;
     }
     case kAreaFnMouseSettings:
-      // The settings open on their first page; their Mouse page is chosen by the settings window.
+      // The settings open at the page they were left on: here, the Mouse page.
+      if (Core && Core->Prefs) Core->Prefs->WriteInteger(L"Config.ActivePage", 3);
       if (Core) Core->Cmd(450);
       break;
     case 14:

@@ -173,6 +173,8 @@ void TfrMain::pnPlayListMouseDown(TControl& sender, TMouseButton, TShiftState, i
 }
 
 void TfrMain::pnPlayListMouseMove(TControl&, TShiftState, int, int) {
+  HideMouseZoneOSD();
+  LeaveSeekBarHover();
   if (HotAreasOn() && osdPanel_ && osdPanel_->Shown()) {
     osdPanel_->EraseOSD();
     LogWrite(L"OFF_OSD10");
@@ -207,7 +209,9 @@ void TfrMain::spPlayListMoved() {
       pnPlayList->SetBounds(b.Left, b.Top, want, b.Height());
     }
   }
+  if (st.stAdvDir) AdvDirResize();
   if (st.stMinTL && st.MinTLAllowed && pnTL && pnVideo) PlaceTimeLineStrip();
+  HideMouseZoneOSD();
 }
 
 TPopupMenu& TfrMain::DragToPLMenu() {

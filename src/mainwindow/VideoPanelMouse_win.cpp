@@ -156,6 +156,7 @@ void TfrMain::pnMovieMouseDown(TControl&, TMouseButton button, TShiftState shift
   if (left && dblByPanel) lastLeftPress.armed = false;
   const RECT w = WindowRectOf(Handle());
 
+  ResetPlaylistSearch();
   s.SpeedLatched = false;
   if (right) s.NotTimelineWheel = true;
   s.CursorHideBlocked = false;
@@ -253,7 +254,10 @@ void TfrMain::LeaveSpeedGesture(bool atRelease) {
   State.CursorHideBlocked = false;
   const int64_t back = SpeedLeaveBack(PrefOr(L"Video.SpeedPlayRate", 10), atRelease);
   if (back >= 0 && video_) video_->JumpBackward(SpeedLeaveTarget(State.SpeedStartPos, video_->GetPlayingPos(), back));
-  if (MainSettings().stAdvSpeedVolume && player_) player_->SetVolume(normalSpeedVolume_);
+  if (MainSettings().stAdvSpeedVolume && player_) {
+    player_->SetVolume(normalSpeedVolume_);
+    SyncAdvPlayListVolume();
+  }
 }
 
 void TfrMain::pnMovieMouseUp(TControl& sender, TMouseButton button, TShiftState shift, int, int) {
@@ -379,6 +383,7 @@ void TfrMain::pnMovieMouseMove(TControl& sender, TShiftState shift, int, int) {
   TMainFormState& s = State;
   const TSettingsCache& st = MainSettings();
   SkinGlobals().SkipMarking = false;
+  LeaveSeekBarHover();
   const TMouseKeys k = KeysOf(shift);
   RepairButtons(s, k.left, k.right);
   s.StatusPreview = 0;

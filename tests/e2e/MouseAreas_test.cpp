@@ -139,5 +139,39 @@ TEST_F(MouseAreas, MiddlePressInTheBottomAreaRunsFasterUntilTheRelease) {
   EXPECT_TRUE(WaitUntil([&] { return !FullScreen(); }, 10000));
 }
 
+// A right-top corner set to the mouse settings opens the settings window at
+// its Mouse page, whichever page it was left on.
+TEST_F(MouseAreas, RightTopCornerOpensTheSettingsAtTheMousePage) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(
+      +[](CXMLPrefs& p) {
+        Plain(p);
+        p.WriteString(L"Mouse.Area.Global", L"1");
+        p.WriteInteger(L"Mouse.Area.AreaRightTopN", 2);
+        p.WriteInteger(L"Config.ActivePage", 0);
+      },
+      kMedia + L"long-a.mkv\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  session_->Post(KQC_WINDOW_FULLSCREEN);
+  ASSERT_TRUE(WaitUntil([&] { return FullScreen(); }, 10000));
+  const RECT v = WindowRect(Find(L"pnVideo").Handle);
+  const POINT corner{v.right - (v.right - v.left) * 3 / 100, v.top + (v.bottom - v.top) * 5 / 100};
+  ClickButton(corner, Button::Left);
+
+  const DWORD pid = WindowProcess(main_);
+  HWND settings = nullptr;
+  EXPECT_TRUE(WaitUntil([&] {
+    for (HWND w : ProcessWindows(pid)) {
+      if (w == main_) continue;
+      const FormState f = DescribeForm(w);
+      const ControlInfo* page = f.Find(L"CfgPage3");
+      if (page && !page->Has(L"hidden")) return (settings = w) != nullptr;
+    }
+    return false;
+  }, 20000)) << "no settings window at the Mouse page";
+  if (settings) PostMessageW(settings, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !settings || !IsWindowVisible(settings); }, 10000));
+}
+
 }  // namespace
 }  // namespace kq::test

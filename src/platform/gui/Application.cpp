@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/MessageStep.h"
 #include "platform/gui/Control.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/HintWindow.h"
@@ -35,9 +36,11 @@ TApplication::TApplication() {
   wchar_t flag[8] = L"";
   testHooks_ = GetEnvironmentVariableW(L"KQ_TEST_HOOKS", flag, 8) > 0 && flag[0] == L'1';
   HintWindowClass = [] { return std::make_unique<THintWindow>(); };
+  SetMessageStep([](MSG& msg) { Application().DispatchOne(msg); });
 }
 
 TApplication::~TApplication() {
+  SetMessageStep(nullptr);
   hintWindow_.reset();
   if (hwnd_) {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
@@ -116,6 +119,11 @@ bool TApplication::ProcessMessage(MSG& msg) {
     exitCode_ = static_cast<int>(msg.wParam);
     return true;
   }
+  DispatchOne(msg);
+  return true;
+}
+
+void TApplication::DispatchOne(MSG& msg) {
   bool handled = false;
   if (OnMessage) {
     try {
@@ -132,7 +140,6 @@ bool TApplication::ProcessMessage(MSG& msg) {
     }
   }
   FreeReleased();
-  return true;
 }
 
 // Key preview: a form with KeyPreview sees its controls' keys first and can

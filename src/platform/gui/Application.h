@@ -41,6 +41,12 @@ class TApplication {
   void ProcessMessages();
   // Handles one message, waiting for one when none is there.
   void HandleMessage();
+  // The steps of this loop for one message already taken from the queue:
+  // the pre-dispatch hook, hints, key preview, then translation and
+  // dispatch. Every other loop of the program hands its messages here (it is
+  // installed as the process's message step), so a form sees its controls'
+  // keys once whichever loop runs.
+  void DispatchOne(MSG& msg);
   // Called for an exception a handler let escape; logs it through OnException.
   void HandleException(std::exception_ptr e);
   void Minimize();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/MessageStep.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/CustomControl.h"
 #include "platform/gui/ExtCtrls.h"
@@ -182,6 +183,34 @@ TEST(Control, KeyPreviewLetsTheFormTakeKeysFirst) {
   Application().ProcessMessages();
   EXPECT_TRUE(formKeys.empty());
   EXPECT_EQ(editKeys.back(), VK_F5);
+}
+
+// A loop of the program's own (a wait that keeps the window alive) hands
+// its messages to the same steps: the form sees its control's key-down and
+// key-up once each, and the control still gets the key.
+TEST(Control, KeysPumpedOutsideTheMainLoopArePreviewedOnce) {
+  auto form = MakeForm();
+  form->Show();
+  auto* edit = form->Own(new TEdit());
+  edit->Create(*form, {Bounds(10, 10, 100, 24), L"", true, false, false, 0});
+  std::vector<WORD> downs, ups, editKeys;
+  form->OnKeyDown = [&](TControl&, WORD& key, TShiftState) { downs.push_back(key); };
+  form->OnKeyUp = [&](TControl&, WORD& key, TShiftState) { ups.push_back(key); };
+  edit->OnKeyDown = [&](TControl&, WORD& key, TShiftState) { editKeys.push_back(key); };
+  form->KeyPreview = true;
+  PostMessageW(edit->Handle(), WM_KEYDOWN, VK_LEFT, 0);
+  PostMessageW(edit->Handle(), WM_KEYUP, VK_LEFT, 0);
+  EXPECT_TRUE(PumpWaitingMessages());
+  EXPECT_EQ(downs, (std::vector<WORD>{VK_LEFT}));
+  EXPECT_EQ(ups, (std::vector<WORD>{VK_LEFT}));
+  EXPECT_EQ(editKeys, (std::vector<WORD>{VK_LEFT}));
+
+  // A quit request ends that loop and stays for the loop beneath.
+  PostQuitMessage(3);
+  EXPECT_FALSE(PumpWaitingMessages());
+  MSG m;
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(m.wParam, 3u);
 }
 
 TEST(Application, HookSeesMessagesFirstAndHandlerExceptionsStopAtTheThunk) {

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/MessageStep.h"
 #include "platform/Unicode.h"
 #include "platform/net/OpenSsl.h"
 #include "platform/net/OpenSslApi.h"
@@ -49,18 +50,9 @@ std::wstring TakeOpenSslErrors(const OpenSslApi& api) {
   return Utf8ToUtf16(text);
 }
 
+// A quit request is left for the caller's own loop.
 void PumpMessages(bool& quit) {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      // Leave it for the caller's own loop.
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      quit = true;
-      return;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
+  if (!PumpWaitingMessages()) quit = true;
 }
 
 // A name lookup on a thread of its own, so that waiting for it can be
