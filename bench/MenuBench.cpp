@@ -70,7 +70,12 @@ int wmain(int argc, wchar_t** argv) {
   if (!player.Start("MenuBench", clip, [](HWND w) { return Number(StateLine(w), L"playstate") == 1; })) return 1;
   HWND main = player.main;
   TestProcess& kq = *player.process;
-  kq::test::BringToFront(main);
+  // The window in front and focused first: a click on a window in the
+  // background activates it before it opens anything.
+  WaitFor([&] {
+    kq::test::BringToFront(main);
+    return StateLine(main).find(L" focused") != std::wstring::npos;
+  }, 15000, 200);
   const kq::test::FormState form = kq::test::DescribeForm(main);
   const ControlInfo* panel = form.Find(L"pnControl");
   if (!panel || !panel->Handle) {
@@ -86,7 +91,8 @@ int wmain(int argc, wchar_t** argv) {
     const double t0 = NowMs();
     kq::test::Click(at, true);
     if (!WaitFor([&] { return OpenMenu(kq.Id()) != nullptr; }, 5000)) {
-      std::printf("MenuBench: run %d: no menu\n", i + 1);
+      std::printf("MenuBench: run %d: no menu\n%ls\n", i + 1, StateLine(main).c_str());
+      kq::test::SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\c44-bench.png");
       return 1;
     }
     shown.push_back(NowMs() - t0);

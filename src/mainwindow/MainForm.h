@@ -392,6 +392,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool MenuCursorHideBlocked() const;
   // " menu=open menusel=... menubuildus=... menuchecked=a|b" for the test hooks.
   std::wstring DescribeMenu() const;
+  // The menu's list of sound devices is read again at its next opening.
+  static void ForgetMenuSoundDevices();
   // What the quick popups, special menus and submenus read of the player,
   // and their items' clicks: false for an item of another menu (MainFormMenuParts_win.cpp).
   void FillMenuParts(TMenuState& state);

@@ -39,7 +39,22 @@ std::wstring VolumeText(wchar_t letter) {
   return v;
 }
 
+// The sound devices, listed once: the system's enumeration costs tens of
+// milliseconds under Wine, more than the whole menu may take to open. A
+// device change lists them again.
+struct TSoundDeviceCache {
+  bool Valid = false;
+  std::wstring Preferred;
+  std::vector<std::wstring> Names;
+};
+TSoundDeviceCache& SoundDeviceCache() {
+  static TSoundDeviceCache cache;
+  return cache;
+}
+
 }  // namespace
+
+void TfrMain::ForgetMenuSoundDevices() { SoundDeviceCache().Valid = false; }
 
 class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
  public:
@@ -82,13 +97,21 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
     }
     if (Core && Core->Executor) s.Subs2Hidden = !Core->Executor->Executor().s.subs2Shown;
     {
-      TSoundOut out;
-      out.EnumSoundDevices(s.SoundDevices, Pref(L"Sound.OutDevice"));
+      TSoundDeviceCache& cache = SoundDeviceCache();
+      const std::wstring preferred = Pref(L"Sound.OutDevice");
+      if (!cache.Valid || cache.Preferred != preferred) {
+        TSoundOut out;
+        out.EnumSoundDevices(cache.Names, preferred);
+        cache.Preferred = preferred;
+        cache.Valid = true;
+      }
+      s.SoundDevices = cache.Names;
     }
+    // The first two drives are never offered: their volumes are not asked for.
     wchar_t drives[512] = {};
     const DWORD len = GetLogicalDriveStringsW(511, drives);
     for (const wchar_t* p = drives; len && len < 511 && *p; p += wcslen(p) + 1)
-      s.Drives.push_back({p, VolumeText(p[0])});
+      s.Drives.push_back({p, s.Drives.size() < 2 ? std::wstring() : VolumeText(p[0])});
     if (f_.player_ && f_.player_->Recent()) {
       const StringList& mh = f_.player_->Recent()->MH;
       for (size_t i = 0; i < mh.Count(); ++i) s.Recent.push_back(mh[i]);

@@ -236,6 +236,7 @@ bool TfrMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       result = TRUE;
       return true;
     case WM_DEVICECHANGE:
+      ForgetMenuSoundDevices();
       WMDeviceChange(wp, lp);
       result = TRUE;
       return true;

@@ -98,6 +98,12 @@ void TFullPopupMenu::OnItemDraw(TMenuItem& item, TCanvas& canvas, const TRect& r
   canvas.SetTransparentText(true);
   canvas.TextOut(r.Left + 22, r.Top + 3, label);
   if (!key.empty()) canvas.TextOut(r.Right - canvas.TextWidth(key) - 5, r.Top + 3, key);
+  if (item.Count() > 0) {
+    // The submenu arrow in the text's colour (the system's is clipped away).
+    const int x = r.Right - 10, cy = (r.Top + r.Bottom) / 2;
+    canvas.Brush.Color = canvas.Font.Color;
+    for (int i = 0; i < 4; ++i) canvas.FillRect(TRect{x + i, cy - 3 + i, x + i + 1, cy + 4 - i});
+  }
 }
 
 void TFullPopupMenu::UpdatePic(TMenuItem& item, int id) {

@@ -19,8 +19,8 @@ std::string Bytes(const char* path) {
 // The drawing is deterministic: a change of these hashes is a change of the
 // art (or of the tool), made on purpose.
 TEST(BuiltinSkin, BytesAreReproducible) {
-  EXPECT_EQ(Sha256Hex(Bytes(KQ_BUILTIN_SKIN_FILE)), L"a9d678523dc162bfb96d77178564c2706c17ebdad285b824bfdb0ce63817b07c");
-  EXPECT_EQ(Sha256Hex(Bytes(KQ_AUDIO_SKIN_FILE)), L"989dfb232d321b51dc3f626fd8a2cab2443fdf994edcdd158b4559d2fcb7a26c");
+  EXPECT_EQ(Sha256Hex(Bytes(KQ_BUILTIN_SKIN_FILE)), L"c82e40225286bba1f4634c3d24faee00a5cfffe507597d972f20b03324a2113e");
+  EXPECT_EQ(Sha256Hex(Bytes(KQ_AUDIO_SKIN_FILE)), L"bd0dfe43af687a2e459bf5904888dd782c52f96b0c18e8e50c44f0d15d581736");
 }
 
 TEST(BuiltinSkin, HoldsEveryAreaFontAndPartTheProgramAsksFor) {
@@ -76,6 +76,34 @@ TEST(BuiltinSkin, HoldsEveryAreaFontAndPartTheProgramAsksFor) {
   // Readable text on the dark ground: the caption and seek labels are light.
   EXPECT_EQ(res.MapColor(L"Color.KQCaption", 0, 0), MakeColor(0xE9, 0xEC, 0xF0));
   EXPECT_EQ(res.MapColor(L"Color.PL", 10, 0), MakeColor(0x9C, 0xA3, 0xAE));
+}
+
+// The full menu's ten category pictures sit each in its own 16-pixel cell of
+// the 17-pixel grid (picture n: column n / 5, row n % 5), the gaps bare; and
+// its colours tell a disabled item (dim) from a selected one (light).
+TEST(BuiltinSkin, MenuPicturesFillTheirGridCellsAndColoursReadAsMeant) {
+  TOptiResource res;
+  res.LoadFromArchiveBytes(Bytes(KQ_BUILTIN_SKIN_FILE));
+  const TOptiArea pics = res.GetArea(L"Menu.Pics");
+  ASSERT_FALSE(pics.Empty());
+  auto at = [&](int x, int y) { return pics.Img->BMP.PixelArgb(pics.SR.Left + x, pics.SR.Top + y) & 0xFFFFFF; };
+  const std::uint32_t ground = at(0, 0);
+  for (int n = 0; n < 10; ++n) {
+    int ink = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) ink += at((n / 5) * 17 + x, (n % 5) * 17 + y) != ground;
+    EXPECT_GT(ink, 12) << "picture " << n;
+  }
+  for (int y = 0; y < 84; ++y) EXPECT_EQ(at(16, y), ground) << "gap column, row " << y;
+  for (int row : {16, 33, 50, 67})
+    for (int x = 0; x < 33; ++x) EXPECT_EQ(at(x, row), ground) << "gap row " << row << ", x " << x;
+  auto light = [&](int n) {
+    const TColor c = res.MapColor(L"Color.Menu", n, 0);
+    return (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF);
+  };
+  EXPECT_LT(light(2), light(1)) << "disabled text is dimmer than text";
+  EXPECT_GT(light(4), light(2) + 200) << "selected text is light";
+  EXPECT_GT(light(5), light(0)) << "the selection fill stands out from the ground";
 }
 
 TEST(BuiltinSkin, AudioSkinIsMarkedForAudio) {

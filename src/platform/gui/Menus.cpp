@@ -288,15 +288,20 @@ bool HandleMenuDraw(const DRAWITEMSTRUCT& dis) {
   if (dis.itemState & (ODS_DISABLED | ODS_GRAYED)) state |= odDisabled;
   if (dis.itemState & ODS_CHECKED) state |= odChecked;
   const TRect r{dis.rcItem.left, dis.rcItem.top, dis.rcItem.right, dis.rcItem.bottom};
-  TCanvas canvas(dis.hDC);
-  NONCLIENTMETRICSW m{};
-  m.cbSize = sizeof(m);
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0)) {
-    canvas.Font.Name = m.lfMenuFont.lfFaceName;
-    canvas.Font.Height = m.lfMenuFont.lfHeight;
-  }
-  if (item->OnDrawItem) item->OnDrawItem(*item, canvas, r, state);
-  else DefaultDraw(*item, canvas, r, state);
+  {
+    TCanvas canvas(dis.hDC);
+    NONCLIENTMETRICSW m{};
+    m.cbSize = sizeof(m);
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0)) {
+      canvas.Font.Name = m.lfMenuFont.lfFaceName;
+      canvas.Font.Height = m.lfMenuFont.lfHeight;
+    }
+    if (item->OnDrawItem) item->OnDrawItem(*item, canvas, r, state);
+    else DefaultDraw(*item, canvas, r, state);
+  }  // the canvas gives the DC back as it found it
+  // An owner that draws a parent item draws its arrow too: the system's own
+  // arrow (a black one on white under Wine) is clipped away.
+  if (item->OnDrawItem && item->Count() > 0) ExcludeClipRect(dis.hDC, r.Left, r.Top, r.Right, r.Bottom);
   return true;
 }
 

@@ -519,10 +519,24 @@ Img MenuPicture(const Palette& pal) {
   Line(im, 6.5f, 33.5f, 12.5f, 25.5f, 2, pal.accent);
   // Bookmark ribbon.
   Poly(im, {{18, 23}, {27, 23}, {27, 37.5f}, {22.5f, 33.5f}, {18, 37.5f}}, pal.warn);
-  // Item icons, one 16-pixel row each over the column.
-  const Icon icons[] = {Eject(), StopSq(), Sound(), Camera(kHole), Gear(kHole)};
+  // The ten category pictures of the full menu, 16 x 16 in a grid of
+  // 17-pixel cells read column by column (picture n: column n / 5, row n % 5).
+  const Icon icons[] = {Eject(), FrameStep(), Fast(),        Corners(24, false), Repeat(),
+                        Camera(kHole), Subs(), Sound(), SkipNext(), Gear(kHole)};
   im.Fill(0, 39, 33, 123, pal.ground);
-  for (int i = 0; i < 5; ++i) StampIcon(im, 4, 39 + i * 16.8f - 4, 24, 24, icons[i], pal.icon);
+  for (int i = 0; i < 10; ++i) {
+    // Drawn at 24 pixels as everywhere, then each 16-pixel cell takes the mean of its 1.5 x 1.5 source.
+    Img mask(24, 24, kHole);
+    icons[i](mask, 0, 0, 24.0f, kInk);
+    const int cx = (i / 5) * 17, cy = 39 + (i % 5) * 17;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        float sum = 0;
+        for (int sy = 0; sy < 3; ++sy)
+          for (int sx = 0; sx < 3; ++sx) sum += mask.at((x * 3 + sx) / 2, (y * 3 + sy) / 2).r / 255.0f;
+        im.Blend(cx + x, cy + y, pal.icon, sum / 9.0f);
+      }
+  }
   return im;
 }
 
@@ -839,7 +853,8 @@ bool MakeSkin(const std::string& out, const std::string& zipName, const std::str
              0xF0A030, 0xFFC860, 0x2A2E37, 0x9CA3AE, 0x7FC8B8};
   if (audio) maps.pl[2] = 0x3CD0BE;
   maps.osd = {0xFFFFFF, 0x15171C, 0x000000, 0x0C0D10, 0x3D8BFD};
-  maps.menu = {0x1F2229, 0xE9ECF0, 0x3D8BFD, 0xFFFFFF, 0x6B7280, 0x2A2E37, 0x15171C};
+  // Background, text, disabled text, selection frame, selected text, selection fill, separator.
+  maps.menu = {0x1F2229, 0xE9ECF0, 0x6B7280, 0x3D8BFD, 0xFFFFFF, 0x2A3550, 0x343A46};
   maps.timeline = {0x5A6170, 0xE5484D};
   maps.hint = {0x22262E, 0x3A404C, 0xFFFFFF};
   maps.fod = {0x101216, 0xE9ECF0, 0x3D8BFD, 0xFFFFFF, 0x2A2E37, 0x9CA3AE, 0x1A1D23, 0xC9CED6, 0x5AA2FF,
