@@ -78,7 +78,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void Finalize() override;
   std::wstring LoadedFileName() const override;
   void StopCoreTimer() override;
-  void ResetCaption() override { SetWindowTextW(Handle(), kIdleCaption); }
+  void ResetCaption() override;  // the idle taskbar title
   void ProcessMessages() override { PumpMessages(); }
   // With an on-top mode the next tick applies it again.
   void ResetTopmostState() override {

@@ -275,7 +275,7 @@ TEST(SkinSwitch, PlaylistGridWearsTheFolderPacksColoursAndFont) {
   EXPECT_TRUE(Near(ScreenPixel({br.left, br.top}), kPlSplitter, 4)) << std::hex << ScreenPixel({br.left, br.top});
   EXPECT_TRUE(Near(ScreenPixel({sr.left + 20, (sr.top + sr.bottom) / 2}), kPlGround, 4))
       << std::hex << ScreenPixel({sr.left + 20, (sr.top + sr.bottom) / 2});
-  SaveWindowPng(main, L"Z:\\tmp\\skin45-grid.png");
+  SaveWindowPng(main, BuildFolder() + L"kq-grid-folder-pack.png");
   EXPECT_TRUE(s.Exit());
 }
 
