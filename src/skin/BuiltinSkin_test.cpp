@@ -19,8 +19,8 @@ std::string Bytes(const char* path) {
 // The drawing is deterministic: a change of these hashes is a change of the
 // art (or of the tool), made on purpose.
 TEST(BuiltinSkin, BytesAreReproducible) {
-  EXPECT_EQ(Sha256Hex(Bytes(KQ_BUILTIN_SKIN_FILE)), L"a9d678523dc162bfb96d77178564c2706c17ebdad285b824bfdb0ce63817b07c");
-  EXPECT_EQ(Sha256Hex(Bytes(KQ_AUDIO_SKIN_FILE)), L"989dfb232d321b51dc3f626fd8a2cab2443fdf994edcdd158b4559d2fcb7a26c");
+  EXPECT_EQ(Sha256Hex(Bytes(KQ_BUILTIN_SKIN_FILE)), L"1d3fb2f18046eb88e81ee7f2627390bea7d9915c58b86644f51f74663fa60167");
+  EXPECT_EQ(Sha256Hex(Bytes(KQ_AUDIO_SKIN_FILE)), L"2cfc0e8bd76780c6787f5026e828f9486aa89dbc8a01d851f77dde025dd21f6b");
 }
 
 TEST(BuiltinSkin, HoldsEveryAreaFontAndPartTheProgramAsksFor) {

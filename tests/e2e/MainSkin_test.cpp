@@ -66,6 +66,11 @@ TEST_F(MainSkin, IdleVideoPanelShowsTheSkinsIdleColour) {
                          At(video.Handle, w - 5, h - 5), At(video.Handle, w / 2, 4)};
   for (const POINT& p : spots)
     EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(p) == kAccent; })) << std::hex << ScreenPixel(p);
+  // The caption's title is the taskbar's: the product and its version.
+  const std::wstring idleTitle = L"text=" + PlayerTitle();
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"skin.text.{TITLE}").Line.find(idleTitle) != std::wstring::npos; }))
+      << Narrow(Find(L"skin.text.{TITLE}").Line);
+  SaveWindowPng(main_, BuildFolder() + L"kq-idle-builtin.png");
 }
 
 TEST_F(MainSkin, ClickOnPlayStartsTheClipAndADragOnTheSeekBarSeeks) {
