@@ -148,6 +148,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (TPlayListServices* services = player.Services())
       Core->WhenPlaylistLoaded([services] { services->StartupRefresh(); });
     StartupDone = true;
+    frMain->SetCaption(L"");  // the line held back while the command line ran
     LogWrite(L"=== Application is responsible");
     Core->WhenPlaylistLoaded([] {
       if (Core->MainWindow && Core->Prefs->ReadBool(L"OnStart.OpenPlay") && Core->PlayList &&

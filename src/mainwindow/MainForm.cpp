@@ -279,7 +279,7 @@ void TfrMain::InitState() {
   State.Caption_from_Playfile = false;
   State.MouseAction = TMouseAction::maNone;
   State.SSSupress = false;
-  SetWindowTextW(Handle(), kIdleCaption);
+  ResetCaption();
   State.ShowedByCmd = false;
   State.HiddenByCmd = true;
   State.PlVisibleAtFullScreen = State.WasMinimized = false;

@@ -78,7 +78,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void Finalize() override;
   std::wstring LoadedFileName() const override;
   void StopCoreTimer() override;
-  void ResetCaption() override { SetWindowTextW(Handle(), kIdleCaption); }
+  void ResetCaption() override;  // the idle taskbar title
   void ShowCaptionText(const std::wstring& text) override { SetCaption(text); }
   void ShowStartLogo() override {
     if (MainSettings().stShowSkinLogo) LoadCoverMode(L"empty", L"");
@@ -226,6 +226,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   int32_t LastZoomPercent() override { return State.LastZoom; }
   void GetAngles(int32_t& x, int32_t& y, int32_t& z) override;
   void StepZoom(int32_t dx, int32_t dy);
+  // The picture's pan; a change reaches the engine with PictureGeometryChanged.
+  void SetPictureOffset(int32_t x, int32_t y);
+  void MovePictureOffset(int32_t dx, int32_t dy);
+  void PictureGeometryChanged();
   void ApplyWheelZoom(const TWheelZoom& z, bool pointZoom);
   // The engine's host the picture model pushes its geometry through.
   class IPlayerVideoHost* VideoHost = nullptr;

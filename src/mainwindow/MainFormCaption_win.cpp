@@ -28,6 +28,11 @@ namespace {
 
 std::wstring Lang(const std::wstring& key) { return LangStr(key); }
 
+// The version the taskbar title carries after the product's name.
+std::wstring TitleVersion() {
+  return Core && Core->VerInfo ? Core->VerInfo->FormatInfo(L"v{MAJ}.{MIN}{RI}") : std::wstring();
+}
+
 }  // namespace
 
 std::wstring TfrMain::CaptionLine() {
@@ -57,6 +62,7 @@ std::wstring TfrMain::CaptionLine() {
   const TTimer* cpu = FindTimer(L"tmrCPU");
   if (!cpu || !cpu->Enabled()) cpuText_.clear();
   in.cpuText = cpuText_;
+  in.cyclicRestartCount = State.CyclicRestartCount;
   in.recordingActive = Core && Core->Executor && Core->Executor->Executor().s.radioRecording;
   if (list_ && list_->IsRepeat()) in.repeatText = L" [" + Lang(L"Caption.RepeatIsOn") + L"]";
   in.dxvaDesc = in.fileLoaded && video_ ? video_->GetDXVADesc() : std::wstring();
@@ -70,8 +76,9 @@ std::wstring TfrMain::CaptionLine() {
 }
 
 // An empty text rebuilds the line; the window's own text is the taskbar title.
+// Before the command line is done and during shut-down it is not touched.
 void TfrMain::SetCaption(const std::wstring& s) {
-  if (AppClosing) return;
+  if (AppClosing || !StartupDone) return;
   const bool loaded = !LoadedFileName().empty();
   std::wstring line;
   if (!loaded && !s.empty()) {
@@ -96,8 +103,7 @@ void TfrMain::SetCaption(const std::wstring& s) {
     }
     name = CaptionNameFor(n);
   }
-  const std::wstring title = !loaded && !s.empty() ? s : ApplicationTitleFor(name, loaded, L"");
-  SetWindowTextW(Handle(), title.c_str());
+  SetWindowTextW(Handle(), ApplicationTitleFor(name, loaded, TitleVersion()).c_str());
   // The renderer's window, made at an open, stays behind the playlist.
   if (PlayListVisible()) {
     SetWindowPos(spPlayList->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -106,9 +112,11 @@ void TfrMain::SetCaption(const std::wstring& s) {
   RepaintGrid();
 }
 
+void TfrMain::ResetCaption() { SetWindowTextW(Handle(), ApplicationTitleFor(L"", false, TitleVersion()).c_str()); }
+
 void TfrMain::SetApplicationTitle(const std::wstring& title) {
   const bool loaded = !LoadedFileName().empty();
-  SetWindowTextW(Handle(), ApplicationTitleFor(title, loaded, L"").c_str());
+  SetWindowTextW(Handle(), ApplicationTitleFor(title, loaded, TitleVersion()).c_str());
 }
 
 std::wstring TfrMain::FileOSDInfoText(const std::wstring& addStr, bool ignoreDisabledCheck) {

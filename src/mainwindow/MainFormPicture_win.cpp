@@ -34,6 +34,20 @@ void TfrMain::SetZoom(int32_t x, int32_t y) {
   State.LastZoom = x;
 }
 
+void TfrMain::SetPictureOffset(int32_t x, int32_t y) {
+  if (videoModel_) videoModel_->Ofs = {x, y};
+}
+
+void TfrMain::MovePictureOffset(int32_t dx, int32_t dy) {
+  if (!videoModel_) return;
+  videoModel_->Ofs.X += dx;
+  videoModel_->Ofs.Y += dy;
+}
+
+void TfrMain::PictureGeometryChanged() {
+  if (videoModel_) videoModel_->GeometryChanged();
+}
+
 void TfrMain::StepZoom(int32_t dx, int32_t dy) {
   if (!videoModel_) return;
   videoModel_->DeltaZoom(dx, dy);

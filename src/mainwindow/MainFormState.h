@@ -81,6 +81,8 @@ struct TMainFormState {
   bool ContextMenuShown = false;
   // Win+Left / Win+Right: 0 not snapped, 1 left half, 2 right half; Win+Down clears it.
   uint8_t SnapState = 0;
+  // Restarts the cyclic restart has made; the caption shows them as "{n} ".
+  int32_t CyclicRestartCount = 0;
 };
 
 }  // namespace kq

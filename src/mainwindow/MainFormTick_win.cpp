@@ -15,6 +15,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/SettingsCache.h"
 #include "mainwindow/TickRules.h"
+#include "menu/FullPopupMenu_win.h"
 #include "platform/Format.h"
 #include "platform/gui/Dialogs.h"
 #include "playback/DirectShowHelper.h"
@@ -197,8 +198,9 @@ void TfrMain::TickStayOnTop(int32_t state) {
   // The windows the player must not cover while they are open.
   std::vector<std::wstring>& open = in.blockers.openWindows;
   if (CoreHooks.configExists && CoreHooks.configExists()) open.push_back(L"frConfig");
-  if (info_ && IsWindowVisible(info_->Handle())) open.push_back(L"frInfo");
   if (CommonDialogShown(TCommonDialog::Open)) open.push_back(L"frmOpenDialog");
+  if (info_ && IsWindowVisible(info_->Handle())) open.push_back(L"frInfo");
+  if (pmFull && pmFull->Showing()) open.push_back(L"pmFull");
   if (SelectFolderDialogIsVisible || CommonDialogShown(TCommonDialog::Folder))
     open.push_back(L"SelectFolderDialogIsVisible");
   if (CommonDialogShown(TCommonDialog::Save)) open.push_back(L"PlaylistSaveASDialogIsVisible");

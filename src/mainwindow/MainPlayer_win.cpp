@@ -503,6 +503,16 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   bool PictureModelExists() override { return f_.HasVideoModel(); }
   void SetZoom(int x, int y) override { f_.SetZoom(x, y); }
   void SetRatio(int x, int y) override { f_.SetAspectRatio(x, y); }
+  void SetOffset(int x, int y) override { f_.SetPictureOffset(x, y); }
+  void MoveOffset(int dx, int dy) override { f_.MovePictureOffset(dx, dy); }
+  void GeometryChanged() override { f_.PictureGeometryChanged(); }
+  void SetLastZoomPercent(int percent) override { f_.State.LastZoom = percent; }
+  bool ShowedByCmd() override { return f_.State.ShowedByCmd; }
+  bool HiddenByCmd() override { return f_.State.HiddenByCmd; }
+  void SetShowedHiddenByCmd(bool showed, bool hidden) override {
+    f_.State.ShowedByCmd = showed;
+    f_.State.HiddenByCmd = hidden;
+  }
   void CancelMouseAction() override { f_.CancelMouseAction(); }
   void ClsFlagSpeed() override { f_.ClsFlagSpeed(); }
   void SetCaption(const std::wstring& text, bool) override { f_.SetCaption(text); }

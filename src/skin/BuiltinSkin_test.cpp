@@ -19,8 +19,8 @@ std::string Bytes(const char* path) {
 // The drawing is deterministic: a change of these hashes is a change of the
 // art (or of the tool), made on purpose.
 TEST(BuiltinSkin, BytesAreReproducible) {
-  EXPECT_EQ(Sha256Hex(Bytes(KQ_BUILTIN_SKIN_FILE)), L"c82e40225286bba1f4634c3d24faee00a5cfffe507597d972f20b03324a2113e");
-  EXPECT_EQ(Sha256Hex(Bytes(KQ_AUDIO_SKIN_FILE)), L"bd0dfe43af687a2e459bf5904888dd782c52f96b0c18e8e50c44f0d15d581736");
+  EXPECT_EQ(Sha256Hex(Bytes(KQ_BUILTIN_SKIN_FILE)), L"365335595ec1f276431d9df4b207fd4029c658c95914d3340aec21b97dbcd44c");
+  EXPECT_EQ(Sha256Hex(Bytes(KQ_AUDIO_SKIN_FILE)), L"21d3a7d49d6dd28e957cb8b501e43be7da9ee8818f95d23857af7b3c016f350d");
 }
 
 TEST(BuiltinSkin, HoldsEveryAreaFontAndPartTheProgramAsksFor) {

@@ -178,7 +178,7 @@ TEST(FileTypes, AssociatesRunsTheFileAndRestoresTheHandlerBefore) {
   HWND main = nullptr;
   ASSERT_TRUE(WaitUntil([&] {
     main = FindWindowW(L"CorvalynFront", nullptr);
-    return main && WindowText(main) == L"my clip.mkv - Corvalyn";
+    return main && WindowText(main) == PlayerTitle(L"my clip.mkv");
   }, 60000)) << "caption: " << (main ? std::string(WindowText(main).begin(), WindowText(main).end()) : "no window");
   DWORD pid = 0;
   GetWindowThreadProcessId(main, &pid);

@@ -88,7 +88,7 @@ TEST_F(CommandLine, TheNamedFilePlaysAndASecondStartHandsItsFileOver) {
   FirstRun(nullptr);
   HWND main = Start(Quoted(kMedia + L"clip.mp4"));
   ASSERT_NE(main, nullptr);
-  EXPECT_TRUE(WaitForCaption(main, L"clip.mp4 - Corvalyn"));
+  EXPECT_TRUE(WaitForCaption(main, PlayerTitle(L"clip.mp4")));
   EXPECT_TRUE(WaitUntil([&] { return ShowsClipPicture(main); }, 10000)) << "the clip's picture is not shown";
 
   // A second start while the first runs: it ends without a window of its
@@ -97,7 +97,7 @@ TEST_F(CommandLine, TheNamedFilePlaysAndASecondStartHandsItsFileOver) {
   ASSERT_TRUE(second.WaitForExit(20000));
   EXPECT_EQ(second.ExitCode(), 0u);
   EXPECT_EQ(TopLevelWindows(L"CorvalynFront").size(), 1u);
-  EXPECT_TRUE(WaitForCaption(main, L"long-b.mkv - Corvalyn"));
+  EXPECT_TRUE(WaitForCaption(main, PlayerTitle(L"long-b.mkv")));
   Exit(main);
   const std::wstring list = SavedPlaylist();
   EXPECT_NE(list.find(kMedia + L"clip.mp4"), std::wstring::npos);
@@ -112,7 +112,7 @@ TEST_F(CommandLine, AHandOverWithoutAFileChangesNothingHoweverTheProgramIsNamed)
   FirstRun([](CXMLPrefs& p) { p.WriteString(L"PlayList.AddReplacing", L"1"); });
   HWND main = Start(Quoted(kMedia + L"clip.mp4"));
   ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(WaitForCaption(main, L"clip.mp4 - Corvalyn"));
+  ASSERT_TRUE(WaitForCaption(main, PlayerTitle(L"clip.mp4")));
   auto handOver = [&](const std::wstring& exe, const std::wstring& folder, const std::wstring& token) {
     TestProcess second(exe, L"", folder, token);
     ASSERT_TRUE(second.WaitForExit(20000));
@@ -120,11 +120,11 @@ TEST_F(CommandLine, AHandOverWithoutAFileChangesNothingHoweverTheProgramIsNamed)
   };
   // The hand-over is a sent message: it is handled once the sender has ended.
   handOver(folder_.Exe(), folder_.Path(), L"");
-  EXPECT_EQ(WindowText(main), L"clip.mp4 - Corvalyn") << "a hand-over without a file";
+  EXPECT_EQ(WindowText(main), PlayerTitle(L"clip.mp4")) << "a hand-over without a file";
   PortablePlayerFolder copy;
   handOver(copy.Exe(), copy.Path(), L"");
   handOver(copy.Exe(), copy.Path(), L"KQ.exe");
-  EXPECT_EQ(WindowText(main), L"clip.mp4 - Corvalyn");
+  EXPECT_EQ(WindowText(main), PlayerTitle(L"clip.mp4"));
   EXPECT_EQ(TopLevelWindows(L"CorvalynFront").size(), 1u);
   Exit(main);
   const std::wstring list = SavedPlaylist();
@@ -164,7 +164,8 @@ std::vector<std::wstring> TitlesShown(HWND main, const std::function<bool()>& do
   for (bool last = false; !last;) {
     last = done() || GetTickCount64() >= end;
     const std::wstring c = WindowText(main);
-    const bool title = c.size() > 11 && c.compare(c.size() - 11, 11, L" - Corvalyn") == 0;
+    const std::wstring tail = L" - " + PlayerTitle();
+    const bool title = c.size() > tail.size() && c.compare(c.size() - tail.size(), tail.size(), tail) == 0;
     if (title && (seen.empty() || seen.back() != c)) seen.push_back(c);
     Sleep(25);
   }
@@ -178,8 +179,8 @@ TEST_F(CommandLine, APlaylistPlaysToItsEndAndStopsOrWrapsWithRepeat) {
   HWND main = Start();
   ASSERT_NE(main, nullptr);
   PostMessageW(main, WM_KQCOMMAND, kPlay, 0);
-  ASSERT_TRUE(WaitForCaption(main, L"tone.wav - Corvalyn"));
-  const std::vector<std::wstring> once{L"tone.wav - Corvalyn", L"clip.mp4 - Corvalyn", L"tone.mp3 - Corvalyn"};
+  ASSERT_TRUE(WaitForCaption(main, PlayerTitle(L"tone.wav")));
+  const std::vector<std::wstring> once{PlayerTitle(L"tone.wav"), PlayerTitle(L"clip.mp4"), PlayerTitle(L"tone.mp3")};
   // Until the list's end is decided: after the last entry, no more.
   auto ended = [&] {
     return ReadUtf16File(folder_.File(L"KQ.log")).find(L" No Shuffle, no RepeatOneFile, Exit") != std::wstring::npos;
@@ -190,9 +191,9 @@ TEST_F(CommandLine, APlaylistPlaysToItsEndAndStopsOrWrapsWithRepeat) {
   // Repeat on: after the last entry the first plays again.
   PostMessageW(main, WM_KQCOMMAND, kRepeat, 0);
   PostMessageW(main, WM_KQCOMMAND, KQC_PLAYLIST_PREV, 0);
-  ASSERT_TRUE(WaitForCaption(main, L"clip.mp4 - Corvalyn"));
-  EXPECT_TRUE(WaitForCaption(main, L"tone.mp3 - Corvalyn", 15000));
-  EXPECT_TRUE(WaitForCaption(main, L"tone.wav - Corvalyn", 15000)) << "repeat did not wrap to the first entry";
+  ASSERT_TRUE(WaitForCaption(main, PlayerTitle(L"clip.mp4")));
+  EXPECT_TRUE(WaitForCaption(main, PlayerTitle(L"tone.mp3"), 15000));
+  EXPECT_TRUE(WaitForCaption(main, PlayerTitle(L"tone.wav"), 15000)) << "repeat did not wrap to the first entry";
   Exit(main);
   EXPECT_TRUE(Prefs()->ReadBool(L"Playlist.Repeat"));
 }
@@ -201,7 +202,7 @@ TEST_F(CommandLine, ShuffleVolumeAndPlaylistSurviveARestart) {
   FirstRun(nullptr);
   HWND main = Start(Quoted(kMedia + L"clip.mp4"));
   ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(WaitForCaption(main, L"clip.mp4 - Corvalyn"));
+  ASSERT_TRUE(WaitForCaption(main, PlayerTitle(L"clip.mp4")));
   PostMessageW(main, WM_KQCOMMAND, kShuffle, 0);
   PostMessageW(main, WM_KQCOMMAND, kVolumeDown, 0);
   PostMessageW(main, WM_KQCOMMAND, kVolumeDown, 0);
@@ -277,11 +278,11 @@ TEST_F(CommandLine, ALongListWithOrWithoutRepeatsLeavesTheWindowAnswering) {
     std::printf("%s: answered %u ms after the window showed\n", c.what, static_cast<unsigned>(answeredMs.back()));
     // And it goes on answering until the list's first entry plays.
     const ULONGLONG until = GetTickCount64() + 60000;
-    while (WindowText(main) != L"long-a.mkv - Corvalyn" && GetTickCount64() < until) {
+    while (WindowText(main) != PlayerTitle(L"long-a.mkv") && GetTickCount64() < until) {
       ASSERT_NE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &answer), 0) << "the window stopped answering";
       Sleep(20);
     }
-    EXPECT_EQ(WindowText(main), L"long-a.mkv - Corvalyn");
+    EXPECT_EQ(WindowText(main), PlayerTitle(L"long-a.mkv"));
     Exit(main);
 
     // Each path once, in the order of its first line.

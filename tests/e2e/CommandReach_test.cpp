@@ -98,7 +98,7 @@ bool SendCommandClosingDialogs(HWND main, DWORD pid, UINT msg, int id, std::set<
   return ok != 0;
 }
 
-bool Loaded(HWND main) { return WindowText(main) != L"Corvalyn"; }
+bool Loaded(HWND main) { return WindowText(main) != PlayerTitle(); }
 
 TEST(CommandReach, EveryCommandWithAPlayingClip) {
   EnableTestHooks();

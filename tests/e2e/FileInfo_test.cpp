@@ -106,7 +106,7 @@ class FileInfo : public PlayerTest {
 
 TEST_F(FileInfo, CommandOpensTheGridWithTheFilesFactsCopiesRowsRefillsAndCloses) {
   ASSERT_TRUE(PlayUntilPlaying());
-  ASSERT_TRUE(session_->WaitForCaption(L"long-a.mkv - Corvalyn"));
+  ASSERT_TRUE(session_->WaitForCaption(PlayerTitle(L"long-a.mkv")));
 
   Info();
   HWND info = nullptr;
@@ -154,7 +154,7 @@ TEST_F(FileInfo, CommandOpensTheGridWithTheFilesFactsCopiesRowsRefillsAndCloses)
 
   // The next entry plays: the request refills the open window for it.
   EXPECT_TRUE(PostMessageW(main_, WM_KQTESTCOMMAND, kNext, 0));
-  ASSERT_TRUE(session_->WaitForCaption(L"clip.mp4 - Corvalyn", 30000)) << Narrow(LogTail());
+  ASSERT_TRUE(session_->WaitForCaption(PlayerTitle(L"clip.mp4"), 30000)) << Narrow(LogTail());
   Info();
   std::wstring second;
   EXPECT_TRUE(WaitUntil(

@@ -171,7 +171,7 @@ TEST_F(KeyInput, KeysTypedIntoThePlaylistGridReachTheWindowFirst) {
   // Enter plays it.
   PressKey(VK_DOWN);
   PressKey(VK_RETURN);
-  EXPECT_TRUE(session_->WaitForCaption(L"long-b.mkv - Corvalyn")) << Narrow(Caption(main_));
+  EXPECT_TRUE(session_->WaitForCaption(PlayerTitle(L"long-b.mkv"))) << Narrow(Caption(main_));
   ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
 
   // The skin hot key reloads the skin instead of running F5's command.

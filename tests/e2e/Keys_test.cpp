@@ -114,7 +114,7 @@ TEST(Keys, OpenAddAndSaveGoThroughTheirDialogs) {
   std::wstring title;
   ASSERT_TRUE(AnswerFileDialog(kq.Id(), kMedia + L"long-b.mkv", {}, &title)) << "no open dialog took the name";
   EXPECT_FALSE(title.empty());
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(main) == L"long-b.mkv - Corvalyn"; }, 30000))
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(main) == PlayerTitle(L"long-b.mkv"); }, 30000))
       << "caption: " << std::string(WindowText(main).begin(), WindowText(main).end());
 
   // Add (Insert): a second entry; the playing one goes on.
@@ -128,7 +128,7 @@ TEST(Keys, OpenAddAndSaveGoThroughTheirDialogs) {
   PressKey(VK_F7);
   ASSERT_TRUE(AnswerFileDialog(kq.Id(), saved)) << "no save dialog took the name";
   ASSERT_TRUE(WaitUntil([&] { return folder.Exists(L"saved.m3u"); }, 5000));
-  EXPECT_EQ(WindowText(main), L"long-b.mkv - Corvalyn");
+  EXPECT_EQ(WindowText(main), PlayerTitle(L"long-b.mkv"));
 
   ASSERT_TRUE(BringToFront(main));
   PressKey(VK_ESCAPE);

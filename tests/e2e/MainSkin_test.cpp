@@ -66,6 +66,11 @@ TEST_F(MainSkin, IdleVideoPanelShowsTheSkinsIdleColour) {
                          At(video.Handle, w - 5, h - 5), At(video.Handle, w / 2, 4)};
   for (const POINT& p : spots)
     EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(p) == kAccent; })) << std::hex << ScreenPixel(p);
+  // The caption's title is the taskbar's: the product and its version.
+  const std::wstring idleTitle = L"text=" + PlayerTitle();
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"skin.text.{TITLE}").Line.find(idleTitle) != std::wstring::npos; }))
+      << Narrow(Find(L"skin.text.{TITLE}").Line);
+  SaveWindowPng(main_, BuildFolder() + L"kq-idle-builtin.png");
 }
 
 TEST_F(MainSkin, ClickOnPlayStartsTheClipAndADragOnTheSeekBarSeeks) {
@@ -75,10 +80,11 @@ TEST_F(MainSkin, ClickOnPlayStartsTheClipAndADragOnTheSeekBarSeeks) {
   ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.App.SuperPlay").Has(L"hovered"); }));
   Click(Center(play));
   ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile")) << "the click did not open the clip";
-  EXPECT_TRUE(session_->WaitForCaption(L"long-a.mkv - Corvalyn")) << Narrow(Caption(main_));
+  EXPECT_TRUE(session_->WaitForCaption(PlayerTitle(L"long-a.mkv"))) << Narrow(Caption(main_));
   // The caption part's title follows the window's caption.
-  EXPECT_TRUE(WaitUntil(
-      [&] { return Find(L"skin.text.{TITLE}").Line.find(L"text=long-a.mkv - Corvalyn") != std::wstring::npos; }))
+  const std::wstring titleText = L"text=" + PlayerTitle(L"long-a.mkv");
+  EXPECT_TRUE(
+      WaitUntil([&] { return Find(L"skin.text.{TITLE}").Line.find(titleText) != std::wstring::npos; }))
       << Narrow(Find(L"skin.text.{TITLE}").Line);
   // The bar learns the clip's length (30 s) and runs with it.
   ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.seeker").Number(L"max") >= 29000; }, 10000))

@@ -168,7 +168,7 @@ TEST(PlayGridInMain, JumpToFileDeletingThePlayingFileAndRenameWorkOnDisk) {
   ASSERT_TRUE(WaitUntil([&] { return SendMessageW(rows, LB_GETCOUNT, 0, 0) == 1; }, 10000))
       << "the typed name did not narrow the list: " << Narrow(WindowText(FindChildOfClass(jump, L"Edit")));
   PressKey(VK_RETURN);
-  ASSERT_TRUE(s.WaitForCaption(Name(2) + L" - Corvalyn")) << Narrow(Caption(main));
+  ASSERT_TRUE(s.WaitForCaption(PlayerTitle(Name(2)))) << Narrow(Caption(main));
   // The title comes with the open, before the jump window has closed.
   EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(jump); }));
 
@@ -180,7 +180,7 @@ TEST(PlayGridInMain, JumpToFileDeletingThePlayingFileAndRenameWorkOnDisk) {
   EXPECT_NE(s.Log().find(L"+TfrMain.Stop", stops == std::wstring::npos ? 0 : stops + 1), std::wstring::npos);
   EXPECT_TRUE(media.Exists(Name(1)) && media.Exists(Name(3)));
   // Playback goes on with the entry that took the deleted one's place.
-  EXPECT_TRUE(s.WaitForCaption(Name(3) + L" - Corvalyn")) << Narrow(Caption(main));
+  EXPECT_TRUE(s.WaitForCaption(PlayerTitle(Name(3)))) << Narrow(Caption(main));
 
   // F6 on entry 0: the rename dialog renames its file on disk and in the list.
   const HWND grid = FindGrid(main);

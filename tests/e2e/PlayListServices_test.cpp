@@ -24,7 +24,7 @@ TEST(PlayListServices, RefreshAtStartMarksAGoneEntryBroken) {
     bool checkAtStart;
     std::wstring captionAfterNext;
   };
-  for (const Case& c : {Case{true, L"long-b.mkv - Corvalyn"}, Case{false, L"Corvalyn"}}) {
+  for (const Case& c : {Case{true, PlayerTitle(L"long-b.mkv")}, Case{false, PlayerTitle()}}) {
     SCOPED_TRACE(c.checkAtStart ? "existence check at start" : "no check");
     Session s(c.checkAtStart ? +[](CXMLPrefs& p) { p.WriteBool(L"PlayList.CheckDFStart", true); }
                              : +[](CXMLPrefs& p) {
@@ -38,7 +38,7 @@ TEST(PlayListServices, RefreshAtStartMarksAGoneEntryBroken) {
       ASSERT_TRUE(s.WaitForLog(kRefreshEnded)) << "the refresh did not run";
     }
     s.Post(kPlay);
-    ASSERT_TRUE(s.WaitForCaption(L"long-a.mkv - Corvalyn"));
+    ASSERT_TRUE(s.WaitForCaption(PlayerTitle(L"long-a.mkv")));
     const size_t mark = s.Log().size();
     s.Post(KQC_PLAYLIST_NEXT);
     ASSERT_TRUE(WaitFor([&] { return s.Log().find(L"-TPlayList.PlayEntry", mark) != std::wstring::npos; }, 20000));
@@ -76,7 +76,7 @@ TEST(PlayListServices, PlayedClipEntersHistoryAndRecentFiles) {
   s.WritePlayList(clip + L"\r\n>L\r\n\r\n");
   ASSERT_NE(s.Start(), nullptr);
   s.Post(kPlay);
-  ASSERT_TRUE(s.WaitForCaption(L"long-a.mkv - Corvalyn"));
+  ASSERT_TRUE(s.WaitForCaption(PlayerTitle(L"long-a.mkv")));
 
   // The recent-files list is written as the file opens.
   const std::wstring mh = s.Folder().File(L"MH.txt");

@@ -98,8 +98,8 @@ TEST(Playback, CommandIdsDriveATwoClipPlaylist) {
   Post(main, kPlay);
   ASSERT_TRUE(player.WaitForLog(L"-TPlayer.PlayFile")) << "the first clip did not open";
   EXPECT_TRUE(player.Log().find(L"+TPlayer.PlayFile(" + kMedia + L"long-a.mkv)") != std::wstring::npos);
-  WaitUntil([&] { return Caption(main) == L"long-a.mkv - Corvalyn"; });
-  EXPECT_EQ(Caption(main), L"long-a.mkv - Corvalyn");
+  WaitUntil([&] { return Caption(main) == PlayerTitle(L"long-a.mkv"); });
+  EXPECT_EQ(Caption(main), PlayerTitle(L"long-a.mkv"));
 
   // Pause, then play/pause resumes it.
   Post(main, kPause);
@@ -140,8 +140,8 @@ TEST(Playback, CommandIdsDriveATwoClipPlaylist) {
   const size_t stops = Count(player.Log(), L"-TfrMain.Stop");
   Post(main, kStop);
   EXPECT_TRUE(player.WaitForLog(L"-TfrMain.Stop", stops));
-  WaitUntil([&] { return Caption(main) == L"Corvalyn"; });
-  EXPECT_EQ(Caption(main), L"Corvalyn");
+  WaitUntil([&] { return Caption(main) == PlayerTitle(); });
+  EXPECT_EQ(Caption(main), PlayerTitle());
 
   Post(main, KQC_APPLICATION_EXIT);
   ASSERT_TRUE(kq->WaitForExit(20000)) << "player did not end after command 453";

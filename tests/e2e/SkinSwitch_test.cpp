@@ -277,7 +277,11 @@ TEST(SkinSwitch, PlaylistGridWearsTheFolderPacksColoursAndFont) {
   EXPECT_TRUE(Near(ScreenPixel({br.left, br.top}), kPlSplitter, 4)) << std::hex << ScreenPixel({br.left, br.top});
   EXPECT_TRUE(Near(ScreenPixel({sr.left + 20, (sr.top + sr.bottom) / 2}), kPlGround, 4))
       << std::hex << ScreenPixel({sr.left + 20, (sr.top + sr.bottom) / 2});
-  SaveWindowPng(main, L"Z:\\tmp\\skin45-grid.png");
+  // The rest of the window is the pack's too: the caption line in its colour.
+  const HWND caption = Find(main, L"KQCaption").Handle;
+  ASSERT_NE(caption, nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return CountOnScreen(WindowRect(caption), kTintCaption, 40) > 5; }, 10000));
+  SaveWindowPng(main, BuildFolder() + L"kq-grid-folder-pack.png");
   EXPECT_TRUE(s.Exit());
 }
 

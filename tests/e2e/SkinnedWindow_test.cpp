@@ -228,7 +228,7 @@ TEST_F(SkinnedWindow, SkinSwitchedByCommandWhilePlaybackGoesOn) {
   EXPECT_EQ(FindWindowW(L"CorvalynFront", nullptr), formBefore) << "the form was made anew";
   // The new skin's seek bar follows the position, which keeps advancing.
   ASSERT_TRUE(WaitUntil([&] { return SeekerPos() > before + 1500; }, 10000)) << SeekerPos() << " from " << before;
-  EXPECT_TRUE(session_->WaitForCaption(L"long-a.mkv - Corvalyn"));
+  EXPECT_TRUE(session_->WaitForCaption(PlayerTitle(L"long-a.mkv")));
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-skin-switched.png"));
 }
 
@@ -319,7 +319,7 @@ TEST_F(SkinnedWindow, TheSeekBarMarksThePlayingEntrysBookmark) {
   EXPECT_TRUE(WaitUntil([&] { return Count(GrabScreen(at), kChapterMark, 8) >= 10; }))
       << Count(GrabScreen(at), kChapterMark, 8) << " at " << x - bar.left << " of " << w;
   EXPECT_EQ(Count(GrabScreen(away), kChapterMark, 8), 0);
-  SaveWindowPng(main_, L"Z:\\tmp\\skin45-seekbar-bookmark.png");
+  SaveWindowPng(main_, BuildFolder() + L"kq-seekbar-bookmark.png");
 }
 
 // The volume slider's right button switches the boost: the slider's ceiling

@@ -135,7 +135,7 @@ TEST_F(WindowPlays, ThreeClipsPlayToTheEndWithTheCaptionFollowingEachEntry) {
     return at == want.size();
   };
   EXPECT_TRUE(inOrder(lines, {L"[1/3] clip.mp4", L"[2/3] two-audio.mkv", L"[3/3] languages.mkv"})) << Narrow(seen);
-  EXPECT_TRUE(inOrder(titles, {L"clip.mp4 - Corvalyn", L"two-audio.mkv - Corvalyn", L"languages.mkv - Corvalyn"}));
+  EXPECT_TRUE(inOrder(titles, {PlayerTitle(L"clip.mp4"), PlayerTitle(L"two-audio.mkv"), PlayerTitle(L"languages.mkv")}));
   // Nothing further plays: no fourth entry, no second round.
   EXPECT_TRUE(WaitUntil([&] { return Standing(); }, 10000)) << "the position still moves";
   const WindowState end = ReadState(main_);
@@ -177,13 +177,13 @@ TEST_F(WindowPlays, PauseResumeStopAndFrameStepFromCommandsAndSkinnedButtons) {
   EXPECT_TRUE(Standing());
   session_->Post(kStop);
   ASSERT_TRUE(WaitState(0));
-  EXPECT_TRUE(session_->WaitForCaption(L"Corvalyn"));
+  EXPECT_TRUE(session_->WaitForCaption(PlayerTitle()));
   EXPECT_TRUE(session_->WaitForLog(L"-TfrMain.Stop"));
 
   // The skinned buttons: play/pause toggles, frame step steps.
   ClickSkin(L"App.SuperPlay");
   ASSERT_TRUE(WaitState(1)) << "the click did not play";
-  EXPECT_TRUE(session_->WaitForCaption(L"long-a.mkv - Corvalyn"));
+  EXPECT_TRUE(session_->WaitForCaption(PlayerTitle(L"long-a.mkv")));
   EXPECT_TRUE(Moving());
   ClickSkin(L"App.SuperPlay");
   ASSERT_TRUE(WaitState(3)) << "the second click did not pause";

@@ -4,6 +4,8 @@
 // main window. The dialog is the one with a caption bar.
 #include <windows.h>
 
+#include <string>
+
 #include "support/TestProcess.h"
 
 namespace kq::test {
@@ -16,5 +18,12 @@ bool PressGo(HWND dialog);
 // The main window of the player. A first-run options dialog on the way is
 // answered with Go, keeping the choices it shows.
 HWND WaitForMainWindow(const TestProcess& player, DWORD timeoutMs = 20000);
+
+// The main window's text, which the taskbar shows: "<file> - Corvalyn v4.10.3"
+// with a file loaded, the product and its version (KQ.exe's) alone without.
+inline std::wstring PlayerTitle(const std::wstring& name = L"") {
+  const std::wstring product = L"Corvalyn v4.10.3";
+  return name.empty() ? product : name + L" - " + product;
+}
 
 }  // namespace kq::test

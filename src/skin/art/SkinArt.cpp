@@ -473,9 +473,9 @@ void FontStrip(Img& im, int x, int y, const std::string& chars, Rgb ink, Rgb gro
 }
 
 // --- the pictures ---
-Img Logo(const Palette& pal) {
-  Img im(120, 30, Hex(0x000000));  // shown on the idle (black) video area
-  Circle(im, 15, 15, 12, pal.accent);
+Img Logo(const Palette& pal, Rgb idle) {
+  Img im(120, 30, idle);  // shown on the idle video area, in its colour
+  Circle(im, 15, 15, 12, pal.ground);
   Poly(im, {{11.5f, 9}, {11.5f, 21}, {21.5f, 15}}, pal.iconHi);
   // "KQ" in strokes.
   Line(im, 36, 7, 36, 23, 3, pal.text);
@@ -651,7 +651,7 @@ Img PlaylistPicture(const Palette& pal) {
 
 // A small picture of the whole window for the skin pickers, put together
 // from the same pieces: caption, an idle video area, the control panel.
-Img Preview(const Palette& pal, const Img& header, const Img& footer, const Img& logo) {
+Img Preview(const Palette& pal, const Img& header, const Img& footer, const Img& logo, Rgb idle) {
   Img im(200, 150, pal.ground);
   auto blit = [&](const Img& src, int sx, int sy, int w, int h, int dx, int dy) {
     for (int y = 0; y < h; ++y)
@@ -665,7 +665,7 @@ Img Preview(const Palette& pal, const Img& header, const Img& footer, const Img&
   im.Fill(1, 1, 199, 149, pal.ground);
   blit(header, 208, 0, 20, 24, 177, 1);
   blit(header, 145, 0, 20, 24, 157, 1);
-  im.Fill(3, 24, 197, 105, Hex(0x000000));
+  im.Fill(3, 24, 197, 105, idle);
   blit(logo, 0, 0, 120, 30, 40, 50);
   RoundRect(im, 8, 112, 192, 116, 2, pal.track);
   RoundRect(im, 8, 112, 80, 116, 2, pal.accent);
@@ -859,9 +859,10 @@ bool MakeSkin(const std::string& out, const std::string& zipName, const std::str
   maps.hint = {0x22262E, 0x3A404C, 0xFFFFFF};
   maps.fod = {0x101216, 0xE9ECF0, 0x3D8BFD, 0xFFFFFF, 0x2A2E37, 0x9CA3AE, 0x1A1D23, 0xC9CED6, 0x5AA2FF,
               0x15171C, 0xE9ECF0, 0x2A3550, 0xFFFFFF, 0x6B7280, 0x3A404C, 0xD05858, 0xF0A030, 0x1F2229};
-  const Img logo = Logo(pal), color = ColorPicture(pal, maps), menu = MenuPicture(pal), hint = HintPicture(pal);
+  const Rgb idle = Hex(maps.osd[4]);  // the idle video area ("Color.OSD" row 4)
+  const Img logo = Logo(pal, idle), color = ColorPicture(pal, maps), menu = MenuPicture(pal), hint = HintPicture(pal);
   const Img header = HeaderPicture(pal), footer = FooterPicture(pal), playlist = PlaylistPicture(pal);
-  const Img preview = Preview(pal, header, footer, logo);
+  const Img preview = Preview(pal, header, footer, logo, idle);
   const std::string info = std::string("\xEF\xBB\xBF") + "SkinTitle=" + (audio ? "Rurez Audio" : "Rurez") +
                            "\r\nSkinAuthor=The KQ team\r\nSkinVer=4.9.2\r\nSkinWWW=\r\n"
                            "SkinCmt=Flat dark skin drawn for KQ\r\nSkinAudio=" + (audio ? "1" : "0") + "\r\n";
