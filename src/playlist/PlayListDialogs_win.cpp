@@ -281,6 +281,7 @@ void TfrPlManager::TntFormClose(TForm& form, TCloseAction& action) {
   const TRect r = form.StoredBounds();
   bounds_ = {r.Left, r.Top, r.Width(), r.Height()};
   closed_ = true;
+  if (OnClosed) OnClosed(bounds_);
   action = TCloseAction::Hide;
 }
 
