@@ -17,6 +17,7 @@ namespace kq {
 namespace {
 
 constexpr wchar_t kClass[] = L"TPlayGrid";
+constexpr UINT_PTR kLeaveTimer = 1;
 
 bool ExistsOnDisk(const std::wstring& path) { return FileExists(path); }
 
@@ -355,16 +356,12 @@ LRESULT TPlayGrid::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       MouseDown(msg == WM_LBUTTONDOWN ? TGridButton::Left : TGridButton::Right, wp, GET_Y_LPARAM(lp));
       return 0;
     case WM_MOUSEMOVE: MouseMove(wp, GET_Y_LPARAM(lp)); return 0;
-    case WM_MOUSELEAVE: {
-      // Told at once when the cursor had not yet arrived as the system saw
-      // it: still over the grid, it keeps watching.
+    case WM_TIMER: {
+      if (wp != kLeaveTimer) break;
       POINT pt{};
       GetCursorPos(&pt);
-      if (WindowFromPoint(pt) == hwnd_) {
-        TRACKMOUSEEVENT t{sizeof(t), TME_LEAVE, hwnd_, 0};
-        TrackMouseEvent(&t);
-        return 0;
-      }
+      if (WindowFromPoint(pt) == hwnd_) return 0;
+      KillTimer(hwnd_, kLeaveTimer);
       hovering_ = false;
       sink_.GridMouseLeave();
       return 0;
@@ -427,8 +424,11 @@ void TPlayGrid::MouseDown(TGridButton button, WPARAM keys, int y) {
 
 void TPlayGrid::MouseMove(WPARAM keys, int y) {
   if (!hovering_) {
-    TRACKMOUSEEVENT t{sizeof(t), TME_LEAVE, hwnd_, 0};
-    hovering_ = TrackMouseEvent(&t) != FALSE;
+    // The leave is found by looking where the cursor is now and then: the
+    // system's leave tracking told it over and over while a dialog stood
+    // over the grid, starving the input.
+    hovering_ = true;
+    SetTimer(hwnd_, kLeaveTimer, 250, nullptr);
     sink_.GridMouseEnter();
   }
   if (movingWindow_) {

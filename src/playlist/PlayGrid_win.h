@@ -143,7 +143,7 @@ class TPlayGrid {
   double lastPaintMs_ = 0;
   bool tracking_ = false;
   bool movingWindow_ = false;  // from a press below the last row to its release
-  bool hovering_ = false;  // the mouse is over the grid (leave tracking is on)
+  bool hovering_ = false;  // the mouse is over the grid (its leave is watched)
   TGridButton pressed_ = TGridButton::Left;
 };
 
