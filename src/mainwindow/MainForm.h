@@ -100,6 +100,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
 
   // The player controller, its engine and the playlist while they exist.
   void AttachPlayer(TPlayer* player, CKQPlayerVideo* video, TPlayList* list);
+  TPlayer* AttachedPlayer() const { return player_; }
+  CKQPlayerVideo* AttachedVideo() const { return video_; }
 
   // What the player controller asks of the window.
   void SetCaption(const std::wstring& s) override;
@@ -445,6 +447,11 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool GridKey(UINT vk, bool shift, bool ctrl, bool alt) override;
   void GridMoveWindow() override;
   LRESULT GridWheelOutside(WPARAM wp, LPARAM lp) override;
+  void GridHint(int32_t entry) override;
+  void GridDragWindow() override;
+  bool GridUrlAlive(const std::wstring& url) override;
+  void GridMouseEnter() override;
+  void GridMouseLeave() override;
   void GridMouseDown(int button, bool leftHeld) override;
   void GridMouseUp(int button, bool leftHeld) override;
   void ApplyLogFileRule();

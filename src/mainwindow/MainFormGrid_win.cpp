@@ -6,12 +6,16 @@
 #include "commands/CommandIds.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "core/UrlProbe.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/SettingsCache.h"
 #include "mainwindow/OsdZonePanel_win.h"
 #include "mainwindow/WindowFit.h"
 #include "platform/ColorText.h"
+#include "platform/gui/Application.h"
+#include "playback/InfoTemplate.h"
+#include "playlist/PlayList.h"
 #include "commands/ModelManager.h"
 
 namespace kq {
@@ -144,11 +148,77 @@ bool TfrMain::GridKey(UINT vk, bool, bool, bool) {
 
 // A press below the last row drags the window.
 void TfrMain::GridMoveWindow() {
+  RECT r{};
+  GetWindowRect(Handle(), &r);
+  POINT c{};
+  GetCursorPos(&c);
+  State.MouseDownFormPos = {r.left, r.top};
+  State.MouseDownPos = {c.x, c.y};
+}
+
+// Moved as the video panel's drag moves it: sticking to and staying inside
+// the work area as the settings say.
+void TfrMain::GridDragWindow() {
   if (fullScreen_ || IsZoomed(Handle())) return;
-  ReleaseCapture();
-  SendMessageW(Handle(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
+  POINT c{};
+  GetCursorPos(&c);
+  DragWindowTo({c.x, c.y});
 }
 
 LRESULT TfrMain::GridWheelOutside(WPARAM wp, LPARAM lp) { return SendMessageW(Handle(), WM_MOUSEWHEEL, wp, lp); }
+
+// The row under the mouse names its file in the playlist panel's hint, or
+// the custom hint's facts for a file; a new text drops the one shown.
+void TfrMain::GridHint(int32_t entry) {
+  if (!pnPlayList) return;
+  if (!MainSettings().stShowHintPL) {
+    if (pnPlayList->ShowHint) pnPlayList->Hint.clear();
+    return;
+  }
+  std::wstring text;
+  if (TPlayEntry* e = list_ && entry >= 0 ? list_->GetEntryByIndex(entry) : nullptr) {
+    const TPlayListSettings& ps = list_->Settings;
+    if (ps.stCustomHintEnabled && !e->IsURL) {
+      TInfoLiveState live;
+      live.EntryCount = list_->Count();
+      live.PlayingIndex = list_->GetPlayPos();
+      live.FileLoaded = !LoadedFileName().empty();
+      text = ExpandInfoTemplate(ps.stCustomHintTemplate, e, false, false, live);
+    } else {
+      text = e->PathFileName;
+    }
+  }
+  if (text == pnPlayList->Hint) return;
+  Application().CancelHint();
+  pnPlayList->Hint = text;
+  pnPlayList->ShowHint = true;
+  // The mouse already rests here: the new text waits its pause from now.
+  MSG m{};
+  m.hwnd = playGrid_ ? playGrid_->Handle() : pnPlayList->Handle();
+  m.message = WM_MOUSEMOVE;
+  Application().TrackHint(m);
+}
+
+// Asked with the hourglass shown, within the streams' connection time-out.
+bool TfrMain::GridUrlAlive(const std::wstring& url) {
+  HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  TUrlProbe probe;
+  std::wstring redirect;
+  const bool alive = probe.IsURLAlive(url, MainSettings().stCodecs_SCConnTimeOut, redirect);
+  if (pnPlayList) pnPlayList->SetEnabled(true);
+  SetCursor(old);
+  return alive;
+}
+
+// The grid takes the keys while the mouse is on it and the window is active.
+void TfrMain::GridMouseEnter() {
+  if (playGrid_ && GetForegroundWindow() == Handle() && IsWindowVisible(playGrid_->Handle()))
+    ::SetFocus(playGrid_->Handle());
+}
+
+void TfrMain::GridMouseLeave() {
+  if (playGrid_ && GetForegroundWindow() == Handle() && GetFocus() == playGrid_->Handle()) ::SetFocus(Handle());
+  Application().CancelHint();
+}
 
 }  // namespace kq

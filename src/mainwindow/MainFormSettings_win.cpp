@@ -109,6 +109,8 @@ void TfrMain::UpdateSettings() {
   g.MaxBoost = c.MaxBoost;
   g.BoostAllowed = c.BoostAllowed;
   g.AudioSwEnabled = c.stAudioSw_Enabled;
+  // The grid's font, colours, numbers and durations follow the settings.
+  SkinTheGrid();
   if (Listener()) Listener()();
 }
 

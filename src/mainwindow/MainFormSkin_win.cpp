@@ -393,6 +393,20 @@ void TfrMain::SkinTheGrid() {
   look.TextOutAdd = number(L"textoutadd", 0);
   look.BmkMarkerPos = number(L"bmkmarkerpos", 4);
   look.StrikeOutBroken = PrefText(L"Playlist.StrikeOutDeleted") != L"0";
+  look.Bold = PrefText(L"Playlist.Font.Bold") == L"1";
+  // The compact audio list while the audio skin is on.
+  if (st.stCompactHeight && st.stMinAudioList && UpperCase(curSkinName_) == UpperCase(st.stSkinA)) {
+    look.AudioFontSize = st.stPlayListAudioFontSize;
+    look.AudioFontBold = st.stPlayListAudioFontBold;
+  }
+  look.Ext = st.stPL_EnableExt && st.stPL_ShowPlExt;
+  look.ExtBold = st.stPL_bold;
+  look.ExtDur = st.stPL_ShowDur;
+  look.ExtNum = st.stPL_ShowNum;
+  look.ExtColor = static_cast<COLORREF>(st.stPL_color);
+  // Numbers and durations follow the settings whenever the look is taken.
+  playGrid_->State.ShowNumbers = Core && Core->Prefs && Core->Prefs->ReadBool(L"Playlist.ShowNumbers");
+  playGrid_->State.ShowDuration = Core && Core->Prefs && Core->Prefs->ReadBool(L"Playlist.ShowDuration");
   TGridColors& c = playGrid_->Colors;
   const bool skinColors = st.stPlaylistUseSkinColor && res && !res->GetArea(L"Color.PL").Empty();
   if (st.stPlaylistUseSkinColor) {

@@ -33,6 +33,7 @@
 #include "skin/SkinControls_win.h"
 #include "core/SystemHelperDesktop.h"
 #include "platform/FileSystem.h"
+#include "platform/NumberText.h"
 #include "platform/PathText.h"
 #include "platform/TextCase.h"
 #include "platform/TextFile.h"
@@ -716,7 +717,8 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     }
     jump_.reset();
     const TGridColors colors = o_.form_.Grid() ? o_.form_.Grid()->Colors : TGridColors{};
-    jump_ = TfrJumpToFile::Show(o_.form_.Handle(), *pl, *o_.listHost_, colors);
+    const TGridLook look = o_.form_.Grid() ? o_.form_.Grid()->Look() : TGridLook{};
+    jump_ = TfrJumpToFile::Show(o_.form_.Handle(), *pl, *o_.listHost_, colors, look);
   }
   void ShowPlManager() override {
     if (!Core || !Core->Prefs) return;
@@ -727,7 +729,23 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     managerWindow_.reset();
     manager_ = std::make_unique<TPlaylistManager>(Core->GetPrefsDir(false, false), managerHost_);
     manager_->Latest = Core->Prefs->ReadString(L"Playlist.LatestActivePlaylist");
+    // The place it had when last closed, kept across runs; a size that is
+    // not a number gives the least.
+    CXMLPrefs& p = *Core->Prefs;
+    bounds_.Left = StrToIntDef(p.ReadString(L"Playlist.List.L_PL_Left"), -1);
+    bounds_.Top = StrToIntDef(p.ReadString(L"Playlist.List.L_PL_Top"), -1);
+    bounds_.Width = StrToIntDef(p.ReadString(L"Playlist.List.L_PL_Width"), 0);
+    bounds_.Height = StrToIntDef(p.ReadString(L"Playlist.List.L_PL_Height"), 0);
     managerWindow_ = TfrPlManager::Show(o_.form_.Handle(), *o_.listHost_, *manager_, bounds_);
+    if (managerWindow_) {
+      managerWindow_->OnClosed = [](const TPlManagerBounds& b) {
+        if (!Core || !Core->Prefs) return;
+        Core->Prefs->WriteInteger(L"Playlist.List.L_PL_Width", b.Width);
+        Core->Prefs->WriteInteger(L"Playlist.List.L_PL_Height", b.Height);
+        Core->Prefs->WriteInteger(L"Playlist.List.L_PL_Left", b.Left);
+        Core->Prefs->WriteInteger(L"Playlist.List.L_PL_Top", b.Top);
+      };
+    }
   }
 
  private:

@@ -17,9 +17,10 @@ std::wstring Tr(TPlayListHost& host, const wchar_t* key, const wchar_t* english)
 }  // namespace
 
 std::unique_ptr<TfrJumpToFile> TfrJumpToFile::Show(HWND owner, TPlayList& pl, TPlayListHost& host,
-                                                   const TGridColors& colors) {
+                                                   const TGridColors& colors, const TGridLook& look) {
   std::unique_ptr<TfrJumpToFile> j(new TfrJumpToFile(pl, host));
   j->colors_ = colors;
+  j->look_ = look;
   if (!j->FormCreate(owner)) return nullptr;
   j->FormShow();
   return j;
@@ -45,7 +46,9 @@ bool TfrJumpToFile::FormCreate(HWND owner) {
   group->Create(f, Bounds(8, 4, 520, 48), L"");
   edtSearch = group->Own(new TEdit());
   edtSearch->Create(*group, {Bounds(10, 16, 500, 22), L""});
-  const int rowHeight = static_cast<int>(11 * 1.625 + 0.5);
+  // The grid's font; rows 1.625 times its size.
+  const int size = look_.FontSize > 0 && look_.FontSize < 100 ? look_.FontSize : 11;
+  const int rowHeight = static_cast<int>(size * 1.625 + 0.5);
   lstFiles = f.Own(new TListBox());
   lstFiles->Create(f, {Bounds(8, 58, 520, 320), {}, true, true, rowHeight, false});
   btnJump = f.Own(new TButton());
@@ -155,6 +158,8 @@ void TfrJumpToFile::lbOnDrawItem(TCanvas& c, int index, const TRect& r, std::uin
   if (playing) text = colors_.TextSel;
   if (e && e->IsBroken && !playing) text = colors_.Broken;
   c.Font.Color = text;
+  c.Font.Name = look_.FontName.empty() ? std::wstring(L"Tahoma") : look_.FontName;
+  c.Font.Size = look_.FontSize > 0 && look_.FontSize < 100 ? look_.FontSize : 11;
   c.SetTransparentText(true);
   TRect tr = r;
   tr.Left += 2;

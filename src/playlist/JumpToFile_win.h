@@ -22,7 +22,8 @@ class TfrJumpToFile {
  public:
   // Shown at once, centred; the caller keeps it until Closed().
   static std::unique_ptr<TfrJumpToFile> Show(HWND owner, TPlayList& pl, TPlayListHost& host,
-                                             const TGridColors& colors = TGridColors{});
+                                             const TGridColors& colors = TGridColors{},
+                                             const TGridLook& look = TGridLook{});
   ~TfrJumpToFile();
   HWND Handle() const;
   int32_t Rows() const { return list_.Rows(); }
@@ -47,6 +48,7 @@ class TfrJumpToFile {
   TPlayListHost& host_;
   TJumpList list_;
   TGridColors colors_;
+  TGridLook look_;  // the grid's font: name and size
   std::unique_ptr<TForm> form_;
   TEdit* edtSearch = nullptr;
   TListBox* lstFiles = nullptr;

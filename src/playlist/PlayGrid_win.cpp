@@ -8,6 +8,7 @@
 
 #include "core/Log.h"
 #include "platform/FileSystem.h"
+#include "platform/TextCase.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Control.h"
 #include "playlist/PlayList.h"
@@ -16,6 +17,7 @@ namespace kq {
 namespace {
 
 constexpr wchar_t kClass[] = L"TPlayGrid";
+constexpr UINT_PTR kLeaveTimer = 1;
 
 bool ExistsOnDisk(const std::wstring& path) { return FileExists(path); }
 
@@ -87,6 +89,7 @@ void TPlayGrid::NewFont(const TGridLook& look) {
   ReleaseDC(hwnd_, dc);
   const int fontPx = look_.FontSize * ppi / 72;
   rowHeight_ = std::max(look_.RowAuto ? fontPx + look_.RowAdd : look_.RowAdd, 1);
+  if (look_.AudioFontSize > 0) rowHeight_ = std::max(look_.AudioFontSize * ppi / 72 + 3, 1);
   RECT rc{};
   GetClientRect(hwnd_, &rc);
   State.VisibleRows = std::max<int32_t>((rc.bottom - rc.top) / rowHeight_, 1);
@@ -96,7 +99,10 @@ void TPlayGrid::NewFont(const TGridLook& look) {
 HFONT TPlayGrid::Font(bool bold, bool strike, bool italic) {
   HFONT& f = fonts_[(bold ? 1 : 0) | (strike ? 2 : 0) | (italic ? 4 : 0)];
   if (!f) {
-    f = CreatePointFont(look_.FontName, look_.FontSize,
+    const bool compact = look_.AudioFontSize > 0;
+    if (compact) bold = bold || look_.AudioFontBold;
+    else bold = bold || look_.Bold;
+    f = CreatePointFont(look_.FontName, compact ? look_.AudioFontSize : look_.FontSize,
                         (bold ? fsBold : 0) | (strike ? fsStrikeOut : 0) | (italic ? fsItalic : 0), CLEARTYPE_QUALITY);
   }
   return f;
@@ -231,11 +237,29 @@ void TPlayGrid::DrawEntry(HDC dc, const RECT& r, const TRowRef& ref, int32_t pla
     titleEnd = x - 4;
     SelectObject(dc, Font(false, strike, e->IsSkipped));
   }
+  if (look_.Ext) {
+    // Over the first: the entry's own duration, never the engine's.
+    std::wstring ext = look_.ExtDur ? PlayGrid::DurationText(e->Duration) : std::wstring();
+    if (look_.ExtNum) ext = L"(" + std::to_wstring(ref.E + 1) + L")" + ext;
+    if (!ext.empty()) {
+      SelectObject(dc, Font(look_.ExtBold, strike, e->IsSkipped));
+      if (look_.ExtColor != 0) SetTextColor(dc, look_.ExtColor);
+      const int x = r.right - TextWidth(dc, ext) - 20;
+      SetBkMode(dc, OPAQUE);
+      SetBkColor(dc, back);
+      Text(dc, x, y, ext + L"         ");
+      SetBkMode(dc, TRANSPARENT);
+      titleEnd = std::min(titleEnd, x - 4);
+      SetTextColor(dc, ColorOf(color));
+      SelectObject(dc, Font(false, strike, e->IsSkipped));
+      d += (d.empty() ? L"" : L"|") + ext;
+    }
+  }
   // A title longer than its room ends in an ellipsis before the duration.
   RECT room{r.left, y, std::max<LONG>(titleEnd, r.left), r.bottom};
   DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &room,
             DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_LEFT | DT_TOP);
-  painted_.push_back(State.ShowDuration ? title + L"|" + d : title);
+  painted_.push_back(State.ShowDuration || !d.empty() ? title + L"|" + d : title);
 }
 
 void TPlayGrid::DrawBookmark(HDC dc, const RECT& r, const TRowRef& ref, int32_t playPos, const std::wstring& loaded) {
@@ -332,6 +356,16 @@ LRESULT TPlayGrid::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       MouseDown(msg == WM_LBUTTONDOWN ? TGridButton::Left : TGridButton::Right, wp, GET_Y_LPARAM(lp));
       return 0;
     case WM_MOUSEMOVE: MouseMove(wp, GET_Y_LPARAM(lp)); return 0;
+    case WM_TIMER: {
+      if (wp != kLeaveTimer) break;
+      POINT pt{};
+      GetCursorPos(&pt);
+      if (WindowFromPoint(pt) == hwnd_) return 0;
+      KillTimer(hwnd_, kLeaveTimer);
+      hovering_ = false;
+      sink_.GridMouseLeave();
+      return 0;
+    }
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
       sink_.GridMouseUp(msg == WM_LBUTTONUP ? 0 : 1, (wp & MK_LBUTTON) != 0);
@@ -375,6 +409,9 @@ void TPlayGrid::MouseDown(TGridButton button, WPARAM keys, int y) {
   const int32_t row = RowAt(y);
   if (PlayGrid::MouseDown(pl_, State, row, pressed_, (keys & MK_SHIFT) != 0, (keys & MK_CONTROL) != 0) ==
       TMouseResult::MoveWindow) {
+    // The window follows the mouse from here until the release.
+    SetCapture(hwnd_);
+    movingWindow_ = true;
     sink_.GridMoveWindow();
   } else {
     SetCapture(hwnd_);
@@ -386,15 +423,31 @@ void TPlayGrid::MouseDown(TGridButton button, WPARAM keys, int y) {
 }
 
 void TPlayGrid::MouseMove(WPARAM keys, int y) {
+  if (!hovering_) {
+    // The leave is found by looking where the cursor is now and then: the
+    // system's leave tracking told it over and over while a dialog stood
+    // over the grid, starving the input.
+    hovering_ = true;
+    SetTimer(hwnd_, kLeaveTimer, 250, nullptr);
+    sink_.GridMouseEnter();
+  }
+  if (movingWindow_) {
+    sink_.GridDragWindow();
+    return;
+  }
   const bool held =
       (keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_SHIFT | MK_CONTROL)) != 0 || GetKeyState(VK_MENU) < 0;
   int32_t row = RowAt(y);
+  // The row's hint: none on a focused bookmark or an empty list.
+  const TRowRef hover = row >= 0 && State.BmkSelIndex < 0 && pl_.Count() > 0 ? PlayGrid::RowToRef(pl_, State, row) : TRowRef{};
+  sink_.GridHint(hover.E);
   if (tracking_ && row < 0) row = y < 0 ? std::max(State.TopRow - 1, 0) : State.TopRow + State.VisibleRows;
   if (PlayGrid::MouseMove(pl_, State, row, held)) Changed();
 }
 
 void TPlayGrid::MouseUp(TGridButton button, int y) {
   tracking_ = false;
+  movingWindow_ = false;
   if (GetCapture() == hwnd_) ReleaseCapture();
   PlayGrid::MouseUp(pl_, State, RowAt(y), button);
   Invalidate();
@@ -406,6 +459,14 @@ void TPlayGrid::WMDblClick(WPARAM keys, int y) {
   const int32_t row = RowAt(y);
   if (row < 0) return;
   PlayGrid::MouseDown(pl_, State, row, TGridButton::Left, (keys & MK_SHIFT) != 0, (keys & MK_CONTROL) != 0);
+  // A stream that does not answer is marked broken and not played.
+  TPlayEntry* e = PlayGrid::GetSelectedEntry(pl_, State);
+  const bool onLoadedBookmark = e && State.BmkSelIndex >= 0 && SameText(e->PathFileName, pl_.Host().LoadedFileName());
+  if (e && e->IsURL && !onLoadedBookmark && !sink_.GridUrlAlive(e->PathFileName)) {
+    e->IsBroken = true;
+    Invalidate();
+    return;
+  }
   PlayGrid::DblClick(pl_, State, &ExistsOnDisk);
   Invalidate();
 }

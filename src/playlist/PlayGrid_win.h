@@ -22,12 +22,20 @@ struct IPlayGridSink {
   virtual void GridChanged() {}           // entries moved or deleted
   virtual void GridSelectionChanged() {}  // the focused row or the selection
   virtual void GridMoveWindow() {}        // a press below the last row
+  virtual void GridDragWindow() {}        // the mouse moved since, the button still down
+  // Whether a stream's address answers, asked before a double click plays it.
+  virtual bool GridUrlAlive(const std::wstring& /*url*/) { return true; }
   // The wheel turned while the mouse is elsewhere: the owner's wheel actions.
   virtual LRESULT GridWheelOutside(WPARAM, LPARAM) { return 0; }
   // Every press and release of a mouse button on the grid (0 left, 1 right,
   // 2 middle), with the left button's state, before the grid's own handling.
   virtual void GridMouseDown(int /*button*/, bool /*leftHeld*/) {}
   virtual void GridMouseUp(int /*button*/, bool /*leftHeld*/) {}
+  // The mouse rests on an entry's row (-1: on none, or hints are off for it).
+  virtual void GridHint(int32_t /*entry*/) {}
+  // The mouse came onto the grid or left it.
+  virtual void GridMouseEnter() {}
+  virtual void GridMouseLeave() {}
 };
 
 struct TGridColors {
@@ -53,6 +61,13 @@ struct TGridLook {
   int BmkMarkerPos = 4;
   bool StrikeOutBroken = false;
   HBITMAP BookmarkMarker = nullptr;  // drawn with lime transparent; none by default
+  bool Bold = false;                 // the settings' font style
+  // The compact audio list: rows of this size in points; 0 when off.
+  int AudioFontSize = 0;
+  bool AudioFontBold = false;
+  // The extra right-hand column: the entry's own duration and/or its number.
+  bool Ext = false, ExtBold = true, ExtDur = true, ExtNum = true;
+  COLORREF ExtColor = 0;  // 0: the row's colour
 };
 
 class TPlayGrid {
@@ -127,6 +142,8 @@ class TPlayGrid {
   std::vector<std::wstring> painted_;
   double lastPaintMs_ = 0;
   bool tracking_ = false;
+  bool movingWindow_ = false;  // from a press below the last row to its release
+  bool hovering_ = false;  // the mouse is over the grid (its leave is watched)
   TGridButton pressed_ = TGridButton::Left;
 };
 

@@ -2,6 +2,7 @@
 #include "playlist/PlayListDialogs_win.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/FileSystem.h"
 #include "platform/PathText.h"
@@ -247,12 +248,23 @@ bool TfrPlManager::FormCreate(HWND owner) {
       {L"SubsProps.Close", L"Close", &TfrPlManager::btnCloseClick},
   };
   int y = 8;
+  std::vector<TButton*> column;
   for (const auto& b : buttons) {
     auto* btn = f.Own(new TButton());
     btn->Create(f, {Bounds(258, y, 99, 26), Tr(texts_, b.key, b.english), false, 0});
     btn->OnClick = [this, click = b.click](TControl&) { (this->*click)(); };
+    column.push_back(btn);
     y += 34;
   }
+  // The list takes what the window grows by; the buttons keep to its right.
+  f.OnResize = [this, column](TControl& form) {
+    const TRect c = form.ClientRect();
+    const int listW = std::max(c.Width() - 8 - 117, 100);
+    edtName_->SetBounds(8, 8, listW, 22);
+    lbKQP_->SetBounds(8, 58, listW, std::max(c.Height() - 58 - 12, 60));
+    for (size_t i = 0; i < column.size(); ++i) column[i]->SetBounds(listW + 18, 8 + static_cast<int>(i) * 34, 99, 26);
+  };
+  f.OnResize(f);  // placed at its stored size before the controls were made
   lbKQP_->OnDblClick = [this](TControl&) { btnSelectClick(); };
   f.OnKeyDown = [this](TControl&, WORD& key, TShiftState) { TntFormKeyPress(key); };
   f.OnClose = [this](TForm& form, TCloseAction& action) { TntFormClose(form, action); };
@@ -281,6 +293,7 @@ void TfrPlManager::TntFormClose(TForm& form, TCloseAction& action) {
   const TRect r = form.StoredBounds();
   bounds_ = {r.Left, r.Top, r.Width(), r.Height()};
   closed_ = true;
+  if (OnClosed) OnClosed(bounds_);
   action = TCloseAction::Hide;
 }
 

@@ -3,6 +3,7 @@
 // (TfrPlManager with its name question TfrPlManager_Name).
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -77,6 +78,8 @@ class TfrPlManager {
   ~TfrPlManager();
   HWND Handle() const;
   bool Closed() const { return closed_; }
+  // Told the window's bounds when it closes, for keeping them.
+  std::function<void(const TPlManagerBounds&)> OnClosed;
 
  private:
   TfrPlManager(TPlayListHost& texts, TPlaylistManager& m, TPlManagerBounds& b);

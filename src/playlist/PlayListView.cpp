@@ -78,8 +78,7 @@ bool DropFiles(TPlayList& pl, const std::vector<std::wstring>& names, const TDro
   LogWrite(L"+TPlayListView.OnDropFiles");
   LogWrite(L" Count: " + std::to_wstring(names.size()));
   std::vector<std::wstring> taken;
-  for (const auto& n : names) {
-    const std::wstring name = n.substr(0, 260);
+  for (const auto& name : names) {
     if (!pl.Settings.stExtPrecise || isFolder(name)) {
       taken.push_back(name);
       continue;

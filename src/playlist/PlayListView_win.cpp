@@ -109,9 +109,10 @@ LRESULT CALLBACK TPlayListView::HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
         std::vector<std::wstring> names;
         const UINT n = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
         for (UINT i = 0; i < n; ++i) {
-          wchar_t buf[261] = L"";
-          DragQueryFileW(drop, i, buf, 261);
-          names.emplace_back(buf);
+          // Whole, however long: a deep folder's path passes 260 characters.
+          std::wstring name(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+          name.resize(DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
+          names.push_back(std::move(name));
         }
         DragFinish(drop);
         PlayListView::DropFiles(self->pl_, names, {self->FileLoaded, self->PlayingHasVideo},
@@ -265,6 +266,10 @@ void TPlayListView::SelectionDown() {
 
 void TPlayListView::RemoveSelected(TPlayGrid* grid, bool folderMode) {
   if (ListView_GetItemCount(list_) == 0 || pl_.Count() == 0) return;
+  // What this list shows selected goes, whatever the grid had flagged.
+  const int32_t shown = std::min<int32_t>(ListView_GetItemCount(list_), pl_.Count());
+  for (int32_t i = 0; i < pl_.Count(); ++i)
+    pl_.Entries.At(i)->Selected = i < shown && ListView_GetItemState(list_, i, LVIS_SELECTED) != 0;
   const std::wstring next = PlayListView::RemoveSelected(pl_, folderMode);
   ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
   pl_.Host().RefreshPlaylistButtons();

@@ -95,12 +95,27 @@ TEST(PlayListViewWindow, LinesSelectionMovesAndDrops) {
   EXPECT_EQ(pl.Entries.At(4)->FileName, L"track2.mkv");
   EXPECT_EQ(ListView_GetItemState(view->List(), 2, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
 
+  // Removing takes this list's selection, not entries the grid had flagged.
+  pl.Entries.At(0)->Selected = true;
+  pl.Entries.At(9)->Selected = true;
+  view->RemoveSelected(nullptr, false);
+  ASSERT_EQ(pl.Count(), 118);
+  EXPECT_EQ(pl.Entries.At(0)->FileName, L"track0.mkv");
+  EXPECT_EQ(pl.Entries.At(2)->FileName, L"track2.mkv");
+  EXPECT_EQ(pl.Entries.At(7)->FileName, L"track9.mkv");
+  ASSERT_TRUE(Pump([&] { return ListView_GetItemCount(view->List()) == 118; }, 5000));
+
   // Files dropped from the shell join the list.
   dir.WriteFile(L"dropped.mkv", "x");
   pl.Settings.stExtPrecise = false;
   PostMessageW(view->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf({dir.File(L"dropped.mkv")})), 0);
-  ASSERT_TRUE(Pump([&] { return ListView_GetItemCount(view->List()) == 121; }, 5000));
-  EXPECT_EQ(pl.Entries.At(120)->PathFileName, dir.File(L"dropped.mkv"));
+  ASSERT_TRUE(Pump([&] { return ListView_GetItemCount(view->List()) == 119; }, 5000));
+  EXPECT_EQ(pl.Entries.At(118)->PathFileName, dir.File(L"dropped.mkv"));
+  // A name past 260 characters arrives whole.
+  const std::wstring deep = L"C:\\m\\" + std::wstring(280, L'd') + L".mkv";
+  PostMessageW(view->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf({deep})), 0);
+  ASSERT_TRUE(Pump([&] { return ListView_GetItemCount(view->List()) == 120; }, 5000));
+  EXPECT_EQ(pl.Entries.At(119)->PathFileName, deep);
 
   Pump([] { return false; }, 300);
   EXPECT_TRUE(SaveWindowPng(top, BuildFolder() + L"playlistview.png"));

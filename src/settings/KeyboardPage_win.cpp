@@ -168,7 +168,25 @@ std::wstring TKeyGrid::DescribeState() const {
 // --- page ---
 
 TCPKeyboard::TCPKeyboard() : TBoundPage(Tables().places, Tables().fields) { Name = L"CPKeyboard"; }
-TCPKeyboard::~TCPKeyboard() = default;
+TCPKeyboard::~TCPKeyboard() {
+  if (Core && Core->GlobalKeys) Core->GlobalKeys->KeyCapture = nullptr;
+}
+
+// While the page shows, a key registered as a global hot key is recorded in
+// the global grid instead of running its command.
+bool TCPKeyboard::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  if (msg == WM_SHOWWINDOW && Core && Core->GlobalKeys) {
+    if (wp) {
+      Core->GlobalKeys->KeyCapture = [this](unsigned key) {
+        WriteKeyData(static_cast<WORD>(key), KeyboardShiftState(), GKD_MMKeys);
+        return true;
+      };
+    } else {
+      Core->GlobalKeys->KeyCapture = nullptr;
+    }
+  }
+  return TBoundPage::HandleMessage(msg, wp, lp, result);
+}
 
 void TCPKeyboard::CreateControls() {
   TBoundPage::CreateControls();
@@ -269,6 +287,8 @@ void TCPKeyboard::CreateControls() {
     commands_->Invalidate();
   };
   clearMenu_.Items.Add(L"", [clearCurrent](TMenuItem&) { clearCurrent(); });
+  gridMenu_.Items.Add(L"", [clearCurrent](TMenuItem&) { clearCurrent(); });
+  commands_->PopupMenu = &gridMenu_;
   clearMenu_.Items.Add(L"-");
   clearMenu_.Items.Add(L"", [this](TMenuItem&) {
     ClearAllKeys(rows_);
@@ -302,6 +322,7 @@ void TCPKeyboard::UpdateLang() {
   search_->Hint = LangStr(L"Forms.AddRadio.edtSearch");
   SendMessageW(search_->Handle(), EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(search_->Hint.c_str()));
   clearMenu_.Items.Items(0)->Caption = LangStr(L"Config.Keyboard.ClearCur");
+  gridMenu_.Items.Items(0)->Caption = LangStr(L"Config.Keyboard.ClearCur");
   clearMenu_.Items.Items(2)->Caption = LangStr(L"Config.Keyboard.ClearAll");
   globalClearMenu_.Items.Items(0)->Caption = LangStr(L"Config.Keyboard.ClearCur");
   globalClearMenu_.Items.Items(1)->Caption = LangStr(L"Config.Keyboard.ClearAll");

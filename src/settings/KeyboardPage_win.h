@@ -38,6 +38,7 @@ class TCPKeyboard : public TBoundPage {
   void TabMessage(WORD& key, TShiftState shift) override;
   void RefreshPageOptions() override;
   void WriteKeyData(WORD key, TShiftState shift, TGlobalKeysDestination dest) override;
+  bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
  protected:
   void CreateControls() override;
@@ -59,6 +60,7 @@ class TCPKeyboard : public TBoundPage {
   TEdit* search_ = nullptr;
   TEdit* keyCode_ = nullptr;
   TPopupMenu clearMenu_, globalClearMenu_;
+  TPopupMenu gridMenu_;  // the command grid's own: clear the current key
   unsigned mods_ = 0;  // Alt, Ctrl and Shift at the last key-down in the command grid
   bool hasGlobalKeys_ = false;
 };

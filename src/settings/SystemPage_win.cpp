@@ -18,6 +18,8 @@
 #include "platform/TextCase.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Canvas.h"
+#include "playback/Player.h"
+#include "playback/PlayerVideo.h"
 #include "settings/BatteryPreview.h"
 #include "settings/ConfigWindow_win.h"
 #include "settings/DataMove.h"
@@ -229,6 +231,13 @@ void TCPSystem::AfterApply() {
     if (!cpu) frMain->SetCaption(L"");
   }
   cpuAtRead_ = cpu;
+  // The battery indicator goes at once when it is switched off.
+  if (!Value(L"cbShowBattery").Checked && frMain && frMain->AttachedVideo() && !frMain->LoadedFileName().empty()) {
+    try {
+      frMain->AttachedVideo()->SetBatteryCharge(static_cast<int8_t>(-1));  // 255: hidden
+    } catch (...) {
+    }
+  }
   const bool wantPortable = Check(Control(L"cbMultiUser"))->Checked();
   const bool portable = Prefs().ReadBool(L"App.Portable");
   if (wantPortable != portable) SwitchPortable(wantPortable);
@@ -326,6 +335,8 @@ void TCPSystem::Import() {
   file.LoadFromFile(path);
   ImportSettings(Prefs(), file, [](const std::wstring& line) { LogWrite(line); });
   if (frMain && frMain->Grid()) frMain->Grid()->SetShowBookmarks(Prefs().ReadBool(L"Playlist.ShowBookmarks"));
+  // Subtitles shown or hidden as the imported settings say.
+  if (frMain && frMain->AttachedPlayer()) frMain->AttachedPlayer()->State.SubsHidden = !Prefs().ReadBool(L"Subtitles.Show");
   RestartRequested = true;
   if (frConfig) frConfig->CloseWithoutApplying();
 }

@@ -10,11 +10,17 @@
 #include "commands/CommandMessages_win.h"
 #include "e2e/PlayerSession.h"
 #include "support/DialogDriver.h"
+#include "support/RegQuery.h"
 #include "support/SettingsWindow.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
 namespace {
+
+std::wstring Lower(std::wstring s) {
+  for (wchar_t& c : s) c = static_cast<wchar_t>(towlower(c));
+  return s;
+}
 
 class Pages : public SettingsWindowTest {
  protected:
@@ -188,11 +194,49 @@ TEST_F(Pages, FileTypesListsEveryExtensionInThreeGroupsAndCancelWritesNothing) {
   EXPECT_EQ(st.Find(L"lbIcons")->Number(L"index"), 0) << "a set that is not installed selects the first";
   EXPECT_EQ(WindowText(st.Find(L"memIconsAuthor")->Handle), L"Ann Example\r\nHomePage: example.org");
   EXPECT_TRUE(Shot(config, L"settings-filetypes.png"));
+  // What the registry says of two video types before; Cancel leaves it so.
+  const std::wstring classes = L"HKEY_CURRENT_USER\\Software\\Classes\\";
+  const std::wstring before[] = {RegQuery(classes + L".OGM", L""), RegQuery(classes + L"KQV4.OGM\\Shell\\Open\\Command", L""),
+                                 RegQuery(classes + L".M2TS", L"")};
   ClickWindow(st.Find(L"bFilesVideo")->Handle);
   ClickWindow(st.Find(L"btCancel")->Handle);
   ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(s.Exit());
   EXPECT_EQ(s.Log().find(L"+TCPFileTypes.AssociateFiles"), std::wstring::npos);
+  const std::wstring after[] = {RegQuery(classes + L".OGM", L""), RegQuery(classes + L"KQV4.OGM\\Shell\\Open\\Command", L""),
+                                RegQuery(classes + L".M2TS", L"")};
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(after[i], before[i]) << i;
+}
+
+// OK on the File types page writes the associations of the ticked types: the
+// extension names the player's class, whose open command runs this KQ.exe
+// on the quoted file; clearing them all and OK again gives the type back.
+TEST_F(Pages, FileTypesOkWritesTheOpenCommandAndClearingRestoresIt) {
+  Session s([](CXMLPrefs& p) { p.WriteInteger(L"Config.ActivePage", 11); });
+  const std::wstring classes = L"HKEY_CURRENT_USER\\Software\\Classes\\";
+  const std::wstring extBefore = RegQuery(classes + L".OPUS", L"");
+  ASSERT_NE(extBefore, L"KQV4.OPUS") << "left associated by an earlier run";
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(main);
+  ASSERT_NE(config, nullptr);
+  ClickWindow(DescribeForm(config).Find(L"bFilesAudio")->Handle);
+  ClickWindow(DescribeForm(config).Find(L"btOK")->Handle);
+  ASSERT_TRUE(WaitClosed());
+  EXPECT_EQ(RegQuery(classes + L".OPUS", L""), L"KQV4.OPUS");
+  const std::wstring command = RegQuery(classes + L"KQV4.OPUS\\Shell\\Open\\Command", L"");
+  EXPECT_EQ(Lower(command), Lower(L"\"" + s.Folder().Exe() + L"\" \"%1\"")) << Narrow(command);
+  EXPECT_EQ(RegQuery(classes + L"KQV4.OGM\\Shell\\Open\\Command", L""), L"<none>") << "a video type was not ticked";
+
+  config = Open(main);
+  ASSERT_NE(config, nullptr);
+  ClickWindow(DescribeForm(config).Find(L"bFilesClear")->Handle);
+  ClickWindow(DescribeForm(config).Find(L"btOK")->Handle);
+  ASSERT_TRUE(WaitClosed());
+  // The former handler again; a type that had none keeps an empty key.
+  EXPECT_EQ(RegQuery(classes + L".OPUS", L""), extBefore == L"<none>" ? L"" : extBefore);
+  EXPECT_EQ(RegQuery(classes + L"KQV4.OPUS\\Shell\\Open\\Command", L""), L"<none>");
+  ASSERT_TRUE(s.Exit());
 }
 
 }  // namespace

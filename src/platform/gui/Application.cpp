@@ -181,7 +181,10 @@ void TApplication::TrackHint(const MSG& msg) {
     default:
       return;
   }
-  TControl* c = TControl::FromHandle(msg.hwnd);
+  // A window of no control of ours takes the hint of the control around it.
+  HWND w = msg.hwnd;
+  TControl* c = TControl::FromHandle(w);
+  while (!c && w && (GetWindowLongPtrW(w, GWL_STYLE) & WS_CHILD)) c = TControl::FromHandle(w = GetParent(w));
   while (c && (c->Hint.empty() || !c->ShowHint)) c = c->Parent();
   const HWND h = c ? c->Handle() : nullptr;
   if (h == hintHwnd_) return;
