@@ -48,6 +48,8 @@ class TPlayList;
 class TRadioEventHost;
 class TfrPreview;
 class TfrInfo;
+struct TInfoLiveState;
+class TPlayEntry;
 class TFullPopupMenu;
 class TBitmap;
 struct TMenuState;
@@ -257,6 +259,14 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   std::function<void()> QueuePlaylistCheck;
   // The DVD's menu or title and chapter text for the caption.
   std::function<std::wstring()> DvdCaptionText;
+  // Fills an entry's media facts before a template reads them.
+  std::function<void(TPlayEntry&)> RetrieveEntryInfo;
+  // The player's live values for the information templates.
+  TInfoLiveState InfoLive();
+  // The picture model's offset; GeometryChanged pushes the geometry to the engine.
+  void SetPictureOffset(int32_t x, int32_t y);
+  void MovePictureOffset(int32_t dx, int32_t dy);
+  void PictureGeometryChanged();
   // Layout services (MainFormFit_win.cpp).
   void FitWindowToVideo();
   void ApplyCmdLineWindowParams();

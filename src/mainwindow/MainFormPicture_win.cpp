@@ -59,10 +59,26 @@ void TfrMain::SetAspectRatio(int32_t x, int32_t y) {
   videoModel_->GeometryChanged();
 }
 
+void TfrMain::SetPictureOffset(int32_t x, int32_t y) {
+  if (videoModel_) videoModel_->Ofs = {x, y};
+}
+
+void TfrMain::MovePictureOffset(int32_t dx, int32_t dy) {
+  if (!videoModel_) return;
+  videoModel_->Ofs.X += dx;
+  videoModel_->Ofs.Y += dy;
+}
+
+void TfrMain::PictureGeometryChanged() {
+  if (videoModel_) videoModel_->GeometryChanged();
+}
+
+// The engine keeps the one angle store; the per-file save reads it here.
 void TfrMain::GetAngles(int32_t& x, int32_t& y, int32_t& z) {
   x = angleX_;
   y = angleY_;
   z = angleZ_;
+  if (video_) video_->VideoGetAngles(x, y, z);
 }
 
 }  // namespace kq
