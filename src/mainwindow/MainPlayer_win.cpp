@@ -249,10 +249,10 @@ class TMainPlayer::TListHost : public TPlayListHost {
   // The on-screen display and the caption while a list is read.
   void ShowOSD(const std::wstring& text) override { o_.form_.OSDInfo(text, 0, false); }
   void ShowProgress(const std::wstring& text) override {
-    SetWindowTextW(o_.form_.Handle(), text.c_str());
+    o_.form_.SetCaption(text);
     // Let the caption paint while the reading goes on.
     MSG m;
-    while (PeekMessageW(&m, o_.form_.Handle(), WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&m);
+    while (PeekMessageW(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&m);
   }
   void ShuffleChanged(bool on) override {
     o_.form_.SetCommandDown(267, on);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlayerSession.h"
@@ -83,21 +84,25 @@ class EngineKeys : public PlayerTest {
     const ControlInfo* panel = form.Find(L"pnVideo");
     return panel ? panel->Handle : nullptr;
   }
-  // The clip's blue-grey (#3366CC) picture on the panel's middle row: its
-  // first column, -1 when none shows.
-  int PictureLeft() const {
+  // The clip's blue-grey (#3366CC) picture on the panel's middle row: the
+  // margins left and right of it, {-1, -1} when none shows.
+  std::pair<int, int> PictureMargins() const {
     const ScreenImage img = GrabWindow(VideoPanel());
     const int y = img.Height / 2;
+    int first = -1, last = -1;
     for (int x = 0; x < img.Width; ++x)
-      if (Near(img.At(x, y), 0x33, 0x66, 0xCC, 30)) return x;
-    return -1;
+      if (Near(img.At(x, y), 0x33, 0x66, 0xCC, 30)) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    return first < 0 ? std::pair{-1, -1} : std::pair{first, img.Width - 1 - last};
   }
   // On a failure: the log's end.
   void TearDown() override {
     if (HasFailure() && session_) {
       const std::vector<std::wstring> lines = LogLines(session_->Folder().File(L"KQ.log"));
-      for (size_t i = lines.size() > 60 ? lines.size() - 60 : 0; i < lines.size(); ++i)
-        std::cout << Narrow(lines[i]) << "\n";
+      for (const std::wstring& l : lines)
+        if (l.find(L"not connected") == std::wstring::npos) std::cout << Narrow(l) << "\n";
       std::cout << std::endl;
     }
     PlayerTest::TearDown();
@@ -172,6 +177,8 @@ TEST_F(EngineKeys, TextOverTheVideoTheDebugOverlayAndThePictureFollowTheKeys) {
         p.WriteBool(L"OSD.BG.IsColor", true);
         p.WriteInteger(L"OSD.BG.Color", 0x0000FF);  // on red
         p.WriteInteger(L"OSD.Info.Duration", 4);
+        p.WriteBool(L"OSD.InfoStrEnabled", true);
+        p.WriteString(L"OSD.InfoStr", L"{TITLE}{FORMAT} - {IFHASVIDEO}{VIDEOWIDTH}x{VIDEOHEIGHT} ({VIDEOFORMAT}){/IFHASVIDEO}");
       },
       kMedia + L"long-a.mkv\r\n\r\n"));
   ASSERT_TRUE(PlayUntilPlaying());
@@ -185,8 +192,10 @@ TEST_F(EngineKeys, TextOverTheVideoTheDebugOverlayAndThePictureFollowTheKeys) {
       << AllTexts(main_);
   EXPECT_EQ(WindowText(info).find(L'{'), std::wstring::npos) << Narrow(WindowText(info));
   const RECT box = WindowRect(info);
-  // Size 40 (+5) in two lines or more, well above the default 20.
-  EXPECT_GT(box.bottom - box.top, 2 * 40) << "box height " << box.bottom - box.top;
+  EXPECT_EQ(WindowText(info).rfind(L"long-a", 0), 0u) << Narrow(WindowText(info));
+  EXPECT_NE(WindowText(info).find(L" - 160x120 (AVC)"), std::wstring::npos) << Narrow(WindowText(info));
+  // Size 40 (+5), well above the default 20 (+5).
+  EXPECT_GT(box.bottom - box.top, 50) << "box height " << box.bottom - box.top;
   EXPECT_TRUE(WaitUntil([&] {
     const ScreenImage img = GrabWindow(info);
     return CountColour(img, 255, 0, 0) > 200 && CountColour(img, 0, 255, 0) > 50;
@@ -201,13 +210,17 @@ TEST_F(EngineKeys, TextOverTheVideoTheDebugOverlayAndThePictureFollowTheKeys) {
   // NP6 moves the picture one pixel right per press; Alt+` centres it again.
   // The information text goes first, so the panel shows the picture alone.
   EXPECT_TRUE(WaitUntil([&] { return TextBoxWith(main_, L"160x120") == nullptr; }, 15000));
-  int left = -1;
-  ASSERT_TRUE(WaitUntil([&] { return (left = PictureLeft()) >= 0; }, 8000)) << "no picture on the panel";
+  std::pair<int, int> before{-1, -1};
+  ASSERT_TRUE(WaitUntil([&] { return (before = PictureMargins()).first >= 0; }, 8000)) << "no picture on the panel";
   for (int i = 0; i < 12; ++i) PressKey(VK_NUMPAD6);
-  EXPECT_TRUE(WaitUntil([&] { return PictureLeft() == left + 12; }, 8000))
-      << "from " << left << " to " << PictureLeft();
+  EXPECT_TRUE(WaitUntil([&] { return PictureMargins().first == before.first + 12; }, 8000))
+      << "left margin from " << before.first << " to " << PictureMargins().first;
+  // The window may fit itself to the picture again: centred is what counts.
   PressKey(VK_OEM_3, false, true);
-  EXPECT_TRUE(WaitUntil([&] { return PictureLeft() == left; }, 8000)) << "from " << left << " to " << PictureLeft();
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto m = PictureMargins();
+    return m.first >= 0 && std::abs(m.first - m.second) <= 1;
+  }, 8000)) << "margins " << PictureMargins().first << " and " << PictureMargins().second;
 }
 
 TEST_F(EngineKeys, ShiftIListsTheCodecsFrameRateChannelsAndSampleRate) {
