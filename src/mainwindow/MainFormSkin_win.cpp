@@ -19,6 +19,7 @@
 #include "mainwindow/SeekPreview_win.h"
 #include "mainwindow/SettingsCache.h"
 #include "mainwindow/VideoPanel_win.h"
+#include "menu/FullPopupMenu_win.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCase.h"
 #include "platform/gui/Application.h"
@@ -104,6 +105,7 @@ class TMainSkinPlayer : public ISkinPlayer {
     SetVolume(t.Volume);
     f_.OSDInfo(LangStr(t.Enabled ? L"OSD.Boost.On" : L"OSD.Boost.Off"), 0, false);
   }
+  void SliderRightPress() override { PopupFlags.OffPopup = true; }
   void SliderMiddleClick() override {
     if (MainSettings().stAdvDir) LogWrite(L"  (not connected: the folder browser's search row)");
   }

@@ -367,7 +367,8 @@ void TOptiSlider::Paint(TCanvas& canvas) {
 
 bool TOptiSlider::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   const int x = static_cast<short>(LOWORD(lp));
-  if (msg == WM_LBUTTONDOWN) {
+  // A quick second press comes as a double click: it is a press all the same.
+  if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
     lastX_ = x;
     SetVolumeFromX(x, true);
     IsDrag = true;
@@ -376,9 +377,9 @@ bool TOptiSlider::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
     lastX_ = x;
   } else if (msg == WM_LBUTTONUP) {
     IsDrag = false;
-  } else if (msg == WM_RBUTTONDOWN && SkinGlobals().AudioSwEnabled) {
+  } else if ((msg == WM_RBUTTONDOWN || msg == WM_RBUTTONDBLCLK) && SkinGlobals().AudioSwEnabled) {
     // The release switches the boost; it opens no context menu.
-    SkinGlobals().OffPopup = true;
+    if (ctx_.Player) ctx_.Player->SliderRightPress();
   } else if (msg == WM_RBUTTONUP) {
     IsDrag = false;
     if (SkinGlobals().AudioSwEnabled && ctx_.Player) ctx_.Player->SliderRightClick();

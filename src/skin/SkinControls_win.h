@@ -46,6 +46,8 @@ class ISkinPlayer {
   virtual std::vector<std::int64_t> SeekBarBookmarks() const { return {}; }
   // The volume slider's right button (the boost switch) and middle button.
   virtual void SliderRightClick() {}
+  // The right press before it: the context menu of its release opens empty.
+  virtual void SliderRightPress() {}
   virtual void SliderMiddleClick() {}
   // A skin text is a grip of its panel: its press and its moves while
   // pressed go where the control panel's own go (x, y in the text).
@@ -78,8 +80,6 @@ struct TSkinGlobals {
   std::uint32_t MarqueeStartTick = 0, MarqueePauseTick = 0;
   // One entry per text control loaded, emptied at every skin load.
   std::vector<TCtlTextSettings> CtlTextSettings;
-  // The volume slider's right press: the context menu of its release opens empty.
-  bool OffPopup = false;
   // The pack's places as written, for the wheel and the position text.
   TSkinPlaces Places;
   // The pack's pictures kept for the context menu and the hint window; null

@@ -106,7 +106,7 @@ ShownTime ReadShownTime(HWND main) {
     if (c.Line.find(L"playstate=") != std::wstring::npos) {
       t.pos = c.Number(L"pos");
       t.dur = c.Number(L"dur");
-    } else if (c.Line.find(L" max=") != std::wstring::npos) {
+    } else if (c.Name == L"skin.seeker") {
       t.lineMax = c.Number(L"max");
     }
     t.texts += L"\n" + c.Text;
@@ -193,6 +193,7 @@ void BufferingShown(CXMLPrefs& p) {
   p.WriteBool(L"FrontEnd.Mute", true);
   p.WriteString(L"OSD.WithVideo", L"0");  // the own window, not the renderer
   p.WriteBool(L"Radio.Play.OnRadioMinimize", false);
+  p.WriteBool(L"Nastr.Skin.MinAudioList", false);  // the audio view would give the list the whole width
 }
 
 TEST(NetStream, BufferingShowsOverTheVideoAreaWhileASlowServerFills) {

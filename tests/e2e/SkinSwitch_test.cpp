@@ -91,6 +91,8 @@ void MakeTintedPack(PortablePlayerFolder& f) {
     ASSERT_TRUE(CopyFileW((kArt + L"rurez\\" + name).c_str(), f.File(L"Skins\\Tinted\\" + std::wstring(name)).c_str(),
                           FALSE))
         << Narrow(name);
+  // A folder pack is offered in the lists only with its info file.
+  f.WriteFile(L"Skins\\Tinted\\SkinInfo.txt", std::string("SkinTitle=Tinted\r\nSkinAuthor=Tests\r\nSkinAudio=0\r\n"));
   std::string xml = ReadBytes(f.File(L"Skins\\Tinted\\interface.xml"));
   const std::string from = "file=\"Color.png\"";
   const size_t at = xml.find(from);
@@ -429,7 +431,7 @@ TEST(SkinSwitch, TheSkinButtonsMenuListsThePacksAndChoosingOneSwitches) {
     return !w.empty() && IsWindowVisible(menu = w.front());
   }, 10000)) << "no menu";
   Sleep(300);  // the menu has drawn itself
-  SaveWindowPng(menu, L"Z:\\tmp\\menu44b-skin-popup.png");
+  SaveWindowPng(menu, BuildFolder() + L"kq-skin-popup.png");
   // The pack in use is the checked one.
   std::wstring checked;
   for (const ControlInfo& c : DescribeForm(main).Controls)
@@ -447,7 +449,7 @@ TEST(SkinSwitch, TheSkinButtonsMenuListsThePacksAndChoosingOneSwitches) {
   ASSERT_TRUE(WaitUntil([&] { return (title = Find(main, L"skin.text.{TITLE}").Handle) != nullptr; }));
   EXPECT_TRUE(WaitUntil([&] { return CountOnScreen(WindowRect(title), kTintCaption) > 15; }))
       << CountOnScreen(WindowRect(title), kTintCaption);
-  SaveWindowPng(main, L"Z:\\tmp\\menu44b-after-skin.png");
+  SaveWindowPng(main, BuildFolder() + L"kq-after-skin-popup.png");
   EXPECT_TRUE(s.Exit());
 }
 

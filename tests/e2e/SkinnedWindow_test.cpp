@@ -349,7 +349,8 @@ TEST_F(SkinnedWindow, TheVolumeSlidersRightButtonSwitchesTheBoost) {
   EXPECT_EQ(FindWindowW(L"#32768", nullptr), nullptr);
   Click(mid, true);
   ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.slider").Number(L"max") == 300; }));
-  EXPECT_TRUE(session_->Exit());
+  const std::wstring log = session_->Log();
+  EXPECT_TRUE(session_->Exit()) << Narrow(log.substr(log.size() > 4000 ? log.size() - 4000 : 0));
   main_ = nullptr;
   CXMLPrefs saved;
   ASSERT_TRUE(saved.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
