@@ -146,6 +146,9 @@ TEST_F(EngineKeys, ChaptersOfAClipBecomeBookmarksThatCtrlPageDownStepsThrough) {
   ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
                                       kMedia + L"chapters.mkv\r\n\r\n"));
   ASSERT_TRUE(PlayUntilPlaying());
+  // The chapters are read once the open is through; a key before that
+  // would find no bookmark and move to the next entry.
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
   ASSERT_TRUE(BringToFront(main_));
   ASSERT_LT(Pos(), 9000) << "the clip should have only begun";
 
