@@ -48,6 +48,8 @@ class TPlayList;
 class TRadioEventHost;
 class TfrPreview;
 class TfrInfo;
+struct TInfoLiveState;
+class TPlayEntry;
 class TFullPopupMenu;
 class TBitmap;
 struct TMenuState;
@@ -269,6 +271,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   std::function<void()> QueuePlaylistCheck;
   // The DVD's menu or title and chapter text for the caption.
   std::function<std::wstring()> DvdCaptionText;
+  // Fills an entry's media facts before a template reads them.
+  std::function<void(TPlayEntry&)> RetrieveEntryInfo;
+  // The player's live values for the information templates.
+  TInfoLiveState InfoLive();
   // Layout services (MainFormFit_win.cpp).
   void FitWindowToVideo();
   void ApplyCmdLineWindowParams();

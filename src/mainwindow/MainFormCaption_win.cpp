@@ -119,6 +119,30 @@ void TfrMain::SetApplicationTitle(const std::wstring& title) {
   SetWindowTextW(Handle(), ApplicationTitleFor(title, loaded, TitleVersion()).c_str());
 }
 
+TInfoLiveState TfrMain::InfoLive() {
+  TInfoLiveState live;
+  live.PlayingEntry = list_ ? list_->GetPlayingEntry() : nullptr;
+  live.EntryCount = list_ ? list_->Count() : 0;
+  live.PlayingIndex = list_ ? list_->GetPlayPos() : -1;
+  live.FileLoaded = !LoadedFileName().empty();
+  live.Duration = player_ ? player_->GetDuration() : State.FGlobalDur;
+  live.Position = player_ && live.FileLoaded ? player_->GetPosition() : State.FGlobalPos;
+  live.Volume = player_ ? player_->CurVolume() : 0;
+  if (video_ && live.FileLoaded) {
+    live.PlaybackRate = video_->GetPlaybackRate();
+    live.AudioStreamIndex = video_->GetAudioStreamIndex();
+    live.AudioStreamCount = video_->GetAudioStreamsCount();
+  }
+  live.HasPictureModel = HasVideoModel();
+  GetZoom(live.ZoomX, live.ZoomY);
+  int32_t rx = 0, ry = 0;
+  GetAspectRatio(rx, ry);
+  live.FreeProps = rx == -1 && ry == -1;
+  // The entry's facts are read on first use, as the playlist's hints do.
+  if (RetrieveEntryInfo) live.RetrieveInfo = RetrieveEntryInfo;
+  return live;
+}
+
 std::wstring TfrMain::FileOSDInfoText(const std::wstring& addStr, bool ignoreDisabledCheck) {
   if (!MainSettings().stOsdInfoStrEnabled && !ignoreDisabledCheck) {
     LogWrite(L"TfrMain.FileOSDInfo: Exit");
@@ -134,13 +158,7 @@ std::wstring TfrMain::FileOSDInfoText(const std::wstring& addStr, bool ignoreDis
     LogWrite(L"TfrMain.FileOSDInfo: Exit (entry is URL)");
     return {};
   }
-  TInfoLiveState live;
-  live.PlayingEntry = e;
-  live.EntryCount = list_->Count();
-  live.PlayingIndex = list_->GetPlayPos();
-  live.FileLoaded = !LoadedFileName().empty();
-  live.Duration = State.FGlobalDur;
-  live.Position = State.FGlobalPos;
+  const TInfoLiveState live = InfoLive();
   const std::wstring tmpl = Core && Core->Prefs ? Core->Prefs->ReadString(L"OSD.InfoStr") : std::wstring();
   const std::wstring text = ExpandInfoTemplate(tmpl, list_->GetEntryByIndex(list_->GetPlayPos()), false, false, live);
   if (!text.empty()) {

@@ -73,10 +73,12 @@ void TfrMain::SetAspectRatio(int32_t x, int32_t y) {
   videoModel_->GeometryChanged();
 }
 
+// The engine keeps the one angle store; the per-file save reads it here.
 void TfrMain::GetAngles(int32_t& x, int32_t& y, int32_t& z) {
   x = angleX_;
   y = angleY_;
   z = angleZ_;
+  if (video_) video_->VideoGetAngles(x, y, z);
 }
 
 }  // namespace kq

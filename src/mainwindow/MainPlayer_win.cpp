@@ -1,5 +1,8 @@
 #include "mainwindow/MainPlayer_win.h"
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <algorithm>
 
 #include "commands/CommandCenter.h"
@@ -11,12 +14,15 @@
 #include "core/LanguageManager.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
+#include "core/VersionInfo.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/OsdWindow_win.h"
 #include "mainwindow/PlayListServices_win.h"
 #include "mainwindow/RendererEvents.h"
 #include "mainwindow/SettingsCache.h"
 #include "playback/EngineStartup_win.h"
+#include "playback/InfoTemplate.h"
 #include "playback/MediaSettings.h"
 #include "playback/PerFileSettings.h"
 #include "playback/Player.h"
@@ -32,6 +38,7 @@
 #include "playlist/PlaylistManager.h"
 #include "skin/SkinControls_win.h"
 #include "core/SystemHelperDesktop.h"
+#include "core/SystemHelperPaths.h"
 #include "platform/FileSystem.h"
 #include "platform/NumberText.h"
 #include "platform/PathText.h"
@@ -130,8 +137,69 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
     DshClearAVFlags();
   }
   bool SpeedPlayLatched() override;
+  // The renderer draws messages as the on-screen display's settings say.
+  TOsdLook OsdLook() override {
+    TOsdLook l;
+    const COSDManager* osd = o_.form_.OSD();
+    if (!osd) return l;
+    const TOsdSettings& s = osd->Settings;
+    l.stWithVideo = s.WithVideo;
+    l.stPos = s.Pos;
+    l.stDur = s.Dur;
+    l.stInfoLineDur = s.InfoLineDur;
+    l.stFntSz = s.FontSize;
+    l.stFntFam = s.FontFamily;
+    l.stFntClr = static_cast<TVideoColor>(s.FontColor);
+    l.stOL = s.Outline;
+    l.stOLClr = static_cast<TVideoColor>(s.OutlineColor);
+    l.stFntBld = s.Bold ? 1 : 0;
+    l.stOSDBGIsTrans = s.TransparentBg;
+    l.stClr = static_cast<TVideoColor>(s.BgColor);
+    return l;
+  }
+  // Screenshot stamps: the renderer fills the time placeholders per picture.
+  std::wstring ExpandInfo(const std::wstring& tmpl) override {
+    return ExpandInfoTemplate(tmpl, nullptr, true, false, o_.form_.InfoLive());
+  }
+  std::wstring VersionText() override {
+    return Core && Core->VerInfo ? Core->VerInfo->FormatInfo(L"{MAJ}.{MIN}{RI}") : std::wstring();
+  }
+  int32_t BuildNumber() override { return Core && Core->VerInfo ? Core->VerInfo->bld : 0; }
+  void UpdateVideo() override {
+    if (o_.video_) o_.video_->UpdateVideo();
+  }
+  void RepaintVideoPanel() override {
+    if (o_.form_.pnVideo) InvalidateRect(o_.form_.pnVideo->Handle(), nullptr, TRUE);
+  }
+
+  // The playing entry's kind and bookmarks, for chapter steps.
+  bool EntryIsDVD() override { return Playing() && Playing()->IsDVD; }
+  bool EntryIsBD() override { return Playing() && Playing()->IsBD; }
+  int32_t EntryBookmarkCount() override {
+    return Playing() ? static_cast<int32_t>(Playing()->Bookmarks.size()) : 0;
+  }
+  int32_t EntryCurrentBookmark() override {
+    const TPlayEntry* e = Playing();
+    const bool open = o_.player_ && !o_.player_->LoadedFileName.empty();
+    return e ? e->GetBookmarkPlayingIndex(open, open ? o_.player_->GetPosition() : 0) : -1;
+  }
+  int64_t EntryBookmarkPosition(int32_t index) override { return Playing() ? Playing()->GetBookmark(index) : -1; }
+  bool EntryHasBookmark(const std::wstring& name, int64_t position) override {
+    return Playing() && Playing()->BookmarkExists(position, name);
+  }
+  void EntryAddBookmark(const std::wstring& name, int64_t position) override {
+    if (TPlayEntry* e = Playing()) e->AddTitledBookMark(position, name, name, false);
+    o_.form_.RepaintGrid();
+  }
+  void EntryDeleteBookmarks() override {
+    TPlayEntry* e = Playing();
+    if (!e) return;
+    for (int32_t i = static_cast<int32_t>(e->Bookmarks.size()) - 1; i >= 0; --i) e->DeleteBookMark(i);
+    o_.form_.RepaintGrid();
+  }
 
  private:
+  static TPlayEntry* Playing() { return Core && Core->PlayList ? Core->PlayList->GetPlayingEntry() : nullptr; }
   TMainPlayer& o_;
 };
 
@@ -180,7 +248,7 @@ class TMainPlayer::TListHost : public TPlayListHost {
   void ProcessCommand(int32_t id) override {
     if (CommandCenter) CommandCenter->ProcessCommand(id);
   }
-  bool SpeedPlayDown() override { return false; }
+  bool SpeedPlayDown() override;
   void StartRefresher() override {
     if (o_.services_) o_.services_->Refresh();
   }
@@ -202,6 +270,52 @@ class TMainPlayer::TListHost : public TPlayListHost {
   }
   void ShowPlayingRow(int32_t, bool, bool scroll) override {
     if (TPlayGrid* g = o_.form_.Grid()) scroll ? g->Scrolling() : g->Invalidate();
+  }
+
+  // The on-screen display and the caption while a list is read.
+  void ShowOSD(const std::wstring& text) override { o_.form_.OSDInfo(text, 0, false); }
+  void ShowProgress(const std::wstring& text) override {
+    o_.form_.SetCaption(text);
+    // Let the caption paint while the reading goes on.
+    MSG m;
+    while (PeekMessageW(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&m);
+  }
+  void ShuffleChanged(bool on) override {
+    o_.form_.SetCommandDown(267, on);
+    if (Core && Core->MdlMgr) Core->MdlMgr->SetSInt32(L"PList.Shuffle", on ? 1 : 0);
+  }
+  std::wstring ZoomText() override {
+    if (!o_.form_.HasVideoModel()) return {};
+    int32_t x = 100, y = 100, rx = 0, ry = 0;
+    o_.form_.GetZoom(x, y);
+    o_.form_.GetAspectRatio(rx, ry);
+    return rx == -1 && ry == -1 ? IntToWStr(x) + L"% x " + IntToWStr(y) + L"%" : IntToWStr(x) + L"%";
+  }
+  // A subtitle dropped or added while a video plays joins it as track 1.
+  void LoadExternalSubtitle(const std::wstring& name) override {
+    if (o_.video_ && !LoadedFileName().empty()) o_.video_->SubsLoadExternal(name);
+  }
+  std::wstring FindVideoForFile(const std::wstring& subtitle) override { return kq::FindVideoForFile(subtitle, false); }
+  bool IsFullScreen() override { return o_.form_.IsFullScreen(); }
+  void UpdateVideoPosition() override {
+    if (o_.video_) o_.video_->UpdateVideo();
+  }
+  void FileOSDInfo() override { o_.form_.FileOSDInfo(); }
+  // A stream records from its start when the settings ask for it.
+  void AfterPlayEntry() override {
+    if (!Core || !Core->Prefs || !Core->Prefs->ReadBool(L"Radio.Recording.AutoRec")) return;
+    if (!TSystemHelper::IsURL(LoadedFileName())) return;
+    if (!Core->Prefs->ReadBool(L"Radio.Recording.KQBB_Rec_SplitStream")) ProcessCommand(65);
+  }
+  // Chapters of the loaded media: discs' titles, Matroska's and MP4's chapters.
+  int32_t DvdTitleCount() override { return o_.video_ ? o_.video_->DvdGetTitlesCount() : 0; }
+  int32_t DvdCurrentPlaylist() override { return o_.video_ ? o_.video_->DvdSelectedChapter(2) : 0; }
+  void DvdGotoChapter(int32_t title, int32_t index) override {
+    if (o_.video_) o_.video_->DvdGotoChapter(index, title);
+  }
+  int32_t DvdChapterCount(int32_t title) override { return o_.video_ ? o_.video_->DvdGetChaptersCount(title) : 0; }
+  std::wstring DvdChapterName(int32_t title, int32_t index) override {
+    return o_.video_ ? o_.video_->DvdGetChapterName(index, title) : std::wstring();
   }
 
  private:
@@ -499,15 +613,15 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   void ToggleCPanel() override { f_.ToggleCPanel(); }
   bool IsCPanelVisible() override { return f_.ControlPanelVisible(); }
   void FitWindowToVideo() override { f_.FitWindowToVideo(); }
+  void SetOffset(int x, int y) override { f_.SetPictureOffset(x, y); }
+  void MoveOffset(int dx, int dy) override { f_.MovePictureOffset(dx, dy); }
+  void GeometryChanged() override { f_.PictureGeometryChanged(); }
+  void SetLastZoomPercent(int percent) override { f_.State.LastZoom = percent; }
   std::wstring FileOSDInfo(const std::wstring& message) override { return f_.FileOSDInfoText(message, true); }
   void FileInfo(int entryIndex) override { f_.FileInfoRequest(entryIndex); }
   bool PictureModelExists() override { return f_.HasVideoModel(); }
   void SetZoom(int x, int y) override { f_.SetZoom(x, y); }
   void SetRatio(int x, int y) override { f_.SetAspectRatio(x, y); }
-  void SetOffset(int x, int y) override { f_.SetPictureOffset(x, y); }
-  void MoveOffset(int dx, int dy) override { f_.MovePictureOffset(dx, dy); }
-  void GeometryChanged() override { f_.PictureGeometryChanged(); }
-  void SetLastZoomPercent(int percent) override { f_.State.LastZoom = percent; }
   bool ShowedByCmd() override { return f_.State.ShowedByCmd; }
   bool HiddenByCmd() override { return f_.State.HiddenByCmd; }
   void SetShowedHiddenByCmd(bool showed, bool hidden) override {
@@ -621,6 +735,7 @@ class TMainPlayer::TGridTarget : public IPlayGridTarget {
   bool ShowBookmarks() override { return f_.Grid() && f_.Grid()->State.ShowBookmarks; }
   void SetShowBookmarks(bool on) override { Run([&](TPlayGrid& g) { g.SetShowBookmarks(on); }); }
   void SetFocus() override { Run([](TPlayGrid& g) { ::SetFocus(g.Handle()); }); }
+  void SearchFilesSelected() override;
 
  private:
   template <class F> void Run(F f) {
@@ -818,6 +933,33 @@ bool TMainPlayer::TListHost::RepeatDown() { return o_.windowTarget_->IsButtonDow
 bool TMainPlayer::TEngineHost::SpeedPlayLatched() {
   return o_.windowTarget_ && o_.windowTarget_->IsButtonDown(kSlotSpeedPlay);
 }
+// The playing entry while the grid is hidden, else the selected ones: an
+// address opens in its handler, a file is shown in the file manager.
+void TMainPlayer::TGridTarget::SearchFilesSelected() {
+  f_.CancelMouseAction();
+  TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
+  if (!pl) return;
+  std::vector<const TPlayEntry*> targets;
+  const TPlayEntry* playing = pl->GetPlayingEntry();
+  if (playing && !IsVisible()) {
+    targets.push_back(playing);
+  } else {
+    for (int32_t i = 0; i < pl->Count(); ++i)
+      if (pl->Entries.At(i)->Selected) targets.push_back(pl->Entries.At(i));
+  }
+  for (const TPlayEntry* e : targets) {
+    const std::wstring& path = e->PathFileName;
+    if (TSystemHelper::IsURL(path)) {
+      ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    } else {
+      const std::wstring args = L"/select, \"" + TSystemHelper::ReturnFirstAvailablePath(path) + L"\"";
+      LogWrite(L"SearchFilesSelected: explorer " + args);
+      ShellExecuteW(nullptr, L"open", L"explorer", args.c_str(), nullptr, SW_SHOWNORMAL);
+    }
+  }
+}
+
+bool TMainPlayer::TListHost::SpeedPlayDown() { return o_.windowTarget_->IsButtonDown(kSlotSpeedPlay); }
 
 TMainPlayer::TMainPlayer(TfrMain& form)
     : form_(form),
@@ -1003,6 +1145,9 @@ void TMainPlayer::PlayListCreated(TPlayList& list) {
                                       nullptr);
   services_->AttachPlayer(player_.get());
   form_.QueuePlaylistCheck = [this] { services_->Refresh(); };
+  form_.RetrieveEntryInfo = [this](TPlayEntry& e) {
+    if (services_) services_->RetrieveInfo(e);
+  };
   ReadSettings();
   OnMainSettingsUpdated([this] { ReadSettings(); });
   form_.SetMuteDown(Core->Prefs->ReadBool(L"FrontEnd.Mute"));
@@ -1031,6 +1176,7 @@ void TMainPlayer::PlayListFreeing() {
   windowsTarget_->CloseAll();
   form_.AttachPlayer(nullptr, video_.get(), nullptr);
   form_.QueuePlaylistCheck = nullptr;
+  form_.RetrieveEntryInfo = nullptr;
   services_.reset();
   player_.reset();
 }
@@ -1111,6 +1257,7 @@ void TMainPlayer::Uninstall() {
   form_.SetVideoEventHandler(nullptr);
   form_.AttachPlayer(nullptr, nullptr, nullptr);
   form_.QueuePlaylistCheck = nullptr;
+  form_.RetrieveEntryInfo = nullptr;
   form_.DvdCaptionText = nullptr;
   services_.reset();
   AttachDirectShowHelper(nullptr, nullptr);

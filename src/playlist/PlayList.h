@@ -225,6 +225,9 @@ class TPlayList {
   int32_t FindByKey(const std::wstring& key) const;
   void RestoreSize();
   void AddChapterBookmarks(TPlayEntry& e);
+  // The opened entry's similar files of its folder that are not listed yet,
+  // each behind (or before) the last listed entry similar to it.
+  void AddSimilarFilesOf(const TPlayEntry& e);
 
   TPlayListHost defaultHost_;
   TPlayListHost* host_;

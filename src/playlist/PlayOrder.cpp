@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "playlist/PlayList.h"
+#include "playlist/PlayListText.h"
 #include "playlist/Shuffle.h"
 #include "platform/FileSystem.h"
 #include "platform/PathText.h"
@@ -73,6 +74,31 @@ void TPlayList::AddChapterBookmarks(TPlayEntry& e) {
   }
 }
 
+void TPlayList::AddSimilarFilesOf(const TPlayEntry& e) {
+  if (e.IsURL || e.IsNetwork) return;
+  TPlayList tmp;
+  tmp.Settings = Settings;
+  tmp.AddFile(e.PathFileName, false, false, false);
+  tmp.SortByFileName();
+  auto similar = [&](const std::wstring& a, const std::wstring& b) {
+    return (Settings.stNumberSearch && NumberSeriesTest(a, b)) || (1.0 - StringSimilarity(a, b)) * 100.0 > 25.0 ||
+           RemoveDigits(a) == RemoveDigits(b);
+  };
+  while (tmp.Count() > 0) {
+    std::unique_ptr<TPlayEntry> c = tmp.Entries.Extract(0);
+    if (EntryExists(c->PathFileName) >= 0) continue;
+    c->PlayingNow = false;
+    int32_t at = Count();
+    for (int32_t i = Count() - 1; i >= 0; --i) {
+      const std::wstring& name = Entries.At(i)->FileName;
+      if (!similar(c->FileName, name)) continue;
+      at = NaturalCompare(ExtractFileName(c->PathFileName), ExtractFileName(Entries.At(i)->PathFileName)) < 0 ? i : i + 1;
+      break;
+    }
+    InsertEntry(at, std::move(c));
+  }
+}
+
 void TPlayList::PlayEntry(int32_t entryIndex, int32_t bookMarkIndex, bool doPlaying) {
   if (Count() == 0) return;
   if (entryIndex < 0) entryIndex = 0;
@@ -93,7 +119,13 @@ void TPlayList::PlayEntry(int32_t entryIndex, int32_t bookMarkIndex, bool doPlay
     e->IsBroken = false;
   }
   if (doPlaying) Play();
-  if (!host_->LoadedFileName().empty()) LogWrite(L" File is loaded");
+  if (!host_->LoadedFileName().empty()) {
+    LogWrite(L" File is loaded");
+    if (Settings.stOnOpenSearchForSimilarFiles == 1 && GetPlayPos() >= 0) {
+      LogWrite(L" Proceed similar files");
+      AddSimilarFilesOf(*Entries.At(GetPlayPos()));
+    }
+  }
   TPlayEntry* p = GetPlayPos() >= 0 ? Entries.At(GetPlayPos()) : nullptr;
   if (p && bookMarkIndex >= 0 && bookMarkIndex < static_cast<int32_t>(p->Bookmarks.size()))
     host_->SeekTo(p->GetBookmark(bookMarkIndex));

@@ -284,6 +284,37 @@ TEST(PlayOrder, ChapterNamesWithTimesBecomeBookmarksOnce) {
   EXPECT_EQ(pl.Entries.At(0)->Bookmarks[0].Title, L"[0:05:10] Intro");
 }
 
+TEST(PlayOrder, OpeningAnEntryListsItsSimilarFilesBesideTheirNeighbours) {
+  ScratchFolder dir;
+  for (const wchar_t* f : {L"show 01.mkv", L"show 02.mkv", L"show 03.mkv", L"show 10.mkv", L"zebra.mkv"})
+    test::Put(dir, f);
+  ScratchFolder other;
+  TracingHost host;
+  TPlayList pl(&host);
+  host.pl = &pl;
+  pl.Settings.stNumberSearch = true;
+  auto names = [&] {
+    std::wstring all;
+    for (int32_t i = 0; i < pl.Count(); ++i) all += (all.empty() ? L"" : L"|") + pl.Entries.At(i)->FileName;
+    return all;
+  };
+  pl.AddEntry(test::Put(other, L"before.mkv"), false);
+  pl.AddEntry(dir / L"show 02.mkv", false);
+  pl.AddEntry(test::Put(other, L"after.mkv"), false);
+  // Off: only what was listed.
+  pl.PlayEntry(1, -1, true);
+  EXPECT_EQ(names(), L"before.mkv|show 02.mkv|after.mkv");
+  // On: the series joins around the playing entry, in file-name order;
+  // the playing entry stays the playing one.
+  pl.Settings.stOnOpenSearchForSimilarFiles = 1;
+  pl.PlayEntry(1, -1, true);
+  EXPECT_EQ(names(), L"before.mkv|show 01.mkv|show 02.mkv|show 03.mkv|show 10.mkv|after.mkv");
+  EXPECT_EQ(pl.GetPlayPos(), 2);
+  // Once listed, nothing is added twice.
+  pl.PlayEntry(2, -1, true);
+  EXPECT_EQ(pl.Count(), 6);
+}
+
 TEST(PlayOrder, SkipListChoice) {
   ScratchFolder dir;
   struct Host : TracingHost {

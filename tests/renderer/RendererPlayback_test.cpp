@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +41,13 @@ int ThreadsOfThisProcess() {
   CloseHandle(snap);
   return n;
 }
+
+std::string FileBytes(const std::wstring& file) {
+  std::ifstream in(std::filesystem::path(file), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Ascii(const std::wstring& s) { return std::string(s.begin(), s.end()); }
 
 struct Pixel {
   int r, g, b;
@@ -523,6 +533,108 @@ TEST_F(RendererPlayback, MediaInformationOfAFile) {
   EXPECT_EQ(get(0, L"VideoCount"), L"");
   EXPECT_EQ(get(0, L"AudioCount"), L"1");
   EXPECT_EQ(lib_->System_ExtMediaInfoClose(), S_OK);
+}
+
+TEST_F(RendererPlayback, MediaInformationNamesCodecsRatesChannelsAndLanguages) {
+  std::vector<wchar_t> buffer(kMediaInfoTextBytes / sizeof(wchar_t));
+  auto get = [&](int kind, int stream, const wchar_t* name) {
+    wchar_t* text = buffer.data();
+    lib_->System_GetExtMediaInfo(kind, stream, name, &text);
+    return std::wstring(text);
+  };
+  ASSERT_EQ(lib_->System_ExtMediaInfoOpen((kMedia + L"languages.mkv").c_str()), S_OK);
+  EXPECT_EQ(get(1, 0, L"Format"), L"AVC");
+  EXPECT_EQ(get(1, 0, L"CodecID"), L"V_MPEG4/ISO/AVC");
+  EXPECT_EQ(get(1, 0, L"FrameRate/String"), L"25.000 FPS");
+  for (int stream : {0, 1}) {
+    EXPECT_EQ(get(2, stream, L"Format"), L"AAC") << stream;
+    EXPECT_EQ(get(2, stream, L"Channel(s)/String"), L"1 channel") << stream;
+    EXPECT_EQ(get(2, stream, L"SamplingRate/String"), L"44.1 kHz") << stream;
+  }
+  EXPECT_EQ(get(2, 0, L"Language/String"), L"eng");
+  EXPECT_EQ(get(2, 1, L"Language/String"), L"ger");
+  EXPECT_EQ(get(0, 0, L"TextCount"), L"");
+  EXPECT_EQ(lib_->System_ExtMediaInfoClose(), S_OK);
+  // Sound whose headers we do not read: the format from the name, the rest
+  // as the graph renders it.
+  ASSERT_EQ(lib_->System_ExtMediaInfoOpen((kMedia + L"tone.wav").c_str()), S_OK);
+  EXPECT_EQ(get(2, 0, L"Format"), L"PCM");
+  EXPECT_EQ(get(2, 0, L"Channel(s)"), L"1");
+  EXPECT_EQ(get(2, 0, L"SamplingRate"), L"44100");
+  EXPECT_EQ(lib_->System_ExtMediaInfoClose(), S_OK);
+}
+
+TEST_F(RendererPlayback, ChaptersFromTheContainerAreTheFilesParts) {
+  Open(kMedia + L"chapters.mkv");
+  int32_t count = -1, current = -2;
+  ASSERT_EQ(lib_->Playback_GetPartsCount(1, 0, &count), S_OK);
+  EXPECT_EQ(count, 3);
+  ASSERT_EQ(lib_->Playback_GetPartsCount(0, -1, &count), S_OK);
+  EXPECT_EQ(count, 0) << "no titles in a file";
+  std::vector<wchar_t> buffer(kNameTextBytes / sizeof(wchar_t));
+  auto name = [&](int index) {
+    wchar_t* text = buffer.data();
+    lib_->Playback_GetPartName(1, 0, index, &text);
+    return std::wstring(text);
+  };
+  EXPECT_EQ(name(0), L"[0] Opening");
+  EXPECT_EQ(name(1), L"[10000] Middle");
+  EXPECT_EQ(name(2), L"[20000] Closing");
+  EXPECT_EQ(name(3), L"");
+  ASSERT_EQ(lib_->Playback_GetCurrentPart(1, &current), S_OK);
+  EXPECT_EQ(current, 0);
+
+  ASSERT_GE(lib_->Playback_NextChapter(), 0);
+  EXPECT_TRUE(PumpUntil([&] { return Position() >= 9900 && Position() < 12000; }, 5000)) << Position();
+  ASSERT_EQ(lib_->Playback_GetCurrentPart(1, &current), S_OK);
+  EXPECT_EQ(current, 1);
+  ASSERT_GE(lib_->Playback_GoToPart(1, 0, 2), 0);
+  EXPECT_TRUE(PumpUntil([&] { return Position() >= 19900 && Position() < 22000; }, 5000)) << Position();
+  // At the start of a chapter, back to the one before it.
+  ASSERT_GE(lib_->Playback_PrevChapter(), 0);
+  EXPECT_TRUE(PumpUntil([&] { return Position() >= 9900 && Position() < 12000; }, 5000)) << Position();
+  // Past the last chapter nothing moves.
+  ASSERT_GE(lib_->Playback_GoToPart(1, 0, 2), 0);
+  EXPECT_EQ(lib_->Playback_NextChapter(), S_FALSE);
+
+  // A file without chapters has none.
+  Open(kMedia + L"clip.mp4");
+  ASSERT_EQ(lib_->Playback_GetPartsCount(1, 0, &count), S_OK);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(lib_->Playback_NextChapter(), S_FALSE);
+}
+
+TEST_F(RendererPlayback, StampedTimesAndTheDebugOverlayFollowThePicture) {
+  Open(kMedia + L"long-a.mkv");
+  ASSERT_GE(lib_->Playback_SetPosition(5000, 0), 0);
+  ASSERT_GE(lib_->Playback_SetState(kStatePaused), 0);
+  ASSERT_TRUE(PumpUntil([&] { return State() == kStatePaused && Position() >= 5000; }, 5000));
+  Pump(500);
+  test::TestFolder folder;
+  auto shot = [&](const wchar_t* name, const wchar_t* info) {
+    const std::wstring file = folder.File(name);
+    EXPECT_EQ(lib_->Video_SaveScreenshot(file.c_str(), kImageBmp, -1, info, 0, 0), S_OK) << Ascii(info);
+    return FileBytes(file);
+  };
+  // The placeholders are drawn as the picture's time, in any spelling.
+  const std::string filled = shot(L"a.bmp", L"T {POSITION} / {duration} - {Remains}");
+  EXPECT_EQ(filled, shot(L"b.bmp", L"T 0:00:05 / 0:00:30 - 0:00:25"));
+  EXPECT_NE(filled, shot(L"c.bmp", L"T {POSITIONS} / {duration} - {Remains}"));
+
+  // The debug overlay names the file over the picture, and goes again.
+  ASSERT_GE(lib_->System_ShowDebugInfo(-1), 0);
+  auto overlay = [&] {
+    for (HWND h = FindWindowExW(panel_, nullptr, L"KQRendererText", nullptr); h;
+         h = FindWindowExW(panel_, h, L"KQRendererText", nullptr)) {
+      wchar_t text[256] = {};
+      GetWindowTextW(h, text, 256);
+      if (IsWindowVisible(h) && std::wstring(text).find(L"long-a.mkv") != std::wstring::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(PumpUntil(overlay, 3000));
+  ASSERT_GE(lib_->System_ShowDebugInfo(0), 0);
+  EXPECT_TRUE(PumpUntil([&] { return !overlay(); }, 3000));
 }
 
 TEST_F(RendererPlayback, MissingFileFailsAndLeavesNothingLoaded) {

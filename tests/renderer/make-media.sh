@@ -48,3 +48,10 @@ ff -f lavfi -i "color=c=0xCC3333:s=160x120:r=10:d=5" -f lavfi -i "color=c=0x33AA
 mkdir -p "$out/covered"
 ff -i "$out/tone.mp3" -i "$out/cover.jpg" -map 0 -map 1 -c copy -id3v2_version 3 \
   -metadata:s:v title="Front" -metadata:s:v comment="Cover (front)" "$out/covered/tone-cover.mp3"
+# 30 s with three chapters in its headers (0, 10 and 20 s), named as a
+# player lists them.
+printf ';FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=10000\ntitle=Opening\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=10000\nEND=20000\ntitle=Middle\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=20000\nEND=30000\ntitle=Closing\n' >"$out/chapters.txt"
+ff -f lavfi -i "color=c=0x3366CC:s=160x120:r=10:d=30" -f lavfi -i "sine=f=440:d=30" -i "$out/chapters.txt" \
+  -map 0 -map 1 -map_metadata 2 -map_chapters 2 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 10 -c:a aac \
+  "$out/chapters.mkv"
+rm -f "$out/chapters.txt"

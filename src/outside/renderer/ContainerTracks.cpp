@@ -1,5 +1,6 @@
 #include "outside/renderer/ContainerTracks.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -46,7 +47,10 @@ std::string Stated(std::string language) {
 
 constexpr uint32_t kEbmlHeader = 0x1A45DFA3, kSegment = 0x18538067, kTracks = 0x1654AE6B,
                    kCluster = 0x1F43B675, kTrackEntry = 0xAE, kTrackType = 0x83,
-                   kLanguage = 0x22B59C, kLanguageBcp47 = 0x22B59D, kName = 0x536E;
+                   kLanguage = 0x22B59C, kLanguageBcp47 = 0x22B59D, kName = 0x536E, kCodecId = 0x86,
+                   kDefaultDuration = 0x23E383, kAudio = 0xE1, kSamplingFrequency = 0xB5,
+                   kChannels = 0x9F;
+
 
 struct Element {
   uint32_t id = 0;
@@ -55,6 +59,22 @@ struct Element {
   bool sizeUnknown = false;
   uint64_t End() const { return data + size; }
 };
+
+// An EBML float: 4 or 8 bytes, big-endian IEEE.
+double Float(const Source& src, const Element& e) {
+  bool ok = true;
+  const uint64_t bits = src.BigEndian(e.data, e.size == 4 || e.size == 8 ? size_t(e.size) : 0, ok);
+  if (!ok || (e.size != 4 && e.size != 8)) return 0;
+  if (e.size == 4) {
+    const uint32_t b = uint32_t(bits);
+    float f = 0;
+    std::memcpy(&f, &b, sizeof f);
+    return double(f);
+  }
+  double d = 0;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
 
 // A variable-length integer: its length is told by the leading zero bits of
 // the first byte. IDs keep that marker bit, sizes do not.
@@ -115,9 +135,21 @@ ContainerTrack ReadTrackEntry(const Source& src, const Element& entry, int& budg
       bcp47 = src.Text(e.data, e.size);
     } else if (e.id == kName) {
       track.name = src.Text(e.data, e.size);
+    } else if (e.id == kCodecId) {
+      track.codecId = src.Text(e.data, e.size);
+    } else if (e.id == kDefaultDuration && e.size <= 8) {
+      const uint64_t ns = src.BigEndian(e.data, size_t(e.size), ok);
+      if (ok && ns > 0) track.frameRate = 1e9 / double(ns);
+    } else if (e.id == kAudio) {
+      Children(src, e.data, e.End(), budget, [&](const Element& a) {
+        if (a.id == kSamplingFrequency) track.sampleRate = Float(src, a);
+        else if (a.id == kChannels && a.size <= 8) track.channels = int(src.BigEndian(a.data, size_t(a.size), ok));
+        return true;
+      });
     }
     return true;
   });
+  if (track.kind != ContainerTrack::Kind::kVideo) track.frameRate = 0;
   // The newer form, when present, stands for the track.
   track.language = Stated(bcp47.empty() ? language : bcp47);
   return track;
@@ -141,6 +173,52 @@ std::vector<ContainerTrack> ReadMatroska(const Source& src) {
     return !(e.id == kCluster && e.sizeUnknown);  // no way past it
   });
   return tracks;
+}
+
+constexpr uint32_t kChapters = 0x1043A770, kEditionEntry = 0x45B9, kChapterAtom = 0xB6,
+                   kChapterTimeStart = 0x91, kChapterDisplay = 0x80, kChapString = 0x85;
+
+ContainerChapter ReadChapterAtom(const Source& src, const Element& atom, int& budget) {
+  ContainerChapter chapter;
+  bool ok = true;
+  Children(src, atom.data, atom.End(), budget, [&](const Element& e) {
+    if (e.id == kChapterTimeStart && e.size <= 8) {
+      chapter.startMs = int64_t(src.BigEndian(e.data, size_t(e.size), ok) / 1000000);  // ns
+    } else if (e.id == kChapterDisplay && chapter.title.empty()) {
+      Children(src, e.data, e.End(), budget, [&](const Element& d) {
+        if (d.id == kChapString) chapter.title = src.Text(d.data, d.size);
+        return chapter.title.empty();
+      });
+    }
+    return true;
+  });
+  if (!ok) chapter.startMs = 0;
+  return chapter;
+}
+
+std::vector<ContainerChapter> ReadMatroskaChapters(const Source& src) {
+  std::vector<ContainerChapter> chapters;
+  int budget = kMaxElements;
+  Element header, segment;
+  if (!ReadElement(src, 0, src.Size(), header) || header.id != kEbmlHeader ||
+      !ReadElement(src, header.End(), src.Size(), segment) || segment.id != kSegment)
+    return chapters;
+  Children(src, segment.data, segment.End(), budget, [&](const Element& e) {
+    if (e.id == kChapters) {
+      // The first edition is the one a player shows by default.
+      Children(src, e.data, e.End(), budget, [&](const Element& edition) {
+        if (edition.id != kEditionEntry) return true;
+        Children(src, edition.data, edition.End(), budget, [&](const Element& atom) {
+          if (atom.id == kChapterAtom) chapters.push_back(ReadChapterAtom(src, atom, budget));
+          return true;
+        });
+        return false;
+      });
+      return false;
+    }
+    return !(e.id == kCluster && e.sizeUnknown);
+  });
+  return chapters;
 }
 
 // ---- MP4 / QuickTime (boxes) ----
@@ -193,14 +271,54 @@ std::string PackedLanguage(uint64_t packed) {
   return Stated(text);
 }
 
+std::string FourCC(uint32_t type) {
+  std::string text;
+  for (int shift = 24; shift >= 0; shift -= 8) text += char((type >> shift) & 0xFF);
+  return text;
+}
+
+// The sample table's first description (codec, channels, rate) and the
+// first frame duration.
+void ReadSampleTable(const Source& src, const Box& stbl, ContainerTrack& track, uint64_t timescale,
+                     int& budget) {
+  Boxes(src, stbl.data, stbl.end, budget, [&](const Box& b) {
+    bool ok = true;
+    if (b.type == Tag("stsd")) {
+      Box entry;
+      if (b.data + 8 < b.end && ReadBox(src, b.data + 8, b.end, entry)) {
+        track.codecId = FourCC(entry.type);
+        if (track.kind == ContainerTrack::Kind::kAudio && entry.data + 28 <= entry.end) {
+          track.channels = int(src.BigEndian(entry.data + 16, 2, ok));
+          track.sampleRate = double(src.BigEndian(entry.data + 24, 4, ok) >> 16);
+          if (!ok) {
+            track.channels = 0;
+            track.sampleRate = 0;
+          }
+        }
+      }
+    } else if (b.type == Tag("stts") && track.kind == ContainerTrack::Kind::kVideo) {
+      const uint64_t entries = b.data + 16 <= b.end ? src.BigEndian(b.data + 4, 4, ok) : 0;
+      const uint64_t delta = entries > 0 ? src.BigEndian(b.data + 12, 4, ok) : 0;
+      if (ok && delta > 0 && timescale > 0) track.frameRate = double(timescale) / double(delta);
+    }
+    return true;
+  });
+}
+
 ContainerTrack ReadTrak(const Source& src, const Box& trak, int& budget) {
   ContainerTrack track;
   Boxes(src, trak.data, trak.end, budget, [&](const Box& mdia) {
     if (mdia.type != Tag("mdia")) return true;
+    uint64_t timescale = 0;
+    Box minf{};
     Boxes(src, mdia.data, mdia.end, budget, [&](const Box& b) {
       bool ok = true;
-      if (b.type == Tag("mdhd")) {
+      if (b.type == Tag("minf")) {
+        minf = b;
+      } else if (b.type == Tag("mdhd")) {
         const uint64_t version = src.BigEndian(b.data, 1, ok);
+        const uint64_t scaleAt = b.data + (version == 1 ? 20 : 12);
+        timescale = scaleAt + 4 <= b.end ? src.BigEndian(scaleAt, 4, ok) : 0;
         const uint64_t at = b.data + (version == 1 ? 32 : 20);
         const uint64_t packed = at + 2 <= b.end ? src.BigEndian(at, 2, ok) : 0;
         if (ok) track.language = PackedLanguage(packed);
@@ -213,6 +331,12 @@ ContainerTrack ReadTrak(const Source& src, const Box& trak, int& budget) {
       }
       return true;
     });
+    // The kind is known once hdlr is read, wherever minf stands.
+    if (minf.type)
+      Boxes(src, minf.data, minf.end, budget, [&](const Box& stbl) {
+        if (stbl.type == Tag("stbl")) ReadSampleTable(src, stbl, track, timescale, budget);
+        return stbl.type != Tag("stbl");
+      });
     return false;
   });
   return track;
@@ -242,7 +366,80 @@ std::vector<ContainerTrack> ReadMp4(const Source& src) {
   return tracks;
 }
 
+// Nero's chapter list in moov/udta/chpl: version, flags, four reserved
+// bytes (version 1), a count, then per chapter a start in 100 ns units and
+// a title with a one-byte length.
+std::vector<ContainerChapter> ReadMp4Chapters(const Source& src) {
+  std::vector<ContainerChapter> chapters;
+  if (!LooksLikeMp4(src)) return chapters;
+  int budget = kMaxElements;
+  auto inside = [&](const Box& parent, uint32_t type, auto visit) {
+    Boxes(src, parent.data, parent.end, budget, [&](const Box& b) {
+      if (b.type != type) return true;
+      visit(b);
+      return false;
+    });
+  };
+  Box file{0, 0, src.Size()};
+  inside(file, Tag("moov"), [&](const Box& moov) {
+    inside(moov, Tag("udta"), [&](const Box& udta) {
+      inside(udta, Tag("chpl"), [&](const Box& chpl) {
+        bool ok = true;
+        const uint64_t version = src.BigEndian(chpl.data, 1, ok);
+        uint64_t pos = chpl.data + 4 + (version >= 1 ? 4 : 0);
+        const uint64_t count = src.BigEndian(pos, 1, ok);
+        ++pos;
+        for (uint64_t i = 0; ok && i < count && pos + 9 <= chpl.end; ++i) {
+          ContainerChapter c;
+          c.startMs = int64_t(src.BigEndian(pos, 8, ok) / 10000);
+          const uint64_t length = src.BigEndian(pos + 8, 1, ok);
+          pos += 9;
+          if (!ok || length > chpl.end - pos) break;
+          c.title = src.Text(pos, length);
+          pos += length;
+          chapters.push_back(std::move(c));
+        }
+      });
+    });
+  });
+  return chapters;
+}
+
 }  // namespace
+
+std::string CodecFormatName(const std::string& codecId) {
+  static const struct {
+    const char* prefix;  // ids that begin so, Matroska's ids with their variants
+    const char* name;
+  } kNames[] = {
+      {"V_MPEG4/ISO/AVC", "AVC"},  {"avc1", "AVC"},           {"avc3", "AVC"},
+      {"V_MPEGH/ISO/HEVC", "HEVC"}, {"hvc1", "HEVC"},         {"hev1", "HEVC"},
+      {"V_MPEG4/ISO/", "MPEG-4 Visual"}, {"mp4v", "MPEG-4 Visual"}, {"V_VP8", "VP8"},
+      {"V_VP9", "VP9"},             {"vp09", "VP9"},          {"V_AV1", "AV1"},
+      {"av01", "AV1"},              {"V_MPEG1", "MPEG Video"}, {"V_MPEG2", "MPEG Video"},
+      {"V_THEORA", "Theora"},       {"A_AAC", "AAC"},         {"mp4a", "AAC"},
+      {"A_MPEG/L3", "MPEG Audio"},  {"A_MPEG/L2", "MPEG Audio"}, {"A_MPEG/L1", "MPEG Audio"},
+      {"A_AC3", "AC-3"},            {"ac-3", "AC-3"},         {"A_EAC3", "E-AC-3"},
+      {"ec-3", "E-AC-3"},           {"A_DTS", "DTS"},         {"A_VORBIS", "Vorbis"},
+      {"A_OPUS", "Opus"},           {"Opus", "Opus"},         {"A_FLAC", "FLAC"},
+      {"fLaC", "FLAC"},             {"A_PCM/", "PCM"},        {"sowt", "PCM"},
+      {"twos", "PCM"},              {"lpcm", "PCM"},          {"S_TEXT/UTF8", "UTF-8"},
+      {"S_TEXT/ASS", "ASS"},        {"S_TEXT/SSA", "SSA"},    {"S_TEXT/WEBVTT", "WebVTT"},
+      {"S_VOBSUB", "VobSub"},       {"S_HDMV/PGS", "PGS"},    {"tx3g", "Timed Text"},
+  };
+  for (const auto& n : kNames)
+    if (codecId.rfind(n.prefix, 0) == 0) return n.name;
+  return codecId;
+}
+
+std::vector<ContainerChapter> ReadContainerChapters(const ReadAt& read, uint64_t fileSize) {
+  const Source src(read, fileSize);
+  std::vector<ContainerChapter> chapters = ReadMatroskaChapters(src);
+  if (chapters.empty()) chapters = ReadMp4Chapters(src);
+  std::stable_sort(chapters.begin(), chapters.end(),
+                   [](const ContainerChapter& a, const ContainerChapter& b) { return a.startMs < b.startMs; });
+  return chapters;
+}
 
 std::vector<ContainerTrack> ReadContainerTracks(const ReadAt& read, uint64_t fileSize) {
   const Source src(read, fileSize);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,137 @@ TEST(ContainerTracks, OtherAndDamagedFilesGiveNoTracks) {
   // Whole files still read after the cases above.
   EXPECT_EQ(Read(mkv).size(), 2u);
   EXPECT_EQ(Read(mp4).size(), 1u);
+}
+
+Bytes Double(double d) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &d, sizeof bits);
+  return BigEndian(bits, 8);
+}
+
+Bytes Float(float f) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  return BigEndian(bits, 4);
+}
+
+// An MP4 track with a sample description and a first frame duration.
+Bytes TrakWithSamples(const char* handler, const char* entryType, uint32_t timescale, uint32_t delta,
+                      int channels = 0, uint32_t rate = 0) {
+  const Bytes mdhd = Box("mdhd", Bytes(12, '\0') + BigEndian(timescale, 4) + Bytes(4, '\0') +
+                                     BigEndian(Packed("eng"), 2) + Bytes(2, '\0'));
+  const Bytes hdlr = Box("hdlr", Bytes(8, '\0') + Bytes(handler, 4) + Bytes(12, '\0') + "Handler\0");
+  Bytes entry = Bytes(6, '\0') + BigEndian(1, 2);
+  entry += channels ? Bytes(8, '\0') + BigEndian(channels, 2) + BigEndian(16, 2) + Bytes(4, '\0') +
+                          BigEndian(uint64_t(rate) << 16, 4)
+                    : Bytes(70, '\0');
+  const Bytes stsd = Box("stsd", Bytes(4, '\0') + BigEndian(1, 4) + Box(entryType, entry));
+  const Bytes stts = Box("stts", Bytes(4, '\0') + BigEndian(1, 4) + BigEndian(250, 4) + BigEndian(delta, 4));
+  const Bytes minf = Box("minf", Box("vmhd", Bytes(12, '\0')) + Box("stbl", stsd + stts));
+  // minf ahead of hdlr: the kind is settled before the table is read.
+  return Box("trak", Box("tkhd", Bytes(84, '\0')) + Box("mdia", mdhd + minf + hdlr));
+}
+
+TEST(ContainerTracks, CodecsRatesAndChannelsAsTheHeadersStateThem) {
+  const Bytes video = Ebml(0xAE, Ebml(0xD7, "\x01") + Ebml(0x83, BigEndian(1, 1)) + Ebml(0x86, "V_MPEG4/ISO/AVC") +
+                                    Ebml(0x23E383, BigEndian(40000000, 4)));
+  const Bytes audio = Ebml(0xAE, Ebml(0xD7, "\x02") + Ebml(0x83, BigEndian(2, 1)) + Ebml(0x86, "A_AAC") +
+                                    Ebml(0x23E383, BigEndian(21333333, 4)) +
+                                    Ebml(0xE1, Ebml(0xB5, Double(48000.0)) + Ebml(0x9F, BigEndian(6, 1))));
+  const Bytes audio2 = Ebml(0xAE, Ebml(0x83, BigEndian(2, 1)) + Ebml(0x86, "A_MPEG/L3") +
+                                     Ebml(0xE1, Ebml(0xB5, Float(22050.0f))));
+  const auto mkv = Read(Matroska(Ebml(0x1654AE6B, video + audio + audio2)));
+  ASSERT_EQ(mkv.size(), 3u);
+  EXPECT_EQ(mkv[0].codecId, "V_MPEG4/ISO/AVC");
+  EXPECT_DOUBLE_EQ(mkv[0].frameRate, 25.0);
+  EXPECT_EQ(mkv[1].codecId, "A_AAC");
+  EXPECT_EQ(mkv[1].channels, 6);
+  EXPECT_DOUBLE_EQ(mkv[1].sampleRate, 48000.0);
+  EXPECT_EQ(mkv[1].frameRate, 0.0) << "an audio block's duration is no frame rate";
+  EXPECT_DOUBLE_EQ(mkv[2].sampleRate, 22050.0) << "a 4-byte float";
+  EXPECT_EQ(mkv[2].channels, 0) << "not stated";
+
+  const Bytes moov = Box("moov", TrakWithSamples("vide", "avc1", 12800, 512) +
+                                     TrakWithSamples("soun", "mp4a", 44100, 1024, 2, 44100));
+  const auto mp4 = Read(Box("ftyp", "isom") + moov);
+  ASSERT_EQ(mp4.size(), 2u);
+  EXPECT_EQ(mp4[0].kind, Kind::kVideo);
+  EXPECT_EQ(mp4[0].codecId, "avc1");
+  EXPECT_DOUBLE_EQ(mp4[0].frameRate, 25.0);
+  EXPECT_EQ(mp4[1].codecId, "mp4a");
+  EXPECT_EQ(mp4[1].channels, 2);
+  EXPECT_DOUBLE_EQ(mp4[1].sampleRate, 44100.0);
+  EXPECT_EQ(mp4[1].frameRate, 0.0);
+  EXPECT_EQ(mp4[1].language, "eng");
+}
+
+TEST(ContainerTracks, CodecIdsGetTheirFormatsCommonName) {
+  const struct {
+    const char* id;
+    const char* want;
+  } cases[] = {
+      {"V_MPEG4/ISO/AVC", "AVC"}, {"avc1", "AVC"},      {"V_MPEG4/ISO/ASP", "MPEG-4 Visual"},
+      {"A_AAC/MPEG4/LC", "AAC"},  {"mp4a", "AAC"},      {"A_MPEG/L3", "MPEG Audio"},
+      {"A_PCM/INT/LIT", "PCM"},   {"S_TEXT/UTF8", "UTF-8"}, {"V_QUICKTIME", "V_QUICKTIME"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CodecFormatName(c.id), c.want) << c.id;
+}
+
+std::vector<ContainerChapter> Chapters(const Bytes& file) {
+  return ReadContainerChapters(
+      [&](uint64_t offset, void* out, size_t n) {
+        if (offset >= file.size()) return size_t(0);
+        n = std::min<size_t>(n, file.size() - size_t(offset));
+        std::memcpy(out, file.data() + offset, n);
+        return n;
+      },
+      file.size());
+}
+
+Bytes Atom(uint64_t startNs, const Bytes& title) {
+  Bytes a = Ebml(0x73C4, BigEndian(startNs / 1000 + 1, 4)) + Ebml(0x91, BigEndian(startNs, 8));
+  if (!title.empty()) a += Ebml(0x80, Ebml(0x85, title) + Ebml(0x437C, "eng"));
+  return Ebml(0xB6, a);
+}
+
+Bytes Chpl(const std::vector<std::pair<uint64_t, Bytes>>& list, int count = -1) {
+  Bytes c = Bytes("\x01\0\0\0", 4) + Bytes(4, '\0') + BigEndian(count < 0 ? list.size() : size_t(count), 1);
+  for (const auto& [hundredNs, title] : list) c += BigEndian(hundredNs, 8) + BigEndian(title.size(), 1) + title;
+  return Box("chpl", c);
+}
+
+TEST(ContainerTracks, ChaptersOfMatroskaAndMp4InTheOrderOfTheirStart) {
+  using List = std::vector<std::pair<int64_t, std::string>>;
+  const Bytes tracks = Ebml(0x1654AE6B, TrackEntry(1, "und"));
+  const Bytes editions = Ebml(0x45B9, Atom(0, "Intro") + Atom(20000000000ull, "Third") + Atom(10000000000ull, "Second")) +
+                         Ebml(0x45B9, Atom(5000000000ull, "Other edition"));
+  const Bytes cluster = Ebml(0x1F43B675, Bytes(32, 'x'));
+  const Bytes mp4Head = Box("ftyp", "isom") + Box("mdat", Bytes(64, 'x'));
+  const struct {
+    const char* what;
+    Bytes file;
+    List want;
+  } cases[] = {
+      {"mkv, the first edition only", Matroska(tracks + Ebml(0x1043A770, editions) + cluster),
+       {{0, "Intro"}, {10000, "Second"}, {20000, "Third"}}},
+      {"mkv, chapters after a sized cluster", Matroska(tracks + cluster + Ebml(0x1043A770, editions)),
+       {{0, "Intro"}, {10000, "Second"}, {20000, "Third"}}},
+      {"mkv, a chapter without a title", Matroska(Ebml(0x1043A770, Ebml(0x45B9, Atom(1500000000ull, "")))),
+       {{1500, ""}}},
+      {"mkv without chapters", Matroska(tracks + cluster), {}},
+      {"mp4 chapter list", mp4Head + Box("moov", Box("udta", Chpl({{0, "A"}, {650000000, "Later"}}))),
+       {{0, "A"}, {65000, "Later"}}},
+      {"mp4 list claiming more than it holds",
+       mp4Head + Box("moov", Box("udta", Chpl({{0, "A"}, {10000000, "B"}}, 9))), {{0, "A"}, {1000, "B"}}},
+      {"mp4 without a list", mp4Head + Box("moov", Trak("vide", "und")), {}},
+      {"damaged mkv", Matroska(tracks + Ebml(0x1043A770, editions)).substr(0, 60), {}},
+  };
+  for (const auto& c : cases) {
+    List got;
+    for (const ContainerChapter& ch : Chapters(c.file)) got.emplace_back(ch.startMs, ch.title);
+    EXPECT_EQ(got, c.want) << c.what;
+  }
 }
 
 }  // namespace

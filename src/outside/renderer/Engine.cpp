@@ -2,7 +2,9 @@
 
 #include <evcode.h>
 
+#include <strsafe.h>
 
+#include "outside/renderer/InfoTimes.h"
 #include "outside/renderer/Module.h"
 #include "outside/renderer/NetworkSource.h"
 #include "outside/renderer/VideoGeometry.h"
@@ -137,6 +139,8 @@ void Engine::CleanUp() {
   subtitleBox2_.Destroy();
   subStreams_.clear();
   track1_ = track2_ = -1;
+  debugBox_.Destroy();
+  statsBox_.Destroy();
   file_.clear();
   events_.Clear();
   completeSent_ = false;
@@ -220,6 +224,8 @@ void Engine::UpdateVideoPosition() {
   message_.Relayout();
   subtitleBox_.Relayout();
   subtitleBox2_.Relayout();
+  debugBox_.Relayout();
+  statsBox_.Relayout();
 }
 
 void Engine::Notify(int32_t code, int32_t subCode) {
@@ -494,6 +500,50 @@ void Engine::Tick() {
     message_.Hide();
   }
   UpdateSubtitleOverlay();
+  UpdateInfoOverlays();
+}
+
+void Engine::ShowDebugInfo(bool on) {
+  stored.debugInfo = on;
+  UpdateInfoOverlays();
+}
+
+void Engine::ShowStats(bool on) {
+  if (on && !stored.stats) statsSince_ = GetTickCount64();
+  stored.stats = on;
+  UpdateInfoOverlays();
+}
+
+void Engine::UpdateInfoOverlays() {
+  const bool shown = Loaded() && clipWindow_;
+  OverlayStyle style;
+  style.fontName = L"Courier New";
+  style.fontSize = 14;
+  style.text = RGB(255, 255, 0);
+  style.background = RGB(0, 0, 64);
+  if (shown && stored.debugInfo) {
+    const SIZE v = graph_.VideoSize();
+    wchar_t rate[16];
+    StringCchPrintfW(rate, 16, L"%.2f", graph_.Rate());
+    const std::wstring text = FileName().substr(FolderOf(FileName()).size()) + L"\n" + std::to_wstring(v.cx) + L"x" +
+                              std::to_wstring(v.cy) + L"  rate " + rate + L"  state " +
+                              std::to_wstring(graph_.State()) + L"\n" +
+                              FillTimeTags(L"{POSITION} / {DURATION}", graph_.PositionMs(), graph_.DurationMs());
+    style.position = 4;
+    if (text != debugBox_.Text() || !debugBox_.Visible()) debugBox_.Show(clipWindow_, text, style);
+  } else {
+    debugBox_.Hide();
+  }
+  if (shown && stored.stats) {
+    const ULONGLONG seconds = (GetTickCount64() - statsSince_) / 1000;
+    const std::wstring text = std::wstring(L"Renderer: GDI\nVideo ") + (graph_.HasVideo() ? L"yes" : L"no") +
+                              L"  Audio " + (graph_.HasAudio() ? L"yes" : L"no") + L"\nShown for " +
+                              std::to_wstring(seconds) + L" s";
+    style.position = 6;
+    if (text != statsBox_.Text() || !statsBox_.Visible()) statsBox_.Show(clipWindow_, text, style);
+  } else {
+    statsBox_.Hide();
+  }
 }
 
 }  // namespace kq

@@ -103,7 +103,17 @@ class Engine {
 
   StoredValues stored;
 
+  // The renderer's own overlays over the picture: the debug text (top left)
+  // and the statistics (top right), kept up to date while switched on.
+  void ShowDebugInfo(bool on);
+  void ShowStats(bool on);
+
  private:
+  void UpdateInfoOverlays();
+  TextOverlay debugBox_;
+  TextOverlay statsBox_;
+  ULONGLONG statsSince_ = 0;
+
   Engine();
   static LRESULT CALLBACK NotifyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   bool EnsureNotifyWindow();

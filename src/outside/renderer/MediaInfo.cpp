@@ -5,9 +5,12 @@
 
 #include <strsafe.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <tuple>
+#include <vector>
 
+#include "outside/renderer/ContainerTracks.h"
 #include "outside/renderer/Id3Tags.h"
 #include "outside/renderer/PlaybackGraph.h"
 #include "platform/LateProc_win.h"
@@ -96,6 +99,68 @@ std::wstring Base64(const std::wstring& chars) {
   return text;
 }
 
+std::vector<ContainerTrack> ReadTracks(const std::wstring& path) {
+  if (path.find(L"://") != std::wstring::npos) return {};
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  LARGE_INTEGER size{};
+  std::vector<ContainerTrack> tracks;
+  if (GetFileSizeEx(h, &size))
+    tracks = ReadContainerTracks(
+        [h](uint64_t offset, void* out, size_t n) -> size_t {
+          OVERLAPPED at{};
+          at.Offset = DWORD(offset);
+          at.OffsetHigh = DWORD(offset >> 32);
+          DWORD read = 0;
+          return ReadFile(h, out, DWORD(n), &read, &at) ? read : 0;
+        },
+        uint64_t(size.QuadPart));
+  CloseHandle(h);
+  return tracks;
+}
+
+std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+std::wstring Decimal(double v, int places) {
+  wchar_t text[32];
+  StringCchPrintfW(text, 32, places == 1 ? L"%.1f" : L"%.3f", v);
+  return text;
+}
+
+// The sound as it reaches the renderers, in the graph's order: channels and
+// rate for files whose headers we do not read (MP3, WAV).
+std::vector<WAVEFORMATEX> RenderedSound(const PlaybackGraph& graph) {
+  std::vector<WAVEFORMATEX> formats;
+  for (const auto& filter : graph.Filters()) {
+    ComPtr<IEnumPins> pins;
+    if (FAILED(filter->EnumPins(&pins))) continue;
+    ComPtr<IPin> pin, other;
+    bool hasOutput = false;
+    WAVEFORMATEX in{};
+    while (pins->Next(1, pin.ReleaseAndGetAddressOf(), nullptr) == S_OK) {
+      PIN_DIRECTION dir{};
+      if (FAILED(pin->QueryDirection(&dir))) continue;
+      if (dir == PINDIR_OUTPUT) {
+        hasOutput = true;
+        continue;
+      }
+      AM_MEDIA_TYPE mt{};
+      if (FAILED(pin->ConnectedTo(other.ReleaseAndGetAddressOf())) || FAILED(pin->ConnectionMediaType(&mt)))
+        continue;
+      if (mt.majortype == MEDIATYPE_Audio && mt.formattype == FORMAT_WaveFormatEx && mt.pbFormat &&
+          mt.cbFormat >= sizeof(WAVEFORMATEX))
+        in = *reinterpret_cast<const WAVEFORMATEX*>(mt.pbFormat);
+      if (mt.pbFormat) CoTaskMemFree(mt.pbFormat);
+      if (mt.pUnk) mt.pUnk->Release();
+    }
+    if (!hasOutput && in.nChannels) formats.push_back(in);
+  }
+  return formats;
+}
+
+std::wstring ChannelsText(int n) { return Number(n) + (n == 1 ? L" channel" : L" channels"); }
+
 }  // namespace
 
 std::wstring MediaFacts::Get(int kind, int stream, const std::wstring& parameter) const {
@@ -136,6 +201,60 @@ MediaFacts ReadFacts(const PlaybackGraph& graph, const std::wstring& file) {
   if (graph.HasAudio()) {
     set(2, L"Duration", Number(duration));
     set(2, L"Duration/String3", Clock(duration, true));
+  }
+  if (size > 0 && duration > 0) set(0, L"OverallBitRate/String", Number(size * 8 / duration) + L" kb/s");
+
+  // Per stream, as the container's headers state them.
+  auto setAt = [&](int kind, int stream, const wchar_t* name, const std::wstring& value) {
+    if (!value.empty()) facts.values[{kind, stream, Lower(name)}] = value;
+  };
+  const std::vector<ContainerTrack> tracks = ReadTracks(file);
+  const auto video = TracksOfKind(tracks, ContainerTrack::Kind::kVideo);
+  const auto audio = TracksOfKind(tracks, ContainerTrack::Kind::kAudio);
+  const auto text = TracksOfKind(tracks, ContainerTrack::Kind::kSubtitle);
+  if (graph.HasVideo() && !video.empty()) {
+    const ContainerTrack& v = video.front();
+    setAt(1, 0, L"Format", Wide(CodecFormatName(v.codecId)));
+    setAt(1, 0, L"CodecID", Wide(v.codecId));
+    if (v.frameRate > 0) {
+      setAt(1, 0, L"FrameRate", Decimal(v.frameRate, 3));
+      setAt(1, 0, L"FrameRate/String", Decimal(v.frameRate, 3) + L" FPS");
+    }
+    setAt(1, 0, L"Language/String", Wide(v.language));
+  }
+  const std::vector<WAVEFORMATEX> rendered = RenderedSound(graph);
+  const size_t audioCount = graph.HasAudio() ? std::max(audio.size(), rendered.size()) : 0;
+  for (size_t i = 0; i < audioCount; ++i) {
+    const int n = int(i);
+    ContainerTrack a = i < audio.size() ? audio[i] : ContainerTrack();
+    if (i < rendered.size() && a.channels <= 0) a.channels = rendered[i].nChannels;
+    if (i < rendered.size() && a.sampleRate <= 0) a.sampleRate = rendered[i].nSamplesPerSec;
+    std::wstring codec = Wide(CodecFormatName(a.codecId));
+    if (codec.empty()) {
+      const std::wstring e = Lower(ext);
+      codec = e == L"mp3" || e == L"mp2" ? L"MPEG Audio" : e == L"wav" ? L"PCM" : e == L"flac" ? L"FLAC" : L"";
+    }
+    setAt(2, n, L"Format", codec);
+    setAt(2, n, L"CodecID", Wide(a.codecId));
+    if (a.channels > 0) {
+      setAt(2, n, L"Channel(s)", Number(a.channels));
+      setAt(2, n, L"Channel(s)/String", ChannelsText(a.channels));
+    }
+    if (a.sampleRate > 0) {
+      setAt(2, n, L"SamplingRate", Number(static_cast<long long>(a.sampleRate + 0.5)));
+      setAt(2, n, L"SamplingRate/String", Decimal(a.sampleRate / 1000.0, 1) + L" kHz");
+    }
+    setAt(2, n, L"Language/String", Wide(a.language));
+    setAt(2, n, L"Title", Wide(a.name));
+    setAt(2, n, L"Duration", Number(duration));
+    setAt(2, n, L"Duration/String3", Clock(duration, true));
+  }
+  if (!text.empty()) set(0, L"TextCount", Number(static_cast<long long>(text.size())));
+  for (size_t i = 0; i < text.size(); ++i) {
+    setAt(3, int(i), L"Format", Wide(CodecFormatName(text[i].codecId)));
+    setAt(3, int(i), L"CodecID", Wide(text[i].codecId));
+    setAt(3, int(i), L"Language/String", Wide(text[i].language));
+    setAt(3, int(i), L"Title", Wide(text[i].name));
   }
   for (const auto& [name, value] : ReadTags(file)) {
     if (name == L"Cover_Bytes") {

@@ -2,15 +2,71 @@
 #include "outside/renderer/ExportSupport.h"
 
 #include <iterator>
+#include <string>
+#include <vector>
 
+#include "outside/renderer/ContainerTracks.h"
 #include "outside/renderer/NetworkSource.h"
+#include "platform/Unicode.h"
 
 using namespace kq;
 
 namespace {
 
-// Nothing here navigates discs: part calls answer with no parts.
+// No disc menus here: titles and playlists answer with no parts; chapters
+// come from the loaded file's container headers.
 constexpr int32_t kNoPart = -1;
+constexpr int32_t kPartChapters = 1;
+
+std::vector<ContainerChapter> ReadChaptersOfFile(const std::wstring& file) {
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  LARGE_INTEGER size{};
+  std::vector<ContainerChapter> chapters;
+  if (GetFileSizeEx(h, &size))
+    chapters = ReadContainerChapters(
+        [h](uint64_t offset, void* out, size_t n) -> size_t {
+          OVERLAPPED at{};
+          at.Offset = DWORD(offset);
+          at.OffsetHigh = DWORD(offset >> 32);
+          DWORD read = 0;
+          return ReadFile(h, out, DWORD(n), &read, &at) ? read : 0;
+        },
+        uint64_t(size.QuadPart));
+  CloseHandle(h);
+  return chapters;
+}
+
+// The loaded file's chapters, read once per file.
+const std::vector<ContainerChapter>& Chapters() {
+  static auto* file = new std::wstring();
+  static auto* list = new std::vector<ContainerChapter>();
+  Engine& e = Engine::Instance();
+  const std::wstring loaded = e.Loaded() ? e.FileName() : std::wstring();
+  if (loaded != *file) {
+    *file = loaded;
+    *list = loaded.empty() || loaded.find(L"://") != std::wstring::npos ? std::vector<ContainerChapter>()
+                                                                        : ReadChaptersOfFile(loaded);
+  }
+  return *list;
+}
+
+// The last chapter begun at the position; -1 before the first.
+int32_t CurrentChapter() {
+  const auto& list = Chapters();
+  const int64_t at = Engine::Instance().Graph().PositionMs();
+  int32_t current = -1;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].startMs <= at) current = int32_t(i);
+  return current;
+}
+
+HRESULT SeekToChapter(int32_t index) {
+  const auto& list = Chapters();
+  if (index < 0 || size_t(index) >= list.size()) return S_FALSE;
+  return Engine::Instance().Seek(list[size_t(index)].startMs, false);
+}
 
 }  // namespace
 
@@ -86,17 +142,52 @@ KQ_EXPORT(Lib_Playback_FrameStep)(int32_t frames) {
   return Guarded([&] { return int32_t(Engine::Instance().Graph().FrameStep(frames)); });
 }
 
-KQ_EXPORT(Lib_Playback_GetPartsCount)(int32_t, int32_t, int32_t* count) { return Put(count, 0); }
-
-KQ_EXPORT(Lib_Playback_GetPartName)(int32_t, int32_t, int32_t, TextBuffer name) {
-  WriteText(name, kNameTextBytes, L"");
-  return E_INVALIDARG;
+KQ_EXPORT(Lib_Playback_GetPartsCount)(int32_t kind, int32_t parent, int32_t* count) {
+  return Guarded([&] {
+    const bool chapters = kind == kPartChapters && parent <= 0;
+    return Put(count, chapters ? int32_t(Chapters().size()) : 0);
+  });
 }
 
-KQ_EXPORT(Lib_Playback_GetCurrentPart)(int32_t, int32_t* index) { return Put(index, kNoPart); }
-KQ_EXPORT(Lib_Playback_GoToPart)(int32_t, int32_t, int32_t) { return E_NOTIMPL; }
-KQ_EXPORT(Lib_Playback_PrevChapter)() { return E_NOTIMPL; }
-KQ_EXPORT(Lib_Playback_NextChapter)() { return E_NOTIMPL; }
+// A chapter's name carries its start in milliseconds: "[65000] Title".
+KQ_EXPORT(Lib_Playback_GetPartName)(int32_t kind, int32_t parent, int32_t index, TextBuffer name) {
+  return Guarded([&] {
+    const auto& list = Chapters();
+    if (kind != kPartChapters || parent > 0 || index < 0 || size_t(index) >= list.size()) {
+      WriteText(name, kNameTextBytes, L"");
+      return int32_t(E_INVALIDARG);
+    }
+    const ContainerChapter& c = list[size_t(index)];
+    std::wstring title = Utf8ToUtf16(c.title);
+    if (title.empty()) title = L"Chapter " + std::to_wstring(index + 1);
+    return WriteText(name, kNameTextBytes, L"[" + std::to_wstring(c.startMs) + L"] " + title);
+  });
+}
+
+KQ_EXPORT(Lib_Playback_GetCurrentPart)(int32_t kind, int32_t* index) {
+  return Guarded([&] { return Put(index, kind == kPartChapters ? CurrentChapter() : kNoPart); });
+}
+
+KQ_EXPORT(Lib_Playback_GoToPart)(int32_t kind, int32_t parent, int32_t index) {
+  return Guarded([&] {
+    if (kind != kPartChapters || parent > 0) return int32_t(E_NOTIMPL);
+    return int32_t(SeekToChapter(index));
+  });
+}
+
+KQ_EXPORT(Lib_Playback_PrevChapter)() {
+  return Guarded([&] {
+    // Within the first seconds of a chapter, back to the one before it.
+    const int32_t current = CurrentChapter();
+    if (current < 0) return int32_t(S_FALSE);
+    const int64_t into = Engine::Instance().Graph().PositionMs() - Chapters()[size_t(current)].startMs;
+    return int32_t(SeekToChapter(into < 2000 && current > 0 ? current - 1 : current));
+  });
+}
+
+KQ_EXPORT(Lib_Playback_NextChapter)() {
+  return Guarded([&] { return int32_t(SeekToChapter(CurrentChapter() + 1)); });
+}
 
 KQ_EXPORT(Lib_Playback_SubNext)() {
   return Guarded([&] {

@@ -1,6 +1,6 @@
 // System family: set-up, events, clean-up, media information and the graph.
-// Debug overlay, statistics and the battery indicator are renderer overlays
-// the GDI renderer cannot draw: their switches are kept (S_FALSE).
+// The debug overlay and the statistics are drawn over the picture; the
+// battery indicator's switch is kept (S_FALSE).
 #include "outside/renderer/ExportSupport.h"
 #include "outside/renderer/MediaInfo.h"
 
@@ -49,8 +49,10 @@ KQ_EXPORT(Lib_System_CleanUp)() {
 }
 
 KQ_EXPORT(Lib_System_ShowDebugInfo)(LongBool value) {
-  Engine::Instance().stored.debugInfo = value != 0;
-  return S_FALSE;
+  return Guarded([&] {
+    Engine::Instance().ShowDebugInfo(value != 0);
+    return int32_t(S_OK);
+  });
 }
 
 KQ_EXPORT(Lib_System_ShowBattery)(LongBool, int32_t, int32_t, int32_t) { return S_FALSE; }
@@ -103,8 +105,10 @@ KQ_EXPORT(Lib_System_GetLangName)(int32_t, TextBuffer value) {
 }
 
 KQ_EXPORT(Lib_System_ShowStats)(LongBool value) {
-  Engine::Instance().stored.stats = value != 0;
-  return S_FALSE;
+  return Guarded([&] {
+    Engine::Instance().ShowStats(value != 0);
+    return int32_t(S_OK);
+  });
 }
 
 KQ_EXPORT(Lib_System_GetFFMpegCompiler)(TextBuffer value) {

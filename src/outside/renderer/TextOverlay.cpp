@@ -48,6 +48,7 @@ void TextOverlay::Show(HWND panel, const std::wstring& text, const OverlayStyle&
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc));
   }
   Relayout();
+  SetWindowTextW(window_, text_.c_str());  // readable by accessibility tools
   ShowWindow(window_, SW_SHOWNA);
   InvalidateRect(window_, nullptr, TRUE);
 }

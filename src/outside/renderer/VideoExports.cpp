@@ -7,6 +7,7 @@
 
 #include "outside/renderer/ExportSupport.h"
 #include "outside/renderer/ImageFile.h"
+#include "outside/renderer/InfoTimes.h"
 #include "outside/renderer/VideoGeometry.h"
 
 using namespace kq;
@@ -140,7 +141,7 @@ KQ_EXPORT(Lib_Video_SaveScreenshot)(Text fileName, int32_t format, LongBool draw
     if (!fileName) return int32_t(E_POINTER);
     Frame frame;
     if (!e.Loaded() || !GrabFrameSoon(e.Graph(), frame)) return int32_t(E_FAIL);
-    if (drawInfo) StampText(frame, Or(info), true);
+    if (drawInfo) StampText(frame, FillTimeTags(Or(info), e.Graph().PositionMs(), e.Graph().DurationMs()), true);
     if (withSubtitles && e.SubtitlesShown()) StampText(frame, e.CurrentSubtitleLine(), false);
     return int32_t(SaveFrame(frame, fileName, format, quality));
   });
@@ -154,11 +155,13 @@ KQ_EXPORT(Lib_Video_SaveScreenshotsPack)(Text fileName, int32_t format, int32_t 
     if (!fileName) return int32_t(E_POINTER);
     if (!e.Loaded() || !e.Graph().HasVideo() || count < 1) return int32_t(E_FAIL);
     count = count > kMaxPackPictures ? kMaxPackPictures : count;
-    std::vector<Frame> frames = FramesAt(EvenTimes(count));
+    const std::vector<int64_t> times = EvenTimes(count);
+    std::vector<Frame> frames = FramesAt(times);
     if (frames.empty()) return int32_t(E_FAIL);
     HRESULT hr = S_OK;
+    const int64_t duration = e.Graph().DurationMs();
     for (size_t i = 0; i < frames.size() && SUCCEEDED(hr); ++i) {
-      if (drawInfo) StampText(frames[i], Or(info), true);
+      if (drawInfo) StampText(frames[i], FillTimeTags(Or(info), i < times.size() ? times[i] : 0, duration), true);
       hr = SaveFrame(frames[i], Numbered(fileName, int(i) + 1, format), format, quality);
     }
     return int32_t(hr);
