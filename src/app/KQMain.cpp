@@ -144,6 +144,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (!Core->Prefs->ReadBool(L"PlayList.OpenState.wasClosed")) {
       frMain->ShowPlayList(true, true);
       if (Core->MdlMgr) Core->MdlMgr->SetSInt32(L"Window.PlayList", 1);
+      frMain->NarrowPlaylistAtStart();
     }
     if (TPlayListServices* services = player.Services())
       Core->WhenPlaylistLoaded([services] { services->StartupRefresh(); });

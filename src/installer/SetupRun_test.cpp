@@ -406,13 +406,13 @@ TEST_F(SilentSetup, InstallsRegistersReportsAndTheInstalledProgramPlays) {
   const HWND main = test::WaitForMainWindow(kq, 60000);
   ASSERT_NE(main, nullptr) << "the installed player shows no window";
   std::wstring caption;
-  for (int i = 0; i < 300 && caption != L"tone.wav - Corvalyn"; ++i) {
+  for (int i = 0; i < 300 && caption != test::PlayerTitle(L"tone.wav"); ++i) {
     wchar_t text[256] = {};
     GetWindowTextW(main, text, 256);
     caption = text;
     Sleep(100);
   }
-  EXPECT_EQ(caption, L"tone.wav - Corvalyn") << "the installed player did not play the clip";
+  EXPECT_EQ(caption, test::PlayerTitle(L"tone.wav")) << "the installed player did not play the clip";
   PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
   EXPECT_TRUE(kq.WaitForExit(20000));
 }

@@ -77,11 +77,14 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void Initialize() override;
   void PostponedPowerInit() override;
   void OnStartResize(bool closedInFullScreen) override;
+  // With the start resize rule on, a playlist leaving too little room narrows and the window takes its size again.
+  void NarrowPlaylistAtStart();
   void Finalize() override;
   std::wstring LoadedFileName() const override;
   void StopCoreTimer() override;
   void ResetCaption() override;  // the idle taskbar title
-  void ShowCaptionText(const std::wstring& text) override { SetCaption(text); }
+  // A fixed text on the caption line (the taskbar title keeps the product) until an empty one.
+  void ShowCaptionText(const std::wstring& text) override;
   void ShowStartLogo() override {
     if (MainSettings().stShowSkinLogo) LoadCoverMode(L"empty", L"");
   }
@@ -539,6 +542,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ApplyPlayStates(TPlayAction action);
   void ShowStayOnTopState(bool onTop);
   std::wstring CaptionLine();
+  std::wstring heldCaption_;  // the fixed text shown while nothing is loaded
   void TickStayOnTop(int32_t state);
   void TickSteps();
   void TickFullScreenHover();

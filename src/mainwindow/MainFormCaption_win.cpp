@@ -83,6 +83,8 @@ void TfrMain::SetCaption(const std::wstring& s) {
   std::wstring line;
   if (!loaded && !s.empty()) {
     line = s;
+  } else if (!loaded && !heldCaption_.empty()) {
+    line = heldCaption_;
   } else {
     line = CaptionLine();
   }
@@ -110,6 +112,18 @@ void TfrMain::SetCaption(const std::wstring& s) {
     SetWindowPos(pnPlayList->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   RepaintGrid();
+}
+
+// Shown at once, even while the start is still under way (a long playlist
+// loads before the command line is done).
+void TfrMain::ShowCaptionText(const std::wstring& text) {
+  heldCaption_ = text;
+  if (text.empty()) {
+    SetCaption(L"");
+    return;
+  }
+  if (KQCaption && KQCaption->Text() != text) KQCaption->SetText(text);
+  if (BrandBorder) BrandBorder->Caption = text;
 }
 
 void TfrMain::ResetCaption() { SetWindowTextW(Handle(), ApplicationTitleFor(L"", false, TitleVersion()).c_str()); }

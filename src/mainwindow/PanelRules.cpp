@@ -54,6 +54,11 @@ bool TimeLineVisibleFor(bool minTL, bool isFullScreen, bool minTLWindow, bool co
          playerState != 5;
 }
 
+int32_t PlaylistWidthAtStart(int32_t panelWidth, int32_t minListWidth, int32_t windowWidth) {
+  if (panelWidth + minListWidth + 13 <= windowWidth) return -1;
+  return std::max<int32_t>(0, panelWidth - minListWidth - 13);
+}
+
 TPanelAction OnPlayerStartAction(int32_t rule, bool fullScreenMode, bool panelVisible, bool lastState) {
   using A = TPanelAction;
   switch (rule) {

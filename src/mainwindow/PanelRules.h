@@ -71,6 +71,10 @@ TPanelAction SwitchModesBefore(int32_t rule, bool leavingFullScreen, bool shown,
 // After entering a mode (enteringFullScreen: the mode entered is full screen).
 TPanelAction SwitchModesAfter(int32_t rule, bool enteringFullScreen, bool panelVisible, const TPanelMemory& m);
 
+// The playlist panel's width at start when the window leaves it too little
+// room beside the smallest list; -1 when it stays. Never below zero.
+int32_t PlaylistWidthAtStart(int32_t panelWidth, int32_t minListWidth, int32_t windowWidth);
+
 // --- the video rectangle when the panel comes up (windowed) ---
 struct TVideoShiftInput {
   TMainRect vr;  // the video rectangle

@@ -103,6 +103,13 @@ TEST(PanelRules, StripSeekTargetScalesAndHoldsAtTheEnds) {
     EXPECT_EQ(StripSeekTarget(c.x, c.width, c.duration), c.want) << c.x << " of " << c.width << " over " << c.duration;
 }
 
+TEST(PanelRules, PlaylistWidthAtStartLeavesRoomOrStays) {
+  EXPECT_EQ(PlaylistWidthAtStart(300, 160, 400), 127);  // 300 + 160 + 13 > 400
+  EXPECT_EQ(PlaylistWidthAtStart(200, 160, 373), -1);   // exactly fits
+  EXPECT_EQ(PlaylistWidthAtStart(200, 160, 372), 27);
+  EXPECT_EQ(PlaylistWidthAtStart(100, 160, 200), 0);    // never negative
+}
+
 TEST(PanelRules, OnPlayerStartTable) {
   using A = TPanelAction;
   const struct {

@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/PanelRules.h"
 #include "mainwindow/SettingsCache.h"
 #include "mainwindow/WindowGeometry.h"
 #include "playback/Player.h"
@@ -350,6 +351,16 @@ void TfrMain::OnStartResize(bool closedInFullScreen) {
     }
   }
   Handle_ControlPanelsState_OnPlayerStart();
+}
+
+void TfrMain::NarrowPlaylistAtStart() {
+  const TSettingsCache& st = MainSettings();
+  if (audioSkinLoaded_ || st.stOnStartReSize != 1 || !pnPlayList) return;
+  const TRect b = pnPlayList->BoundsRect();
+  const int32_t w = PlaylistWidthAtStart(b.Width(), st.stMinWidthPL, WindowBounds(Handle()).Width());
+  if (w < 0) return;
+  pnPlayList->SetBounds(b.Right - w, b.Top, w, b.Height());
+  if (Core) Core->Cmd(205);
 }
 
 void TfrMain::ResizeUser() {

@@ -87,16 +87,21 @@ TEST_F(StartAndService, OpenPlayPlaysTheLastPlaylistAtStart) {
     main_ = session_->Start();
     ASSERT_NE(main_, nullptr);
     if (c.longList) {
-      bool loadingShown = false;
-      WaitUntil([&] { return loadingShown = Caption(main_) == L"Loading the playlist..."; }, 20000);
-      EXPECT_TRUE(loadingShown) << Narrow(Caption(main_));
+      // On the caption bar's line; the taskbar title keeps the product's.
+      std::wstring line;
+      WaitUntil([&] {
+        const HWND bar = Find(L"KQCaption").Handle;
+        return bar && (line = Caption(bar)) == L"Loading the playlist...";
+      }, 20000);
+      EXPECT_EQ(line, L"Loading the playlist...");
+      EXPECT_EQ(Caption(main_), PlayerTitle());
       ASSERT_TRUE(session_->WaitForLog(L"Last playlist joined: 60001", 60000));
     }
     ASSERT_TRUE(session_->WaitForLog(L"=== Application is responsible"))
         << Narrow(session_->Log().substr(session_->Log().size() > 6000 ? session_->Log().size() - 6000 : 0));
     if (c.openPlay) {
       ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 30000)) << "the start did not play";
-      EXPECT_TRUE(session_->WaitForCaption(L"clip.mkv - Corvalyn")) << Narrow(Caption(main_));
+      EXPECT_TRUE(session_->WaitForCaption(PlayerTitle(L"clip.mkv"))) << Narrow(Caption(main_));
       const std::vector<int16_t> sound = RecordNullSink(2);
       ASSERT_GT(sound.size(), 44100u) << "nothing recorded from the null sink";
       EXPECT_GT(LevelDbfs(sound), -30.0) << "the clip's tone is not heard";
@@ -104,7 +109,7 @@ TEST_F(StartAndService, OpenPlayPlaysTheLastPlaylistAtStart) {
       // What a start plays opens within the time the "on" case waits.
       EXPECT_FALSE(WaitUntil([&] { return PlayState() != 0; }, 5000)) << "a start with the option off played";
       EXPECT_EQ(session_->Log().find(L"+TPlayer.PlayFile"), std::wstring::npos);
-      EXPECT_EQ(Caption(main_), L"Corvalyn");
+      EXPECT_EQ(Caption(main_), PlayerTitle());
     }
     EXPECT_TRUE(session_->Exit());
     session_.reset();
@@ -135,6 +140,40 @@ TEST_F(StartAndService, ControlPanelComesBackAsTheLastRunLeftIt) {
     ASSERT_TRUE(session_->WaitForLog(L"=== Application is responsible"));
   }
   EXPECT_TRUE(WaitUntil([&] { return Shown(L"pnControl"); }));
+}
+
+// With "OnStart.Resize" 1 a playlist that leaves too little room beside the
+// smallest list narrows by that much at start and the window takes its
+// original size; with 0 it keeps its width.
+int startResizeRule = 0;
+TEST_F(StartAndService, StartResizeNarrowsAPlaylistThatLeavesTooLittleRoom) {
+  int keptWidth = 0;
+  for (const int rule : {0, 1}) {
+    SCOPED_TRACE(rule);
+    startResizeRule = rule;
+    ASSERT_NO_FATAL_FAILURE(MakeSession(+[](CXMLPrefs& p) {
+      p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+      p.WriteBool(L"FrontEnd.Mute", true);
+      p.WriteInteger(L"OnStart.Resize", startResizeRule);
+      p.WriteInteger(L"Nastr.Size.MinWidthPL", 250);
+      p.WriteInteger(L"Nastr.Size.WidthPLOkno", 380);
+    }));
+    ASSERT_NO_FATAL_FAILURE(Launch(L""));
+    ASSERT_TRUE(WaitUntil([&] { return Shown(L"pnPlayList"); }));
+    const ControlInfo pl = Find(L"pnPlayList");
+    const int width = pl.Bounds.right - pl.Bounds.left;
+    const int windowWidth = WindowRect(main_).right - WindowRect(main_).left;
+    if (rule == 0) {
+      keptWidth = width;
+      ASSERT_GT(keptWidth + 250 + 13, windowWidth) << "the case needs a list leaving too little room";
+      EXPECT_EQ(session_->Log().find(L"TCore.Cmd(205)"), std::wstring::npos);
+    } else {
+      EXPECT_EQ(width, keptWidth - 250 - 13);
+      EXPECT_NE(session_->Log().find(L"TCore.Cmd(205)"), std::wstring::npos);
+    }
+    ASSERT_TRUE(session_->Exit());
+    main_ = nullptr;
+  }
 }
 
 // A program folder without its language files: the message in both
