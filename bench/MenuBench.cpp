@@ -54,6 +54,47 @@ bool WaitFor(F done, double ms, DWORD pauseMs = 1) {
   return true;
 }
 
+// A spot of the control panel that none of its visible parts covers, only
+// the panel or the skin's backdrop filling it: a right press on some parts
+// (the volume slider) keeps the menu shut by design.
+bool PlainSpot(const kq::test::FormState& form, const ControlInfo& panel, POINT& at) {
+  RECT client{};
+  GetClientRect(panel.Handle, &client);
+  auto backdrop = [&](const ControlInfo& c) {
+    return c.Name == L"-" && c.Bounds.left == 0 && c.Bounds.top == 0 && c.Bounds.right >= client.right &&
+           c.Bounds.bottom >= client.bottom;
+  };
+  std::vector<RECT> parts;
+  bool inside = false, inBackdrop = false;
+  for (const ControlInfo& c : form.Controls) {
+    if (&c == &panel) {
+      inside = true;
+      continue;
+    }
+    if (!inside) continue;
+    if (c.Depth <= panel.Depth) break;
+    if (c.Depth == panel.Depth + 1) {
+      inBackdrop = backdrop(c);
+      if (!inBackdrop && !c.Has(L"hidden")) parts.push_back(c.Bounds);
+    } else if (c.Depth == panel.Depth + 2 && inBackdrop && !c.Has(L"hidden")) {
+      parts.push_back(c.Bounds);  // the backdrop starts at the panel's corner
+    }
+  }
+  for (int row = 1; row <= 5; ++row)
+    for (int col = 1; col < 40; ++col) {
+      const POINT p{client.right * col / 40, client.bottom * row / 6};
+      if (std::any_of(parts.begin(), parts.end(), [&](const RECT& r) {
+            return p.x >= r.left - 2 && p.x < r.right + 2 && p.y >= r.top - 2 && p.y < r.bottom + 2;
+          }))
+        continue;
+      at = p;
+      ClientToScreen(panel.Handle, &at);
+      std::printf("menu: right click at %ld,%ld of the control panel\n", p.x, p.y);
+      return true;
+    }
+  return false;
+}
+
 void Post(HWND main, int id) { PostMessageW(main, kq::WM_KQCOMMAND, id, 0); }
 
 }  // namespace
@@ -82,8 +123,12 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("MenuBench: no control panel\n");
     return 1;
   }
-  const RECT r = kq::test::WindowRect(panel->Handle);
-  const POINT at{r.left + (r.right - r.left) / 3, (r.top + r.bottom) / 2};
+  POINT at{};
+  if (!PlainSpot(form, *panel, at)) {
+    std::printf("MenuBench: no plain spot on the control panel\n");
+    for (const ControlInfo& c : form.Controls) std::printf("%*s%ls\n", c.Depth * 2, "", c.Line.c_str());
+    return 1;
+  }
   kq::test::MoveMouse(at);
   Sleep(300);
   std::vector<double> shown, built;

@@ -29,13 +29,58 @@ namespace {
 // The skin list of the last build: a skin item's number indexes it.
 std::vector<std::wstring> skinNames;
 
+// A folder's listing kept between openings of the menu and read again once
+// the folder's time of change moves (a file added, removed or renamed): the
+// listing, and the skin archives opened for their names, cost milliseconds
+// under Wine on every right click.
+template <class T>
+struct TFolderCache {
+  bool Valid = false;
+  std::wstring Folder;
+  std::filesystem::file_time_type Changed{};
+  T Value{};
+  template <class Read>
+  const T& Get(const std::wstring& folder, Read read) {
+    std::error_code ec;
+    std::wstring bare = folder;  // the system's stat refuses a folder with a trailing separator
+    while (bare.size() > 3 && (bare.back() == L'\\' || bare.back() == L'/')) bare.pop_back();
+    const auto changed = std::filesystem::last_write_time(FsPath(bare), ec);
+    if (ec || !Valid || folder != Folder || changed != Changed) {
+      Value = read();
+      Valid = !ec;
+      Folder = folder;
+      Changed = changed;
+    }
+    return Value;
+  }
+};
+
 // The file names of a folder in the system's order.
-std::vector<std::wstring> FolderFiles(const std::wstring& folder) {
+std::vector<std::wstring> ListFolderFiles(const std::wstring& folder) {
   std::vector<std::wstring> out;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(FsPath(folder), ec), end; !ec && it != end; it.increment(ec))
     if (!it->is_directory(ec)) out.push_back(it->path().filename().wstring());
   return out;
+}
+
+std::vector<std::wstring> FolderFiles(const std::wstring& folder) {
+  // Two folders are read per opening (playlists, favourites), often the same one.
+  static TFolderCache<std::vector<std::wstring>> caches[2];
+  static size_t next = 0;
+  for (TFolderCache<std::vector<std::wstring>>& c : caches)
+    if (c.Valid && c.Folder == folder) return c.Get(folder, [&] { return ListFolderFiles(folder); });
+  TFolderCache<std::vector<std::wstring>>& c = caches[next++ % 2];
+  return c.Get(folder, [&] { return ListFolderFiles(folder); });
+}
+
+std::vector<std::wstring> SkinNamesOf(const std::wstring& programFolder) {
+  static TFolderCache<std::vector<std::wstring>> cache;
+  return cache.Get(programFolder + L"Skins\\", [&] {
+    std::vector<std::wstring> names;
+    for (TStartSkin& s : ReadStartSkins(programFolder, std::nullopt)) names.push_back(std::move(s.Name));
+    return names;
+  });
 }
 
 // What the option clicks ask of the window.
@@ -104,8 +149,7 @@ void TfrMain::FillMenuParts(TMenuState& state) {
   p.SubsHidden = player_ && player_->State.SubsHidden;
   p.MadVRInstalled = TSystemHelper::IsMadVRInstalled();
   p.OnTopIdx = st.stOnTopIdx;
-  for (TStartSkin& s : ReadStartSkins(Core ? Core->PlayerPath() : std::wstring(), std::nullopt))
-    p.SkinNames.push_back(std::move(s.Name));
+  p.SkinNames = SkinNamesOf(Core ? Core->PlayerPath() : std::wstring());
   p.CurrentSkinIndex = CurrentSkinIndex(p.SkinNames, pref(L"FrontEnd.Skin"));
   skinNames = p.SkinNames;
   p.MinAudioList = st.stMinAudioList;
