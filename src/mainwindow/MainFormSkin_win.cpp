@@ -15,6 +15,7 @@
 #include "core/XMLPrefs.h"
 #include "mainwindow/CoverArt.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MouseRules.h"
 #include "mainwindow/OsdWindow_win.h"
 #include "mainwindow/SeekPreview_win.h"
 #include "mainwindow/SettingsCache.h"
@@ -115,6 +116,7 @@ class TMainSkinPlayer : public ISkinPlayer {
   void PanelMouseMove(TControl& sender, TShiftState s, int x, int y) override {
     if (f_.pnControl && f_.pnControl->OnMouseMove) f_.pnControl->OnMouseMove(sender, s, x, y);
   }
+  void CaptionTextPainted(bool active) override { CaptionPaintSeen(f_.State, active); }
 
  private:
   TfrMain& f_;

@@ -29,6 +29,15 @@ TClickPlay ActivationClick(TMainFormState& s, bool pauseNotActive) {
   return r;
 }
 
+void CaptionPaintSeen(TMainFormState& s, bool active) {
+  if (active) {
+    if (s.inactiveTime >= 0 && s.inactiveTime < 4) ++s.inactiveTime;
+  } else {
+    s.appWasInAct = 2;
+    s.inactiveTime = 0;
+  }
+}
+
 TLeftPress DecideLeftPress(const TMousePrefs& p, const TMouseKeys& k, bool areasOn, uint8_t areaAtPress,
                            bool fullScreenDown, bool wheelZoomed) {
   TLeftPress r;

@@ -78,6 +78,25 @@ TEST(MouseRules, ActivationClickAndPopupSwallow) {
   EXPECT_TRUE(s.PopupJustShown);
 }
 
+// The caption's paints drive the same fields: painted inactive, the next
+// click only activates; two active paints later a click plays again.
+TEST(MouseRules, CaptionPaintsDecideWhetherAClickOnlyActivates) {
+  TMainFormState s;
+  s.appWasInAct = 1;
+  s.inactiveTime = -1;
+  CaptionPaintSeen(s, true);  // never seen inactive: nothing to count
+  EXPECT_EQ(s.inactiveTime, -1);
+  CaptionPaintSeen(s, false);
+  EXPECT_EQ(s.appWasInAct, 2);
+  EXPECT_EQ(s.inactiveTime, 0);
+  CaptionPaintSeen(s, true);
+  EXPECT_EQ(ActivationClick(s, false), TClickPlay::Nothing);
+  CaptionPaintSeen(s, true);
+  for (int i = 0; i < 5; ++i) CaptionPaintSeen(s, true);
+  EXPECT_EQ(s.inactiveTime, 4);  // stops counting at 4
+  EXPECT_EQ(ActivationClick(s, false), TClickPlay::Toggle);
+}
+
 TEST(MouseRules, LeftReleaseClickDragAndRewind) {
   TMousePrefs p;  // "Mouse.Left" 3
   TMainFormState s;

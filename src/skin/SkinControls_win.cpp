@@ -280,6 +280,7 @@ void TOptiText::Paint(TCanvas& canvas) {
   }
   TSkinGlobals& g = SkinGlobals();
   canvas.Font.Color = g.WindowActive ? g.SkinCaptionColor : g.SkinCaptionColorInactive;
+  if (ctx_.Player) ctx_.Player->CaptionTextPainted(g.WindowActive);
   canvas.SetTransparentText(true);
   std::wstring s = DispTxt;
   if (SameTextAscii(set.id, Txt) && set.FontPerm == L"1" && ctx_.Player) s = ctx_.Player->SysText(Txt);

@@ -53,6 +53,9 @@ class ISkinPlayer {
   // pressed go where the control panel's own go (x, y in the text).
   virtual void PanelMouseDown(TControl& /*sender*/, TMouseButton, TShiftState, int /*x*/, int /*y*/) {}
   virtual void PanelMouseMove(TControl& /*sender*/, TShiftState, int /*x*/, int /*y*/) {}
+  // A text was painted in the active or the inactive caption colour: the
+  // window counts it to tell an activating click from a real one.
+  virtual void CaptionTextPainted(bool /*active*/) {}
 };
 
 // The font settings of one text control as loaded (`id` is its template).
