@@ -47,9 +47,14 @@ struct ExtractEvents {
   std::function<void(const std::wstring& path, bool readOnly)> setReadOnly;
 };
 
-// Unpacks every entry of the container file into `dir`; entries before a
-// failure stay written. Entry paths that would leave `dir` are refused.
-ContainerError ExtractFiles(const std::wstring& file, const std::wstring& dir, bool overwrite,
-                                const ExtractEvents& events = {});
+// The container reader the installer keeps for its run.
+class TZlibMultiple {
+ public:
+  ExtractEvents events;
+  // Unpacks every entry of the container file into `extractDir`; entries
+  // before a failure stay written. Entry paths that would leave the folder
+  // are refused.
+  ContainerError ExtractFiles(const std::wstring& fileName, const std::wstring& extractDir, bool overWrite) const;
+};
 
 }  // namespace kq::setup

@@ -17,10 +17,11 @@ int32_t CountField(const std::string& b) {
 
 }  // namespace
 
-ContainerError ExtractFiles(const std::wstring& file, const std::wstring& dir, bool overwrite,
-                                const ExtractEvents& events) {
+ContainerError TZlibMultiple::ExtractFiles(const std::wstring& fileName, const std::wstring& extractDir,
+                                          bool overWrite) const {
+  const std::wstring& dir = extractDir;
   std::string bytes;
-  if (!ReadFileBytes(file, bytes)) return ContainerError::Truncated;
+  if (!ReadFileBytes(fileName, bytes)) return ContainerError::Truncated;
   if (bytes.size() < 4) return ContainerError::Truncated;
   const int last = CountField(bytes);
   int index = 0;
@@ -36,7 +37,7 @@ ContainerError ExtractFiles(const std::wstring& file, const std::wstring& dir, b
     ForceDirectories(ExtractFilePath(target));
     if (FileExists(target) && events.setReadOnly) events.setReadOnly(target, false);
     // WriteFileBytes replaces the target whole, so overwrite needs no delete.
-    (void)overwrite;
+    (void)overWrite;
     if (!WriteFileBytes(target, entry.data)) {
       failure = ContainerError::WriteFailed;
       return false;

@@ -157,7 +157,9 @@ TEST_F(ContainerFiles, ExtractWritesEntriesWithFlagsAndEvents) {
   ev.onFile = [&](const std::string& n) { names.push_back(n); };
   ev.onProgress = [&](int i, int last) { progress.emplace_back(i, last); };
   ev.setReadOnly = [&](const std::wstring&, bool ro) { readOnly.push_back(ro); };
-  ASSERT_EQ(ExtractFiles(W(root_ / "c.zqnins"), W(root_ / "out"), true, ev), ContainerError::None);
+  TZlibMultiple zip;
+  zip.events = ev;
+  ASSERT_EQ(zip.ExtractFiles(W(root_ / "c.zqnins"), W(root_ / "out"), true), ContainerError::None);
   EXPECT_EQ(names, (std::vector<std::string>{"install.ini", "empty.txt", "logo.png"}));
   EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
   EXPECT_EQ(readOnly, (std::vector<bool>{false, true, false}));
@@ -172,17 +174,17 @@ TEST_F(ContainerFiles, EscapingEntryIsRefusedAndNothingLandsOutside) {
   auto in = Sample();
   in[1].path = "\\..\\escaped.txt";
   ASSERT_TRUE(WriteFileBytes(W(root_ / "c.zqnins"), WriteContainer(in)));
-  EXPECT_EQ(ExtractFiles(W(root_ / "c.zqnins"), W(root_ / "out"), true), ContainerError::UnsafePath);
+  EXPECT_EQ(TZlibMultiple().ExtractFiles(W(root_ / "c.zqnins"), W(root_ / "out"), true), ContainerError::UnsafePath);
   EXPECT_FALSE(std::filesystem::exists(root_ / "escaped.txt"));
   EXPECT_TRUE(std::filesystem::exists(root_ / "out" / "install.ini"));  // the entry before it
   EXPECT_FALSE(std::filesystem::exists(root_ / "out" / "sub"));
 }
 
 TEST_F(ContainerFiles, MissingOrTruncatedFileFails) {
-  EXPECT_NE(ExtractFiles(W(root_ / "none.zqnins"), W(root_ / "out"), true), ContainerError::None);
+  EXPECT_NE(TZlibMultiple().ExtractFiles(W(root_ / "none.zqnins"), W(root_ / "out"), true), ContainerError::None);
   const std::string bytes = WriteContainer(Sample());
   ASSERT_TRUE(WriteFileBytes(W(root_ / "c.zqnins"), bytes.substr(0, bytes.size() / 2)));
-  EXPECT_EQ(ExtractFiles(W(root_ / "c.zqnins"), W(root_ / "out"), true), ContainerError::Truncated);
+  EXPECT_EQ(TZlibMultiple().ExtractFiles(W(root_ / "c.zqnins"), W(root_ / "out"), true), ContainerError::Truncated);
   EXPECT_FALSE(std::filesystem::exists(root_ / "out" / "sub" / "logo.png"));
 }
 

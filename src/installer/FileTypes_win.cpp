@@ -73,6 +73,20 @@ void RegisterFileType(const FileTypeRegistration& r, const std::function<void(in
     step(11 + i, SetWithBackup(reg, THive::CurrentUser, wmp[i] + r.ext, L"Extension.Handler", progId));
 }
 
+void RegisterFileTypeArgs(const std::wstring& ext, const std::wstring& typeName, const std::wstring& exePath,
+                          int iconIndex, const std::wstring& appName, const std::wstring& description,
+                          const std::wstring& iconPath) {
+  FileTypeRegistration r;
+  r.ext = ext;
+  r.typeName = typeName;
+  r.exePath = exePath;
+  r.iconIndex = iconIndex;
+  r.appName = appName;
+  r.description = description;
+  r.iconPath = iconPath;
+  RegisterFileType(r);
+}
+
 void UnregisterFileType(const std::wstring& ext, const std::wstring& programName, const std::wstring& appName) {
   IRegistryStore& reg = SystemRegistry();
   const std::wstring progId = ProgIdFor(ext);

@@ -24,6 +24,11 @@ struct FileTypeRegistration {
 // with its step number) and the next runs.
 void RegisterFileType(const FileTypeRegistration& r, const std::function<void(int step)>& onError = {});
 
+// RegisterFileType with its fields as separate arguments.
+void RegisterFileTypeArgs(const std::wstring& ext, const std::wstring& typeName, const std::wstring& exePath,
+                          int iconIndex, const std::wstring& appName, const std::wstring& description,
+                          const std::wstring& iconPath);
+
 // Undoes RegisterFileType for the uninstaller: every value it set that still
 // names the player gets back what it held before (from "KQ_Backup"), the
 // ProgIDs go. `programName` is the program's file name, "KQ.exe".

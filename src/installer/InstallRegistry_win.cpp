@@ -6,6 +6,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include "platform/FileSystem.h"
 #include "platform/Registry.h"
 
 namespace kq::setup {
@@ -90,6 +91,26 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& target, const 
   }
   link->Release();
   return ok;
+}
+
+std::wstring CreateShortcut(const std::wstring& target, LinkPlace place, const std::wstring& subFolder,
+                            const std::wstring& name, const std::wstring& arguments) {
+  std::wstring folder = LinkFolder(place);
+  if (folder.empty()) return {};
+  if (!subFolder.empty()) folder += L"\\" + subFolder;
+  ForceDirectories(folder);
+  const std::wstring path = folder + L"\\" + name + L".lnk";
+  return CreateLink(path, target, arguments) ? path : std::wstring();
+}
+
+std::wstring CreateProgramsShortcut(const std::wstring& subFolder, const std::wstring& target,
+                                    const std::wstring& arguments, const std::wstring& name) {
+  return CreateShortcut(target, LinkPlace::StartMenuPrograms, subFolder, name, arguments);
+}
+
+std::wstring CreateDesktopShortcut(const std::wstring& target, const std::wstring& arguments,
+                                   const std::wstring& name) {
+  return CreateShortcut(target, LinkPlace::Desktop, L"", name, arguments);
 }
 
 }  // namespace kq::setup

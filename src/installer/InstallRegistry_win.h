@@ -37,6 +37,14 @@ enum class LinkPlace { Desktop, QuickLaunch, SendTo, StartMenuPrograms };
 std::wstring LinkFolder(LinkPlace place);
 // Writes a shell link to `target` (working folder: the target's folder).
 bool CreateLink(const std::wstring& linkPath, const std::wstring& target, const std::wstring& args = L"");
+// A link "<name>.lnk" to `target` in a shell folder, inside `subFolder` when
+// given (made when missing); the link path, or empty when it was not written.
+std::wstring CreateShortcut(const std::wstring& target, LinkPlace place, const std::wstring& subFolder,
+                            const std::wstring& name, const std::wstring& arguments = L"");
+std::wstring CreateProgramsShortcut(const std::wstring& subFolder, const std::wstring& target,
+                                    const std::wstring& arguments, const std::wstring& name);
+std::wstring CreateDesktopShortcut(const std::wstring& target, const std::wstring& arguments,
+                                   const std::wstring& name);
 // The path a shell link leads to; empty when it is no link.
 std::wstring LinkTarget(const std::wstring& linkPath);
 

@@ -22,6 +22,16 @@ void* Alloc(ISzAllocPtr, size_t size) { return size ? std::malloc(size) : nullpt
 void Free(ISzAllocPtr, void* p) { std::free(p); }
 const ISzAlloc kAlloc = {Alloc, Free};
 
+// The one place the decoder's progress reaches the caller: the total once
+// (isTotal), then the bytes done; false stops the work.
+bool ExtractProgressCallback(const PayloadEvents& sender, bool isTotal, uint64_t value) {
+  if (isTotal) {
+    if (sender.onTotal) sender.onTotal(value);
+    return true;
+  }
+  return !sender.onProgress || sender.onProgress(value);
+}
+
 // The archive in memory, read through the decoder's seekable stream; every
 // read reports progress and may be refused, which stops the decoder.
 struct MemoryStream {
@@ -35,7 +45,7 @@ struct MemoryStream {
 
 SRes StreamRead(ISeekInStreamPtr p, void* buf, size_t* size) {
   auto* s = const_cast<MemoryStream*>(reinterpret_cast<const MemoryStream*>(p));
-  if (s->events->onProgress && !s->events->onProgress(*s->done)) {
+  if (!ExtractProgressCallback(*s->events, false, *s->done)) {
     s->cancelled = true;
     return SZ_ERROR_PROGRESS;
   }
@@ -124,7 +134,7 @@ PayloadResult ExtractArchive(std::string_view archive, const std::wstring& folde
       return fail(ErrorOf(r, mem.cancelled), r);
     }
     for (UInt32 i = 0; i < db.NumFiles; ++i) unpacked += SzArEx_GetFileSize(&db, i);
-    if (events.onTotal) events.onTotal(archive.size() + unpacked);
+    ExtractProgressCallback(events, true, archive.size() + unpacked);
     // Every name first: one unsafe name refuses the whole archive.
     for (UInt32 i = 0; i < db.NumFiles; ++i) {
       const size_t len = SzArEx_GetFileNameUtf16(&db, i, nullptr);
@@ -160,13 +170,13 @@ PayloadResult ExtractArchive(std::string_view archive, const std::wstring& folde
       ForceDirectories(target);
       continue;
     }
-    if (events.onProgress && !events.onProgress(done)) return fail(PayloadError::Cancelled, 0);
+    if (!ExtractProgressCallback(events, false, done)) return fail(PayloadError::Cancelled, 0);
     ForceDirectories(ExtractFilePath(target));
     if (!WriteFileBytes(target, item.data)) return fail(PayloadError::WriteFailed, 0);
     result.files.push_back(item.rel);
     done += item.data.size();
   }
-  if (events.onProgress) events.onProgress(done);
+  ExtractProgressCallback(events, false, done);
   return result;
 }
 

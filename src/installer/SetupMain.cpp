@@ -82,15 +82,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     SetupRun run(options);
     run.Log().Write(L"Определение кодировки по умолчанию");
     const bool prepared = run.PrepareSetup();
-    run.SetLanguage(LanguageSectionFor(GetUserDefaultUILanguage()));
+    run.SelectDefaultLanguage();
     run.StartFirstReport();
     if (options.silent) {
-      code = prepared ? run.Install() : (run.WorkDir().empty() ? kExitWorkFolder : kExitInvalidContainer);
+      code = prepared ? run.Install() : (run.GetWorkDir().empty() ? kExitWorkFolder : kExitInvalidContainer);
       if (code == kExitOk) run.Finish();
     } else {
       code = RunSetupWindow(run, show);
     }
-    if (!run.CleanUp()) StartCleanUp(run.WorkDir());
+    if (!run.CleanUp()) StartCleanUp(run.GetWorkDir());
   }
   CoUninitialize();
   // Report threads still running are given up with the process.

@@ -465,6 +465,31 @@ TEST_F(SilentSetup, DamagedResourcesInstallNothing) {
   }
 }
 
+// An uninstall entry the registry refuses (a key name longer than it takes)
+// still installs the program, but the run ends with its own code and says why.
+TEST_F(SilentSetup, UnwritableUninstallEntryEndsWithItsOwnCode) {
+  const std::wstring setup = MakeSetup(ReportUrl(), [](std::string& container, std::string&) {
+    std::vector<ContainerEntry> entries;
+    ReadContainer(container, [&](ContainerEntry&& e) {
+      if (e.name == "install.ini") {
+        IniFile ini;
+        ini.LoadFromBytes(e.data);
+        ini.WriteString(L"Information", L"AppName", std::wstring(300, L'k'));
+        e.data = ini.SaveToBytes();
+      }
+      entries.push_back(std::move(e));
+      return true;
+    });
+    container = WriteContainer(entries);
+  });
+  const Outcome o = RunSilent(setup);
+  EXPECT_EQ(o.code, static_cast<DWORD>(kExitRegistration));
+  EXPECT_TRUE(FileExists(installDir_ + L"KQ.exe"));
+  std::string log;
+  ASSERT_TRUE(ReadFileBytes(installDir_ + L"KQ_Ins.log", log));
+  EXPECT_NE(log.find(Utf16ToUtf8(L"Не удалось записать данные деинсталлятора в реестр.")), std::string::npos) << log;
+}
+
 // The runs that fail before or around the payload keep their log too.
 TEST_F(SilentSetup, FailedRunsKeepTheirLogWithTheReason) {
   const std::wstring setup = MakeSetup(ReportUrl());

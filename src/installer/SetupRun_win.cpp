@@ -124,6 +124,8 @@ std::wstring SetupRun::Text(int key) const {
 
 void SetupRun::SetLanguage(int section) { language_ = section; }
 
+void SetupRun::SelectDefaultLanguage() { SetLanguage(LanguageSectionFor(GetUserDefaultUILanguage())); }
+
 std::wstring SetupRun::LicenceFile() const {
   if (!langLoaded_) return {};
   return workDir_ + lang_.ReadString(L"lang" + std::to_wstring(language_), L"Name") + L".rtf";
@@ -145,13 +147,13 @@ bool SetupRun::PrepareSetup() {
     log_.Write(L"Настройки присутствуют, продолжаем");
   ContainerError e = ContainerError::Truncated;
   if (FileExists(zq)) {
-    ExtractEvents ev;
-    ev.setReadOnly = [](const std::wstring& path, bool ro) {
+    TZlibMultiple zip;
+    zip.events.setReadOnly = [](const std::wstring& path, bool ro) {
       const DWORD a = GetFileAttributesW(path.c_str());
       if (a != INVALID_FILE_ATTRIBUTES)
         SetFileAttributesW(path.c_str(), ro ? (a | FILE_ATTRIBUTE_READONLY) : (a & ~FILE_ATTRIBUTE_READONLY));
     };
-    e = ExtractFiles(zq, NoTrailingSlash(workDir_), true, ev);
+    e = zip.ExtractFiles(zq, NoTrailingSlash(workDir_), true);
   }
   if (e != ContainerError::None) {
     error = L"Invalid archive, press \"Cancel\" to exit";
@@ -369,7 +371,7 @@ int SetupRun::Fail(int code) {
   std::wstring place = installDir.empty() ? ReadInstallPath() : installDir;
   if (place.empty() || !DirectoryExists(NoTrailingSlash(place))) {
     place = GetLocalAppDataDir() + L"\\Corvalyn\\";
-    ForceDirectories(NoTrailingSlash(place));
+    ForceDirPath(place);
   }
   log_.Write(L"Установка не удалась (код " + std::to_wstring(code) + L"): " + error);
   const std::wstring file = place + L"KQ_Ins.log";
@@ -403,29 +405,34 @@ void SetupRun::CreateShortcuts() {
     const std::wstring target = NormalizeSlashes(installDir + file);
     const std::wstring base = ExtractFileName(target);
     const std::wstring stem = base.substr(0, base.find_last_of(L'.'));
-    std::wstring folder, link, line;
+    LinkPlace place;
+    std::wstring link = name, sub, line;
     if (into == 0 && desktopLink) {
-      folder = LinkFolder(LinkPlace::Desktop);
-      link = name + L".lnk";
+      place = LinkPlace::Desktop;
       line = L"Ярлык: на робочий стол для файла:  ";
     } else if (into == 1) {
-      folder = LinkFolder(LinkPlace::QuickLaunch);
-      link = stem + L".lnk";
+      place = LinkPlace::QuickLaunch;
+      link = stem;
       line = L"Ярлык: в быстрый запуск для файла:  ";
     } else if (into == 2) {
-      folder = LinkFolder(LinkPlace::SendTo);
-      link = stem + L".lnk";
+      place = LinkPlace::SendTo;
+      link = stem;
       line = L"Ярлык: в SendTo для файла:  ";
     } else if (into == 3 && startMenuLink) {
-      folder = LinkFolder(LinkPlace::StartMenuPrograms);
-      if (!folder.empty() && !startName.empty()) folder += L"\\" + startName;
-      link = name + L".lnk";
+      place = LinkPlace::StartMenuPrograms;
+      sub = startName;
       line = L"Ярлык: в меню Пуск для файла:  ";
+    } else {
+      continue;
     }
+    const std::wstring folder = LinkFolder(place);
     if (folder.empty()) continue;
     log_.Write(line + target + L" c именем: " + name + (into == 3 ? L" в папке:" + startName : L""));
-    ForceDirectories(folder);
-    if (!CreateLink(folder + L"\\" + link, target)) log_.Write(L"Ярлык не создан: " + folder + L"\\" + link);
+    const std::wstring made = place == LinkPlace::Desktop ? CreateDesktopShortcut(target, L"", link)
+                              : place == LinkPlace::StartMenuPrograms ? CreateProgramsShortcut(sub, target, L"", link)
+                                                                       : CreateShortcut(target, place, L"", link);
+    if (made.empty())
+      log_.Write(L"Ярлык не создан: " + folder + (sub.empty() ? L"" : L"\\" + sub) + L"\\" + link + L".lnk");
   }
 }
 
@@ -435,16 +442,14 @@ void SetupRun::RegisterAssociations() {
     const std::wstring sec = ini_.ReadString(L"Assoc", key);
     if (ini_.ReadBool(sec, L"NeedBox", false) && !IsBoxChecked(ini_.ReadInteger(sec, L"BoxID", 0))) continue;
     const std::wstring file = ini_.ReadString(sec, L"FileName");
-    FileTypeRegistration r;
-    r.typeName = ini_.ReadString(sec, L"Name");
-    r.exePath = NoTrailingSlash(installDir) + file;
-    r.iconPath = NoTrailingSlash(installDir) + ini_.ReadString(sec, L"IconName");
-    r.iconIndex = ini_.ReadInteger(sec, L"IconNum", 0);
-    r.appName = Info(L"AppName", L"KQ");
+    const std::wstring typeName = ini_.ReadString(sec, L"Name");
+    const std::wstring exePath = NoTrailingSlash(installDir) + file;
+    const std::wstring iconPath = NoTrailingSlash(installDir) + ini_.ReadString(sec, L"IconName");
+    const int iconIndex = ini_.ReadInteger(sec, L"IconNum", 0);
+    const std::wstring appName = Info(L"AppName", L"KQ");
     for (const std::wstring& ext : SplitExtensions(ini_.ReadString(sec, L"Ext"))) {
-      r.ext = ext;
-      RegisterFileType(r);
-      log_.Write(L"Ассоциация: " + ext + L" как: " + r.typeName + L" c: " + file);
+      RegisterFileTypeArgs(ext, typeName, exePath, iconIndex, appName, L"", iconPath);
+      log_.Write(L"Ассоциация: " + ext + L" как: " + typeName + L" c: " + file);
     }
   }
   SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);

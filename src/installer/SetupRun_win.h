@@ -55,6 +55,8 @@ class SetupRun {
   // Texts of the current language section; the key itself when missing.
   std::wstring Text(int key) const;
   void SetLanguage(int section);
+  // The section matching the user's interface language.
+  void SelectDefaultLanguage();
   int Language() const { return language_; }
   std::wstring LicenceFile() const;
 
@@ -73,7 +75,9 @@ class SetupRun {
   // Called while waiting for a running player, so a window stays alive.
   std::function<void()> onIdle;
 
-  const std::wstring& WorkDir() const { return workDir_; }
+  // The work folder with a trailing backslash; empty before PrepareSetup.
+  const std::wstring& GetWorkDir() const { return workDir_; }
+  const std::wstring& GetInstallLogName() const { return log_.File(); }
   const std::wstring& VersionLabel() const { return label_; }
   std::wstring Info(const wchar_t* key, const wchar_t* fallback = L"") const;
   bool Silent() const { return options_.silent; }

@@ -111,11 +111,16 @@ void UpdateBoxCaptions(Window& w) {
   }
 }
 
+void ResetLanguageLabelStyles(Window& w) {
+  for (HWND label : w.langs) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(w.font), TRUE);
+}
+
 void ApplyLanguage(Window& w, int section) {
   SetupRun& r = *w.run;
   r.SetLanguage(section);
-  for (int i = 0; i < kLanguageCount; ++i)
-    SendMessageW(w.langs[i], WM_SETFONT, reinterpret_cast<WPARAM>(i == section ? w.bold : w.font), TRUE);
+  ResetLanguageLabelStyles(w);
+  if (section >= 0 && section < kLanguageCount)
+    SendMessageW(w.langs[section], WM_SETFONT, reinterpret_cast<WPARAM>(w.bold), TRUE);
   if (!r.Prepared()) return;
   SetText(w.licenceLine, r.Text(1));
   SetText(w.change, r.Text(2));
@@ -287,10 +292,10 @@ LRESULT CALLBACK LinkProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(h, m, wp, lp);
 }
 
-void LoadLogo(Window& w) {
+void SetLogoPicture(Window& w) {
   std::string bytes;
   TDecodedImage img;
-  if (!ReadFileBytes(w.run->WorkDir() + L"logo.png", bytes) ||
+  if (!ReadFileBytes(w.run->GetWorkDir() + L"logo.png", bytes) ||
       !DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), img))
     return;
   // Alpha is blended over the window colour once, here.
@@ -459,7 +464,7 @@ void FormCreate(Window& w) {
   lf = ncm.lfMessageFont;
   lf.lfUnderline = TRUE;
   w.underline = CreateFontIndirectW(&lf);
-  LoadLogo(w);
+  SetLogoPicture(w);
 
   // Logo page: language labels, the site link, the version and error lines.
   for (int i = 0; i < kLanguageCount; ++i) {

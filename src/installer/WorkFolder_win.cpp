@@ -3,7 +3,15 @@
 #include <windows.h>
 #include <bcrypt.h>
 
+#include "platform/FileSystem.h"
+
 namespace kq::setup {
+
+bool ForceDirPath(const std::wstring& path) {
+  std::wstring p = path;
+  while (p.size() > 3 && (p.back() == L'\\' || p.back() == L'/')) p.pop_back();
+  return ForceDirectories(p);
+}
 
 std::wstring CreateWorkFolder() {
   wchar_t tmp[MAX_PATH + 1];

@@ -8,6 +8,8 @@ namespace kq::setup {
 
 // The new folder's long path with a trailing backslash, or empty.
 std::wstring CreateWorkFolder();
+// Creates every missing level of `path`; true when all of them exist.
+bool ForceDirPath(const std::wstring& path);
 // Deletes the folder with all files and sub-folders; true when it is gone.
 bool DeleteDirTree(const std::wstring& folder);
 
