@@ -105,7 +105,7 @@ TfrmStartOpts::TfrmStartOpts(THost host) : host_(std::move(host)) {
     info.label.Create(gbSkins_, la);
     info.label.Name = info.name;
   }
-  lblSkinURL_.FontColor = GetSysColor(COLOR_HOTLIGHT);
+  lblSkinURL_.FontColor = RGB(0, 90, 200);  // the system's link colour is too pale on some themes
   lblSkinURL_.OnClick = [this](TControl&) { SkinURLClick(); };
 
   rgOpts_.Create(*this, Bounds(8, 276, 350, 66), L"");
