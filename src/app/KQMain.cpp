@@ -53,6 +53,10 @@ bool AskStartOpts(kq::TStartOptsChoice& choice) {
     Core->Prefs->WriteString(L"FrontEnd.Language", language);
     Core->ReloadLang();
   };
+  if (Core->Prefs) {
+    const std::wstring site = Core->Prefs->ReadString(L"Core.SiteURL");
+    if (!site.empty()) host.SkinsURL = site + L"/skins";
+  }
   return ShowStartOpts(choice, std::move(host));
 }
 

@@ -5,6 +5,7 @@
 #include "core/XMLPrefs.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Dialogs.h"
+#include "settings/ConfigWindow_win.h"
 
 namespace kq {
 
@@ -13,6 +14,25 @@ namespace {
 CXMLPrefs& Prefs() { return *Core->Prefs; }
 
 std::wstring HintOf(const wchar_t* captionKey) { return LangStr(std::wstring(captionKey) + L".Hint"); }
+
+// Every page shares one font for the program's run.
+HFONT PageFont() {
+  static const HFONT font =
+      CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, L"Segoe UI");
+  return font;
+}
+
+void SetFontDeep(TControl& c, HFONT font) {
+  c.SetFont(font);
+  for (TControl* child : c.Controls()) SetFontDeep(*child, font);
+}
+
+std::wstring FaceOf(HWND h) {
+  auto font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0));
+  LOGFONTW lf{};
+  if (!font || !GetObjectW(font, sizeof lf, &lf)) return {};
+  return lf.lfFaceName;
+}
 
 }  // namespace
 
@@ -25,9 +45,19 @@ void TConfigPageForm::FormCreate(TControl& parent, const TRect& bounds) {
   a.Bounds = bounds;
   Create(parent, a);
   CreateControls();
+  SetFontDeep(*this, PageFont());
   UpdateLang();
   ReadPrefs();
   RefreshPageOptions();
+}
+
+// The face the page's controls are drawn in, read back from the first one.
+std::wstring TConfigPageForm::DescribeState() const {
+  if (Controls().empty() || !Controls().front()->Handle()) return {};
+  std::wstring face = FaceOf(Controls().front()->Handle());
+  for (wchar_t& c : face)
+    if (c == L' ') c = L'_';
+  return L"font=" + face;
 }
 
 // --- colour shape ---
@@ -39,7 +69,11 @@ bool TColorShape::Create(TControl& parent, const TRect& bounds) {
   OnClick = [this](TControl&) {
     TColorDialog d;
     d.Color = Value;
-    if (!d.Execute(this)) return;
+    // The settings window gives up the top while the dialog is over it.
+    if (frConfig) frConfig->SwitchCfgTopPos(nullptr, true);
+    const bool picked = d.Execute(this);
+    TopTimerPaused = false;
+    if (!picked) return;
     Value = d.Color;
     Invalidate();
     if (OnChange) OnChange(*this);

@@ -47,6 +47,7 @@ class TConfigPageForm : public TPanel, public IAppliedPage {
 
  protected:
   virtual void CreateControls() {}
+  std::wstring DescribeState() const override;
 };
 
 // One control of a page's template.

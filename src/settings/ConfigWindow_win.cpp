@@ -17,6 +17,7 @@
 #include "platform/StringList.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/CommonControls.h"
+#include "platform/gui/HintWindow.h"
 #include "settings/SettingsData.h"
 #include "settings/EventsPage_win.h"
 #include "settings/FileTypesPage_win.h"
@@ -28,6 +29,7 @@ namespace kq {
 TfrConfig* frConfig = nullptr;
 int LanguageChanged = 0;
 bool TopTimerPaused = false;
+bool HintShownFlag = false;
 std::wstring CodecStateAtRead, CodecStateAtApply;
 
 namespace {
@@ -329,6 +331,7 @@ TfrConfig::~TfrConfig() {
   tmrDisableGlobalKeys.SetEnabled(false);
   ConfigPageAlwayOnTop.SetEnabled(false);
   GlobalKeysSuspended = false;
+  HintShownFlag = true;
   DestroyPages();
   LogWrite(L"-TfrConfig.FormDestroy");
   if (treeFont_) DeleteObject(treeFont_);
@@ -359,8 +362,12 @@ void TfrConfig::KeepInWorkArea() {
 
 void TfrConfig::KeepOnTopTick() {
   if (TopTimerPaused) return;
+  // While a hint shows the window gives up the top, so the hint stays above it.
+  THintWindow* hint = Application().HintWindow();
+  HintShownFlag = hint && hint->Handle() && IsWindowVisible(hint->Handle());
   HWND main = Core->MainWindow ? Core->MainWindow->Handle() : nullptr;
-  const bool top = CfgPageIndex >= 0 && main && (GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  const bool top =
+      !HintShownFlag && CfgPageIndex >= 0 && main && (GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST);
   if (top != StayOnTop()) SetStayOnTop(top);
 }
 

@@ -84,6 +84,7 @@ class TfrConfig : public TForm {
 extern TfrConfig* frConfig;
 extern int LanguageChanged;
 extern bool TopTimerPaused;
+extern bool HintShownFlag;
 extern std::wstring CodecStateAtRead, CodecStateAtApply;
 
 // The opener's steps that belong to the window: shows it modally (a new one,

@@ -1,5 +1,8 @@
 #include "settings/StartOpts.h"
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <utility>
 
 #include "core/Log.h"
@@ -86,6 +89,24 @@ TfrmStartOpts::TfrmStartOpts(THost host) : host_(std::move(host)) {
   preview_.Create(gbSkins_, Bounds(433 - 5 - kPreviewWidth, 14, kPreviewWidth, kPreviewHeight));
   preview_.Name = L"imgPreview";
   preview_.Stretch = true;
+  // The selected item's texts and link, below its picture.
+  const int infoLeft = 433 - 5 - kPreviewWidth;
+  struct {
+    TLabel& label;
+    const wchar_t* name;
+    int top, height;
+  } infos[] = {{lblSkinAuthor_, L"lblSkinAuthor", 168, 18},
+               {lblSkinVer_, L"lblSkinVer", 186, 18},
+               {lblSkinCmt_, L"lblSkinCmt", 204, 32},
+               {lblSkinURL_, L"lblSkinURL", 238, 18}};
+  for (auto& info : infos) {
+    auto la = At<TLabel::CreateArgs>(Bounds(infoLeft, info.top, kPreviewWidth, info.height));
+    la.WordWrap = true;
+    info.label.Create(gbSkins_, la);
+    info.label.Name = info.name;
+  }
+  lblSkinURL_.FontColor = RGB(0, 90, 200);  // the system's link colour is too pale on some themes
+  lblSkinURL_.OnClick = [this](TControl&) { SkinURLClick(); };
 
   rgOpts_.Create(*this, Bounds(8, 276, 350, 66), L"");
   rgOpts_.Name = L"rgOpts";
@@ -209,6 +230,19 @@ void TfrmStartOpts::ShowPreview() {
   }
   preview_.SetVisible(shown);
   preview_.Invalidate();
+  const TStartSkin* skin = i >= 0 && i < static_cast<int>(skins_.size()) ? &skins_[static_cast<size_t>(i)] : nullptr;
+  lblSkinAuthor_.SetText(skin ? skin->Author : L"");
+  lblSkinVer_.SetText(skin ? skin->Version : L"");
+  lblSkinCmt_.SetText(skin ? skin->Comment : L"");
+  lblSkinURL_.SetText(skin ? host_.SkinsURL : L"");
+}
+
+void TfrmStartOpts::SkinURLClick() {
+  if (host_.SkinsURL.empty()) return;
+  // Held Shift makes the browser open a window of its own.
+  keybd_event(VK_SHIFT, 0, 0, 0);
+  ShellExecuteW(Handle(), L"open", host_.SkinsURL.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
 }
 
 bool ShowStartOpts(TStartOptsChoice& choice, TfrmStartOpts::THost host) {

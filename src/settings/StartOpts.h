@@ -32,6 +32,7 @@ class TfrmStartOpts : public TForm {
     std::optional<std::string_view> BuiltInSkin;  // the built-in skin pack, a zip archive
     // Makes the language the one in use (setting and texts).
     std::function<void(const std::wstring& language)> AcceptLanguage;
+    std::wstring SkinsURL;  // the maker's skins page, each item's link; empty: no link
   };
 
   explicit TfrmStartOpts(THost host);  // creates the window and its controls
@@ -50,6 +51,7 @@ class TfrmStartOpts : public TForm {
   void Defaults();
   void LanguageAccepted();
   void ShowPreview();
+  void SkinURLClick();
 
   THost host_;
   TGroupBox gbLangs_, gbSkins_, rgOpts_, rgCodecs_;
@@ -58,6 +60,7 @@ class TfrmStartOpts : public TForm {
   TRadioButton opts_[2], codecs_[2];
   TButton btnGo_;
   TLabel lblLater_, lblLater2_;
+  TLabel lblSkinAuthor_, lblSkinVer_, lblSkinCmt_, lblSkinURL_;
   std::vector<TLangs> langs_;
   std::vector<TStartSkin> skins_;
 };

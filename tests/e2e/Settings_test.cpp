@@ -55,6 +55,7 @@ TEST_F(SettingsWindow, CommandOpensItAndOkWritesTheChangedCheckBox) {
   const FormState st = DescribeForm(config);
   ASSERT_TRUE(st.Ok());
   ASSERT_NE(st.Find(L"CPSystem"), nullptr) << "the stored page is the one shown";
+  EXPECT_TRUE(st.Find(L"CPSystem")->Has(L"font=Segoe_UI")) << Narrow(st.Find(L"CPSystem")->Line);
   for (const wchar_t* expert : {L"pbtnExport", L"pbtnImport", L"pbtnExpert"}) ASSERT_NE(st.Find(expert), nullptr);
   HWND box = st.Find(L"cbCheckUpdates")->Handle;
   ASSERT_TRUE(Checked(box));
@@ -665,6 +666,32 @@ TEST_F(SettingsWindow, FirstRunDialogAnswersTheKeyboard) {
   const std::wstring log = ReadUtf16File(folder.File(L"KQ.log"));
   EXPECT_NE(log.find(L"TfrmStartOpts.CreateParams"), std::wstring::npos);
   EXPECT_EQ(log.find(L"(skipped: no first-run options dialog)"), std::wstring::npos);
+}
+
+// Esc gives the defaults whatever is selected: the marker offered the program
+// folder, yet the settings go to the user folder and the marker goes.
+TEST_F(SettingsWindow, FirstRunDialogEscChoosesTheDefaults) {
+  UserFolder user;
+  PortablePlayerFolder folder;
+  TestProcess kq(folder.Exe(), L"", folder.Path());
+  HWND dlg = WaitForStartOpts(kq);
+  ASSERT_NE(dlg, nullptr);
+  // The selected built-in item shows its maker, version and link.
+  const FormState st = DescribeForm(dlg);
+  ASSERT_TRUE(st.Ok());
+  EXPECT_EQ(st.Find(L"lblSkinAuthor")->Text.rfind(L"by ", 0), 0u) << Narrow(st.Find(L"lblSkinAuthor")->Line);
+  EXPECT_FALSE(st.Find(L"lblSkinVer")->Text.empty());
+  EXPECT_TRUE(st.Find(L"lblSkinURL")->Text.ends_with(L"/skins")) << Narrow(st.Find(L"lblSkinURL")->Line);
+  EXPECT_TRUE(Shot(dlg, L"first-run-options.png"));
+  ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 5000));
+  PressKey(VK_ESCAPE);
+  HWND main = WaitForMainWindow(kq);
+  ASSERT_NE(main, nullptr) << "the dialog did not answer Esc";
+  ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0));
+  ASSERT_TRUE(kq.WaitForExit(20000));
+  EXPECT_FALSE(folder.Exists(L"KQ.portable"));
+  EXPECT_FALSE(folder.Exists(L"KQ.xml"));
+  EXPECT_TRUE(std::filesystem::exists(user.File(L"KQ.xml")));
 }
 
 }  // namespace
