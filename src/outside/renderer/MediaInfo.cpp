@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "outside/renderer/ContainerFile_win.h"
 #include "outside/renderer/ContainerTracks.h"
 #include "outside/renderer/Id3Tags.h"
 #include "outside/renderer/PlaybackGraph.h"
@@ -101,23 +102,7 @@ std::wstring Base64(const std::wstring& chars) {
 
 std::vector<ContainerTrack> ReadTracks(const std::wstring& path) {
   if (path.find(L"://") != std::wstring::npos) return {};
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return {};
-  LARGE_INTEGER size{};
-  std::vector<ContainerTrack> tracks;
-  if (GetFileSizeEx(h, &size))
-    tracks = ReadContainerTracks(
-        [h](uint64_t offset, void* out, size_t n) -> size_t {
-          OVERLAPPED at{};
-          at.Offset = DWORD(offset);
-          at.OffsetHigh = DWORD(offset >> 32);
-          DWORD read = 0;
-          return ReadFile(h, out, DWORD(n), &read, &at) ? read : 0;
-        },
-        uint64_t(size.QuadPart));
-  CloseHandle(h);
-  return tracks;
+  return ReadTracksOfFile(path);
 }
 
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }

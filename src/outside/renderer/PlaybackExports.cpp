@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/renderer/ContainerFile_win.h"
 #include "outside/renderer/ContainerTracks.h"
 #include "outside/renderer/NetworkSource.h"
 #include "platform/Unicode.h"
@@ -17,26 +18,6 @@ namespace {
 // come from the loaded file's container headers.
 constexpr int32_t kNoPart = -1;
 constexpr int32_t kPartChapters = 1;
-
-std::vector<ContainerChapter> ReadChaptersOfFile(const std::wstring& file) {
-  HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return {};
-  LARGE_INTEGER size{};
-  std::vector<ContainerChapter> chapters;
-  if (GetFileSizeEx(h, &size))
-    chapters = ReadContainerChapters(
-        [h](uint64_t offset, void* out, size_t n) -> size_t {
-          OVERLAPPED at{};
-          at.Offset = DWORD(offset);
-          at.OffsetHigh = DWORD(offset >> 32);
-          DWORD read = 0;
-          return ReadFile(h, out, DWORD(n), &read, &at) ? read : 0;
-        },
-        uint64_t(size.QuadPart));
-  CloseHandle(h);
-  return chapters;
-}
 
 // The loaded file's chapters, read once per file.
 const std::vector<ContainerChapter>& Chapters() {

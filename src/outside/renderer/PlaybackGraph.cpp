@@ -1,5 +1,6 @@
 #include "outside/renderer/PlaybackGraph.h"
 
+#include "outside/renderer/ContainerFile_win.h"
 #include "outside/renderer/ContainerTracks.h"
 #include "outside/renderer/NetworkSource.h"
 #include "outside/renderer/TempoFilter.h"
@@ -55,26 +56,6 @@ bool Connected(IPin* pin) {
   return SUCCEEDED(pin->ConnectedTo(&other)) && other;
 }
 
-// The container's tracks, read through the file system.
-std::vector<ContainerTrack> ReadTracksOfFile(const std::wstring& file) {
-  HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return {};
-  LARGE_INTEGER size{};
-  std::vector<ContainerTrack> tracks;
-  if (GetFileSizeEx(h, &size))
-    tracks = ReadContainerTracks(
-        [h](uint64_t offset, void* out, size_t n) -> size_t {
-          OVERLAPPED at{};
-          at.Offset = DWORD(offset);
-          at.OffsetHigh = DWORD(offset >> 32);
-          DWORD read = 0;
-          return ReadFile(h, out, DWORD(n), &read, &at) ? read : 0;
-        },
-        uint64_t(size.QuadPart));
-  CloseHandle(h);
-  return tracks;
-}
 
 }  // namespace
 

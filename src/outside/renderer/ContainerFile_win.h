@@ -1,0 +1,15 @@
+// The container readers over a file on disk, opened for shared reading.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "outside/renderer/ContainerTracks.h"
+
+namespace kq {
+
+// Empty when the file cannot be opened or read.
+std::vector<ContainerTrack> ReadTracksOfFile(const std::wstring& file);
+std::vector<ContainerChapter> ReadChaptersOfFile(const std::wstring& file);
+
+}  // namespace kq
