@@ -233,8 +233,10 @@ TEST_F(Pages, FileTypesOkWritesTheOpenCommandAndClearingRestoresIt) {
   ClickWindow(DescribeForm(config).Find(L"bFilesClear")->Handle);
   ClickWindow(DescribeForm(config).Find(L"btOK")->Handle);
   ASSERT_TRUE(WaitClosed());
-  // The former handler again; a type that had none keeps an empty key.
-  EXPECT_EQ(RegQuery(classes + L".OPUS", L""), extBefore == L"<none>" ? L"" : extBefore);
+  // The former handler again; a type that had none (no key, or a key an
+  // earlier test left without a value) keeps an empty key.
+  const bool hadNone = extBefore == L"<none>" || extBefore == L"(value not set)";
+  EXPECT_EQ(RegQuery(classes + L".OPUS", L""), hadNone ? L"" : extBefore);
   EXPECT_EQ(RegQuery(classes + L"KQV4.OPUS\\Shell\\Open\\Command", L""), L"<none>");
   ASSERT_TRUE(s.Exit());
 }
