@@ -61,17 +61,6 @@ int CountColour(const ScreenImage& img, int r, int g, int b) {
   return n;
 }
 
-std::wstring ClipboardText() {
-  std::wstring text;
-  if (!OpenClipboard(nullptr)) return text;
-  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(h))) text = p;
-    GlobalUnlock(h);
-  }
-  CloseClipboard();
-  return text;
-}
-
 class EngineKeys : public PlayerTest {
  protected:
   int Pos() const {

@@ -13,6 +13,7 @@
 
 #include "commands/CommandMessages_win.h"
 #include "e2e/PlayerSession.h"
+#include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/WindowDriver.h"
 
@@ -21,17 +22,6 @@ namespace {
 
 const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
 constexpr int kNext = 254, kFileInfo = 60;
-
-std::wstring ClipboardText() {
-  std::wstring text;
-  if (!OpenClipboard(nullptr)) return text;
-  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(h))) text = p;
-    GlobalUnlock(h);
-  }
-  CloseClipboard();
-  return text;
-}
 
 void EmptyTheClipboard() {
   if (!OpenClipboard(nullptr)) return;

@@ -45,22 +45,6 @@ POINT RowPoint(HWND grid, int row) {
   return p;
 }
 
-// The paths of a saved list, in order.
-std::vector<std::wstring> SavedPaths(const std::wstring& file) {
-  const std::wstring text = ReadUtf16File(file);
-  std::vector<std::wstring> paths;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find(L'\n', start);
-    if (end == std::wstring::npos) end = text.size();
-    std::wstring line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == L'\r') line.pop_back();
-    if (!line.empty() && line[0] != L'>' && line[0] != L'#') paths.push_back(line);
-    start = end + 1;
-  }
-  return paths;
-}
-
 // A grid pixel that is not the background: some row text is drawn.
 bool HasText(HWND grid, int row) {
   RECT r{};

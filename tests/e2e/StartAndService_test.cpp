@@ -25,22 +25,6 @@ namespace {
 
 const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
 
-// The paths of a saved list, in order.
-std::vector<std::wstring> SavedPaths(const std::wstring& file) {
-  const std::wstring text = ReadUtf16File(file);
-  std::vector<std::wstring> paths;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find(L'\n', start);
-    if (end == std::wstring::npos) end = text.size();
-    std::wstring line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == L'\r') line.pop_back();
-    if (!line.empty() && line[0] != L'>' && line[0] != L'#') paths.push_back(line);
-    start = end + 1;
-  }
-  return paths;
-}
-
 // The clip as the folder's own file, with its subtitles beside it.
 std::wstring CopyClip(PortablePlayerFolder& folder) {
   std::filesystem::copy_file(std::filesystem::path(kMedia + L"long-a.mkv"),

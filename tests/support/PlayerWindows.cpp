@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "support/TestFolder.h"
+
 namespace kq::test {
 namespace {
 
@@ -75,6 +77,32 @@ HWND WaitForMainWindow(const TestProcess& player, DWORD timeoutMs) {
     Sleep(10);
   } while (GetTickCount64() < end);
   return nullptr;
+}
+
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(h))) text = p;
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return text;
+}
+
+std::vector<std::wstring> SavedPaths(const std::wstring& file) {
+  const std::wstring text = ReadUtf16File(file);
+  std::vector<std::wstring> paths;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(L'\n', start);
+    if (end == std::wstring::npos) end = text.size();
+    std::wstring line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == L'\r') line.pop_back();
+    if (!line.empty() && line[0] != L'>' && line[0] != L'#') paths.push_back(line);
+    start = end + 1;
+  }
+  return paths;
 }
 
 }  // namespace kq::test

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "support/TestProcess.h"
 
@@ -25,5 +26,10 @@ inline std::wstring PlayerTitle(const std::wstring& name = L"") {
   const std::wstring product = L"Corvalyn v4.10.3";
   return name.empty() ? product : name + L" - " + product;
 }
+
+// The clipboard's text; empty when it holds none.
+std::wstring ClipboardText();
+// The paths of a playlist the player saved (KQ.kqp), in order.
+std::vector<std::wstring> SavedPaths(const std::wstring& file);
 
 }  // namespace kq::test
