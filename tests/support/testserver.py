@@ -239,6 +239,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         arg = lambda name, default: int(query.get(name, [str(default)])[0])
         with open(query["file"][0], "rb") as f:
             audio = f.read()
+        if not audio:
+            return self.send_plain(500, b"no audio in the file")
         metaint, every, rate = arg("metaint", 8192), arg("every", 3), arg("rate", 8000)
         burst, drop = arg("burst", 32768), arg("drop", 0)
         plan = query.get("plan", ["d"])[0] or "d"

@@ -101,8 +101,14 @@ class AudioSource : public ::testing::Test {
     source_->SetSettings(&settings_);
     g_events.clear();
 
+    // Each test program its own file: the cases run side by side, and one
+    // rewriting a shared file under another's server cut its stream short.
     const std::string audio = Audio();
-    std::ofstream(WinePath(kServerDir + "/radio.bin").c_str(), std::ios::binary).write(audio.data(), audio.size());
+    std::ofstream(WinePath(RadioFile()).c_str(), std::ios::binary).write(audio.data(), audio.size());
+  }
+
+  static std::string RadioFile() {
+    return kServerDir + "/radio-" + std::to_string(GetCurrentProcessId()) + ".bin";
   }
 
   void TearDown() override {
@@ -113,12 +119,13 @@ class AudioSource : public ::testing::Test {
     filter_.Reset();
     if (window_) DestroyWindow(window_);
     CoUninitialize();
+    DeleteFileW(WinePath(RadioFile()).c_str());
   }
 
   static std::wstring WinePath(const std::string& p) { return test::WinePath(p); }
 
   std::wstring Radio(const std::string& extra, bool https = false) const {
-    const std::string path = "/icy?file=" + kServerDir + "/radio.bin&every=1&rate=20000&burst=4000&metaint=1000" + extra;
+    const std::string path = "/icy?file=" + RadioFile() + "&every=1&rate=20000&burst=4000&metaint=1000" + extra;
     return https ? TestServer::Get().Https(path) : TestServer::Get().Http(path);
   }
 
@@ -335,8 +342,8 @@ TEST_F(AudioSource, RefusedAddressesFailTheLoadWithEventOne) {
   };
   const Case cases[] = {
       {TestServer::Get().Http("/status/404"), kErrorHttpStatus},
-      {TestServer::Get().WrongHost("/icy?file=" + kServerDir + "/radio.bin"), kErrorTls},
-      {TestServer::Get().UnknownCa("/icy?file=" + kServerDir + "/radio.bin"), kErrorTls},
+      {TestServer::Get().WrongHost("/icy?file=" + RadioFile()), kErrorTls},
+      {TestServer::Get().UnknownCa("/icy?file=" + RadioFile()), kErrorTls},
       {L"http://127.0.0.1:1/", kErrorConnect},
   };
   // Time-outs far beyond the test's bound: a load that waited them out would show.
