@@ -57,7 +57,7 @@ bool WaitFor(F done, double ms, DWORD pauseMs = 1) {
 // A spot of the control panel that none of its visible parts covers, only
 // the panel or the skin's backdrop filling it: a right press on some parts
 // (the volume slider) keeps the menu shut by design.
-bool PlainSpot(const kq::test::FormState& form, const ControlInfo& panel, POINT& at) {
+bool PlainSpot(const kq::test::FormState& form, const ControlInfo& panel, POINT& at, bool say) {
   RECT client{};
   GetClientRect(panel.Handle, &client);
   auto backdrop = [&](const ControlInfo& c) {
@@ -89,7 +89,7 @@ bool PlainSpot(const kq::test::FormState& form, const ControlInfo& panel, POINT&
         continue;
       at = p;
       ClientToScreen(panel.Handle, &at);
-      std::printf("menu: right click at %ld,%ld of the control panel\n", p.x, p.y);
+      if (say) std::printf("menu: right click at %ld,%ld of the control panel\n", p.x, p.y);
       return true;
     }
   return false;
@@ -111,32 +111,51 @@ int wmain(int argc, wchar_t** argv) {
   if (!player.Start("MenuBench", clip, [](HWND w) { return Number(StateLine(w), L"playstate") == 1; })) return 1;
   HWND main = player.main;
   TestProcess& kq = *player.process;
-  // The window in front and focused first: a click on a window in the
-  // background activates it before it opens anything.
-  WaitFor([&] {
-    kq::test::BringToFront(main);
-    return StateLine(main).find(L" focused") != std::wstring::npos;
-  }, 15000, 200);
-  const kq::test::FormState form = kq::test::DescribeForm(main);
-  const ControlInfo* panel = form.Find(L"pnControl");
-  if (!panel || !panel->Handle) {
-    std::printf("MenuBench: no control panel\n");
+  // The play state turns to playing before the file's opening has sized and
+  // centred the window: a spot taken then lies elsewhere once it moves. The
+  // window must keep its place for a while, and be in front (a click on a
+  // window in the background activates it before it opens anything).
+  RECT last = kq::test::WindowRect(main);
+  double stillSince = NowMs();
+  const bool settled = WaitFor([&] {
+    const RECT now = kq::test::WindowRect(main);
+    if (!EqualRect(&now, &last)) {
+      last = now;
+      stillSince = NowMs();
+    }
+    if (GetForegroundWindow() != main) {
+      kq::test::BringToFront(main);
+      stillSince = NowMs();
+    }
+    return NowMs() - stillSince > 1500;
+  }, 30000, 100);
+  if (!settled) {
+    std::printf("MenuBench: the window did not settle in front\n");
     return 1;
   }
-  POINT at{};
-  if (!PlainSpot(form, *panel, at)) {
-    std::printf("MenuBench: no plain spot on the control panel\n");
-    for (const ControlInfo& c : form.Controls) std::printf("%*s%ls\n", c.Depth * 2, "", c.Line.c_str());
-    return 1;
-  }
-  kq::test::MoveMouse(at);
-  Sleep(300);
   std::vector<double> shown, built;
   for (int i = 0; i < runs; ++i) {
+    // The spot again each time: nothing may have moved the window, but a
+    // click elsewhere would measure nothing.
+    const kq::test::FormState form = kq::test::DescribeForm(main);
+    const ControlInfo* panel = form.Find(L"pnControl");
+    if (!panel || !panel->Handle) {
+      std::printf("MenuBench: no control panel\n");
+      return 1;
+    }
+    POINT at{};
+    if (!PlainSpot(form, *panel, at, i == 0)) {
+      std::printf("MenuBench: no plain spot on the control panel\n");
+      for (const ControlInfo& c : form.Controls) std::printf("%*s%ls\n", c.Depth * 2, "", c.Line.c_str());
+      return 1;
+    }
+    kq::test::MoveMouse(at);
+    Sleep(200);
     const double t0 = NowMs();
     kq::test::Click(at, true);
     if (!WaitFor([&] { return OpenMenu(kq.Id()) != nullptr; }, 5000)) {
-      std::printf("MenuBench: run %d: no menu\n%ls\n", i + 1, StateLine(main).c_str());
+      std::printf("MenuBench: run %d: no menu (foreground %s)\n%ls\n", i + 1,
+                  GetForegroundWindow() == main ? "the player" : "another window", StateLine(main).c_str());
       kq::test::SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\c44-bench.png");
       return 1;
     }
@@ -149,6 +168,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   std::printf("menu: right click to menu %d runs, median %.1f ms; model build median %.2f ms\n", runs,
               Median(shown), Median(built));
+  std::printf("menu: first opening %.1f ms, its model build %.2f ms\n", shown.front(), built.front());
   BenchRow("menu: right click to menu on screen", Median(shown), 0, "ms", "below 50");
   BenchRow("menu: model build (snapshot and full menu)", Median(built), 0, "ms", "below 5");
   Post(main, kq::KQC_APPLICATION_EXIT);

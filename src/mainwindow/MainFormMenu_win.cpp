@@ -8,6 +8,7 @@
 #include "commands/CommandMessages_win.h"
 #include "core/Core.h"
 #include "core/CoreExecutor_win.h"
+#include "core/CoreNeighbours.h"
 #include "core/LanguageManager.h"
 #include "core/Log.h"
 #include "core/SystemHelperDrives.h"
@@ -20,6 +21,7 @@
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
 #include "playback/SoundOut.h"
+#include "playback/VideoPropsModel.h"
 #include "playlist/PlayList.h"
 #include "playlist/RecentFiles.h"
 #include "skin/SkinControls_win.h"
@@ -315,6 +317,8 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
     if (type != c.stRendererType && type < 9 && Core && Core->Prefs) {
       Core->Prefs->WriteInteger(L"Video.Renderer.Type", type);
       c.stRendererType = type;
+      // The next opening works the renderer's set-up out again.
+      if (CoreHooks.invalidateRendererSetup) CoreHooks.invalidateRendererSetup();
       CKQPlayerVideo* v = f_.video_;
       if (!f_.LoadedFileName().empty() && f_.player_ && v && Core->Executor) {
         const bool extOnly = c.stShowExternalSubOnly;
@@ -323,8 +327,17 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
         const bool paused = f_.GetPlayerState() == 3;
         const int64_t pos = f_.player_->GetPosition();
         const int sel1 = v->GetSubsStreamIndex(), sel2 = v->GetSubsStreamIndex2();
+        // The picture keeps its pan and zoom across the reopening (not its ratio).
+        const bool hadModel = f_.videoModel_ != nullptr;
+        const TPoint32 ofs = hadModel ? f_.videoModel_->Ofs : TPoint32{};
+        const TPoint32 zoom = hadModel ? f_.videoModel_->Zoom : TPoint32{100, 100};
         Core->Executor->Actions().ReloadMedia();
         f_.player_->SeekTo(pos);
+        if (hadModel && f_.videoModel_) {
+          f_.videoModel_->Ofs = ofs;
+          f_.videoModel_->Zoom = zoom;
+          f_.videoModel_->GeometryChanged();
+        }
         if (paused) f_.Pause(false);
         c.stShowExternalSubOnly = extOnly;
         WritePrefBool(L"Subtitles.ShowExternalSubOnly", extOnly);
@@ -396,6 +409,9 @@ void TfrMain::CreateFullPopup() {
   menuHost_.reset(new TMenuHost(*this));
   pmFull = &menuHost_->Menu();
   pmFull->OnPopup = [this](TMenuItem&) { OnFullPopup(); };
+  // The items of a closed menu are freed then, not when the next one opens:
+  // freeing some two hundred items would delay the menu the next click asks for.
+  pmFull->OnClose = [](TMenuItem& items) { items.Clear(); };
   // The quick popups', special menus' and submenus' items (MainFormMenuParts_win.cpp).
   kq::SpecialItemHandler = [this](TFullPopupMenu& menu, const TMenuClick& click) {
     if (!MenuPartsClick(click)) return;

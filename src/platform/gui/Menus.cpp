@@ -211,6 +211,7 @@ void TPopupMenu::Popup(int x, int y, TControl* owner) {
   PostMessageW(wnd, WM_NULL, 0, 0);
   if (id != 0)
     if (TMenuItem* item = TMenuItem::FromCommand(id)) item->Click();
+  if (OnClose) OnClose(Items);
 }
 
 void TPopupMenu::CloseOpenMenu() {

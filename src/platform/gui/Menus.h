@@ -84,6 +84,7 @@ class TPopupMenu {
   TMenuItem Items;
   bool OwnerDraw = false;
   TMenuNotify OnPopup;  // runs before the menu is built and shown; may rebuild Items
+  TMenuNotify OnClose;  // runs once the menu has gone and the chosen item's OnClick has run
   // Shows the menu at a screen point and returns once it closed; the chosen
   // item's OnClick runs after the menu has gone. No items: nothing is shown.
   void Popup(int x, int y, TControl* owner = nullptr);
