@@ -80,7 +80,7 @@ namespace {
 struct TCheckInputs {
   std::wstring url;  // "<Core.UpdateURL>/check.json"
   std::wstring caBundle;
-  std::wstring localDigits;
+  std::wstring localVersion;
   std::wstring language;
   int counter = 0;
   bool force = false;
@@ -141,7 +141,7 @@ void RunCheck(const TCheckInputs in) {
       counter = -1;  // a failed request leaves the counter, so the next start asks again
     } else {
       LogWrite(L"TKQUpdate.CheckUpdate:" + Utf8ToUtf16(r.body));
-      isNew = CheckAnswerForUpdateExist(r.body, in.localDigits, in.language, answer);
+      isNew = CheckAnswerForUpdateExist(r.body, in.localVersion, in.language, answer);
     }
   }
   const int write = counter < 0 ? -1 : counter + 1;
@@ -179,7 +179,7 @@ void StartCheck(bool force) {
   while (!base.empty() && base.back() == L'/') base.pop_back();
   in.url = base + L"/check.json";
   in.caBundle = s.CaBundle;
-  in.localDigits = Core->VerInfo ? Core->VerInfo->FormatInfo(L"{maj}{min}{ri_clean}{b}") : L"0";
+  in.localVersion = Core->VerInfo ? Core->VerInfo->FormatInfo(L"{maj}.{min}.{ri_clean}.{b}") : L"0";
   in.language = Core->LangMgr ? ExtractFileNameNoExt(Core->LangMgr->Language) : std::wstring();
   in.counter = NormalizedUpdateCounter(Core->Prefs->ReadInteger(L"Core.UpdateNotifySkipped"));
   in.force = force;

@@ -22,10 +22,10 @@ extern const wchar_t kDefaultUpdateTitle[];
 // "4.10.3.3320" -> "4.10.3" and "3320"; fewer than three dots: all version.
 void SplitVersionBuild(std::wstring_view text, std::wstring& version, std::wstring& build);
 
-// True when the answer's version is above the running one; localDigits is
-// "{maj}{min}{ri_clean}{b}" of the running program. The language member's
+// True when the answer's version is above the running one, localVersion
+// ("4.10.3.3320"); both compare field by field. The language member's
 // texts (falling back to "en_US") fill the answer. Every step is logged.
-bool CheckAnswerForUpdateExist(std::string_view body, std::wstring_view localDigits, const std::wstring& language,
+bool CheckAnswerForUpdateExist(std::string_view body, std::wstring_view localVersion, const std::wstring& language,
                                TUpdateAnswer& answer);
 
 // Whether a check asks the service: on the first of every five starts, or
