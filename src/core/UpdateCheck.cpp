@@ -12,6 +12,7 @@
 namespace kq {
 
 const wchar_t kDefaultUpdateTitle[] = L"This is new a update!";
+std::atomic<bool> TrackingPending{false};
 
 namespace {
 

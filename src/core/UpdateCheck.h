@@ -1,6 +1,7 @@
 #pragma once
 // The update service's answer ("/check.json"): whether it offers a newer
 // version than the running one, and the texts the update window shows.
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ struct TUpdateAnswer {
 };
 
 extern const wchar_t kDefaultUpdateTitle[];
+
+// True while this run's usage ping is still to go: set before the first
+// check of a run, taken by the check that sends it.
+extern std::atomic<bool> TrackingPending;
 
 // "4.10.3.3320" -> "4.10.3" and "3320"; fewer than three dots: all version.
 void SplitVersionBuild(std::wstring_view text, std::wstring& version, std::wstring& build);
