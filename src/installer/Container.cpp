@@ -2,7 +2,11 @@
 
 #include <zlib.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
 
 
 namespace kq::setup {
@@ -36,7 +40,9 @@ void PutShortString(std::string& out, std::string_view s, size_t width) {
   out.append(width - 1 - n, '\0');
 }
 
-bool Inflate(std::string_view in, size_t expected, std::string& out) {
+}  // namespace
+
+bool InflateToStream(std::string_view in, size_t expected, std::string& out) {
   out.assign(expected, '\0');
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;
@@ -57,8 +63,6 @@ bool Inflate(std::string_view in, size_t expected, std::string& out) {
   inflateEnd(&z);
   return ok;
 }
-
-}  // namespace
 
 const char* ContainerErrorName(ContainerError e) {
   switch (e) {
@@ -94,7 +98,7 @@ ContainerError ReadContainer(std::string_view bytes,
     if (size < 0 || packed < 0 || size > kMaxEntrySize || size > int64_t{packed} * 1032 + 64)
       return ContainerError::BadHeader;
     if (bytes.size() - pos < static_cast<size_t>(packed)) return ContainerError::Truncated;
-    if (!Inflate(bytes.substr(pos, static_cast<size_t>(packed)), static_cast<size_t>(size), e.data))
+    if (!InflateToStream(bytes.substr(pos, static_cast<size_t>(packed)), static_cast<size_t>(size), e.data))
       return ContainerError::BadStream;
     pos += static_cast<size_t>(packed);
     if (!onEntry(std::move(e))) return ContainerError::None;
@@ -120,6 +124,47 @@ std::string WriteContainer(const std::vector<ContainerEntry>& entries, int level
     out += z;
   }
   return out;
+}
+
+int ZlibLevel(TCompLevel level) {
+  switch (level) {
+    case TCompLevel::clNone: return 0;
+    case TCompLevel::clFastest: return 1;
+    case TCompLevel::clDefault: return Z_DEFAULT_COMPRESSION;
+    case TCompLevel::clMax: return 9;
+  }
+  return Z_DEFAULT_COMPRESSION;
+}
+
+bool TZlibMultiple::CompressFiles(const std::vector<std::filesystem::path>& files, const std::vector<std::string>& dirs,
+                                  TCompLevel level, const std::filesystem::path& archiveName) const {
+  if (files.size() != dirs.size()) return false;
+  // A release is packed reproducibly: SOURCE_DATE_EPOCH stands for the clock.
+  std::time_t now = std::time(nullptr);
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) now = static_cast<std::time_t>(std::atoll(epoch));
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%d/%m/%Y %H:%M", std::gmtime(&now));
+  std::vector<ContainerEntry> entries;
+  const int last = static_cast<int>(files.size()) - 1;
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::ifstream in(files[i], std::ios::binary);
+    if (!in) return false;
+    ContainerEntry e;
+    e.name = files[i].filename().string();
+    e.path = dirs[i];
+    std::error_code ec;
+    const auto perms = std::filesystem::status(files[i], ec).permissions();
+    e.readOnly = !ec && (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+    e.packTime = stamp;
+    e.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (events.onFile) events.onFile(files[i].string());
+    entries.push_back(std::move(e));
+    if (events.onProgress) events.onProgress(static_cast<int>(i), last);
+  }
+  const std::string bytes = WriteContainer(entries, ZlibLevel(level));
+  std::ofstream out(archiveName, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
 }
 
 }  // namespace kq::setup

@@ -3,6 +3,7 @@
 // 622-byte header (name, relative path, read-only flag, sizes, packing time)
 // followed by one zlib stream. Reader and writer; platform-free.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,14 @@ ContainerError ReadContainer(std::string_view bytes,
 // zlib level 0..9, or -1 for zlib's default.
 std::string WriteContainer(const std::vector<ContainerEntry>& entries, int level = -1);
 
+// Inflates one whole zlib stream that must give exactly `expected` bytes;
+// false on a data error or any other size.
+bool InflateToStream(std::string_view source, size_t expected, std::string& dest);
+
+// Compression levels of the writer, as zlib takes them.
+enum class TCompLevel { clNone, clFastest, clDefault, clMax };
+int ZlibLevel(TCompLevel level);
+
 struct ExtractEvents {
   std::function<void(const std::string& name)> onFile;
   std::function<void(int index, int last)> onProgress;
@@ -55,6 +64,15 @@ class TZlibMultiple {
   // before a failure stay written. Entry paths that would leave the folder
   // are refused.
   ContainerError ExtractFiles(const std::wstring& fileName, const std::wstring& extractDir, bool overWrite) const;
+  // Writes a container of `files`, entry i under the relative path dirs[i],
+  // to `archiveName`; false when a file cannot be read or the container
+  // written. The packing time follows SOURCE_DATE_EPOCH when it is set.
+  bool CompressFiles(const std::vector<std::filesystem::path>& files, const std::vector<std::string>& dirs,
+                     TCompLevel level, const std::filesystem::path& archiveName) const;
 };
+
+// Creates every missing folder level of `path` (a trailing separator is
+// allowed); true when all of them exist afterwards.
+bool CreateDirPath(const std::wstring& path);
 
 }  // namespace kq::setup

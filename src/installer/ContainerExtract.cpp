@@ -17,6 +17,12 @@ int32_t CountField(const std::string& b) {
 
 }  // namespace
 
+bool CreateDirPath(const std::wstring& path) {
+  std::wstring p = path;
+  while (p.size() > 3 && (p.back() == L'\\' || p.back() == L'/')) p.pop_back();
+  return ForceDirectories(p);
+}
+
 ContainerError TZlibMultiple::ExtractFiles(const std::wstring& fileName, const std::wstring& extractDir,
                                           bool overWrite) const {
   const std::wstring& dir = extractDir;
@@ -34,7 +40,7 @@ ContainerError TZlibMultiple::ExtractFiles(const std::wstring& fileName, const s
     }
     if (events.onFile) events.onFile(entry.name);
     const std::wstring target = JoinPath(dir, *rel);
-    ForceDirectories(ExtractFilePath(target));
+    CreateDirPath(ExtractFilePath(target));
     if (FileExists(target) && events.setReadOnly) events.setReadOnly(target, false);
     // WriteFileBytes replaces the target whole, so overwrite needs no delete.
     (void)overWrite;

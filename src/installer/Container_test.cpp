@@ -188,5 +188,40 @@ TEST_F(ContainerFiles, MissingOrTruncatedFileFails) {
   EXPECT_FALSE(std::filesystem::exists(root_ / "out" / "sub" / "logo.png"));
 }
 
+// The writer packs files from disk with their relative paths, read-only
+// flags and levels, and the reader gives back the same files.
+TEST_F(ContainerFiles, CompressFilesPacksWhatExtractFilesGivesBack) {
+  const auto in = Sample();
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : in) {
+    files.push_back(root_ / e.name);
+    ASSERT_TRUE(WriteFileBytes(W(files.back()), e.data));
+  }
+  std::filesystem::permissions(files[1], std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  std::vector<std::string> seen;
+  TZlibMultiple zip;
+  zip.events.onFile = [&](const std::string& f) { seen.push_back(std::filesystem::path(f).filename().string()); };
+  size_t sizes[2] = {};
+  for (const TCompLevel level : {TCompLevel::clNone, TCompLevel::clMax}) {
+    ASSERT_TRUE(zip.CompressFiles(files, {"\\install.ini", "\\empty.txt", "\\sub\\logo.png"}, level,
+                                  root_ / "c.zqnins"));
+    sizes[level == TCompLevel::clMax] = std::filesystem::file_size(root_ / "c.zqnins");
+  }
+  EXPECT_LT(sizes[1], sizes[0]);
+  EXPECT_EQ(seen.size(), 6u);
+  EXPECT_EQ(seen[2], "logo.png");
+  std::vector<bool> readOnly;
+  zip.events.setReadOnly = [&](const std::wstring&, bool ro) { readOnly.push_back(ro); };
+  ASSERT_EQ(zip.ExtractFiles(W(root_ / "c.zqnins"), W(root_ / "out"), true), ContainerError::None);
+  EXPECT_EQ(readOnly, (std::vector<bool>{false, true, false}));
+  std::string got;
+  ASSERT_TRUE(ReadFileBytes(W(root_ / "out" / "sub" / "logo.png"), got));
+  EXPECT_EQ(got, in[2].data);
+  // A source that cannot be read packs nothing.
+  EXPECT_FALSE(zip.CompressFiles({root_ / "none"}, {"\\none"}, TCompLevel::clDefault, root_ / "d.zqnins"));
+  EXPECT_FALSE(std::filesystem::exists(root_ / "d.zqnins"));
+  std::filesystem::permissions(files[1], std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
 }  // namespace
 }  // namespace kq::setup

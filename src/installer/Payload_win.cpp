@@ -10,6 +10,7 @@ extern "C" {
 #include "7zTypes.h"
 }
 
+#include "installer/Container.h"
 #include "installer/SafePath.h"
 #include "platform/FileSystem.h"
 #include "platform/PathText.h"
@@ -163,15 +164,15 @@ PayloadResult ExtractArchive(std::string_view archive, const std::wstring& folde
     if (r != SZ_OK) return fail(ErrorOf(r, mem.cancelled), r);
   }
   done = archive.size();
-  ForceDirectories(folder);
+  CreateDirPath(folder);
   for (const Item& item : items) {
     const std::wstring target = JoinPath(folder, item.rel);
     if (item.dir) {
-      ForceDirectories(target);
+      CreateDirPath(target);
       continue;
     }
     if (!ExtractProgressCallback(events, false, done)) return fail(PayloadError::Cancelled, 0);
-    ForceDirectories(ExtractFilePath(target));
+    CreateDirPath(ExtractFilePath(target));
     if (!WriteFileBytes(target, item.data)) return fail(PayloadError::WriteFailed, 0);
     result.files.push_back(item.rel);
     done += item.data.size();

@@ -190,10 +190,13 @@ class SilentSetup : public ::testing::Test {
 
   // A copy of the installer whose reports go to `reportUrl`, trusting the
   // test CA; `edit` may change its resources further.
+  // `from` is the installer to copy, the built one when empty; a payload
+  // that is empty after `edit` is not added.
   std::wstring MakeSetup(const std::wstring& reportUrl,
-                         const std::function<void(std::string& container, std::string& payload)>& edit = {}) {
+                         const std::function<void(std::string& container, std::string& payload)>& edit = {},
+                         const std::wstring& from = {}) {
     const std::wstring copy = tmp_.File(L"setup " + std::to_wstring(++copies_) + L".exe");
-    EXPECT_TRUE(CopyFileW(original_.c_str(), copy.c_str(), FALSE));
+    EXPECT_TRUE(CopyFileW((from.empty() ? original_ : from).c_str(), copy.c_str(), FALSE));
     std::vector<ContainerEntry> entries;
     ReadContainer(ResourceOf(original_, L"QNINS", L"INSTALL"), [&](ContainerEntry&& e) {
       if (e.name == "install.ini") {
@@ -207,10 +210,12 @@ class SilentSetup : public ::testing::Test {
       return true;
     });
     std::string container = WriteContainer(entries);
-    std::string payload = ResourceOf(original_, L"QNINS", L"FILES86");
+    std::string payload = ResourceOf(from.empty() ? original_ : from, L"QNINS", L"FILES86");
     if (edit) edit(container, payload);
     EXPECT_TRUE(AddFileAsResource(copy, L"QNINS", L"INSTALL", container));
-    EXPECT_TRUE(AddFileAsResource(copy, L"QNINS", L"FILES86", payload));
+    if (!payload.empty()) {
+      EXPECT_TRUE(AddFileAsResource(copy, L"QNINS", L"FILES86", payload));
+    }
     return copy;
   }
 
@@ -463,6 +468,20 @@ TEST_F(SilentSetup, DamagedResourcesInstallNothing) {
     EXPECT_TRUE(RegString(HKEY_LOCAL_MACHINE, std::wstring(kUninstallKey) + L"Corvalyn", L"UninstallString").empty())
         << c.what;
   }
+}
+
+// An installer built without its payload installs nothing and says so.
+TEST_F(SilentSetup, MissingPayloadEndsWithItsCodeAndSaysWhy) {
+  const std::wstring bare = test::BuildFolder() + L"setup_without_payload.exe";
+  ASSERT_TRUE(ResourceOf(bare, L"QNINS", L"FILES86").empty());
+  const Outcome o = RunSilent(MakeSetup(ReportUrl(), {}, bare));
+  EXPECT_EQ(o.code, static_cast<DWORD>(kExitPayload));
+  std::string log;
+  ASSERT_TRUE(ReadFileBytes(installDir_ + L"KQ_Ins.log", log));
+  EXPECT_NE(log.find(Utf16ToUtf8(L"Error: FILES86 не найден")), std::string::npos) << log;
+  ExpectOnlyTheLogWithItsReason(kExitPayload, "no payload");
+  EXPECT_TRUE(RegString(HKEY_LOCAL_MACHINE, std::wstring(kUninstallKey) + L"Corvalyn", L"UninstallString").empty());
+  EXPECT_TRUE(ReadInstallPath() == installDir_);
 }
 
 // An uninstall entry the registry refuses (a key name longer than it takes)

@@ -140,6 +140,8 @@ bool SetupRun::PrepareSetup() {
   }
   log_.SetFile(workDir_ + L"KQ_Ins.log");
   log_.Write(L"Создание потока распаковки");
+  // The 7z decoder is built in: there is no library to unpack.
+  log_.Write(L"Поиск библиотеки распаковки...");
   log_.Write(L"Поиск Настроек");
   std::string_view container;
   const std::wstring zq = workDir_ + L"install.zqnins";
@@ -291,6 +293,7 @@ int SetupRun::Install() {
   if (FindResourceBytes(L"QNINS", L"FILES86", payload)) {
     log_.Write(L"нашли");
     log_.Write(L"Распаковываем в: " + installDir);
+    log_.Write(L"Распаковываем файлы в: " + installDir);
     PayloadEvents ev;
     ev.onTotal = [&](uint64_t total) {
       if (onTotal) onTotal(total);
@@ -495,6 +498,10 @@ void SetupRun::RunModules() {
 
 void SetupRun::Finish() {
   RunModules();
+  StartAppAndUrl();
+}
+
+void SetupRun::StartAppAndUrl() {
   if (options_.silent) return;
   const std::wstring appRun = Info(L"AppRun");
   if (!appRun.empty()) Open(installDir + appRun);

@@ -48,6 +48,10 @@ class SetupRun {
   int Install();
   // Runs the modules and starts the player (not when silent).
   void Finish();
+  // Starts [Information] AppRun and opens OpenURL (not when silent).
+  void StartAppAndUrl();
+  // The [Modules] entries whose box is ticked (or that need none).
+  void RunModules();
   // Clean-up at exit: the work folder goes; false when some of it is still
   // in use (the libraries this process loaded from it).
   bool CleanUp();
@@ -100,7 +104,6 @@ class SetupRun {
   void CreateShortcuts();
   void RegisterAssociations();
   bool WriteUninstallerData();
-  void RunModules();
 
   SetupOptions options_;
   InstallLog log_;

@@ -5,8 +5,10 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/FileSystem.h"
 #include "platform/Registry.h"
 #include "platform/TextFile.h"
+#include "platform/Unicode.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
 #include "support/UserDataFolder.h"
@@ -38,11 +40,21 @@ class SetupWizard : public ::testing::Test {
  protected:
   void SetUp() override {
     RegistryKey::DeleteKey(HKEY_CURRENT_USER, L"SOFTWARE\\Halvane Team");
-    p_ = std::make_unique<test::TestProcess>(test::BuildFolder() + L"KQ_Setup.exe", L"", tmp_.Path());
+    p_ = std::make_unique<test::TestProcess>(test::BuildFolder() + Program(), L"", tmp_.Path());
     form_ = p_->WaitForWindow(L"KQSetupMainForm", 30000);
     ASSERT_NE(form_, nullptr);
     ASSERT_TRUE(test::WaitUntil([&] { return IsWindowVisible(form_) != 0; }));
     test::BringToFront(form_);
+  }
+  virtual std::wstring Program() const { return L"KQ_Setup.exe"; }
+  // The text of the process's message box, empty while it shows none (the
+  // text is the box's item 0xFFFF).
+  std::wstring MessageBoxText(HWND* box = nullptr) const {
+    for (HWND h : test::ProcessWindows(p_->Id(), L"#32770")) {
+      if (box) *box = h;
+      return test::WindowText(GetDlgItem(h, 0xFFFF));
+    }
+    return {};
   }
   HWND Question() {
     HWND q = nullptr;
@@ -106,18 +118,9 @@ TEST_F(SetupWizard, ARelativeInstallFolderIsRefusedAndTheWindowStays) {
   test::TypeText(L"Corvalyn Player");
   ASSERT_TRUE(test::WaitUntil([&] { return test::WindowText(edit) == L"Corvalyn Player"; }));
   test::ClickWindow(Child(form_, L"Button", L"Install"));
-  // The message box's text is its item 0xFFFF.
   HWND box = nullptr;
   std::wstring said;
-  ASSERT_TRUE(test::WaitUntil(
-      [&] {
-        for (HWND h : test::ProcessWindows(p_->Id(), L"#32770")) {
-          box = h;
-          said = test::WindowText(GetDlgItem(h, 0xFFFF));
-        }
-        return !said.empty();
-      },
-      10000));
+  ASSERT_TRUE(test::WaitUntil([&] { return !(said = MessageBoxText(&box)).empty(); }, 10000));
   EXPECT_NE(said.find(L"\"Corvalyn Player\" is not a full folder path"), std::wstring::npos) << test::WindowText(box);
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(test::WaitUntil([&] { return test::ProcessWindows(p_->Id(), L"#32770").empty(); }));
@@ -129,6 +132,28 @@ TEST_F(SetupWizard, ARelativeInstallFolderIsRefusedAndTheWindowStays) {
   ASSERT_NE(q, nullptr);
   test::ClickWindow(Child(q, L"Button", L"Yes"));
   ASSERT_TRUE(p_->WaitForExit(20000));
+}
+
+// The language labels are underlined while the mouse is over them, and
+// only then.
+TEST_F(SetupWizard, LabelsAreUnderlinedUnderTheMouse) {
+  POINT away{5, 5};  // the form's own background
+  ClientToScreen(form_, &away);
+  test::Click(away);  // the pointer is first in the form
+  for (const wchar_t* text : {L"Deutsch", L"English"}) {
+    HWND label = Child(form_, L"Static", text);
+    ASSERT_NE(label, nullptr) << Utf16ToUtf8(text);
+    const POINT c = test::Center(label);
+    test::MoveMouse(away);
+    Sleep(500);
+    const test::ScreenImage plain = test::GrabWindow(form_);
+    for (int i = 1; i <= 5; ++i) test::MoveMouse(POINT{away.x + (c.x - away.x) * i / 5, away.y + (c.y - away.y) * i / 5});
+    EXPECT_TRUE(test::WaitUntil([&] { return test::GrabWindow(form_).Pixels != plain.Pixels; }))
+        << Utf16ToUtf8(text);
+    test::MoveMouse(away);
+    EXPECT_TRUE(test::WaitUntil([&] { return test::GrabWindow(form_).Pixels == plain.Pixels; }))
+        << Utf16ToUtf8(text);
+  }
 }
 
 // A window of the player's class that never closes.
@@ -177,6 +202,30 @@ TEST_F(SetupWizard, CancelEndsTheWaitForARunningPlayerAndTheLogIsKept) {
   ASSERT_TRUE(ReadFileBytes(user.File(L"KQ_Ins.log"), log));
   EXPECT_NE(log.find("Найдено окно \"CorvalynFront\""), std::string::npos) << log;
   EXPECT_NE(log.find("Установка не удалась (код 7)"), std::string::npos) << log;
+}
+
+// The installer built without its payload: Install fails with a message that
+// says why and where the log is, and the run ends with the payload's code.
+class SetupWizardWithoutPayload : public SetupWizard {
+ protected:
+  std::wstring Program() const override { return L"setup_without_payload.exe"; }
+};
+
+TEST_F(SetupWizardWithoutPayload, InstallSaysThereAreNoProgramFiles) {
+  test::UserDataFolder user;  // the default install folder, where the log stays
+  test::ClickWindow(Child(form_, L"Button", L"Install"));
+  HWND box = nullptr;
+  std::wstring said;
+  ASSERT_TRUE(test::WaitUntil([&] { return !(said = MessageBoxText(&box)).empty(); }, 20000));
+  EXPECT_NE(said.find(L"The installer holds no program files."), std::wstring::npos) << said;
+  EXPECT_NE(said.find(L"The log of this run is in " + user.File(L"KQ_Ins.log")), std::wstring::npos) << said;
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(p_->WaitForExit(20000));
+  EXPECT_EQ(p_->ExitCode(), 4u);
+  std::string log;
+  ASSERT_TRUE(ReadFileBytes(user.File(L"KQ_Ins.log"), log));
+  EXPECT_NE(log.find("Error: FILES86 не найден"), std::string::npos) << log;
+  EXPECT_FALSE(FileExists(user.File(L"KQ.exe")));
 }
 
 }  // namespace

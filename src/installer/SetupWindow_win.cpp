@@ -7,6 +7,8 @@
 #include <shlobj.h>
 #include <windowsx.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,7 @@ enum class Page { Logo, Settings, Licence, Finish };
 struct Window {
   SetupRun* run = nullptr;
   HWND hwnd = nullptr;
-  HFONT font = nullptr, bold = nullptr, big = nullptr, underline = nullptr;
+  HFONT font = nullptr, bold = nullptr, big = nullptr, underline = nullptr, boldUnderline = nullptr;
   HBRUSH back = nullptr;
   HBITMAP logo = nullptr;
   int logoW = 0, logoH = 0;
@@ -49,6 +51,8 @@ struct Window {
   HWND dirLabel, dirEdit, change, shortcutsLabel, desk, start, builtWith;
   HWND licence, finishLabel;
   HWND settingsBtn, installBtn, cancelBtn, progress, licenceLine;
+  HWND tips = nullptr;
+  HWND hovered = nullptr;  // the language label or site link under the mouse
   std::vector<HWND> settingsBoxes, finishBoxes;  // with run->boxes' indices in GWLP_USERDATA
   std::vector<HWND> logoPage, settingsPage, finishPage;
   int tag = 0;  // the page the Settings button has open: 0 none, 1 licence, 2 settings
@@ -111,16 +115,50 @@ void UpdateBoxCaptions(Window& w) {
   }
 }
 
+constexpr int kJapaneseSection = 6;
+
+// A label's font: bold for the chosen language, underlined under the mouse.
+void StyleLabel(Window& w, HWND label) {
+  const bool chosen = label != w.openUrl && label == w.langs[w.run->Language()];
+  const bool under = label == w.hovered;
+  HFONT f = chosen ? (under ? w.boldUnderline : w.bold) : (under ? w.underline : w.font);
+  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
+}
+
 void ResetLanguageLabelStyles(Window& w) {
   for (HWND label : w.langs) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(w.font), TRUE);
+}
+
+// ULabelMouseEnter / ULabelMouseLeave, shared by the language labels and
+// the site link: the one under the mouse is underlined.
+void HoverLabel(Window& w, HWND h) {
+  const bool label = h == w.openUrl || std::find(std::begin(w.langs), std::end(w.langs), h) != std::end(w.langs);
+  if (!label) h = nullptr;
+  if (h == w.hovered) return;
+  HWND was = w.hovered;
+  w.hovered = h;
+  if (was) StyleLabel(w, was);
+  if (h) StyleLabel(w, h);
+}
+
+// The hint of the site link, for the tool-tip control.
+TTTOOLINFOW SiteLinkTip(const Window& w, wchar_t* text) {
+  TTTOOLINFOW t{};
+  t.cbSize = TTTOOLINFOW_V2_SIZE;
+  t.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  t.hwnd = w.hwnd;
+  t.uId = reinterpret_cast<UINT_PTR>(w.openUrl);
+  t.lpszText = text;
+  return t;
 }
 
 void ApplyLanguage(Window& w, int section) {
   SetupRun& r = *w.run;
   r.SetLanguage(section);
   ResetLanguageLabelStyles(w);
-  if (section >= 0 && section < kLanguageCount)
-    SendMessageW(w.langs[section], WM_SETFONT, reinterpret_cast<WPARAM>(w.bold), TRUE);
+  if (section >= 0 && section < kLanguageCount) StyleLabel(w, w.langs[section]);
+  InvalidateRect(w.openUrl, nullptr, TRUE);
+  InvalidateRect(w.verLabel, nullptr, TRUE);
   if (!r.Prepared()) return;
   SetText(w.licenceLine, r.Text(1));
   SetText(w.change, r.Text(2));
@@ -135,6 +173,9 @@ void ApplyLanguage(Window& w, int section) {
   SetText(w.finishLabel, r.Text(23));
   FitFinishLabel(w);
   SetText(w.openUrl, r.Text(26));
+  std::wstring hint = r.Text(21);
+  TTTOOLINFOW tip = SiteLinkTip(w, hint.data());
+  SendMessageW(w.tips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tip));
   LoadLicence(w);
   InvalidateRect(w.licenceLine, nullptr, TRUE);
   UpdateBoxCaptions(w);
@@ -464,6 +505,8 @@ void FormCreate(Window& w) {
   lf = ncm.lfMessageFont;
   lf.lfUnderline = TRUE;
   w.underline = CreateFontIndirectW(&lf);
+  lf.lfWeight = FW_BOLD;
+  w.boldUnderline = CreateFontIndirectW(&lf);
   SetLogoPicture(w);
 
   // Logo page: language labels, the site link, the version and error lines.
@@ -476,6 +519,12 @@ void FormCreate(Window& w) {
   w.verLabel = Make(w, L"STATIC", r.VersionLabel().c_str(), SS_RIGHT | WS_VISIBLE, 330, 228, 185, 18, 0);
   w.infLabel = Make(w, L"STATIC", L"", WS_VISIBLE, 12, 248, 505, 18, 0);
   w.logoPage.insert(w.logoPage.end(), {w.openUrl, w.verLabel, w.infLabel});
+  // The site link's hint.
+  w.tips = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, w.hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+  wchar_t none[] = L"";
+  TTTOOLINFOW tip = SiteLinkTip(w, none);
+  SendMessageW(w.tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tip));
 
   // Settings page.
   w.dirLabel = Make(w, L"STATIC", L"", 0, 20, 20, 480, 18, 0);
@@ -548,6 +597,18 @@ LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case WM_CREATE:
       FormCreate(*w);
       return 0;
+    case WM_SETCURSOR:
+      // Sent here for every child under the mouse first: the hover of the
+      // labels follows it, and leaving them for the form clears it.
+      HoverLabel(*w, reinterpret_cast<HWND>(wp));
+      if (reinterpret_cast<HWND>(wp) == h) {
+        TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, h, 0};
+        TrackMouseEvent(&t);
+      }
+      break;
+    case WM_MOUSELEAVE:
+      HoverLabel(*w, nullptr);
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);
@@ -560,8 +621,10 @@ LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
       HDC dc = reinterpret_cast<HDC>(wp);
       auto ctl = reinterpret_cast<HWND>(lp);
       SetBkColor(dc, kBack);
-      if (ctl == w->openUrl) SetTextColor(dc, RGB(0x18, 0x85, 0xC4));
-      if (ctl == w->verLabel) SetTextColor(dc, RGB(0, 0x80, 0x80));
+      // Japanese has colours of its own (Windows colour values 0x6D3AC7, 0x5B239A).
+      const bool jp = w->run->Language() == kJapaneseSection;
+      if (ctl == w->openUrl) SetTextColor(dc, jp ? RGB(0xC7, 0x3A, 0x6D) : RGB(0x18, 0x85, 0xC4));
+      if (ctl == w->verLabel) SetTextColor(dc, jp ? RGB(0x9A, 0x23, 0x5B) : RGB(0, 0x80, 0x80));
       if (ctl == w->infLabel) SetTextColor(dc, RGB(0xC0, 0, 0));
       return reinterpret_cast<LRESULT>(w->back);
     }
@@ -601,8 +664,11 @@ LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
       } else if (id == kIdCancel) {
         w->run->cancel = true;
         if (w->finished) {
+          // Finish: the player and the address first, then the ticked modules.
           ReadBoxes(*w);
-          w->run->Finish();
+          w->run->StartAppAndUrl();
+          w->run->RunModules();
+          w->run->Log().Write(L"Установка программы прервана пользователем.");
           w->exitCode = kExitOk;
           DestroyWindow(h);
         } else if (!w->running) {
@@ -630,7 +696,7 @@ LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int RunSetupWindow(SetupRun& run, int show) {
-  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&icc);
   Window w;
   w.run = &run;
@@ -682,7 +748,7 @@ int RunSetupWindow(SetupRun& run, int show) {
       DispatchMessageW(&msg);
     }
   }
-  for (HFONT f : {w.font, w.bold, w.big, w.underline}) DeleteObject(f);
+  for (HFONT f : {w.font, w.bold, w.big, w.underline, w.boldUnderline}) DeleteObject(f);
   if (w.logo) DeleteObject(w.logo);
   DeleteObject(w.back);
   return w.exitCode;

@@ -8,9 +8,20 @@
 namespace kq::setup {
 
 bool ForceDirPath(const std::wstring& path) {
-  std::wstring p = path;
-  while (p.size() > 3 && (p.back() == L'\\' || p.back() == L'/')) p.pop_back();
-  return ForceDirectories(p);
+  // Level by level down the path; a share's server and name are not levels.
+  const std::wstring p = path.empty() || path.back() == L'\\' ? path : path + L'\\';
+  size_t from = 0;
+  if (p.rfind(L"\\\\", 0) == 0) {
+    from = p.find(L'\\', 2);
+    from = from == std::wstring::npos ? p.size() : p.find(L'\\', from + 1);
+    if (from == std::wstring::npos) return false;
+  }
+  for (size_t i = p.find(L'\\', from + 1); i != std::wstring::npos; i = p.find(L'\\', i + 1)) {
+    const std::wstring level = p.substr(0, i);
+    if (level.empty() || level.back() == L':' || DirectoryExists(level)) continue;
+    if (!CreateDirectoryW(level.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  }
+  return DirectoryExists(p.substr(0, p.size() - 1));
 }
 
 std::wstring CreateWorkFolder() {
