@@ -245,6 +245,8 @@ TEST_F(SubtitlesAndSound, RightPastEachEndMovesOnEachTime) {
   MakeSession(+[](CXMLPrefs& p) {
     p.WriteBool(L"FrontEnd.Mute", true);
     p.WriteBool(L"Playlist.Repeat", false);
+    // Only Right moves on: a clip played to its end stays.
+    p.WriteBool(L"OnDone.PlayDoneOnFileEnd", false);
   });
   std::wstring list;
   for (const wchar_t* name : {L"one.mkv", L"two.mkv", L"three.mkv"}) list += Clip(name) + L"\r\n";

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,6 +24,7 @@
 #include "playback/RendererModule.h"
 #include "renderer/RendererFixture.h"
 #include "support/TestFolder.h"
+#include "outside/renderer/DvdTitlesFixture_test.h"
 
 namespace kq {
 namespace {
@@ -242,6 +245,42 @@ TEST_F(RendererPlayback, PictureFollowsZoomAspectAndPan) {
   }
 }
 
+// A turn in the picture's plane shows: a quarter turn fits the 4:3 picture
+// upright in its frame, with black beside it; the centre stays picture.
+TEST_F(RendererPlayback, TurnedPictureShowsTurned) {
+  Open(kMedia + L"long-a.mkv");
+  HWND video = VideoWindow();
+  ASSERT_NE(video, nullptr);
+  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  RECT client{};
+  GetClientRect(video, &client);
+  auto pixel = [&](int x, int y) {
+    HDC dc = GetDC(video);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(video, dc);
+    return c;
+  };
+  auto blueGrey = [](COLORREF c) {
+    return std::abs(GetRValue(c) - 0x33) < 24 && std::abs(GetGValue(c) - 0x66) < 24 && std::abs(GetBValue(c) - 0xCC) < 24;
+  };
+  auto black = [](COLORREF c) { return GetRValue(c) < 16 && GetGValue(c) < 16 && GetBValue(c) < 16; };
+  const int midY = client.bottom / 2, edgeX = client.right / 20, midX = client.right / 2;
+  ASSERT_TRUE(PumpUntil([&] { return blueGrey(pixel(edgeX, midY)); }, 5000)) << std::hex << pixel(edgeX, midY);
+  ASSERT_EQ(lib_->Video_SetAngle(0, 0, 90, -1), S_OK);
+  EXPECT_TRUE(PumpUntil([&] { return black(pixel(edgeX, midY)); }, 5000)) << std::hex << pixel(edgeX, midY);
+  EXPECT_TRUE(blueGrey(pixel(midX, midY))) << std::hex << pixel(midX, midY);
+  int32_t x = -1, y = -1, z = -1;
+  ASSERT_EQ(lib_->Video_GetAngle(&x, &y, &z), S_OK);
+  EXPECT_EQ(z, 90);
+  ASSERT_EQ(lib_->Video_SetAngle(0, 0, 0, -1), S_OK);
+  EXPECT_TRUE(PumpUntil([&] { return blueGrey(pixel(edgeX, midY)); }, 5000)) << "upright again";
+  // The next file starts upright.
+  ASSERT_EQ(lib_->Video_SetAngle(0, 0, 180, -1), S_OK);
+  Open(kMedia + L"clip.mp4");
+  ASSERT_EQ(lib_->Video_GetAngle(&x, &y, &z), S_OK);
+  EXPECT_EQ(z, 0);
+}
+
 TEST_F(RendererPlayback, AudioOnlyFilesPlayToTheEnd) {
   for (const wchar_t* name : {L"tone.mp3", L"tone.wav"}) {
     SCOPED_TRACE(testing::Message() << std::string(name, name + wcslen(name)));
@@ -284,6 +323,97 @@ std::vector<long> RendererVolumes(const TGraphBuilder& lib) {
   }
   graph->Release();
   return volumes;
+}
+
+// The friendly names of the computer's audio renderers, as the sound
+// device choice lists them.
+std::vector<std::wstring> SoundDevices() {
+  std::vector<std::wstring> names;
+  ComPtr<ICreateDevEnum> devices;
+  ComPtr<IEnumMoniker> monikers;
+  if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&devices))) ||
+      devices->CreateClassEnumerator(CLSID_AudioRendererCategory, &monikers, 0) != S_OK)
+    return names;
+  ComPtr<IMoniker> moniker;
+  while (monikers->Next(1, moniker.ReleaseAndGetAddressOf(), nullptr) == S_OK) {
+    ComPtr<IPropertyBag> bag;
+    VARIANT v;
+    VariantInit(&v);
+    if (SUCCEEDED(moniker->BindToStorage(nullptr, nullptr, IID_PPV_ARGS(&bag))) &&
+        SUCCEEDED(bag->Read(L"FriendlyName", &v, nullptr)) && v.vt == VT_BSTR)
+      names.emplace_back(v.bstrVal);
+    VariantClear(&v);
+  }
+  return names;
+}
+
+// The names of the graph's filters that play sound, connected ones only.
+std::vector<std::wstring> SoundRendererNames(const TGraphBuilder& lib) {
+  std::vector<std::wstring> names;
+  IFilterGraph* graph = nullptr;
+  if (lib.System_GetGraph(&graph) < 0 || !graph) return names;
+  ComPtr<IEnumFilters> filters;
+  graph->EnumFilters(&filters);
+  ComPtr<IBaseFilter> filter;
+  while (filters->Next(1, filter.ReleaseAndGetAddressOf(), nullptr) == S_OK) {
+    ComPtr<IBasicAudio> audio;
+    FILTER_INFO info{};
+    if (FAILED(filter->QueryInterface(IID_IBasicAudio, reinterpret_cast<void**>(audio.GetAddressOf()))) ||
+        FAILED(filter->QueryFilterInfo(&info)))
+      continue;
+    if (info.pGraph) info.pGraph->Release();
+    names.emplace_back(info.achName);
+  }
+  graph->Release();
+  return names;
+}
+
+// The chosen output device plays every sound stream, the file's and an added
+// one; a device that is gone leaves the default playing.
+TEST_F(RendererPlayback, SoundGoesToTheChosenDeviceOrTheDefault) {
+  const std::vector<std::wstring> devices = SoundDevices();
+  ASSERT_FALSE(devices.empty()) << "no audio renderer registered";
+  // The last one listed: a device the graph would not choose by itself
+  // (here a wave output, where the graph prefers DirectSound).
+  const std::wstring chosen = devices.back();
+  std::wstring asked = chosen;
+  std::transform(asked.begin(), asked.end(), asked.begin(), ::towupper);  // any case
+  TAudioSetup audio{};
+  audio.audio_out_device = asked.c_str();
+  lib_->Sound_SetParams(&audio);
+  Open(kMedia + L"two-audio.mkv");
+  std::vector<std::wstring> names = SoundRendererNames(*lib_);
+  ASSERT_EQ(names.size(), 2u);
+  // The graph numbers filters of one name: "PulseAudio", "PulseAudio 0001".
+  auto ofDevice = [&](const std::vector<std::wstring>& list) {
+    return std::count_if(list.begin(), list.end(), [&](const std::wstring& n) { return n.rfind(chosen, 0) == 0; });
+  };
+  EXPECT_EQ(ofDevice(names), 2) << Ascii(names[0]) << ", " << Ascii(names[1]);
+  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Position() > 300; }, 5000));
+  ASSERT_EQ(lib_->Sound_LoadExternal((kMedia + L"tone.wav").c_str()), S_OK);
+  names = SoundRendererNames(*lib_);
+  EXPECT_EQ(ofDevice(names), 3) << "the added stream too";
+  int32_t count = 0;
+  lib_->Sound_GetStreamsCount(&count);
+  EXPECT_EQ(count, 3);
+  lib_->System_CleanUp();
+
+  // A file with no sound keeps no renderer of the device.
+  Open(kMedia + L"halves.mkv");
+  EXPECT_TRUE(SoundRendererNames(*lib_).empty());
+  lib_->System_CleanUp();
+
+  audio.audio_out_device = L"Sound device long gone";
+  lib_->Sound_SetParams(&audio);
+  Open(kMedia + L"clip.mp4");
+  names = SoundRendererNames(*lib_);
+  ASSERT_EQ(names.size(), 1u) << "the default device plays";
+  EXPECT_NE(names[0], L"Sound device long gone");
+  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  EXPECT_TRUE(PumpUntil([&] { return Position() > 300; }, 5000));
+  audio.audio_out_device = L"";
+  lib_->Sound_SetParams(&audio);
 }
 
 TEST_F(RendererPlayback, SwitchingAudioStreamsSilencesTheOthers) {
@@ -493,6 +623,50 @@ TEST_F(RendererPlayback, SubtitlesFromTheFolderListShowOverThePicture) {
   EXPECT_EQ(index, -1);
 }
 
+// The text tracks a Matroska file holds are streams as files beside it are,
+// named by their title and language; the first shows without being chosen.
+TEST_F(RendererPlayback, HeldTextTracksAreSubtitleStreams) {
+  Open(kMedia + L"held-subs.mkv");
+  int32_t count = 0;
+  lib_->Subs_GetStreamsCount(&count);
+  ASSERT_EQ(count, 2);
+  std::vector<wchar_t> buffer(kLongTextBytes / sizeof(wchar_t));
+  wchar_t* name = buffer.data();
+  int32_t type = -1;
+  LongBool ass = -1;
+  ASSERT_EQ(lib_->Subs_GetStreamName(0, 0, &name, &type, &ass), S_OK);
+  EXPECT_EQ(std::wstring(name), L"Fran\u00e7ais [fre]");
+  EXPECT_EQ(ass, 0);
+  ASSERT_EQ(lib_->Subs_GetStreamName(1, -1, &name, &type, &ass), S_OK);
+  EXPECT_EQ(std::wstring(name), L"Subtitle 2");
+  EXPECT_NE(ass, 0);
+  int32_t index = -1;
+  lib_->Subs_GetStreamIndex(&index);
+  EXPECT_EQ(index, 0);
+  std::vector<wchar_t> file(kNameTextBytes / sizeof(wchar_t));
+  wchar_t* f = file.data();
+  EXPECT_EQ(lib_->Subs_GetExternalFileName(&f), E_FAIL) << "no file to name";
+
+  // The muxer may shift the lines by the sound's lead-in (some 20 ms).
+  ASSERT_GE(lib_->Playback_SetPosition(800, 0), 0);
+  std::vector<wchar_t> line1(kLongTextBytes / sizeof(wchar_t)), line2(line1.size());
+  wchar_t* l1 = line1.data();
+  wchar_t* l2 = line2.data();
+  ASSERT_EQ(lib_->Subs_CopyCurrentLine(&l1, &l2), S_OK);
+  EXPECT_EQ(std::wstring(l1), L"Held line");
+  HWND box = nullptr;
+  EXPECT_TRUE(PumpUntil([&] { return (box = TextBox()) != nullptr && IsWindowVisible(box); }, 10000))
+      << "no subtitle shown";
+  ASSERT_GE(lib_->Playback_SubNext(), 0);
+  EXPECT_NEAR(double(Position()), 1600.0, 50.0);
+
+  // The SubStation track on track 2 reads its own line.
+  ASSERT_EQ(lib_->Subs_SwitchStream2(1), S_OK);
+  ASSERT_EQ(lib_->Subs_CopyCurrentLine(&l1, &l2), S_OK);
+  EXPECT_EQ(std::wstring(l1), L"Held second");
+  EXPECT_EQ(std::wstring(l2), L"Held on top");
+}
+
 TEST_F(RendererPlayback, OnScreenMessageShowsForItsDuration) {
   Open(kMedia + L"clip.mp4");
   ASSERT_EQ(lib_->Video_DisplayMessage(5, L"Seek: 0:00:01", 600, 14, L"Arial", 0xFFFFFF, 0, 0, 1),
@@ -555,6 +729,16 @@ TEST_F(RendererPlayback, MediaInformationNamesCodecsRatesChannelsAndLanguages) {
   EXPECT_EQ(get(2, 1, L"Language/String"), L"ger");
   EXPECT_EQ(get(0, 0, L"TextCount"), L"");
   EXPECT_EQ(lib_->System_ExtMediaInfoClose(), S_OK);
+  // The video's own bit rate is a part of the whole file's.
+  for (const wchar_t* file : {L"languages.mkv", L"clip.mp4"}) {
+    ASSERT_EQ(lib_->System_ExtMediaInfoOpen((kMedia + file).c_str()), S_OK);
+    const long long rate = std::wcstoll(get(1, 0, L"BitRate").c_str(), nullptr, 10);
+    const long long overall = std::wcstoll(get(0, 0, L"OverallBitRate/String").c_str(), nullptr, 10);
+    EXPECT_GT(rate, 1000) << Ascii(file);
+    EXPECT_LT(rate, overall * 1000) << Ascii(file);
+    EXPECT_EQ(get(1, 0, L"BitRate/String"), std::to_wstring((rate + 500) / 1000) + L" kb/s");
+    EXPECT_EQ(lib_->System_ExtMediaInfoClose(), S_OK);
+  }
   // Sound whose headers we do not read: the format from the name, the rest
   // as the graph renders it.
   ASSERT_EQ(lib_->System_ExtMediaInfoOpen((kMedia + L"tone.wav").c_str()), S_OK);
@@ -602,6 +786,37 @@ TEST_F(RendererPlayback, ChaptersFromTheContainerAreTheFilesParts) {
   ASSERT_EQ(lib_->Playback_GetPartsCount(1, 0, &count), S_OK);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(lib_->Playback_NextChapter(), S_FALSE);
+}
+
+// A DVD-Video folder plays its longest title with the title's chapters. No
+// MPEG program stream demuxer is at hand here: the title's VOB holds a clip
+// the graph can play.
+TEST_F(RendererPlayback, DvdFolderPlaysItsLongestTitleWithItsChapters) {
+  test::TestFolder disc;
+  CreateDirectoryW(disc.File(L"VIDEO_TS").c_str(), nullptr);
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", std::string(2048, '\0'));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO", test::TitleSetIfo({{{8000}, {1}}}));
+  disc.WriteFile(L"VIDEO_TS\\VTS_02_0.IFO", test::TitleSetIfo({{{4000}, {1}}, {{10000, 6000, 4000, 10000}, {1, 2, 4}}}));
+  ASSERT_TRUE(CopyFileW((kMedia + L"long-a.mkv").c_str(), disc.File(L"VIDEO_TS\\VTS_02_1.VOB").c_str(), FALSE));
+  for (const std::wstring& start : {disc.Path(), disc.File(L"VIDEO_TS\\VIDEO_TS.IFO")}) {
+    Open(start);
+    int32_t count = -1;
+    ASSERT_EQ(lib_->Playback_GetPartsCount(1, 0, &count), S_OK);
+    EXPECT_EQ(count, 3);
+    std::vector<wchar_t> buffer(kNameTextBytes / sizeof(wchar_t));
+    wchar_t* text = buffer.data();
+    lib_->Playback_GetPartName(1, 0, 2, &text);
+    EXPECT_EQ(std::wstring(text), L"[20000] Chapter 3");
+    int64_t duration = 0;
+    lib_->Playback_GetDuration(&duration);
+    EXPECT_NEAR(double(duration), 30000.0, 1000.0) << "the longest title's video";
+    ASSERT_GE(lib_->Playback_NextChapter(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Position() >= 9900 && Position() < 12000; }, 5000)) << Position();
+    lib_->System_CleanUp();
+  }
+  // A folder with no title set does not open.
+  test::TestFolder empty;
+  EXPECT_LT(lib_->Playback_OpenFile(empty.Path().c_str(), L"", L".", 0), 0);
 }
 
 TEST_F(RendererPlayback, StampedTimesAndTheDebugOverlayFollowThePicture) {

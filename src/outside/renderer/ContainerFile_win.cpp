@@ -15,7 +15,7 @@ Result OverFile(const std::wstring& file, Reader read) {
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return {};
   LARGE_INTEGER size{};
-  Result result;
+  Result result{};
   if (GetFileSizeEx(h, &size))
     result = read(
         [h](uint64_t offset, void* out, size_t n) -> size_t {
@@ -40,6 +40,15 @@ std::vector<ContainerTrack> ReadTracksOfFile(const std::wstring& file) {
 std::vector<ContainerChapter> ReadChaptersOfFile(const std::wstring& file) {
   return OverFile<std::vector<ContainerChapter>>(
       file, [](const auto& at, uint64_t size) { return ReadContainerChapters(at, size); });
+}
+
+std::vector<ContainerTextTrack> ReadTextTracksOfFile(const std::wstring& file) {
+  return OverFile<std::vector<ContainerTextTrack>>(
+      file, [](const auto& at, uint64_t size) { return ReadContainerTextTracks(at, size); });
+}
+
+int64_t ReadVideoBitRateOfFile(const std::wstring& file) {
+  return OverFile<int64_t>(file, [](const auto& at, uint64_t size) { return ReadVideoBitRate(at, size); });
 }
 
 }  // namespace kq

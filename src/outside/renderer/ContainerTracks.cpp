@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 namespace kq {
@@ -221,6 +222,190 @@ std::vector<ContainerChapter> ReadMatroskaChapters(const Source& src) {
   return chapters;
 }
 
+constexpr uint32_t kInfo = 0x1549A966, kTimecodeScale = 0x2AD7B1, kTrackNumber = 0xD7,
+                   kClusterTimecode = 0xE7, kSimpleBlock = 0xA3, kBlockGroup = 0xA0, kBlock = 0xA1,
+                   kBlockDuration = 0x9B;
+// Clusters hold every frame of the file: a bound far above the headers'.
+constexpr int kMaxBlockElements = 4 << 20;
+constexpr uint64_t kMaxLineBytes = 4096;
+
+std::string Clock(int64_t ms, char fraction) {
+  if (ms < 0) ms = 0;
+  const long long h = ms / 3600000, m = ms / 60000 % 60, sec = ms / 1000 % 60, milli = ms % 1000;
+  char text[32];
+  if (fraction == ',')
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld,%03lld", h, m, sec, milli);
+  else  // SubStation's centiseconds
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld.%02lld", h, m, sec, milli / 10);
+  return text;
+}
+
+struct TextBlock {
+  uint64_t track = 0;
+  int64_t start = 0, duration = 0;  // in timecode units
+  std::string data;
+};
+
+// A block's head: the track number, the time against its cluster's, flags.
+bool ReadBlock(const Source& src, const Element& e, int64_t clusterTime, TextBlock& block) {
+  uint64_t pos = e.data, track = 0;
+  bool unused = false, ok = true;
+  if (!ReadVint(src, pos, 8, false, track, unused) || pos + 3 > e.End()) return false;
+  const int16_t relative = int16_t(src.BigEndian(pos, 2, ok));
+  uint8_t flags = 0;
+  if (!ok || !src.Byte(pos + 2, flags) || (flags & 0x06)) return false;  // laced: not text
+  pos += 3;
+  block.track = track;
+  block.start = clusterTime + relative;
+  const uint64_t n = std::min(e.End() - pos, kMaxLineBytes);
+  block.data.assign(size_t(n), '\0');
+  return src.Bytes(pos, block.data.data(), block.data.size());
+}
+
+std::vector<ContainerTextTrack> ReadMatroskaText(const Source& src) {
+  std::vector<ContainerTextTrack> texts;
+  std::vector<uint64_t> numbers;
+  int budget = kMaxElements;
+  Element header, segment;
+  if (!ReadElement(src, 0, src.Size(), header) || header.id != kEbmlHeader ||
+      !ReadElement(src, header.End(), src.Size(), segment) || segment.id != kSegment)
+    return texts;
+  uint64_t scaleNs = 1000000;
+  std::vector<TextBlock> blocks;
+  int blockBudget = kMaxBlockElements;
+  bool ok = true;
+  Children(src, segment.data, segment.End(), budget, [&](const Element& e) {
+    ++budget;  // the segment's own children are bounded by the clusters' count
+    if (e.id == kInfo) {
+      Children(src, e.data, e.End(), budget, [&](const Element& i) {
+        if (i.id == kTimecodeScale && i.size <= 8) scaleNs = src.BigEndian(i.data, size_t(i.size), ok);
+        return true;
+      });
+    } else if (e.id == kTracks) {
+      Children(src, e.data, e.End(), budget, [&](const Element& entry) {
+        if (entry.id != kTrackEntry) return true;
+        const ContainerTrack track = ReadTrackEntry(src, entry, budget);
+        const bool ass = track.codecId == "S_TEXT/ASS" || track.codecId == "S_TEXT/SSA";
+        if (track.kind != ContainerTrack::Kind::kSubtitle || (!ass && track.codecId != "S_TEXT/UTF8"))
+          return true;
+        uint64_t number = 0;
+        Children(src, entry.data, entry.End(), budget, [&](const Element& t) {
+          if (t.id == kTrackNumber && t.size <= 8) number = src.BigEndian(t.data, size_t(t.size), ok);
+          return number == 0;
+        });
+        texts.push_back(ContainerTextTrack{track, ass, {}});
+        numbers.push_back(number);
+        return true;
+      });
+      return !texts.empty();  // no text tracks: no need to walk the clusters
+    } else if (e.id == kCluster) {
+      if (e.sizeUnknown) return false;  // its end is not known
+      int64_t time = 0;
+      Children(src, e.data, e.End(), blockBudget, [&](const Element& c) {
+        TextBlock block;
+        if (c.id == kClusterTimecode && c.size <= 8) {
+          time = int64_t(src.BigEndian(c.data, size_t(c.size), ok));
+        } else if (c.id == kSimpleBlock) {
+          if (ReadBlock(src, c, time, block)) blocks.push_back(std::move(block));
+        } else if (c.id == kBlockGroup) {
+          bool read = false;
+          Children(src, c.data, c.End(), blockBudget, [&](const Element& g) {
+            if (g.id == kBlock) read = ReadBlock(src, g, time, block);
+            else if (g.id == kBlockDuration && g.size <= 8) block.duration = int64_t(src.BigEndian(g.data, size_t(g.size), ok));
+            return true;
+          });
+          if (read) blocks.push_back(std::move(block));
+        }
+        return true;
+      });
+    }
+    return true;
+  });
+  if (!ok || scaleNs == 0) scaleNs = 1000000;
+  auto ms = [&](int64_t units) { return int64_t(double(units) * double(scaleNs) / 1e6); };
+  std::vector<int> counts(texts.size(), 0);
+  for (const TextBlock& b : blocks) {
+    const auto at = std::find(numbers.begin(), numbers.end(), b.track);
+    if (at == numbers.end()) continue;
+    const size_t i = size_t(at - numbers.begin());
+    ContainerTextTrack& t = texts[i];
+    const int64_t start = ms(b.start), end = ms(b.start + b.duration);
+    std::string line = b.data.substr(0, b.data.find('\0'));
+    if (t.ass) {
+      // ReadOrder, Layer, Style, Name, MarginL, MarginR, MarginV, Effect, Text
+      const size_t order = line.find(',');
+      const size_t layer = order == std::string::npos ? order : line.find(',', order + 1);
+      if (layer == std::string::npos) continue;
+      t.script += "Dialogue: " + line.substr(order + 1, layer - order - 1) + "," + Clock(start, '.') + "," +
+                  Clock(end, '.') + line.substr(layer) + "\n";
+    } else {
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+      t.script += std::to_string(++counts[i]) + "\n" + Clock(start, ',') + " --> " + Clock(end, ',') + "\n" +
+                  line + "\n\n";
+    }
+  }
+  for (ContainerTextTrack& t : texts)
+    if (t.ass)
+      t.script = "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n" +
+                 t.script;
+  return texts;
+}
+
+constexpr uint32_t kDuration = 0x4489;
+
+int64_t MatroskaVideoBitRate(const Source& src) {
+  int budget = kMaxElements, blockBudget = kMaxBlockElements;
+  Element header, segment;
+  if (!ReadElement(src, 0, src.Size(), header) || header.id != kEbmlHeader ||
+      !ReadElement(src, header.End(), src.Size(), segment) || segment.id != kSegment)
+    return 0;
+  uint64_t scaleNs = 1000000, video = 0, bytes = 0;
+  double duration = 0;  // in timecode units
+  bool ok = true;
+  Children(src, segment.data, segment.End(), budget, [&](const Element& e) {
+    ++budget;
+    if (e.id == kInfo) {
+      Children(src, e.data, e.End(), budget, [&](const Element& i) {
+        if (i.id == kTimecodeScale && i.size <= 8) scaleNs = src.BigEndian(i.data, size_t(i.size), ok);
+        else if (i.id == kDuration) duration = Float(src, i);
+        return true;
+      });
+    } else if (e.id == kTracks) {
+      Children(src, e.data, e.End(), budget, [&](const Element& entry) {
+        if (entry.id != kTrackEntry || video) return true;
+        uint64_t number = 0, type = 0;
+        Children(src, entry.data, entry.End(), budget, [&](const Element& t) {
+          if (t.id == kTrackNumber && t.size <= 8) number = src.BigEndian(t.data, size_t(t.size), ok);
+          else if (t.id == kTrackType && t.size <= 8) type = src.BigEndian(t.data, size_t(t.size), ok);
+          return true;
+        });
+        if (type == 1) video = number;
+        return true;
+      });
+    } else if (e.id == kCluster) {
+      if (e.sizeUnknown) return false;
+      auto count = [&](const Element& b) {
+        uint64_t pos = b.data, track = 0;
+        bool unused = false;
+        if (ReadVint(src, pos, 8, false, track, unused) && track == video && video && pos + 3 <= b.End())
+          bytes += b.End() - pos - 3;
+      };
+      Children(src, e.data, e.End(), blockBudget, [&](const Element& c) {
+        if (c.id == kSimpleBlock) count(c);
+        else if (c.id == kBlockGroup)
+          Children(src, c.data, c.End(), blockBudget, [&](const Element& g) {
+            if (g.id == kBlock) count(g);
+            return true;
+          });
+        return true;
+      });
+    }
+    return true;
+  });
+  const double seconds = duration * double(scaleNs) / 1e9;
+  return ok && seconds > 0 && bytes > 0 ? int64_t(double(bytes) * 8 / seconds) : 0;
+}
+
 // ---- MP4 / QuickTime (boxes) ----
 
 constexpr uint32_t Tag(const char (&t)[5]) {
@@ -342,6 +527,64 @@ ContainerTrack ReadTrak(const Source& src, const Box& trak, int& budget) {
   return track;
 }
 
+// The first video track's bytes (its sample sizes) over its length.
+int64_t Mp4VideoBitRate(const Source& src) {
+  int budget = kMaxElements;
+  int64_t rate = 0;
+  Boxes(src, 0, src.Size(), budget, [&](const Box& moov) {
+    if (moov.type != Tag("moov")) return true;
+    Boxes(src, moov.data, moov.end, budget, [&](const Box& trak) {
+      if (trak.type != Tag("trak")) return true;
+      uint64_t timescale = 0, duration = 0, bytes = 0;
+      bool video = false, ok = true;
+      Boxes(src, trak.data, trak.end, budget, [&](const Box& mdia) {
+        if (mdia.type != Tag("mdia")) return true;
+        Boxes(src, mdia.data, mdia.end, budget, [&](const Box& b) {
+          if (b.type == Tag("mdhd")) {
+            const bool v1 = src.BigEndian(b.data, 1, ok) == 1;
+            timescale = src.BigEndian(b.data + (v1 ? 20 : 12), 4, ok);
+            duration = src.BigEndian(b.data + (v1 ? 24 : 16), v1 ? 8 : 4, ok);
+          } else if (b.type == Tag("hdlr")) {
+            video = src.BigEndian(b.data + 8, 4, ok) == Tag("vide");
+          } else if (b.type == Tag("minf")) {
+            Boxes(src, b.data, b.end, budget, [&](const Box& stbl) {
+              if (stbl.type != Tag("stbl")) return true;
+              Boxes(src, stbl.data, stbl.end, budget, [&](const Box& stsz) {
+                if (stsz.type != Tag("stsz")) return true;
+                const uint64_t fixed = src.BigEndian(stsz.data + 4, 4, ok);
+                const uint64_t count = src.BigEndian(stsz.data + 8, 4, ok);
+                if (fixed) {
+                  bytes = fixed * count;
+                  return false;
+                }
+                // The sizes in chunks: one read per sample would be slow.
+                std::vector<uint8_t> chunk(4096 * 4);
+                for (uint64_t done = 0; ok && done < count;) {
+                  const uint64_t n = std::min<uint64_t>(4096, count - done);
+                  ok = src.Bytes(stsz.data + 12 + done * 4, chunk.data(), size_t(n * 4));
+                  for (uint64_t i = 0; ok && i < n; ++i)
+                    bytes += uint64_t(chunk[i * 4]) << 24 | uint64_t(chunk[i * 4 + 1]) << 16 |
+                             uint64_t(chunk[i * 4 + 2]) << 8 | chunk[i * 4 + 3];
+                  done += n;
+                }
+                return false;
+              });
+              return false;
+            });
+          }
+          return true;
+        });
+        return false;
+      });
+      if (ok && video && timescale && duration && bytes)
+        rate = int64_t(double(bytes) * 8 * double(timescale) / double(duration));
+      return !video;
+    });
+    return false;
+  });
+  return rate;
+}
+
 bool LooksLikeMp4(const Source& src) {
   Box first;
   if (!ReadBox(src, 0, src.Size(), first)) return false;
@@ -445,6 +688,16 @@ std::vector<ContainerTrack> ReadContainerTracks(const ReadAt& read, uint64_t fil
   const Source src(read, fileSize);
   std::vector<ContainerTrack> tracks = ReadMatroska(src);
   return tracks.empty() ? ReadMp4(src) : tracks;
+}
+
+std::vector<ContainerTextTrack> ReadContainerTextTracks(const ReadAt& read, uint64_t fileSize) {
+  return ReadMatroskaText(Source(read, fileSize));
+}
+
+int64_t ReadVideoBitRate(const ReadAt& read, uint64_t fileSize) {
+  const Source src(read, fileSize);
+  const int64_t rate = MatroskaVideoBitRate(src);
+  return rate || !LooksLikeMp4(src) ? rate : Mp4VideoBitRate(src);
 }
 
 std::vector<ContainerTrack> TracksOfKind(const std::vector<ContainerTrack>& tracks,

@@ -23,6 +23,14 @@ struct ContainerTrack {
   double frameRate = 0;           // video, frames per second; 0 when not stated
 };
 
+// A text subtitle track stored in the file, as a script of its own: SubRip
+// text for plain UTF-8 tracks, an [Events] section for ASS/SSA tracks.
+struct ContainerTextTrack {
+  ContainerTrack track;
+  bool ass = false;
+  std::string script;  // UTF-8
+};
+
 // Reads up to `size` bytes at `offset` into `out`; returns how many it read.
 using ReadAt = std::function<size_t(uint64_t offset, void* out, size_t size)>;
 
@@ -41,6 +49,16 @@ struct ContainerChapter {
 // The chapters of a Matroska file's first edition or of an MP4 file's
 // chapter list ("chpl"), in the order of their start; empty when none.
 std::vector<ContainerChapter> ReadContainerChapters(const ReadAt& read, uint64_t fileSize);
+
+// The text subtitle tracks of a Matroska file (S_TEXT/UTF8, S_TEXT/ASS,
+// S_TEXT/SSA) with every line its clusters hold, in file order; empty for
+// other files.
+std::vector<ContainerTextTrack> ReadContainerTextTracks(const ReadAt& read, uint64_t fileSize);
+
+// The first video track's own bit rate in bits per second, from the bytes
+// its frames take over the file's length; 0 when not known. Walks every
+// frame's header: for the information window, not for each opening.
+int64_t ReadVideoBitRate(const ReadAt& read, uint64_t fileSize);
 
 // The tracks of one kind, in file order.
 std::vector<ContainerTrack> TracksOfKind(const std::vector<ContainerTrack>& tracks,

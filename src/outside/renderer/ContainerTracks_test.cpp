@@ -1,4 +1,5 @@
 #include "outside/renderer/ContainerTracks.h"
+#include "outside/renderer/SrtSubtitles.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,112 @@ TEST(ContainerTracks, ChaptersOfMatroskaAndMp4InTheOrderOfTheirStart) {
     for (const ContainerChapter& ch : Chapters(c.file)) got.emplace_back(ch.startMs, ch.title);
     EXPECT_EQ(got, c.want) << c.what;
   }
+}
+
+}  // namespace
+}  // namespace kq
+
+namespace kq {
+namespace {
+
+Bytes TextEntry(int number, const char* codec, const Bytes& language, const Bytes& name = "") {
+  Bytes e = Ebml(0xD7, BigEndian(number, 1)) + Ebml(0x83, BigEndian(0x11, 1)) + Ebml(0x86, codec);
+  if (!language.empty()) e += Ebml(0x22B59C, language);
+  if (!name.empty()) e += Ebml(0x536E, name);
+  return Ebml(0xAE, e);
+}
+
+// A block of one track: its number, the time against the cluster's, flags.
+Bytes BlockBody(int track, int relative, const Bytes& data) {
+  return Bytes(1, char(0x80 | track)) + BigEndian(uint16_t(int16_t(relative)), 2) + Bytes(1, '\0') + data;
+}
+
+std::vector<ContainerTextTrack> ReadText(const Bytes& file) {
+  return ReadContainerTextTracks(
+      [&](uint64_t offset, void* out, size_t n) {
+        if (offset >= file.size()) return size_t(0);
+        n = std::min<size_t>(n, file.size() - size_t(offset));
+        std::memcpy(out, file.data() + offset, n);
+        return n;
+      },
+      file.size());
+}
+
+// Text tracks come out as scripts the subtitle readers take: times from the
+// cluster, the block and the timecode scale; durations from the block group.
+TEST(ContainerTextTracks, MatroskaTextTracksBecomeScriptsOfTheirLines) {
+  const Bytes tracks = Ebml(0x1654AE6B, TrackEntry(1, "eng") + TextEntry(2, "S_TEXT/UTF8", "ger", "Deutsch") +
+                                            TextEntry(3, "S_TEXT/ASS", "") + TextEntry(4, "S_HDMV/PGS", "eng"));
+  // Units of 10 ms.
+  const Bytes info = Ebml(0x1549A966, Ebml(0x2AD7B1, BigEndian(10000000, 4)));
+  auto group = [](int track, int relative, int duration, const Bytes& data) {
+    return Ebml(0xA0, Ebml(0xA1, BlockBody(track, relative, data)) + Ebml(0x9B, BigEndian(duration, 2)));
+  };
+  const Bytes first = Ebml(0x1F43B675, Ebml(0xE7, BigEndian(100, 2)) + Ebml(0xA3, BlockBody(1, 0, "video")) +
+                                           group(2, 50, 150, "Erste Zeile\nzweite") +
+                                           group(3, -20, 100, "0,0,Default,,0,0,0,,{\\an8}Oben, mit Komma") +
+                                           group(4, 0, 100, "picture"));
+  const Bytes second = Ebml(0x1F43B675, Ebml(0xE7, BigEndian(1000, 2)) + group(2, 0, 50, "Später"));
+  const auto texts = ReadText(Matroska(info + tracks + first + second));
+  ASSERT_EQ(texts.size(), 2u) << "picture subtitles are no text";
+  EXPECT_EQ(texts[0].track.language, "ger");
+  EXPECT_EQ(texts[0].track.name, "Deutsch");
+  EXPECT_FALSE(texts[0].ass);
+  EXPECT_TRUE(texts[1].ass);
+
+  SubtitleTrack plain(ParseSubtitles(texts[0].script));
+  EXPECT_EQ(plain.TextAt(1400), L"");
+  EXPECT_EQ(plain.TextAt(1600), L"Erste Zeile\nzweite");
+  EXPECT_EQ(plain.TextAt(3100), L"");
+  EXPECT_EQ(plain.TextAt(10200), L"Sp\u00e4ter");
+  EXPECT_EQ(plain.NextStart(2000), 10000);
+
+  SubtitleTrack ass(ParseSubtitles(texts[1].script));
+  EXPECT_EQ(ass.TextAt(900), L"Oben, mit Komma");
+  EXPECT_EQ(ass.AlignmentAt(900), 8);
+  EXPECT_EQ(ass.TextAt(1900), L"");
+
+  // A file without text tracks and another format give none.
+  EXPECT_TRUE(ReadText(Matroska(info + Ebml(0x1654AE6B, TrackEntry(1, "eng")) + first)).empty());
+  EXPECT_TRUE(ReadText("not a container").empty());
+}
+
+int64_t BitRate(const Bytes& file) {
+  return ReadVideoBitRate(
+      [&](uint64_t offset, void* out, size_t n) {
+        if (offset >= file.size()) return size_t(0);
+        n = std::min<size_t>(n, file.size() - size_t(offset));
+        std::memcpy(out, file.data() + offset, n);
+        return n;
+      },
+      file.size());
+}
+
+// The video's own rate counts its frames' bytes only, over the file's length.
+TEST(ContainerBitRate, VideoFramesBytesOverTheLength) {
+  // Matroska: 2 s (2000 units of 1 ms); the video is track 2.
+  const Bytes info = Ebml(0x1549A966, Ebml(0x2AD7B1, BigEndian(1000000, 3)) + Ebml(0x4489, Double(2000.0)));
+  const Bytes tracks = Ebml(0x1654AE6B, Ebml(0xAE, Ebml(0xD7, "\x01") + Ebml(0x83, BigEndian(2, 1))) +
+                                            Ebml(0xAE, Ebml(0xD7, "\x02") + Ebml(0x83, BigEndian(1, 1))));
+  const Bytes cluster = Ebml(0x1F43B675, Ebml(0xE7, BigEndian(0, 1)) + Ebml(0xA3, BlockBody(2, 0, Bytes(1000, 'v'))) +
+                                             Ebml(0xA3, BlockBody(1, 0, Bytes(5000, 'a'))) +
+                                             Ebml(0xA0, Ebml(0xA1, BlockBody(2, 40, Bytes(1500, 'v')))));
+  EXPECT_EQ(BitRate(Matroska(info + tracks + cluster)), 2500 * 8 / 2);
+  EXPECT_EQ(BitRate(Matroska(tracks + cluster)), 0) << "no length stated";
+
+  // MP4: a sound track first, then video of 3 samples over 1.5 s.
+  auto trak = [](const char* handler, const Bytes& stsz) {
+    const Bytes mdhd = Box("mdhd", Bytes(12, '\0') + BigEndian(1000, 4) + BigEndian(1500, 4) + Bytes(4, '\0'));
+    const Bytes hdlr = Box("hdlr", Bytes(8, '\0') + Bytes(handler, 4) + Bytes(12, '\0'));
+    return Box("trak", Box("mdia", mdhd + hdlr + Box("minf", Box("stbl", Box("stsz", stsz)))));
+  };
+  const Bytes sizes = Bytes(4, '\0') + BigEndian(0, 4) + BigEndian(3, 4) + BigEndian(1000, 4) + BigEndian(2000, 4) +
+                      BigEndian(3000, 4);
+  const Bytes fixed = Bytes(4, '\0') + BigEndian(500, 4) + BigEndian(3, 4);
+  EXPECT_EQ(BitRate(Box("ftyp", "isom") + Box("moov", trak("soun", fixed) + trak("vide", sizes))), 6000 * 8 * 1000 / 1500);
+  EXPECT_EQ(BitRate(Box("ftyp", "isom") + Box("moov", trak("vide", fixed))), 1500 * 8 * 1000 / 1500);
+  EXPECT_EQ(BitRate(Box("ftyp", "isom") + Box("moov", trak("soun", fixed))), 0) << "no video";
+  EXPECT_EQ(BitRate("not a container"), 0);
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 
 #include <strsafe.h>
 
+#include "outside/renderer/ContainerFile_win.h"
+#include "outside/renderer/DvdTitles.h"
 #include "outside/renderer/InfoTimes.h"
 #include "outside/renderer/Module.h"
 #include "outside/renderer/NetworkSource.h"
 #include "outside/renderer/VideoGeometry.h"
+#include "platform/Unicode.h"
 
 namespace kq {
 
@@ -79,6 +82,36 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
   return ok;
 }
 
+// A DVD-Video folder, the VIDEO_TS folder inside one, or a file of it plays
+// its longest title: the graphs here have no DVD navigator, so the title
+// set's first VOB plays, with the title's chapters. False for other names.
+bool FindDvdTitle(const std::wstring& name, std::wstring& media, std::vector<ContainerChapter>& chapters) {
+  std::wstring folder;
+  const size_t dot = name.find_last_of(L'.');
+  if (IsFolder(name))
+    folder = IsFolder(WithSlash(name) + L"VIDEO_TS") ? WithSlash(name) + L"VIDEO_TS\\" : WithSlash(name);
+  else if (dot != std::wstring::npos && _wcsicmp(name.c_str() + dot, L".ifo") == 0)
+    folder = FolderOf(name);
+  else
+    return false;
+  std::vector<DvdTitle> titles;
+  for (int set = 1; set <= 99; ++set) {
+    wchar_t ifo[16];
+    StringCchPrintfW(ifo, 16, L"VTS_%02d_0.IFO", set);
+    std::string bytes;
+    if (!ReadWholeFile(folder + ifo, bytes)) continue;
+    for (DvdTitle& t : ReadTitleSetInfo(bytes, set)) titles.push_back(std::move(t));
+  }
+  const DvdTitle* longest = LongestTitle(titles);
+  if (!longest) return false;
+  wchar_t vob[16];
+  StringCchPrintfW(vob, 16, L"VTS_%02d_1.VOB", longest->titleSet);
+  media = folder + vob;
+  chapters.clear();
+  for (int64_t start : longest->chapterStartsMs) chapters.push_back(ContainerChapter{start, {}});
+  return true;
+}
+
 }  // namespace
 
 Engine& Engine::Instance() {
@@ -110,12 +143,19 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
   const auto video = config_.rendererType == RendererConfig::kNoVideoRenderer || !clipWindow_
                          ? PlaybackGraph::Video::kHidden
                          : PlaybackGraph::Video::kShown;
-  const HRESULT hr = graph_.Build(file, clipWindow_, video);
+  // Each file starts upright, as the player's own angles do.
+  for (int32_t& a : stored.angle) a = 0;
+  std::wstring media = file;
+  std::vector<ContainerChapter> titleChapters;
+  const bool dvd = FindDvdTitle(file, media, titleChapters);
+  const HRESULT hr = graph_.Build(media, clipWindow_, video, stored.audioDevice);
   if (FAILED(hr)) {
     CleanUp();
     return hr;
   }
-  file_ = file;
+  file_ = media;
+  dvdTitle_ = dvd;
+  titleChapters_ = std::move(titleChapters);
   if (EnsureNotifyWindow()) {
     graph_.NotifyTo(notifyWindow_, kGraphNotify);
     SetTimer(notifyWindow_, kTickTimer, kTickMs, nullptr);
@@ -139,6 +179,8 @@ void Engine::CleanUp() {
   subtitleBox2_.Destroy();
   subStreams_.clear();
   track1_ = track2_ = -1;
+  dvdTitle_ = false;
+  titleChapters_.clear();
   debugBox_.Destroy();
   statsBox_.Destroy();
   file_.clear();
@@ -246,8 +288,26 @@ bool Engine::AddSubtitles(const std::wstring& file) {
   if (!ReadWholeFile(file, bytes)) return false;
   SubtitleTrack cues(ParseSubtitles(bytes));
   if (cues.Empty()) return false;
-  subStreams_.push_back(SubtitleStream{file, std::move(cues)});
+  const size_t dot = file.find_last_of(L'.');
+  const std::wstring ext = dot == std::wstring::npos ? std::wstring() : file.substr(dot);
+  const bool ass = _wcsicmp(ext.c_str(), L".ass") == 0 || _wcsicmp(ext.c_str(), L".ssa") == 0;
+  subStreams_.push_back(SubtitleStream{file, std::move(cues), file, ass});
   return true;
+}
+
+// The text tracks the media file holds, after the files beside it.
+void Engine::AddHeldSubtitles() {
+  if (file_.find(L"://") != std::wstring::npos) return;
+  int number = 0;
+  for (const ContainerTextTrack& t : ReadTextTracksOfFile(file_)) {
+    ++number;
+    SubtitleTrack cues(ParseSubtitles(t.script));
+    if (cues.Empty()) continue;
+    std::wstring name = Utf8ToUtf16(t.track.name);
+    if (name.empty()) name = L"Subtitle " + std::to_wstring(number);
+    if (!t.track.language.empty()) name += L" [" + Utf8ToUtf16(t.track.language) + L"]";
+    subStreams_.push_back(SubtitleStream{std::wstring(), std::move(cues), name, t.ass});
+  }
 }
 
 bool Engine::SelectSubtitles(int track, int index) {
@@ -320,6 +380,7 @@ void Engine::FindSubtitles(const std::wstring& subsNames, const std::wstring& su
       AddSubtitles(name);
     }
   }
+  AddHeldSubtitles();
   if (!subStreams_.empty()) SelectSubtitles(1, 0);
 }
 

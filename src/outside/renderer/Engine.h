@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/renderer/ContainerTracks.h"
 #include "outside/renderer/EventQueue.h"
 #include "outside/renderer/PlaybackGraph.h"
 #include "outside/renderer/RendererConfig.h"
@@ -47,6 +48,8 @@ class Engine {
   PlaybackGraph& Graph() { return graph_; }
   const RendererConfig& Config() const { return config_; }
   const std::wstring& FileName() const { return file_; }
+  // The chapters of the DVD title playing; null when a file plays.
+  const std::vector<ContainerChapter>* TitleChapters() const { return dvdTitle_ ? &titleChapters_ : nullptr; }
 
   HRESULT SetState(int32_t state);
   // 0 for local files; a network source's own progress otherwise.
@@ -80,7 +83,11 @@ class Engine {
   // one of them (or none) at once.
   bool AddSubtitles(const std::wstring& file);
   size_t SubtitleStreamCount() const { return subStreams_.size(); }
+  // Empty for a track the media file holds itself.
   const std::wstring& SubtitleStreamFile(size_t index) const { return subStreams_[index].file; }
+  // The file's name, or the held track's title and language.
+  const std::wstring& SubtitleStreamName(size_t index) const { return subStreams_[index].name; }
+  bool SubtitleStreamIsAss(size_t index) const { return subStreams_[index].ass; }
   bool HasSubtitles() const { return !subStreams_.empty(); }
   // track 1 or 2; index -1 for none. Choosing a stream for track 1 shows it.
   bool SelectSubtitles(int track, int index);
@@ -131,6 +138,8 @@ class Engine {
   RendererConfig config_;
 
   std::wstring file_;
+  bool dvdTitle_ = false;
+  std::vector<ContainerChapter> titleChapters_;
   PlaybackGraph graph_;
   PlaybackGraph preview_;
   Frame previewFrame_;
@@ -148,7 +157,10 @@ class Engine {
   struct SubtitleStream {
     std::wstring file;
     SubtitleTrack cues;
+    std::wstring name;
+    bool ass = false;
   };
+  void AddHeldSubtitles();
   void UpdateSubtitleBox(int track);
   TextOverlay subtitleBox_;
   TextOverlay subtitleBox2_;

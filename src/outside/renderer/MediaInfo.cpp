@@ -206,6 +206,10 @@ MediaFacts ReadFacts(const PlaybackGraph& graph, const std::wstring& file) {
       setAt(1, 0, L"FrameRate/String", Decimal(v.frameRate, 3) + L" FPS");
     }
     setAt(1, 0, L"Language/String", Wide(v.language));
+    if (const int64_t rate = ReadVideoBitRateOfFile(file); rate > 0) {
+      setAt(1, 0, L"BitRate", Number(rate));
+      setAt(1, 0, L"BitRate/String", Number((rate + 500) / 1000) + L" kb/s");
+    }
   }
   const std::vector<WAVEFORMATEX> rendered = RenderedSound(graph);
   const size_t audioCount = graph.HasAudio() ? std::max(audio.size(), rendered.size()) : 0;

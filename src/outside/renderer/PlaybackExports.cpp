@@ -15,7 +15,7 @@ using namespace kq;
 namespace {
 
 // No disc menus here: titles and playlists answer with no parts; chapters
-// come from the loaded file's container headers.
+// come from the loaded file's container headers, or a DVD title's chains.
 constexpr int32_t kNoPart = -1;
 constexpr int32_t kPartChapters = 1;
 
@@ -24,6 +24,7 @@ const std::vector<ContainerChapter>& Chapters() {
   static auto* file = new std::wstring();
   static auto* list = new std::vector<ContainerChapter>();
   Engine& e = Engine::Instance();
+  if (e.Loaded() && e.TitleChapters()) return *e.TitleChapters();
   const std::wstring loaded = e.Loaded() ? e.FileName() : std::wstring();
   if (loaded != *file) {
     *file = loaded;

@@ -86,11 +86,13 @@ bool PinConnected(IBaseFilter* filter, PIN_DIRECTION direction) {
   return found;
 }
 
-HRESULT PlaybackGraph::Build(const std::wstring& file, HWND owner, Video video) {
+HRESULT PlaybackGraph::Build(const std::wstring& file, HWND owner, Video video,
+                             const std::wstring& audioDevice) {
   Release();
   HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_PPV_ARGS(&graph_));
   if (SUCCEEDED(hr)) AddOurVideoFilters();
+  if (SUCCEEDED(hr)) ChooseAudioDevice(audioDevice);
   if (SUCCEEDED(hr))
     hr = IsNetworkAddress(file) ? RenderNetworkSource(graph_.Get(), file) : graph_->RenderFile(file.c_str(), nullptr);
   if (FAILED(hr)) {
@@ -113,9 +115,15 @@ HRESULT PlaybackGraph::Build(const std::wstring& file, HWND owner, Video video) 
   UseRateClock();
   RouteVideoThroughGrabber();
   if (rendered == VFW_S_PARTIAL_RENDER) RenderDroppedAudio();
+  MoveAudioToDevice({});
   FindAudioPaths();
   NameAudioPaths(file);
   if (videoConnected_) ReadVideoFormat();
+  if (grabber_) {
+    Adopt(turn_, PictureTurnCallback::Create());
+    turn_->SetFrame(videoSize_.cx, videoSize_.cy);
+    if (FAILED(grabber_->SetCallback(turn_.Get(), 0))) turn_.Reset();
+  }
   if (videoConnected_ && SUCCEEDED(graph_.As(&window_))) {
     if (video == Video::kShown && owner) {
       window_->put_Owner(reinterpret_cast<OAHWND>(owner));
@@ -231,9 +239,14 @@ void PlaybackGraph::Release() {
     window_->put_Owner(0);
   }
   window_.Reset();
+  if (grabber_ && turn_) grabber_->SetCallback(nullptr, 0);
+  turn_.Reset();
   grabber_.Reset();
   grabberFilter_.Reset();
   renderer_.Reset();
+  device_.Reset();
+  deviceName_.clear();
+  deviceRenderers_.clear();
   audioPaths_.clear();
   selectedAudio_ = 0;
   externalAudio_ = -1;
@@ -460,6 +473,104 @@ void PlaybackGraph::RenderDroppedAudio() {
   for (const auto& pin : left) graph_->Render(pin.Get());
 }
 
+namespace {
+
+std::wstring FriendlyName(IMoniker* moniker) {
+  ComPtr<IPropertyBag> bag;
+  VARIANT v;
+  VariantInit(&v);
+  std::wstring name;
+  if (SUCCEEDED(moniker->BindToStorage(nullptr, nullptr, IID_PPV_ARGS(&bag))) &&
+      SUCCEEDED(bag->Read(L"FriendlyName", &v, nullptr)) && v.vt == VT_BSTR && v.bstrVal)
+    name = v.bstrVal;
+  VariantClear(&v);
+  return name;
+}
+
+// The audio renderer of that friendly name, compared without regard to case.
+ComPtr<IMoniker> FindAudioDevice(const std::wstring& name) {
+  ComPtr<ICreateDevEnum> devices;
+  ComPtr<IEnumMoniker> monikers;
+  if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_PPV_ARGS(&devices))) ||
+      devices->CreateClassEnumerator(CLSID_AudioRendererCategory, &monikers, 0) != S_OK)
+    return nullptr;
+  ComPtr<IMoniker> moniker;
+  while (monikers->Next(1, moniker.ReleaseAndGetAddressOf(), nullptr) == S_OK) {
+    const std::wstring found = FriendlyName(moniker.Get());
+    if (CompareStringOrdinal(found.c_str(), int(found.size()), name.c_str(), int(name.size()), TRUE) ==
+        CSTR_EQUAL)
+      return moniker;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// One renderer of the device goes in before the graph is built: the graph
+// tries the filters it holds first, so the first sound connects to it.
+void PlaybackGraph::ChooseAudioDevice(const std::wstring& name) {
+  if (name.empty()) return;
+  device_ = FindAudioDevice(name);
+  if (!device_) {
+    // The library has no log of its own: the debugger's channel is it.
+    OutputDebugStringW((L"KQ renderer: no sound device \"" + name + L"\" is left; the default plays\n").c_str());
+    return;
+  }
+  deviceName_ = FriendlyName(device_.Get());
+  AddDeviceRenderer();
+}
+
+ComPtr<IBaseFilter> PlaybackGraph::AddDeviceRenderer() {
+  ComPtr<IBaseFilter> renderer;
+  if (!device_ || FAILED(device_->BindToObject(nullptr, nullptr, IID_PPV_ARGS(&renderer))) ||
+      FAILED(graph_->AddFilter(renderer.Get(), deviceName_.c_str()))) {
+    OutputDebugStringW((L"KQ renderer: the sound device \"" + deviceName_ + L"\" cannot play\n").c_str());
+    return nullptr;
+  }
+  deviceRenderers_.push_back(renderer);
+  return renderer;
+}
+
+bool PlaybackGraph::DeviceRenderer(IBaseFilter* filter) const {
+  return std::any_of(deviceRenderers_.begin(), deviceRenderers_.end(),
+                     [&](const auto& r) { return r.Get() == filter; });
+}
+
+// Each further sound stream got a renderer of the default device: it goes
+// over to one of the chosen device. Renderers of the device that got no
+// sound leave the graph.
+void PlaybackGraph::MoveAudioToDevice(const std::vector<ComPtr<IBaseFilter>>& keep) {
+  if (!device_) return;
+  for (const auto& filter : Filters()) {
+    if (DeviceRenderer(filter.Get()) || !RendersMajorType(filter.Get(), MEDIATYPE_Audio) ||
+        std::any_of(keep.begin(), keep.end(), [&](const auto& k) { return k.Get() == filter.Get(); }))
+      continue;
+    ComPtr<IPin> in, upstream, deviceIn;
+    AM_MEDIA_TYPE mt{};
+    Adopt(in, FirstPin(filter.Get(), PINDIR_INPUT));
+    if (!in || FAILED(in->ConnectedTo(&upstream)) || FAILED(in->ConnectionMediaType(&mt))) continue;
+    const ComPtr<IBaseFilter> device = AddDeviceRenderer();
+    if (device) Adopt(deviceIn, FirstPin(device.Get(), PINDIR_INPUT));
+    if (deviceIn) {
+      graph_->Disconnect(upstream.Get());
+      graph_->Disconnect(in.Get());
+      if (SUCCEEDED(graph_->ConnectDirect(upstream.Get(), deviceIn.Get(), &mt))) {
+        graph_->RemoveFilter(filter.Get());
+      } else {
+        graph_->ConnectDirect(upstream.Get(), in.Get(), &mt);  // the default device, then
+        graph_->RemoveFilter(device.Get());
+      }
+    }
+    FreeMediaType(mt);
+  }
+  for (const auto& r : deviceRenderers_)
+    if (!PinConnected(r.Get(), PINDIR_INPUT)) graph_->RemoveFilter(r.Get());
+  deviceRenderers_.erase(std::remove_if(deviceRenderers_.begin(), deviceRenderers_.end(),
+                                        [](const auto& r) { return !PinConnected(r.Get(), PINDIR_INPUT); }),
+                         deviceRenderers_.end());
+}
+
 void PlaybackGraph::FindAudioPaths() {
   for (const auto& filter : Filters()) {
     if (!RendersMajorType(filter.Get(), MEDIATYPE_Audio)) continue;
@@ -522,6 +633,7 @@ HRESULT PlaybackGraph::AddAudioFile(const std::wstring& file) {
     Adopt(out, FirstPin(source.Get(), PINDIR_OUTPUT));
     hr = out ? graph_->Render(out.Get()) : VFW_E_CANNOT_RENDER;
   }
+  if (SUCCEEDED(hr)) MoveAudioToDevice(before);
   std::vector<AudioPath> added;
   for (const auto& filter : Filters()) {
     if (!isNew(filter.Get())) continue;
@@ -598,6 +710,12 @@ HRESULT PlaybackGraph::PlaceVideo(const RECT& r) {
 
 HRESULT PlaybackGraph::ShowVideo(bool visible) {
   return window_ ? window_->put_Visible(visible ? OATRUE : OAFALSE) : E_FAIL;
+}
+
+HRESULT PlaybackGraph::SetTurn(int degrees) {
+  if (!turn_) return degrees % 360 == 0 ? S_FALSE : E_FAIL;
+  turn_->SetDegrees(degrees);
+  return S_OK;
 }
 
 bool PlaybackGraph::GrabFrame(Frame& frame) const {

@@ -4,6 +4,7 @@
 // through a Sample Grabber in RGB24 into the GDI Video Renderer; the grabber
 // also gives the frames for screenshots, sheets and previews.
 #include "outside/renderer/DirectShow.h"
+#include "outside/renderer/PictureTurnCallback.h"
 #include "outside/renderer/RateClock.h"
 #include "outside/renderer/SoundShape.h"
 #include <wrl/client.h>
@@ -34,8 +35,12 @@ class PlaybackGraph {
   PlaybackGraph& operator=(const PlaybackGraph&) = delete;
 
   // Builds the graph for the file; with kShown the picture goes into owner.
+  // The sound goes to the output device of that name (an audio renderer's
+  // friendly name, any case); to the default one when the name is empty or
+  // no such device is left.
   // Returns the failing HRESULT and leaves nothing built on failure.
-  HRESULT Build(const std::wstring& file, HWND owner, Video video);
+  HRESULT Build(const std::wstring& file, HWND owner, Video video,
+                const std::wstring& audioDevice = std::wstring());
   void Release();
   bool Built() const { return graph_ != nullptr; }
 
@@ -87,6 +92,9 @@ class PlaybackGraph {
   double VideoAspect() const;
   HRESULT PlaceVideo(const RECT& rect);
   HRESULT ShowVideo(bool visible);
+  // Turns the shown picture (counter-clockwise, degrees), fitted whole in
+  // its frame; frames for us stay as the file has them.
+  HRESULT SetTurn(int degrees);
   // The latest frame that passed the grabber.
   bool GrabFrame(Frame& frame) const;
 
@@ -102,6 +110,10 @@ class PlaybackGraph {
   void AddOurVideoFilters();
   void RouteVideoThroughGrabber();
   void RenderDroppedAudio();
+  void ChooseAudioDevice(const std::wstring& name);
+  ComPtr<IBaseFilter> AddDeviceRenderer();
+  bool DeviceRenderer(IBaseFilter* filter) const;
+  void MoveAudioToDevice(const std::vector<ComPtr<IBaseFilter>>& keep);
   void DropOurVideoFilters();
   static IPin* FirstPin(IBaseFilter* filter, PIN_DIRECTION direction);
   void ReadVideoFormat();
@@ -142,6 +154,10 @@ class PlaybackGraph {
   ComPtr<IBaseFilter> grabberFilter_;
   ComPtr<ISampleGrabber> grabber_;
   ComPtr<IBaseFilter> renderer_;
+  ComPtr<PictureTurnCallback> turn_;
+  ComPtr<IMoniker> device_;  // null: the default output device
+  std::wstring deviceName_;
+  std::vector<ComPtr<IBaseFilter>> deviceRenderers_;
   bool videoConnected_ = false;
   bool live_ = false;  // a stream with no end: no duration, no seeking
   SIZE videoSize_{};

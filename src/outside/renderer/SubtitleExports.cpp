@@ -1,6 +1,6 @@
-// Subtitle family. The streams are external subtitle files (SubRip and
-// SubStation), drawn over the video: track 1 and track 2 each show one of
-// them. Embedded subtitle streams are not offered by the graphs here.
+// Subtitle family. The streams are subtitle files (SubRip and SubStation)
+// and the text tracks a Matroska file holds, drawn over the video: track 1
+// and track 2 each show one of them. Picture subtitles are not offered.
 #include "outside/renderer/ExportSupport.h"
 
 using namespace kq;
@@ -15,13 +15,6 @@ std::wstring FileNameOnly(const std::wstring& path) {
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-bool IsAssFile(const std::wstring& path) {
-  const size_t dot = path.find_last_of(L'.');
-  if (dot == std::wstring::npos) return false;
-  const std::wstring ext = path.substr(dot);
-  return _wcsicmp(ext.c_str(), L".ass") == 0 || _wcsicmp(ext.c_str(), L".ssa") == 0;
-}
-
 int32_t StreamName(int32_t index, LongBool fullName, TextBuffer value, int32_t* subsType, LongBool* isAssSub) {
   Engine& e = Engine::Instance();
   if (index < 0 || size_t(index) >= e.SubtitleStreamCount()) {
@@ -30,10 +23,12 @@ int32_t StreamName(int32_t index, LongBool fullName, TextBuffer value, int32_t* 
     if (isAssSub) *isAssSub = 0;
     return E_INVALIDARG;
   }
-  const std::wstring& file = e.SubtitleStreamFile(size_t(index));
+  const std::wstring& name = e.SubtitleStreamName(size_t(index));
   if (subsType) *subsType = 0;
-  if (isAssSub) *isAssSub = IsAssFile(file) ? 1 : 0;
-  return WriteText(value, kLongTextBytes, fullName ? file : FileNameOnly(file));
+  if (isAssSub) *isAssSub = e.SubtitleStreamIsAss(size_t(index)) ? 1 : 0;
+  // A held track's name is not a path.
+  const bool held = e.SubtitleStreamFile(size_t(index)).empty();
+  return WriteText(value, kLongTextBytes, fullName || held ? name : FileNameOnly(name));
 }
 
 int32_t ExternalFileOf(int track, TextBuffer value) {

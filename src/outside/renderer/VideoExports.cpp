@@ -117,12 +117,16 @@ KQ_EXPORT(Lib_Video_DisplayModeChanged)() {
   });
 }
 
+// Only the turn in the picture's plane (z) is drawn; the tilts are kept.
 KQ_EXPORT(Lib_Video_SetAngle)(int32_t x, int32_t y, int32_t z, LongBool) {
-  int32_t* a = Engine::Instance().stored.angle;
-  a[0] = x;
-  a[1] = y;
-  a[2] = z;
-  return S_FALSE;
+  return Guarded([&] {
+    Engine& e = Engine::Instance();
+    int32_t* a = e.stored.angle;
+    a[0] = x;
+    a[1] = y;
+    a[2] = z;
+    return int32_t(e.Loaded() ? e.Graph().SetTurn(z) : S_FALSE);
+  });
 }
 
 KQ_EXPORT(Lib_Video_GetAngle)(int32_t* x, int32_t* y, int32_t* z) {

@@ -1,0 +1,81 @@
+#include "outside/renderer/DvdTitles.h"
+
+#include <cstring>
+
+namespace kq {
+
+namespace {
+
+constexpr size_t kSector = 2048;
+constexpr size_t kPgcitSector = 0xCC;  // in the title set's header
+constexpr size_t kProgramMapOffset = 0xE6, kCellTableOffset = 0xE8;
+constexpr size_t kCellEntryBytes = 24;
+
+uint32_t BigEndian(std::string_view b, size_t at, size_t n, bool& ok) {
+  if (at > b.size() || n > b.size() - at) {
+    ok = false;
+    return 0;
+  }
+  uint32_t v = 0;
+  for (size_t i = 0; i < n; ++i) v = (v << 8) | uint8_t(b[at + i]);
+  return v;
+}
+
+int Bcd(uint8_t v) { return (v >> 4) * 10 + (v & 0x0F); }
+
+// Hours, minutes, seconds and frames in BCD; the frame byte's top two bits
+// tell the rate (1: 25 per second, 3: 30 per second).
+int64_t PlaybackTimeMs(std::string_view b, size_t at, bool& ok) {
+  const uint32_t t = BigEndian(b, at, 4, ok);
+  if (!ok) return 0;
+  const uint8_t frameByte = uint8_t(t & 0xFF);
+  const int rate = (frameByte >> 6) == 3 ? 30 : 25;
+  const int frames = Bcd(frameByte & 0x3F);
+  return ((int64_t(Bcd(uint8_t(t >> 24))) * 60 + Bcd(uint8_t(t >> 16))) * 60 + Bcd(uint8_t(t >> 8))) * 1000 +
+         frames * 1000 / rate;
+}
+
+bool ReadChain(std::string_view b, size_t pgc, int titleSet, DvdTitle& title) {
+  bool ok = true;
+  const uint32_t programs = BigEndian(b, pgc + 2, 1, ok);
+  const uint32_t cells = BigEndian(b, pgc + 3, 1, ok);
+  title.titleSet = titleSet;
+  title.durationMs = PlaybackTimeMs(b, pgc + 4, ok);
+  const size_t map = pgc + BigEndian(b, pgc + kProgramMapOffset, 2, ok);
+  const size_t table = pgc + BigEndian(b, pgc + kCellTableOffset, 2, ok);
+  if (!ok || programs == 0 || cells == 0) return false;
+  std::vector<int64_t> cellStarts(cells + 1, 0);
+  for (uint32_t c = 0; c < cells; ++c)
+    cellStarts[c + 1] = cellStarts[c] + PlaybackTimeMs(b, table + c * kCellEntryBytes + 4, ok);
+  for (uint32_t p = 0; p < programs && ok; ++p) {
+    const uint32_t entryCell = BigEndian(b, map + p, 1, ok);  // numbered from 1
+    if (entryCell < 1 || entryCell > cells) return false;
+    title.chapterStartsMs.push_back(cellStarts[entryCell - 1]);
+  }
+  return ok;
+}
+
+}  // namespace
+
+std::vector<DvdTitle> ReadTitleSetInfo(std::string_view b, int titleSet) {
+  std::vector<DvdTitle> titles;
+  if (b.size() < kSector || b.substr(0, 12) != "DVDVIDEO-VTS") return titles;
+  bool ok = true;
+  const size_t pgcit = size_t(BigEndian(b, kPgcitSector, 4, ok)) * kSector;
+  const uint32_t chains = BigEndian(b, pgcit, 2, ok);
+  for (uint32_t i = 0; ok && i < chains; ++i) {
+    const size_t pgc = pgcit + BigEndian(b, pgcit + 8 + i * 8 + 4, 4, ok);
+    DvdTitle title;
+    if (ok && ReadChain(b, pgc, titleSet, title)) titles.push_back(std::move(title));
+  }
+  return titles;
+}
+
+const DvdTitle* LongestTitle(const std::vector<DvdTitle>& titles) {
+  const DvdTitle* longest = nullptr;
+  for (const DvdTitle& t : titles)
+    if (!longest || t.durationMs > longest->durationMs) longest = &t;
+  return longest;
+}
+
+}  // namespace kq

@@ -1,0 +1,48 @@
+#include "outside/renderer/DvdTitles.h"
+
+#include <gtest/gtest.h>
+
+#include "outside/renderer/DvdTitlesFixture_test.h"
+
+namespace kq {
+namespace {
+
+using test::TitleSetIfo;
+
+TEST(DvdTitles, ChainsGiveLengthsAndChapterStartsFromTheirCells) {
+  // A short trailer, then the feature of four cells in three programs.
+  const std::string ifo = TitleSetIfo({{{12000}, {1}}, {{600000, 1200000, 40, 1800000}, {1, 2, 4}}});
+  const auto titles = ReadTitleSetInfo(ifo, 3);
+  ASSERT_EQ(titles.size(), 2u);
+  EXPECT_EQ(titles[0].durationMs, 12000);
+  EXPECT_EQ(titles[0].chapterStartsMs, std::vector<int64_t>{0});
+  EXPECT_EQ(titles[1].titleSet, 3);
+  EXPECT_EQ(titles[1].durationMs, 3600040);
+  EXPECT_EQ(titles[1].chapterStartsMs, (std::vector<int64_t>{0, 600000, 1800040}));
+  ASSERT_NE(LongestTitle(titles), nullptr);
+  EXPECT_EQ(LongestTitle(titles)->durationMs, 3600040);
+}
+
+TEST(DvdTitles, FramesCountAtTheRateTheTimeStates) {
+  std::string ifo = TitleSetIfo({{{1000}, {1}}});
+  // 0:00:01 and 15 frames at 30 per second.
+  const size_t pgc = 2048 + 16;
+  ifo[pgc + 4 + 3] = char(0xC0 | 0x15);
+  const auto titles = ReadTitleSetInfo(ifo, 1);
+  ASSERT_EQ(titles.size(), 1u);
+  EXPECT_EQ(titles[0].durationMs, 1500);
+}
+
+TEST(DvdTitles, OtherAndDamagedFilesGiveNoTitles) {
+  const std::string ifo = TitleSetIfo({{{1000, 2000}, {1, 2}}});
+  EXPECT_TRUE(ReadTitleSetInfo("", 1).empty());
+  EXPECT_TRUE(ReadTitleSetInfo(std::string(4096, 'x'), 1).empty());
+  EXPECT_TRUE(ReadTitleSetInfo(ifo.substr(0, ifo.size() - 30), 1).empty()) << "cells cut off";
+  std::string badCell = ifo;
+  badCell[2048 + 16 + 0xEC + 1] = 9;  // a program starting at a cell that is not there
+  EXPECT_TRUE(ReadTitleSetInfo(badCell, 1).empty());
+  EXPECT_EQ(LongestTitle({}), nullptr);
+}
+
+}  // namespace
+}  // namespace kq

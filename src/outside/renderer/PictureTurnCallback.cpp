@@ -1,0 +1,54 @@
+#include "outside/renderer/PictureTurnCallback.h"
+
+#include <cstring>
+
+#include "outside/renderer/PictureTurn.h"
+
+namespace kq {
+
+namespace {
+// Declared by MinGW's header, defined by none of its libraries.
+const IID kIidSampleGrabberCB = {0x0579154A, 0x2B53, 0x4994, {0xB0, 0xD0, 0xE7, 0x73, 0x14, 0x8E, 0xFF, 0x85}};
+}  // namespace
+
+PictureTurnCallback* PictureTurnCallback::Create() { return new PictureTurnCallback(); }
+
+void PictureTurnCallback::SetFrame(int width, int height) {
+  width_ = width;
+  height_ = height;
+}
+
+STDMETHODIMP PictureTurnCallback::QueryInterface(REFIID riid, void** out) {
+  if (!out) return E_POINTER;
+  if (riid == IID_IUnknown || riid == kIidSampleGrabberCB) {
+    *out = static_cast<ISampleGrabberCB*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *out = nullptr;
+  return E_NOINTERFACE;
+}
+
+STDMETHODIMP_(ULONG) PictureTurnCallback::AddRef() { return ++refs_; }
+
+STDMETHODIMP_(ULONG) PictureTurnCallback::Release() {
+  const ULONG left = --refs_;
+  if (left == 0) delete this;
+  return left;
+}
+
+// The rows come bottom first: turning them as they lie turns the picture
+// the other way, so the angle is taken backwards.
+STDMETHODIMP PictureTurnCallback::SampleCB(double, IMediaSample* sample) {
+  const int degrees = degrees_, width = width_, height = height_;
+  if (TurnsNothing(degrees) || !sample || width <= 0 || height <= 0) return S_OK;
+  BYTE* data = nullptr;
+  const int stride = (width * 3 + 3) & ~3;
+  const size_t size = size_t(stride) * size_t(height);
+  if (FAILED(sample->GetPointer(&data)) || !data || size_t(sample->GetActualDataLength()) < size) return S_OK;
+  copy_.assign(data, data + size);
+  TurnPicture(copy_.data(), data, width, height, stride, -degrees);
+  return S_OK;
+}
+
+}  // namespace kq

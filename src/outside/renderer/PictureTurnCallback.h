@@ -1,0 +1,40 @@
+#pragma once
+// The live picture's turn: the Sample Grabber hands each frame here before
+// it goes on to the renderer, and the frame is turned where it lies.
+#include "outside/renderer/DirectShow.h"
+
+#include <atomic>
+#include <vector>
+
+namespace kq {
+
+// COM objects end through Release, never through a base pointer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class PictureTurnCallback final : public ISampleGrabberCB {
+ public:
+  // One reference, the caller's.
+  static PictureTurnCallback* Create();
+
+  // The frame's size (24-bit rows, bottom row first, padded to 4 bytes).
+  void SetFrame(int width, int height);
+  // Counter-clockwise as seen; 0 leaves the frames alone.
+  void SetDegrees(int degrees) { degrees_ = degrees; }
+  int Degrees() const { return degrees_; }
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** out) override;
+  STDMETHODIMP_(ULONG) AddRef() override;
+  STDMETHODIMP_(ULONG) Release() override;
+  STDMETHODIMP SampleCB(double time, IMediaSample* sample) override;
+  STDMETHODIMP BufferCB(double, BYTE*, long) override { return S_OK; }
+
+ private:
+  PictureTurnCallback() = default;
+  std::atomic<ULONG> refs_{1};
+  std::atomic<int> degrees_{0};
+  std::atomic<int> width_{0}, height_{0};
+  std::vector<uint8_t> copy_;  // the streaming thread's only
+};
+#pragma GCC diagnostic pop
+
+}  // namespace kq
