@@ -343,6 +343,7 @@ void TCore::LoadModules() {
     SetForegroundWindow(MainWindow->Handle());
   }
   Log(L"CheckUpdate");
+  TrackingPending = true;  // the run's first check sends the usage ping
   CheckUpdate(false);
   if (CmdParams->IsParamSet(L"/FULLSCREEN") && !(MainWindow && MainWindow->IsFullScreen()))
     CommandCenter->ProcessCommand(KQC_WINDOW_FULLSCREEN);

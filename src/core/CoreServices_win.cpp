@@ -17,6 +17,8 @@
 #include "core/StringHelpers.h"
 #include "core/UpdateCheck.h"
 #include "core/XMLPrefs.h"
+#include "online/RequestHash.h"
+#include "platform/DateTimeText.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/Unicode.h"
 #include "platform/net/HttpClient.h"
@@ -79,8 +81,9 @@ namespace {
 // The check's inputs, read on the main thread before it starts.
 struct TCheckInputs {
   std::wstring url;  // "<Core.UpdateURL>/check.json"
+  std::wstring pingUrl;  // the usage ping's address; empty when it went out
   std::wstring caBundle;
-  std::wstring localDigits;
+  std::wstring localVersion;
   std::wstring language;
   int counter = 0;
   bool force = false;
@@ -111,9 +114,75 @@ struct TRunningCheck {
 };
 TRunningCheck runningCheck;
 
+// The usage ping, once a run; its answer and failure are only logged.
+void SendTracking(const TCheckInputs& in) {
+  LogWrite(std::wstring(L"TukTuk:") + (in.pingUrl.empty() ? L"False" : L"True"));
+  if (in.pingUrl.empty()) return;
+  HttpClient http;
+  http.options.connectTimeoutMs = 10000;
+  http.options.readTimeoutMs = 15000;
+  http.options.followRedirects = true;
+  http.options.caBundle = in.caBundle;
+  {
+    std::lock_guard<std::mutex> guard(runningCheck.lock);
+    if (runningCheck.ending) return;
+    runningCheck.client = &http;
+  }
+  const HttpResponse r = http.Get(in.pingUrl);
+  {
+    std::lock_guard<std::mutex> guard(runningCheck.lock);
+    runningCheck.client = nullptr;
+  }
+  if (r.error != HttpError::None)
+    LogWrite(L"TukTuk:" + std::wstring(HttpErrorName(r.error)) + L" with message " + r.message);
+  else
+    LogWrite(L"TukTuk:" + std::to_wstring(r.status) + L"|" + Utf8ToUtf16(r.body.empty() ? "none" : r.body));
+}
+
+// What the ping says of the system, from the kernel (GetVersionEx answers
+// with the version the program was made for).
+TOsVersion RunningSystem() {
+  TOsVersion v;
+  RTL_OSVERSIONINFOEXW info{};
+  info.dwOSVersionInfoSize = sizeof(info);
+  using GetVersionFn = LONG(WINAPI*)(RTL_OSVERSIONINFOEXW*);
+  const auto get = reinterpret_cast<GetVersionFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+  if (get && get(&info) == 0) {
+    v.major = info.dwMajorVersion;
+    v.minor = info.dwMinorVersion;
+    v.build = info.dwBuildNumber;
+    v.servicePack = info.wServicePackMajor;
+    v.server = info.wProductType != VER_NT_WORKSTATION;
+  }
+  BOOL wow = FALSE;
+  v.is64 = sizeof(void*) == 8 || (IsWow64Process(GetCurrentProcess(), &wow) && wow);
+  return v;
+}
+
+// The ping's address, when this run's ping is still to go (and the site is
+// reached through a verified connection).
+std::wstring TakePingUrl(CXMLPrefs& prefs, const std::wstring& version, const std::wstring& language) {
+  if (!TrackingPending.exchange(false)) return {};
+  const std::wstring site = prefs.ReadString(L"Core.SiteURL");
+  if (FindNoCaseAscii(site, L"https://") != 0) {
+    LogWrite(L"TukTuk: refused, the site address is not HTTPS: " + site);
+    return {};
+  }
+  TUsagePing ping;
+  ping.version = version;
+  ping.os = OsDescription(RunningSystem());
+  ping.uid = prefs.ReadString(L"App.uid");
+  ping.language = language;
+  ping.skin = ExtractFileNameNoExt(prefs.ReadString(L"Nastr.Skin.SkinV"));
+  ping.hash = MakeRequestHash(LocalSecondsAsUtc(NowLocal()), Utf16ToUtf8(prefs.ReadString(L"Core.RequestSalt")));
+  return UsagePingUrl(site, ping);
+}
+
 void RunCheck(const TCheckInputs in) {
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
   LogWrite(L"TKQUpdate.Execute: Call CheckUpdate");
+  SendTracking(in);
   int counter = in.counter;
   bool isNew = false;
   TUpdateAnswer answer;
@@ -141,7 +210,7 @@ void RunCheck(const TCheckInputs in) {
       counter = -1;  // a failed request leaves the counter, so the next start asks again
     } else {
       LogWrite(L"TKQUpdate.CheckUpdate:" + Utf8ToUtf16(r.body));
-      isNew = CheckAnswerForUpdateExist(r.body, in.localDigits, in.language, answer);
+      isNew = CheckAnswerForUpdateExist(r.body, in.localVersion, in.language, answer);
     }
   }
   const int write = counter < 0 ? -1 : counter + 1;
@@ -179,11 +248,10 @@ void StartCheck(bool force) {
   while (!base.empty() && base.back() == L'/') base.pop_back();
   in.url = base + L"/check.json";
   in.caBundle = s.CaBundle;
-  in.localDigits = Core->VerInfo ? Core->VerInfo->FormatInfo(L"{maj}{min}{ri_clean}{b}") : L"0";
+  in.localVersion = Core->VerInfo ? Core->VerInfo->FormatInfo(L"{maj}.{min}.{ri_clean}.{b}") : L"0";
   in.language = Core->LangMgr ? ExtractFileNameNoExt(Core->LangMgr->Language) : std::wstring();
   in.counter = NormalizedUpdateCounter(Core->Prefs->ReadInteger(L"Core.UpdateNotifySkipped"));
   in.force = force;
-  LogWrite(L"  (skipped: no usage ping)");
   // Downloaded code is only ever trusted through a verified connection.
   if (FindNoCaseAscii(in.url, L"https://") != 0) {
     LogWrite(L"TKQUpdate.CheckUpdate: refused, the update address is not HTTPS: " + in.url);
@@ -194,6 +262,7 @@ void StartCheck(bool force) {
     return;
   }
   if (runningCheck.thread.joinable()) runningCheck.thread.join();
+  in.pingUrl = TakePingUrl(*Core->Prefs, in.localVersion, in.language);
   runningCheck.done = false;
   runningCheck.thread = std::thread(RunCheck, std::move(in));
 }

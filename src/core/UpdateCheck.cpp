@@ -1,6 +1,8 @@
 #include "core/UpdateCheck.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "core/Log.h"
 #include "platform/Json.h"
@@ -10,20 +12,31 @@
 namespace kq {
 
 const wchar_t kDefaultUpdateTitle[] = L"This is new a update!";
+std::atomic<bool> TrackingPending{false};
 
 namespace {
 
 constexpr wchar_t kLog[] = L"TKQUpdate.CheckAnsweForUpdateExist:";
 constexpr wchar_t kDefaultExtensionText[] = L"Also install the Corvalyn browser extension";
 
-// The digits padded on the right with "0" to eight places; false when they
-// are not a number that fits.
-bool PaddedNumber(std::wstring digits, int64_t& value) {
-  if (digits.empty() || digits.size() > 18) return false;
-  for (wchar_t c : digits)
-    if (c < L'0' || c > L'9') return false;
-  if (digits.size() < 8) digits.append(8 - digits.size(), L'0');
-  return TryStrToInt64(digits, value);
+// "4.10.3.3320" as its numbers; false for an empty field or one that is not
+// a number that fits.
+bool VersionFields(std::wstring_view text, std::vector<int64_t>& fields) {
+  fields.clear();
+  size_t from = 0;
+  for (;;) {
+    const size_t dot = text.find(L'.', from);
+    const std::wstring_view field = text.substr(from, dot == std::wstring_view::npos ? dot : dot - from);
+    if (field.empty() || field.size() > 9) return false;
+    int64_t value = 0;
+    for (wchar_t c : field) {
+      if (c < L'0' || c > L'9') return false;
+      value = value * 10 + (c - L'0');
+    }
+    fields.push_back(value);
+    if (dot == std::wstring_view::npos) return true;
+    from = dot + 1;
+  }
 }
 
 bool LoadUpdatesInfo(const std::wstring& name, const Json& root, TUpdateAnswer& answer) {
@@ -64,7 +77,7 @@ void SplitVersionBuild(std::wstring_view text, std::wstring& version, std::wstri
   }
 }
 
-bool CheckAnswerForUpdateExist(std::string_view body, std::wstring_view localDigits, const std::wstring& language,
+bool CheckAnswerForUpdateExist(std::string_view body, std::wstring_view localVersion, const std::wstring& language,
                                TUpdateAnswer& answer) {
   answer = TUpdateAnswer{};
   answer.Title = kDefaultUpdateTitle;
@@ -82,16 +95,17 @@ bool CheckAnswerForUpdateExist(std::string_view body, std::wstring_view localDig
   answer.Offer = root.value("offer", Json()) == Json(true);
   answer.ArchiveSha256 = JsonMemberText(root, "sha256");
 
-  std::wstring digits;
-  for (wchar_t c : remote)
-    if (c != L'.') digits += c;
-  int64_t remoteNumber = 0, localNumber = 0;
-  if (!PaddedNumber(digits, remoteNumber) || !PaddedNumber(std::wstring(localDigits), localNumber)) {
+  // Field by field, a missing field as 0: 4.10.1 is above 4.9.1.
+  std::vector<int64_t> remoteFields, localFields;
+  if (!VersionFields(remote, remoteFields) || !VersionFields(localVersion, localFields)) {
     LogWrite(std::wstring(kLog) + L"EConvertError '" + remote + L"' is not a valid version");
     return false;
   }
-  LogWrite(std::wstring(kLog) + std::to_wstring(remoteNumber) + L" vs " + std::wstring(localDigits));
-  if (localNumber >= remoteNumber) {
+  LogWrite(std::wstring(kLog) + remote + L" vs " + std::wstring(localVersion));
+  const size_t n = std::max(remoteFields.size(), localFields.size());
+  remoteFields.resize(n, 0);
+  localFields.resize(n, 0);
+  if (localFields >= remoteFields) {
     LogWrite(std::wstring(kLog) + L" NO NEW VERSION AVAILABLE!");
     return false;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The update service's answer ("/check.json"): whether it offers a newer
 // version than the running one, and the texts the update window shows.
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -19,13 +20,17 @@ struct TUpdateAnswer {
 
 extern const wchar_t kDefaultUpdateTitle[];
 
+// True while this run's usage ping is still to go: set before the first
+// check of a run, taken by the check that sends it.
+extern std::atomic<bool> TrackingPending;
+
 // "4.10.3.3320" -> "4.10.3" and "3320"; fewer than three dots: all version.
 void SplitVersionBuild(std::wstring_view text, std::wstring& version, std::wstring& build);
 
-// True when the answer's version is above the running one; localDigits is
-// "{maj}{min}{ri_clean}{b}" of the running program. The language member's
+// True when the answer's version is above the running one, localVersion
+// ("4.10.3.3320"); both compare field by field. The language member's
 // texts (falling back to "en_US") fill the answer. Every step is logged.
-bool CheckAnswerForUpdateExist(std::string_view body, std::wstring_view localDigits, const std::wstring& language,
+bool CheckAnswerForUpdateExist(std::string_view body, std::wstring_view localVersion, const std::wstring& language,
                                TUpdateAnswer& answer);
 
 // Whether a check asks the service: on the first of every five starts, or

@@ -7,7 +7,7 @@
 namespace kq {
 namespace {
 
-constexpr wchar_t kRunning[] = L"41033320";  // 4.10.3 build 3320
+constexpr wchar_t kRunning[] = L"4.10.3.3320";
 
 struct VersionCase {
   const char* body;
@@ -19,8 +19,14 @@ TEST(UpdateCheck, ComparesTheAnswersVersionWithTheRunningOne) {
       {R"({"version":"4.10.3.3320"})", false},
       {R"({"version":"4.10.3.3321"})", true},
       {R"({"version":"4.10.3.3319"})", false},
-      // Padded on the right to eight digits before comparing.
-      {R"({"version":"4.9.1.100"})", true},
+      // Field by field: 10 is above 9, and a missing field is 0.
+      {R"({"version":"4.9.1.100"})", false},
+      {R"({"version":"4.9.9.9999"})", false},
+      {R"({"version":"4.10.10.1"})", true},
+      {R"({"version":"4.10.4.1"})", true},
+      {R"({"version":"4.10.3"})", false},
+      {R"({"version":"4.11"})", true},
+      {R"({"version":"4..3.1"})", false},
       {R"({"version":"5.0"})", true},
       {R"({"version":"4.x.3.3321"})", false},
       {R"({"version":4103})", false},

@@ -27,15 +27,6 @@ const LanguageRow kLanguages[kLanguageCount] = {
     {L"French", {1036, 2060, 3084}},
 };
 
-int64_t DaysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 }  // namespace
 
 int LanguageSectionFor(unsigned langId) {
@@ -69,15 +60,6 @@ std::wstring ReportVersion(std::wstring_view label) {
   if (re.Compile(L"([0-9]+).([0-9]+).([0-9]+) \\(build ([0-9]+)\\)") && re.Match(label, m))
     return m.groups[1] + L"." + m.groups[2] + L"." + m.groups[3] + L"." + m.groups[4];
   return std::wstring(label);
-}
-
-int64_t LocalSecondsAsUtc(const DateTime& t) {
-  return DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
-}
-
-std::string MakeRequestHash(int64_t t, std::string_view salt) {
-  const std::string T = std::to_string(t);
-  return T + Utf16ToUtf8(Md5Hex(T + std::string(salt), false));
 }
 
 std::vector<std::pair<std::string, std::string>> ReportFields(std::string_view action, std::wstring_view label,

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "online/RequestHash.h"
 #include "platform/DateTimeText.h"
 
 namespace kq::setup {
@@ -31,10 +32,6 @@ std::wstring InstallAction(bool previousFolderExists, const std::wstring& oldTex
 // "v4.10.3 (build 3320)" -> "4.10.3.3320"; a label not of that form as it is.
 std::wstring ReportVersion(std::wstring_view label);
 
-// Whole seconds since 1970 of a local clock reading taken as UTC.
-int64_t LocalSecondsAsUtc(const DateTime& t);
-// The request hash: T followed by the lower-case MD5 hex of T + salt.
-std::string MakeRequestHash(int64_t t, std::string_view salt);
 // The report's form fields in their order.
 std::vector<std::pair<std::string, std::string>> ReportFields(std::string_view action, std::wstring_view label,
                                                               std::string_view hash);

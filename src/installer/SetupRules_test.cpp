@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Crypto.h"
 #include "platform/Unicode.h"
 
 namespace kq::setup {
@@ -36,15 +35,6 @@ TEST(SetupRules, ReportVersionAndFields) {
   EXPECT_EQ(f[0], (std::pair<std::string, std::string>{"action", "install"}));
   EXPECT_EQ(f[1], (std::pair<std::string, std::string>{"current", "1.2.3.45"}));
   EXPECT_EQ(f[2], (std::pair<std::string, std::string>{"hash", "h"}));
-}
-
-TEST(SetupRules, RequestHash) {
-  EXPECT_EQ(LocalSecondsAsUtc(DateTime{1970, 1, 1, 0, 0, 0, 0}), 0);
-  EXPECT_EQ(LocalSecondsAsUtc(DateTime{2026, 12, 14, 4, 30, 15, 999}), 1797222615);
-  ASSERT_TRUE(CryptoAvailable());
-  const std::string h = MakeRequestHash(1797222615, "abcdefghijk");
-  EXPECT_EQ(h, "1797222615" + Utf16ToUtf8(Md5Hex("1797222615abcdefghijk", false)));
-  EXPECT_EQ(h.size(), 42u);
 }
 
 TEST(SetupRules, LogLineWithAndWithoutTime) {

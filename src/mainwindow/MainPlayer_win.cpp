@@ -21,6 +21,7 @@
 #include "mainwindow/PlayListServices_win.h"
 #include "mainwindow/RendererEvents.h"
 #include "mainwindow/SettingsCache.h"
+#include "online/LinkResolver_win.h"
 #include "playback/EngineStartup_win.h"
 #include "playback/InfoTemplate.h"
 #include "playback/MediaSettings.h"
@@ -1142,8 +1143,10 @@ void TMainPlayer::PlayListCreated(TPlayList& list) {
   if (!engine_ || !mediaSets_) return;
   services_ = std::make_unique<TPlayListServices>(form_, *Core->Prefs, *mediaSets_, *video_,
                                                   Core->GetPrefsDir(false, false), Core->PlayerPath());
+  // Shown past the busy playlist's gate: the resolver speaks while the entry opens.
+  tube_ = MakeLinkResolver([this](const std::wstring& text) { form_.OSDInfoEx(text, 0, 0, false, true, false); });
   player_ = std::make_unique<TPlayer>(*engine_, form_, list, *mediaSets_, *Core->Prefs, &services_->Recent(),
-                                      nullptr);
+                                      tube_.get());
   services_->AttachPlayer(player_.get());
   form_.QueuePlaylistCheck = [this] { services_->Refresh(); };
   form_.RetrieveEntryInfo = [this](TPlayEntry& e) {

@@ -9,6 +9,7 @@
 namespace kq {
 
 class CKQPlayerVideo;
+class ILinkResolver;
 class TfrMain;
 class TMediaSettings;
 class TPlayer;
@@ -78,6 +79,7 @@ class TMainPlayer {
   std::unique_ptr<CKQPlayerVideo> video_;
   std::unique_ptr<TPlayerVideoEngine> engine_;
   std::unique_ptr<TPlayListServices> services_;
+  std::unique_ptr<ILinkResolver> tube_;
   std::unique_ptr<TPlayer> player_;
 };
 

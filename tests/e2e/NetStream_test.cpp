@@ -14,6 +14,7 @@
 
 #include "commands/CommandMessages_win.h"
 #include "e2e/PlayerSession.h"
+#include "platform/UrlEncode.h"
 #include "support/NullSink.h"
 #include "support/TestFolder.h"
 #include "support/TestServer.h"
@@ -188,6 +189,56 @@ TEST(NetStream, Mp4OverHttpPlaysWithPicture) {
 }
 
 HWND FindOsd(HWND main) { return FindChildOfClass(main, L"KQOsd"); }
+
+// The resolver service of the video-site tests: one scripted answer serves
+// both of its requests (the list reads Source and the qualities, the second
+// URL and Title).
+std::wstring g_resolver;
+void ResolverSettings(CXMLPrefs& p) {
+  Audible(p);
+  p.WriteString(L"OSD.WithVideo", L"0");
+  p.WriteString(L"Core.ResolverURL", g_resolver);
+  p.WriteString(L"Core.TubeDomain", L"video.test");
+  p.WriteString(L"Core.CABundle", TestServer::Get().CaBundle());
+}
+void ScriptResolver(const std::string& path, const std::string& answer) {
+  TestServer::Get().Script(path + "/player_scripts/yt/index.php",
+                           "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(answer.size()) +
+                               "\r\nConnection: close\r\n\r\n" + answer);
+  g_resolver = TestServer::Get().Https(path);
+}
+
+TEST(NetStream, AVideoSiteLinkPlaysTheStreamTheResolverNames) {
+  const std::wstring clip = TestServer::Get().Http("/file?path=" + MediaDir() + "/clip.mp4");
+  ScriptResolver("/tube-ok", "Source=Youtube\n22=MP4 720p\nURL=" + Narrow(UrlEncodeComponent(clip)) + "\nTitle=Blue\n");
+  Session s(&ResolverSettings);
+  HWND main = StartPlaying(s, L"https://www.video.test/watch?v=blue&t=0");
+  ASSERT_NE(main, nullptr);
+  auto showsPicture = [&] {
+    const COLORREF c = ScreenPixel(Center(main));
+    auto within = [](int a, int b) { return a - b < 24 && b - a < 24; };
+    return within(GetRValue(c), 0x33) && within(GetGValue(c), 0x66) && within(GetBValue(c), 0xCC);
+  };
+  EXPECT_TRUE(WaitFor(showsPicture, 20000)) << std::hex << ScreenPixel(Center(main)) << "\n" << LogTail(s);
+  // Both requests carry the link whole: its "&" cannot cut it.
+  const std::string asked = TestServer::Get().Log("/tube-ok/");
+  EXPECT_NE(asked.find("index.php?link=https%3A%2F%2Fwww.video.test%2Fwatch%3Fv%3Dblue%26t%3D0"), std::string::npos) << asked;
+  EXPECT_NE(asked.find("index.php?yt_fmt=22&ytube_mp4=on&link=https%3A%2F%2F"), std::string::npos) << asked;
+  EXPECT_TRUE(s.Exit());
+}
+
+TEST(NetStream, AResolverErrorIsShownOnScreen) {
+  ScriptResolver("/tube-error", "Error=This video is private\n");
+  Session s(&ResolverSettings);
+  HWND main = StartPlaying(s, L"https://video.test/watch?v=private");
+  ASSERT_NE(main, nullptr);
+  HWND osd = nullptr;
+  EXPECT_TRUE(WaitFor([&] {
+    osd = FindOsd(main);
+    return osd && IsWindowVisible(osd) && WindowText(osd).find(L"This video is private") != std::wstring::npos;
+  }, 20000)) << (osd ? Narrow(WindowText(osd)) : "no display") << "\n" << LogTail(s);
+  EXPECT_TRUE(s.Exit());
+}
 
 void BufferingShown(CXMLPrefs& p) {
   p.WriteBool(L"FrontEnd.Mute", true);

@@ -9,9 +9,11 @@
 #include <shlobj.h>
 #include <wrl/client.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,6 +23,7 @@
 #include "core/ZipBuilder_test.h"
 #include "platform/Crypto.h"
 #include "platform/Unicode.h"
+#include "platform/UrlEncode.h"
 #include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
@@ -227,6 +230,50 @@ TEST_F(UpdateTest, QuittingDuringTheCheckCancelsItAndEndsCleanly) {
   EXPECT_EQ(kq.ExitCode(), 0u);
   const std::wstring log = ReadUtf16File(folder.File(L"KQ.log"));
   EXPECT_NE(log.find(L"TKQUpdate.CheckUpdate:Cancelled"), std::wstring::npos) << "the request was not cancelled: the exit waited for it to end";
+}
+
+// One start sends one usage ping, even when this start asks for no update:
+// its hash holds under the salt of the settings, and a value holding "&"
+// arrives as one value.
+TEST_F(UpdateTest, OneStartSendsOnePingWithItsHash) {
+  server.Script("/ping/tracking.php", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+  WritePrefs(folder, [&](CXMLPrefs& p) {
+    p.WriteString(L"Core.SiteURL", server.Https("/ping"));
+    p.WriteString(L"Core.UpdateURL", server.Https("/ping-upd"));
+    p.WriteString(L"Core.CABundle", server.CaBundle());
+    p.WriteString(L"Core.RequestSalt", L"test-salt-1");
+    p.WriteString(L"Core.UpdateNotifySkipped", L"2");
+    p.WriteString(L"App.uid", L"{A&B=C}");
+  });
+  TestProcess kq(folder.Exe(), L"", folder.Path());
+  ASSERT_TRUE(WaitUntil([&] { return server.Log("/ping/tracking.php") != ""; }, 30000)) << "no ping";
+  EXPECT_TRUE(WaitUntil([&] { return ReadUtf16File(folder.File(L"KQ.log")).find(L"Notify_NV:False") != std::wstring::npos; },
+                        20000));
+  Quit(kq);
+  const std::string log = server.Log("/ping/tracking.php");
+  const size_t at = log.find("== GET /ping/tracking.php?");
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find("== GET", at + 1), std::string::npos) << "more than one ping: " << log;
+  EXPECT_EQ(server.Log("/ping-upd"), "") << "the counter asked for no check this start";
+  std::map<std::string, std::string> values;
+  std::string query = log.substr(log.find('?', at) + 1);
+  query = query.substr(0, query.find_first_of(" \n"));
+  for (size_t from = 0; from <= query.size();) {
+    const size_t amp = std::min(query.find('&', from), query.size());
+    const std::string pair = query.substr(from, amp - from);
+    values[pair.substr(0, pair.find('='))] = pair.substr(pair.find('=') + 1);
+    from = amp + 1;
+  }
+  EXPECT_EQ(values["uid"], "%7BA%26B%3DC%7D");
+  EXPECT_EQ(values["lang"], "English");
+  std::string os;
+  ASSERT_TRUE(Base64Decode(Utf16ToUtf8(UrlDecode(Utf8ToUtf16(values["osver"]))), os)) << values["osver"];
+  EXPECT_EQ(os.rfind("Windows", 0), 0u) << os;
+  EXPECT_NE(os.find("-bit Edition)"), std::string::npos) << os;
+  const std::string hash = values["hash"];
+  ASSERT_EQ(hash.size(), 42u) << hash;
+  EXPECT_EQ(hash.substr(10), Utf16ToUtf8(Md5Hex(hash.substr(0, 10) + "test-salt-1", false)));
+  EXPECT_EQ(std::count(values["current"].begin(), values["current"].end(), '.'), 3) << values["current"];
 }
 
 float MasterVolume() {
