@@ -115,6 +115,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   int32_t GetPlayerState() override;
   bool IsFullScreen() override { return fullScreen_; }
   bool IsMaximized() override { return maximized_; }
+  // The loaded pack is of kind audio: the window commands maximize for full screen.
+  bool AudioSkinLoaded() const { return audioSkinLoaded_; }
   bool MuteDown() override { return CommandDown(405); }
   std::wstring Text(const std::wstring& key) override;
   void SetHistoryOpening(bool opening) override;

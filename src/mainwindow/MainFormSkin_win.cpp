@@ -117,6 +117,7 @@ class TMainSkinPlayer : public ISkinPlayer {
     if (f_.pnControl && f_.pnControl->OnMouseMove) f_.pnControl->OnMouseMove(sender, s, x, y);
   }
   void CaptionTextPainted(bool active) override { CaptionPaintSeen(f_.State, active); }
+  void ResetMouseTimeOut() override { f_.ResetMouseTimeOut(); }
 
  private:
   TfrMain& f_;

@@ -656,6 +656,7 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   }
   void RenameFileName() override;
   bool IsMaximized() override { return f_.IsMaximized(); }
+  bool AudioSkinInUse() override { return f_.AudioSkinLoaded(); }
   void SetMaximizedFlag(bool on) override { f_.SetMaximizedFlag(on); }
   void ShowBrandBorder() override { f_.ShowBrandBorder(true); }
   bool PinnedByCommand() override { return f_.PinnedByCommand(); }

@@ -100,4 +100,17 @@ TShowPlayListResult ShowPlayListLayout(const TShowPlayListInput& in) {
   return r;
 }
 
+TWindowedPlaylistWidth WindowedPlaylistWidth(const TWindowedPlaylistInput& in) {
+  TWindowedPlaylistWidth r;
+  if (in.windowW - in.widthPLOkno >= 200) {
+    r.width = in.widthPLOkno;
+    r.log = L"Correct playlist width else";
+  } else if (in.windowW > 200) {
+    r.width = in.windowW - 200;
+    r.log = L"Correct playlist width if";
+  }
+  if (in.compactAudio && in.playListVisible) r.width = in.windowW - in.deltaWidthPnVideo + 3;
+  return r;
+}
+
 }  // namespace kq

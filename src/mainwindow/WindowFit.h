@@ -61,6 +61,19 @@ struct TShowPlayListResult {
 };
 TShowPlayListResult ShowPlayListLayout(const TShowPlayListInput& in);
 
+// The docked playlist's width on leaving full screen: the remembered
+// windowed width while it leaves the picture 200 pixels, else all but 200;
+// the compact audio list keeps its strip. nullopt: unchanged.
+struct TWindowedPlaylistInput {
+  int32_t windowW = 0, widthPLOkno = 160, deltaWidthPnVideo = 13;
+  bool compactAudio = false, playListVisible = false;
+};
+struct TWindowedPlaylistWidth {
+  std::optional<int32_t> width;
+  const wchar_t* log = nullptr;  // the line that says which rule took it
+};
+TWindowedPlaylistWidth WindowedPlaylistWidth(const TWindowedPlaylistInput& in);
+
 // "/ZOOM" value: the steps after the step to the smallest zoom; nullopt
 // when there is nothing to do.
 struct TZoomSteps {

@@ -132,6 +132,29 @@ TEST(WindowFit, ShowPlayListKeepsTheWindowWidthAndRemembersTheWindowedWidth) {
   EXPECT_FALSE(ShowPlayListLayout(fs).alignDecided) << "no panels shown: left as it is";
 }
 
+TEST(WindowFit, LeavingFullScreenGivesThePlaylistItsWindowedWidthBack) {
+  struct Case {
+    int32_t windowW, okno;
+    bool compact, visible;
+    std::optional<int32_t> want;
+  } cases[] = {
+      {800, 260, false, true, 260},   // room enough: the remembered width
+      {800, 600, false, true, 600},   // exactly 200 left
+      {800, 601, false, true, 600},   // too wide: all but 200
+      {200, 50, false, true, std::nullopt},  // a window of 200 or less keeps it
+      {800, 260, true, true, 790},    // the compact audio list: all but its strip
+      {800, 260, true, false, 260},   // hidden: the windowed width
+  };
+  for (const Case& c : cases) {
+    TWindowedPlaylistInput in;
+    in.windowW = c.windowW;
+    in.widthPLOkno = c.okno;
+    in.compactAudio = c.compact;
+    in.playListVisible = c.visible;
+    EXPECT_EQ(WindowedPlaylistWidth(in).width, c.want) << c.windowW << " " << c.okno << " " << c.compact;
+  }
+}
+
 TEST(WindowFit, CommandLineZoomAndRatio) {
   EXPECT_EQ(CmdLineZoomSteps(L"100").x, 50);
   EXPECT_EQ(CmdLineZoomSteps(L"100").y, 50);

@@ -13,6 +13,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRules.h"
 #include "mainwindow/SettingsCache.h"
+#include "mainwindow/WindowFit.h"
 #include "mainwindow/WindowGeometry.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
@@ -323,6 +324,11 @@ void TfrMain::ResizeFullScreen() {
     TModelsUpdatingScope updating;
     Core->MdlMgr->SetSInt32(L"Window.FullScreen", 1);
   }
+  // A window larger than the primary screen is cut to it by the first move.
+  if (r.Width() > GetSystemMetrics(SM_CXSCREEN) || r.Height() > GetSystemMetrics(SM_CYSCREEN)) {
+    LogWrite(L"Additional SetWindowPos call");
+    MoveTo(Handle(), r, SWP_FRAMECHANGED | SWP_NOACTIVATE);
+  }
   TimeLineRule();
   UnlockWindowRepaint(RepaintTarget());
   // An unaligned video panel (panels kept while hovering) still takes the screen.
@@ -378,9 +384,28 @@ void TfrMain::ResizeUser() {
     TogglePanels(false);
   fullScreen_ = false;
   SetHoverDown(5, false);
+  // Full screen took the caption bar with the panel; the window shows it again.
+  if (MainSettings().stControlPanelsState_AlwaysShowCaptionInWindowed) {
+    LogWrite(L"CaptionVisibility");
+    CaptionVisibility();
+  }
   State.bResiseInProgress = false;
   SetWindowLongPtrW(Handle(), GWL_EXSTYLE, WS_EX_ACCEPTFILES | TaskbarExStyle(State.TrayUsed));
   MoveTo(Handle(), windowedRect_, SWP_FRAMECHANGED | SWP_NOACTIVATE);
+  // The playlist goes back to its windowed width (the full-screen switch
+  // stored it as it left), leaving the picture its room.
+  LogWrite(L"Correct panel sizes");
+  TSettingsCache& st = MainSettings();
+  st.WidthPLOkno = std::max(Pref(L"Nastr.Size.WidthPLOkno", st.WidthPLOkno), st.stMinWidthPL);
+  TWindowedPlaylistInput pl;
+  pl.windowW = WindowBounds(Handle()).Width();
+  pl.widthPLOkno = st.WidthPLOkno;
+  pl.compactAudio = st.stMinAudioList && curVisualMode_ == 1;
+  pl.playListVisible = PlayListVisible();
+  if (const TWindowedPlaylistWidth w = WindowedPlaylistWidth(pl); w.width) {
+    if (w.log) LogWrite(w.log);
+    SetPlaylistWidth(*w.width);
+  }
   if (BrandBorder) BrandBorder->SetBorder(true);
   if (Core && Core->MdlMgr) {
     TModelsUpdatingScope updating;

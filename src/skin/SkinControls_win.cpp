@@ -8,6 +8,7 @@
 #include "platform/NumberText.h"
 #include "platform/Resource.h"
 #include "platform/TextCase.h"
+#include "platform/gui/Application.h"
 #include "platform/gui/Bitmap.h"
 
 namespace kq {
@@ -344,6 +345,8 @@ void TOptiSlider::SetVolumeFromX(int x, bool apply) {
   const int v = VolumeFromX(x, ClientRect().Width(), m);
   if (apply && ctx_.Player) ctx_.Player->SetVolume(v);
   Invalidate();
+  // The hint on show tells the volume as it was.
+  Application().CancelHint();
 }
 
 void TOptiSlider::Paint(TCanvas& canvas) {
@@ -373,9 +376,12 @@ bool TOptiSlider::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
     lastX_ = x;
     SetVolumeFromX(x, true);
     IsDrag = true;
-  } else if (msg == WM_MOUSEMOVE && IsDrag) {
-    SetVolumeFromX(x, x != lastX_);
-    lastX_ = x;
+  } else if (msg == WM_MOUSEMOVE) {
+    if (ctx_.Player) ctx_.Player->ResetMouseTimeOut();
+    if (IsDrag) {
+      SetVolumeFromX(x, x != lastX_);
+      lastX_ = x;
+    }
   } else if (msg == WM_LBUTTONUP) {
     IsDrag = false;
   } else if ((msg == WM_RBUTTONDOWN || msg == WM_RBUTTONDBLCLK) && SkinGlobals().AudioSwEnabled) {
@@ -507,6 +513,7 @@ bool TOptiSeeker::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
   } else if (msg == WM_MBUTTONUP && ctx_.Player) {
     ctx_.Player->SeekBarLeave();
   }
+  if (msg == WM_MOUSEMOVE && ctx_.Player) ctx_.Player->ResetMouseTimeOut();
   if (msg == WM_MOUSEMOVE && ctx_.Player) ctx_.Player->SeekBarHover(x, ClientRect().Width(), (wp & MK_MBUTTON) != 0);
   return TOptiControl::HandleMessage(msg, wp, lp, result);
 }

@@ -56,6 +56,8 @@ class ISkinPlayer {
   // A text was painted in the active or the inactive caption colour: the
   // window counts it to tell an activating click from a real one.
   virtual void CaptionTextPainted(bool /*active*/) {}
+  // The pointer moved over a bar: the cursor's hide countdown starts again.
+  virtual void ResetMouseTimeOut() {}
 };
 
 // The font settings of one text control as loaded (`id` is its template).

@@ -431,12 +431,14 @@ bool LoadSkinOrBuiltin(TOptiResource& res, const std::wstring& path, const std::
   if (path != L"-") {
     try {
       res.Clear();
+      LogWrite(L"TOptiBuilder.Load(" + path + L")");
       if (DirectoryExists(HostPath(path))) {
         res.LoadFromDir(path);
       } else {
         std::string bytes;
         if (!ReadFileBytes(HostPath(path), bytes, kSkinMaxPackBytes))
           throw std::runtime_error("cannot read the pack, or it is too large");
+        LogWrite(L"TOptiBuilder.LoadFromStream");
         res.LoadFromArchiveBytes(std::move(bytes));
       }
       if (res.XML.Root) return true;
@@ -445,6 +447,7 @@ bool LoadSkinOrBuiltin(TOptiResource& res, const std::wstring& path, const std::
     LogWrite(L"Failed on loading skin, using DEFNEWSKIN");
   }
   res.Clear();
+  LogWrite(L"TOptiBuilder.LoadFromStream");
   res.LoadFromArchiveBytes(builtin);
   return false;
 }

@@ -297,7 +297,9 @@ TEST(SkinResource, DamagedPackFallsBackToTheBuiltIn) {
   LogLines log;
   TOptiResource res;
   EXPECT_FALSE(LoadSkinOrBuiltin(res, L"/nonexistent/skin.kqs", FontPack()));
+  EXPECT_TRUE(log.Has(L"TOptiBuilder.Load(/nonexistent/skin.kqs)"));
   EXPECT_TRUE(log.Has(L"Failed on loading skin, using DEFNEWSKIN"));
+  EXPECT_TRUE(log.Has(L"TOptiBuilder.LoadFromStream")) << "the built-in pack is read as a stream";
   EXPECT_NE(res.GetImage(L"ft"), nullptr);
 }
 

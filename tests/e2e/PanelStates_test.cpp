@@ -18,7 +18,7 @@ namespace kq::test {
 namespace {
 
 const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
-constexpr int kPlay = 100, kFullScreen = 204, kPlayList = 206;
+constexpr int kPlay = 100, kControlPanel = 200, kFullScreen = 204, kPlayList = 206;
 constexpr COLORREF kClip = RGB(0x33, 0x66, 0xCC);  // the clip's picture
 
 // The pixels of a screen area near the clip's colour.
@@ -185,6 +185,46 @@ TEST_F(PanelStates, PlaylistTakesItsRememberedWidthFromTheVideoAndGivesItBackExa
   Cmd(kPlayList);
   ASSERT_TRUE(WaitUntil([&] { return Shown(L"pnPlayList"); }, 10000));
   EXPECT_EQ(Find(L"pnPlayList").Bounds.right - Find(L"pnPlayList").Bounds.left, narrowed);
+}
+
+// Full screen has a playlist width of its own; back in the window the
+// playlist has its windowed width again.
+TEST_F(PanelStates, PlaylistTakesItsWindowedWidthBackAfterFullScreen) {
+  Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+    p.WriteInteger(L"Nastr.Size.WidthPLOkno", 260);
+    p.WriteInteger(L"Nastr.Size.WidthPLFS", 400);
+  });
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"pnPlayList"); }, 10000));
+  auto width = [&] { return Find(L"pnPlayList").Bounds.right - Find(L"pnPlayList").Bounds.left; };
+  ASSERT_EQ(width(), 260);
+  Cmd(kFullScreen);
+  EXPECT_TRUE(WaitUntil([&] { return width() == 400; }, 10000)) << width() << ": not the full-screen width";
+  Cmd(kFullScreen);
+  EXPECT_TRUE(WaitUntil([&] { return width() == 260; }, 10000)) << width() << ": not the windowed width";
+  EXPECT_TRUE(session_->WaitForLog(L"Correct playlist width else"));
+}
+
+// "Always show the caption in windowed mode": the caption bar comes back
+// with the window even when the control panel stays hidden.
+TEST_F(PanelStates, CaptionComesBackWithTheWindowWhileThePanelStaysHidden) {
+  Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteInteger(L"FrontEnd.ControlPanelStates.WhenSwitchingModes", 1);
+    p.WriteBool(L"FrontEnd.ControlPanelStates.AlwaysShowCaptionInWindowed", true);
+  });
+  ASSERT_TRUE(Shown(L"pnControl"));
+  Cmd(kControlPanel);
+  ASSERT_TRUE(WaitUntil([&] { return !Shown(L"pnControl"); }, 10000));
+  ASSERT_TRUE(Shown(L"KQCaption")) << "windowed: the caption stays";
+  Cmd(kFullScreen);
+  EXPECT_TRUE(WaitUntil([&] { return !Shown(L"KQCaption"); }, 10000)) << "full screen kept the caption";
+  Cmd(kFullScreen);
+  EXPECT_TRUE(WaitUntil([&] { return Shown(L"KQCaption"); }, 10000)) << "the window came back without its caption";
+  EXPECT_FALSE(Shown(L"pnControl"));
 }
 
 TEST_F(PanelStates, ControlPanelFollowsTheLayoutSwitchRule) {

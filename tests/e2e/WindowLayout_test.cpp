@@ -67,6 +67,27 @@ TEST_F(WindowLayout, OriginalSizeFromAMaximizedWindowLeavesTheMaximizedState) {
   EXPECT_TRUE(WaitUntil(maximized, 10000)) << Text(Place(main_)) << " in " << Text(work);
 }
 
+// With an audio pack the original-size command takes a maximized window back
+// to the size it had before.
+TEST_F(WindowLayout, OriginalSizeWithAnAudioPackRestoresTheSizeBeforeMaximizing) {
+  MakeSession([](CXMLPrefs& p) { p.WriteString(L"FrontEnd.Skin", L"Rurez Audio.kqs"); });
+  CreateDirectoryW(session_->Folder().File(L"Skins").c_str(), nullptr);
+  ASSERT_TRUE(CopyFileW((BuildFolder() + L"Skins\\Rurez Audio.kqs").c_str(),
+                        session_->Folder().File(L"Skins\\Rurez Audio.kqs").c_str(), FALSE));
+  Launch(L"");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(session_->WaitForLog(L"IsAudioSkin: True"));
+  const RECT work = MonitorOf(main_).rcWork, before = Place(main_);
+  TestCommand(KQC_WINDOW_MAXIMIZE);
+  ASSERT_TRUE(WaitUntil([&] { return Same(Place(main_), work); }, 10000)) << Text(Place(main_)) << " in " << Text(work);
+  TestCommand(KQC_WINDOW_ORIGINAL);
+  EXPECT_TRUE(session_->WaitForLog(L"TfrMain.RestorePreviousWindowSize", 10000));
+  EXPECT_TRUE(WaitUntil([&] {
+    const RECT r = Place(main_);
+    return r.right - r.left == before.right - before.left && r.bottom - r.top == before.bottom - before.top;
+  }, 10000)) << Text(Place(main_)) << " was " << Text(before);
+}
+
 TEST_F(WindowLayout, ThePlaceIsKeptAcrossARestart) {
   StartPlayer(
       [](CXMLPrefs& p) {
