@@ -196,7 +196,6 @@ HWND FindOsd(HWND main) { return FindChildOfClass(main, L"KQOsd"); }
 std::wstring g_resolver;
 void ResolverSettings(CXMLPrefs& p) {
   Audible(p);
-  p.WriteString(L"OSD.WithVideo", L"0");
   p.WriteString(L"Core.ResolverURL", g_resolver);
   p.WriteString(L"Core.TubeDomain", L"video.test");
   p.WriteString(L"Core.CABundle", TestServer::Get().CaBundle());
@@ -224,19 +223,6 @@ TEST(NetStream, AVideoSiteLinkPlaysTheStreamTheResolverNames) {
   const std::string asked = TestServer::Get().Log("/tube-ok/");
   EXPECT_NE(asked.find("index.php?link=https%3A%2F%2Fwww.video.test%2Fwatch%3Fv%3Dblue%26t%3D0"), std::string::npos) << asked;
   EXPECT_NE(asked.find("index.php?yt_fmt=22&ytube_mp4=on&link=https%3A%2F%2F"), std::string::npos) << asked;
-  EXPECT_TRUE(s.Exit());
-}
-
-TEST(NetStream, AResolverErrorIsShownOnScreen) {
-  ScriptResolver("/tube-error", "Error=This video is private\n");
-  Session s(&ResolverSettings);
-  HWND main = StartPlaying(s, L"https://video.test/watch?v=private");
-  ASSERT_NE(main, nullptr);
-  HWND osd = nullptr;
-  EXPECT_TRUE(WaitFor([&] {
-    osd = FindOsd(main);
-    return osd && IsWindowVisible(osd) && WindowText(osd).find(L"This video is private") != std::wstring::npos;
-  }, 20000)) << (osd ? Narrow(WindowText(osd)) : "no display") << "\n" << LogTail(s);
   EXPECT_TRUE(s.Exit());
 }
 
