@@ -114,25 +114,33 @@ struct TRunningCheck {
 };
 TRunningCheck runningCheck;
 
-// The usage ping, once a run; its answer and failure are only logged.
-void SendTracking(const TCheckInputs& in) {
-  LogWrite(std::wstring(L"TukTuk:") + (in.pingUrl.empty() ? L"False" : L"True"));
-  if (in.pingUrl.empty()) return;
+// One request of the check thread, cancellable by the program's end.
+HttpResponse CheckGet(const std::wstring& url, const std::wstring& caBundle) {
   HttpClient http;
   http.options.connectTimeoutMs = 10000;
   http.options.readTimeoutMs = 15000;
   http.options.followRedirects = true;
-  http.options.caBundle = in.caBundle;
+  http.options.caBundle = caBundle;
   {
     std::lock_guard<std::mutex> guard(runningCheck.lock);
-    if (runningCheck.ending) return;
+    if (runningCheck.ending) {
+      HttpResponse cancelled;
+      cancelled.error = HttpError::Cancelled;
+      return cancelled;
+    }
     runningCheck.client = &http;
   }
-  const HttpResponse r = http.Get(in.pingUrl);
-  {
-    std::lock_guard<std::mutex> guard(runningCheck.lock);
-    runningCheck.client = nullptr;
-  }
+  HttpResponse r = http.Get(url);
+  std::lock_guard<std::mutex> guard(runningCheck.lock);
+  runningCheck.client = nullptr;
+  return r;
+}
+
+// The usage ping, once a run; its answer and failure are only logged.
+void SendTracking(const TCheckInputs& in) {
+  LogWrite(std::wstring(L"TukTuk:") + (in.pingUrl.empty() ? L"False" : L"True"));
+  if (in.pingUrl.empty()) return;
+  const HttpResponse r = CheckGet(in.pingUrl, in.caBundle);
   if (r.error != HttpError::None)
     LogWrite(L"TukTuk:" + std::wstring(HttpErrorName(r.error)) + L" with message " + r.message);
   else
@@ -189,20 +197,7 @@ void RunCheck(const TCheckInputs in) {
   if (!UpdateCheckDue(counter, in.force)) {
     LogWrite(L"TKQUpdate.CheckUpdate: You cannot be notified (" + std::to_wstring(counter) + L")");
   } else {
-    HttpClient http;
-    http.options.connectTimeoutMs = 10000;
-    http.options.readTimeoutMs = 15000;
-    http.options.followRedirects = true;
-    http.options.caBundle = in.caBundle;
-    {
-      std::lock_guard<std::mutex> guard(runningCheck.lock);
-      runningCheck.client = &http;
-    }
-    const HttpResponse r = http.Get(in.url);
-    {
-      std::lock_guard<std::mutex> guard(runningCheck.lock);
-      runningCheck.client = nullptr;
-    }
+    const HttpResponse r = CheckGet(in.url, in.caBundle);
     if (!r.Ok()) {
       const std::wstring why = r.error != HttpError::None ? std::wstring(HttpErrorName(r.error)) + L" with message " + r.message
                                                           : L"HTTP with message " + std::to_wstring(r.status);
