@@ -141,6 +141,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     TMainPlayer player(*frMain);
     player.Install();
     HandPlayerToCore(player, *frMain);
+    frMain->HoldEarlyCommands();
     Core->ShowGUI();
     LogWrite(L"=== Application has been shown");
     Core->LoadModules();
@@ -153,6 +154,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (TPlayListServices* services = player.Services())
       Core->WhenPlaylistLoaded([services] { services->StartupRefresh(); });
     StartupDone = true;
+    frMain->RunHeldCommands();
     frMain->SetCaption(L"");  // the line held back while the command line ran
     LogWrite(L"=== Application is responsible");
     Core->WhenPlaylistLoaded([] {

@@ -79,6 +79,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void OnStartResize(bool closedInFullScreen) override;
   // With the start resize rule on, a playlist leaving too little room narrows and the window takes its size again.
   void NarrowPlaylistAtStart();
+  // From the program's start until RunHeldCommands, commands that come
+  // before the playlist exists wait; then they run in order.
+  void HoldEarlyCommands() { holdingCommands_ = true; }
+  void RunHeldCommands();
   void Finalize() override;
   std::wstring LoadedFileName() const override;
   void StopCoreTimer() override;
@@ -440,6 +444,9 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
  private:
   struct TTimerSpec;
   static const TTimerSpec kTimers[];
+
+  bool holdingCommands_ = false;
+  std::vector<int> heldCommands_;
 
   void CreateParams();
   void FormCreate();

@@ -49,7 +49,22 @@ void TfrMain::OnKQCommand(int id) {
     TSystemHelper::FocusKQ(Handle(), StayOnTop());
     return;
   }
+  // Until the playlist exists the executor has nothing to act on: the
+  // command waits for the end of startup rather than being lost.
+  if (holdingCommands_ && Core && !Core->PlayList) {
+    CommandLog(L"OnKQCommand(" + std::to_wstring(id) + L") held until startup ends");
+    heldCommands_.push_back(id);
+    return;
+  }
   if (Core) Core->Cmd(id);
+}
+
+void TfrMain::RunHeldCommands() {
+  holdingCommands_ = false;
+  std::vector<int> held;
+  held.swap(heldCommands_);
+  for (int id : held)
+    if (Core) Core->Cmd(id);
 }
 
 // The hand-over of a second instance: only its own message, bounded.
