@@ -204,5 +204,42 @@ TEST(CommandReach, EveryCommandWithAPlayingClip) {
   EXPECT_TRUE(hung.empty());
 }
 
+// A command that comes while the player is still starting waits for the
+// playlist instead of being lost: the play command goes to every window of
+// the process the moment one exists.
+TEST(CommandReach, APlayCommandSentWhileThePlayerStartsPlays) {
+  EnableTestHooks();
+  PortablePlayerFolder folder;
+  {
+    TestProcess first(folder.Exe(), L"", folder.Path());
+    HWND main = WaitForMainWindow(first);
+    ASSERT_NE(main, nullptr);
+    PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
+    ASSERT_TRUE(first.WaitForExit(20000));
+  }
+  folder.WriteFile(L"KQ.log", "");
+  folder.WriteFile(L"KQ.kqp", Utf16FileBytes(kMedia + L"long-a.mkv\r\n>N Clip\r\n\r\n"));
+  TestProcess kq(folder.Exe(), L"", folder.Path());
+  std::vector<HWND> windows;
+  const ULONGLONG end = GetTickCount64() + 20000;
+  while (windows.empty() && kq.Running() && GetTickCount64() < end) {
+    for (HWND h : TopLevelWindows(L"CorvalynFront"))
+      if (WindowProcess(h) == kq.Id()) windows.push_back(h);
+    if (windows.empty()) Sleep(1);
+  }
+  ASSERT_FALSE(windows.empty()) << "no window";
+  std::set<std::wstring> others;
+  for (HWND h : windows) SendCommandClosingDialogs(h, kq.Id(), WM_KQTESTCOMMAND, KQC_PLAYBACK_PLAY, others);
+  HWND main = WaitForMainWindow(kq);
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return Loaded(main); }, 15000)) << "the play command was lost";
+  const std::wstring log = ReadUtf16File(folder.File(L"KQ.log"));
+  std::printf("the command was %s\n", log.find(L"held until startup ends") != std::wstring::npos
+                                             ? "held until startup ended"
+                                             : "run at once");
+  PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
+  EXPECT_TRUE(kq.WaitForExit(20000));
+}
+
 }  // namespace
 }  // namespace kq::test
