@@ -19,6 +19,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainPlayer_win.h"
 #include "mainwindow/PlayListServices_win.h"
+#include "mainwindow/Shutdown_win.h"
 #include "online/UpdateWindow_win.h"
 #include "playlist/PlayList.h"
 #include "playback/RendererModule.h"
@@ -84,6 +85,7 @@ void HandPlayerToCore(kq::TMainPlayer& player, kq::TfrMain& form) {
   CoreHooks.exitState = [&player] { return player.ExitState(); };
   CoreHooks.playListCreated = [&player](TPlayList& list) { player.PlayListCreated(list); };
   CoreHooks.saveHistoryOnExit = [&player] { player.SaveHistoryOnExit(); };
+  CoreHooks.showShutdown = [&form] { ShowShutdownCountdown(form.Handle()); };
   CoreHooks.playListFreeing = [&player] { player.PlayListFreeing(); };
 }
 
@@ -102,6 +104,7 @@ void TakePlayerFromCore() {
   CoreHooks.playListCreated = nullptr;
   CoreHooks.playListFreeing = nullptr;
   CoreHooks.saveHistoryOnExit = nullptr;
+  CoreHooks.showShutdown = nullptr;
   CoreHooks.openFromCmdLine = nullptr;
   CoreHooks.exitState = nullptr;
 }
@@ -129,6 +132,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   int exitCode = 0;
   if (!AppTerminated) {
+    TfrMain::HoldEarlyCommands();
     frMain = new TfrMain();
     Core->MainWindow = frMain;
     CoreHooks.loadSkin = [](const std::wstring& name) {
@@ -141,7 +145,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     TMainPlayer player(*frMain);
     player.Install();
     HandPlayerToCore(player, *frMain);
-    frMain->HoldEarlyCommands();
     Core->ShowGUI();
     LogWrite(L"=== Application has been shown");
     Core->LoadModules();

@@ -338,9 +338,11 @@ void TCore::LoadModules() {
   if (MainWindow) {
     MainWindow->PostponedPowerInit();
     MainWindow->RefreshPlaylistButtons();
+    MainWindow->ShowSearchHint();
   }
   if (MainWindow) {
     SetForegroundWindow(MainWindow->Handle());
+    MainWindow->Win7_UpdateThumbButtons(true);
   }
   Log(L"CheckUpdate");
   TrackingPending = true;  // the run's first check sends the usage ping

@@ -158,6 +158,11 @@ void TCoreDialogsTarget::StartCpuTimer() {
   else IAppDialogsTarget::StartCpuTimer();
 }
 
+void TCoreDialogsTarget::ShowShutdown() {
+  if (CoreHooks.showShutdown) CoreHooks.showShutdown();
+  else IAppDialogsTarget::ShowShutdown();
+}
+
 TCoreExecutor::TCoreExecutor(ICommandPrefs& prefs, TModelManager& models) {
   TExecutorTargets t;
   t.player = &player_;

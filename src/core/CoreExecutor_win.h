@@ -60,6 +60,7 @@ class TCoreDialogsTarget : public IAppDialogsTarget {
   void SetCaptionText(const std::wstring& text) override;
   void StopCpuTimer() override;
   void StartCpuTimer() override;
+  void ShowShutdown() override;
 };
 
 // Owns the targets and the executor, and installs it as the dispatcher.

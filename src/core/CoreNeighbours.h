@@ -36,8 +36,12 @@ class IMainWindow {
   virtual void ShowCaptionText(const std::wstring& text) { (void)text; }
   // The skin's logo over the idle picture, when the settings show it.
   virtual void ShowStartLogo() {}
+  // The playlist search box shows its grey hint.
+  virtual void ShowSearchHint() {}
   // The playlist buttons' enabled states from the list.
   virtual void RefreshPlaylistButtons() {}
+  // Refreshes (at start: makes) the taskbar thumbnail's buttons.
+  virtual void Win7_UpdateThumbButtons(bool initPhase) { (void)initPhase; }
   // 0 stopped, 1 playing, 3 paused, 4 speed play.
   virtual int32_t GetPlayerState() = 0;
   virtual void Play(int bookmark, bool doPlaying) = 0;
@@ -87,6 +91,8 @@ struct TCoreHooks {
   std::function<void()> playListFreeing;
   // The exit action records the play in progress in the viewing history.
   std::function<void()> saveHistoryOnExit;
+  // The shut-down countdown of the power-off command, modal.
+  std::function<void()> showShutdown;
   // Opens or adds a name from a command line as the playlist decides.
   std::function<void(const std::wstring& name, bool hasAdd)> openFromCmdLine;
   std::function<void(bool on)> radioOnOff;

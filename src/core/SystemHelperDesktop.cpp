@@ -33,11 +33,36 @@ class RealPowerControl final : public IPowerControl {
   void PostMonitorPower(LPARAM state) override { PostMessageW(HWND_BROADCAST, WM_SYSCOMMAND, SC_MONITORPOWER, state); }
 };
 
+// A player started by the tests (KQ_TEST_HOOKS=1) only writes down what it
+// would have done to the machine.
+class RecordingPowerControl final : public IPowerControl {
+ public:
+  bool Suspend() override {
+    LogWrite(L"PowerControl: suspend (test run, not done)");
+    return true;
+  }
+  bool PowerOff() override {
+    LogWrite(L"PowerControl: power off (test run, not done)");
+    return true;
+  }
+  void PostMonitorPower(LPARAM state) override {
+    LogWrite(L"PowerControl: monitor power " + std::to_wstring(state) + L" (test run, not done)");
+  }
+};
+
+bool TestRun() {
+  wchar_t flag[8] = L"";
+  return GetEnvironmentVariableW(L"KQ_TEST_HOOKS", flag, 8) == 1 && flag[0] == L'1';
+}
+
 }  // namespace
 
 IPowerControl& SystemPowerControl() {
-  static RealPowerControl control;
-  return control;
+  static RealPowerControl real;
+  static RecordingPowerControl recording;
+  static const bool test = TestRun();
+  if (test) return recording;
+  return real;
 }
 
 void TPowerHelper::SleepPC() {

@@ -20,10 +20,13 @@
 #include "core/SystemHelperPaths.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/RadioFilterText_win.h"
+#include "mainwindow/Scheduler_win.h"
 #include "mainwindow/SettingsCache.h"
 #include "platform/FileSystem.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/ImageList.h"
+#include "platform/gui/Taskbar.h"
 #include "playback/DirectShowHelper.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
@@ -49,9 +52,6 @@ int32_t PrefInt(const wchar_t* key) { return Core && Core->Prefs ? Core->Prefs->
 std::wstring PrefStr(const wchar_t* key) {
   return Core && Core->Prefs ? Core->Prefs->ReadString(key) : std::wstring();
 }
-
-// A step whose part the program does not have yet.
-void Skipped(const wchar_t* what) { LogWrite(std::wstring(L"  (skipped: no ") + what + L")"); }
 
 std::wstring TrueFalse(bool b) { return b ? L"True" : L"False"; }
 
@@ -139,12 +139,12 @@ const TfrMain::TTimerSpec TfrMain::kTimers[] = {
     {L"tmrReg", 1000, false, &TfrMain::NoTimerWork},
     {L"tmrCPU", 1000, false, &TfrMain::TmrCPU_Timer},  // see RefreshCPUUsage
     {L"tmrPosChapter", 1000, false, &TfrMain::NoTimerWork},
-    {L"TimerInkSearch", 1000, false, &TfrMain::NoTimerWork},
+    {L"TimerInkSearch", 1000, false, &TfrMain::TimerInkSearchTimer},
     {L"tmrTrayDblClickIdent", 400, false, &TfrMain::NoTimerWork},
     {L"tmrRunUpdate", 500, false, &TfrMain::NoTimerWork},
     {L"tmrPosDurInfo", 4000, false, &TfrMain::NoTimerWork},
-    {L"tmrPowerOff", 5000, false, &TfrMain::NoTimerWork},
-    {L"tmrAlarma", 5000, false, &TfrMain::NoTimerWork},
+    {L"tmrPowerOff", 5000, false, &TfrMain::tmrPowerOffTimer},
+    {L"tmrAlarma", 5000, false, &TfrMain::tmrAlarmaTimer},
     {L"tmrBattery", 10000, true, &TfrMain::NoTimerWork},
     {L"TimerDeleteFile", 600000, true, &TfrMain::NoTimerWork},
     {L"tmrAdvDirUpdate", 600000, false, &TfrMain::NoTimerWork},
@@ -249,7 +249,7 @@ void TfrMain::FormCreate() {
   LogWrite(L"Apply ChangeWndMsgFilter patch");
   ChangeWindowMessageFilterEx(Handle(), WM_KQCOMMAND, MSGFLT_ALLOW, nullptr);
 
-  if (PrefBool(L"Scheduler.SaveState")) Skipped(L"scheduler");
+  if (PrefBool(L"Scheduler.SaveState")) RestoreScheduler();
   SetCommandWindow(Handle(), [this](int id) { OnKQCommand(id); });
   LogWrite(L"-TfrMain.FormCreate");
 }
@@ -355,6 +355,7 @@ void TfrMain::CreatePanels() {
   edtSearch->Create(*pnPlayListBottom2, e);
   edtSearch->Name = L"edtSearch";
   edtSearch->SetAnchors(akLeft | akTop | akRight);
+  WireSearchBox();
   panel(host, pnTL, L"pnTL", TAlign::None, kq::Bounds(0, 0, client.Width(), 5));
   pnTL->Color = clRed;
   pnTL->Hide();
@@ -567,6 +568,8 @@ TfrMain::~TfrMain() {
   timers_.clear();
   SetCommandWindow(nullptr, nullptr);
   if (Handle()) DestroyWindow(Handle());
+  for (HFONT f : searchFonts_)
+    if (f) DeleteObject(f);
 }
 
 }  // namespace kq

@@ -20,6 +20,8 @@
 #include "mainwindow/PanelRules.h"
 #include "mainwindow/SettingsCache.h"
 #include "mainwindow/PlaybackButtons.h"
+#include "mainwindow/ThumbButtons.h"
+#include "mainwindow/SearchBox.h"
 #include "mainwindow/WindowFit.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Menus.h"
@@ -52,6 +54,10 @@ struct TInfoLiveState;
 class TPlayEntry;
 class TFullPopupMenu;
 class TBitmap;
+class TTaskbar;
+class TfrScheduler;
+class ISchedulerHost;
+class TImageList;
 struct TMenuState;
 struct TMenuClick;
 struct TKeyDownPlan;
@@ -76,12 +82,13 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void HideMain() override { ShowWindow(Handle(), SW_HIDE); }
   void Initialize() override;
   void PostponedPowerInit() override;
+  void ShowSearchHint() override { WriteSearchHint(); }
   void OnStartResize(bool closedInFullScreen) override;
   // With the start resize rule on, a playlist leaving too little room narrows and the window takes its size again.
   void NarrowPlaylistAtStart();
-  // From the program's start until RunHeldCommands, commands that come
-  // before the playlist exists wait; then they run in order.
-  void HoldEarlyCommands() { holdingCommands_ = true; }
+  // Called before the window is made: from then until RunHeldCommands at
+  // the end of startup, commands wait, then run in order.
+  static void HoldEarlyCommands() { holdFromStart_ = true; }
   void RunHeldCommands();
   void Finalize() override;
   std::wstring LoadedFileName() const override;
@@ -105,6 +112,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
 
   // Message 1035: the renderer library has an event waiting.
   static constexpr UINT kVideoEventMessage = WM_USER + 11;
+  // The taskbar thumbnail's refresh, run once for the asks before it.
+  static constexpr UINT kThumbRefreshMessage = WM_USER + 12;
   void SetVideoEventHandler(std::function<void()> handler) { onVideoEvent_ = std::move(handler); }
 
   // The player controller, its engine and the playlist while they exist.
@@ -136,6 +145,9 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ProcessCommand(int32_t id) override;
   void ExecuteCommand(int32_t id) override;
   int32_t GridSelIndex() override;
+  // The taskbar button (MainFormTaskbar_win.cpp).
+  void Win7_UpdateThumbButtons(bool initPhase) override;
+  void Win7_UpdateProgress(int64_t dur, int64_t pos) override;
   void SetSubsDelayCache(int64_t delay) override;
 
   // Playback and window operations the commands run.
@@ -396,6 +408,11 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // What the mouse asks of parts built elsewhere: the search box's typing,
   // the seek bar's hover and time tooltip, the advanced playlist's volume bar.
   void ResetPlaylistSearch();
+  void FocusSearchBox();
+  void ShowScheduler();
+  bool IsSchedulerVisible() const;
+  void ExecutePowerOffSchedulerAction();
+  void StopInkSearchTimer();
   void LeaveSeekBarHover();
   void SyncAdvPlayListVolume();
 
@@ -445,7 +462,22 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   struct TTimerSpec;
   static const TTimerSpec kTimers[];
 
-  bool holdingCommands_ = false;
+  static inline bool holdFromStart_ = false;
+  bool holdingCommands_ = holdFromStart_;
+
+  // The taskbar button (MainFormTaskbar_win.cpp).
+  std::unique_ptr<TTaskbar> tbTaskbar;
+  std::unique_ptr<TImageList> w7tb;
+  TThumbBar thumbBar_;
+  bool updateTbIcons_Job = false;  // a refresh is posted
+  bool thumbInitPending_ = false;
+  void RunThumbRefresh();
+  bool HandleTaskbarMessage(UINT msg, WPARAM wp, LRESULT& result);
+  void tb_PlaylistPrevExecute();
+  void tb_PlaybackStopExecute();
+  void tb_PlaybackPlayPauseExecute();
+  void tb_PlaylistNextExecute();
+  void tb_FullscreenExecute();
   std::vector<int> heldCommands_;
 
   void CreateParams();
@@ -601,6 +633,34 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void AdvDirTogglePanelSizes();
   void AdvDirResize();  // builds the folder panel first when it is not there
   void RestartSearchIdleCount();
+  // The scheduler (MainFormScheduler_win.cpp).
+  class TSchedulerHost;
+  std::unique_ptr<ISchedulerHost> schedulerHost_;
+  std::unique_ptr<TfrScheduler> frScheduler_;
+  int32_t AlarmLastHour = -1;
+  TfrScheduler& Scheduler();
+  void RestoreScheduler();
+  void tmrPowerOffTimer();
+  void tmrAlarmaTimer();
+  void AlarmPlay();
+  std::wstring SchedulerCaption() const;
+  // Hints take the dialogs' colours while a dialog of ours is active.
+  void SetDialogHintColours(bool on) { (void)on; }
+  // The playlist search box (MainFormSearch_win.cpp).
+  TSearchBoxState search_;
+  std::array<HFONT, 2> searchFonts_{};  // typing, hint
+  int searchFontHint_ = -1;             // the font the box has: 1 hint, 0 typing
+  void WireSearchBox();
+  void MakeSearchFonts(const std::wstring& face, int pointSize);
+  void ApplySearchStyle(bool hint);
+  void WriteSearchHint();
+  void edtSearchEnter();
+  void edtSearchExit();
+  void edtSearchChange();
+  void edtSearchKeyDown(WORD& key, TShiftState shift);
+  void edtSearchMouseMove();
+  void edtSearchMouseDown(TMouseButton button);
+  void TimerInkSearchTimer();
   bool HandleExtHotKey(WORD key, TShiftState shift);
   void FillSkinNames(std::vector<std::wstring>& names, int& index);
   WORD previewedKey_ = 0;  // the last key the form saw, with its message time

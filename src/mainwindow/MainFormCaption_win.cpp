@@ -64,6 +64,7 @@ std::wstring TfrMain::CaptionLine() {
   in.cpuText = cpuText_;
   in.cyclicRestartCount = State.CyclicRestartCount;
   in.recordingActive = Core && Core->Executor && Core->Executor->Executor().s.radioRecording;
+  in.schedulerText = SchedulerCaption();
   if (list_ && list_->IsRepeat()) in.repeatText = L" [" + Lang(L"Caption.RepeatIsOn") + L"]";
   in.dxvaDesc = in.fileLoaded && video_ ? video_->GetDXVADesc() : std::wstring();
   if (Core && Core->VerInfo) in.versionText = Core->VerInfo->FormatInfo(L"{P} v{MAJ}.{MIN}{RI} {beta} {logging}");

@@ -217,7 +217,6 @@ void TfrMain::AdvDirFilterChange(int) { NotConnected(L"AdvDirFilterChange"); }
 void TfrMain::AdvDirToggleTreeWidth() { NotConnected(L"AdvDirToggleTreeWidth"); }
 void TfrMain::AdvDirTogglePanelSizes() { NotConnected(L"AdvDirTogglePanelSizes"); }
 void TfrMain::AdvDirResize() { NotConnected(L"AdvDirResize"); }
-void TfrMain::RestartSearchIdleCount() { NotConnected(L"RestartSearchIdleCount"); }
 
 bool TfrMain::HandleExtHotKey(WORD, TShiftState) {
   NotConnected(L"HandleExtHotKey");

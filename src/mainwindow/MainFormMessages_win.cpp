@@ -49,9 +49,9 @@ void TfrMain::OnKQCommand(int id) {
     TSystemHelper::FocusKQ(Handle(), StayOnTop());
     return;
   }
-  // Until the playlist exists the executor has nothing to act on: the
-  // command waits for the end of startup rather than being lost.
-  if (holdingCommands_ && Core && !Core->PlayList) {
+  // Until startup ends the executor may have no playlist, or one the last
+  // list has not joined yet: the command waits rather than being lost.
+  if (holdingCommands_ && Core) {
     CommandLog(L"OnKQCommand(" + std::to_wstring(id) + L") held until startup ends");
     heldCommands_.push_back(id);
     return;
@@ -202,6 +202,7 @@ bool TfrMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     result = 0;
     return true;
   }
+  if (HandleTaskbarMessage(msg, wp, result)) return true;
   switch (msg) {
     case kRadioEventMessage:
       OnRadioEvent(wp, lp);

@@ -104,6 +104,12 @@ void TfrMain::UpdateSettings() {
   MainSettings().Update(*Core->Prefs, host);
   // The skinned volume slider's ceiling and boost switch follow the settings.
   const TSettingsCache& c = MainSettings();
+  // The hourly alarm plays first in the next hour, not at once.
+  if (c.stEveryHour) {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    AlarmLastHour = now.wHour;
+  }
   TSkinGlobals& g = SkinGlobals();
   g.MaxVolume = c.MaxVolume;
   g.MaxBoost = c.MaxBoost;

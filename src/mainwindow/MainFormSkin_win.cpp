@@ -456,7 +456,8 @@ void TfrMain::SkinTheGrid() {
   // shows its grey hint.
   if (edtSearch) {
     edtSearch->Color = TColor(c.Background);
-    edtSearch->FontColor = edtSearch->Text() == st.stSearchDemoText ? clGray : TColor(c.TextSel);
+    MakeSearchFonts(look.FontName, look.FontSize);
+    ApplySearchStyle(edtSearch->Text() == st.stSearchDemoText);
     edtSearch->Invalidate();
   }
   playGrid_->Invalidate();

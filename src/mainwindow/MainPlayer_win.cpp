@@ -214,6 +214,10 @@ class TMainPlayer::TListHost : public TPlayListHost {
   std::wstring LoadedFileName() override { return o_.player_ ? o_.player_->LoadedFileName : std::wstring(); }
   void SetCaption(const std::wstring& text) override { o_.form_.SetCaption(text); }
   void RefreshCaption() override { o_.form_.SetCaption(L""); }
+  bool SchedulerEnabled() override { return MainSettings().stSchedulerPowerOffEnabled; }
+  int32_t SchedulerCondition() override { return MainSettings().stSchedulerPowerOffCond; }
+  int32_t SchedulerAction() override { return MainSettings().stSchedulerPowerOffAction; }
+  void ExecutePowerOffSchedulerAction() override { o_.form_.ExecutePowerOffSchedulerAction(); }
   bool PlayFileBusy() override { return kq::PlayFileBusy; }
   int64_t PlaybackPosition() override { return o_.player_ ? o_.player_->GetPosition() : 0; }
   double PlaybackRate() override { return o_.video_ ? o_.video_->GetPlaybackRate() : 1.0; }
@@ -651,6 +655,9 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   void ShowPlayList(bool show, bool useAlign) override { f_.ShowPlayList(show, useAlign); }
   bool IsSearchBarVisible() override { return f_.pnPlayListBottom2 && f_.pnPlayListBottom2->Visible(); }
   void SetSearchBarVisible(bool visible) override { f_.SetSearchBarVisible(visible); }
+  void ResetPlaylistSearch() override { f_.ResetPlaylistSearch(); }
+  void FocusSearchBox() override { f_.FocusSearchBox(); }
+  void StopInkSearchTimer() override { f_.StopInkSearchTimer(); }
   void RememberSearchBarVisible(bool visible) override {
     if (Core && Core->Prefs) Core->Prefs->WriteBool(L"Playlist.SearchBoxVisible", visible);
   }
@@ -811,6 +818,7 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     managerWindow_.reset();
     manager_.reset();
   }
+  void ShowScheduler(bool) override { o_.form_.ShowScheduler(); }
   void ShowDelFiles(bool dontShow) override {
     TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
     TPlayGrid* g = o_.form_.Grid();

@@ -30,8 +30,6 @@ void TfrMain::TrackMouseZones(POINT, bool) { NotConnected(L"TrackMouseZone"); }
 
 void TfrMain::HideMouseZoneOSD() { NotConnected(L"HideMouseZoneOSD"); }
 
-void TfrMain::ResetPlaylistSearch() { NotConnected(L"ResetPlaylistSearch"); }
-
 void TfrMain::LeaveSeekBarHover() { NotConnected(L"seek bar hover and time tooltip"); }
 
 void TfrMain::SyncAdvPlayListVolume() { NotConnected(L"advanced playlist volume bar"); }

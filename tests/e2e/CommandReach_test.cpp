@@ -232,8 +232,19 @@ TEST(CommandReach, APlayCommandSentWhileThePlayerStartsPlays) {
   for (HWND h : windows) SendCommandClosingDialogs(h, kq.Id(), WM_KQTESTCOMMAND, KQC_PLAYBACK_PLAY, others);
   HWND main = WaitForMainWindow(kq);
   ASSERT_NE(main, nullptr);
-  EXPECT_TRUE(WaitUntil([&] { return Loaded(main); }, 15000)) << "the play command was lost";
+  const bool loaded = WaitUntil([&] { return Loaded(main); }, 15000);
   const std::wstring log = ReadUtf16File(folder.File(L"KQ.log"));
+  std::wstring said;
+  for (size_t at = 0; at < log.size();) {
+    size_t stop = log.find(L'\n', at);
+    if (stop == std::wstring::npos) stop = log.size();
+    const std::wstring line = log.substr(at, stop - at);
+    if (line.find(L"(100)") != std::wstring::npos || line.find(L"not connected") != std::wstring::npos ||
+        line.find(L"=== ") != std::wstring::npos || line.find(L"PlayFile") != std::wstring::npos)
+      said += line + L"\n";
+    at = stop + 1;
+  }
+  EXPECT_TRUE(loaded) << "the play command was lost:\n" << Narrow(said);
   std::printf("the command was %s\n", log.find(L"held until startup ends") != std::wstring::npos
                                              ? "held until startup ended"
                                              : "run at once");

@@ -14,6 +14,7 @@
 #include "PlayerSession.h"
 #include "core/XMLPrefs.h"
 #include "support/PlayerWindows.h"
+#include "support/TestFolder.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
@@ -195,6 +196,44 @@ TEST_F(KeyInput, KeysTypedIntoThePlaylistGridReachTheWindowFirst) {
   CXMLPrefs prefs;
   ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
   EXPECT_TRUE(prefs.ReadBool(L"Nastr.MonitoringUrls"));
+}
+
+// The playlist search box under the grid, typed into for real: the first
+// entry whose name begins with the text is selected (nothing else plays),
+// Ctrl+Enter plays it, and after the idle time the box shows its hint again.
+TEST_F(KeyInput, SearchBoxSelectsTheTypedEntryAndGoesBackToItsHint) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(
+      [](CXMLPrefs& p) {
+        p.WriteBool(L"Playlist.CheckDFStart", false);
+        p.WriteBool(L"Playlist.SearchBoxVisible", true);
+        p.WriteInteger(L"Playlist.SearchTimeOut", 2);
+      },
+      kMedia + L"long-a.mkv\r\n\r\n" + kMedia + L"long-b.mkv\r\n\r\n" + kMedia + L"clip.mp4\r\n\r\n"));
+  HWND grid = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (grid = FindGrid(main_)) != nullptr && IsWindowVisible(grid); }, 20000));
+  const HWND box = FindChildOfClass(GetParent(grid), L"Edit");
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return !WindowText(box).empty(); }, 10000)) << "no hint at start";
+  const std::wstring hint = WindowText(box);
+
+  ASSERT_TRUE(BringToFront(main_));
+  RECT r{};
+  GetWindowRect(box, &r);
+  Click({r.left + 20, (r.top + r.bottom) / 2});
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(main_) == box && WindowText(box).empty(); }, 5000))
+      << "the box did not take the focus and clear its hint: " << Narrow(WindowText(box));
+  TypeText(L"cli");
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(box) == L"cli"; }, 5000)) << Narrow(WindowText(box));
+  Sleep(500);
+  SaveWindowPng(main_, BuildFolder() + L"kq-search-box.png");
+  EXPECT_EQ(session_->Log().find(L"-TPlayList.PlayEntry"), std::wstring::npos) << "typing played an entry";
+  PressKey(VK_RETURN, true);
+  EXPECT_TRUE(session_->WaitForCaption(PlayerTitle(L"clip.mp4"))) << Narrow(Caption(main_));
+
+  // Idle for more than the limit: the hint comes back and the grid has the keys.
+  SetCursorPos(r.left + 20, r.top - 200);  // over the box, a move gives it the focus again
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(box) == hint; }, 8000)) << Narrow(WindowText(box));
+  EXPECT_EQ(FocusOf(main_), grid) << "the grid did not take the keys back";
 }
 
 }  // namespace

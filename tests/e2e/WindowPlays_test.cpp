@@ -291,5 +291,113 @@ TEST_F(WindowPlays, ScreenshotsToAFileASheetASeriesAndTheClipboard) {
   EXPECT_TRUE(WaitUntil([&] { return FilesIn(shots, L".png").size() >= 5; }, 30000)) << FilesIn(shots, L".png").size();
 }
 
+// The taskbar thumbnail's buttons run their commands, and the bar follows the
+// player's state (read from the refresh's log lines: Xvfb has no taskbar).
+TEST_F(WindowPlays, TaskbarThumbnailButtonsRunTheirCommandsAndFollowTheState) {
+  Start(kMedia + L"long-a.mkv\r\n\r\n" + kMedia + L"clip.mp4\r\n\r\n", +[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteString(L"OnOpen.SearchForNewFiles", L"0");
+  });
+  constexpr UINT kThumbPlayPause = 0x4B51 + 2, kThumbNext = 0x4B51 + 3;
+  auto click = [&](UINT id) { return PostMessageW(main_, WM_COMMAND, MAKEWPARAM(id, 0x1800 /*THBN_CLICKED*/), 0); };
+  EXPECT_TRUE(session_->WaitForLog(
+      L"Win7_UpdateThumbButtons: prev=0 stop=0 playpause=play next=1 overlay=-1 progress=none"));
+  session_->Post(kPlay);
+  ASSERT_TRUE(WaitState(1));
+  EXPECT_TRUE(session_->WaitForLog(L"stop=1 playpause=pause next=1 overlay=2 progress=normal"));
+
+  ASSERT_TRUE(click(kThumbPlayPause));
+  ASSERT_TRUE(WaitState(3));
+  EXPECT_TRUE(session_->WaitForLog(L"stop=1 playpause=play next=1 overlay=3 progress=paused"));
+
+  const HWND caption = Find(L"KQCaption").Handle;
+  ASSERT_NE(caption, nullptr);
+  ASSERT_TRUE(click(kThumbNext));
+  EXPECT_TRUE(WaitUntil([&] { return Caption(caption).find(L"[2/2] clip.mp4") != std::wstring::npos; }, 20000))
+      << Narrow(Caption(caption));
+  EXPECT_TRUE(WaitState(1));
+}
+
+// The skin's scheduler button, then only keys: a shut-down armed for the end
+// of the file opens the countdown when the clip ends, and Cancel stops it;
+// armed again as "exit the player", the end of the clip ends KQ.exe with its
+// settings saved.
+TEST_F(WindowPlays, SchedulerArmedByKeysActsAtTheEndOfTheFile) {
+  Start(kMedia + L"clip.mp4\r\n\r\n", +[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.CheckDFStart", false);
+    p.WriteString(L"OnOpen.SearchForNewFiles", L"0");
+  });
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main_, &pid);
+  auto windowOf = [&](const wchar_t* cls) {
+    HWND found = nullptr;
+    WaitUntil([&] {
+      for (HWND w : ProcessWindows(pid, cls))
+        if (IsWindowVisible(w)) found = w;
+      return found != nullptr;
+    }, 10000);
+    return found;
+  };
+  auto key = [](WORD vk) {
+    PressKey(vk);
+    Sleep(150);
+  };
+  // Tab from Close (which has the focus) reaches the power-off box first.
+  auto arm = [&](int modeDowns) {
+    ClickSkin(L"Application.Scheduler");
+    const HWND dialog = windowOf(L"TfrScheduler");
+    EXPECT_NE(dialog, nullptr) << "no scheduler";
+    if (!dialog) return dialog;
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }));
+    Sleep(300);
+    key(VK_TAB);
+    key(VK_SPACE);
+    key(VK_TAB);
+    for (int i = 0; i < modeDowns; ++i) key(VK_DOWN);
+    key(VK_TAB);
+    key(VK_DOWN);
+    key(VK_DOWN);
+    SaveWindowPng(dialog, BuildFolder() + L"kq-scheduler.png");
+    key(VK_RETURN);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(dialog); })) << "OK left the dialog open";
+    return dialog;
+  };
+
+  ASSERT_NE(arm(0), nullptr);
+  const HWND caption = Find(L"KQCaption").Handle;
+  ASSERT_NE(caption, nullptr);
+  EXPECT_NE(Caption(caption).find(L"At the end of the file: shut down the computer"), std::wstring::npos)
+      << Narrow(Caption(caption));
+  session_->Post(kPlay);
+  const HWND countdown = windowOf(L"TfrShutdown");
+  ASSERT_NE(countdown, nullptr) << "the end of the clip opened no countdown";
+  Sleep(1500);
+  SaveWindowPng(countdown, BuildFolder() + L"kq-shutdown.png");
+  HWND cancel = nullptr;
+  EnumChildWindows(countdown, [](HWND w, LPARAM lp) -> BOOL {
+    if (WindowText(w) == L"Cancel") *reinterpret_cast<HWND*>(lp) = w;
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&cancel));
+  ASSERT_NE(cancel, nullptr);
+  ClickWindow(cancel);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(countdown) || !IsWindowVisible(countdown); }, 5000));
+  Sleep(2000);
+  EXPECT_EQ(session_->Log().find(L"PowerControl: power off"), std::wstring::npos) << "Cancel did not stop it";
+  ASSERT_TRUE(IsWindow(main_));
+
+  // Run once, the job is off again; now "exit the player" (the second action).
+  ASSERT_NE(arm(1), nullptr);
+  session_->Post(kPlay);
+  EXPECT_TRUE(session_->WaitForExit(30000)) << "the end of the clip did not end the player";
+  main_ = nullptr;
+  EXPECT_NE(session_->Log().find(L"TfrMain.ExecutePowerOffSchedulerActions"), std::wstring::npos);
+  CXMLPrefs prefs;
+  ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(prefs.ReadInteger(L"Scheduler.PowerOff.Action"), 1);
+  EXPECT_EQ(prefs.ReadInteger(L"Scheduler.PowerOff.Cond"), 2);
+  EXPECT_FALSE(prefs.ReadBool(L"Scheduler.PowerOff.Enabled")) << "a job without kept state is off once run";
+}
+
 }  // namespace
 }  // namespace kq::test

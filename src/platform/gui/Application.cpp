@@ -134,12 +134,35 @@ void TApplication::DispatchOne(MSG& msg) {
   }
   if (!handled) {
     TrackHint(msg);
-    if (!PreviewKey(msg)) {
+    if (!PreviewKey(msg) && !TabKey(msg)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
   }
   FreeReleased();
+}
+
+// Tab and Shift+Tab in a dialog form: the focus goes to the next control
+// that takes it, also inside panels.
+bool TApplication::TabKey(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB) return false;
+  if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+  const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  auto* form = dynamic_cast<TForm*>(TControl::FromHandle(root));
+  if (!form || !form->TabNavigation || root == msg.hwnd) return false;
+  // A drop-down list open takes its own keys.
+  wchar_t cls[16] = L"";
+  GetClassNameW(msg.hwnd, cls, 16);
+  if (lstrcmpiW(cls, L"ComboLBox") == 0) return false;
+  HWND from = msg.hwnd;
+  // An edit inside a combo box: the box is the control.
+  if (HWND parent = GetParent(from); parent && parent != root) {
+    GetClassNameW(parent, cls, 16);
+    if (lstrcmpiW(cls, L"ComboBox") == 0) from = parent;
+  }
+  const HWND next = GetNextDlgTabItem(root, from, GetKeyState(VK_SHIFT) < 0);
+  if (next && next != from) ::SetFocus(next);
+  return true;
 }
 
 // Key preview: a form with KeyPreview sees its controls' keys first and can

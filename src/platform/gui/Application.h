@@ -82,6 +82,7 @@ class TApplication {
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   bool ProcessMessage(MSG& msg);
   bool PreviewKey(MSG& msg);
+  bool TabKey(const MSG& msg);
   void ShowHintNow();
   void FreeReleased();
 

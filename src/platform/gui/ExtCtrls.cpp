@@ -15,7 +15,8 @@ constexpr wchar_t kPanelClass[] = L"KQPanel";
 bool TPanel::Create(TControl& parent, const CreateArgs& a) {
   border_ = a.Border;
   DoubleBuffered = a.DoubleBuffered;
-  if (!CreateCustom(parent, a.Bounds, a.Caption, kPanelClass)) return false;
+  // Tab moves through the controls inside it too.
+  if (!CreateCustom(parent, a.Bounds, a.Caption, kPanelClass, 0, WS_EX_CONTROLPARENT)) return false;
   if (a.Align != TAlign::None) SetAlign(a.Align);
   return true;
 }

@@ -23,6 +23,7 @@ bool TForm::Create(const CreateArgs& a) {
   if (a.Borderless) {
     style |= WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX;
   } else if (a.Dialog) {
+    TabNavigation = true;
     style |= WS_CAPTION | WS_SYSMENU;
     ex |= WS_EX_DLGMODALFRAME;
   } else {

@@ -38,6 +38,7 @@ class TForm : public TControl {
   bool Create(const CreateArgs& args);
 
   bool KeyPreview = false;  // the form's key events see its controls' keys first
+  bool TabNavigation = false;  // Tab and Shift+Tab move the focus (dialogs)
   TColor Color = FaceColor();
   int ModalResult = mrNone;  // setting it ends ShowModal
 
