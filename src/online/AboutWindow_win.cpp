@@ -183,16 +183,21 @@ class TfrAbout : public TForm {
     Name = L"frAbout";
     KeyPreview = true;
 
-    Label(mName, L"mName", Bounds(16, 12, 300, 24), Version(L"{P} v{MAJ}.{MIN}{RI}"));
+    Label(mName, L"mName", Bounds(16, 12, 270, 24), Version(L"{P} v{MAJ}.{MIN}{RI}"));
     mName.SetFont(TitleFont());
     Label(buName, L"buName", Bounds(16, 38, 200, 16), Version(L"build {b}"));
-    Label(Label4, L"Label4", Bounds(16, 56, 300, 16), BuildDate());
+    Label(Label4, L"Label4", Bounds(16, 56, 270, 16), BuildDate());
     Label4.FontColor = RGB(0x55, 0xBB, 0x44);
     std::wstring ffmpeg, avc;
     if (DecoderVersions) DecoderVersions(ffmpeg, avc);
-    Label(lblFFAVC, L"lblFFAVC", Bounds(16, 74, 450, 16), L"FFMpeg: " + ffmpeg + L", LibAVCodec: v" + avc);
+    TLabel::CreateArgs versions;
+    versions.Bounds = Bounds(16, 74, 450, 30);
+    versions.Caption = L"FFMpeg: " + ffmpeg + L", LibAVCodec: v" + avc;
+    versions.WordWrap = true;
+    lblFFAVC.Create(*this, versions);
+    lblFFAVC.Name = L"lblFFAVC";
     lblFFAVC.FontColor = RGB(0xDD, 0x44, 0x44);
-    Label(CopyrightLabel, L"CopyrightLabel", Bounds(300, 12, 164, 16), L"\u00A9 Corvalyn");
+    Label(CopyrightLabel, L"CopyrightLabel", Bounds(300, 12, 164, 16), L"Copyright Corvalyn");
     CopyrightLabel.FontColor = RGB(0x55, 0xBB, 0x44);
     Label(UrlLab, L"UrlLab", Bounds(300, 30, 164, 16), kSite);
     UrlLab.FontColor = RGB(0x00, 0x88, 0xDD);
@@ -211,12 +216,13 @@ class TfrAbout : public TForm {
       PopupMenu1.Popup(at.x + 15, at.y + 6, this);
     };
 
-    TabSetEx1.Create(*this, Bounds(12, 98, 456, 256),
+    TabSetEx1.Create(*this, Bounds(12, 108, 456, 246),
                      {L" " + LangStr(L"AboutBox.About"), L" " + LangStr(L"AboutBox.Authors"), L" " + LangStr(L"AboutBox.Cmt")});
     TabSetEx1.Name = L"TabSetEx1";
+    SetWindowLongPtrW(TabSetEx1.Handle(), GWL_STYLE, GetWindowLongPtrW(TabSetEx1.Handle(), GWL_STYLE) | WS_CLIPSIBLINGS);
     TabSetEx1.OnChange = [this](TControl&) { ShowPage(TabSetEx1.TabIndex()); };
     const TRect page = TabSetEx1.DisplayRect();
-    const TRect area = Bounds(12 + page.Left, 98 + page.Top, page.Width(), page.Height());
+    const TRect area = Bounds(12 + page.Left, 108 + page.Top, page.Width(), page.Height());
 
     VsLab2.Create(*this, area);
     VsLab2.Name = L"VsLab2";
@@ -250,6 +256,8 @@ class TfrAbout : public TForm {
     ClrLab.FontColor = RGB(0, 0, 255);
     ClrLab.OnClick = [this](TControl&) { ClearFeedbackForm(true); };
     Label(AnsLab, L"AnsLab", Bounds(fx + 180, by + 4, fw - 180, 18), L"");
+    // The feedback page's labels stand on the page's own ground.
+    for (TLabel* l : {&Ymail, &Ybod, &SendLab, &ClrLab, &AnsLab}) l->Color = GetSysColor(COLOR_WINDOW);
     msgMail.OnChange = [this](TControl&) { CodeChange(); };
     msgMemo.OnChange = [this](TControl&) { CodeChange(); };
 
@@ -338,11 +346,15 @@ class TfrAbout : public TForm {
     return lines;
   }
 
+  // The pages lie over the tab control's page area, in front of it.
   void ShowPage(int index) {
     VsLab2.SetVisible(index == 0);
     auMemo.SetVisible(index == 1);
     for (TControl* c : std::initializer_list<TControl*>{&Ymail, &msgMail, &Ybod, &msgMemo, &SendLab, &ClrLab, &AnsLab})
       c->SetVisible(index == 2);
+    for (TControl* c : std::initializer_list<TControl*>{&VsLab2, &auMemo, &Ymail, &msgMail, &Ybod, &msgMemo, &SendLab,
+                                                        &ClrLab, &AnsLab})
+      if (c->Visible()) c->BringToFront();
     AnsLab.SetText(L"");
   }
 

@@ -251,6 +251,7 @@ HWND FindOsd(HWND main) { return FindChildOfClass(main, L"KQOsd"); }
 std::wstring g_resolver;
 void ResolverSettings(CXMLPrefs& p) {
   Audible(p);
+  p.WriteString(L"OSD.WithVideo", L"0");
   p.WriteString(L"Core.ResolverURL", g_resolver);
   p.WriteString(L"Core.TubeDomain", L"video.test");
   p.WriteString(L"Core.CABundle", TestServer::Get().CaBundle());
@@ -278,6 +279,31 @@ TEST(NetStream, AVideoSiteLinkPlaysTheStreamTheResolverNames) {
   const std::string asked = TestServer::Get().Log("/tube-ok/");
   EXPECT_NE(asked.find("index.php?link=https%3A%2F%2Fwww.video.test%2Fwatch%3Fv%3Dblue%26t%3D0"), std::string::npos) << asked;
   EXPECT_NE(asked.find("index.php?yt_fmt=22&ytube_mp4=on&link=https%3A%2F%2F"), std::string::npos) << asked;
+  EXPECT_TRUE(s.Exit());
+}
+
+// The service's reason stays on the display once the link, opened as it
+// is, has failed too: the open's own failure says the same reason.
+TEST(NetStream, AResolverErrorIsShownOnScreen) {
+  ScriptResolver("/tube-error", "Error=This video is private\n");
+  Session s(&ResolverSettings);
+  HWND main = StartPlaying(s, L"https://video.test/watch?v=private");
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"-TPlayer.PlayFile(loadmedia fail)")) << LogTail(s);
+  HWND osd = nullptr;
+  auto shown = [&] {
+    osd = FindOsd(main);
+    return osd && IsWindowVisible(osd) && WindowText(osd).find(L"This video is private") != std::wstring::npos;
+  };
+  EXPECT_TRUE(WaitFor(shown, 10000)) << (osd ? Narrow(WindowText(osd)) : "no display") << "\n" << LogTail(s);
+  // Drawn: the display's pixels are not all one colour.
+  if (osd && IsWindowVisible(osd)) {
+    const ScreenImage img = GrabWindow(osd);
+    bool varied = false;
+    for (DWORD p : img.Pixels) varied = varied || p != img.Pixels.front();
+    EXPECT_TRUE(varied) << "the display shows nothing";
+    EXPECT_TRUE(SaveWindowPng(main, BuildFolder() + L"kq-resolver-error.png"));
+  }
   EXPECT_TRUE(s.Exit());
 }
 
