@@ -20,6 +20,7 @@
 #include "mainwindow/MainPlayer_win.h"
 #include "mainwindow/PlayListServices_win.h"
 #include "mainwindow/Shutdown_win.h"
+#include "online/AboutWindow_win.h"
 #include "online/UpdateWindow_win.h"
 #include "playlist/PlayList.h"
 #include "playback/RendererModule.h"
@@ -145,6 +146,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     TMainPlayer player(*frMain);
     player.Install();
     HandPlayerToCore(player, *frMain);
+    InstallAboutWindow([&player](std::wstring& ffmpeg, std::wstring& libavcodec) {
+      player.DecoderVersions(ffmpeg, libavcodec);
+    });
     Core->ShowGUI();
     LogWrite(L"=== Application has been shown");
     Core->LoadModules();
@@ -178,6 +182,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     LogWrite(L"=== Application has been hidden");
     Core->FreeModules();
     TakePlayerFromCore();
+    UninstallAboutWindow();
     player.Uninstall();
     TfrMain* form = frMain;
     frMain = nullptr;

@@ -71,14 +71,22 @@ void IAppDialogsTarget::StopCpuTimer() { NotConnected(L"TfrMain.StopCpuTimer"); 
 void IAppDialogsTarget::StartCpuTimer() { NotConnected(L"TfrMain.StartCpuTimer"); }
 void IAppDialogsTarget::RestartAgreed() { NotConnected(L"TfrMain.RestartAgreed"); }
 void IAppDialogsTarget::ShowStoppedState() { NotConnected(L"TfrMain.ShowStoppedState"); }
-void IAppDialogsTarget::ShowAbout() { NotConnected(L"TfrAbout"); }
 namespace {
 std::function<void()>& UpdateWindow() {
   static std::function<void()> show;
   return show;
 }
+std::function<void()>& AboutWindow() {
+  static std::function<void()> show;
+  return show;
+}
 }  // namespace
 void SetUpdateWindow(std::function<void()> show) { UpdateWindow() = std::move(show); }
+void SetAboutWindow(std::function<void()> show) { AboutWindow() = std::move(show); }
+void IAppDialogsTarget::ShowAbout() {
+  if (AboutWindow()) return AboutWindow()();
+  NotConnected(L"TfrAbout");
+}
 void IAppDialogsTarget::ShowUpdate() {
   if (UpdateWindow()) return UpdateWindow()();
   NotConnected(L"TfrUpdate");

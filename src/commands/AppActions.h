@@ -39,6 +39,8 @@ struct TFileDialogRequest {
 // The update window, which lives with the online services; the default
 // ShowUpdate shows it once set.
 void SetUpdateWindow(std::function<void()> show);
+// The About box, likewise: the default ShowAbout shows it once set.
+void SetAboutWindow(std::function<void()> show);
 
 // Dialogs and windows the actions open, and the main window's parts they
 // touch. Defaults log the call as not connected.

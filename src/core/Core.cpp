@@ -346,6 +346,7 @@ void TCore::LoadModules() {
   }
   Log(L"CheckUpdate");
   TrackingPending = true;  // the run's first check sends the usage ping
+  ManualUpdateCheck = false;
   CheckUpdate(false);
   if (CmdParams->IsParamSet(L"/FULLSCREEN") && !(MainWindow && MainWindow->IsFullScreen()))
     CommandCenter->ProcessCommand(KQC_WINDOW_FULLSCREEN);

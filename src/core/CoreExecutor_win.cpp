@@ -8,6 +8,9 @@
 #include "core/Core.h"
 #include "core/CoreFolders_win.h"
 #include "core/CoreNeighbours.h"
+#include "core/LanguageManager.h"
+#include "core/Log.h"
+#include "core/UpdateCheck.h"
 #include "core/SystemHelperDesktop.h"
 #include "core/SystemHelperDrives.h"
 #include "core/SystemHelperPaths.h"
@@ -87,6 +90,15 @@ std::wstring TCoreMainWindowTarget::LoadedFileName() {
 }
 bool TCoreMainWindowTarget::IsVisible() { return IsWindowVisible(MainHandle()) != FALSE; }
 bool TCoreMainWindowTarget::IsAppIconic() { return IsIconic(MainHandle()) != FALSE; }
+// Only a check the user asked for answers "no newer version"; one that got
+// no answer says so rather than calling the running version the latest.
+void TCoreMainWindowTarget::NotifyNoNewVersion() {
+  if (!ManualUpdateCheck.exchange(false)) return;
+  const bool failed = LastUpdateCheckFailed;
+  const std::wstring text = LangStr(failed ? L"About.CheckForUpdates.Failed" : L"About.CheckForUpdates.NoNewversion");
+  LogWrite(L"TfrMain.NotifyNoNewVersion: " + text);
+  MessageBoxW(MainHandle(), text.c_str(), L"Corvalyn", MB_OK | (failed ? MB_ICONWARNING : MB_ICONINFORMATION));
+}
 
 bool TCoreDialogsTarget::RunOpenDialog(const TFileDialogRequest& r, std::vector<std::wstring>& files,
                                        int& filterIndex) {

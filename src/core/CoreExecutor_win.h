@@ -39,6 +39,7 @@ class TCoreMainWindowTarget : public IMainWindowTarget {
   std::wstring LoadedFileName() override;
   bool IsVisible() override;
   bool IsAppIconic() override;
+  void NotifyNoNewVersion() override;
 };
 
 // The system's open and save dialogs, owned by the main window.

@@ -91,8 +91,9 @@ struct TCheckInputs {
 
 // The counter write and the result post happen on the main thread, which
 // owns the preferences.
-void FinishCheck(int counterToWrite, bool isNew, const TUpdateAnswer& answer) {
+void FinishCheck(int counterToWrite, bool isNew, const TUpdateAnswer& answer, bool failed) {
   if (!Core || AppClosing) return;
+  LastUpdateCheckFailed = failed;
   if (counterToWrite >= 0 && Core->Prefs) Core->Prefs->WriteInteger(L"Core.UpdateNotifySkipped", counterToWrite);
   if (isNew) {
     UpdAnswer = answer;
@@ -193,6 +194,7 @@ void RunCheck(const TCheckInputs in) {
   SendTracking(in);
   int counter = in.counter;
   bool isNew = false;
+  bool failed = false;
   TUpdateAnswer answer;
   if (!UpdateCheckDue(counter, in.force)) {
     LogWrite(L"TKQUpdate.CheckUpdate: You cannot be notified (" + std::to_wstring(counter) + L")");
@@ -203,6 +205,7 @@ void RunCheck(const TCheckInputs in) {
                                                           : L"HTTP with message " + std::to_wstring(r.status);
       LogWrite(L"TKQUpdate.CheckUpdate:" + why);
       counter = -1;  // a failed request leaves the counter, so the next start asks again
+      failed = true;
     } else {
       LogWrite(L"TKQUpdate.CheckUpdate:" + Utf8ToUtf16(r.body));
       isNew = CheckAnswerForUpdateExist(r.body, in.localVersion, in.language, answer);
@@ -212,7 +215,7 @@ void RunCheck(const TCheckInputs in) {
   {
     std::lock_guard<std::mutex> guard(runningCheck.lock);
     if (!runningCheck.ending)
-      MainThreadQueue::Instance().Post([write, isNew, answer] { FinishCheck(write, isNew, answer); });
+      MainThreadQueue::Instance().Post([write, isNew, answer, failed] { FinishCheck(write, isNew, answer, failed); });
   }
   runningCheck.done = true;
 }
@@ -250,7 +253,7 @@ void StartCheck(bool force) {
   // Downloaded code is only ever trusted through a verified connection.
   if (FindNoCaseAscii(in.url, L"https://") != 0) {
     LogWrite(L"TKQUpdate.CheckUpdate: refused, the update address is not HTTPS: " + in.url);
-    return FinishCheck(-1, false, {});
+    return FinishCheck(-1, false, {}, true);
   }
   if (!runningCheck.done) {
     LogWrite(L"TKQUpdate.CheckUpdate: a check is already running");

@@ -13,6 +13,8 @@ namespace kq {
 
 const wchar_t kDefaultUpdateTitle[] = L"This is new a update!";
 std::atomic<bool> TrackingPending{false};
+std::atomic<bool> ManualUpdateCheck{false};
+std::atomic<bool> LastUpdateCheckFailed{false};
 
 namespace {
 

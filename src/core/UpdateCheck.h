@@ -23,6 +23,12 @@ extern const wchar_t kDefaultUpdateTitle[];
 // True while this run's usage ping is still to go: set before the first
 // check of a run, taken by the check that sends it.
 extern std::atomic<bool> TrackingPending;
+// Set by the About box's check button: the result is shown even when there
+// is no newer version. Cleared before the run's first check.
+extern std::atomic<bool> ManualUpdateCheck;
+// Whether the last check ended without an answer (no connection, an error
+// status, a refused address): a manual check says so instead of "latest".
+extern std::atomic<bool> LastUpdateCheckFailed;
 
 // "4.10.3.3320" -> "4.10.3" and "3320"; fewer than three dots: all version.
 void SplitVersionBuild(std::wstring_view text, std::wstring& version, std::wstring& build);

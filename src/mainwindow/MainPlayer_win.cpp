@@ -22,6 +22,7 @@
 #include "mainwindow/RendererEvents.h"
 #include "mainwindow/SettingsCache.h"
 #include "online/LinkResolver_win.h"
+#include "online/OpenUrlWindow_win.h"
 #include "playback/EngineStartup_win.h"
 #include "playback/InfoTemplate.h"
 #include "playback/MediaSettings.h"
@@ -814,6 +815,7 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
  public:
   explicit TWindowsTarget(TMainPlayer& owner) : o_(owner), managerHost_(owner) {}
   void CloseAll() {
+    FreeOpenUrlWindow();
     jump_.reset();
     managerWindow_.reset();
     manager_.reset();
@@ -845,6 +847,7 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     const TGridLook look = o_.form_.Grid() ? o_.form_.Grid()->Look() : TGridLook{};
     jump_ = TfrJumpToFile::Show(o_.form_.Handle(), *pl, *o_.listHost_, colors, look);
   }
+  bool ShowOpenURL(bool addToPlaylist) override { return ShowOpenUrlWindow(addToPlaylist); }
   void ShowPlManager() override {
     if (!Core || !Core->Prefs) return;
     if (managerWindow_ && !managerWindow_->Closed()) {
@@ -1171,6 +1174,11 @@ void TMainPlayer::PlayListCreated(TPlayList& list) {
     Core->Executor->SetGridTarget(gridTarget_.get());
     Core->Executor->SetWindowsTarget(windowsTarget_.get());
   }
+}
+
+void TMainPlayer::DecoderVersions(std::wstring& ffmpeg, std::wstring& libavcodec) const {
+  ffmpeg = video_ ? video_->GetFFMpegVer() : std::wstring();
+  libavcodec = video_ ? video_->GetLibAVCVer() : std::wstring();
 }
 
 void TMainPlayer::SaveHistoryOnExit() {

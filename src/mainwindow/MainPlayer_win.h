@@ -46,6 +46,8 @@ class TMainPlayer {
   void StopAtExit();
 
   TPlayer* Player() const { return player_.get(); }
+  // The engine's decoder versions (empty without the engine).
+  void DecoderVersions(std::wstring& ffmpeg, std::wstring& libavcodec) const;
   // Refresh, history, recent files, media information: while the playlist exists.
   TPlayListServices* Services() const { return services_.get(); }
 

@@ -71,6 +71,7 @@ TTubeParser::TTubeParser(Settings settings, Fetch fetch, Info info)
 void TTubeParser::Clear() {
   FFilename.clear();
   FTitle.clear();
+  FError.clear();
 }
 
 bool TTubeParser::ProceedURL(const std::wstring& url, std::wstring& resolved, std::wstring& title) {
@@ -123,6 +124,7 @@ bool TTubeParser::TryYoutube(const std::wstring& address) {
     const std::wstring* source = FindLine(lines, L"Source");
     if (const std::wstring* error = FindLine(lines, L"Error")) {
       LogWrite(*error);
+      FError = *error;
       if (info_) info_(*error);
     } else if (source && *source == L"Youtube") {
       const std::wstring code = PickQuality(lines, preferred);

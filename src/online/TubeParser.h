@@ -48,6 +48,7 @@ class TTubeParser : public ILinkResolver {
   ~TTubeParser() override { Clear(); }
 
   bool ProceedURL(const std::wstring& url, std::wstring& resolved, std::wstring& title) override;
+  std::wstring LastError() const override { return FError; }
   bool TryYoutube(const std::wstring& address);
   void Clear();
 
@@ -57,7 +58,7 @@ class TTubeParser : public ILinkResolver {
   Settings settings_;
   Fetch fetch_;
   Info info_;
-  std::wstring FFilename, FTitle;
+  std::wstring FFilename, FTitle, FError;
 };
 
 }  // namespace kq

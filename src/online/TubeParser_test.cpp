@@ -98,6 +98,7 @@ TEST(TubeParser, OtherAddressesErrorsAndOddAnswersPassUnchanged) {
     EXPECT_EQ(resolved, c.link);
     EXPECT_EQ(title, L"");
     EXPECT_EQ(s.shown, c.shown);
+    EXPECT_EQ(p.LastError(), c.shown.empty() ? L"" : c.shown.front());
     EXPECT_EQ(s.asked.size(), c.requests);
   }
   // A stream answer without an address opens the link as it is.

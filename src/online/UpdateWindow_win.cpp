@@ -156,16 +156,17 @@ class TfrUpdate : public TForm {
     mName.Create(*this, n);
     mName.Name = L"mName";
 
-    TEdit::CreateArgs m;
+    TRichEdit::CreateArgs m;
     m.Bounds = Bounds(12, 40, 396, 210);
     m.ReadOnly = true;
     auMemo.Create(*this, m);
     auMemo.Name = L"auMemo";
-    std::vector<std::wstring> lines{a.Title};
+    AddRichLine(auMemo, a.Title, true);
     size_t from = 0;
     for (size_t bar; (bar = a.ChangeLog.find(L'|', from)) != std::wstring::npos; from = bar + 1)
-      lines.push_back(L" - " + a.ChangeLog.substr(from, bar - from));
-    auMemo.SetLines(lines);
+      AddRichLine(auMemo, L" - " + a.ChangeLog.substr(from, bar - from), false);
+    SendMessageW(auMemo.Handle(), EM_SETSEL, 0, 0);
+    SendMessageW(auMemo.Handle(), EM_SCROLLCARET, 0, 0);
 
     TButton::CreateArgs later;
     later.Bounds = Bounds(228, 262, 85, 27);
@@ -213,7 +214,7 @@ class TfrUpdate : public TForm {
   }
 
   TLabel mName;
-  TMemo auMemo;
+  TRichEdit auMemo;
   TButton btnLater, btnInstall;
 };
 
@@ -242,6 +243,11 @@ void RunUpdate(TTimer& timer) {
 }
 
 }  // namespace
+
+void AddRichLine(TRichEdit& edit, const std::wstring& text, bool bold) {
+  const bool first = GetWindowTextLengthW(edit.Handle()) == 0;
+  edit.AppendText((first ? L"" : L"\r") + text, GetSysColor(COLOR_WINDOWTEXT), bold);
+}
 
 void InstallUpdateWindow() {
   if (!RunUpdateTimer) {

@@ -6,6 +6,11 @@
 
 namespace kq {
 
+class TRichEdit;
+
+// Appends one line in the window-text colour, bold when asked.
+void AddRichLine(TRichEdit& edit, const std::wstring& text, bool bold);
+
 // Makes command 455 show the alert for the last answer of the update check.
 void InstallUpdateWindow();
 void UninstallUpdateWindow();

@@ -161,14 +161,22 @@ bool TPlayer::CheckExists(TPlayEntry& entry, const std::wstring& fileName) {
 // A video-site link becomes its stream's address; its title is kept for later.
 std::wstring TPlayer::ResolveLink(const TPlayEntry& entry, std::wstring& fileName) {
   std::wstring linkTitle;
+  resolverError_.clear();
   if (entry.IsURL && tube_) {
     std::wstring resolved = fileName, title;
     if (tube_->ProceedURL(fileName, resolved, title)) {
       fileName = resolved;
       linkTitle = title;
     }
+    resolverError_ = tube_->LastError();
   }
   return linkTitle;
+}
+
+// A video-site link the service refused fails with the service's reason:
+// the generic text would replace the reason shown a moment before.
+std::wstring TPlayer::OpenFailureText() const {
+  return resolverError_.empty() ? win_.Text(L"Error.CantOpen") : resolverError_;
 }
 
 // Opens the media and reads its information. A media the engine cannot open
@@ -182,7 +190,7 @@ bool TPlayer::OpenMedia(TPlayEntry& entry, const std::wstring& fileName) {
     win_.SetCaption(L"");
     pl_.Playfile_is_Busy = false;
     PlayFileBusy = false;
-    win_.OSDInfo(win_.Text(L"Error.CantOpen"), 0, true);
+    win_.OSDInfo(OpenFailureText(), 0, true);
     win_.ShowLogo();
     LogWrite(L"-TPlayer.PlayFile(loadmedia fail)");
     GiveUp();
@@ -209,7 +217,7 @@ bool TPlayer::OpenMedia(TPlayEntry& entry, const std::wstring& fileName) {
     pl_.Playfile_is_Busy = false;
     ms_.UpdateBroken(true, entry.Hash64k);
     win_.ShowLogo();
-    win_.OSDInfo(win_.Text(L"Error.CantOpen"), 0, false);
+    win_.OSDInfo(OpenFailureText(), 0, false);
     PlayFileBusy = false;
     pl_.Next();
     State.ResizeLock = false;

@@ -31,6 +31,8 @@ class ILinkResolver {
   virtual ~ILinkResolver() = default;
   // False when the site is unknown; resolved then stays the input.
   virtual bool ProceedURL(const std::wstring& url, std::wstring& resolved, std::wstring& title) = 0;
+  // The service's own error text for the last address; empty when it gave none.
+  virtual std::wstring LastError() const { return {}; }
 };
 
 // The main window's settings cache values the controller reads.
@@ -134,6 +136,7 @@ class TPlayer {
   TPlayEntry* EntryToOpen();
   bool CheckExists(TPlayEntry& entry, const std::wstring& fileName);
   std::wstring ResolveLink(const TPlayEntry& entry, std::wstring& fileName);
+  std::wstring OpenFailureText() const;
   bool OpenMedia(TPlayEntry& entry, const std::wstring& fileName);
   bool PrepareOpened(TPlayEntry& entry, const std::wstring& fileName);
   void ApplyOpenLayout(bool hasVideo);
@@ -168,6 +171,7 @@ class TPlayer {
   CXMLPrefs& prefs_;
   TRecentFiles* recent_;
   ILinkResolver* tube_;
+  std::wstring resolverError_;  // the resolver's reason for this open's address
   int64_t FDur = 0;
   TPlayEntry* FEntry = nullptr;
   int32_t FSeekerSkipPaints = 2;

@@ -188,6 +188,61 @@ TEST(NetStream, Mp4OverHttpPlaysWithPicture) {
   EXPECT_TRUE(s.Exit());
 }
 
+// The open-URL window by real keys: Ctrl+U adds a typed address to the
+// playlist without playing it; Shift+F2 and an address typed without its
+// scheme, then Enter, plays it.
+TEST(NetStream, TheOpenUrlWindowAddsOrPlaysATypedAddress) {
+  const std::wstring clip = TestServer::Get().Http("/file?path=" + MediaDir() + "/clip.mp4");
+  const std::wstring added = clip + L"&added=1";
+  auto withoutScheme = [](const std::wstring& a) { return a.substr(a.find(L"://") + 3); };
+  Session s(&Audible);
+  s.WritePlayList(L"");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  auto openWindow = [&](bool add) -> HWND {
+    EXPECT_TRUE(BringToFront(main));
+    PressKey(add ? 'U' : VK_F2, add, false, !add);
+    HWND w = s.Process().WaitForWindow(L"KQOpenURL", 15000);
+    if (w) {
+      EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(w) && GetForegroundWindow() == w; }, 10000));
+    }
+    return w;
+  };
+  auto typeAddress = [&](HWND w, const std::wstring& address) {
+    HWND edit = FindChildOfClass(FindChildOfClass(w, L"ComboBox"), L"Edit");
+    ASSERT_NE(edit, nullptr);
+    PressKey(VK_END);
+    PressKey(VK_HOME, false, false, true);  // the last address, selected, gives way
+    TypeText(address);
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(edit) == address; })) << Narrow(WindowText(edit));
+  };
+
+  HWND w = openWindow(true);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(WindowText(w), L"Add URL to playlist");
+  ASSERT_NO_FATAL_FAILURE(typeAddress(w, withoutScheme(added)));
+  EXPECT_TRUE(SaveWindowPng(w, BuildFolder() + L"kq-open-url.png"));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(w); }, 10000));
+
+  ASSERT_EQ(openWindow(false), w) << "the window is kept for the run";
+  EXPECT_EQ(WindowText(w), L"Open URL");
+  ASSERT_NO_FATAL_FAILURE(typeAddress(w, withoutScheme(clip)));
+  PressKey(VK_RETURN);
+  auto showsPicture = [&] {
+    const COLORREF c = ScreenPixel(Center(main));
+    auto within = [](int a, int b) { return a - b < 24 && b - a < 24; };
+    return within(GetRValue(c), 0x33) && within(GetGValue(c), 0x66) && within(GetBValue(c), 0xCC);
+  };
+  EXPECT_TRUE(WaitFor(showsPicture, 20000)) << std::hex << ScreenPixel(Center(main)) << "\n" << LogTail(s);
+  EXPECT_EQ(Count(s.Log(), L"+TPlayer.PlayFile(" + added), 0u) << "the added address played";
+  ASSERT_TRUE(s.Exit());
+  const std::wstring kqp = ReadUtf16File(s.Folder().File(L"KQ.kqp"));
+  EXPECT_NE(kqp.find(added), std::wstring::npos) << Narrow(kqp);
+  EXPECT_NE(kqp.find(clip), std::wstring::npos) << Narrow(kqp);
+}
+
 HWND FindOsd(HWND main) { return FindChildOfClass(main, L"KQOsd"); }
 
 // The resolver service of the video-site tests: one scripted answer serves
@@ -196,6 +251,7 @@ HWND FindOsd(HWND main) { return FindChildOfClass(main, L"KQOsd"); }
 std::wstring g_resolver;
 void ResolverSettings(CXMLPrefs& p) {
   Audible(p);
+  p.WriteString(L"OSD.WithVideo", L"0");
   p.WriteString(L"Core.ResolverURL", g_resolver);
   p.WriteString(L"Core.TubeDomain", L"video.test");
   p.WriteString(L"Core.CABundle", TestServer::Get().CaBundle());
@@ -223,6 +279,31 @@ TEST(NetStream, AVideoSiteLinkPlaysTheStreamTheResolverNames) {
   const std::string asked = TestServer::Get().Log("/tube-ok/");
   EXPECT_NE(asked.find("index.php?link=https%3A%2F%2Fwww.video.test%2Fwatch%3Fv%3Dblue%26t%3D0"), std::string::npos) << asked;
   EXPECT_NE(asked.find("index.php?yt_fmt=22&ytube_mp4=on&link=https%3A%2F%2F"), std::string::npos) << asked;
+  EXPECT_TRUE(s.Exit());
+}
+
+// The service's reason stays on the display once the link, opened as it
+// is, has failed too: the open's own failure says the same reason.
+TEST(NetStream, AResolverErrorIsShownOnScreen) {
+  ScriptResolver("/tube-error", "Error=This video is private\n");
+  Session s(&ResolverSettings);
+  HWND main = StartPlaying(s, L"https://video.test/watch?v=private");
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"-TPlayer.PlayFile(loadmedia fail)")) << LogTail(s);
+  HWND osd = nullptr;
+  auto shown = [&] {
+    osd = FindOsd(main);
+    return osd && IsWindowVisible(osd) && WindowText(osd).find(L"This video is private") != std::wstring::npos;
+  };
+  EXPECT_TRUE(WaitFor(shown, 10000)) << (osd ? Narrow(WindowText(osd)) : "no display") << "\n" << LogTail(s);
+  // Drawn: the display's pixels are not all one colour.
+  if (osd && IsWindowVisible(osd)) {
+    const ScreenImage img = GrabWindow(osd);
+    bool varied = false;
+    for (DWORD p : img.Pixels) varied = varied || p != img.Pixels.front();
+    EXPECT_TRUE(varied) << "the display shows nothing";
+    EXPECT_TRUE(SaveWindowPng(main, BuildFolder() + L"kq-resolver-error.png"));
+  }
   EXPECT_TRUE(s.Exit());
 }
 

@@ -64,22 +64,6 @@ HWND FindChild(HWND parent, const std::wstring& text) {
   return nullptr;
 }
 
-// The text of a message box of the process, once one is shown; closes it.
-std::wstring TakeMessageBox(DWORD pid, DWORD timeoutMs) {
-  HWND box = nullptr;
-  std::wstring text;
-  // The box's window comes before its text.
-  WaitUntil([&] {
-    box = FindProcessWindow(pid, L"#32770");
-    for (HWND h = box ? GetWindow(box, GW_CHILD) : nullptr; h; h = GetWindow(h, GW_HWNDNEXT))
-      if (WindowClass(h) == L"Static" && !WindowText(h).empty()) text = WindowText(h);
-    return !text.empty();
-  }, timeoutMs);
-  if (!box) return L"(no message box)";
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
-  return text;
-}
-
 class UpdateTest : public ::testing::Test {
  protected:
   void SetUp() override {

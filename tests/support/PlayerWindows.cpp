@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "support/TestFolder.h"
+#include "support/WindowDriver.h"
 
 namespace kq::test {
 namespace {
@@ -36,6 +37,21 @@ HWND DefaultButton(HWND dialog) {
 }
 
 }  // namespace
+
+std::wstring TakeMessageBox(DWORD pid, DWORD timeoutMs) {
+  HWND box = nullptr;
+  std::wstring text;
+  // The box's window comes before its text.
+  WaitUntil([&] {
+    box = FindProcessWindow(pid, L"#32770");
+    for (HWND h = box ? GetWindow(box, GW_CHILD) : nullptr; h; h = GetWindow(h, GW_HWNDNEXT))
+      if (WindowClass(h) == L"Static" && !WindowText(h).empty()) text = WindowText(h);
+    return !text.empty();
+  }, timeoutMs);
+  if (!box) return L"(no message box)";
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  return text;
+}
 
 HWND FindStartOpts(DWORD pid) {
   for (HWND h : PlayerWindows(pid))

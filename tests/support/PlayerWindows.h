@@ -27,6 +27,9 @@ inline std::wstring PlayerTitle(const std::wstring& name = L"") {
   return name.empty() ? product : name + L" - " + product;
 }
 
+// The text of a message box of the process, once one is shown; closes it.
+std::wstring TakeMessageBox(DWORD pid, DWORD timeoutMs);
+
 // The clipboard's text; empty when it holds none.
 std::wstring ClipboardText();
 // The paths of a playlist the player saved (KQ.kqp), in order.

@@ -1,0 +1,174 @@
+// The About box of the running player against the local HTTPS test server,
+// driven by real keys and clicks: its version, its check button (a newer
+// version opens the update alert, the latest one and a failed check each
+// say so) and its feedback form (the answer's text; a hanging service
+// leaves the box painting and taking Esc).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/PlayerSession.h"
+#include "support/TestServer.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+std::wstring g_site, g_update;
+void OnlineSettings(CXMLPrefs& p) {
+  p.WriteString(L"Core.SiteURL", g_site);
+  p.WriteString(L"Core.UpdateURL", g_update);
+  p.WriteString(L"Core.CABundle", TestServer::Get().CaBundle());
+  p.WriteString(L"Core.UpdateNotifySkipped", L"1");  // the start itself asks nothing
+}
+
+std::string Answer(const std::string& status, const std::string& body) {
+  return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + body;
+}
+std::string CheckAnswer(const std::string& version) {
+  return Answer("200 OK", R"({"version":")" + version + R"(","offer":false,"English":{"title":"Fresh","change_log":["a","b"]}})");
+}
+
+class AboutTest : public PlayerTest {
+ protected:
+  void Start(const std::string& prefix) {
+    g_site = TestServer::Get().Https(prefix + "/site");
+    g_update = TestServer::Get().Https(prefix + "/upd");
+    ASSERT_NO_FATAL_FAILURE(StartPlayer(&OnlineSettings, L""));
+  }
+  // Ctrl+F1 over the main window; the box once it shows.
+  HWND OpenAbout() {
+    EXPECT_TRUE(BringToFront(main_));
+    // A box just closed hands the foreground back first.
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == main_ && IsWindowEnabled(main_); }, 10000));
+    PressKey(VK_F1, true);
+    HWND box = session_->Process().WaitForWindow(L"KQAbout", 15000);
+    EXPECT_NE(box, nullptr) << "no About box\n" << Narrow(LogEnd());
+    if (box) {
+      EXPECT_TRUE(WaitUntil([&] { return DescribeForm(box).Ok(); }, 10000));
+    }
+    return box;
+  }
+  std::wstring LogEnd() const {
+    const std::wstring log = session_->Log();
+    return log.substr(log.size() > 2500 ? log.size() - 2500 : 0);
+  }
+  static HWND Control(HWND form, const std::wstring& name) {
+    const FormState s = DescribeForm(form);
+    const ControlInfo* c = s.Find(name);
+    return c ? c->Handle : nullptr;
+  }
+  // A click on the check button of a freshly opened box.
+  void CheckFromAbout() {
+    HWND box = OpenAbout();
+    ASSERT_NE(box, nullptr);
+    HWND check = Control(box, L"btnCheckUpdates");
+    ASSERT_NE(check, nullptr);
+    ClickWindow(check);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(box); }, 10000)) << "the box stays after the check";
+  }
+};
+
+TEST_F(AboutTest, TheCheckButtonOpensTheAlertOrSaysLatestOrFailed) {
+  ASSERT_NO_FATAL_FAILURE(Start("/about-check"));
+  const TestServer& server = TestServer::Get();
+  HWND box = OpenAbout();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(WindowText(Control(box, L"mName")), L"Corvalyn v4.10.3");
+  EXPECT_EQ(WindowText(Control(box, L"buName")), L"build 3320");
+  EXPECT_EQ(WindowText(Control(box, L"lblFFAVC")).rfind(L"FFMpeg: ", 0), 0u);
+  EXPECT_TRUE(SaveWindowPng(box, BuildFolder() + L"kq-about.png"));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(box); }, 10000)) << "Esc leaves the box";
+
+  server.Script("/about-check/upd/check.json", CheckAnswer("4.10.4.1"));
+  ASSERT_NO_FATAL_FAILURE(CheckFromAbout());
+  HWND alert = session_->Process().WaitForWindow(L"KQUpdateAlert", 30000);
+  ASSERT_NE(alert, nullptr) << "no update alert for 4.10.4.1\n" << Narrow(session_->Log());
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(alert) != FALSE; }));
+  EXPECT_TRUE(SaveWindowPng(alert, BuildFolder() + L"kq-update-alert.png"));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(alert) || !IsWindowVisible(alert); }, 10000));
+
+  server.Script("/about-check/upd/check.json", CheckAnswer("4.9.9.9999"));
+  ASSERT_NO_FATAL_FAILURE(CheckFromAbout());
+  EXPECT_EQ(TakeMessageBox(session_->Process().Id(), 30000), L"You have the latest version.");
+
+  server.Script("/about-check/upd/check.json", Answer("500 Internal Server Error", "no"));
+  ASSERT_NO_FATAL_FAILURE(CheckFromAbout());
+  EXPECT_EQ(TakeMessageBox(session_->Process().Id(), 30000), L"The check for updates failed. Please try again later.");
+  EXPECT_EQ(Count(session_->Log(), L"TKQUpdate.Execute: Call CheckUpdate"), 4u) << "the start and three checks";
+}
+
+// The feedback page: the e-mail and the message typed, Send clicked.
+void FillFeedback(HWND box, const std::wstring& mail, const std::wstring& text) {
+  const FormState s = DescribeForm(box);
+  const ControlInfo* tabs = s.Find(L"TabSetEx1");
+  ASSERT_NE(tabs, nullptr);
+  RECT r = WindowRect(tabs->Handle);
+  // The first tab takes the focus; the arrow keys go on to the third.
+  Click({r.left + 15, r.top + 10});
+  PressKey(VK_RIGHT);
+  PressKey(VK_RIGHT);
+  const ControlInfo* mailBox = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    const FormState now = DescribeForm(box);
+    mailBox = now.Find(L"msgMail");
+    return mailBox && IsWindowVisible(mailBox->Handle);
+  }, 10000)) << "the feedback page does not show";
+  HWND mailField = DescribeForm(box).Find(L"msgMail")->Handle;
+  HWND memo = DescribeForm(box).Find(L"msgMemo")->Handle;
+  ASSERT_TRUE(ClickIntoField(mailField));
+  TypeText(mail);
+  ASSERT_TRUE(ClickIntoField(memo));
+  TypeText(text);
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(memo) == text; }));
+  HWND send = DescribeForm(box).Find(L"SendLab")->Handle;
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(send) != FALSE; })) << "Send stays disabled";
+  ClickWindow(send);
+}
+
+TEST_F(AboutTest, FeedbackSentShowsTheAnswersText) {
+  TestServer::Get().Script("/about-fb/site/sendmail.php", Answer("200 OK", "AboutBox.Cmt.Status.Success"));
+  ASSERT_NO_FATAL_FAILURE(Start("/about-fb"));
+  HWND box = OpenAbout();
+  ASSERT_NE(box, nullptr);
+  ASSERT_NO_FATAL_FAILURE(FillFeedback(box, L"me@mail.test", L"Tom & Jerry = 2"));
+  HWND answer = Control(box, L"AnsLab");
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(answer) == L"Thank you! Your message has been sent."; }, 20000))
+      << Narrow(WindowText(answer));
+  EXPECT_EQ(WindowText(Control(box, L"msgMemo")), L"");
+  EXPECT_TRUE(SaveWindowPng(box, BuildFolder() + L"kq-about-feedback.png"));
+  // One POST whose body carries each value encoded.
+  const std::string log = TestServer::Get().Log("/about-fb/site/sendmail.php");
+  EXPECT_NE(log.find("== POST /about-fb/site/sendmail.php"), std::string::npos) << log;
+  EXPECT_NE(log.find("umail=me%40mail.test"), std::string::npos) << log;
+  EXPECT_NE(log.find("ubody=Tom+%26+Jerry+%3D+2"), std::string::npos) << log;
+  EXPECT_NE(log.find("usubject=Corvalyn+FEEDBACK"), std::string::npos) << log;
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(box); }, 10000));
+}
+
+TEST_F(AboutTest, AHangingFeedbackServiceLeavesTheBoxPaintingAndTakingEsc) {
+  ASSERT_NO_FATAL_FAILURE(Start("/delay/60000/about-hang"));
+  HWND box = OpenAbout();
+  ASSERT_NE(box, nullptr);
+  ASSERT_NO_FATAL_FAILURE(FillFeedback(box, L"me@mail.test", L"Hello"));
+  HWND answer = Control(box, L"AnsLab");
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(answer) == L"Please wait..."; }, 10000)) << Narrow(WindowText(answer));
+  Sleep(1500);
+  // The box answers at once while the request waits.
+  for (int i = 0; i < 5; ++i) {
+    DWORD_PTR result = 0;
+    EXPECT_NE(SendMessageTimeoutW(box, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &result), 0) << "the box is held";
+    Sleep(200);
+  }
+  EXPECT_TRUE(SaveWindowPng(box, BuildFolder() + L"kq-about-waiting.png"));
+  EXPECT_TRUE(BringToFront(box));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(box); }, 10000)) << "Esc does not close the waiting box";
+}
+
+}  // namespace
+}  // namespace kq::test
