@@ -1,7 +1,8 @@
 #pragma once
-// The stream directory's listing (an element per station below the root)
-// turned into station records after the user's bit-rate, format and
-// black-list filters.
+// The stream directory's listing (an XML document, an element per station
+// below the root) turned into station records after the user's bit-rate,
+// format and black-list filters. The listing is scanned, not built into a
+// tree: 70,000 entries must read in well under a second.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,8 +10,6 @@
 #include "online/StationFiles.h"
 
 namespace kq {
-
-class TXMLNode;
 
 inline constexpr int32_t kMaxDirectoryEntries = 60000;
 inline constexpr size_t kDirectoryFirstBatch = 30000;
@@ -32,13 +31,14 @@ int32_t DirectoryBitrate(std::wstring_view text);
 std::wstring CleanStationText(std::wstring_view text);
 
 struct TDirectoryParse {
-  TStations stations;      // accepted, in document order, ind 0, 1, ...
-  int32_t entriesRead = 0; // children looked at (at most kMaxDirectoryEntries)
-  int32_t entriesTotal = 0;
+  TStations stations;       // accepted, in document order, ind 0, 1, ...
+  int32_t entriesRead = 0;  // entries looked at (at most kMaxDirectoryEntries)
+  bool truncated = false;   // the listing held more
 };
-TDirectoryParse ParseDirectory(const TXMLNode& root, const TDirectoryFilter& filter);
-// The same from the listing's bytes (any encoding the code-page guess
-// knows); false when there is no root element.
-bool ParseDirectoryBytes(std::string bytes, int32_t langId, const TDirectoryFilter& filter, TDirectoryParse& out);
+// From the listing's bytes: UTF-8 (the directory's own), UTF-16 by its
+// mark, else the code-page guess for langId. False when the bytes are no
+// text or hold no root element. Texts keep their character references
+// (the grid decodes them).
+bool ParseDirectoryBytes(std::string_view bytes, int32_t langId, const TDirectoryFilter& filter, TDirectoryParse& out);
 
 }  // namespace kq

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "core/XMLTree.h"
 
 namespace kq {
 namespace {
@@ -65,7 +64,7 @@ TEST(IcecastDirectory, ReadsAtMostSixtyThousandEntries) {
   std::string xml;
   for (int i = 0; i < 60005; ++i) xml += Entry("S" + std::to_string(i), "128", "audio/mpeg", "http://s/" + std::to_string(i));
   const TDirectoryParse p = Parse(xml, TDirectoryFilter{});
-  EXPECT_EQ(p.entriesTotal, 60005);
+  EXPECT_TRUE(p.truncated);
   EXPECT_EQ(p.entriesRead, 60000);
   ASSERT_EQ(p.stations.size(), 60000u);
   EXPECT_EQ(p.stations.back().name, L"S59999");
@@ -78,6 +77,30 @@ TEST(IcecastDirectory, OutsideTextIsBounded) {
   EXPECT_EQ(CleanStationText(L"a\nb\tc"), L"a b c");
   TDirectoryParse none;
   EXPECT_FALSE(ParseDirectoryBytes("", 9, {}, none));
+  EXPECT_FALSE(ParseDirectoryBytes("no markup at all", 9, {}, none));
+}
+
+TEST(IcecastDirectory, MarkupForms) {
+  // Comments, CDATA, attributes with ">", self-closed entries, nested
+  // markup, tags in capitals, a repeated field (the first counts), and a
+  // legacy code page found by the guess.
+  const std::string xml =
+      "<?xml version='1.0'?><!-- a > b --><!DOCTYPE d><d a='x>y'><e/>"
+      "<entry kind=\"a>b\"><SERVER_NAME><![CDATA[Cd <b>]]></SERVER_NAME><listen_url> http://m/1 </listen_url>"
+      "<listen_url>http://m/other</listen_url><genre>x<i>y</i>z</genre><bitrate>1</bitrate></entry></d>";
+  TDirectoryParse p;
+  ASSERT_TRUE(ParseDirectoryBytes(xml, 9, {}, p));
+  EXPECT_EQ(p.entriesRead, 2);
+  ASSERT_EQ(p.stations.size(), 1u);
+  EXPECT_EQ(p.stations[0].name, L"Cd <b>");
+  EXPECT_EQ(p.stations[0].id, L"http://m/1");
+  EXPECT_EQ(p.stations[0].genre, L"");
+  EXPECT_EQ(p.stations[0].ind, 0);
+  std::string utf16("\xFF\xFE");
+  for (char c : std::string("<r><e><listen_url>http://u</listen_url></e></r>")) utf16 += std::string{c, '\0'};
+  ASSERT_TRUE(ParseDirectoryBytes(utf16, 9, {}, p));
+  ASSERT_EQ(p.stations.size(), 1u);
+  EXPECT_EQ(p.stations[0].id, L"http://u");
 }
 
 }  // namespace
