@@ -19,6 +19,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainPlayer_win.h"
 #include "mainwindow/PlayListServices_win.h"
+#include "online/RadioWindow_win.h"
 #include "online/UpdateWindow_win.h"
 #include "playlist/PlayList.h"
 #include "playback/RendererModule.h"
@@ -124,6 +125,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   CoreHooks.configRestartAgreed = &ConfigRestartAgreed;
   InstallCoreServices();
   InstallUpdateWindow();
+  InstallRadioWindow();
   Core = new TCore();
   Core->PostCreate();
 
@@ -185,6 +187,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   MainThreadQueue::Instance().Clear();
   UninstallUpdateWindow();
+  UninstallRadioWindow();
   UninstallCoreServices();
   TCore* core = Core;
   Core = nullptr;
