@@ -193,8 +193,14 @@ class TStationGrid : public TListView {
   std::function<void(int column)> OnHeaderClick;
   std::function<void(int row)> OnRowDblClick;
   std::function<void(POINT screen)> OnRightClick;
+  // Words for the tests' view of the control: the current row's cells.
+  std::function<std::wstring()> OnDescribe;
 
  protected:
+  std::wstring DescribeState() const override {
+    return TListView::DescribeState() + (OnDescribe ? OnDescribe() : std::wstring());
+  }
+
   bool HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
     if (msg != WM_NOTIFY) return TListView::HandleNotify(msg, wp, lp, result);
     const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
@@ -428,6 +434,11 @@ class TfrmAddRadio : public TForm {
       return static_cast<int>(c.background);
     };
     grid_.OnHeaderClick = [this](int column) { HeaderClicked(column); };
+    grid_.OnDescribe = [this] {
+      const int row = grid_.ItemIndex();
+      if (row < 0 || row >= static_cast<int>(rows_.size())) return std::wstring();
+      return L" name=\"" + GridCell(row, 1) + L"\" playing=\"" + GridCell(row, 2) + L"\" status=" + GridCell(row, 8);
+    };
     grid_.OnRowDblClick = [this](int) { PlaySelected(); };
     grid_.OnChange = [this](TControl&) { UpdateCaption(); };
     grid_.OnKeyDown = [this](TControl&, WORD& key, TShiftState shift) { GridKeyDown(key, shift); };
