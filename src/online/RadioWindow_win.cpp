@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "commands/ExecutorTargets.h"
@@ -28,6 +29,7 @@
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/StdControls.h"
 #include "platform/net/HttpClient.h"
 #include "playlist/PlayList.h"
@@ -440,6 +442,7 @@ class TfrmAddRadio : public TForm {
       return L" name=\"" + GridCell(row, 1) + L"\" playing=\"" + GridCell(row, 2) + L"\" status=" + GridCell(row, 8);
     };
     grid_.OnRowDblClick = [this](int) { PlaySelected(); };
+    grid_.OnRightClick = [this](POINT p) { DirectoryMenu(p); };
     grid_.OnChange = [this](TControl&) { UpdateCaption(); };
     grid_.OnKeyDown = [this](TControl&, WORD& key, TShiftState shift) { GridKeyDown(key, shift); };
 
@@ -744,6 +747,46 @@ class TfrmAddRadio : public TForm {
     }
     CloseClipboard();
     return text.find(L"://") == std::wstring::npos ? std::wstring() : TrimBlanks(text);
+  }
+
+  // The directory grid's menu: stations to the user's list or the playlist.
+  void DirectoryMenu(POINT p) {
+    if (!iceCast_) return;
+    const bool any = !rows_.empty() && !stations_.empty();
+    menu_.Items.Clear();
+    menu_.Items.Add(LangStr(L"Forms.AddRadio.Popup2.AddFav"), [this](TMenuItem&) { CopyToCustom(SelectedRows()); })
+        ->Enabled = any;
+    menu_.Items.Add(LangStr(L"Forms.AddRadio.Popup2.AddAllFav"), [this](TMenuItem&) {
+      std::vector<int> all(rows_.size());
+      for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+      CopyToCustom(all);
+    })->Enabled = any;
+    menu_.Items.Add(LangStr(L"History.NToPL"), [this](TMenuItem&) { AddToPlaylist(); })->Enabled = any;
+    menu_.Popup(p.x, p.y, this);
+  }
+
+  // Stations the list had before the command are not added again.
+  void CopyToCustom(const std::vector<int>& rows) {
+    std::unordered_set<std::wstring> had;
+    for (const auto& c : custom_) had.insert(c.id);
+    for (int row : rows) {
+      const s_StationsList& r = rows_[static_cast<size_t>(row)];
+      if (r.id.empty() || had.count(r.id)) continue;
+      s_StationsList s;
+      s.id = r.id;
+      s.name = RemoveBarChars(r.name);
+      s.br = r.br;
+      s.mt = RemoveBarChars(MimeToFormat(r.mt));
+      s.genre = RemoveBarChars(r.genre);
+      s.ind = static_cast<int32_t>(custom_.size());
+      custom_.push_back(std::move(s));
+    }
+    SaveCustomsToFile(L"");
+  }
+
+  void AddToPlaylist() {
+    if (rows_.empty() || rows_[0].id.empty() || !Core || !Core->PlayList) return;
+    for (int row : SelectedRows()) Core->PlayList->AddEntry(rows_[static_cast<size_t>(row)].id, true);
   }
 
   // --- the directory download -----------------------------------------------------
@@ -1125,6 +1168,7 @@ class TfrmAddRadio : public TForm {
           *btnDel_ = nullptr, *btnEdit_ = nullptr, *btnUpdate_ = nullptr, *btnSearch_ = nullptr;
   TEdit edtSearch_;
   TStationGrid grid_;
+  TPopupMenu menu_;
   TTimer tmrGetHead_, tmrGetURL_, tmrParseData_, tmrTitle_, tmrTags_;
 };
 

@@ -139,7 +139,7 @@ TEST(Radio, DirectoryDownloadFillsTheGridAndItsCache) {
   EXPECT_TRUE(s.WaitForLog(L"TOO MUCH stations, restrict to: 60000"));
   EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(s.Folder().File(L"KQ-IceCast.xml")); }, 10000));
   EXPECT_NE(Caption(radio).find(L"60000"), std::wstring::npos) << Narrow(Caption(radio));
-  DoubleClick(FirstRow(grid));  // the first row's station: dead, marked so
+  ClickButton(FirstRow(grid), Button::Left);
   SaveWindowPng(radio, Windows(kServerDir) + L"\\radio-directory.png");
   const std::wstring line = GridLine(radio);
   EXPECT_NE(line.find(L"name=\"Station 0 & Friends\""), std::wstring::npos) << Narrow(line);
@@ -182,7 +182,7 @@ TEST(Radio, DoubleClickPlaysAStationAndItsTitlesArrive) {
   g_directoryUrl = L"";
   EnableTestHooks();
   Session s(&DirectoryPrefs);
-  const std::wstring line = url + L"|Say \"Hi\" FM||MP3|64|0|0|||||a note\r\n";
+  const std::wstring line = url + L"|Say \"Hi\" FM||MP3|0|0|0|||||a note\r\n";
   s.Folder().WriteFile(L"CustomStations.kqpl", std::string(line.begin(), line.end()));
   HWND main = s.Start();
   ASSERT_NE(main, nullptr);
@@ -204,9 +204,10 @@ TEST(Radio, DoubleClickPlaysAStationAndItsTitlesArrive) {
 
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
-  // Saved on closing: the name as it was, the status of the play.
+  // Saved on closing: the name as it was, the genre and bit rate the
+  // stream told, the status of the play.
   const std::string saved = ReadBytes(s.Folder().File(L"CustomStations.kqpl"));
-  EXPECT_NE(saved.find("|Say \"Hi\" FM||MP3|64|1|0|||||a note\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("|Say \"Hi\" FM|Tones|MP3|64|1|0|||||a note\r\n"), std::string::npos) << saved;
   EXPECT_TRUE(s.Exit());
 }
 
@@ -233,6 +234,8 @@ TEST(Radio, StationAddedInTheEditorIsThereAfterARestart) {
   SaveWindowPng(editor, Windows(kServerDir) + L"\\radio-editor.png");
   PressKey(VK_RETURN);
   ASSERT_TRUE(WaitFor([&] { return Rows(Grid(radio)) == 1; }, 10000));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
   EXPECT_TRUE(s.Exit());
 
   main = s.Start();
