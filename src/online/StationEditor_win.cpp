@@ -131,10 +131,17 @@ class TfrmRS_NewItem : public TForm {
         edtName.SetText(edtURL.Text());
       }
     };
-    OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
+    OnKeyDown = [this](TControl&, WORD& key, TShiftState shift) {
       if (key == VK_ESCAPE) {
         key = 0;
         ModalResult = mrCancel;
+      } else if (key == VK_RETURN && GetFocus() != edtNote.Handle()) {
+        // Enter is OK, except in the note, where it starts a new line.
+        key = 0;
+        if (btnOK.Enabled()) btnOK.Click();
+      } else if (key == VK_TAB) {
+        key = 0;
+        if (HWND next = GetNextDlgTabItem(Handle(), GetFocus(), (shift & ssShift) != 0)) ::SetFocus(next);
       }
     };
     OnClose = [this](TForm&, TCloseAction&) {
