@@ -58,13 +58,6 @@ std::vector<std::wstring> ReadLines(const std::wstring& file) {
   return list.TakeItems();
 }
 
-void WriteLines(const std::wstring& file, const std::vector<std::wstring>& lines) {
-  StringList list;
-  for (const auto& l : lines) list.Add(l);
-  list.SetEncoding(TextEncoding::Ansi);
-  list.SaveToFile(file);
-}
-
 const THTMLDecode* Decoder() {
   static const THTMLDecode* decoder = [] {
     std::string_view bytes;
@@ -144,13 +137,17 @@ class TfrmDownloadProgress : public TForm {
     lblHowMuchDownloaded.SetText(LangStr(L"Forms.URLDownloadProgress.Downloading") + L" " + currently + L" / " + total);
     Repaint();
   }
+  // In front with the focus, as the user has to close it; no loop of its own.
   void SetUnavailable() {
     ShowBox();
+    SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(Handle());
     UnavailableThrow = true;
     pnlReadyPercent.FontColor = RGB(255, 0, 0);
     pnlReadyPercent.SetText(LangStr(L"Forms.URLDownloadProgress.Unavailable"));
     lblHowMuchDownloaded.SetText(L"");
     btnCancel.SetText(L"OK");
+    btnCancel.SetFocus();
     Repaint();
   }
   void SetBar(int64_t position, int64_t max) {
