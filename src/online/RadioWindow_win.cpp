@@ -455,6 +455,8 @@ class TfrmAddRadio : public TForm {
     tmrTags_.SetInterval(100);
     tmrTags_.OnTimer = [this](TTimer&) { TagsTick(); };
 
+    sectionMenu_.OnPopup = [this](TMenuItem&) { BuildSectionMenu(); };
+
     if (!ProgressBox) ProgressBox = std::make_unique<TfrmDownloadProgress>();
     ProgressBox->CancelCallback = [this] { CancelDownload(); };
   }
@@ -512,6 +514,7 @@ class TfrmAddRadio : public TForm {
     btnUpdate_->Hide();
     btnShoutCast_->SetFont(boldFont_.Handle());
     btnIceCast_->SetFont(font_.Handle());
+    btnSearch_->PopupMenu = &sectionMenu_;
     SaveCustomsToFile(L"");
     iceCast_ = false;
     LoadStationList(L"", true);
@@ -528,6 +531,7 @@ class TfrmAddRadio : public TForm {
     btnUpdate_->Show();
     btnIceCast_->SetFont(boldFont_.Handle());
     btnShoutCast_->SetFont(font_.Handle());
+    btnSearch_->PopupMenu = nullptr;
     sort_ = TRadioSort{};
     SaveCustomsToFile(L"");
     ShowRows({});
@@ -744,6 +748,47 @@ class TfrmAddRadio : public TForm {
     }
     CloseClipboard();
     return text.find(L"://") == std::wstring::npos ? std::wstring() : TrimBlanks(text);
+  }
+
+  // The search button's menu in the own list: which sections show, and
+  // moving the selected stations to a section.
+  void BuildSectionMenu() {
+    sectionMenu_.Items.Clear();
+    TMenuItem* heading = sectionMenu_.Items.Add(LangStr(L"History.PMFilterRazdel"));
+    heading->Enabled = false;
+    const int order[8] = {1, 2, 3, 4, 5, 6, 7, 0};
+    for (int i : order) {
+      TMenuItem* item = sectionMenu_.Items.Add(sectionNames_[static_cast<size_t>(i)], [this, i](TMenuItem&) {
+        sections_.visible[static_cast<size_t>(i)] = !sections_.visible[static_cast<size_t>(i)];
+        WriteSections();
+      });
+      item->Checked = sections_.visible[static_cast<size_t>(i)];
+    }
+    sectionMenu_.Items.Add(LangStr(L"Forms.AddRadio.sgResults.ShowAll"), [this](TMenuItem&) {
+      sections_.visible.fill(true);
+      WriteSections();
+    });
+    sectionMenu_.Items.Add(L"-");
+    for (int i : order) {
+      sectionMenu_.Items.Add(LangStr(L"History.MoveRazdel") + L"  \"" + sectionNames_[static_cast<size_t>(i)] + L"\"",
+                             [this, i](TMenuItem&) { MoveToSection(i); });
+    }
+  }
+
+  void WriteSections() {
+    if (CXMLPrefs* p = Prefs()) p->WriteString(L"RadioStations.FlagRazdel", sections_.Text());
+    DoSearch();
+  }
+
+  void MoveToSection(int section) {
+    for (int row : SelectedRows()) {
+      s_StationsList& r = rows_[static_cast<size_t>(row)];
+      r.razdel = static_cast<uint8_t>(section);
+      if (s_StationsList* rec = RecordOf(r)) rec->razdel = static_cast<uint8_t>(section);
+    }
+    if (!iceCast_) SaveCustomsToFile(L"");
+    if (!sections_.AllVisible()) DoSearch();
+    grid_.Invalidate();
   }
 
   // The directory grid's menu: stations to the user's list or the playlist.
@@ -1165,7 +1210,7 @@ class TfrmAddRadio : public TForm {
           *btnDel_ = nullptr, *btnEdit_ = nullptr, *btnUpdate_ = nullptr, *btnSearch_ = nullptr;
   TEdit edtSearch_;
   TStationGrid grid_;
-  TPopupMenu menu_;
+  TPopupMenu menu_, sectionMenu_;
   TTimer tmrGetHead_, tmrGetURL_, tmrParseData_, tmrTitle_, tmrTags_;
 };
 

@@ -250,6 +250,13 @@ TEST(Radio, StationAddedInTheEditorIsThereAfterARestart) {
   EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"My \"Best\" Radio\"") != std::wstring::npos; },
                       5000))
       << Narrow(GridLine(radio));
+  // The search button's menu in the own list: the sections.
+  ClickButton(Center(ChildWithText(radio, L"Search")), Button::Right);
+  HWND menu = nullptr;
+  EXPECT_TRUE(WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) && IsWindowVisible(menu); }, 5000));
+  if (menu) SaveWindowPng(menu, Windows(kServerDir) + L"\\radio-sections.png");
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }, 5000));
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
   EXPECT_TRUE(s.Exit());
