@@ -21,6 +21,7 @@
 #include "mainwindow/PlayListServices_win.h"
 #include "mainwindow/Shutdown_win.h"
 #include "online/AboutWindow_win.h"
+#include "online/RadioWindow_win.h"
 #include "online/UpdateWindow_win.h"
 #include "playlist/PlayList.h"
 #include "playback/RendererModule.h"
@@ -128,6 +129,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   CoreHooks.configRestartAgreed = &ConfigRestartAgreed;
   InstallCoreServices();
   InstallUpdateWindow();
+  InstallRadioWindow();
   Core = new TCore();
   Core->PostCreate();
 
@@ -193,6 +195,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   MainThreadQueue::Instance().Clear();
   UninstallUpdateWindow();
+  UninstallRadioWindow();
   UninstallCoreServices();
   TCore* core = Core;
   Core = nullptr;

@@ -505,7 +505,16 @@ bool IWindowsTarget::ShowOpenURL(bool addToPlaylist) {
   Call(L"ShowOpenURL", addToPlaylist);
   return false;
 }
+namespace {
+TRadioWindowHook& RadioWindow() {
+  static TRadioWindowHook hook;
+  return hook;
+}
+}  // namespace
+void SetRadioWindow(TRadioWindowHook hook) { RadioWindow() = std::move(hook); }
+bool IWindowsTarget::RadioWindowVisible() { return RadioWindow().visible && RadioWindow().visible(); }
 void IWindowsTarget::ShowRadioWindow() {
+  if (RadioWindow().show) return RadioWindow().show();
   Call(L"ShowRadioWindow");
 }
 void IWindowsTarget::ShowHistory(bool askSort, int sortKind) {

@@ -6,6 +6,7 @@
 // default to "nothing there" (no player, nothing loaded, no window).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -324,6 +325,14 @@ class IPlayGridTarget {
 // Windows of other subsystems: folder mode and the full-screen browsers,
 // open dialogs, radio and online windows, playlist windows, the scheduler.
 // Each Show* call is show-or-front of its window, freed as its own rules say.
+// The radio station window, which lives with the online services; the
+// windows target's defaults use it once set.
+struct TRadioWindowHook {
+  std::function<void()> show;
+  std::function<bool()> visible;
+};
+void SetRadioWindow(TRadioWindowHook hook);
+
 class IWindowsTarget {
  public:
   virtual ~IWindowsTarget() = default;
@@ -365,7 +374,7 @@ class IWindowsTarget {
   virtual void ShowStationAddUrl();
   // True when the window asked for the radio window on closing.
   virtual bool ShowOpenURL(bool addToPlaylist);
-  virtual bool RadioWindowVisible() { return false; }
+  virtual bool RadioWindowVisible();
   virtual void ShowRadioWindow();
 
   // Dialogs

@@ -62,7 +62,8 @@ void CloseDialogs(DWORD pid, HWND main, std::set<std::wstring>& others) {
     if (h == main) continue;
     const std::wstring cls = WindowClass(h);
     if (cls == L"#32770" || cls == L"KQAlert" || cls == L"KQUpdateAlert" || cls == L"KQConfig" ||
-        cls == L"TfrmRename" || cls == L"KQOpenURL" || cls == L"KQAbout") {
+        cls == L"TfrmRename" || cls == L"KQOpenURL" || cls == L"KQAbout" ||
+        cls == L"KQRadioStations") {
       PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
       PostMessageW(h, WM_CLOSE, 0, 0);
     } else {

@@ -1,0 +1,1245 @@
+#include "online/RadioWindow_win.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "commands/ExecutorTargets.h"
+#include "core/Core.h"
+#include "core/LanguageManager.h"
+#include "core/Log.h"
+#include "core/StringHelpers.h"
+#include "core/UrlProbe.h"
+#include "core/XMLPrefs.h"
+#include "online/HtmlDecode.h"
+#include "online/IcecastDirectory.h"
+#include "online/RadioGrid.h"
+#include "online/StationEditor_win.h"
+#include "online/StationFiles.h"
+#include "platform/FileSystem.h"
+#include "platform/Resource.h"
+#include "platform/StringList.h"
+#include "platform/TextFile.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/StdControls.h"
+#include "platform/net/HttpClient.h"
+#include "playlist/PlayList.h"
+
+namespace kq {
+namespace {
+
+constexpr wchar_t kCustomFile[] = L"CustomStations.kqpl";
+constexpr wchar_t kCacheFile[] = L"KQ-IceCast.xml";
+constexpr wchar_t kNameBlackList[] = L"RS_BlackListName.bl";
+constexpr wchar_t kUrlBlackList[] = L"RS_BlackListUrl.bl";
+// A listing larger than this is no directory (60,000 entries are ~25 MB).
+constexpr size_t kMaxListingBytes = 64u * 1024 * 1024;
+
+CXMLPrefs* Prefs() { return Core ? Core->Prefs.get() : nullptr; }
+std::wstring PrefsDir() { return Core ? Core->GetPrefsDir(false, false) : std::wstring(); }
+std::wstring PrefStr(const wchar_t* key) { return Prefs() ? Prefs()->ReadString(key) : std::wstring(); }
+bool PrefBool(const wchar_t* key) { return Prefs() && Prefs()->ReadBool(key); }
+int32_t PrefClamp(const wchar_t* key, int32_t lo, int32_t hi) {
+  return std::clamp(StrToIntWhole(PrefStr(key)), lo, hi);
+}
+
+std::vector<std::wstring> ReadLines(const std::wstring& file) {
+  StringList list;
+  if (!list.LoadFromFile(file)) return {};
+  return list.TakeItems();
+}
+
+const THTMLDecode* Decoder() {
+  static const THTMLDecode* decoder = [] {
+    std::string_view bytes;
+    if (!FindRcData(L"TAGLIST", bytes)) bytes = {};
+    return new THTMLDecode(bytes);
+  }();
+  return decoder->IsError() ? nullptr : decoder;
+}
+
+// --- the download's progress box -----------------------------------------------------
+
+// Borderless, white, shown without blocking: a failure shows its state in
+// the same box, so nothing waits in a loop of its own while a request may
+// still be pumping messages.
+class TfrmDownloadProgress : public TForm {
+ public:
+  TfrmDownloadProgress() {
+    CreateArgs args;
+    args.ClassName = L"KQDownloadProgress";
+    args.Borderless = true;
+    args.ClientWidth = 333;
+    args.ClientHeight = 143;
+    args.Center = true;
+    if (!Create(args)) return;
+    Name = L"frmDownloadProgress";
+    Color = clWhite;
+    boldFont_.Size = 10;
+    boldFont_.Style = fsBold;
+    TLabel::CreateArgs p;
+    p.Bounds = Bounds(10, 18, 313, 24);
+    p.Alignment = TLabel::TAlignment::Center;
+    pnlReadyPercent.Create(*this, p);
+    pnlReadyPercent.Name = L"pnlReadyPercent";
+    pnlReadyPercent.Color = clWhite;
+    pnlReadyPercent.SetFont(boldFont_.Handle());
+    TLabel::CreateArgs k;
+    k.Bounds = Bounds(10, 48, 313, 18);
+    k.Alignment = TLabel::TAlignment::Center;
+    lblHowMuchDownloaded.Create(*this, k);
+    lblHowMuchDownloaded.Name = L"lblHowMuchDownloaded";
+    lblHowMuchDownloaded.Color = clWhite;
+    ProgressBar1.Create(*this, Bounds(16, 72, 301, 16));
+    ProgressBar1.Name = L"ProgressBar1";
+    TButton::CreateArgs b;
+    b.Bounds = Bounds(124, 102, 85, 27);
+    b.Caption = LangStr(L"Common.Cancel");
+    btnCancel.Create(*this, b);
+    btnCancel.Name = L"btnCancel";
+    btnCancel.OnClick = [this](TControl&) { CancelClick(); };
+  }
+
+  std::function<void()> CancelCallback;
+  bool UnavailableThrow = false;
+  bool ConnFail = false;
+
+  void SetProcessing() {
+    if (ConnFail) return;
+    ShowBox();
+    SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    pnlReadyPercent.FontColor = clBlack;
+    pnlReadyPercent.SetText(LangStr(L"Forms.URLDownloadProgress.Processing"));
+    lblHowMuchDownloaded.SetText(L"");
+    btnCancel.SetText(LangStr(L"Common.Cancel"));
+    Repaint();
+  }
+  void SetPercentReady(const std::wstring& percent) {
+    if (ConnFail) return;
+    ShowBox();
+    SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    pnlReadyPercent.FontColor = clBlack;
+    pnlReadyPercent.SetText(percent + L"% " + LangStr(L"Forms.URLDownloadProgress.Ready"));
+    Repaint();
+  }
+  void SetKbDownloaded(const std::wstring& currently, const std::wstring& total) {
+    if (ConnFail) return;
+    ShowBox();
+    lblHowMuchDownloaded.SetText(LangStr(L"Forms.URLDownloadProgress.Downloading") + L" " + currently + L" / " + total);
+    Repaint();
+  }
+  // In front with the focus, as the user has to close it; no loop of its own.
+  void SetUnavailable() {
+    ShowBox();
+    SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(Handle());
+    UnavailableThrow = true;
+    pnlReadyPercent.FontColor = RGB(255, 0, 0);
+    pnlReadyPercent.SetText(LangStr(L"Forms.URLDownloadProgress.Unavailable"));
+    lblHowMuchDownloaded.SetText(L"");
+    btnCancel.SetText(L"OK");
+    btnCancel.SetFocus();
+    Repaint();
+  }
+  void SetBar(int64_t position, int64_t max) {
+    // The bar counts in kilobytes: its range is 32-bit.
+    SendMessageW(ProgressBar1.Handle(), PBM_SETRANGE32, 0, static_cast<LPARAM>(max / 1024));
+    ProgressBar1.SetPosition(static_cast<int>(position / 1024));
+  }
+  void CancelClick() {
+    SetBar(0, 0);
+    if (CancelCallback) CancelCallback();
+    Hide();
+  }
+
+  TLabel pnlReadyPercent, lblHowMuchDownloaded;
+  TProgressBar ProgressBar1;
+  TButton btnCancel;
+
+ private:
+  void ShowBox() {
+    if (Visible()) return;
+    // Centred on the window that asked for it.
+    HWND owner = GetForegroundWindow();
+    RECT o{};
+    if (owner && GetWindowRect(owner, &o)) {
+      const TRect r = BoundsRect();
+      SetBounds((o.left + o.right - r.Width()) / 2, (o.top + o.bottom - r.Height()) / 2, r.Width(), r.Height());
+    }
+    ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+  }
+  TFont boldFont_;
+};
+
+std::unique_ptr<TfrmDownloadProgress> ProgressBox;
+
+// --- the grid ------------------------------------------------------------------------
+
+// A list view in report mode whose rows come from the window's row list;
+// each cell takes its colours from the grid rules.
+class TStationGrid : public TListView {
+ public:
+  std::function<int(int row, int column, bool selected, COLORREF& text)> OnCellColors;
+  std::function<void(int column)> OnHeaderClick;
+  std::function<void(int row)> OnRowDblClick;
+  std::function<void(POINT screen)> OnRightClick;
+  // Words for the tests' view of the control: the current row's cells.
+  std::function<std::wstring()> OnDescribe;
+
+ protected:
+  std::wstring DescribeState() const override {
+    return TListView::DescribeState() + (OnDescribe ? OnDescribe() : std::wstring());
+  }
+
+  bool HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+    if (msg != WM_NOTIFY) return TListView::HandleNotify(msg, wp, lp, result);
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
+    switch (hdr->code) {
+      case NM_CUSTOMDRAW: {
+        auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(lp);
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
+          result = CDRF_NOTIFYITEMDRAW;
+        } else if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+          result = CDRF_NOTIFYSUBITEMDRAW;
+        } else if (cd->nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
+          const int row = static_cast<int>(cd->nmcd.dwItemSpec);
+          const bool selected =
+              (SendMessageW(Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) & LVIS_SELECTED) != 0;
+          COLORREF text = 0;
+          const int back = OnCellColors ? OnCellColors(row, cd->iSubItem, selected, text) : -1;
+          if (back >= 0) {
+            cd->clrTextBk = static_cast<COLORREF>(back);
+            cd->clrText = text;
+            // Our own selection colours, not the system's highlight.
+            cd->nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
+          }
+          result = CDRF_NEWFONT;
+        } else {
+          result = CDRF_DODEFAULT;
+        }
+        return true;
+      }
+      case LVN_COLUMNCLICK:
+        if (OnHeaderClick) OnHeaderClick(reinterpret_cast<const NMLISTVIEW*>(lp)->iSubItem);
+        result = 0;
+        return true;
+      case NM_DBLCLK: {
+        const int row = reinterpret_cast<const NMITEMACTIVATE*>(lp)->iItem;
+        if (row >= 0 && OnRowDblClick) OnRowDblClick(row);
+        result = 0;
+        return true;
+      }
+      case NM_RCLICK: {
+        POINT p{};
+        GetCursorPos(&p);
+        if (OnRightClick) OnRightClick(p);
+        result = 0;
+        return true;
+      }
+      default:
+        return TListView::HandleNotify(msg, wp, lp, result);
+    }
+  }
+};
+
+struct TColumnDef {
+  const wchar_t* header;  // a language key, or a literal when not one
+  bool literal;
+  const wchar_t* widthKey;
+  int lo, hi;
+};
+const TColumnDef kColumns[kRadioColumns] = {
+    {L"#", true, L"RadioStations.Size.ColN", 10, 100},
+    {L"Forms.AddRadio.sgResults.Name", false, L"RadioStations.Size.ColName", 10, 1000},
+    {L"Forms.AddRadio.sgResults.Playing", false, L"RadioStations.Size.ColCt", 10, 1000},
+    {L"Forms.AddRadio.sgResults.Genre", false, L"RadioStations.Size.ColGenre", 10, 1000},
+    {L"Forms.AddRadio.sgResults.Bitrate", false, L"RadioStations.Size.ColBr", 10, 1000},
+    {L"Forms.AddRadio.sgResults.Type", false, L"RadioStations.Size.ColMt", 10, 1000},
+    {L"URL", true, L"RadioStations.Size.ColID", -1, 1000},
+    {L"", true, nullptr, -1, -1},
+    {L"Status", true, L"RadioStations.Size.ColStatus", -1, 1000},
+    {L"History.ColRazdel", false, L"RadioStations.Size.ColRazdel", -1, 1000},
+    {L"Forms.AddRadio.sgResults.co", false, L"RadioStations.Size.ColCo", -1, 1000},
+    {L"Forms.AddRadio.sgResults.Lang", false, L"RadioStations.Size.ColLang", -1, 1000},
+    {L"Forms.AddRadio.sgResults.Note", false, L"RadioStations.Size.ColNote", -1, 1000},
+};
+
+// --- the window ----------------------------------------------------------------------
+
+class TfrmAddRadio : public TForm {
+ public:
+  static constexpr const wchar_t* kClassName = L"KQRadioStations";
+
+  TfrmAddRadio() {
+    CreateArgs args;
+    args.ClassName = kClassName;
+    args.Caption = LangStr(L"Command.063");
+    args.Bounds = Bounds(PrefClamp(L"RadioStations.Size.FLeft", -32000, 32000),
+                         PrefClamp(L"RadioStations.Size.FTop", -32000, 32000),
+                         PrefClamp(L"RadioStations.Size.FWidth", 700, 3000),
+                         PrefClamp(L"RadioStations.Size.FHeight", 300, 3000));
+    if (!Create(args)) return;
+    Name = L"frmAddRadio";
+    KeyPreview = true;
+    ReadSettings();
+    BuildControls();
+    LoadBlackLists();
+    OnKeyDown = [this](TControl&, WORD& key, TShiftState shift) { FormKeyDown(key, shift); };
+    OnResize = [this](TControl&) { PlaceControls(); };
+    OnClose = [this](TForm&, TCloseAction&) { FormClose(); };
+    OnCloseQuery = [this](TForm&, bool& canClose) {
+      // A request still pumps messages inside this window's handlers: end
+      // it first, the window closes when it has returned.
+      if (http_.Running()) {
+        closeAfterRequest_ = true;
+        http_.Cancel();
+        canClose = false;
+      }
+    };
+    OnActivate = [this](TControl&) {
+      if (firstActivation_) {
+        firstActivation_ = false;
+        UpdateCaption();
+        grid_.SetFocus();
+      }
+    };
+    PlaceControls();
+    // The window always opens on the user's own list.
+    iceCast_ = true;
+    ShowCustom();
+  }
+
+  ~TfrmAddRadio() override {
+    tmrGetHead_.SetEnabled(false);
+    tmrGetURL_.SetEnabled(false);
+    tmrParseData_.SetEnabled(false);
+    tmrTitle_.SetEnabled(false);
+    tmrTags_.SetEnabled(false);
+    if (ProgressBox) ProgressBox->CancelCallback = nullptr;
+  }
+
+ private:
+  // --- creation --------------------------------------------------------------------
+
+  void ReadSettings() {
+    sectionColoursOn_ = PrefBool(L"RadioStations.EnableRSColor");
+    minBitrate_ = StrToIntWhole(PrefStr(L"RadioStations.minbr"));
+    maxBitrate_ = StrToIntWhole(PrefStr(L"RadioStations.maxbr"));
+    formatFlags_ = PrefStr(L"RadioStations.FlagMT");
+    if (formatFlags_.size() != 5) formatFlags_ = L"11111";
+    formatFilterOn_ = formatFlags_ != L"00000";
+    if (PrefBool(L"RadioStations.SaveFilter")) {
+      searchText_ = PrefStr(L"RadioStations.SearchTxt");
+      sections_.Read(PrefStr(L"RadioStations.FlagRazdel"));
+    }
+    for (int i = 0; i < 8; ++i) {
+      look_.sectionColours[static_cast<size_t>(i)] =
+          static_cast<uint32_t>(StrToIntWhole(PrefStr((L"RadioStations.Razdel.Color" + IntToWStr(i)).c_str())));
+    }
+    look_.sectionColoursOn = sectionColoursOn_;
+    sectionNames_[0] = LangStr(L"Forms.AddRadio.pmSearch.Other");
+    for (int i = 1; i < 8; ++i) {
+      sectionNames_[static_cast<size_t>(i)] = PrefStr((L"RadioStations.Razdel.Text_h" + IntToWStr(i)).c_str());
+    }
+    iceCastUrl_ = PrefStr(L"RadioStations.IceCast.URL");
+    fontSize_ = PrefClamp(L"RadioStations.rsFontSize", 8, 18);
+    http_.options.connectTimeoutMs = StrToIntWhole(PrefStr(L"RadioStations.Net.IndyConnTimeOut"));
+    http_.options.readTimeoutMs = StrToIntWhole(PrefStr(L"RadioStations.Net.IndyReadTimeOut"));
+    http_.options.pumpMessages = true;
+  }
+
+  TButton* AddButton(const wchar_t* name, const std::wstring& caption, const std::wstring& hint,
+                     std::function<void()> click) {
+    auto* b = Own(new TButton());
+    TButton::CreateArgs a;
+    a.Bounds = Bounds(0, 0, 10, 10);
+    a.Caption = caption;
+    b->Create(*this, a);
+    b->Name = name;
+    b->Hint = hint;
+    b->OnClick = [click = std::move(click)](TControl&) { click(); };
+    return b;
+  }
+
+  void BuildControls() {
+    font_.Size = fontSize_;
+    boldFont_.Size = fontSize_;
+    boldFont_.Style = fsBold;
+    btnShoutCast_ = AddButton(L"btnShoutCast", LangStr(L"Forms.AddRadio.Custom"), L"", [this] { ShowCustom(); });
+    btnIceCast_ = AddButton(L"btnIceCast", L"Icecast", LangStr(L"Forms.AddRadio.IceCast.Hint"), [this] { ShowDirectory(); });
+    btnPrev_ = AddButton(L"btnPrev", L"|<", LangStr(L"AdvPL.PB.Prev"), [this] { PrevNext(-1); });
+    btnStop_ = AddButton(L"btnStop", L"\u25A0", LangStr(L"Command.103"), [this] { StopClick(); });
+    btnPlay_ = AddButton(L"btnPlaySel", L"\u25B6", LangStr(L"Command.253"), [this] { PlaySelected(); });
+    btnPause_ = AddButton(L"btnPause", L"||", LangStr(L"Command.102"), [] { if (Core) Core->Cmd(102); });
+    btnNext_ = AddButton(L"btnNext", L">|", LangStr(L"AdvPL.PB.Next"), [this] { PrevNext(1); });
+    btnMute_ = AddButton(L"btnMute", L"M", LangStr(L"Command.405"), [] { if (Core) Core->Cmd(405); });
+    btnAdd_ = AddButton(L"btnAdd", L"+", LangStr(L"Forms.AddRadio.Popup1.Add") + L" (Ins)", [this] { AddClick(); });
+    btnDel_ = AddButton(L"btnDel", L"\u2212", LangStr(L"Forms.AddRadio.Popup1.Del"), [this] { DeleteSelected(); });
+    btnEdit_ = AddButton(L"btnEditSel", LangStr(L"Forms.AddRadio.btnEditSel"),
+                         LangStr(L"Forms.AddRadio.btnEditSel") + L" (F4)", [this] { EditClick(); });
+    btnUpdate_ = AddButton(L"btnUpdate", LangStr(L"Forms.AddRadio.btnUpdate"), LangStr(L"Forms.AddRadio.btnUpdate"),
+                           [this] { UpdateClick(); });
+    btnSearch_ = AddButton(L"btnDoSearch", LangStr(L"Forms.AddRadio.Search"), LangStr(L"Forms.AddRadio.Search"),
+                           [this] { DoSearch(); });
+    for (TControl* c : Controls()) c->SetFont(font_.Handle());
+
+    TEdit::CreateArgs e;
+    e.Bounds = Bounds(0, 0, 10, 10);
+    e.Text = searchText_;
+    edtSearch_.Create(*this, e);
+    edtSearch_.Name = L"edtSearch";
+    edtSearch_.SetFont(font_.Handle());
+    edtSearch_.OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
+      if (key == VK_RETURN) {
+        key = 0;
+        DoSearch();
+      }
+    };
+    ColourSearch();
+
+    TListView::CreateArgs g;
+    g.Bounds = Bounds(0, 0, 10, 10);
+    g.OwnerData = true;
+    g.MultiSelect = true;
+    grid_.Create(*this, g);
+    grid_.Name = L"sgResults";
+    grid_.SetFont(font_.Handle());
+    SendMessageW(grid_.Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP,
+                 LVS_EX_GRIDLINES);
+    // The row height is twice the font size: a small image list sets it.
+    rowImages_ = ImageList_Create(1, fontSize_ * 2, ILC_COLOR, 1, 1);
+    SendMessageW(grid_.Handle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rowImages_));
+    for (int c = 0; c < kRadioColumns; ++c) {
+      const TColumnDef& d = kColumns[c];
+      int width = d.widthKey ? PrefClamp(d.widthKey, d.lo, d.hi) : -1;
+      grid_.AddColumn(d.literal ? std::wstring(d.header) : LangStr(d.header), width < 0 ? 0 : width);
+    }
+    grid_.OnData = [this](int row, int column) { return GridCell(row, column); };
+    grid_.OnCellColors = [this](int row, int column, bool selected, COLORREF& text) {
+      if (row < 0 || row >= static_cast<int>(rows_.size())) return -1;
+      const s_StationsList& s = rows_[static_cast<size_t>(row)];
+      const TRadioCellColors c = CellColors(s, row + 1, selected, !loaded_.empty() && s.id == loaded_, look_);
+      text = c.text;
+      (void)column;
+      return static_cast<int>(c.background);
+    };
+    grid_.OnHeaderClick = [this](int column) { HeaderClicked(column); };
+    grid_.OnDescribe = [this] {
+      const int row = grid_.ItemIndex();
+      if (row < 0 || row >= static_cast<int>(rows_.size())) return std::wstring();
+      return L" name=\"" + GridCell(row, 1) + L"\" playing=\"" + GridCell(row, 2) + L"\" status=" + GridCell(row, 8);
+    };
+    grid_.OnRowDblClick = [this](int) { PlaySelected(); };
+    grid_.OnRightClick = [this](POINT p) { DirectoryMenu(p); };
+    grid_.OnChange = [this](TControl&) { UpdateCaption(); };
+    grid_.OnKeyDown = [this](TControl&, WORD& key, TShiftState shift) { GridKeyDown(key, shift); };
+
+    tmrGetHead_.SetInterval(1000);
+    tmrGetHead_.OnTimer = [this](TTimer&) { GetHeadTick(); };
+    tmrGetURL_.SetInterval(3000);
+    tmrGetURL_.OnTimer = [this](TTimer&) { GetUrlTick(); };
+    tmrParseData_.SetInterval(2000);
+    tmrParseData_.OnTimer = [this](TTimer&) { ParseDataTick(); };
+    tmrTitle_.SetInterval(500);
+    tmrTitle_.OnTimer = [this](TTimer&) { TitleTick(); };
+    tmrTitle_.SetEnabled(true);
+    tmrTags_.SetInterval(100);
+    tmrTags_.OnTimer = [this](TTimer&) { TagsTick(); };
+
+    sectionMenu_.OnPopup = [this](TMenuItem&) { BuildSectionMenu(); };
+
+    if (!ProgressBox) ProgressBox = std::make_unique<TfrmDownloadProgress>();
+    ProgressBox->CancelCallback = [this] { CancelDownload(); };
+  }
+
+  void PlaceControls() {
+    if (!btnShoutCast_) return;
+    const TRect r = ClientRect();
+    const int w = r.Width(), h = r.Height();
+    const int bh = fontSize_ * 2 + 10;
+    // The two source buttons share the width.
+    btnShoutCast_->SetBounds(6, 6, w / 2 - 18 + 6, bh);
+    btnIceCast_->SetBounds(w / 2 + 6, 6, w / 2 - 12, bh);
+    const int y = 6 + bh + 6;
+    int x = 6;
+    auto place = [&](TButton* b, int width) {
+      if (!b->Visible()) return;
+      b->SetBounds(x, y, width, bh);
+      x += width + 3;
+    };
+    const int sq = bh + 6;
+    place(btnPrev_, sq);
+    place(btnStop_, sq);
+    place(btnPlay_, sq);
+    place(btnPause_, sq);
+    place(btnNext_, sq);
+    place(btnMute_, sq);
+    x += 8;
+    place(btnAdd_, sq);
+    place(btnDel_, sq);
+    place(btnEdit_, fontSize_ * 7);
+    place(btnUpdate_, fontSize_ * 9);
+    const int searchW = fontSize_ * 9;
+    btnSearch_->SetBounds(w - 6 - searchW, y, searchW, bh);
+    const int editLeft = x + 8;
+    edtSearch_.SetBounds(editLeft, y + (bh - (fontSize_ * 2 + 8)) / 2, std::max(40, w - 12 - searchW - editLeft),
+                         fontSize_ * 2 + 8);
+    grid_.SetBounds(6, y + bh + 6, w - 12, std::max(20, h - (y + bh + 12)));
+  }
+
+  void LoadBlackLists() {
+    const std::wstring dir = PrefsDir();
+    black_.names = ReadLines(dir + kNameBlackList);
+    black_.urls = ReadLines(dir + kUrlBlackList);
+  }
+
+  // --- sources ---------------------------------------------------------------------
+
+  void ShowCustom() {
+    if (!iceCast_) return;
+    HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    sort_ = TRadioSort{};
+    btnAdd_->Show();
+    btnDel_->Show();
+    btnEdit_->Show();
+    btnUpdate_->Hide();
+    btnShoutCast_->SetFont(boldFont_.Handle());
+    btnIceCast_->SetFont(font_.Handle());
+    btnSearch_->PopupMenu = &sectionMenu_;
+    SaveCustomsToFile(L"");
+    iceCast_ = false;
+    LoadStationList(L"", true);
+    SelectGridRow(loaded_);
+    PlaceControls();
+    SetCursor(old);
+  }
+
+  void ShowDirectory() {
+    if (iceCast_) return;
+    btnAdd_->Hide();
+    btnDel_->Hide();
+    btnEdit_->Hide();
+    btnUpdate_->Show();
+    btnIceCast_->SetFont(boldFont_.Handle());
+    btnShoutCast_->SetFont(font_.Handle());
+    btnSearch_->PopupMenu = nullptr;
+    sort_ = TRadioSort{};
+    SaveCustomsToFile(L"");
+    ShowRows({});
+    iceCast_ = true;
+    PlaceControls();
+    if (!HandleDataStream(false)) UpdateClick();
+    SelectGridRow(loaded_);
+  }
+
+  // --- station files -------------------------------------------------------------
+
+  void LoadStationList(std::wstring file, bool replace) {
+    if (file.empty()) file = PrefsDir() + kCustomFile;
+    if (!FileExists(file)) {
+      if (replace) ShowList();
+      return;
+    }
+    const std::vector<std::wstring> lines = ReadLines(file);
+    if (lines.empty()) {
+      if (replace) custom_.clear();
+      ShowList();
+      return;
+    }
+    const TStations read = ReadStationLines(StationKindOf(file), lines, file);
+    MergeStations(custom_, read, replace, blackListPurge_ ? &black_ : nullptr);
+    ShowList();
+  }
+
+  void SaveCustomsToFile(std::wstring file) {
+    LogWrite(L"SaveCustomsToFile");
+    if (custom_.empty()) return;
+    if (file.empty()) file = PrefsDir() + kCustomFile;
+    StringList list;
+    list.SetText(CustomListText(custom_));
+    list.SetEncoding(TextEncoding::Ansi);
+    list.SaveToFile(file);
+  }
+
+  // --- the grid ------------------------------------------------------------------
+
+  TStations& Source() { return iceCast_ ? stations_ : custom_; }
+
+  void ShowList() {
+    if (searchText_.empty() && sections_.AllVisible()) {
+      LogWrite(iceCast_ ? L"Call AddResults(Stations)" : L"Call AddResults(CustomStations)");
+      ShowRows(ResultRows(Source(), Decoder(), sort_));
+    } else {
+      LogWrite(iceCast_ ? L"Call AddFiltered(Stations)" : L"Call AddFilters(CustomStations)");
+      ShowRows(FilteredRows(Source(), searchText_, sections_, sort_));
+    }
+  }
+
+  void ShowRows(TStations rows) {
+    rows_ = std::move(rows);
+    grid_.SetItemCount(static_cast<int>(rows_.size()));
+    ShowSortArrow();
+    grid_.Invalidate();
+    UpdateCaption();
+  }
+
+  std::wstring GridCell(int row, int column) const {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
+    const s_StationsList& s = rows_[static_cast<size_t>(row)];
+    if (column == 9) return SectionCellText(s, sectionNames_);
+    return CellText(s, column);
+  }
+
+  void DoSearch() {
+    HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    searchText_ = edtSearch_.Text();
+    ShowList();
+    ColourSearch();
+    SetCursor(old);
+  }
+
+  void ColourSearch() {
+    edtSearch_.Color = edtSearch_.Text().empty() ? clWhite : static_cast<TColor>(0x80FFFF);
+    edtSearch_.Invalidate();
+  }
+
+  void HeaderClicked(int column) {
+    const int cur = grid_.ItemIndex();
+    const std::wstring address = cur >= 0 && cur < static_cast<int>(rows_.size()) ? rows_[static_cast<size_t>(cur)].id : L"";
+    HeaderClick(sort_, column);
+    ShowList();
+    if (!address.empty()) SelectGridRow(address);
+  }
+
+  void ShowSortArrow() {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(grid_.Handle(), LVM_GETHEADER, 0, 0));
+    if (!header) return;
+    for (int c = 0; c < kRadioColumns; ++c) {
+      HDITEMW item{};
+      item.mask = HDI_FORMAT;
+      SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
+      item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+      if (sort_.enabled && c == sort_.column) item.fmt |= sort_.ascending ? HDF_SORTUP : HDF_SORTDOWN;
+      SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
+    }
+  }
+
+  void SelectGridRow(const std::wstring& address) {
+    if (address.empty()) return;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      if (rows_[i].id == address) {
+        grid_.SetItemIndex(static_cast<int>(i));
+        return;
+      }
+    }
+  }
+
+  void UpdateCaption() {
+    const int row = grid_.ItemIndex();
+    SetText(RadioCaption(recPrefix_, LangStr(L"Command.063"), LangStr(L"History.Record"), row + 1,
+                         LangStr(L"History.In"), static_cast<int>(rows_.size())));
+  }
+
+  std::vector<int> SelectedRows() const {
+    std::vector<int> out;
+    int i = -1;
+    while ((i = static_cast<int>(SendMessageW(grid_.Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0)
+      out.push_back(i);
+    return out;
+  }
+
+  s_StationsList* RecordOf(const s_StationsList& row) {
+    TStations& src = Source();
+    return row.ind >= 0 && row.ind < static_cast<int>(src.size()) ? &src[static_cast<size_t>(row.ind)] : nullptr;
+  }
+
+  void MarkStationDead(int row) {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+    rows_[static_cast<size_t>(row)].status = L"2";
+    if (s_StationsList* r = RecordOf(rows_[static_cast<size_t>(row)])) r->status = L"2";
+    grid_.Invalidate();
+  }
+
+  // --- list commands ------------------------------------------------------------
+
+  void AddClick() {
+    if (iceCast_) return;
+    TStationEdit e;
+    e.address = ClipboardAddress();
+    if (!RunStationEditor(Handle(), e, fontSize_, sectionNames_)) return;
+    if (e.address.empty()) return;
+    s_StationsList s;
+    s.id = e.address;
+    s.name = e.name;
+    s.genre = e.genre;
+    s.mt = e.format;
+    s.br = StrToIntWhole(e.bitrate);
+    s.razdel = static_cast<uint8_t>(e.section);
+    s.co = e.country;
+    s.lang = e.language;
+    s.note = e.note;
+    s.ind = static_cast<int32_t>(custom_.size());
+    custom_.push_back(std::move(s));
+    SaveCustomsToFile(L"");
+    LoadStationList(L"", true);
+    if (!rows_.empty()) grid_.SetItemIndex(static_cast<int>(rows_.size()) - 1);
+  }
+
+  void EditClick() {
+    const int row = grid_.ItemIndex();
+    if (iceCast_ || row < 0 || row >= static_cast<int>(rows_.size())) return;
+    const s_StationsList& r = rows_[static_cast<size_t>(row)];
+    TStationEdit e;
+    e.address = r.id;
+    e.name = r.name;
+    e.genre = r.genre;
+    e.bitrate = IntToWStr(r.br);
+    e.format = MimeToFormat(r.mt);
+    e.section = r.razdel <= 7 ? r.razdel : 0;
+    e.country = r.co;
+    e.language = r.lang;
+    e.note = r.note;
+    const int32_t index = r.ind;
+    if (!RunStationEditor(Handle(), e, fontSize_, sectionNames_) || e.address.empty()) return;
+    if (index < 0 || index >= static_cast<int32_t>(custom_.size())) return;
+    s_StationsList& s = custom_[static_cast<size_t>(index)];
+    s.id = e.address;
+    s.name = e.name;
+    s.genre = e.genre;
+    s.mt = MimeToFormat(e.format);
+    s.br = StrToIntWhole(e.bitrate);
+    s.co = e.country;
+    s.lang = e.language;
+    s.note = e.note;
+    s.razdel = static_cast<uint8_t>(e.section);
+    SaveCustomsToFile(L"");
+    LoadStationList(L"", true);
+  }
+
+  void DeleteSelected() {
+    if (iceCast_ || rows_.empty() || custom_.empty()) return;
+    for (int row : SelectedRows()) {
+      if (s_StationsList* r = RecordOf(rows_[static_cast<size_t>(row)])) r->id.clear();
+    }
+    // A list emptied this way is written as an empty file.
+    const bool none = std::none_of(custom_.begin(), custom_.end(), [](const s_StationsList& s) { return !s.id.empty(); });
+    if (none) WriteFileBytes(PrefsDir() + kCustomFile, "");
+    else SaveCustomsToFile(L"");
+    LoadStationList(L"", true);
+  }
+
+  std::wstring ClipboardAddress() {
+    std::wstring text;
+    if (!OpenClipboard(Handle())) return text;
+    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+      if (const auto* p = static_cast<const wchar_t*>(GlobalLock(h))) {
+        text.assign(p, wcsnlen(p, 4096));
+        GlobalUnlock(h);
+      }
+    }
+    CloseClipboard();
+    return text.find(L"://") == std::wstring::npos ? std::wstring() : TrimBlanks(text);
+  }
+
+  // The search button's menu in the own list: which sections show, and
+  // moving the selected stations to a section.
+  void BuildSectionMenu() {
+    sectionMenu_.Items.Clear();
+    TMenuItem* heading = sectionMenu_.Items.Add(LangStr(L"History.PMFilterRazdel"));
+    heading->Enabled = false;
+    const int order[8] = {1, 2, 3, 4, 5, 6, 7, 0};
+    for (int i : order) {
+      TMenuItem* item = sectionMenu_.Items.Add(sectionNames_[static_cast<size_t>(i)], [this, i](TMenuItem&) {
+        sections_.visible[static_cast<size_t>(i)] = !sections_.visible[static_cast<size_t>(i)];
+        WriteSections();
+      });
+      item->Checked = sections_.visible[static_cast<size_t>(i)];
+    }
+    sectionMenu_.Items.Add(LangStr(L"Forms.AddRadio.sgResults.ShowAll"), [this](TMenuItem&) {
+      sections_.visible.fill(true);
+      WriteSections();
+    });
+    sectionMenu_.Items.Add(L"-");
+    for (int i : order) {
+      sectionMenu_.Items.Add(LangStr(L"History.MoveRazdel") + L"  \"" + sectionNames_[static_cast<size_t>(i)] + L"\"",
+                             [this, i](TMenuItem&) { MoveToSection(i); });
+    }
+  }
+
+  void WriteSections() {
+    if (CXMLPrefs* p = Prefs()) p->WriteString(L"RadioStations.FlagRazdel", sections_.Text());
+    DoSearch();
+  }
+
+  void MoveToSection(int section) {
+    for (int row : SelectedRows()) {
+      s_StationsList& r = rows_[static_cast<size_t>(row)];
+      r.razdel = static_cast<uint8_t>(section);
+      if (s_StationsList* rec = RecordOf(r)) rec->razdel = static_cast<uint8_t>(section);
+    }
+    if (!iceCast_) SaveCustomsToFile(L"");
+    if (!sections_.AllVisible()) DoSearch();
+    grid_.Invalidate();
+  }
+
+  // The directory grid's menu: stations to the user's list or the playlist.
+  void DirectoryMenu(POINT p) {
+    if (!iceCast_) return;
+    const bool any = !rows_.empty() && !stations_.empty();
+    menu_.Items.Clear();
+    menu_.Items.Add(LangStr(L"Forms.AddRadio.Popup2.AddFav"), [this](TMenuItem&) { CopyToCustom(SelectedRows()); })
+        ->Enabled = any;
+    menu_.Items.Add(LangStr(L"Forms.AddRadio.Popup2.AddAllFav"), [this](TMenuItem&) {
+      std::vector<int> all(rows_.size());
+      for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+      CopyToCustom(all);
+    })->Enabled = any;
+    menu_.Items.Add(LangStr(L"History.NToPL"), [this](TMenuItem&) { AddToPlaylist(); })->Enabled = any;
+    menu_.Popup(p.x, p.y, this);
+  }
+
+  // Stations the list had before the command are not added again.
+  void CopyToCustom(const std::vector<int>& rows) {
+    std::unordered_set<std::wstring> had;
+    for (const auto& c : custom_) had.insert(c.id);
+    for (int row : rows) {
+      const s_StationsList& r = rows_[static_cast<size_t>(row)];
+      if (r.id.empty() || had.count(r.id)) continue;
+      s_StationsList s;
+      s.id = r.id;
+      s.name = RemoveBarChars(r.name);
+      s.br = r.br;
+      s.mt = RemoveBarChars(MimeToFormat(r.mt));
+      s.genre = RemoveBarChars(r.genre);
+      s.ind = static_cast<int32_t>(custom_.size());
+      custom_.push_back(std::move(s));
+    }
+    SaveCustomsToFile(L"");
+  }
+
+  void AddToPlaylist() {
+    if (rows_.empty() || rows_[0].id.empty() || !Core || !Core->PlayList) return;
+    for (int row : SelectedRows()) Core->PlayList->AddEntry(rows_[static_cast<size_t>(row)].id, true);
+  }
+
+  // --- the directory download -----------------------------------------------------
+
+  void UpdateClick() {
+    if (!iceCast_) return;
+    ProgressBox->SetProcessing();
+    tmrGetHead_.SetEnabled(false);
+    tmrGetHead_.SetEnabled(true);
+  }
+
+  void GetHeadTick() {
+    if (workInProgress_) return;
+    LogWrite(L"+AddRadio: tmrGetHead_OnHead");
+    if (!iceCast_) {
+      LogWrite(L"+AddRadio: Not IceCase");
+      return;
+    }
+    proceedUrl_ = iceCastUrl_;
+    workInProgress_ = true;
+    const HttpResponse head = http_.Head(proceedUrl_);
+    workInProgress_ = false;
+    proceedLength_ = head.contentLength;
+    tmrGetURL_.SetEnabled(true);
+    tmrGetHead_.SetEnabled(false);
+    LogWrite(L"-AddRadio: tmrGetHead_OnHead");
+    if (FinishClose()) return;
+  }
+
+  void GetUrlTick() {
+    if (workInProgress_) return;
+    if (iceCast_) proceedUrl_ = iceCastUrl_;
+    LogWrite(L"+AddRadio_getUrl");
+    LogWrite(L"Trying to reach URL: " + proceedUrl_);
+    tmrGetURL_.SetEnabled(false);
+    download_.clear();
+    downloadSuccessfully_ = false;
+    http_.events.onWorkBegin = [this](int64_t) { workInProgress_ = true; };
+    http_.events.onWork = [this](int64_t received) { Progress(received); };
+    http_.events.onWorkEnd = [this] { workInProgress_ = false; };
+    http_.events.onBody = [this](std::string_view bytes) {
+      if (download_.size() + bytes.size() > kMaxListingBytes) return false;
+      download_.append(bytes);
+      return true;
+    };
+    workInProgress_ = true;
+    const HttpResponse r = http_.Get(proceedUrl_);
+    workInProgress_ = false;
+    http_.events = HttpEvents{};
+    if (FinishClose()) return;
+    if (r.Ok()) {
+      downloadSuccessfully_ = true;
+      ProgressBox->CancelClick();
+      tmrParseData_.SetEnabled(true);
+    } else {
+      LogWrite(L"ERROR - Exception: " + r.message);
+      DownloadFailed();
+    }
+    LogWrite(L"-AddRadio_getUrl");
+  }
+
+  void Progress(int64_t count) {
+    if (proceedLength_ > 0 && count > 0) {
+      if (count > proceedLength_) proceedLength_ = count;
+      wchar_t pct[32];
+      swprintf(pct, 32, L"%.2f", static_cast<double>(count) / static_cast<double>(proceedLength_) * 100.0);
+      ProgressBox->SetPercentReady(pct);
+      ProgressBox->SetBar(count, proceedLength_);
+      ProgressBox->SetKbDownloaded(FormatByteSize(count), FormatByteSize(proceedLength_));
+    } else if (count > proceedLength_) {
+      proceedLength_ = count;
+    }
+  }
+
+  void ParseDataTick() {
+    tmrParseData_.SetEnabled(false);
+    if (workInProgress_) {
+      LogWrite(L"tmrParseData_OnTimer: WorkInProgress, leaving");
+      return;
+    }
+    if (!tmrGetHead_.Enabled() && !tmrGetURL_.Enabled()) {
+      HandleDataStream(true);
+      downloadSuccessfully_ = false;
+      download_.clear();
+      download_.shrink_to_fit();
+    }
+  }
+
+  void CancelDownload() {
+    tmrGetURL_.SetEnabled(false);
+    if (http_.Running()) http_.Cancel();
+    workInProgress_ = false;
+    proceedLength_ = 0;
+  }
+
+  void DownloadFailed() {
+    ProgressBox->ConnFail = true;
+    downloadSuccessfully_ = false;
+    CancelDownload();
+    ProgressBox->SetUnavailable();
+  }
+
+  // The request ran with the message loop going; a close asked meanwhile
+  // happens now.
+  bool FinishClose() {
+    if (!closeAfterRequest_) return false;
+    closeAfterRequest_ = false;
+    Close();
+    return true;
+  }
+
+  bool HandleDataStream(bool useStream) {
+    LogWrite(std::wstring(L"+AddRadio.HandleDataStream(.., useStream: ") + (useStream ? L"True" : L"False") + L")");
+    if (!iceCast_) return false;
+    const std::wstring dir = PrefsDir();
+    LogWrite(L"Processing IceCast(" + dir + L")");
+    std::string bytes;
+    if (useStream) {
+      bytes = download_;
+      LogWrite(L"Using Stream...");
+    } else {
+      if (!FileExists(dir + kCacheFile) || !ReadFileBytes(dir + kCacheFile, bytes, kMaxListingBytes)) {
+        LogWrite(L"Got: Wrong data");
+        LogWrite(L"-AddRadio.HandleDataStream");
+        return false;
+      }
+      LogWrite(L"Using KQ-IceCast.xml...");
+    }
+    ProgressBox->SetProcessing();
+    TBlackLists filterLists = black_;
+    filterLists.Prepare();
+    TDirectoryFilter filter;
+    filter.minBitrate = minBitrate_;
+    filter.maxBitrate = maxBitrate_;
+    filter.formatFlags = formatFlags_;
+    filter.formatFilterOn = formatFilterOn_;
+    filter.blackLists = &filterLists;
+    TDirectoryParse parsed;
+    const bool root = ParseDirectoryBytes(bytes, static_cast<int32_t>(GetUserDefaultLangID() & 0x3FF), filter, parsed);
+    bool result = false;
+    if (root) {
+      if (useStream) {
+        LogWrite(L"Saving IceCast list for later usage");
+        WriteFileBytes(dir + kCacheFile, bytes);
+      }
+      if (parsed.truncated) LogWrite(L"TOO MUCH stations, restrict to: " + IntToWStr(kMaxDirectoryEntries));
+      if (parsed.entriesRead == 0) {
+        LogWrite(L"Nothing to parse");
+      } else {
+        LogWrite(L"Entries Count: " + IntToWStr(parsed.entriesRead) + L", start parsing...");
+        stations_ = std::move(parsed.stations);
+        LogWrite(L"Adding results to grid, if any");
+        if (stations_.size() > kDirectoryFirstBatch)
+          LogWrite(L"WARNING: Stations too much (count: " + IntToWStr(static_cast<int64_t>(stations_.size())) + L")");
+        ShowList();
+        result = true;
+      }
+    }
+    LogWrite(L"All done, hide progress bar");
+    ProgressBox->CancelClick();
+    LogWrite(L"-AddRadio.HandleDataStream");
+    return result;
+  }
+
+  // --- playing ------------------------------------------------------------------
+
+  void PlaySelected() {
+    const int row = grid_.ItemIndex();
+    if (row < 0 || row >= static_cast<int>(rows_.size()) || !playIdle_) return;
+    const std::wstring address = rows_[static_cast<size_t>(row)].id;
+    if (address.empty() || !Core || !Core->PlayList) return;
+    playIdle_ = false;
+    HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    TUrlProbe probe;
+    std::wstring redirect;
+    int32_t timeout = StrToIntWhole(PrefStr(L"Codecs.SC_Conn_TimeOut"));
+    if (timeout <= 0) timeout = 5000;
+    if (!probe.IsURLAlive(address, timeout, redirect)) {
+      MarkStationDead(row);
+      SetCursor(old);
+      MessageBoxW(Handle(), LangStr(L"Core.Alert.OpenError").c_str(), L"Corvalyn", MB_OK | MB_ICONERROR);
+      playIdle_ = true;
+      return;
+    }
+    TPlayList& pl = *Core->PlayList;
+    const int32_t added = pl.AddEntry(address, true);
+    int32_t index = added >= 0 ? added : pl.EntryExists(address);
+    if (index >= 0) pl.PlayEntry(index, -1, true);
+    loaded_ = address;
+    rows_[static_cast<size_t>(row)].status = L"1";
+    if (!iceCast_) {
+      if (s_StationsList* r = RecordOf(rows_[static_cast<size_t>(row)])) r->status = L"1";
+    }
+    UpdateCaption();
+    SetCursor(old);
+    grid_.Invalidate();
+    // The stream's own tags fill what a custom station lacks; they are
+    // awaited on a timer, the message loop is never entered from here.
+    const s_StationsList& s = rows_[static_cast<size_t>(row)];
+    if (!iceCast_ && (TrimBlanks(s.genre).empty() || s.br == 0 || PrefBool(L"RadioStations.ReloadName"))) {
+      tagsRow_ = row;
+      tagsRounds_ = 0;
+      tmrTags_.SetEnabled(true);
+    } else {
+      playIdle_ = true;
+    }
+  }
+
+  void TagsTick() {
+    TPlayEntry* e = Core && Core->PlayList ? Core->PlayList->GetPlayingEntry() : nullptr;
+    const TPlayEntryInfo* info = e ? &e->Info() : nullptr;
+    const bool arrived =
+        info && (!info->icyGenre.str().empty() || !info->icyBitrate.str().empty() || !info->icyName.str().empty());
+    if (arrived && tagsRow_ >= 0 && tagsRow_ < static_cast<int>(rows_.size())) {
+      s_StationsList& row = rows_[static_cast<size_t>(tagsRow_)];
+      s_StationsList* rec = RecordOf(row);
+      if (row.br == 0) row.br = LeadingDigitsToInt(info->icyBitrate.str());
+      if (TrimBlanks(row.genre).empty()) row.genre = CleanStationText(info->icyGenre.str());
+      if (PrefBool(L"RadioStations.ReloadName") && !info->icyName.str().empty())
+        row.name = CleanStationText(info->icyName.str());
+      if (MimeToFormat(row.mt) == L"?") row.mt = StreamKindToStr(info->icyStreamKind.str());
+      if (rec) {
+        rec->br = row.br;
+        rec->genre = row.genre;
+        rec->name = row.name;
+        rec->mt = row.mt;
+      }
+      grid_.Invalidate();
+    }
+    if (arrived || ++tagsRounds_ >= 30) {
+      tmrTags_.SetEnabled(false);
+      playIdle_ = true;
+    }
+  }
+
+  // The playing stream's title goes into its row's "Playing" cell.
+  void TitleTick() {
+    if (!Core || !Core->MainWindow || !Core->PlayList) return;
+    loaded_ = Core->MainWindow->LoadedFileName();
+    TPlayEntry* e = Core->PlayList->GetPlayingEntry();
+    if (!e || !e->IsURL || loaded_.empty()) return;
+    const std::wstring title = CleanStreamTitle(e->Title);
+    if (title.empty() || title == lastTitle_) return;
+    lastTitle_ = title;
+    for (auto& r : rows_) {
+      if (r.id == loaded_) {
+        r.ct = title;
+        break;
+      }
+    }
+    grid_.Invalidate();
+  }
+
+  void StopClick() {
+    if (Core) Core->Cmd(103);
+    playIdle_ = true;
+    grid_.Invalidate();
+  }
+
+  // The row beside the playing station's, else beside the current one.
+  void PrevNext(int step) {
+    const int n = static_cast<int>(rows_.size());
+    int target = grid_.ItemIndex() + step;
+    for (int i = 0; i < n; ++i) {
+      if (!loaded_.empty() && rows_[static_cast<size_t>(i)].id == loaded_) {
+        target = i + step;
+        break;
+      }
+    }
+    if (target < 0 || target >= n) return;
+    grid_.SetItemIndex(target);
+    PlaySelected();
+  }
+
+  // --- keys ----------------------------------------------------------------------
+
+  void FormKeyDown(WORD& key, TShiftState) {
+    if (key == VK_ESCAPE) {
+      key = 0;
+      Close();
+    } else if (key == VK_INSERT && !iceCast_) {
+      key = 0;
+      AddClick();
+    } else if (key == VK_F4 && !iceCast_) {
+      key = 0;
+      EditClick();
+    }
+  }
+
+  void GridKeyDown(WORD& key, TShiftState shift) {
+    const int n = static_cast<int>(rows_.size());
+    if (key == VK_RETURN) {
+      key = 0;
+      PlaySelected();
+    } else if (key == VK_DELETE) {
+      key = 0;
+      DeleteSelected();
+    } else if (key == 'A' && (shift & ssCtrl)) {
+      key = 0;
+      LVITEMW it{};
+      it.stateMask = LVIS_SELECTED;
+      it.state = LVIS_SELECTED;
+      SendMessageW(grid_.Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&it));
+    } else if ((key == VK_ADD || key == VK_SUBTRACT) && n > 0) {
+      const int step = (shift & ssCtrl) ? 10 : (shift & ssAlt) ? 100 : 1;
+      const int cur = std::max(0, grid_.ItemIndex());
+      const int next = std::clamp(cur + (key == VK_ADD ? step : -step), 0, n - 1);
+      key = 0;
+      grid_.SetItemIndex(next);
+      PlaySelected();
+    }
+  }
+
+  // --- closing -------------------------------------------------------------------
+
+  void FormClose() {
+    SaveCustomsToFile(L"");
+    if (CXMLPrefs* p = Prefs()) {
+      for (int c = 0; c < kRadioColumns; ++c) {
+        if (!kColumns[c].widthKey) continue;
+        const int w = static_cast<int>(SendMessageW(grid_.Handle(), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0));
+        p->WriteInteger(kColumns[c].widthKey, w <= 0 ? -1 : w);
+      }
+      const TRect b = StoredBounds();
+      p->WriteInteger(L"RadioStations.Size.FLeft", b.Left);
+      p->WriteInteger(L"RadioStations.Size.FTop", b.Top);
+      p->WriteInteger(L"RadioStations.Size.FWidth", b.Width());
+      p->WriteInteger(L"RadioStations.Size.FHeight", b.Height());
+      p->WriteString(L"RadioStations.SearchTxt", edtSearch_.Text());
+    }
+    tmrGetHead_.SetEnabled(false);
+    tmrGetURL_.SetEnabled(false);
+    tmrParseData_.SetEnabled(false);
+    tmrTitle_.SetEnabled(false);
+    tmrTags_.SetEnabled(false);
+    if (ProgressBox && ProgressBox->Visible()) ProgressBox->Hide();
+    if (rowImages_) {
+      SendMessageW(grid_.Handle(), LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+      ImageList_Destroy(rowImages_);
+      rowImages_ = nullptr;
+    }
+  }
+
+  // Settings read at creation.
+  bool sectionColoursOn_ = false;
+  int32_t minBitrate_ = -1, maxBitrate_ = 320;
+  std::wstring formatFlags_ = L"11111";
+  bool formatFilterOn_ = true;
+  std::wstring searchText_;
+  TRadioSections sections_;
+  TRadioLook look_;
+  std::array<std::wstring, 8> sectionNames_;
+  std::wstring iceCastUrl_;
+  int fontSize_ = 8;
+
+  // State.
+  bool iceCast_ = true;
+  bool firstActivation_ = true;
+  bool playIdle_ = true;
+  bool blackListPurge_ = false;
+  bool workInProgress_ = false;
+  bool downloadSuccessfully_ = false;
+  bool closeAfterRequest_ = false;
+  std::wstring recPrefix_;
+  std::wstring proceedUrl_;
+  int64_t proceedLength_ = 0;
+  std::string download_;
+  std::wstring loaded_, lastTitle_;
+  int tagsRow_ = -1, tagsRounds_ = 0;
+  TRadioSort sort_;
+  TStations custom_, stations_, rows_;
+  TBlackLists black_;
+  HttpClient http_;
+
+  TFont font_, boldFont_;
+  HIMAGELIST rowImages_ = nullptr;
+  TButton *btnShoutCast_ = nullptr, *btnIceCast_ = nullptr, *btnPrev_ = nullptr, *btnStop_ = nullptr,
+          *btnPlay_ = nullptr, *btnPause_ = nullptr, *btnNext_ = nullptr, *btnMute_ = nullptr, *btnAdd_ = nullptr,
+          *btnDel_ = nullptr, *btnEdit_ = nullptr, *btnUpdate_ = nullptr, *btnSearch_ = nullptr;
+  TEdit edtSearch_;
+  TStationGrid grid_;
+  TPopupMenu menu_, sectionMenu_;
+  TTimer tmrGetHead_, tmrGetURL_, tmrParseData_, tmrTitle_, tmrTags_;
+};
+
+TfrmAddRadio* Shown = nullptr;
+
+void ShowRadio() {
+  if (Shown) {
+    if (IsIconic(Shown->Handle())) ShowWindow(Shown->Handle(), SW_RESTORE);
+    SetForegroundWindow(Shown->Handle());
+    return;
+  }
+  TfrmAddRadio window;
+  Shown = &window;
+  window.ShowModal();
+  Shown = nullptr;
+}
+
+}  // namespace
+
+void InstallRadioWindow() {
+  TRadioWindowHook hook;
+  hook.show = &ShowRadio;
+  hook.visible = [] { return Shown && Shown->Visible(); };
+  SetRadioWindow(std::move(hook));
+}
+
+void UninstallRadioWindow() {
+  SetRadioWindow({});
+  ProgressBox.reset();
+}
+
+}  // namespace kq

@@ -1,0 +1,202 @@
+#include "online/StationEditor_win.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/Core.h"
+#include "core/LanguageManager.h"
+#include "core/StringHelpers.h"
+#include "core/XMLPrefs.h"
+#include "online/StationFiles.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/StdControls.h"
+
+namespace kq {
+namespace {
+
+int PrefInt(const wchar_t* key, int lo, int hi) {
+  return std::clamp(Core && Core->Prefs ? StrToIntWhole(Core->Prefs->ReadString(key)) : lo, lo, hi);
+}
+
+class TfrmRS_NewItem : public TForm {
+ public:
+  TfrmRS_NewItem(HWND owner, const TStationEdit& e, int fontSize, const std::array<std::wstring, 8>& names) {
+    (void)owner;
+    CreateArgs args;
+    args.ClassName = L"KQStationEditor";
+    args.Caption = LangStr(L"Command.063");
+    args.Bounds = Bounds(PrefInt(L"RadioStations.Size.FNewLeft", -32000, 32000),
+                         PrefInt(L"RadioStations.Size.FNewTop", -32000, 32000),
+                         PrefInt(L"RadioStations.Size.FNewWidth", 500, 3000),
+                         std::max(PrefInt(L"RadioStations.Size.FNewHeight", 400, 3000), fontSize < 13 ? 405 : 490));
+    if (!Create(args)) return;
+    Name = L"frmRS_NewItem";
+    KeyPreview = true;
+    font_.Size = fontSize;
+    const bool big = fontSize >= 13;
+    // Label and control tops, small and large fonts.
+    const int labelTop[8] = {big ? 23 : 18, big ? 66 : 51, big ? 108 : 83, big ? 150 : 115,
+                             big ? 193 : 148, big ? 236 : 181, big ? 278 : 213, big ? 322 : 247};
+    const int editTop[8] = {big ? 20 : 15, big ? 57 : 47, big ? 99 : 79, big ? 141 : 111,
+                            big ? 184 : 144, big ? 227 : 177, big ? 269 : 209, big ? 314 : 244};
+    const wchar_t* labels[8] = {L"URL", nullptr, nullptr, L"kbps", nullptr, nullptr, nullptr, nullptr};
+    const std::wstring texts[8] = {labels[0], LangStr(L"Info.Title"), LangStr(L"Info.Genre"), labels[3],
+                                   LangStr(L"Info.Format"), LangStr(L"Forms.AddRadio.sgResults.co"),
+                                   LangStr(L"Forms.AddRadio.sgResults.lang"), LangStr(L"History.ColRazdel")};
+    const int w = ClientRect().Width();
+    const int editLeft = 110, editWidth = w - editLeft - 12, h = fontSize * 2 + 8;
+    for (int i = 0; i < 8; ++i) {
+      TLabel::CreateArgs l;
+      l.Bounds = Bounds(12, labelTop[i], editLeft - 16, h);
+      l.Caption = texts[i];
+      labels_[static_cast<size_t>(i)].Create(*this, l);
+      labels_[static_cast<size_t>(i)].SetFont(font_.Handle());
+    }
+    auto edit = [&](TEdit& ed, const wchar_t* name, int row, const std::wstring& text, int maxLength, int width) {
+      TEdit::CreateArgs a;
+      a.Bounds = Bounds(editLeft, editTop[row], width, h);
+      a.Text = text;
+      a.MaxLength = maxLength;
+      ed.Create(*this, a);
+      ed.Name = name;
+      ed.SetFont(font_.Handle());
+    };
+    edit(edtURL, L"edtURL", 0, e.address, 0, editWidth);
+    edit(edtName, L"edtName", 1, e.name, 0, editWidth);
+    edit(edtGenre, L"edtGenre", 2, e.genre, 0, editWidth);
+    edit(edtKbps, L"edtKbps", 3, e.bitrate, 4, 80);
+    edit(edtCo, L"edtCo", 5, e.country, 20, 200);
+    edit(edtLang, L"edtLang", 6, e.language, 20, 200);
+    TComboBox::CreateArgs f;
+    f.Bounds = Bounds(editLeft, editTop[4], 120, 200);
+    f.Items = {L"?", L"MP3", L"AAC", L"AAC+", L"OGG"};
+    cbFormat.Create(*this, f);
+    cbFormat.Name = L"cbFormat";
+    cbFormat.SetFont(font_.Handle());
+    cbFormat.SetItemIndex(MimeToInt(e.format));
+    TComboBox::CreateArgs r;
+    r.Bounds = Bounds(editLeft, editTop[7], 200, 240);
+    r.Items.assign(names.begin(), names.end());
+    cbRazdel.Create(*this, r);
+    cbRazdel.Name = L"cbRazdel";
+    cbRazdel.SetFont(font_.Handle());
+    cbRazdel.SetItemIndex(std::clamp(e.section, 0, 7));
+    TLabel::CreateArgs nl;
+    const int noteTop = editTop[7] + h + 12;
+    nl.Bounds = Bounds(12, noteTop, editLeft - 16, h);
+    nl.Caption = LangStr(L"Forms.AddRadio.sgResults.Note");
+    noteLabel_.Create(*this, nl);
+    noteLabel_.SetFont(font_.Handle());
+    TEdit::CreateArgs m;
+    const int buttonsTop = ClientRect().Height() - 40;
+    m.Bounds = Bounds(editLeft, noteTop, editWidth, std::max(h, buttonsTop - noteTop - 10));
+    edtNote.Create(*this, m);
+    edtNote.Name = L"edtNote";
+    edtNote.SetFont(font_.Handle());
+    std::vector<std::wstring> lines;
+    size_t from = 0;
+    for (size_t at; (at = e.note.find(L" # ", from)) != std::wstring::npos; from = at + 3) lines.push_back(e.note.substr(from, at - from));
+    if (!e.note.empty()) lines.push_back(e.note.substr(from));
+    edtNote.SetLines(lines);
+
+    TButton::CreateArgs ok;
+    ok.Bounds = Bounds(w / 2 - 95, buttonsTop, 90, 28);
+    ok.Caption = L"OK";
+    ok.Default = true;
+    btnOK.Create(*this, ok);
+    btnOK.Name = L"btnOK";
+    btnOK.OnClick = [this](TControl&) {
+      if (edtURL.Text().find(L"://") == std::wstring::npos) return;
+      isOk = true;
+      ModalResult = mrOk;
+    };
+    TButton::CreateArgs cancel;
+    cancel.Bounds = Bounds(w / 2 + 5, buttonsTop, 90, 28);
+    cancel.Caption = LangStr(L"Common.Cancel");
+    cancel.ModalResult = mrCancel;
+    btnCancel.Create(*this, cancel);
+    btnCancel.Name = L"btnCancel";
+    btnOK.SetFont(font_.Handle());
+    btnCancel.SetFont(font_.Handle());
+
+    edtURL.OnChange = [this](TControl&) { btnOK.SetEnabled(edtURL.Text().find(L"://") != std::wstring::npos); };
+    btnOK.SetEnabled(e.address.find(L"://") != std::wstring::npos);
+    // Only digits go into the bit rate.
+    edtKbps.OnKeyPress = [](TControl&, wchar_t& key) {
+      if (key < L'0' || key > L'9') key = 0;
+    };
+    edtURL.OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
+      if (key == VK_F5) {
+        key = 0;
+        edtName.SetText(edtURL.Text());
+      }
+    };
+    OnKeyDown = [this](TControl&, WORD& key, TShiftState shift) {
+      if (key == VK_ESCAPE) {
+        key = 0;
+        ModalResult = mrCancel;
+      } else if (key == VK_RETURN && GetFocus() != edtNote.Handle()) {
+        // Enter is OK, except in the note, where it starts a new line.
+        key = 0;
+        if (btnOK.Enabled()) btnOK.Click();
+      } else if (key == VK_TAB) {
+        key = 0;
+        if (HWND next = GetNextDlgTabItem(Handle(), GetFocus(), (shift & ssShift) != 0)) ::SetFocus(next);
+      }
+    };
+    OnClose = [this](TForm&, TCloseAction&) {
+      if (!Core || !Core->Prefs) return;
+      const TRect b = StoredBounds();
+      Core->Prefs->WriteInteger(L"RadioStations.Size.FNewLeft", b.Left);
+      Core->Prefs->WriteInteger(L"RadioStations.Size.FNewTop", b.Top);
+      Core->Prefs->WriteInteger(L"RadioStations.Size.FNewWidth", b.Width());
+      Core->Prefs->WriteInteger(L"RadioStations.Size.FNewHeight", b.Height());
+    };
+    OnShow = [this](TControl&) {
+      edtURL.SetFocus();
+      edtURL.SelectAll();
+    };
+  }
+
+  void Read(TStationEdit& e) const {
+    e.address = TrimBlanks(edtURL.Text());
+    e.name = edtName.Text();
+    e.genre = edtGenre.Text();
+    e.bitrate = edtKbps.Text();
+    const int f = cbFormat.ItemIndex();
+    e.format = f >= 0 ? cbFormat.Item(f) : L"?";
+    e.country = edtCo.Text();
+    e.language = edtLang.Text();
+    e.section = std::max(0, cbRazdel.ItemIndex());
+    e.note = JoinNote(edtNote.Lines());
+  }
+
+  bool isOk = false;
+
+ private:
+  static std::wstring JoinNote(const std::vector<std::wstring>& lines) {
+    std::wstring note;
+    for (size_t i = 0; i < lines.size(); ++i) note += (i ? L" # " : L"") + lines[i];
+    return note;
+  }
+
+  TFont font_;
+  std::array<TLabel, 8> labels_;
+  TLabel noteLabel_;
+  TEdit edtURL, edtName, edtGenre, edtKbps, edtCo, edtLang;
+  TComboBox cbFormat, cbRazdel;
+  TMemo edtNote;
+  TButton btnOK, btnCancel;
+};
+
+}  // namespace
+
+bool RunStationEditor(HWND owner, TStationEdit& edit, int fontSize, const std::array<std::wstring, 8>& sectionNames) {
+  TfrmRS_NewItem editor(owner, edit, fontSize, sectionNames);
+  editor.ShowModal();
+  if (!editor.isOk) return false;
+  editor.Read(edit);
+  return true;
+}
+
+}  // namespace kq
