@@ -1,6 +1,8 @@
 // The main window's context menu: the state snapshot the menu builders read,
 // the handlers of the chosen items, and the right-click entry.
 #include <chrono>
+#include <future>
+#include <map>
 
 #include "commands/AppActions.h"
 #include "commands/CommandCenter.h"
@@ -41,22 +43,63 @@ std::wstring VolumeText(wchar_t letter) {
   return v;
 }
 
-// The sound devices, listed once: the system's enumeration costs tens of
-// milliseconds under Wine, more than the whole menu may take to open. A
-// device change lists them again.
+// The sound devices and the drives' volume names, listed once: the system's
+// enumeration costs tens of milliseconds under Wine, more than the whole menu
+// may take to open. They are first read off the window thread while the
+// player starts; a device change lists them again.
 struct TSoundDeviceCache {
   bool Valid = false;
   std::wstring Preferred;
   std::vector<std::wstring> Names;
+  std::map<wchar_t, std::wstring> Volumes;
 };
 TSoundDeviceCache& SoundDeviceCache() {
   static TSoundDeviceCache cache;
   return cache;
 }
+std::future<TSoundDeviceCache>& Prefetch() {
+  static std::future<TSoundDeviceCache> pending;
+  return pending;
+}
+
+// The drives the menu names by their volumes: all but the first two.
+std::vector<std::wstring> Drives() {
+  wchar_t drives[512] = {};
+  const DWORD len = GetLogicalDriveStringsW(511, drives);
+  std::vector<std::wstring> out;
+  for (const wchar_t* p = drives; len && len < 511 && *p; p += wcslen(p) + 1) out.emplace_back(p);
+  return out;
+}
+
+TSoundDeviceCache ReadDevices(const std::wstring& preferred) {
+  TSoundDeviceCache c;
+  const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+  TSoundOut out;
+  out.EnumSoundDevices(c.Names, preferred);
+  if (com) CoUninitialize();
+  const std::vector<std::wstring> drives = Drives();
+  for (size_t i = 2; i < drives.size(); ++i) c.Volumes[drives[i][0]] = VolumeText(drives[i][0]);
+  c.Preferred = preferred;
+  c.Valid = true;
+  return c;
+}
+
+// The read started at start-up, once it is there; a later device change drops it.
+void TakePrefetch() {
+  std::future<TSoundDeviceCache>& f = Prefetch();
+  if (!f.valid()) return;
+  TSoundDeviceCache c = f.get();
+  if (!SoundDeviceCache().Valid) SoundDeviceCache() = std::move(c);
+}
 
 }  // namespace
 
-void TfrMain::ForgetMenuSoundDevices() { SoundDeviceCache().Valid = false; }
+void TfrMain::ForgetMenuSoundDevices() {
+  if (Prefetch().valid()) Prefetch().wait();
+  Prefetch() = {};
+  SoundDeviceCache().Valid = false;
+  SoundDeviceCache().Volumes.clear();
+}
 
 class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
  public:
@@ -98,8 +141,9 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
       s.PlaybackRate = v->GetPlaybackRate();
     }
     if (Core && Core->Executor) s.Subs2Hidden = !Core->Executor->Executor().s.subs2Shown;
+    TakePrefetch();
+    TSoundDeviceCache& cache = SoundDeviceCache();
     {
-      TSoundDeviceCache& cache = SoundDeviceCache();
       const std::wstring preferred = Pref(L"Sound.OutDevice");
       if (!cache.Valid || cache.Preferred != preferred) {
         TSoundOut out;
@@ -110,10 +154,14 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
       s.SoundDevices = cache.Names;
     }
     // The first two drives are never offered: their volumes are not asked for.
-    wchar_t drives[512] = {};
-    const DWORD len = GetLogicalDriveStringsW(511, drives);
-    for (const wchar_t* p = drives; len && len < 511 && *p; p += wcslen(p) + 1)
-      s.Drives.push_back({p, s.Drives.size() < 2 ? std::wstring() : VolumeText(p[0])});
+    for (const std::wstring& d : Drives()) {
+      std::wstring volume;
+      if (s.Drives.size() >= 2) {
+        const auto known = cache.Volumes.find(d[0]);
+        volume = known != cache.Volumes.end() ? known->second : (cache.Volumes[d[0]] = VolumeText(d[0]));
+      }
+      s.Drives.push_back({d, volume});
+    }
     if (f_.player_ && f_.player_->Recent()) {
       const StringList& mh = f_.player_->Recent()->MH;
       for (size_t i = 0; i < mh.Count(); ++i) s.Recent.push_back(mh[i]);
@@ -406,6 +454,8 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
 void TfrMain::FreeMenuHost(TMenuHost* host) { delete host; }
 
 void TfrMain::CreateFullPopup() {
+  if (!Prefetch().valid() && !SoundDeviceCache().Valid)
+    Prefetch() = std::async(std::launch::async, ReadDevices, Pref(L"Sound.OutDevice"));
   menuHost_.reset(new TMenuHost(*this));
   pmFull = &menuHost_->Menu();
   pmFull->OnPopup = [this](TMenuItem&) { OnFullPopup(); };

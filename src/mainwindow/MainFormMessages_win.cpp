@@ -25,6 +25,7 @@
 #include "playback/DirectShowHelper.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
+#include "playlist/PlayGrid_win.h"
 #include "playlist/PlayList.h"
 #include "skin/SkinControls_win.h"
 
@@ -236,6 +237,7 @@ bool TfrMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         SkinGlobals().WindowActive = wp != FALSE;
         RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
       }
+      if (playGrid_) playGrid_->State.PrevCellIndex = playGrid_->State.SelIndex;
       OnNCActivate(wp != FALSE);
       return true;
     case WM_NCHITTEST:

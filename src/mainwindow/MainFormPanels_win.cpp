@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/OsdWindow_win.h"
 #include "mainwindow/SettingsCache.h"
 #include "playback/Player.h"
 
@@ -140,7 +141,10 @@ void TfrMain::HoverCPanelShow(bool enabled, bool capVis) {
     if (!LoadedFileName().empty()) RelayVideo();
     RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   }
+  // Panels shown over an unaligned picture stay above it.
+  if (pnVideo) pnVideo->SendToBack();
   MapOSD();
+  if (osd_) osd_->Update();
 }
 
 void TfrMain::CaptionVisibility() {
@@ -218,6 +222,11 @@ void TfrMain::TogglePanels(bool inheritVideoRect) {
     State.VideoRect = vr;
   }
   TimeLineRule();
+  // The picture takes the whole window only where no panel is left for it
+  // to cover: the renderer's window paints over siblings laid on top of it.
+  if (!LoadedFileName().empty() && MainSettings().stControlPanelsState_WhenSwitchingModes == 2 && pnVideo &&
+      pnVideo->Align() == TAlign::None && !ControlPanelVisible() && !CaptionBarVisible() && !PlayListVisible())
+    RefreshVideoPanelDimensions();
   LogWrite(L"-TfrMain.TogglePanels");
 }
 

@@ -666,6 +666,10 @@ void TfrMain::SwitchVisualViewEx(bool forceAudio) {
     std::wstring target;
     if (audio) {
       if (UpperCaseAscii(curSkinName_) != UpperCaseAscii(st.stSkinA) && pnPlayList) playlistWidthBeforeAudio_ = pnPlayList->Width();
+      // Full screen is left through its command, so the panel rules and the
+      // stored playlist widths follow, and only once: run again in the audio
+      // view it would maximize the window.
+      if (fullScreen_ && Core) Core->Cmd(204);
       if (fullScreen_) ResizeUser();
       curVisualMode_ = 1;
       target = st.stSkinA;

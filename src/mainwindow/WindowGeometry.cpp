@@ -131,15 +131,31 @@ TRect FullScreenRect(const TMonitorList& mons, const TRect& window, int monitorP
   return r;
 }
 
-TRect StartVideoRect(const TStartRequest& r, const TMonitorList& mons) {
+namespace {
+
+std::wstring PlaceText(const wchar_t* label, int a, int b, int c, int d) {
+  return std::wstring(label) + L" L=" + std::to_wstring(a) + L" T=" + std::to_wstring(b) + L" W=" +
+         std::to_wstring(c) + L" H=" + std::to_wstring(d);
+}
+
+}  // namespace
+
+TRect StartVideoRect(const TStartRequest& r, const TMonitorList& mons, const TStartTrace& trace) {
   int a = r.Stored.Left, b = r.Stored.Top, c = r.Stored.Width(), d = r.Stored.Height();
+  auto log = [&](const std::wstring& line) {
+    if (trace) trace(line);
+  };
+  auto step = [&](const wchar_t* label) { log(PlaceText(label, a, b, c, d)); };
   const int count = static_cast<int>(mons.size());
   if (count == 0) return Bounds(a, b, c > 0 ? c : r.InitW, d > 0 ? d : r.InitH - r.CaptionH - r.PanelH);
   int index = r.MonitorIndex >= 0 && r.MonitorIndex < count ? r.MonitorIndex : 0;
+  log(L" ->Selected Mon: " + std::to_wstring(index + 1) + L" (" + std::to_wstring(count) + L")");
+  step(L"PosingWindow5a");
   if (r.OnLastUsed) {
     const int at = MonitorAtPoint(mons, a, b);
     if (at >= 0) index = at;
   }
+  step(L"PosingWindow5b");
   if (!r.AlwaysPrimary) {
     const TRect& mb = mons[index].Bounds;
     if (a < mb.Left || a > mb.Right) a = mb.Left;
@@ -148,24 +164,40 @@ TRect StartVideoRect(const TStartRequest& r, const TMonitorList& mons) {
     for (int i = 0; i < count; ++i)
       if (mons[i].Primary) index = i;
   }
+  step(L"PosingWindow7");
   const TMonitorInfo& m = mons[index];
   const TRect& wa = m.WorkArea;
   if (r.OriginalSize || r.Resize == 1 || c <= 0 || d <= 0) {
+    log(L"PosingWindow (MonitorFromPoint) R.Left=" + std::to_wstring(wa.Left) + L" R.Top=" + std::to_wstring(wa.Top) +
+        L" R.Right=" + std::to_wstring(wa.Right) + L" R.Bottom=" + std::to_wstring(wa.Bottom));
+    log(L"PosingWindow L=" + std::to_wstring(a) + L" T=" + std::to_wstring(b));
     d = r.InitH - r.CaptionH - r.PanelH;
     if (r.Center) {
+      log(L"Using stOnStartcenter #1");
       b = wa.Top + (wa.Height() - r.InitH) / 2 + r.CaptionH;
       a = wa.Left + (wa.Width() - r.InitW) / 2;
     }
     c = r.InitW;
   }
+  step(L"PosingWindow8");
   if (r.Resize == 0) {
     c = std::min(c, m.Bounds.Width());
     d = std::min(d, m.Bounds.Height());
     if (r.Center) {
+      log(L"Using stOnStartCenter #2");
       a = wa.Left + (wa.Width() - c) / 2;
       b = wa.Top + (wa.Height() - d) / 2 + r.CaptionH - (r.PanelH + r.CaptionH) / 2;
     }
   }
+  step(L"PosingWindow10");
+  // The screen is the primary monitor, as the user's desktop names it.
+  const TMonitorInfo* primary = &mons[0];
+  for (const TMonitorInfo& mi : mons)
+    if (mi.Primary) primary = &mi;
+  log(PlaceText(L"screen", primary->WorkArea.Left, primary->WorkArea.Top, primary->Bounds.Width(),
+                primary->Bounds.Height()));
+  step(L"PosingWindow12a");
+  step(L"PosingWindowFinal");
   return Bounds(a, b, c, d);
 }
 

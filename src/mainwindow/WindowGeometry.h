@@ -3,6 +3,8 @@
 // full screen, maximise, the nearest monitor, sizing minimums, the aspect
 // lock and the wheel zoom of the picture. A list of monitors goes in, a
 // rectangle comes out; the window code only measures and moves.
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/gui/Layout.h"
@@ -64,7 +66,9 @@ struct TStartRequest {
   int InitW = 0, InitH = 0;     // the skin's initial size
   int CaptionH = 0, PanelH = 0;
 };
-TRect StartVideoRect(const TStartRequest& r, const TMonitorList& mons);
+// `trace` gets the placement's log lines, one for each step.
+using TStartTrace = std::function<void(const std::wstring&)>;
+TRect StartVideoRect(const TStartRequest& r, const TMonitorList& mons, const TStartTrace& trace = {});
 
 // Minimum window size while the user drags an edge.
 struct TSizingState {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace kq {
 
 // Rectangles in failure messages.
@@ -137,6 +140,48 @@ TEST(WindowGeometry, StartPlacement) {
   EXPECT_EQ(StartVideoRect(second, kTwo), Bounds(-960, 79, 640, 381));
   second.MonitorIndex = 7;
   EXPECT_EQ(StartVideoRect(second, kTwo), Bounds(640, 307, 640, 381)) << "unknown index: the first monitor";
+}
+
+TEST(WindowGeometry, StartPlacementLogsEveryStep) {
+  TStartRequest r;
+  r.Stored = {100, 100, 900, 600};
+  r.InitW = 640;
+  r.InitH = 480;
+  r.CaptionH = 27;
+  r.PanelH = 72;
+  std::vector<std::wstring> lines;
+  const TStartTrace keep = [&](const std::wstring& l) { lines.push_back(l); };
+  StartVideoRect(r, kTwo, keep);
+  const std::vector<std::wstring> centred = {L" ->Selected Mon: 1 (2)",
+                                             L"PosingWindow5a L=100 T=100 W=800 H=500",
+                                             L"PosingWindow5b L=100 T=100 W=800 H=500",
+                                             L"PosingWindow7 L=100 T=100 W=800 H=500",
+                                             L"PosingWindow (MonitorFromPoint) R.Left=0 R.Top=0 R.Right=1920 R.Bottom=1040",
+                                             L"PosingWindow L=100 T=100",
+                                             L"Using stOnStartcenter #1",
+                                             L"PosingWindow8 L=640 T=307 W=640 H=381",
+                                             L"PosingWindow10 L=640 T=307 W=640 H=381",
+                                             L"screen L=0 T=0 W=1920 H=1080",
+                                             L"PosingWindow12a L=640 T=307 W=640 H=381",
+                                             L"PosingWindowFinal L=640 T=307 W=640 H=381"};
+  EXPECT_EQ(lines, centred);
+  // Kept size on the left monitor: the second centring, and the screen is still the primary one.
+  lines.clear();
+  r.Resize = 0;
+  r.MonitorIndex = 1;
+  r.AlwaysPrimary = false;
+  StartVideoRect(r, kTwo, keep);
+  const std::vector<std::wstring> kept = {L" ->Selected Mon: 2 (2)",
+                                          L"PosingWindow5a L=100 T=100 W=800 H=500",
+                                          L"PosingWindow5b L=100 T=100 W=800 H=500",
+                                          L"PosingWindow7 L=-1280 T=100 W=800 H=500",
+                                          L"PosingWindow8 L=-1280 T=100 W=800 H=500",
+                                          L"Using stOnStartCenter #2",
+                                          L"PosingWindow10 L=-1040 T=20 W=800 H=500",
+                                          L"screen L=0 T=0 W=1920 H=1080",
+                                          L"PosingWindow12a L=-1040 T=20 W=800 H=500",
+                                          L"PosingWindowFinal L=-1040 T=20 W=800 H=500"};
+  EXPECT_EQ(lines, kept);
 }
 
 TEST(WindowGeometry, SizingMinimums) {

@@ -149,15 +149,13 @@ void TfrMain::PosingWindow(bool originalSz) {
   q.InitH = info.InitHeight > 0 ? info.InitHeight : wr.bottom - wr.top;
   LogWrite(RectText(L"PosingWindow1", q.Stored.Left, q.Stored.Top, q.Stored.Width(), q.Stored.Height()));
   const TMonitorList mons = Monitors();
-  LogWrite(L" ->Selected Mon: " + std::to_wstring(q.MonitorIndex + 1) + L" (" + std::to_wstring(mons.size()) + L")");
   if (originalSz || q.Resize == 1 || q.Stored.Width() <= 0 || q.Stored.Height() <= 0) {
     if (KQCaption) KQCaption->Show();
     if (pnControl) pnControl->Show();
   }
   q.CaptionH = CaptionHeightShown();
   q.PanelH = PanelHeightShown();
-  const TRect v = StartVideoRect(q, mons);
-  LogWrite(RectText(L"PosingWindowFinal", v.Left, v.Top, v.Width(), v.Height()));
+  const TRect v = StartVideoRect(q, mons, [](const std::wstring& line) { LogWrite(line); });
   SetVideoRect(v, false);
   LogWrite(L"-TfrMain.PosingWindow");
 }

@@ -114,6 +114,19 @@ void TFullPopupMenu::UpdatePic(TMenuItem& item, int id) {
   item.Bitmap->ReleaseHandles();
 }
 
+void TFullPopupMenu::MakePicture(TMenuItem& item, const TItemPicture& pic) {
+  // A plain square without a mark or a cell is all transparent: nothing to draw.
+  if (!pic.Has || item.Bitmap || (!pic.Special && !pic.Checked && pic.Picture < 0)) return;
+  // Command items: the bare check mark over a transparent white square;
+  // special-menu items: the mark on a green square.
+  item.Bitmap = FilledPicture(pic.Special ? kGreen : kWhite);
+  if (!item.Bitmap) return;
+  item.Bitmap->Transparent = !pic.Special;
+  item.Bitmap->TransparentColor = kWhite;
+  if (pic.Checked || pic.Special) DrawCheck(*item.Bitmap);
+  if (pic.Picture >= 0) UpdatePic(item, pic.Picture);
+}
+
 void TFullPopupMenu::AddNodes(TMenuItem& parent, const TMenuNode& node) {
   for (const TMenuNode& n : node.Items) {
     auto mi = std::make_unique<TMenuItem>(n.Caption);
@@ -123,18 +136,14 @@ void TFullPopupMenu::AddNodes(TMenuItem& parent, const TMenuNode& node) {
     mi->Checked = n.Checked;
     mi->Enabled = n.Enabled;
     mi->RadioItem = n.RadioGroup != 0;
-    if (n.HasBitmap) {
-      // Command items: the bare check mark over a transparent white square;
-      // special-menu items: the mark on a green square.
-      mi->Bitmap = FilledPicture(n.Special ? kGreen : kWhite);
-      if (mi->Bitmap) {
-        mi->Bitmap->Transparent = !n.Special;
-        mi->Bitmap->TransparentColor = kWhite;
-        if (n.Checked || n.Special) DrawCheck(*mi->Bitmap);
-      }
-    }
+    // Pictures are made when the item is first drawn: most items sit in
+    // submenus that are never opened, and a picture costs a bitmap and a DC.
+    const TItemPicture pic{n.HasBitmap, n.Special, n.Checked, n.Picture};
     mi->OnMeasureItem = [this](TMenuItem& s, TCanvas& c, int& w, int& h) { OnItemMeasure(s, c, w, h); };
-    mi->OnDrawItem = [this](TMenuItem& s, TCanvas& c, const TRect& r, std::uint8_t st) { OnItemDraw(s, c, r, st); };
+    mi->OnDrawItem = [this, pic](TMenuItem& s, TCanvas& c, const TRect& r, std::uint8_t st) {
+      MakePicture(s, pic);
+      OnItemDraw(s, c, r, st);
+    };
     const bool handled = n.Special || (n.Type != TMenuItemType::None && n.Id != kMenuTextId);
     if (handled && !n.IsSeparator()) {
       TMenuClick click{n.Type, n.Id, n.Tag, n.Caption, n.Special, n.SpecialKind};
@@ -143,7 +152,6 @@ void TFullPopupMenu::AddNodes(TMenuItem& parent, const TMenuNode& node) {
       };
     }
     TMenuItem* added = parent.Add(std::move(mi));
-    if (n.Picture >= 0) UpdatePic(*added, n.Picture);
     if (!n.Items.empty()) AddNodes(*added, n);
   }
 }

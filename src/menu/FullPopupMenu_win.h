@@ -78,6 +78,11 @@ class TFullPopupMenu : public TPopupMenu {
   IFullMenuHost* Host() const { return host_; }
 
  private:
+  struct TItemPicture {
+    bool Has = false, Special = false, Checked = false;
+    int Picture = -1;
+  };
+  void MakePicture(TMenuItem& item, const TItemPicture& pic);
   void AddNodes(TMenuItem& parent, const TMenuNode& node);
   IFullMenuHost* host_;
 };

@@ -212,6 +212,43 @@ TEST_F(SkinnedWindow, AnAudioFileBringsTheAudioSkinAndAVideoFileTheVideoSkinBack
   EXPECT_TRUE(WaitUntil([&] { return width() == before; })) << width() << ", was " << before;
 }
 
+// An audio file opened in full screen leaves it through the full-screen
+// command once, for the audio skin: the window is then
+// neither full screen nor maximized.
+TEST_F(SkinnedWindow, AnAudioFileInFullScreenLeavesItOnceForTheAudioSkin) {
+  MakeSession(&PairWithPlaylist);
+  CreateDirectoryW(session_->Folder().File(L"Skins").c_str(), nullptr);
+  ASSERT_TRUE(CopyFileW((BuildFolder() + L"Skins\\Rurez Audio.kqs").c_str(),
+                        session_->Folder().File(L"Skins\\Rurez Audio.kqs").c_str(), FALSE));
+  Launch(kMedia + L"tone.mp3\r\n>N Tone\r\n\r\n");
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  session_->Post(204);
+  ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.ResizeFullScreen"));
+  ASSERT_TRUE(WaitUntil([&] {
+    const RECT r = WindowRect(main_);
+    return r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
+  }));
+  const size_t mark = session_->Log().size();
+  PlayFirst();
+  ASSERT_TRUE(WaitUntil([&] { return session_->Log().find(L"SkinName: Rurez Audio.kqs", mark) != std::wstring::npos; },
+                        30000))
+      << "no audio skin\n"
+      << Narrow(LogAbout(session_->Log().substr(mark), {L"Cmd(", L"PlayFile", L"SwitchVisualView", L"Skin", L"Detected"}));
+  const std::wstring log = session_->Log().substr(mark);
+  EXPECT_EQ(kq::test::Count(log, L"TCore.Cmd(204)"), 1u) << Narrow(LogAbout(log, {L"Cmd(", L"To ", L"Resize"}));
+  EXPECT_EQ(kq::test::Count(log, L"To Windowed"), 1u);
+  EXPECT_EQ(kq::test::Count(log, L"To Fullscreen"), 0u);
+  EXPECT_EQ(kq::test::Count(log, L"Max R.Left="), 0u) << "maximized";
+  EXPECT_FALSE(Find(L"HoverButton5").Has(L"down"));
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  GetMonitorInfoW(MonitorFromWindow(main_, MONITOR_DEFAULTTONEAREST), &mi);
+  const RECT after = WindowRect(main_);
+  EXPECT_FALSE(EqualRect(&after, &mi.rcMonitor)) << "still full screen";
+  EXPECT_FALSE(EqualRect(&after, &mi.rcWork)) << "maximized";
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-audio-from-full-screen.png"));
+}
+
 TEST_F(SkinnedWindow, SkinSwitchedByCommandWhilePlaybackGoesOn) {
   Start(&Quiet, kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n");
   CreateDirectoryW(session_->Folder().File(L"Skins").c_str(), nullptr);

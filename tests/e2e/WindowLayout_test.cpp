@@ -108,6 +108,15 @@ TEST_F(WindowLayout, ThePlaceIsKeptAcrossARestart) {
   ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }));
   EXPECT_TRUE(WaitUntil([&] { return Same(Place(main_), left); }, 10000))
       << Text(Place(main_)) << ", left at " << Text(left) << ", first at " << Text(before);
+  // Each step of the placement is in the log, the kept place at the end.
+  const std::wstring kept = L" L=" + std::to_wstring(x) + L" T=*";
+  EXPECT_EQ(Narrow(FirstOutOfOrder(LogLines(session_->Folder().File(L"KQ.log")),
+                                   {L"+TfrMain.PosingWindow", L"PosingWindow1 L=*", L"->Selected Mon: 1 (*",
+                                    L"PosingWindow5a L=*", L"PosingWindow5b L=*", L"PosingWindow7 L=*",
+                                    L"PosingWindow8 L=*", L"PosingWindow10 L=*", L"screen L=*",
+                                    L"PosingWindow12a L=*", L"PosingWindowFinal" + kept, L"TfrMain.SetVideoRect: *",
+                                    L"-TfrMain.PosingWindow"})),
+            "");
 }
 
 }  // namespace

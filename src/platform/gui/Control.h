@@ -106,6 +106,7 @@ class TControl {
   void Invalidate();
   void Repaint();
   void BringToFront();
+  void SendToBack();
   void SetFont(HFONT font);  // not owned; must outlive the control
 
   // Places the aligned and anchored children again (done on every resize).
