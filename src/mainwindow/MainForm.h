@@ -21,6 +21,7 @@
 #include "mainwindow/SettingsCache.h"
 #include "mainwindow/PlaybackButtons.h"
 #include "mainwindow/WindowFit.h"
+#include "platform/gui/Application.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Form.h"
@@ -454,6 +455,11 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void StartCoreTimer();
   void InitState();
   void InstallHintWindow();
+ public:
+  // The application's hint handler while no dialog holds it.
+  void OnShowHint(std::wstring& hintStr, bool& canShow, THintInfo& info);
+
+ private:
   void InstallExceptionHandler();
   void FormDestroy();
   void CreatePanels();
