@@ -300,8 +300,9 @@ TfrConfig::TfrConfig() {
   KeepInWorkArea();
   // Hints wear the dialog colours only while this window is up and active;
   // leaving it, closing it and its opener each put the skin's back.
+  // (Activation comes while the window is being shown, before it is visible.)
   OnActivate = [this](TControl&) {
-    if (IsWindowVisible(Handle()) && ModalResult == mrNone) SetPrefsHintColors();
+    if (ModalResult == mrNone) SetPrefsHintColors();
     KeepInWorkArea();
   };
   OnDeactivate = [](TControl&) { RestoreHintColors(); };
