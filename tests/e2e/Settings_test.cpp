@@ -664,10 +664,11 @@ TEST_F(SettingsWindow, APartialImportTakesTheSubtitleStateAtOnce) {
   ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(import); }, 5000));
   ClickWindow(import);
   ASSERT_TRUE(AnswerFileDialog(pid_, s.Folder().File(L"Subs.ini"), L"Import settings"));
-  ASSERT_TRUE(WaitClosed());
+  // The window is hidden and asks for the restart; it goes with the answer.
   HWND ask = WaitForDialog(pid_, L"Corvalyn", 15000);
   ASSERT_NE(ask, nullptr) << "no restart question";
   ASSERT_TRUE(AnswerDialog(ask, IDNO));
+  ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(s.Exit());
   EXPECT_EQ(Pref(s, L"Subtitles.Show"), L"0");
 }
