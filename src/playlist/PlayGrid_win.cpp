@@ -455,6 +455,9 @@ void TPlayGrid::MouseMove(WPARAM keys, int y) {
 
 void TPlayGrid::MouseUp(TGridButton button, int y) {
   tracking_ = false;
+  // The window ends where the button was let go, even when the last moves
+  // before it were merged away.
+  if (movingWindow_) sink_.GridDragWindow();
   movingWindow_ = false;
   if (GetCapture() == hwnd_) ReleaseCapture();
   PlayGrid::MouseUp(pl_, State, RowAt(y), button);
