@@ -32,6 +32,7 @@
 #include "settings/ConfigWindow_win.h"
 #include "settings/StartOpts.h"
 #include "skin/SkinControls_win.h"
+#include "skin/SkinHint_win.h"
 
 namespace {
 
@@ -127,6 +128,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   CoreHooks.configExists = [] { return frConfig != nullptr; };
   CoreHooks.freeConfig = &FreeConfigWindow;
   CoreHooks.configRestartAgreed = &ConfigRestartAgreed;
+  CoreHooks.restoreHintColors = &RestoreHintColors;
+  InstallConfigTopSwitch();
   InstallCoreServices();
   InstallUpdateWindow();
   InstallRadioWindow();

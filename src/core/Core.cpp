@@ -631,11 +631,16 @@ void TCore::Alert(const std::wstring& msg) {
   std::unique_ptr<IAlertWindow> alert = CoreHooks.createAlert();
   if (!alert || !alert->Window()) return Log(L"Core.Alert: the window could not be made");
   // Above the main window, which may itself stay on top.
+  // An open settings window hands the top over, so the alert is never behind it.
   const bool raise = MainWindow && MainWindow->Handle();
-  if (raise) TSystemHelper::TopPosition(alert->Window(), true);
+  auto top = [&](bool on) {
+    if (!CoreHooks.switchCfgTopPos || !CoreHooks.switchCfgTopPos(alert->Window(), on))
+      TSystemHelper::TopPosition(alert->Window(), on);
+  };
+  if (raise) top(true);
   alert->SetText(msg);
   alert->ShowModal();
-  if (raise) TSystemHelper::TopPosition(alert->Window(), false);
+  if (raise) top(false);
 }
 
 void TCore::OnTimer() {

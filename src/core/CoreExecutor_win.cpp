@@ -140,6 +140,10 @@ bool TCoreDialogsTarget::ShowConfig(const std::wstring& languageBefore) {
 void TCoreDialogsTarget::FreeConfig() {
   if (CoreHooks.freeConfig) CoreHooks.freeConfig();
 }
+void TCoreDialogsTarget::RestoreHintColors() {
+  if (CoreHooks.restoreHintColors) CoreHooks.restoreHintColors();
+  else IAppDialogsTarget::RestoreHintColors();
+}
 void TCoreDialogsTarget::RestartAgreed() {
   if (CoreHooks.configRestartAgreed) CoreHooks.configRestartAgreed();
 }

@@ -55,6 +55,7 @@ class TCoreDialogsTarget : public IAppDialogsTarget {
   void FreeConfig() override;
   bool AskRestart(const std::wstring& text) override;
   void RestartAgreed() override;
+  void RestoreHintColors() override;
   void UpdateSettings() override;
   void ShowStoppedState() override;
   std::wstring Caption() override;

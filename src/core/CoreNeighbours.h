@@ -103,6 +103,11 @@ struct TCoreHooks {
   std::function<bool()> showConfig;
   std::function<bool()> configExists;
   std::function<void()> freeConfig;
+  // A window about to show over the open settings window takes the top from
+  // it (false: no settings window is open).
+  std::function<bool(HWND window, bool pauseTimer)> switchCfgTopPos;
+  // Hints wear the main window's colours again after a dialog.
+  std::function<void()> restoreHintColors;
   // The user agreed to the restart the settings window asked for.
   std::function<void()> configRestartAgreed;
   // The main window re-reads its settings cache (after OK in the settings window).

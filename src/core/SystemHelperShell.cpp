@@ -13,6 +13,7 @@ namespace kq {
 
 bool SelectFolderDialogIsVisible = false;
 std::function<void()> SelectFolderShowing;
+std::function<void()> SelectFolderClosed;
 
 CSysFileUtilsHelper::CSysFileUtilsHelper() { LogWrite(L"CSysFileUtilsHelper.Create"); }
 CSysFileUtilsHelper::~CSysFileUtilsHelper() { LogWrite(L"CSysFileUtilsHelper.Destroy"); }
@@ -109,6 +110,7 @@ std::wstring SelectFolder(const std::wstring& initialFolder, HWND owner) {
     CoTaskMemFree(item);
   }
   SelectFolderDialogIsVisible = false;
+  if (SelectFolderClosed) SelectFolderClosed();
   return chosen;
 }
 

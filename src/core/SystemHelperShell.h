@@ -16,6 +16,8 @@ extern bool SelectFolderDialogIsVisible;
 // Run as the picker opens: the settings window, when it keeps itself on top,
 // lets the picker in front of it here.
 extern std::function<void()> SelectFolderShowing;
+// Run as the picker has closed: the settings window takes the top back.
+extern std::function<void()> SelectFolderClosed;
 
 // Made and freed with the system helper; only leaves its trace in the log.
 class CSysFileUtilsHelper {

@@ -285,6 +285,16 @@ void TfrMain::InitState() {
   State.PlVisibleAtFullScreen = State.WasMinimized = false;
 }
 
+// The control panel's and the playlist's hints (their buttons' too) are the
+// main window's own: they wear the skin's colours whatever a dialog left.
+void TfrMain::OnShowHint(std::wstring&, bool&, THintInfo& info) {
+  for (TControl* c = info.HintControl; c; c = c->Parent())
+    if (c->Name == L"pnPlayListBottom" || c->Name == L"pnControl") {
+      RestoreHintColors();
+      return;
+    }
+}
+
 void TfrMain::InstallHintWindow() {
   LogWrite(L"Create VsHint");
   // The rich hint window draws every tooltip; it is made at the first hint
@@ -304,6 +314,9 @@ void TfrMain::InstallHintWindow() {
 
 void TfrMain::InstallExceptionHandler() {
   LogWrite(L"Set Application object");
+  Application().OnShowHint = [this](std::wstring& hintStr, bool& canShow, THintInfo& info) {
+    OnShowHint(hintStr, canShow, info);
+  };
   // An exception a handler lets escape ends at the core, which keeps the playlist.
   Application().OnException = [](std::exception_ptr e) {
     std::wstring cls = L"unknown", what;
@@ -489,6 +502,7 @@ void TfrMain::FormDestroy() {
   // The hint window's sources read this form: no hint may outlive it.
   Application().ResetHintWindow();
   Application().HintWindowClass = nullptr;
+  Application().OnShowHint = nullptr;
   playGrid_.reset();
   preview_.reset();
   LogWrite(L"-TfrMain.FormDestroy");

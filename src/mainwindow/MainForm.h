@@ -23,6 +23,7 @@
 #include "mainwindow/ThumbButtons.h"
 #include "mainwindow/SearchBox.h"
 #include "mainwindow/WindowFit.h"
+#include "platform/gui/Application.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Form.h"
@@ -486,6 +487,11 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void StartCoreTimer();
   void InitState();
   void InstallHintWindow();
+ public:
+  // The application's hint handler while no dialog holds it.
+  void OnShowHint(std::wstring& hintStr, bool& canShow, THintInfo& info);
+
+ private:
   void InstallExceptionHandler();
   void FormDestroy();
   void CreatePanels();

@@ -397,6 +397,7 @@ void TfrMain::SkinTheGrid() {
   look.BmkMarkerPos = number(L"bmkmarkerpos", 4);
   look.StrikeOutBroken = PrefText(L"Playlist.StrikeOutDeleted") != L"0";
   look.Bold = PrefText(L"Playlist.Font.Bold") == L"1";
+  look.Charset = static_cast<BYTE>(PrefInt(L"Playlist.Font.Charset", DEFAULT_CHARSET));
   // The compact audio list while the audio skin is on.
   if (st.stCompactHeight && st.stMinAudioList && UpperCase(curSkinName_) == UpperCase(st.stSkinA)) {
     look.AudioFontSize = st.stPlayListAudioFontSize;

@@ -251,6 +251,9 @@ class TMainPlayer::TListHost : public TPlayListHost {
   }
   int32_t PlayerState() override { return o_.form_.GetPlayerState(); }
   int64_t PlayerDuration() override { return o_.player_ ? o_.player_->GetDuration() : 0; }
+  bool KeptDuration(TPlayEntry& entry, std::wstring& dur) override {
+    return o_.mediaSets_ && o_.mediaSets_->KeptDuration(entry.Hash64k, dur);
+  }
   void ProcessCommand(int32_t id) override {
     if (CommandCenter) CommandCenter->ProcessCommand(id);
   }

@@ -240,6 +240,17 @@ bool TMediaSettings::StoredDuration(TPlayEntry& entry, bool computeHash, std::ws
   return true;
 }
 
+bool TMediaSettings::KeptDuration(const std::wstring& hash, std::wstring& dur) {
+  Guard g(m_);
+  if (hash.empty() || !XT.Root) return false;
+  for (const auto& n : XT.Root->Nodes)
+    if (SameTextAscii(n->Tag, L"MEDIA") && SameTextAscii(n->Attr(L"id"), hash)) {
+      dur = n->Attr(L"dur");
+      return true;
+    }
+  return false;
+}
+
 void TMediaSettings::Put(const std::wstring& hash, const wchar_t* attr, const std::wstring& value) {
   Guard g(m_);
   if (TXMLNode* n = InfoByHash(hash)) n->SetAttr(attr, value);

@@ -58,6 +58,8 @@ class TMediaSettings {
   // The refresh worker's read: the "dur" of the entry's element; with
   // computeHash the hash is computed first when the entry has none.
   bool StoredDuration(TPlayEntry& entry, bool computeHash, std::wstring& dur);
+  // The "dur" kept for a hash, read only: an unknown file gets no element.
+  bool KeptDuration(const std::wstring& hash64k, std::wstring& dur);
 
   void UpdatePlayPos(const std::wstring& hash, int64_t playPos);
   void UpdateDuration(const std::wstring& hash, int64_t dur);

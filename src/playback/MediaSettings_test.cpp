@@ -201,6 +201,16 @@ TEST_F(MediaSettingsTest, WritersAndDvdElements) {
   EXPECT_EQ(ms.GetOrCreateDVDTC(&other, 77), d);
   EXPECT_EQ(d->Attr(L"dvd_Chapter"), L"3");
 
+  // The grid's read of a kept length adds nothing for a file not known.
+  ms.UpdateDuration(L"H", 125000);
+  std::wstring dur;
+  EXPECT_TRUE(ms.KeptDuration(L"h", dur));
+  EXPECT_EQ(dur, L"125000");
+  const size_t before = ms.XT.Root->Nodes.size();
+  EXPECT_FALSE(ms.KeptDuration(L"Unknown", dur));
+  EXPECT_FALSE(ms.KeptDuration(L"", dur));
+  EXPECT_EQ(ms.XT.Root->Nodes.size(), before);
+
   // Cleared: every writer and lookup does nothing until the next load.
   ms.Clear();
   ms.UpdatePlayPos(L"H", 5);

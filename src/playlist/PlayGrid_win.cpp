@@ -8,6 +8,7 @@
 
 #include "core/Log.h"
 #include "platform/FileSystem.h"
+#include "platform/NumberText.h"
 #include "platform/TextCase.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Control.h"
@@ -103,7 +104,8 @@ HFONT TPlayGrid::Font(bool bold, bool strike, bool italic) {
     if (compact) bold = bold || look_.AudioFontBold;
     else bold = bold || look_.Bold;
     f = CreatePointFont(look_.FontName, compact ? look_.AudioFontSize : look_.FontSize,
-                        (bold ? fsBold : 0) | (strike ? fsStrikeOut : 0) | (italic ? fsItalic : 0), CLEARTYPE_QUALITY);
+                        (bold ? fsBold : 0) | (strike ? fsStrikeOut : 0) | (italic ? fsItalic : 0), CLEARTYPE_QUALITY,
+                        look_.Charset);
   }
   return f;
 }
@@ -222,6 +224,12 @@ void TPlayGrid::DrawEntry(HDC dc, const RECT& r, const TRowRef& ref, int32_t pla
   const std::wstring title = PlayGrid::EntryText(pl_, State, ref.E);
   std::wstring d;
   int titleEnd = r.right;
+  // An entry not measured yet shows the length its file's own settings kept;
+  // found once, it stays in the entry.
+  if (e->Duration <= 0 && (State.ShowDuration || (look_.Ext && look_.ExtDur))) {
+    std::wstring kept;
+    if (pl_.Host().KeptDuration(*e, kept) && !kept.empty()) e->Duration = StrToInt64Def(kept, 0);
+  }
   if (State.ShowDuration) {
     int64_t dur = e->Duration;
     if (color == TRowColor::Playing && e->FileName != L"index.bdmv" && pl_.Host().PlayerDuration() > 0)
@@ -447,6 +455,9 @@ void TPlayGrid::MouseMove(WPARAM keys, int y) {
 
 void TPlayGrid::MouseUp(TGridButton button, int y) {
   tracking_ = false;
+  // The window ends where the button was let go, even when the last moves
+  // before it were merged away.
+  if (movingWindow_) sink_.GridDragWindow();
   movingWindow_ = false;
   if (GetCapture() == hwnd_) ReleaseCapture();
   PlayGrid::MouseUp(pl_, State, RowAt(y), button);

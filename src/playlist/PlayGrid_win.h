@@ -62,6 +62,7 @@ struct TGridLook {
   bool StrikeOutBroken = false;
   HBITMAP BookmarkMarker = nullptr;  // drawn with lime transparent; none by default
   bool Bold = false;                 // the settings' font style
+  BYTE Charset = DEFAULT_CHARSET;    // the settings' character set, kept with a pack's font too
   // The compact audio list: rows of this size in points; 0 when off.
   int AudioFontSize = 0;
   bool AudioFontBold = false;
@@ -85,6 +86,8 @@ class TPlayGrid {
   void NewFont(const TGridLook& look);
   const TGridLook& Look() const { return look_; }
   int RowHeight() const { return rowHeight_; }
+  // The font ordinary rows are drawn in.
+  HFONT RowFont() { return Font(false, false, false); }
   // The playlist changed: new row count, scroll range, repaint. Every change
   // reaches the screen through here.
   void Invalidate();

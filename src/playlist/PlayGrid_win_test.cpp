@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "playlist/DeleteFiles_win.h"
@@ -37,6 +38,16 @@ struct Host : TPlayListHost {
     loaded = f;
   }
   void Sleep(int32_t) override {}
+  // The per-file settings' kept lengths by hash, and how often each was asked for.
+  std::map<std::wstring, std::wstring> kept;
+  std::map<std::wstring, int> keptAsked;
+  bool KeptDuration(TPlayEntry& e, std::wstring& dur) override {
+    ++keptAsked[e.Hash64k];
+    const auto it = kept.find(e.Hash64k);
+    if (it == kept.end()) return false;
+    dur = it->second;
+    return true;
+  }
 };
 
 // The test window stands in for the main window: Shift+Delete deletes the
@@ -203,6 +214,83 @@ TEST_F(PlayGridWindow, HundredThousandEntriesOpenAndShowTheirFirstRows) {
   const std::wstring shot = BuildFolder() + L"playgrid.png";
   EXPECT_TRUE(SaveWindowPng(top_, shot));
   std::wprintf(L"screenshot %ls\n", shot.c_str());
+}
+
+// An entry never measured shows the length its file's own settings kept,
+// asked for once; one with nothing kept keeps the dashes. The rows' font
+// takes the settings' character set.
+TEST_F(PlayGridWindow, UnmeasuredEntriesTakeTheKeptLengthAndTheFontItsCharset) {
+  pl_.Entries.At(0)->Hash64k = L"H0";
+  pl_.Entries.At(3)->Hash64k = L"H3";
+  host_.kept[L"H0"] = L"125000";
+  host_.kept[L"H3"] = L"";
+  TGridLook look;
+  look.Charset = RUSSIAN_CHARSET;
+  grid_->NewFont(look);
+  ASSERT_TRUE(Pump([&] { return grid_->PaintedRows().size() > 6 &&
+                                grid_->PaintedRows()[0] == L" 000001. clip000000.mkv| 02:05"; },
+                   5000));
+  EXPECT_EQ(grid_->PaintedRows()[3], L" 000004. clip000003.mkv| --:--");
+  EXPECT_EQ(pl_.Entries.At(0)->Duration, 125000);
+  RedrawWindow(grid_->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(host_.keptAsked[L"H0"], 1) << "a kept length found stays in the entry";
+  EXPECT_GE(host_.keptAsked[L"H3"], 2);
+  EXPECT_EQ(grid_->PaintedRows()[0], L" 000001. clip000000.mkv| 02:05");
+
+  LOGFONTW lf{};
+  ASSERT_TRUE(GetObjectW(grid_->RowFont(), sizeof lf, &lf));
+  EXPECT_EQ(lf.lfCharSet, RUSSIAN_CHARSET);
+  grid_->NewFont(TGridLook{});
+  ASSERT_TRUE(GetObjectW(grid_->RowFont(), sizeof lf, &lf));
+  EXPECT_EQ(lf.lfCharSet, DEFAULT_CHARSET);
+}
+
+// The extra column draws the entry's number and own length in its colour at
+// the right of each row; the compact audio list makes the rows as high as its
+// font and draws them in its style. Only this test's window is read.
+TEST_F(PlayGridWindow, ExtraColumnAndCompactAudioRows) {
+  constexpr COLORREF kExt = RGB(250, 30, 200);
+  auto extPixels = [&](bool rightPart) {
+    RedrawWindow(grid_->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump([] { return false; }, 100);
+    const RECT g = WindowRect(grid_->Handle());
+    const int h = grid_->RowHeight();
+    const RECT row = rightPart ? RECT{g.right - 170, g.top + h, g.right - 2, g.top + 2 * h}
+                               : RECT{g.left, g.top + h, g.left + 200, g.top + 2 * h};
+    const ScreenImage img = GrabScreen(row);
+    int n = 0;
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x) n += img.At(x, y) == kExt;
+    return n;
+  };
+  TGridLook look;
+  look.Ext = true;
+  look.ExtColor = kExt;
+  grid_->NewFont(look);
+  EXPECT_GT(extPixels(true), 10) << "the extra column in its colour";
+  EXPECT_EQ(extPixels(false), 0) << "the title keeps the row's colour";
+  EXPECT_TRUE(SaveWindowPng(top_, BuildFolder() + L"playgrid-ext.png"));
+  look.Ext = false;
+  grid_->NewFont(look);
+  EXPECT_EQ(extPixels(true), 0);
+
+  HDC dc = GetDC(nullptr);
+  const int ppi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  TGridLook compact;
+  compact.AudioFontSize = 9;
+  compact.AudioFontBold = true;
+  grid_->NewFont(compact);
+  EXPECT_EQ(grid_->RowHeight(), 9 * ppi / 72 + 3);
+  LOGFONTW lf{};
+  ASSERT_TRUE(GetObjectW(grid_->RowFont(), sizeof lf, &lf));
+  EXPECT_EQ(lf.lfWeight, FW_BOLD);
+  EXPECT_EQ(std::abs(lf.lfHeight), MulDiv(9, ppi, 72));
+  RECT client{};
+  GetClientRect(grid_->Handle(), &client);
+  EXPECT_EQ(grid_->State.VisibleRows, std::max<int32_t>(client.bottom / grid_->RowHeight(), 1));
+  Pump([] { return false; }, 200);
+  EXPECT_TRUE(SaveWindowPng(top_, BuildFolder() + L"playgrid-compact.png"));
 }
 
 TEST_F(PlayGridWindow, RealInputSelectsMovesAndDeletes) {

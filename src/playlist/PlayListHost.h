@@ -7,6 +7,8 @@
 
 namespace kq {
 
+class TPlayEntry;
+
 class TPlayListHost {
  public:
   virtual ~TPlayListHost() = default;
@@ -52,6 +54,9 @@ class TPlayListHost {
   virtual void SeekTo(int64_t) {}
   virtual int32_t PlayerState() { return 0; }  // 0 stopped, 1 playing, 3 paused, 4 speed play
   virtual int64_t PlayerDuration() { return 0; }
+  // The "dur" the entry's per-file settings kept; read only (a file with no
+  // settings gets none made), false when there are none.
+  virtual bool KeptDuration(TPlayEntry&, std::wstring& /*dur*/) { return false; }
   virtual bool ReopeningPaused() { return false; }  // the settings dialog restores a paused file
   virtual void ProcessCommand(int32_t) {}
   virtual bool RepeatDown() { return false; }     // the repeat button

@@ -12,6 +12,7 @@
 #include "core/LanguageManager.h"
 #include "core/Log.h"
 #include "core/StringHelpers.h"
+#include "core/SystemHelperShell.h"
 #include "mainwindow/MainForm.h"
 #include "platform/FileSystem.h"
 #include "platform/StringList.h"
@@ -19,6 +20,7 @@
 #include "platform/gui/CommonControls.h"
 #include "platform/gui/HintWindow.h"
 #include "settings/SettingsData.h"
+#include "skin/SkinHint_win.h"
 #include "settings/EventsPage_win.h"
 #include "settings/FileTypesPage_win.h"
 #include "settings/KeyboardPage_win.h"
@@ -296,7 +298,15 @@ TfrConfig::TfrConfig() {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   KeepInWorkArea();
-  OnActivate = [this](TControl&) { KeepInWorkArea(); };
+  // Hints wear the dialog colours only while this window is up and active;
+  // leaving it, closing it and its opener each put the skin's back.
+  // (Activation comes while the window is being shown, before it is visible.)
+  OnActivate = [this](TControl&) {
+    if (ModalResult == mrNone) SetPrefsHintColors();
+    KeepInWorkArea();
+  };
+  OnDeactivate = [](TControl&) { RestoreHintColors(); };
+  OnClose = [](TForm&, TCloseAction&) { RestoreHintColors(); };
   // Above a main window that stays on top, as long as no other window asked for the top.
   ConfigPageAlwayOnTop.SetInterval(100);
   ConfigPageAlwayOnTop.OnTimer = [this](TTimer&) { KeepOnTopTick(); };
@@ -322,6 +332,10 @@ TfrConfig::TfrConfig() {
   tmrDisableGlobalKeys.SetEnabled(true);
 
   FillCategories();
+  prevShowHint_ = std::move(Application().OnShowHint);
+  Application().OnShowHint = [](std::wstring&, bool&, THintInfo& info) {
+    HintShownFlag = info.HintControl && info.HintControl->Visible();
+  };
   btCancel.SetFocus();
   LogWrite(L"-TfrConfig.FormCreate");
 }
@@ -332,6 +346,8 @@ TfrConfig::~TfrConfig() {
   ConfigPageAlwayOnTop.SetEnabled(false);
   GlobalKeysSuspended = false;
   HintShownFlag = true;
+  Application().OnShowHint = std::move(prevShowHint_);
+  RestoreHintColors();
   DestroyPages();
   LogWrite(L"-TfrConfig.FormDestroy");
   if (treeFont_) DeleteObject(treeFont_);
@@ -561,17 +577,39 @@ void TfrConfig::ImportNastrFile() {
 
 bool ShowConfigWindow() {
   if (frConfig) {
-    if (!frConfig->Visible()) frConfig->ShowModal();
+    if (!frConfig->Visible()) {
+      frConfig->ShowModal();
+      RestoreHintColors();
+    }
     frConfig->BringToFront();
     return frConfig->NeedMediaReload;
   }
   frConfig = new TfrConfig();
   frConfig->ShowModal();
+  RestoreHintColors();
   return frConfig->NeedMediaReload;
 }
 
 void ConfigRestartAgreed() {
   if (frConfig && frConfig->DefaultsChosen) frConfig->DeleteSettingsFiles();
+}
+
+bool ConfigGivesTopTo(HWND window, bool pauseTimer) {
+  if (!frConfig || !frConfig->Handle()) return false;
+  frConfig->SwitchCfgTopPos(window, pauseTimer);
+  return true;
+}
+
+void InstallConfigTopSwitch() {
+  CoreHooks.switchCfgTopPos = &ConfigGivesTopTo;
+  // The picker is owned by the application's window; the settings window
+  // takes the top back once it has closed.
+  SelectFolderShowing = [] {
+    if (frConfig && frConfig->KeepsOnTop()) frConfig->SwitchCfgTopPos(Application().Handle(), true);
+  };
+  SelectFolderClosed = [] {
+    if (frConfig && frConfig->KeepsOnTop()) TopTimerPaused = false;
+  };
 }
 
 void FreeConfigWindow() {

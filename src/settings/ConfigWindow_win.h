@@ -6,9 +6,11 @@
 #include <commctrl.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/gui/Application.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
@@ -59,6 +61,8 @@ class TfrConfig : public TForm {
   void ProModeClick();
   // Another window is about to show over this one: it takes the top.
   void SwitchCfgTopPos(HWND activeWnd, bool disableTimer);
+  // The window keeps itself above a main window that stays on top.
+  bool KeepsOnTop() const { return ConfigPageAlwayOnTop.Enabled(); }
   // The Mouse page when it was made.
   TConfigPageForm* GetMousePage() const { return CfgPages[3].get(); }
 
@@ -75,6 +79,8 @@ class TfrConfig : public TForm {
   HIMAGELIST ilCats = nullptr;
   // What the pages destroyed by a view switch asked for when they were applied.
   bool carriedMedia_ = false, carriedApp_ = false;
+  // The hint handler this window stands in for while it exists.
+  std::function<void(std::wstring&, bool&, THintInfo&)> prevShowHint_;
 
   void KeepInWorkArea();
   void KeepOnTopTick();
@@ -93,5 +99,9 @@ bool ShowConfigWindow();
 void FreeConfigWindow();
 // Yes to the restart question: Defaults deletes the settings now.
 void ConfigRestartAgreed();
+// The folder picker and the alert box take the top from an open settings
+// window; false when none is open.
+bool ConfigGivesTopTo(HWND window, bool pauseTimer);
+void InstallConfigTopSwitch();
 
 }  // namespace kq

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "commands/CommandExecutor.h"
 #include "core/Core.h"
+#include "core/CoreExecutor_win.h"
 #include "core/CoreFolders_win.h"
 #include "core/LanguageManager.h"
 #include "core/Log.h"
@@ -335,8 +337,11 @@ void TCPSystem::Import() {
   file.LoadFromFile(path);
   ImportSettings(Prefs(), file, [](const std::wstring& line) { LogWrite(line); });
   if (frMain && frMain->Grid()) frMain->Grid()->SetShowBookmarks(Prefs().ReadBool(L"Playlist.ShowBookmarks"));
-  // Subtitles shown or hidden as the imported settings say.
-  if (frMain && frMain->AttachedPlayer()) frMain->AttachedPlayer()->State.SubsHidden = !Prefs().ReadBool(L"Subtitles.Show");
+  // Subtitles shown or hidden as the imported settings say: the player's
+  // flag and the executor's, which stands in for it while no player exists.
+  const bool subsHidden = !Prefs().ReadBool(L"Subtitles.Show");
+  if (frMain && frMain->AttachedPlayer()) frMain->AttachedPlayer()->State.SubsHidden = subsHidden;
+  if (Core && Core->Executor) Core->Executor->Executor().s.subtitlesHidden = subsHidden;
   RestartRequested = true;
   if (frConfig) frConfig->CloseWithoutApplying();
 }

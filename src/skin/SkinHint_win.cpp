@@ -1,10 +1,25 @@
 #include "skin/SkinHint_win.h"
 
+#include "platform/gui/Application.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Screen.h"
 #include "skin/SkinControls_win.h"
 
 namespace kq {
+
+namespace {
+bool hintInPrefs = false;
+
+void SwitchHintColors(bool inPrefs) {
+  if (hintInPrefs == inPrefs) return;
+  hintInPrefs = inPrefs;
+  if (THintWindow* hint = Application().HintWindow(); hint && hint->Showing()) hint->Invalidate();
+}
+}  // namespace
+
+void SetPrefsHintColors() { SwitchHintColors(true); }
+void RestoreHintColors() { SwitchHintColors(false); }
+bool HintInPrefs() { return hintInPrefs; }
 
 TKQHintWindow::TKQHintWindow() {
   Sources.Lang = [](const std::wstring& key) { return key; };
@@ -101,18 +116,22 @@ bool TKQHintWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resul
 // already wears the new skin's.
 void TKQHintWindow::Paint(TCanvas& canvas) {
   const TSkinGlobals& g = SkinGlobals();
+  const bool dialog = hintInPrefs;
+  const TColor ground = dialog ? static_cast<TColor>(GetSysColor(COLOR_INFOBK)) : g.stHintBg;
+  const TColor frame = dialog ? clBlack : g.stHintLine;
+  const TColor ink = dialog ? static_cast<TColor>(GetSysColor(COLOR_INFOTEXT)) : g.stHintFontClr;
   const TRect r = ClientRect();
-  canvas.Brush.Color = g.stHintBg;
+  canvas.Brush.Color = ground;
   canvas.FillRect(r);
-  canvas.Pen.Color = g.stHintLine;
+  canvas.Pen.Color = frame;
   canvas.FrameRect(r);
-  canvas.Font.Color = g.stHintFontClr;
+  canvas.Font.Color = ink;
   canvas.SetTransparentText(true);
   HDC dc = canvas.Handle();
   const HGDIOBJ oldFont = SelectObject(dc, FontFor(0));
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, static_cast<COLORREF>(g.stHintFontClr));
-  HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(g.stHintLine));
+  SetTextColor(dc, static_cast<COLORREF>(ink));
+  HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(frame));
   const HGDIOBJ oldPen = SelectObject(dc, pen);
   for (const THintStep& s : layout_.Steps) {
     if (s.Kind == THintStep::Text) {

@@ -32,4 +32,11 @@ class TKQHintWindow : public THintWindow {
   TPoint place_;
 };
 
+// While a dialog is active its hints wear the system's tooltip colours with
+// a black frame; the skin's colours come back when it is left or closed.
+// Both run on the window thread and only set what the next paint reads.
+void SetPrefsHintColors();
+void RestoreHintColors();
+bool HintInPrefs();
+
 }  // namespace kq

@@ -161,6 +161,19 @@ TEST_F(Pages, ClearAllAndDefaultsWaitForOk) {
   ASSERT_NE(config, nullptr);
   EXPECT_TRUE(has(rowThree(config), L"[Ctrl+F12]")) << "Cancel after Clear all: " << Narrow(Line(config, L"sgCommands"));
 
+  // The grid's own menu: a right click on the row, its one item clears that row's key.
+  Click(RowPoint(DescribeForm(config).Find(L"sgCommands")->Handle, 3), true);
+  menu = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto menus = ProcessWindows(pid_, L"#32768");
+    return !menus.empty() && IsWindowVisible(menu = menus.front());
+  }, 5000));
+  const RECT gm = WindowRect(menu);
+  Click(POINT{gm.left + 30, gm.top + 10});
+  EXPECT_TRUE(WaitUntil([&] { return !has(Line(config, L"sgCommands"), L"[Ctrl+F12]"); }, 5000))
+      << "the row's key is cleared: " << Narrow(Line(config, L"sgCommands"));
+  EXPECT_EQ(DescribeForm(config).Find(L"sgCommands")->Number(L"index"), 3);
+
   // OK applies what the grid shows.
   ClickWindow(DescribeForm(config).Find(L"sbDefaultKeys")->Handle);
   ASSERT_TRUE(WaitUntil([&] { return has(Line(config, L"sgCommands"), L"[F3]"); }, 5000));
@@ -168,6 +181,47 @@ TEST_F(Pages, ClearAllAndDefaultsWaitForOk) {
   ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(s.Exit());
   EXPECT_EQ(Pref(s, L"Command.c052"), L"F3");
+}
+
+// A media key that a global hot key holds never reaches the page as a key
+// stroke: the hot key hands it over, and the global grid records it in its
+// media-key column instead of running the command.
+TEST_F(Pages, AMediaKeyHeldByAGlobalHotKeyIsRecorded) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 4);
+    p.WriteInteger(L"Config.ActiveTabKeyboard", 2);
+    p.WriteBool(L"Modules.GlobalKeys.Enabled", true);
+    p.WriteBool(L"Modules.GlobalKeys.MMKeys", true);
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  ASSERT_EQ(s.Log().find(L"Cannot init global MEDIA hotkey - Play/Pause"), std::wstring::npos)
+      << "the media key is not held by a hot key";
+  HWND config = Open(main);
+  ASSERT_NE(config, nullptr);
+  HWND grid = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    const ControlInfo* g = DescribeForm(config).Find(L"sgGlobalCommands");
+    return g && IsWindowVisible(grid = g->Handle);
+  }, 5000));
+  // Row 1 is command 100, with no media key yet.
+  Click(RowPoint(grid, 1));
+  ASSERT_TRUE(WaitUntil([&] { return DescribeForm(config).Find(L"sgGlobalCommands")->Number(L"index") == 1; }, 5000));
+  ASSERT_NE(Line(config, L"sgGlobalCommands").find(L"[100]"), std::wstring::npos)
+      << Narrow(Line(config, L"sgGlobalCommands"));
+  PressKey(VK_MEDIA_PLAY_PAUSE);
+  EXPECT_TRUE(WaitUntil([&] { return Line(config, L"sgGlobalCommands").ends_with(L"[Play/Pause]"); }, 5000))
+      << Narrow(Line(config, L"sgGlobalCommands"));
+  EXPECT_TRUE(Shot(config, L"settings-keyboard-global-media.png"));
+  ClickWindow(DescribeForm(config).Find(L"btOK")->Handle);
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  // Stored for command 100 beside the one command 102 had.
+  const std::string xml = ReadBytes(s.Folder().File(L"KQ.xml"));
+  size_t n = 0;
+  for (size_t at = xml.find("MMKey=\"Play/Pause\""); at != std::string::npos; at = xml.find("MMKey=\"Play/Pause\"", at + 1)) ++n;
+  EXPECT_EQ(n, 2u);
 }
 
 TEST_F(Pages, FileTypesListsEveryExtensionInThreeGroupsAndCancelWritesNothing) {

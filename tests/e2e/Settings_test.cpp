@@ -645,6 +645,130 @@ TEST_F(SettingsWindow, PartialExportReportsTheRealResultAndImportHasItsTitle) {
   ASSERT_TRUE(s.Exit());
 }
 
+// An import that hides the subtitles takes effect at once: declining the
+// restart keeps the program running with them hidden, so its exit stores
+// them hidden rather than putting back the state it started with.
+TEST_F(SettingsWindow, APartialImportTakesTheSubtitleStateAtOnce) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 8);
+    p.WriteInteger(L"Config.ActiveTabSystem", 1);
+    p.WriteBool(L"FrontEnd.Expert", true);
+    p.WriteBool(L"Subtitles.Show", true);
+  });
+  s.Folder().WriteFile(L"Subs.ini", "[Subtitles.Show]\r\nType=WRITEBOOL\r\nValue=0\r\nUserFilter=3\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND import = Item(config, L"pbtnImport");
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(import); }, 5000));
+  ClickWindow(import);
+  ASSERT_TRUE(AnswerFileDialog(pid_, s.Folder().File(L"Subs.ini"), L"Import settings"));
+  // The window is hidden and asks for the restart; it goes with the answer.
+  HWND ask = WaitForDialog(pid_, L"Corvalyn", 15000);
+  ASSERT_NE(ask, nullptr) << "no restart question";
+  ASSERT_TRUE(AnswerDialog(ask, IDNO));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Subtitles.Show"), L"0");
+}
+
+// The hint window on the screen, when one shows.
+HWND ShownHint() {
+  const HWND h = FindWindowW(L"KQHintWindow", nullptr);
+  return h && IsWindowVisible(h) ? h : nullptr;
+}
+
+// Rests the mouse on the control until a hint other than `notText` shows.
+HWND HintOver(HWND control, const std::wstring& notText) {
+  const RECT r = WindowRect(control);
+  MoveMouse({r.left + 2, r.top + 2});
+  MoveMouse(Center(control));
+  HWND hint = nullptr;
+  WaitUntil([&] { return (hint = ShownHint()) != nullptr && WindowText(hint) != notText; }, 10000);
+  return hint;
+}
+
+struct HintLook {
+  COLORREF Ground = 0, Frame = 0;
+  bool operator==(const HintLook&) const = default;
+};
+HintLook LookOf(HWND hint) {
+  const RECT r = WindowRect(hint);
+  return {ScreenPixel({r.left + 2, r.top + 2}), ScreenPixel({r.left, r.top})};
+}
+
+// While the settings window is up its hints wear the system's tooltip colours
+// in a black frame; once it has closed (by Cancel, then by Esc) a hint over
+// the play button wears the skin's again, each time.
+TEST_F(SettingsWindow, HintsTakeTheDialogColoursWhileItIsActiveAndTheSkinsAfter) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 8);
+    p.WriteInteger(L"Config.ActiveTabSystem", 1);
+    p.WriteBool(L"FrontEnd.ShowHints", true);
+    p.WriteString(L"FrontEnd.Hints.Pause", L"100");
+    p.WriteString(L"FrontEnd.Hints.Time", L"30");
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  ASSERT_TRUE(BringToFront(main));
+  const FormState mainState = DescribeForm(main);
+  ASSERT_NE(mainState.Find(L"skin.App.SuperPlay"), nullptr);
+  const HWND play = mainState.Find(L"skin.App.SuperPlay")->Handle;
+  const COLORREF infoBk = GetSysColor(COLOR_INFOBK), infoText = GetSysColor(COLOR_INFOTEXT);
+
+  HWND hint = HintOver(play, L"");
+  ASSERT_NE(hint, nullptr) << "no hint over the play button";
+  const std::wstring playHint = WindowText(hint);
+  HintLook skin;
+  ASSERT_TRUE(WaitUntil([&] { return (skin = LookOf(hint)).Ground != infoBk; }, 3000)) << std::hex << skin.Ground;
+  EXPECT_NE(skin.Frame, RGB(0, 0, 0));
+
+  for (const bool byEsc : {false, true}) {
+    SCOPED_TRACE(byEsc ? "closed by Esc" : "closed by Cancel");
+    HWND config = Open(s, main);
+    ASSERT_NE(config, nullptr);
+    const HWND button = Item(config, L"btnExeName");
+    ASSERT_NE(button, nullptr);
+    hint = HintOver(button, playHint);
+    ASSERT_NE(hint, nullptr) << "no hint in the settings window";
+    const RECT r = WindowRect(hint);
+    EXPECT_TRUE(WaitUntil([&] { return LookOf(hint) == HintLook{infoBk, RGB(0, 0, 0)}; }, 3000))
+        << std::hex << LookOf(hint).Ground << " " << LookOf(hint).Frame;
+    EXPECT_EQ(ScreenPixel({r.right - 1, r.bottom - 1}), RGB(0, 0, 0));
+    int text = 0;
+    const ScreenImage img = GrabScreen(r);
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x) text += img.At(x, y) == infoText;
+    EXPECT_GT(text, 5) << "no text in the tooltip colour";
+    if (byEsc) {
+      ASSERT_TRUE(BringToFront(config));
+      PressKey(VK_ESCAPE);
+    } else {
+      EXPECT_TRUE(Shot(config, L"settings-hint-dialog-colours.png"));
+      EXPECT_TRUE(Shot(hint, L"settings-hint-dialog-colours-hint.png"));
+      ClickWindow(Item(config, L"btCancel"));
+    }
+    ASSERT_TRUE(WaitClosed());
+
+    // At once after the close the main window's hints are the skin's.
+    hint = HintOver(play, WindowText(hint));
+    ASSERT_NE(hint, nullptr) << "no hint over the play button after the settings";
+    EXPECT_EQ(WindowText(hint), playHint);
+    EXPECT_TRUE(WaitUntil([&] { return LookOf(hint) == skin; }, 2000))
+        << std::hex << LookOf(hint).Ground << " " << LookOf(hint).Frame;
+    // And stays so: nothing left behind switches it later.
+    Sleep(500);
+    EXPECT_EQ(LookOf(hint), skin);
+    if (byEsc) {
+      EXPECT_TRUE(Shot(hint, L"settings-hint-skin-colours-after.png"));
+    }
+  }
+  EXPECT_EQ(s.Log().find(L"not connected: RestoreHintColors"), std::wstring::npos);
+  ASSERT_TRUE(s.Exit());
+}
+
 // A fresh profile: the first-run dialog takes a real Return and starts with
 // what it shows (the marker offers the program folder).
 TEST_F(SettingsWindow, FirstRunDialogAnswersTheKeyboard) {
@@ -666,6 +790,52 @@ TEST_F(SettingsWindow, FirstRunDialogAnswersTheKeyboard) {
   const std::wstring log = ReadUtf16File(folder.File(L"KQ.log"));
   EXPECT_NE(log.find(L"TfrmStartOpts.CreateParams"), std::wstring::npos);
   EXPECT_EQ(log.find(L"(skipped: no first-run options dialog)"), std::wstring::npos);
+}
+
+// A second language beside English; a real double click on it re-captions
+// the whole dialog at once, keeps the choice of folder, and the start takes it.
+TEST_F(SettingsWindow, FirstRunDialogSwitchesItsLanguageAtOnce) {
+  UserFolder user;
+  PortablePlayerFolder folder;
+  std::string lang = ReadBytes(BuildFolder() + L"Langs\\English.txt");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"LangName=English\r\n", "LangName=Testish\r\n"},
+                                 {"StartOpts=First start\r\n", "StartOpts=Erster Start\r\n"},
+                                 {"StartOpts.Go=Start\r\n", "StartOpts.Go=Los\r\n"},
+                                 {"StartOpts.Skin=Skin\r\n", "StartOpts.Skin=Aussehen\r\n"}}) {
+    const size_t at = lang.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    lang.replace(at, from.size(), to);
+  }
+  folder.WriteFile(L"Langs\\Testish.txt", lang);
+  TestProcess kq(folder.Exe(), L"", folder.Path());
+  HWND dlg = WaitForStartOpts(kq);
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_EQ(WindowText(dlg), L"First start");
+  const FormState st = DescribeForm(dlg);
+  ASSERT_TRUE(st.Ok());
+  ASSERT_NE(st.Find(L"LngLst"), nullptr);
+  ASSERT_NE(st.Find(L"btnGo"), nullptr);
+  const HWND list = st.Find(L"LngLst")->Handle;
+  ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
+  ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 5000));
+  const int itemH = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(itemH, 0);
+  const RECT lr = WindowRect(list);
+  DoubleClick({lr.left + 40, lr.top + 2 + itemH + itemH / 2});
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(dlg) == L"Erster Start"; }, 10000)) << Narrow(WindowText(dlg));
+  EXPECT_EQ(WindowText(st.Find(L"btnGo")->Handle), L"Los");
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_TRUE(Shot(dlg, L"first-run-options-testish.png"));
+  ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 5000));
+  PressKey(VK_RETURN);
+  HWND main = WaitForMainWindow(kq);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0));
+  ASSERT_TRUE(kq.WaitForExit(20000));
+  // The marker offered the program folder: the switch kept that choice.
+  EXPECT_TRUE(folder.Exists(L"KQ.portable"));
+  ASSERT_TRUE(folder.Exists(L"KQ.xml"));
+  EXPECT_EQ(StoredPref(folder.File(L"KQ.xml"), L"FrontEnd.Language"), L"Testish");
 }
 
 // Esc gives the defaults whatever is selected: the marker offered the program

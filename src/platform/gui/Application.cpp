@@ -226,10 +226,18 @@ void TApplication::ShowHintNow() {
   // Only while the mouse is still over the control (or one of its children).
   const HWND under = WindowFromPoint(pt);
   if (under != hintHwnd_ && !IsChild(hintHwnd_, under)) return;
+  std::wstring text = c->Hint;
+  bool canShow = true;
+  THintInfo info;
+  info.HintControl = c;
+  info.HintPos = {pt.x, pt.y + 20};
+  info.HideTimeout = HintHidePause;
+  if (OnShowHint) OnShowHint(text, canShow, info);
+  if (!canShow || text.empty()) return;
   if (!hintWindow_ && HintWindowClass) hintWindow_ = HintWindowClass();
   if (!hintWindow_) return;
-  hintWindow_->ActivateHint({pt.x, pt.y + 20}, c->Hint);
-  SetTimer(Handle(), kHintHideTimer, static_cast<UINT>(HintHidePause), nullptr);
+  hintWindow_->ActivateHint(info.HintPos, text);
+  SetTimer(Handle(), kHintHideTimer, static_cast<UINT>(std::max(info.HideTimeout, 0)), nullptr);
 }
 
 void TApplication::CancelHint() {

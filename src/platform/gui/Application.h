@@ -16,6 +16,13 @@ class TControl;
 class TForm;
 class THintWindow;
 
+// What the hint about to show belongs to; OnShowHint may change it.
+struct THintInfo {
+  TControl* HintControl = nullptr;
+  POINT HintPos{};      // screen point of the hint window's corner
+  int HideTimeout = 0;  // ms
+};
+
 class TApplication {
  public:
   TApplication();
@@ -64,6 +71,8 @@ class TApplication {
   std::wstring Hint;  // hint of the control under the mouse (read in OnHint)
   // Makes the hint window; replace it for a window of your own.
   std::function<std::unique_ptr<THintWindow>()> HintWindowClass;
+  // Called just before a hint shows: may change its text or cancel it.
+  std::function<void(std::wstring& hintStr, bool& canShow, THintInfo& info)> OnShowHint;
   THintWindow* HintWindow() const { return hintWindow_.get(); }
   // Drops the current hint window; the next hint makes one with HintWindowClass.
   void ResetHintWindow();

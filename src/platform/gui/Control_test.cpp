@@ -406,6 +406,43 @@ TEST(Application, HintShowsAfterThePauseAndHidesAfterTheHidePause) {
   Application().CancelHint();
 }
 
+// The handler sees the control before the hint shows and may change its
+// text or keep it from showing.
+TEST(Application, OnShowHintMayChangeOrCancelTheHint) {
+  auto form = MakeForm();
+  form->Show();
+  auto* panel = form->Own(new TPanel());
+  panel->Create(*form, {Bounds(20, 20, 150, 100), TAlign::None, L"", false, false});
+  panel->Hint = L"Panel hint";
+  Application().HintPause = 20;
+  Application().HintHidePause = 5000;
+  TControl* seen = nullptr;
+  bool cancel = true;
+  int calls = 0;
+  Application().OnShowHint = [&](std::wstring& text, bool& canShow, THintInfo& info) {
+    ++calls;
+    seen = info.HintControl;
+    text = L"Changed";
+    canShow = !cancel;
+  };
+  auto hover = [&](int x) {
+    Application().CancelHint();
+    const POINT at = panel->ClientToScreen({x, 30});
+    SetCursorPos(at.x, at.y);
+    PostMessageW(panel->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(x, 30));
+  };
+  hover(30);
+  ASSERT_TRUE(PumpUntil([&] { return calls == 1; }));
+  EXPECT_EQ(seen, panel);
+  EXPECT_FALSE(Application().HintWindow() && Application().HintWindow()->Showing()) << "cancelled";
+  cancel = false;
+  hover(40);
+  ASSERT_TRUE(PumpUntil([] { return Application().HintWindow() && Application().HintWindow()->Showing(); }));
+  EXPECT_EQ(Application().HintWindow()->Text(), L"Changed");
+  Application().OnShowHint = nullptr;
+  Application().CancelHint();
+}
+
 // A replacement hint window with window parameters and painting of its own.
 class TPlainHint : public THintWindow {
  public:
