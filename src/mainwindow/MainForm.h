@@ -419,6 +419,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void EraseAreaFrame(const wchar_t* logLine);
   // The edge zones' regulator bar (MouseZones_win.cpp).
   void ReadMouseRegSettings();
+  void CreateZoneBar();
   bool MouseZoneBarShowing();
   void MouseZoneWheel(int delta);
   void TrackMouseZones(POINT cursor, bool leftHeld);

@@ -34,11 +34,18 @@ std::wstring SpeedText(int32_t rate) { return LangStr(L"Command.104") + L": " + 
 
 void TfrMain::ReadMouseRegSettings() {
   CXMLPrefs* p = Prefs();
-  if (!p || !pnVideo) return;
+  if (!p) return;
   regs_ = kq::ReadMouseRegSettings([p](const std::wstring& k) { return p->ReadInteger(k); });
   if (TTimer* t = FindTimer(L"tmrReg")) t->SetInterval(static_cast<unsigned>(regs_.JumpTmrInterval));
-  if (pnReg) return;
-  TControl& parent = pnVideo->Parent() ? *pnVideo->Parent() : static_cast<TControl&>(*this);
+  LogWrite(L"  regulators: settings read");
+  CreateZoneBar();
+}
+
+// The bar's panels, once, beside the video panel (the first settings pass
+// may come before the panels exist; the pointer over the video asks again).
+void TfrMain::CreateZoneBar() {
+  if (pnReg || !pnVideo) return;
+  TControl& parent = *this;
   TPanel::CreateArgs a;
   a.Bounds = Bounds(50, 50, 50, 15);
   pnReg = parent.Own(new TPanel());
@@ -73,21 +80,23 @@ bool TfrMain::ZonesBare() const {
   return fullScreen_ && !(pnControl && pnControl->Visible()) && !CaptionBarVisible() && !PlayListVisible();
 }
 
+// The video panel in the window's client coordinates, where the bar lies.
 TMainRect TfrMain::VideoRectInParent() const {
-  if (!pnVideo || !pnVideo->Parent()) return {};
+  if (!pnVideo) return {};
   RECT r{};
   GetWindowRect(pnVideo->Handle(), &r);
-  MapWindowPoints(nullptr, pnVideo->Parent()->Handle(), reinterpret_cast<POINT*>(&r), 2);
+  MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&r), 2);
   return {r.left, r.top, r.right, r.bottom};
 }
 
 int TfrMain::MouseZoneAtScreen(POINT cursor) const {
-  if (!pnVideo || !pnVideo->Parent()) return 0;
-  ::ScreenToClient(pnVideo->Parent()->Handle(), &cursor);
+  if (!pnVideo) return 0;
+  ::ScreenToClient(Handle(), &cursor);
   return MouseZoneAt(regs_, VideoRectInParent(), cursor.x, cursor.y, ZonesBare());
 }
 
 void TfrMain::TrackMouseZones(POINT cursor, bool) {
+  CreateZoneBar();
   if (!pnReg) return;
   const int n = MouseZoneAtScreen(cursor);
   if (n == 0) {

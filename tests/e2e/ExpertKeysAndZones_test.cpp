@@ -73,7 +73,7 @@ TEST_F(ExpertKeysAndZones, LeftZoneShowsTheVolumeBarAndAClickSetsTheVolume) {
     p.WriteBool(L"Mouse.Reg.EnableReg", true);
     p.WriteInteger(L"Sound.Volume", 90);
   }));
-  ASSERT_TRUE(session_->WaitForLog(L"regulators: zone bar made"));
+  ASSERT_TRUE(session_->WaitForLog(L"regulators: settings read"));
   const RECT v = WindowRect(Find(L"pnVideo").Handle);
   const int midY = (v.top + v.bottom) / 2;
   MoveMouse({v.left + 30, midY});
