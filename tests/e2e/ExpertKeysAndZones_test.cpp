@@ -76,9 +76,15 @@ TEST_F(ExpertKeysAndZones, LeftZoneShowsTheVolumeBarAndAClickSetsTheVolume) {
   ASSERT_TRUE(session_->WaitForLog(L"regulators: settings read"));
   const RECT v = WindowRect(Find(L"pnVideo").Handle);
   const int midY = (v.top + v.bottom) / 2;
+  // Resting in the zone: small moves there until the bar comes (a move during
+  // the opening finds the playlist busy and is not tracked).
+  ASSERT_TRUE(BringToFront(main_));
   MoveMouse({v.left + 30, midY});
-  MoveMouse({v.left + 5, midY});
-  ASSERT_TRUE(WaitUntil([&] { return Shown(L"pnReg"); }, 10000));
+  int nudge = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    MoveMouse({v.left + 4 + (++nudge % 2) * 2, midY});
+    return Shown(L"pnReg");
+  }, 10000));
   const RECT bar = WindowRect(Find(L"pnReg").Handle);
   EXPECT_EQ(bar.right - bar.left, 20) << "the windowed thickness";
   // The filled part is blue up to 90 %, the rest gray.
