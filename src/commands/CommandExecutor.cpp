@@ -419,25 +419,16 @@ void ReplayAB(X& x, int) {
   }
 }
 
-// The auto-seek range keeps the low 32 bits of a position.
-int32_t Low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
-
+// The window keeps the marks (-1: this command leaves that one as it is).
 void AutoSeekMark(X& x, int id) {
   if (!x.Loaded()) return;
-  const int32_t pos = Low32(x.t.player->Position());
+  const int64_t pos = x.t.player->Position();
   switch (id) {
-    case 162: x.s.autoSeekStart = pos; break;
-    case 163: x.s.autoSeekEnd = pos; break;
-    case 164:
-      x.s.autoSeekStart = pos;
-      x.s.autoSeekEnd = Low32(x.t.player->Duration());
-      break;
-    default:
-      x.s.autoSeekStart = 0;
-      x.s.autoSeekEnd = pos;
-      break;
+    case 162: x.t.main->MergeAutoSeekRange(pos, -1); break;
+    case 163: x.t.main->MergeAutoSeekRange(-1, pos); break;
+    case 164: x.t.main->MergeAutoSeekRange(pos, x.t.player->Duration()); break;
+    default: x.t.main->MergeAutoSeekRange(0, pos); break;
   }
-  x.t.main->MergeAutoSeekRange(x.s.autoSeekStart, x.s.autoSeekEnd);
 }
 
 void AutoSeekOptions(X& x, int) {

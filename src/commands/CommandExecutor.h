@@ -39,7 +39,6 @@ struct TExecutorState {
   int volumeBeforeSpeed = 0;      // remembered by the main window
   int abState = 0;                // A-B replay: 0 off, 1 A set, 2 looping
   int64_t abA = 0, abB = 0;
-  int32_t autoSeekStart = 0, autoSeekEnd = 0;
   int64_t seekRepeat = 0;         // key repeats of the seek keys
   int seekMutedVolume = 0;        // 0: none remembered
   bool subtitlesHidden = false;

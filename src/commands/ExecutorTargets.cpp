@@ -205,7 +205,7 @@ void IMainWindowTarget::FrameStep() {
 void IMainWindowTarget::FrameBack() {
   Call(L"TfrMain.FrameBack");
 }
-void IMainWindowTarget::MergeAutoSeekRange(int32_t start, int32_t end) {
+void IMainWindowTarget::MergeAutoSeekRange(int64_t start, int64_t end) {
   Call(L"TfrMain.MergeAutoSeekRange", start, end);
 }
 void IMainWindowTarget::FileInfo(int entryIndex) {

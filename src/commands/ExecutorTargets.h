@@ -192,7 +192,8 @@ class IMainWindowTarget {
   virtual void StartPosDurInfoTimer();
   virtual void FrameStep();
   virtual void FrameBack();
-  virtual void MergeAutoSeekRange(int32_t start, int32_t end);
+  // The skip marks a marking command sets (ms; -1 leaves that mark as it is).
+  virtual void MergeAutoSeekRange(int64_t start, int64_t end);
   virtual void FileInfo(int entryIndex);  // the file-information window
   // The playing entry's information text, also shown on the OSD with message.
   virtual std::wstring FileOSDInfo(const std::wstring& message);

@@ -1,4 +1,5 @@
 #include "mainwindow/MainForm.h"
+#include "mainwindow/TimelineHint_win.h"
 
 #include <exception>
 #include <string>
@@ -132,11 +133,11 @@ const TfrMain::TTimerSpec TfrMain::kTimers[] = {
     {L"Timer", 200, false, &TfrMain::TimerTimer},  // the interface tick, on from Initialize
     {L"Timer1", 200, true, &TfrMain::Timer1Timer},  // the seek-preview follower
     {L"Timer100", 100, true, &TfrMain::NoTimerWork},
-    {L"TimerMove", 100, true, &TfrMain::NoTimerWork},
+    {L"TimerMove", 100, true, &TfrMain::ZoneEntryTick},
     {L"Timer1000", 1000, true, &TfrMain::NoTimerWork},
-    {L"TimerSeek", 1000, true, &TfrMain::NoTimerWork},
+    {L"TimerSeek", 1000, true, &TfrMain::TimerSeekTimer},
     {L"tmrPostRec", 1000, true, &TfrMain::NoTimerWork},
-    {L"tmrReg", 1000, false, &TfrMain::NoTimerWork},
+    {L"tmrReg", 1000, false, &TfrMain::ZoneTimerTick},
     {L"tmrCPU", 1000, false, &TfrMain::TmrCPU_Timer},  // see RefreshCPUUsage
     {L"tmrPosChapter", 1000, false, &TfrMain::NoTimerWork},
     {L"TimerInkSearch", 1000, false, &TfrMain::TimerInkSearchTimer},
@@ -187,7 +188,7 @@ void TfrMain::FormCreate() {
   LogWrite(L"AeroEnabled: " + TrueFalse(State.AeroEnabled));
   State.FGlobalPos = State.FGlobalDur = 0;
   State.FileDurationUpdate_Tick = State.Tmr_Tryes = 0;
-  State.AutoSeekMarkStart = State.AutoSeekMarkEnd = -1;
+  State.AutoSeekMarks = {};
 
   LogWrite(L"Determine taskbar position");
   // Only a scaled resize reads it, never before the message loop runs; the

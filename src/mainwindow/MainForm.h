@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "core/CoreNeighbours.h"
+#include "mainwindow/ExtHotKeys.h"
 #include "mainwindow/MainFormLogic.h"
 #include "mainwindow/MainFormState.h"
 #include "mainwindow/MouseAreas.h"
+#include "mainwindow/MouseZones.h"
 #include "mainwindow/WindowGeometry.h"
 
 #include "mainwindow/PanelRules.h"
@@ -29,6 +31,7 @@
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"
 #include "playback/PlayerWindow.h"
+#include "playback/SkipIntervals.h"
 #include "playlist/PlayGrid_win.h"
 
 namespace kq {
@@ -50,6 +53,7 @@ class TPlayer;
 class TPlayList;
 class TRadioEventHost;
 class TfrPreview;
+class TfrTimeline_Hint;
 class TfrInfo;
 struct TInfoLiveState;
 class TPlayEntry;
@@ -108,6 +112,9 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
 
   // Fills the settings cache (MainFormSettings_win.cpp).
   void UpdateSettings();
+  // The extended hot keys' settings, read while they are on.
+  void ReadExtHotKeySettings();
+  int RejimNumKey = 1;  // the extended hot keys' current mode
   // CPU sampling and its timer as "Core.CpuUsage" says.
   void RefreshCPUUsage();
 
@@ -378,6 +385,28 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   TfrPreview* Preview() const { return preview_.get(); }
   bool PreviewAvailable() const { return previewAvailable_; }
 
+  // The loaded file's skip intervals (MainFormSkip_win.cpp); the skip-list
+  // dialog reads and edits the same list. The playlist clears and loads it
+  // as files open.
+  TSkipIntervals SkipList;
+  void ClearSkipIntervals();
+  void LoadSkipList(const std::wstring& skipFile, const std::wstring& media);
+  // The marking commands' marks (ms; -1 leaves one as it is), merged once both are set.
+  void SetAutoSeekMarks(int64_t start, int64_t end);
+  void MergeAutoSeekRange();
+  // After an edit: the interval bookmarks, the ".skip" file when saved
+  // automatically, the seek bar.
+  void SkipListChanged();
+  // The seek bar's right button (the seek bar's own rules decide).
+  void SeekBarRightPress();
+  void SeekBarMovedAway();
+  void SeekBarMarkHint(bool show, int64_t ms);
+  void SeekBarMarked(int64_t startMs, int64_t endMs, int64_t durationMs);
+  bool SeekBarDeleteAt(int x, int width);
+  void SeekBarRightRelease(bool popup);
+  void SeekBarMiddlePress(int x, int width, bool shift);
+  void CloseTimelineHint();
+
   // The video panel's mouse and the window's wheel (VideoPanelMouse_win.cpp).
   void pnMovieMouseDown(TControl& sender, TMouseButton button, TShiftState shift, int x, int y);
   void pnMovieMouseUp(TControl& sender, TMouseButton button, TShiftState shift, int x, int y);
@@ -401,11 +430,18 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void AreaFrameHover(POINT cursor, bool shift);
   void AreaFrameRightClick(POINT cursor, bool shift);
   void EraseAreaFrame(const wchar_t* logLine);
-  // The edge zones' bar (VideoPanelAreas_win.cpp).
+  // The edge zones' regulator bar (MouseZones_win.cpp).
+  void ReadMouseRegSettings();
+  void CreateZoneBar();
   bool MouseZoneBarShowing();
   void MouseZoneWheel(int delta);
   void TrackMouseZones(POINT cursor, bool leftHeld);
   void HideMouseZoneOSD();
+  void RefreshVolumeZone();
+  void ShowMouseZone(int zone);
+  TPanel* pnReg = nullptr;
+  TPanel* pnReg1 = nullptr;
+  TPanel* pnReg2 = nullptr;
   // What the mouse asks of parts built elsewhere: the search box's typing,
   // the seek bar's hover and time tooltip, the advanced playlist's volume bar.
   void ResetPlaylistSearch();
@@ -592,7 +628,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   std::wstring heldCaption_;  // the fixed text shown while nothing is loaded
   void TickStayOnTop(int32_t state);
   void TickSteps();
-  void TickFullScreenHover();
+  void TickMouseState(bool active);
+  void TickFullScreenHover(POINT cursor);
   bool fsLastHover_ = false;
   bool videoRelayOwed_ = false;
   int stripLastX_ = 0, stripSeekPending_ = 0;
@@ -618,6 +655,33 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   TPanelMemory panelMemory_;
   TPlaylistSizeState plSize_;
   bool cmdLineParamsApplied_ = false;
+  // The edge zones: settings, state and the bar's work.
+  TMouseRegSettings regs_;
+  struct TZoneState {
+    int Index = 1;
+    bool EntryPending = false, Redraw = true, LeftDrag = false, RightFresh = false;
+    int32_t EntryTicks = 0, ShowTicks = 0;
+    int32_t LastPos = 0, BarPos = 0, RightPressPos = 0, RightValuePos = 0, MouseX = 0, MouseY = 0;
+    int64_t JumpOrigin = 0;
+  } zone_;
+  bool ZonesBare() const;
+  TMainRect VideoRectInParent() const;
+  int MouseZoneAtScreen(POINT cursor) const;
+  void ZoneEntryTick();
+  void TickMouseZones();
+  void ZoneTimerTick();
+  int32_t ZoneBarLength() const;
+  int32_t ZonePos(TControl& sender, int x, int y) const;
+  TZoneLevels ZoneLevels();
+  void SetZoneFill(int32_t f);
+  void RefreshZoneBar(int zone, bool showOsd, bool forRightDrag);
+  void ApplyZoneValue(int zone, int32_t p);
+  void ZoneMouseDown(TControl& sender, TMouseButton button, TShiftState shift, int x, int y);
+  void ZoneMouseMove(TControl& sender, TShiftState shift, int x, int y);
+  void ZoneMouseUp(TControl& sender, TMouseButton button, TShiftState shift, int x, int y);
+  // The seek timer's skip of an interval; the time tooltip of a marking.
+  void TimerSeekTimer();
+  std::unique_ptr<TfrTimeline_Hint> timelineHint_;
   // Seek preview.
   std::unique_ptr<TfrPreview> preview_;
   bool previewAvailable_ = false, previewIdle_ = true;
@@ -667,7 +731,19 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void edtSearchMouseMove();
   void edtSearchMouseDown(TMouseButton button);
   void TimerInkSearchTimer();
+  // The extended hot keys (MainFormExtKeys_win.cpp): true when one took the key.
   bool HandleExtHotKey(WORD key, TShiftState shift);
+  bool ExtNumberAction(const TExtKeyDecision& d);
+  bool ExtStepAction(const TExtKeyDecision& d);
+  void ExtJump(int64_t deltaMs);
+  void ExtSubtitleDelay(int32_t delayMs);
+  void ExtApplyZoom(int zoom);
+  void ExtApplyAngles(int axis);
+  int scanTicks_ = 0, scanLimit_ = 0;  // the timed fast scan, counted by the move timer
+  void ExtApplySpeed(int rate, bool say);
+  void ExtFitWindow();
+  TExtHotKeySettings extKeys_;
+  TExtHotKeyEntry extEntry_;
   void FillSkinNames(std::vector<std::wstring>& names, int& index);
   WORD previewedKey_ = 0;  // the last key the form saw, with its message time
   LONG previewedTime_ = 0;

@@ -113,6 +113,7 @@ void TfrMain::RunKeyActions(const TKeyDownPlan& plan, WORD key, TShiftState shif
       case TKeyAction::ToggleExpert:
         st.stExpertHotKey = !st.stExpertHotKey;
         if (CXMLPrefs* p = Prefs()) p->WriteBool(L"ExtHotKey.ExpertHotKey", st.stExpertHotKey);
+        if (st.stExpertHotKey) ReadExtHotKeySettings();
         OSDInfo(st.stExpertHotKey ? L"HotKey Expert On" : L"HotKey Expert Off", 0, false);
         break;
       case TKeyAction::SkinCycle: {
@@ -217,11 +218,6 @@ void TfrMain::AdvDirFilterChange(int) { NotConnected(L"AdvDirFilterChange"); }
 void TfrMain::AdvDirToggleTreeWidth() { NotConnected(L"AdvDirToggleTreeWidth"); }
 void TfrMain::AdvDirTogglePanelSizes() { NotConnected(L"AdvDirTogglePanelSizes"); }
 void TfrMain::AdvDirResize() { NotConnected(L"AdvDirResize"); }
-
-bool TfrMain::HandleExtHotKey(WORD, TShiftState) {
-  NotConnected(L"HandleExtHotKey");
-  return false;
-}
 
 void TfrMain::FillSkinNames(std::vector<std::wstring>& names, int& index) {
   NotConnected(L"FillSkinNames");

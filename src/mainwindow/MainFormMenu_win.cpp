@@ -420,7 +420,10 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
         break;
       case 3150: flip(c.stAlterSpeedPause, L"Nastr.AlterSpeedPause"); break;
       case 3151: flip(c.stAdvSpeedVolume, L"Nastr.AdvSpeedVolume"); break;
-      case 3156: flip(c.stExpertHotKey, L"ExtHotKey.ExpertHotKey"); break;
+      case 3156:
+        flip(c.stExpertHotKey, L"ExtHotKey.ExpertHotKey");
+        if (c.stExpertHotKey) f_.ReadExtHotKeySettings();
+        break;
       case 3161: case 3162: case 3163: case 3164: case 3165:
         if (Core && Core->Prefs) Core->Prefs->WriteInteger(L"Nastr.GlobalOpenWinNew", id - 3161);
         if (Core && Core->Executor) Core->Executor->Actions().PlayListAddFiles();

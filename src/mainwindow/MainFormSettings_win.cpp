@@ -49,7 +49,7 @@ class TFormSettingsHost : public ISettingsHost {
     return {t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
   }
   void ReadMouseAreas() override { form_.ReadMouseAreaSettings(); }
-  void ReadExtHotKeys() override { LogWrite(L"  (skipped: no extended hot keys)"); }
+  void ReadExtHotKeys() override { form_.ReadExtHotKeySettings(); }
   void EnableChapterPosTimer(bool on) override {
     if (on) LogWrite(L"  (skipped: no chapter position timer)");
   }
@@ -59,7 +59,7 @@ class TFormSettingsHost : public ISettingsHost {
     if (on) LogWrite(L"  (skipped: no deleted-file timer)");
   }
   void CreateRegulatorHost() override {}
-  void ReadRegulators() override { LogWrite(L"  (skipped: no regulators)"); }
+  void ReadRegulators() override { form_.ReadMouseRegSettings(); }
   TMinTLFrame MinTimeLineFrame() override {
     RECT r{};
     GetWindowRect(form_.Handle(), &r);

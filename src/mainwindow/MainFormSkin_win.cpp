@@ -106,6 +106,18 @@ class TMainSkinPlayer : public ISkinPlayer {
     SetVolume(t.Volume);
     f_.OSDInfo(LangStr(t.Enabled ? L"OSD.Boost.On" : L"OSD.Boost.Off"), 0, false);
   }
+  std::vector<TSeekBarBand> SeekBarSkipBands() const override {
+    std::vector<TSeekBarBand> out;
+    for (const TSeek& s : f_.SkipList.Items) out.push_back({s.X1, s.X2, s.fl});
+    return out;
+  }
+  void SeekBarRightPress() override { f_.SeekBarRightPress(); }
+  void SeekBarMovedAway() override { f_.SeekBarMovedAway(); }
+  void SeekBarMarkHint(bool show, std::int64_t ms) override { f_.SeekBarMarkHint(show, ms); }
+  void SeekBarMarked(std::int64_t s, std::int64_t e, std::int64_t d) override { f_.SeekBarMarked(s, e, d); }
+  bool SeekBarDeleteAt(int x, int width) override { return f_.SeekBarDeleteAt(x, width); }
+  void SeekBarRightRelease(bool popup) override { f_.SeekBarRightRelease(popup); }
+  void SeekBarMiddlePress(int x, int width, bool shift) override { f_.SeekBarMiddlePress(x, width, shift); }
   void SliderRightPress() override { PopupFlags.OffPopup = true; }
   void SliderMiddleClick() override {
     if (MainSettings().stAdvDir) LogWrite(L"  (not connected: the folder browser's search row)");

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "playback/SkipIntervals.h"
+
 namespace kq {
 
 enum class TMouseAction : uint8_t { maNone, maMoveWindow, maMoveMovie, maZoomMovie };
@@ -28,6 +30,7 @@ struct TMainFormState {
   int32_t FileDurationUpdate_Tick = 0;
   uint8_t StatusPreview = 0;
   bool lastPlVisible = false, LastPlayListState = false;
+  bool FSPlayListWasVisible = false;  // the playlist was up when full screen began
   bool AltIsPressed = false, LWinPressed = false;
   bool PostponedPlay = false;
   bool Caption_from_Playfile = false;
@@ -51,7 +54,7 @@ struct TMainFormState {
   bool PopupJustShown = false;
   bool WasMinimized = false;
   bool PlVisibleAtFullScreen = false;
-  int64_t AutoSeekMarkStart = -1, AutoSeekMarkEnd = -1;
+  TSkipMarks AutoSeekMarks;  // the marking commands' pair, until merged
   std::wstring StartSkin;  // "FrontEnd.Skin" at start
   // 0 nothing pending, 1 paused because the window lost activation, 2 active again, still paused.
   int32_t PausedByDeactivation = 0;

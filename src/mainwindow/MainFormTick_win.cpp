@@ -46,16 +46,55 @@ void TfrMain::TimerTimer() {
   if (ms > tickMaxMs_) tickMaxMs_ = ms;
 }
 
+namespace {
+
+bool Outside(POINT p, const RECT& r) { return p.x < r.left || p.x > r.right || p.y < r.top || p.y > r.bottom; }
+
+}  // namespace
+
+// The mouse half of the tick, from the cursor polled here: much of what it
+// follows lies outside the window, where no mouse message comes.
+void TfrMain::TickMouseState(bool active) {
+  POINT p{};
+  if (!active || !GetCursorPos(&p)) return;
+  TMainFormState& s = State;
+  const TSettingsCache& st = MainSettings();
+  // A moved cursor shows again, except in a bare full screen whose time-out ran out.
+  if (p.x != s.MouseVisibility_CurPos.X || p.y != s.MouseVisibility_CurPos.Y) {
+    if (s.MouseTimeOut > 0 || !IsFullScreen() || ControlPanelVisible() || PlayListVisible() || CaptionBarVisible())
+      ResetMouseTimeOut();
+    s.MouseVisibility_CurPos = {p.x, p.y};
+  }
+  RECT w{};
+  GetWindowRect(Handle(), &w);
+  if (st.stGlobal && (IsFullScreen() || MouseAreaSettings().stGlobalAllRejim) && Outside(p, w))
+    EraseAreaFrame(L"TickMouseState: area frame erased");
+  if (edtSearch && edtSearch->Handle() && GetFocus() == edtSearch->Handle()) {
+    RECT r{};
+    GetWindowRect(edtSearch->Handle(), &r);
+    if (Outside(p, r)) ResetPlaylistSearch();
+  }
+  if (s.SpeedGesture && pnVideo) {
+    RECT v{};
+    GetWindowRect(pnVideo->Handle(), &v);
+    if (Outside(p, v)) {
+      s.SpeedLatched = false;
+      LeaveSpeedGesture(false);
+      ClsFlagSpeed();
+    }
+  }
+  TickFullScreenHover(p);
+}
+
 // Full screen: the control panel comes up while the pointer is at the
-// bottom edge of the monitor.
-void TfrMain::TickFullScreenHover() {
+// bottom edge of the monitor, the playlist at its right edge.
+void TfrMain::TickFullScreenHover(POINT p) {
   if (!IsFullScreen() || !pnControl) {
     fsLastHover_ = false;
     return;
   }
   TMonitorInfo m;
-  POINT p{};
-  if (!GetNearestMonitorM(m) || !GetCursorPos(&p)) return;
+  if (!GetNearestMonitorM(m)) return;
   TFullScreenHoverInput in;
   in.fullScreen = true;
   in.hoverCPanel = MainSettings().stHoverCPanel;
@@ -72,6 +111,42 @@ void TfrMain::TickFullScreenHover() {
   const TFullScreenHoverResult r = FullScreenHover(in);
   fsLastHover_ = r.lastHover;
   if (r.call) HoverCPanelShow(r.enabled, r.capVis);
+
+  const TSettingsCache& st = MainSettings();
+  TPlaylistHoverInput pl;
+  pl.fullScreen = true;
+  pl.skip = in.controlPanelVisible && !in.cpanelHoverShown;
+  pl.showOnMouseEnter = st.stPlayListShowOnMouseEnter;
+  pl.enableReg = st.stEnableReg;
+  pl.bottomHover = r.lastHover;  // this tick's decision at the bottom edge
+  pl.lastHover = fsLastHover_;
+  pl.x = p.x;
+  pl.y = p.y;
+  pl.monitor = in.monitor;
+  RECT wb{};
+  GetWindowRect(Handle(), &wb);
+  pl.window = {wb.left, wb.top, wb.right, wb.bottom};
+  pl.minWidthPL = st.MinWidthPL;
+  pl.plWidth = pnPlayList ? pnPlayList->Width() : 0;
+  pl.plBottomWidth = pnPlayListBottom ? pnPlayListBottom->Width() : 0;
+  pl.cpHeight = in.cpHeight;
+  pl.capHeight = in.capHeight;
+  pl.lastPlVisible = State.lastPlVisible;
+  pl.playListVisible = PlayListVisible();
+  pl.controlPanelVisible = ControlPanelVisible();
+  pl.showedByCmd = State.ShowedByCmd;
+  pl.hiddenByCmd = State.HiddenByCmd;
+  pl.fsPlayListWasVisible = State.FSPlayListWasVisible;
+  if (pl.showOnMouseEnter && Core && Core->Prefs && Core->Prefs->ReadBool(L"Video.DoubleMonitor")) {
+    pl.doubleMonitor = true;
+    pl.primaryMonitor = m.Bounds.Left == 0 && m.Bounds.Top == 0;
+  }
+  const TPlaylistHoverResult h = FullScreenPlaylistHover(pl);
+  State.ShowedByCmd = h.showedByCmd;
+  State.HiddenByCmd = h.hiddenByCmd;
+  State.FSPlayListWasVisible = h.fsPlayListWasVisible;
+  if (h.show >= 0 && (h.show == 1) != PlayListVisible()) ShowPlayList(h.show == 1, true);
+  if (h.showPanel) HoverCPanelShow(true, h.panelCaption);
 }
 
 void TfrMain::TickSteps() {
@@ -129,15 +204,7 @@ void TfrMain::TickSteps() {
   cs.fullScreenLayout = IsFullScreen();
   cs.playListVisible = PlayListVisible();
   cs.windowActive = active;
-  // Until the mouse logic of its own lands, a moved cursor reloads the
-  // time-out here; only where the cursor may hide, as asking for the
-  // cursor goes to the display server.
-  POINT cursor{};
-  if (cs.fullScreenLayout && !cs.playListVisible && active && GetCursorPos(&cursor) &&
-      (cursor.x != State.tekMousePos.X || cursor.y != State.tekMousePos.Y)) {
-    State.tekMousePos = {cursor.x, cursor.y};
-    ResetMouseTimeOut();
-  }
+  TickMouseState(active);
   cs.showMouseFSp = st.stShowMouseFSp;
   cs.controlPanelVisible = ControlPanelVisible();
   cs.captionVisible = CaptionBarVisible();
@@ -146,7 +213,7 @@ void TfrMain::TickSteps() {
   cs.isFullScreen = IsFullScreen();
   cs.mouseTimeOut = State.MouseTimeOut;
   MouseVisibility(CursorVisibleFor(cs));
-  TickFullScreenHover();
+  TickMouseZones();
 
   const int32_t state = quiet && loaded ? 3 : GetPlayerState();
   t.LastState = state;

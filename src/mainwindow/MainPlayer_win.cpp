@@ -266,6 +266,10 @@ class TMainPlayer::TListHost : public TPlayListHost {
   }
   bool RepeatDown() override;
   void ClearStreamKind() override { o_.form_.ClearRadioStreamKind(); }
+  void ClearSkipIntervals() override { o_.form_.ClearSkipIntervals(); }
+  void LoadSkipList(const std::wstring& skipFile, const std::wstring& media) override {
+    o_.form_.LoadSkipList(skipFile, media);
+  }
 
   // The main window's grid.
   bool GridExists() override { return o_.form_.Grid() != nullptr; }
@@ -616,6 +620,8 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   void SpeedPlay(bool forced, int rate) override { f_.SpeedPlay(forced, rate); }
   void FrameStep() override { f_.FrameStep(); }
   void FrameBack() override { f_.FrameBack(); }
+  void MergeAutoSeekRange(int64_t start, int64_t end) override { f_.SetAutoSeekMarks(start, end); }
+  void RefreshVolumeZone() override { f_.RefreshVolumeZone(); }
   void ScreenShot(bool toClipboard) override { f_.ScreenShot(toClipboard); }
   void SaveThumbnails() override { f_.SaveThumbnails(); }
   void SetStayOnTop(bool on) override { f_.SetStayOnTop(on); }

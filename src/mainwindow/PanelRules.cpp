@@ -42,6 +42,52 @@ TFullScreenHoverResult FullScreenHover(const TFullScreenHoverInput& in) {
   return r;
 }
 
+TPlaylistHoverResult FullScreenPlaylistHover(const TPlaylistHoverInput& in) {
+  TPlaylistHoverResult r;
+  r.showedByCmd = in.showedByCmd;
+  r.hiddenByCmd = in.hiddenByCmd;
+  r.fsPlayListWasVisible = in.fsPlayListWasVisible;
+  if (!in.fullScreen || in.skip) return r;
+  const TMainRect& m = in.monitor;
+  const int32_t right = m.Right;
+  bool v = in.bottomHover;
+  if (!v) {
+    const bool strip = in.lastPlVisible
+                           ? (in.x > right - in.plWidth - 10 || in.x > right - in.plBottomWidth - 10)
+                           : in.x > right - in.minWidthPL;
+    v = strip && m.Top <= in.y && in.y <= m.Bottom;
+  }
+  if (!in.showOnMouseEnter || in.enableReg) return r;
+  if (!((!r.showedByCmd && r.hiddenByCmd) || r.fsPlayListWasVisible)) {
+    if (r.showedByCmd && !in.playListVisible) r.showedByCmd = false;
+    return r;
+  }
+  if (r.showedByCmd && r.fsPlayListWasVisible) {
+    r.showedByCmd = false;
+    r.hiddenByCmd = true;
+    r.fsPlayListWasVisible = false;
+  }
+  if (v != in.lastHover) {
+    if (r.showedByCmd && !r.fsPlayListWasVisible) return r;
+    bool show = v;
+    if (show && in.doubleMonitor)
+      show = in.primaryMonitor ? in.x <= in.window.Right - in.window.Left : (m.Left < 0 ? in.x < 0 : in.x >= 0);
+    r.show = show ? 1 : 0;
+    r.fsPlayListWasVisible = false;
+    if (!v && in.y > m.Bottom - m.Top - in.cpHeight && m.Top <= in.y && in.y <= m.Bottom && m.Left < in.x &&
+        in.x < m.Right) {
+      r.showPanel = true;
+      r.panelCaption = in.y < in.capHeight;
+    }
+    return r;
+  }
+  const int32_t wRight = in.window.Right;
+  if (in.x <= wRight - in.plWidth - 10 && in.x <= wRight - in.plBottomWidth - 10 &&
+      !(in.controlPanelVisible && r.fsPlayListWasVisible))
+    r.show = 0;
+  return r;
+}
+
 int64_t StripSeekTarget(int x, int width, int64_t duration) {
   if (width <= 0 || duration <= 0) return 0;
   const int64_t held = std::clamp(x, 0, width);

@@ -45,6 +45,28 @@ struct TFullScreenHoverResult {
 };
 TFullScreenHoverResult FullScreenHover(const TFullScreenHoverInput& in);
 
+// Full screen: the pointer at the monitor's right edge shows the docked
+// playlist, and leaving it (left of the playlist) hides it again.
+struct TPlaylistHoverInput {
+  bool fullScreen = false, skip = false;  // skip: the control panel is up, not by hovering
+  bool showOnMouseEnter = false, enableReg = false;
+  bool bottomHover = false;  // the control panel's decision of this tick
+  bool lastHover = false;    // the hover decision kept between ticks
+  int32_t x = 0, y = 0;
+  TMainRect monitor, window;
+  int32_t minWidthPL = 160, plWidth = 0, plBottomWidth = 0, cpHeight = 0, capHeight = 0;
+  bool lastPlVisible = false, playListVisible = false, controlPanelVisible = false;
+  bool showedByCmd = false, hiddenByCmd = false, fsPlayListWasVisible = false;
+  // "Video.DoubleMonitor": shown only while the pointer is on the window's monitor.
+  bool doubleMonitor = false, primaryMonitor = true;
+};
+struct TPlaylistHoverResult {
+  int show = -1;          // ShowPlayList: -1 untouched, 0 hide, 1 show
+  bool showPanel = false, panelCaption = false;  // HoverCPanelShow(true, panelCaption)
+  bool showedByCmd = false, hiddenByCmd = false, fsPlayListWasVisible = false;
+};
+TPlaylistHoverResult FullScreenPlaylistHover(const TPlaylistHoverInput& in);
+
 // The caption bar's visibility by the caption rule.
 bool CaptionVisibleFor(bool controlPanelVisible, bool fullScreenLayout, bool alwaysShowCaptionInWindowed,
                        bool alwaysHideCaptionInFS);

@@ -74,6 +74,59 @@ TEST(PanelRules, FullScreenBottomEdgeShowsThePanelOnceAndAwayHidesIt) {
   EXPECT_TRUE(FullScreenHover(off).lastHover);
 }
 
+TEST(PanelRules, FullScreenPlaylistAtTheRightEdge) {
+  TPlaylistHoverInput in;
+  in.fullScreen = in.showOnMouseEnter = in.hiddenByCmd = true;
+  in.monitor = in.window = {0, 0, 1280, 1024};
+  in.plWidth = 300;
+  in.plBottomWidth = 300;
+  struct Case {
+    const char* name;
+    int32_t x;
+    bool lastPlVisible, playListVisible;
+    int show;
+  } cases[] = {
+      {"within 160 pixels of the edge", 1130, false, false, 1},
+      {"between the strip and the playlist", 1110, false, false, -1},
+      {"over the shown playlist", 1000, true, true, 1},
+      {"left of the shown playlist", 900, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    in.x = c.x;
+    in.y = 500;
+    in.lastPlVisible = c.lastPlVisible;
+    in.playListVisible = c.playListVisible;
+    EXPECT_EQ(FullScreenPlaylistHover(in).show, c.show);
+  }
+  in.x = 1200;
+  TPlaylistHoverInput off = in;
+  off.enableReg = true;  // the edge zones own the right edge
+  EXPECT_EQ(FullScreenPlaylistHover(off).show, -1);
+  off = in;
+  off.showOnMouseEnter = false;
+  EXPECT_EQ(FullScreenPlaylistHover(off).show, -1);
+  off = in;
+  off.fullScreen = false;
+  EXPECT_EQ(FullScreenPlaylistHover(off).show, -1);
+  off = in;
+  off.hiddenByCmd = false;  // shown by a command, and still up: left alone
+  off.showedByCmd = true;
+  off.playListVisible = true;
+  EXPECT_EQ(FullScreenPlaylistHover(off).show, -1);
+  off.playListVisible = false;  // gone since: the command no longer holds it
+  EXPECT_FALSE(FullScreenPlaylistHover(off).showedByCmd);
+  // Leaving the edge at the bottom brings up the control panel.
+  off = in;
+  off.lastHover = true;
+  off.x = 600;
+  off.y = 1010;
+  off.cpHeight = 60;
+  const TPlaylistHoverResult r = FullScreenPlaylistHover(off);
+  EXPECT_EQ(r.show, 0);
+  EXPECT_TRUE(r.showPanel);
+}
+
 TEST(PanelRules, CaptionAndTimeLine) {
   EXPECT_TRUE(CaptionVisibleFor(true, false, false, false));
   EXPECT_FALSE(CaptionVisibleFor(false, false, false, false));

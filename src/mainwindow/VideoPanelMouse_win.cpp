@@ -19,6 +19,7 @@
 #include "mainwindow/SeekPreview_win.h"
 #include "mainwindow/SettingsCache.h"
 #include "mainwindow/VideoPanel_win.h"
+#include "menu/FullPopupMenu_win.h"
 #include "platform/Format.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
@@ -382,7 +383,9 @@ void TfrMain::pnMovieMouseUp(TControl& sender, TMouseButton button, TShiftState 
 void TfrMain::pnMovieMouseMove(TControl& sender, TShiftState shift, int, int) {
   TMainFormState& s = State;
   const TSettingsCache& st = MainSettings();
-  SkinGlobals().SkipMarking = false;
+  // The pointer left the seek bar: a marking there has ended.
+  SkinGlobals().SkipMarking = SkinGlobals().SeekBarPressed = false;
+  PopupFlags.ExitTimelinePop = false;
   LeaveSeekBarHover();
   const TMouseKeys k = KeysOf(shift);
   RepairButtons(s, k.left, k.right);

@@ -298,6 +298,7 @@ void TfrMain::ResizeFullScreen() {
   }
   SaveCurrentWindowPosSize();
   LogWrite(L"+TfrMain.ResizeFullScreen");
+  State.FSPlayListWasVisible = PlayListVisible();
   windowedRect_ = WindowBounds(Handle());
   LockWindowRepaint(RepaintTarget());
   State.bResiseInProgress = true;

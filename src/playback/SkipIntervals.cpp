@@ -1,6 +1,7 @@
 #include "playback/SkipIntervals.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/StringHelpers.h"
 #include "platform/FileSystem.h"
@@ -186,6 +187,59 @@ void TSkipIntervals::ApplySeekBarIntervalEdit() {
     }
   }
   if (!L.empty() && L.back().X1 == a && L.back().X2 == b) L.pop_back();
+}
+
+bool TSkipIntervals::Extend(int64_t a, int64_t b) {
+  for (TSeek& s : Items) {
+    if (s.X1 <= a && a <= s.X2) {
+      if (s.X2 < b) {
+        s.X2 = b;
+        s.fl = true;
+      }
+      return true;
+    }
+    if (s.X1 <= b && b <= s.X2) {
+      if (s.X1 > a) {
+        s.X1 = a;
+        s.fl = true;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+void TSkipIntervals::MergeRange(int64_t a, int64_t b, bool inversion, bool normalizeAlways) {
+  if (b < a) std::swap(a, b);
+  if (inversion) {
+    MarkedA = a;
+    MarkedB = b;
+    ApplySeekBarIntervalEdit();
+    Normalize();
+    MarkedA = MarkedB = -1;
+    return;
+  }
+  const bool found = Extend(a, b);
+  if (!found) Items.push_back({a, b, true});
+  if (found || normalizeAlways) Normalize();
+}
+
+bool BandHolds(const TSeek& s, int x, int w, int64_t duration) {
+  if (!s.fl || duration <= 0) return false;
+  const double k = double(w - 28) / double(duration);
+  const int64_t l = static_cast<int64_t>(std::nearbyint(double(s.X1) * k)) + 14;
+  const int64_t r = static_cast<int64_t>(std::nearbyint(double(s.X2) * k)) + 14;
+  return l <= x && x <= r;
+}
+
+bool SetSkipMarks(TSkipMarks& marks, int64_t start, int64_t end, const std::wstring& file) {
+  if (marks.File != file) {
+    marks.Start = marks.End = -1;
+    marks.File = file;
+  }
+  if (start >= 0) marks.Start = start;
+  if (end >= 0) marks.End = end;
+  return marks.Start >= 0 && marks.End >= 0;
 }
 
 TSkipIntervals::TSkipAction TSkipIntervals::AutoSkip(int64_t position, int64_t mediaDuration,

@@ -40,6 +40,14 @@ class TSkipIntervals {
   // holding the gaps around it.
   void ApplySeekBarIntervalEdit();
 
+  // The first interval holding a or b (bounds included) widens to take in
+  // [a, b] and becomes enabled; false when none holds either.
+  bool Extend(int64_t a, int64_t b);
+  // A pair of marks (either order) joined to the list: the inverted edit, or
+  // widening the interval it touches, else a new interval appended at the
+  // end. `normalizeAlways` also normalises after an append.
+  void MergeRange(int64_t a, int64_t b, bool inversion, bool normalizeAlways);
+
   // What the seek timer does at a playback position: nothing, seek past the
   // first enabled interval holding it, or end the media when that interval
   // reaches into the last second.
@@ -49,6 +57,20 @@ class TSkipIntervals {
  private:
   int64_t FindEnd(size_t lowest, int64_t b) const;
 };
+
+// The painted band of an interval (active, duration known) on a bar w
+// wide holds x.
+bool BandHolds(const TSeek& s, int x, int w, int64_t duration);
+
+// The two marks the marking commands set (ms, -1 = unset) and the file they
+// were set on.
+struct TSkipMarks {
+  int64_t Start = -1, End = -1;
+  std::wstring File;
+};
+// Sets the marks a command gives (-1 leaves that mark as it is). A lone mark
+// set on another file is dropped first. True when both marks are set.
+bool SetSkipMarks(TSkipMarks& marks, int64_t start, int64_t end, const std::wstring& file);
 
 // Reads the list from a skip file unless its FILTER Name is set and does not
 // occur in mediaPath; false when the list was left as it was.

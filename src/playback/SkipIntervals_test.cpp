@@ -95,6 +95,75 @@ TEST(SkipIntervals, InvertedModeEdits) {
   }
 }
 
+TEST(SkipIntervals, MergeMarkedRange) {
+  const List one{{5 * S, 8 * S, false}};
+  struct {
+    const char* name;
+    List in;
+    int64_t a, b;
+    bool normalizeAlways;
+    List out;
+  } cases[] = {
+      {"empty list, marks reversed", {}, 10 * S, 4 * S, false, {{4 * S, 10 * S}}},
+      {"end moved out", one, 6 * S, 12 * S, false, {{5 * S, 12 * S}}},
+      {"start moved out", one, 2 * S, 7 * S, false, {{2 * S, 8 * S}}},
+      {"inside keeps bounds and flag", one, 6 * S, 7 * S, false, one},
+      {"bounds included", one, 8 * S, 9 * S, false, {{5 * S, 9 * S}}},
+      {"around is appended, not joined", one, 1 * S, 20 * S, false, {{5 * S, 8 * S, false}, {1 * S, 20 * S}}},
+      {"seek bar normalises the append", one, 1 * S, 20 * S, true, {{1 * S, 20 * S, true}}},
+      {"first holder wins",
+       {{1 * S, 3 * S}, {5 * S, 9 * S}},
+       2 * S, 6 * S, false, {{1 * S, 9 * S}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSkipIntervals l;
+    l.Items = c.in;
+    l.MergeRange(c.a, c.b, false, c.normalizeAlways);
+    EXPECT_EQ(l.Items, c.out);
+  }
+  // Inverted: the marked part is what is watched, the marks are spent.
+  TSkipIntervals inv;
+  inv.Duration = 100 * S;
+  inv.MergeRange(60 * S, 20 * S, true, false);
+  EXPECT_EQ(inv.Items, (List{{0, 20 * S}, {60 * S, 100 * S}}));
+  EXPECT_EQ(inv.MarkedA, -1);
+  EXPECT_EQ(inv.MarkedB, -1);
+}
+
+TEST(SkipIntervals, MarksOfTheCommands) {
+  TSkipMarks m;
+  // A lone end mark waits for its start; it does not pair with 0.
+  EXPECT_FALSE(SetSkipMarks(m, -1, 7 * S, L"a.mp4"));
+  EXPECT_EQ(m.Start, -1);
+  EXPECT_TRUE(SetSkipMarks(m, 3 * S, -1, L"a.mp4"));
+  EXPECT_EQ(m.Start, 3 * S);
+  EXPECT_EQ(m.End, 7 * S);
+  // A mark left from another file is dropped.
+  TSkipMarks other;
+  SetSkipMarks(other, 3 * S, -1, L"a.mp4");
+  EXPECT_FALSE(SetSkipMarks(other, -1, 9 * S, L"b.mp4"));
+  EXPECT_EQ(other.Start, -1);
+  EXPECT_EQ(other.End, 9 * S);
+  // Positions past 32 bits stay whole.
+  TSkipMarks big;
+  const int64_t far = int64_t{5} << 32;
+  EXPECT_TRUE(SetSkipMarks(big, 0, far, L"c.mkv"));
+  EXPECT_EQ(big.End, far);
+}
+
+TEST(SkipIntervals, BandUnderThePointer) {
+  // 228 pixels wide: 200 for the media, 14 each side.
+  const TSeek s{25 * S, 50 * S, true};
+  struct {
+    int x;
+    bool in;
+  } cases[] = {{63, false}, {64, true}, {90, true}, {114, true}, {115, false}};
+  for (const auto& c : cases) EXPECT_EQ(BandHolds(s, c.x, 228, 100 * S), c.in) << c.x;
+  EXPECT_FALSE(BandHolds({25 * S, 50 * S, false}, 90, 228, 100 * S));
+  EXPECT_FALSE(BandHolds(s, 90, 228, 0));
+}
+
 TEST(SkipIntervals, AutoSkip) {
   TSkipIntervals l;
   l.Items = {{10 * S, 20 * S, false}, {15 * S, 30 * S, true}, {50 * S, 59500, true}};

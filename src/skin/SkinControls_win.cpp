@@ -1,5 +1,6 @@
 #include "skin/SkinControls_win.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -413,6 +414,7 @@ void TOptiSeeker::OnCoreTimer() {
     timesPaint = 0;
     FFileDur = ctx_.Player->DurationMs();
     Bookmarks = ctx_.Player->SeekBarBookmarks();
+    SkipIntervals = ctx_.Player->SeekBarSkipBands();
     Invalidate();
   }
 }
@@ -485,6 +487,10 @@ void TOptiSeeker::Paint(TCanvas& canvas) {
         canvas.FillRect({l, band.Top, rr, band.Bottom});
       }
     }
+    if (g.SkipMarking) {
+      canvas.Brush.Color = g.SkinTimelineMarkColor;
+      canvas.FillRect({std::min(rightDrag_.PressX, markX_), band.Top, std::max(rightDrag_.PressX, markX_), band.Bottom});
+    }
     DrawSkinAreaTransparent(arThumb, canvas, p + 12 - arThumb.Width() / 2, r.Height() - arThumb.Height());
     if (!IsSliderOverText) DrawScale(canvas, r, false);
   }
@@ -512,6 +518,44 @@ bool TOptiSeeker::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
     SeekToX(x);
   } else if (msg == WM_MBUTTONUP && ctx_.Player) {
     ctx_.Player->SeekBarLeave();
+  } else if (msg == WM_MBUTTONDOWN && ctx_.Player) {
+    ctx_.Player->SeekBarMiddlePress(x, ClientRect().Width(), (wp & MK_SHIFT) != 0);
+  } else if (msg == WM_RBUTTONDOWN) {
+    g.SkipMarking = false;
+    g.SeekBarPressed = true;
+    rightDrag_.Press(x);
+    if (ctx_.Player) ctx_.Player->SeekBarRightPress();
+  } else if (msg == WM_MOUSEMOVE && rightDrag_.Pressed && ctx_.Player) {
+    const bool wasAway = rightDrag_.Moved;
+    const bool loaded = ctx_.Player->FileLoaded() && FFileDur > 0;
+    const bool show = rightDrag_.Move(x, (wp & MK_RBUTTON) != 0, loaded);
+    if (rightDrag_.Moved && !wasAway) ctx_.Player->SeekBarMovedAway();
+    g.SkipMarking = show;
+    markX_ = x;
+    ctx_.Player->SeekBarMarkHint(show, MarkPositionFromX(x, ClientRect().Width(), FFileDur));
+    Invalidate();
+  } else if (msg == WM_RBUTTONUP) {
+    g.SkipMarking = false;
+    const int w = ClientRect().Width();
+    std::int64_t start = 0, end = 0;
+    const auto how = rightDrag_.Release(x, ctx_.Player && ctx_.Player->FileLoaded(), w, FFileDur, start, end);
+    bool handled = false;
+    if (ctx_.Player) {
+      ctx_.Player->SeekBarMarkHint(false, 0);
+      if (how == TSeekBarRightDrag::TRelease::Mark) {
+        ctx_.Player->SeekBarMarked(start, end, FFileDur);
+      } else if (how == TSeekBarRightDrag::TRelease::Click && (wp & MK_CONTROL) == 0) {
+        handled = ctx_.Player->SeekBarDeleteAt(x, w);
+      }
+    }
+    g.SeekBarPressed = false;
+    g.SeekDragging = false;
+    Invalidate();
+    TOptiControl::HandleMessage(msg, wp, lp, result);
+    // The menu opens here (or not at all), not from the system's context-menu message.
+    if (ctx_.Player) ctx_.Player->SeekBarRightRelease(!handled);
+    result = 0;
+    return true;
   }
   if (msg == WM_MOUSEMOVE && ctx_.Player) ctx_.Player->ResetMouseTimeOut();
   if (msg == WM_MOUSEMOVE && ctx_.Player) ctx_.Player->SeekBarHover(x, ClientRect().Width(), (wp & MK_MBUTTON) != 0);
@@ -523,7 +567,10 @@ void TOptiSeeker::DoMouseLeave() {
 }
 
 std::wstring TOptiSeeker::DescribeState() const {
-  return L"pos=" + std::to_wstring(FPos / 10000) + L" max=" + std::to_wstring(FMax / 10000);
+  size_t active = 0;
+  for (const Interval& iv : SkipIntervals) active += iv.Active ? 1 : 0;
+  return L"pos=" + std::to_wstring(FPos / 10000) + L" max=" + std::to_wstring(FMax / 10000) +
+         L" skips=" + std::to_wstring(active) + L" bandy=" + std::to_wstring(SkinGlobals().OpeningPos);
 }
 
 // --- hint table ---

@@ -22,6 +22,12 @@
 
 namespace kq {
 
+// A skip interval as the seek bar paints it.
+struct TSeekBarBand {
+  std::int64_t StartMs, EndMs;
+  bool Active;
+};
+
 // What the skinned controls ask of the player; the main window supplies it.
 class ISkinPlayer {
  public:
@@ -44,6 +50,21 @@ class ISkinPlayer {
   virtual void SeekBarLeave() {}
   // The bookmarks (ms) the seek bar marks: the playing entry's, while shown.
   virtual std::vector<std::int64_t> SeekBarBookmarks() const { return {}; }
+  // The loaded file's skip intervals.
+  virtual std::vector<TSeekBarBand> SeekBarSkipBands() const { return {}; }
+  // The seek bar's right button: the press, the pointer moving away from it
+  // (more than 10 pixels), the time tooltip of a marking (shown at the
+  // cursor, or closed), the marked range, a click on a band (true when a
+  // band was there) and the release, which opens the time-line menu unless
+  // a deletion took the click.
+  virtual void SeekBarRightPress() {}
+  virtual void SeekBarMovedAway() {}
+  virtual void SeekBarMarkHint(bool /*show*/, std::int64_t /*ms*/) {}
+  virtual void SeekBarMarked(std::int64_t /*startMs*/, std::int64_t /*endMs*/, std::int64_t /*durationMs*/) {}
+  virtual bool SeekBarDeleteAt(int /*x*/, int /*width*/) { return false; }
+  virtual void SeekBarRightRelease(bool /*popup*/) {}
+  // The middle button on the seek bar: the preview's hold or switch.
+  virtual void SeekBarMiddlePress(int /*x*/, int /*width*/, bool /*shift*/) {}
   // The volume slider's right button (the boost switch) and middle button.
   virtual void SliderRightClick() {}
   // The right press before it: the context menu of its release opens empty.
@@ -77,7 +98,7 @@ struct TSkinGlobals {
   bool AudioSwEnabled = true;  // the audio switch: the slider's right button switches the boost
   int SeekBarLeft = 0, SeekThumbWidth = 0, SeekBarWidth = 0, SeekBarHeight = 0;
   int VolumeSliderWidth = 0, VolumeSliderHeight = 0;
-  bool SeekDragging = false, SkipMarking = false;
+  bool SeekDragging = false, SkipMarking = false, SeekBarPressed = false;
   int BufferingLevel = 0;
   int OpeningPos = 15, OpeningHeight = 1, TicksY = 7, DigitsY = -2, DigitsX = -11, DigitsXLong = -14;
   TPoint ChapterPos{1, 18};
@@ -237,10 +258,7 @@ class TOptiSeeker : public TOptiControl {
   bool IsSliderOverText = false;
   TFont tickFont;
   std::vector<std::int64_t> Bookmarks;  // ms, of the playing entry
-  struct Interval {
-    std::int64_t StartMs, EndMs;
-    bool Active;
-  };
+  using Interval = TSeekBarBand;
   std::vector<Interval> SkipIntervals;
   void SeekToX(int x);
   void OnCoreTimer();
@@ -256,6 +274,8 @@ class TOptiSeeker : public TOptiControl {
   TSkinContext ctx_;
   bool seekArmed_ = false;
   int lastX_ = -1;
+  TSeekBarRightDrag rightDrag_;
+  int markX_ = 0;
 };
 
 // One built element: its control and the attributes read from it.

@@ -1,6 +1,9 @@
 #include "skin/SkinGeometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cwchar>
 
 #include "core/Log.h"
 #include "platform/TextCase.h"
@@ -163,6 +166,52 @@ std::vector<TScaleMark> ScaleMarks(int l, int w, std::int64_t max, int digitsX, 
   }
   out.push_back({l + w - 14, true, {}, 0});
   return out;
+}
+
+void TSeekBarRightDrag::Press(int x) {
+  Pressed = true;
+  Marking = false;
+  Moved = false;
+  PressX = x;
+}
+
+bool TSeekBarRightDrag::Move(int x, bool rightHeld, bool canMark) {
+  if (std::abs(x - PressX) > 10) Moved = true;
+  else return Marking && rightHeld && Pressed;
+  Marking = rightHeld && Pressed && canMark;
+  return Marking;
+}
+
+TSeekBarRightDrag::TRelease TSeekBarRightDrag::Release(int x, bool fileLoaded, int w, std::int64_t durationMs,
+                                                       std::int64_t& startMs, std::int64_t& endMs) {
+  const bool pressed = Pressed;
+  Pressed = Marking = false;
+  if (!pressed) return TRelease::None;
+  if (!fileLoaded || std::abs(x - PressX) <= 10) return TRelease::Click;
+  startMs = MarkPositionFromX(PressX, w, durationMs);
+  endMs = MarkPositionFromX(x, w, durationMs);
+  if (endMs < startMs) std::swap(startMs, endMs);
+  return TRelease::Mark;
+}
+
+std::int64_t MarkPositionFromX(int x, int w, std::int64_t durationMs) {
+  return std::clamp<std::int64_t>(PositionFromX(x, w, durationMs), 0, std::max<std::int64_t>(durationMs, 0));
+}
+
+std::wstring TimelineHintText(std::int64_t ms) {
+  const std::int64_t s = std::max<std::int64_t>(ms, 0) / 1000;
+  wchar_t buf[32];
+  swprintf(buf, 32, L"%02lld:%02lld:%02lld", static_cast<long long>(s / 3600), static_cast<long long>(s / 60 % 60),
+           static_cast<long long>(s % 60));
+  return buf;
+}
+
+int TimelineHintLeft(int x, int p, int ml, int mw) {
+  int left = x - p / 2;
+  if (ml >= left) left = ml;
+  if (x + p - ml - p / 2 > mw) left = ml + mw - p;
+  if (p >= mw) left = ml;
+  return left;
 }
 
 std::pair<int, int> SkipBandX(std::int64_t startMs, std::int64_t endMs, std::int64_t durationMs, int w) {

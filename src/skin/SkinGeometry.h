@@ -72,6 +72,31 @@ std::vector<TScaleMark> ScaleMarks(int l, int w, std::int64_t max, int digitsX, 
 // "M:SS"-style label of a position in 100-ns units ("{M}:{S}" or "{H}:{M}:{S}").
 std::wstring ScaleLabel(std::int64_t t);
 
+// The right button on the seek bar: a drag of more than 10 pixels marks a
+// range to skip, a shorter one is a click (deletion or the time-line menu).
+struct TSeekBarRightDrag {
+  bool Pressed = false;  // a right press is in progress
+  bool Marking = false;  // a range is being marked
+  bool Moved = false;    // the pointer went more than 10 pixels from the press
+  int PressX = 0;
+  enum class TRelease { None, Mark, Click };
+  void Press(int x);
+  // A move; true when the marked range shows (right held, a file with a
+  // duration), false when a shown time tooltip closes.
+  bool Move(int x, bool rightHeld, bool canMark);
+  // The release at x; Mark gives the range in ms (start <= end) on a bar
+  // w wide for a media of `durationMs`.
+  TRelease Release(int x, bool fileLoaded, int w, std::int64_t durationMs, std::int64_t& startMs,
+                   std::int64_t& endMs);
+};
+// The media position at seek-bar x, kept within [0, duration].
+std::int64_t MarkPositionFromX(int x, int w, std::int64_t durationMs);
+// "HH:MM:SS" of a position in ms, two digits at least each.
+std::wstring TimelineHintText(std::int64_t ms);
+// The time tooltip's left for cursor x, tooltip width p, on a monitor whose
+// left is ml and width mw.
+int TimelineHintLeft(int x, int p, int ml, int mw);
+
 // Left and right x of a skip interval (ms) on a bar of width w.
 std::pair<int, int> SkipBandX(std::int64_t startMs, std::int64_t endMs, std::int64_t durationMs, int w);
 

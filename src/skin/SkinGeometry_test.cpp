@@ -137,6 +137,59 @@ TEST(SkinGeometry, SkipBand) {
   EXPECT_EQ(SkipBandX(0, 0, 0, 400), (std::pair<int, int>{0, 0}));
 }
 
+TEST(SkinGeometry, RightDragMarksARange) {
+  using R = TSeekBarRightDrag::TRelease;
+  // 224 wide: 200 pixels of media, 12 each side; 100 s.
+  struct {
+    const char* name;
+    int press, release;
+    bool loaded;
+    R want;
+    std::int64_t start, end;
+  } cases[] = {
+      {"ten pixels is a click", 50, 60, true, R::Click, 0, 0},
+      {"eleven marks", 50, 61, true, R::Mark, 19000, 24500},
+      {"right to left is the same range", 61, 50, true, R::Mark, 19000, 24500},
+      {"past the ends clamps", 2, 300, true, R::Mark, 0, 100000},
+      {"nothing loaded is a click", 50, 150, false, R::Click, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSeekBarRightDrag d;
+    d.Press(c.press);
+    EXPECT_EQ(d.Move(c.release, true, c.loaded), c.want == R::Mark);
+    std::int64_t s = 0, e = 0;
+    EXPECT_EQ(d.Release(c.release, c.loaded, 224, 100000, s, e), c.want);
+    EXPECT_EQ(s, c.start);
+    EXPECT_EQ(e, c.end);
+    EXPECT_FALSE(d.Pressed || d.Marking);
+  }
+  TSeekBarRightDrag d;
+  std::int64_t s = 0, e = 0;
+  EXPECT_EQ(d.Release(80, true, 224, 100000, s, e), R::None);  // no press
+  d.Press(50);
+  EXPECT_FALSE(d.Move(55, true, true));
+  EXPECT_FALSE(d.Moved);
+  EXPECT_FALSE(d.Move(90, false, true));  // the button went up elsewhere: the tooltip closes
+  EXPECT_TRUE(d.Moved);
+}
+
+TEST(SkinGeometry, TimelineHint) {
+  EXPECT_EQ(TimelineHintText(0), L"00:00:00");
+  EXPECT_EQ(TimelineHintText(3723999), L"01:02:03");
+  EXPECT_EQ(TimelineHintText(-5), L"00:00:00");
+  struct {
+    int x, p, ml, mw, want;
+  } cases[] = {
+      {500, 90, 0, 1024, 455},     // centred on the cursor
+      {20, 90, 0, 1024, 0},        // kept off the left edge
+      {1000, 90, 0, 1024, 934},    // and off the right edge
+      {2000, 90, 1024, 1280, 1955},  // on a second monitor
+      {100, 1200, 0, 1024, 0},     // wider than the monitor
+  };
+  for (const auto& c : cases) EXPECT_EQ(TimelineHintLeft(c.x, c.p, c.ml, c.mw), c.want) << c.x;
+}
+
 TEST(SkinGeometry, LongTextShowsItsBeginningThenScrollsWhenHovered) {
   const auto width = [](std::wstring_view t) { return int(t.size()) * 5; };  // 5 pixels a character
   const std::wstring title = L"abcdefghijklmnopqrst";  // 100 pixels into 70 (a 90-pixel text, margins 10)

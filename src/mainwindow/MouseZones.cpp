@@ -1,0 +1,116 @@
+#include "mainwindow/MouseZones.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kq {
+
+namespace {
+
+constexpr int32_t kSpeedScales[3] = {10, 30, 990};
+constexpr int32_t kJumpScales[6] = {30, 60, 300, 30, 60, 300};
+
+int64_t Round(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
+
+bool Within(int32_t v, int32_t lo, int32_t hi) { return lo <= v && v <= hi; }
+
+}  // namespace
+
+TMouseRegSettings ReadMouseRegSettings(const std::function<int32_t(const std::wstring&)>& readInt) {
+  TMouseRegSettings s;
+  const uint32_t background = static_cast<uint32_t>(readInt(L"Mouse.Reg.Background"));
+  for (int n = 1; n <= 4; ++n) {
+    const std::wstring k = std::to_wstring(n);
+    TRegZone& z = s.Zones[static_cast<size_t>(n)];
+    z.Color = static_cast<uint32_t>(readInt(L"Mouse.Reg.Color" + k));
+    z.Background = background;
+    z.Win = readInt(L"Mouse.Reg.Win" + k);
+    z.Ful = readInt(L"Mouse.Reg.Ful" + k);
+    z.Mode = std::clamp(readInt(L"Mouse.Reg.Mode" + k), 0, 7);
+    z.En = readInt(L"Mouse.Reg.En" + k) != 0;
+  }
+  s.WheelChange = readInt(L"Mouse.Reg.WheelChange") != 0;
+  s.PopUp = readInt(L"Mouse.Reg.PopUp") != 0;
+  s.MaxZoom = readInt(L"Mouse.WheelChange.MaxZoom");
+  s.MinZoom = readInt(L"Mouse.WheelChange.MinZoom");
+  if (s.MaxZoom <= s.MinZoom) s.MaxZoom = s.MinZoom + 1;
+  s.EnableWin = readInt(L"Mouse.Reg.Enable1") != 0;
+  s.EnableFull = readInt(L"Mouse.Reg.Enable2") != 0;
+  s.GroupMode = readInt(L"Mouse.Reg.GroupMode");
+  s.GroupPos = readInt(L"Mouse.Reg.GroupPos");
+  s.SpeedScale = std::clamp(readInt(L"Mouse.Reg.SpeedScale"), 0, 2);
+  s.JumpScale = std::clamp(readInt(L"Mouse.Reg.JumpScale"), 0, 5);
+  s.JumpTmrInterval = std::clamp(readInt(L"Mouse.Reg.JumpTmrInterval"), 100, 5000);
+  s.ShowLimit = std::clamp(readInt(L"Mouse.Reg.DeltaTime"), 1, 9) * 5;
+  return s;
+}
+
+int MouseZoneAt(const TMouseRegSettings& s, const TMainRect& v, int32_t x, int32_t y, bool bare) {
+  if (!(bare ? s.EnableFull : s.EnableWin)) return 0;
+  const int32_t w = v.Right - v.Left, h = v.Bottom - v.Top;
+  for (int n = 1; n <= 4; ++n) {
+    const TRegZone& z = s.Zones[static_cast<size_t>(n)];
+    if (!z.En) continue;
+    const int32_t t = bare ? z.Ful : z.Win;
+    bool in = false;
+    switch (n) {
+      case 1: in = Within(x, v.Left, v.Left + t) && Within(y, v.Top, v.Top + h); break;
+      case 2: in = Within(x, v.Left, v.Left + w) && Within(y, v.Top, v.Top + t); break;
+      case 3: in = Within(x, v.Left + w - t, v.Left + w) && Within(y, v.Top, v.Top + h); break;
+      default: in = Within(x, v.Left, v.Left + w) && Within(y, v.Top + h - t, v.Top + h); break;
+    }
+    if (in) return n;
+  }
+  return 0;
+}
+
+TMainRect ZoneBarRect(int zone, const TMainRect& v, int32_t t) {
+  switch (zone) {
+    case 1: return {v.Left, v.Top, v.Left + t, v.Bottom};
+    case 2: return {v.Left, v.Top, v.Right, v.Top + t};
+    case 3: return {v.Right - t, v.Top, v.Right, v.Bottom};
+    default: return {v.Left, v.Bottom - t, v.Right, v.Bottom};
+  }
+}
+
+int32_t ZoneFill(int mode, int32_t l, const TZoneLevels& q, const TMouseRegSettings& s) {
+  double f = 0;
+  switch (mode) {
+    case 0: f = q.MaxVolume > 0 ? double(l) * q.Volume / q.MaxVolume : 0; break;
+    case 1: f = q.HavePicture ? double(l) * (q.B + 100) / 200 : 0; break;
+    case 2: f = q.HavePicture ? double(l) * q.C / 200 : 0; break;
+    case 3: f = q.HavePicture ? double(l) * q.S / 300 : 0; break;
+    case 4: f = double(q.Rate - 10) / (double(kSpeedScales[s.SpeedScale]) / l); break;
+    case 5: f = q.HaveModel ? double(l) * (q.Zoom - s.MinZoom) / (s.MaxZoom - s.MinZoom) : 0; break;
+    case 6: f = q.Loaded && q.Duration > 0 ? double(q.Position) * l / double(q.Duration) : 0; break;
+    case 7: f = q.Loaded ? double(l) * 50 / 100 : 0; break;
+    default: break;
+  }
+  return static_cast<int32_t>(std::clamp<int64_t>(Round(f), 0, l));
+}
+
+int64_t ZoneValue(int mode, int32_t p, int32_t l, const TZoneLevels& q, const TMouseRegSettings& s) {
+  if (l <= 0) return 0;
+  p = std::clamp(p, 0, l);
+  switch (mode) {
+    case 0: return Round(double(q.MaxVolume) * p / l);
+    case 1: return Round(double(p) * 200 / l - 100);
+    case 2: return Round(double(p) * 200 / l);
+    case 3: return Round(double(p) * 300 / l);
+    case 4: return Round(double(kSpeedScales[s.SpeedScale]) * p / l + 10);
+    case 5: return Round(double(s.MaxZoom - s.MinZoom) * p / l) + s.MinZoom;
+    case 6: return Round(double(p) * double(q.Duration) / l);
+    default: return 0;
+  }
+}
+
+int64_t ZoneJumpMs(int32_t p, int32_t l, const TMouseRegSettings& s) {
+  if (l <= 0) return 0;
+  const double t = kJumpScales[s.JumpScale];
+  if (s.JumpScale <= 2) return Round(t * p / l * 1000);
+  const double half = l / 2.0;
+  if (p >= half) return Round((p - half) * t / half * 1000);
+  return -Round((half - p) * t * 2 / l * 1000);
+}
+
+}  // namespace kq

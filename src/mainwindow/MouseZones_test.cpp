@@ -1,0 +1,84 @@
+#include "mainwindow/MouseZones.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace kq {
+namespace {
+
+TMouseRegSettings Defaults(std::map<std::wstring, int32_t> over = {}) {
+  std::map<std::wstring, int32_t> p = {
+      {L"Mouse.Reg.Color1", 16711680}, {L"Mouse.Reg.Color2", 255}, {L"Mouse.Reg.Color3", 65535},
+      {L"Mouse.Reg.Color4", 33023},    {L"Mouse.Reg.Background", 8421504},
+      {L"Mouse.Reg.Mode1", 0},         {L"Mouse.Reg.Mode2", 4},   {L"Mouse.Reg.Mode3", 5}, {L"Mouse.Reg.Mode4", 6},
+      {L"Mouse.Reg.WheelChange", 1},   {L"Mouse.Reg.PopUp", 1},   {L"Mouse.WheelChange.MaxZoom", 500},
+      {L"Mouse.WheelChange.MinZoom", 50}, {L"Mouse.Reg.Enable1", 1}, {L"Mouse.Reg.Enable2", 1},
+      {L"Mouse.Reg.JumpScale", 4},     {L"Mouse.Reg.JumpTmrInterval", 1000}, {L"Mouse.Reg.DeltaTime", 2},
+  };
+  for (int n = 1; n <= 4; ++n) {
+    p[L"Mouse.Reg.Win" + std::to_wstring(n)] = 20;
+    p[L"Mouse.Reg.Ful" + std::to_wstring(n)] = 5;
+    p[L"Mouse.Reg.En" + std::to_wstring(n)] = 1;
+  }
+  for (const auto& [k, v] : over) p[k] = v;
+  return ReadMouseRegSettings([&](const std::wstring& k) { return p.count(k) ? p[k] : 0; });
+}
+
+TEST(MouseZones, Settings) {
+  const TMouseRegSettings s = Defaults();
+  EXPECT_EQ(s.Zones[1].Color, 16711680u);
+  EXPECT_EQ(s.Zones[4].Background, 8421504u);
+  EXPECT_EQ(s.Zones[2].Mode, 4);
+  EXPECT_EQ(s.ShowLimit, 10);
+  EXPECT_EQ(Defaults({{L"Mouse.Reg.DeltaTime", 0}}).ShowLimit, 5);
+  EXPECT_EQ(Defaults({{L"Mouse.Reg.DeltaTime", 12}}).ShowLimit, 45);
+  EXPECT_EQ(Defaults({{L"Mouse.Reg.JumpTmrInterval", 20}}).JumpTmrInterval, 100);
+}
+
+TEST(MouseZones, WhichZone) {
+  TMouseRegSettings s = Defaults();
+  const TMainRect v{0, 20, 600, 420};
+  struct {
+    int32_t x, y;
+    bool bare;
+    int zone;
+  } cases[] = {
+      {10, 200, false, 1}, {300, 30, false, 2}, {590, 200, false, 3}, {300, 410, false, 4},
+      {300, 200, false, 0}, {10, 30, false, 1},  // corners go to the first zone tested
+      {10, 200, true, 0}, {3, 200, true, 1},    // full screen: thinner
+  };
+  for (const auto& c : cases) EXPECT_EQ(MouseZoneAt(s, v, c.x, c.y, c.bare), c.zone) << c.x << "," << c.y;
+  s.Zones[1].En = false;
+  EXPECT_EQ(MouseZoneAt(s, v, 10, 200, false), 0);
+  s.EnableWin = false;
+  EXPECT_EQ(MouseZoneAt(s, v, 300, 410, false), 0);
+  EXPECT_EQ(ZoneBarRect(3, v, 20).Left, 580);
+  EXPECT_EQ(ZoneBarRect(4, v, 5).Top, 415);
+}
+
+TEST(MouseZones, LevelsAndValues) {
+  const TMouseRegSettings s = Defaults();
+  TZoneLevels q;
+  q.Volume = 50;
+  q.Loaded = true;
+  q.Duration = 100000;
+  q.Position = 25000;
+  EXPECT_EQ(ZoneFill(0, 400, q, s), 200);
+  EXPECT_EQ(ZoneValue(0, 100, 400, q, s), 25);   // 100 pixels above the bottom of 400
+  EXPECT_EQ(ZoneValue(0, 240, 400, q, s), 60);
+  EXPECT_EQ(ZoneValue(4, 300, 600, q, s), 15);   // x1.5 at the middle
+  EXPECT_EQ(ZoneValue(4, 0, 600, q, s), 10);
+  EXPECT_EQ(ZoneValue(0, 900, 400, q, s), 100);  // held at the bar's end
+  EXPECT_EQ(ZoneFill(6, 800, q, s), 200);
+  EXPECT_EQ(ZoneValue(6, 400, 800, q, s), 50000);
+  EXPECT_EQ(ZoneFill(1, 400, q, s), 0);          // no picture controls: empty
+  q.HavePicture = true;
+  EXPECT_EQ(ZoneFill(1, 400, q, s), 200);
+  EXPECT_EQ(ZoneJumpMs(600, 800, s), 30000);     // +-60 s around the middle
+  EXPECT_EQ(ZoneJumpMs(200, 800, s), -30000);
+  EXPECT_EQ(ZoneJumpMs(400, 800, Defaults({{L"Mouse.Reg.JumpScale", 1}})), 30000);
+}
+
+}  // namespace
+}  // namespace kq
