@@ -103,6 +103,7 @@ class TSkipGrid : public TCustomControl {
     (editing_.second == 1 ? r.Start : r.End) = editor_->Text();
     Invalidate();
   }
+  bool Editing() const { return editor_ && editor_->Visible(); }
   void EndEdit() {
     if (editor_ && editor_->Visible()) {
       Commit();
@@ -164,6 +165,7 @@ class TSkipGrid : public TCustomControl {
     if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
       EndEdit();
       const int x = GET_X_LPARAM(lp), row = GET_Y_LPARAM(lp) / kRowH - 1;
+      SetFocus();
       if (row >= 0 && row < int(Rows.size())) {
         Row = row;
         Col = x < kMarkW ? 0 : x < kMarkW + (ClientRect().Width() - kMarkW) / 2 ? 1 : 2;
@@ -171,7 +173,6 @@ class TSkipGrid : public TCustomControl {
         Invalidate();
         if (msg == WM_LBUTTONDBLCLK) Edit();
       }
-      SetFocus();
     } else if (msg == WM_KEYDOWN && (wp == VK_RETURN || wp == VK_F2)) {
       Edit();
       result = 0;
@@ -248,7 +249,7 @@ class TfrmAutoSeek {
     if (owner) SetWindowLongPtrW(f_.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
     f_.KeyPreview = true;
     sg = f_.Own(new TSkipGrid);
-    sg->CreateCustom(f_, Bounds(8, 8, 280, 190), L"", L"KQSkipGrid", WS_TABSTOP | WS_VSCROLL, WS_EX_CLIENTEDGE);
+    sg->CreateCustom(f_, Bounds(8, 8, 280, 190), L"", L"KQSkipGrid", WS_TABSTOP, WS_EX_CLIENTEDGE);
     sg->Name = L"sg";
     Button(L"btnAdd", Bounds(8, 202, 28, 24), L"+", [this] { Add(); })->Hint = LangStr(L"uAutoSeek.btnAdd.Hint");
     Button(L"btnDel", Bounds(40, 202, 28, 24), L"\x2212", [this] { Delete(); })->Hint = LangStr(L"uAutoSeek.btnDel.Hint");
@@ -266,11 +267,11 @@ class TfrmAutoSeek {
     const wchar_t* labels[] = {L"uAutoSeek.lbHH", L"uAutoSeek.lbMM", L"uAutoSeek.lbSS"};
     const wchar_t* labelNames[] = {L"lbHH", L"lbMM", L"lbSS"};
     edtHH = TimeEdit(L"edtHH", 296, 23);
-    edtMM = TimeEdit(L"edtMM", 350, 59);
-    edtSS = TimeEdit(L"edtSS", 404, 59);
+    edtMM = TimeEdit(L"edtMM", 354, 59);
+    edtSS = TimeEdit(L"edtSS", 412, 59);
     for (int i = 0; i < 3; ++i) {
       auto* l = f_.Own(new TLabel);
-      l->Create(f_, {Bounds(334 + 54 * i, 240, 14, 18), LangStr(labels[i])});
+      l->Create(f_, {Bounds(334 + 58 * i, 240, 20, 18), LangStr(labels[i])});
       l->Name = labelNames[i];
     }
     Button(L"btnCls", Bounds(296, 178, 104, 24), LangStr(L"uAutoSeek.btnCls"), [this] {
@@ -291,7 +292,12 @@ class TfrmAutoSeek {
     btnApply = Button(L"btnApply", Bounds(72, 202, 52, 24), LangStr(L"uAutoSeek.btnApply"), [this] { Apply(); });
     btnApply->Hint = LangStr(L"uAutoSeek.btnApply.Hint");
     f_.OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
-      if (key == VK_ESCAPE) {
+      // Enter ends an edit in the grid before the dialog's own keys see it.
+      if (sg->Editing() && (key == VK_RETURN || key == VK_ESCAPE)) {
+        sg->EndEdit();
+        sg->SetFocus();
+        key = 0;
+      } else if (key == VK_ESCAPE) {
         key = 0;
         f_.Close();
       }

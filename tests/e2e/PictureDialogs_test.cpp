@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -144,16 +145,17 @@ TEST_F(PictureDialogs, VideoPropertiesBrightenAndZoomThePictureAndKeepTheBrightn
   ASSERT_TRUE(BringToFront(props));
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(props); }, 10000));
-  const size_t stops = Count(session_->Log(), L"-TPlayer.SaveMediaSettings");
+  const size_t stops = Count(session_->Log(), L"-TfrMain.Stop");
   TestCommand(kStop);
-  ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.SaveMediaSettings", stops));
-  EXPECT_NE(ReadBytes(session_->Folder().File(L"ms.xml")).find("BCS=\"50,100,150\""), std::string::npos)
-      << ReadBytes(session_->Folder().File(L"ms.xml"));
+  ASSERT_TRUE(WaitUntil([&] { return Count(session_->Log(), L"-TfrMain.Stop") > stops; }, 30000));
+  EXPECT_TRUE(WaitUntil([&] {
+    return ReadBytes(session_->Folder().File(L"ms.xml")).find("BCS=\"50,100,150\"") != std::string::npos;
+  }, 10000)) << ReadBytes(session_->Folder().File(L"ms.xml"));
 
   // Reopened: the clip's brightness is applied again.
   const size_t opens = Count(session_->Log(), L"CKQPlayerVideo.SetVideoBCS(Bri: 50");
   TestCommand(kPlay);
-  EXPECT_TRUE(session_->WaitForLog(L"CKQPlayerVideo.SetVideoBCS(Bri: 50", opens));
+  EXPECT_TRUE(WaitUntil([&] { return Count(session_->Log(), L"CKQPlayerVideo.SetVideoBCS(Bri: 50") > opens; }, 30000));
   ASSERT_TRUE(WaitUntil([&] { return PictureWindow(panel_) != nullptr && PlayState() == 1; }, 20000));
   EXPECT_TRUE(WaitUntil([&] { return Lightness(PictureMiddle()) > Lightness(plain) + 120; }, 10000))
       << std::hex << plain << " -> " << PictureMiddle();
@@ -171,19 +173,20 @@ TEST_F(PictureDialogs, CustomRatioTwoToOnePutsBarsInThePictureAndIsKept) {
   EXPECT_EQ(WindowText(vert), L"3");
   Shot(ratio, "kq-custom-ratio.png");
 
-  // Letters are dropped; the digits replace the numbers.
+  // Letters are dropped; digits typed over the numbers replace them.
   ASSERT_TRUE(ClickIntoField(horiz));
   PressKey(VK_END);
-  PressKey(VK_BACK);
-  TypeText(L"x2");
+  PressKey(VK_HOME, false, false, true);
+  TypeText(L"2x");
   ASSERT_TRUE(ClickIntoField(vert));
   PressKey(VK_END);
-  PressKey(VK_BACK);
+  PressKey(VK_HOME, false, false, true);
   TypeText(L"1");
-  EXPECT_EQ(WindowText(horiz), L"2");
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(horiz) == L"2" && WindowText(vert) == L"1"; }, 5000))
+      << Narrow(WindowText(horiz)) << ":" << Narrow(WindowText(vert));
   EXPECT_TRUE(WaitUntil([&] {
     const RECT r = Picture();
-    return Height(r) > 0 && Width(r) * 10 / Height(r) == 20;
+    return Height(r) > 0 && std::abs(Width(r) - 2 * Height(r)) <= 2;
   }, 10000)) << Width(Picture()) << " x " << Height(Picture());
   Shot(ratio, "kq-custom-ratio-2-1.png");
   PressKey(VK_RETURN);

@@ -232,7 +232,8 @@ HRESULT Engine::ApplySound() {
   SoundShape shape = ShapeSound(chain ? a.boost : 0, chain ? a.audio_time_shift : 0, pitch,
                                 chain ? a.normalize_method : 0, a.norm_factor, a.normalize_recover != 0,
                                 a.norm_regain_step);
-  if (chain && stored.eq.enabled) shape.eqDb = EqDecibels(stored.eq.band, stored.eq.gain > 0 ? stored.eq.gain : 12);
+  // The player sends the bands only while its chain is on.
+  if (stored.eq.enabled) shape.eqDb = EqDecibels(stored.eq.band, stored.eq.gain > 0 ? stored.eq.gain : 12);
   return Loaded() ? graph_.SetSoundShape(shape) : S_FALSE;
 }
 
