@@ -73,6 +73,16 @@ TFilterExtent LayOutFilters(std::vector<TFilterNode>& nodes) {
     const int count = int(std::count_if(nodes.begin(), nodes.end(), [&](const TFilterNode& g) { return g.Level == row; }));
     f.Left = ((e.Width + 10 - (count - 1) * 70) / (count + 1)) * f.Number - f.Width / 2 + (f.Number - 1) * 70;
   }
+  // Boxes of one row widened by their captions may meet: each keeps 10
+  // pixels from the one before it.
+  std::vector<TFilterNode*> order;
+  for (TFilterNode& f : nodes) order.push_back(&f);
+  std::stable_sort(order.begin(), order.end(), [](const TFilterNode* a, const TFilterNode* b) {
+    return a->Top != b->Top ? a->Top < b->Top : a->Left < b->Left;
+  });
+  for (size_t i = 1; i < order.size(); ++i)
+    if (order[i]->Top == order[i - 1]->Top && order[i]->Left < order[i - 1]->Left + order[i - 1]->Width + 10)
+      order[i]->Left = order[i - 1]->Left + order[i - 1]->Width + 10;
   int leftmost = INT_MAX;
   for (const TFilterNode& f : nodes) leftmost = std::min(leftmost, f.Left);
   right = 0;

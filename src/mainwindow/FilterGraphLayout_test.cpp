@@ -22,6 +22,7 @@ TEST(FilterGraphLayout, RowsRunFromSourcesToRenderersEachCentred) {
                              Node(L"Audio Decoder", 1, 1, {L"Audio Renderer"}),
                              Node(L"Video Decoder", 1, 1, {L"Video Renderer"}), Node(L"Audio Renderer", 1, 0),
                              Node(L"Loose Decoder", 1, 1)};
+  g[0].TextWidth = g[5].TextWidth = 260;  // captions wider than their boxes
   LayOutFilters(g);
   auto row = [&](const wchar_t* name) {
     for (const TFilterNode& n : g)
@@ -34,9 +35,12 @@ TEST(FilterGraphLayout, RowsRunFromSourcesToRenderersEachCentred) {
   EXPECT_EQ(row(L"Audio Decoder"), 130);
   EXPECT_EQ(row(L"Video Decoder"), 130);
   EXPECT_EQ(row(L"Video Renderer"), 190);
-  // The two decoders sit side by side without overlapping.
-  const TFilterNode &a = g[3], &v = g[4];
-  EXPECT_TRUE(a.Left + a.Width <= v.Left || v.Left + v.Width <= a.Left);
+  // Boxes of a row never overlap, wide captions included.
+  for (const TFilterNode& x : g)
+    for (const TFilterNode& y : g)
+      if (&x != &y && x.Top == y.Top) {
+        EXPECT_TRUE(x.Left + x.Width <= y.Left || y.Left + y.Width <= x.Left);
+      }
   int leftmost = 1000;
   for (const TFilterNode& n : g) leftmost = std::min(leftmost, n.Left);
   EXPECT_EQ(leftmost, 10);

@@ -179,10 +179,10 @@ class TfrSubtitles {
     pbSubs1Preview->OnPaint = [this](TControl&, TCanvas& c) { PaintPreview(c); };
 
     gbScale = Group(f_, L"gbScale", Bounds(8, 64, 150, 110));
-    lblScaleX = Label(*gbScale, L"lblScaleX", Bounds(10, 26, 70, 18));
-    Number(*gbScale, L"edtScaleX", L"udScaleX", Bounds(82, 22, 44, 22), 1, 1000);
-    lblScaleY = Label(*gbScale, L"lblScaleY", Bounds(10, 56, 70, 18));
-    Number(*gbScale, L"edtScaleY", L"udScaleY", Bounds(82, 52, 44, 22), 1, 1000);
+    lblScaleX = Label(*gbScale, L"lblScaleX", Bounds(10, 26, 62, 18));
+    Number(*gbScale, L"edtScaleX", L"udScaleX", Bounds(74, 22, 52, 22), 1, 1000);
+    lblScaleY = Label(*gbScale, L"lblScaleY", Bounds(10, 56, 62, 18));
+    Number(*gbScale, L"edtScaleY", L"udScaleY", Bounds(74, 52, 52, 22), 1, 1000);
 
     gbBorder = Group(f_, L"gbBorder", Bounds(164, 64, 224, 110));
     rbOutline = gbBorder->Own(new TRadioButton);
