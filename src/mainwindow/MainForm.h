@@ -250,6 +250,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   std::wstring ScreenshotTarget(const std::wstring& name, bool folderOnly, bool forceBmp = false);
   // The picture model the controller applies and saves (MainFormPicture_win.cpp).
   bool HasVideoModel() override;
+  TVideoPropsModel* VideoModel() { return videoModel_.get(); }
   void CreateVideoModel() override;
   void ResetVideoModel() override;
   void GetZoom(int32_t& x, int32_t& y) override;

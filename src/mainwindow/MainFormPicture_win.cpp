@@ -5,6 +5,8 @@
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/VideoPropsWindow_win.h"
+#include "playback/PlayerVideoSettings.h"
 #include "playback/PlayerVideo.h"
 #include "playback/PlayerVideoHost.h"
 #include "playback/VideoPropsModel.h"
@@ -80,5 +82,49 @@ void TfrMain::GetAngles(int32_t& x, int32_t& y, int32_t& z) {
   z = angleZ_;
   if (video_) video_->VideoGetAngles(x, y, z);
 }
+
+namespace {
+
+// The picture window's view of the main window and the engine.
+class TVideoPropsHost : public IVideoPropsHost {
+ public:
+  explicit TVideoPropsHost(TfrMain& f) : f_(f) {}
+  TVideoPropsModel* Model() override { return f_.VideoModel(); }
+  bool FileLoaded() override { return !f_.LoadedFileName().empty(); }
+  bool HasVideo() override { return f_.HasVideo(); }
+  void Osd(const std::wstring& text) override { f_.OSDInfo(text, 0, false); }
+  int RendererType() override { return f_.AttachedVideo() ? f_.AttachedVideo()->Settings.stRendererType : 1; }
+  int AngleZ() override {
+    int32_t x = 0, y = 0, z = 0;
+    if (f_.AttachedVideo()) f_.AttachedVideo()->VideoGetAngles(x, y, z);
+    return z;
+  }
+  void SetAngleZ(int degrees) override {
+    CKQPlayerVideo* v = f_.AttachedVideo();
+    if (!v || !FileLoaded()) return;
+    int32_t x = 0, y = 0, z = 0;
+    v->VideoGetAngles(x, y, z);
+    v->VideoSetAngle(x, y, degrees, true);
+  }
+  void ReloadAtSamePosition() override { f_.ReloadAtSamePosition(); }
+  void RefreshCaption() override { f_.SetCaption(L""); }
+  void UpdateActiveShaders(const std::wstring& list, bool enabled) override {
+    if (f_.AttachedVideo()) f_.AttachedVideo()->UpdateActiveShaders(list, enabled);
+  }
+  HWND MainWindow() override { return f_.Handle(); }
+  HWND VideoPanel() override { return f_.pnVideo ? f_.pnVideo->Handle() : nullptr; }
+  RECT PictureRect(const RECT& client) override {
+    if (!f_.AttachedVideo() || !FileLoaded()) return {};
+    const TVideoRect r = f_.AttachedVideo()->GetDrawRect({client.left, client.top, client.right, client.bottom});
+    return {r.left, r.top, r.right, r.bottom};
+  }
+
+ private:
+  TfrMain& f_;
+};
+
+}  // namespace
+
+std::unique_ptr<IVideoPropsHost> MakeVideoPropsHost(TfrMain& form) { return std::make_unique<TVideoPropsHost>(form); }
 
 }  // namespace kq

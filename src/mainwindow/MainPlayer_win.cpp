@@ -16,11 +16,17 @@
 #include "core/StringHelpers.h"
 #include "core/VersionInfo.h"
 #include "core/XMLPrefs.h"
+#include "mainwindow/AudioPropsWindow_win.h"
+#include "mainwindow/AutoSeekWindow_win.h"
+#include "mainwindow/CustomRatioWindow_win.h"
+#include "mainwindow/FilterGraphWindow_win.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/OsdWindow_win.h"
 #include "mainwindow/PlayListServices_win.h"
 #include "mainwindow/RendererEvents.h"
 #include "mainwindow/SettingsCache.h"
+#include "mainwindow/SubtitleOptionsWindow_win.h"
+#include "mainwindow/VideoPropsWindow_win.h"
 #include "online/LinkResolver_win.h"
 #include "online/OpenUrlWindow_win.h"
 #include "playback/EngineStartup_win.h"
@@ -30,6 +36,7 @@
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
 #include "playback/PlayerVideoEngine.h"
+#include "playback/SkipIntervals.h"
 #include "playback/VideoHelpers.h"
 #include "playlist/DeleteFiles_win.h"
 #include "playlist/JumpToFile_win.h"
@@ -212,6 +219,10 @@ class TMainPlayer::TListHost : public TPlayListHost {
   std::wstring Text(const std::wstring& key) override { return LangStr(key); }
   bool ShuttingDown() override { return AppClosing; }
   bool PrefsAlive() override { return Core && Core->Prefs; }
+  void ClearSkipIntervals() override { o_.skipList_->Items.clear(); }
+  void LoadSkipList(const std::wstring& skipFile, const std::wstring& media) override {
+    ReadSkipFile(skipFile, media, *o_.skipList_);
+  }
   std::wstring LoadedFileName() override { return o_.player_ ? o_.player_->LoadedFileName : std::wstring(); }
   void SetCaption(const std::wstring& text) override { o_.form_.SetCaption(text); }
   void RefreshCaption() override { o_.form_.SetCaption(L""); }
@@ -597,6 +608,78 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
 // The executor's main window: playback, mute and full screen on the form;
 // the button states of the playlist and full screen are the form's own, the
 // others those of its fallback buttons.
+// The subtitle options' view of the player and the main window.
+class TSubtitleOptionsHost : public ISubtitleOptionsHost {
+ public:
+  explicit TSubtitleOptionsHost(TfrMain& f) : f_(f) {}
+  bool FileLoaded() override { return !f_.LoadedFileName().empty(); }
+  bool CurrentStreamIsAss() override {
+    CKQPlayerVideo* v = f_.AttachedVideo();
+    if (!v || !FileLoaded()) return false;
+    int32_t type = 0;
+    bool ass = false;
+    v->GetSubsStreamName(v->GetSubsStreamIndex(), false, type, ass);
+    return ass;
+  }
+  bool PendingRedChange() override { return f_.AttachedVideo() && f_.AttachedVideo()->SubsDialogApplyStylesOnce; }
+  bool SubtitlesShown() override { return f_.AttachedPlayer() && !f_.AttachedPlayer()->State.SubsHidden; }
+  void ToggleSubtitles() override {
+    if (Core) Core->Cmd(352);
+  }
+  void Apply(bool red, bool blue) override {
+    CKQPlayerVideo* v = f_.AttachedVideo();
+    if (v) {
+      v->SubsDialogApplyStylesOnce = red;
+      v->SubsDialogSecondFlag = blue;
+    }
+    f_.UpdateSettings();
+    if (v) v->SetSubsPrefs();
+  }
+  bool LoadSubtitles() override {
+    CKQPlayerVideo* v = f_.AttachedVideo();
+    if (!v || !Core || !FileLoaded()) return false;
+    const int32_t before = v->GetSubsStreamsCount();
+    Core->Cmd(350);
+    return v->GetSubsStreamsCount() > before;
+  }
+
+ private:
+  TfrMain& f_;
+};
+
+// The sound options' view of the engine, and what the main window does
+// when they close.
+class TAudioPropsHost : public IAudioPropsHost {
+ public:
+  explicit TAudioPropsHost(TfrMain& f) : f_(f) {}
+  CKQPlayerVideo* Video() override { return f_.AttachedVideo(); }
+  bool FileLoaded() override { return !f_.LoadedFileName().empty(); }
+  void AddSound() override {
+    if (Core) Core->Cmd(400);
+  }
+  std::wstring PrefsFolder() override { return Core ? Core->GetPrefsDir(false, false) : std::wstring(); }
+  void Closed(const TAudioPropsResult& r) override {
+    CKQPlayerVideo* v = f_.AttachedVideo();
+    if (!Core || !Core->Prefs || !v) return;
+    CXMLPrefs& p = *Core->Prefs;
+    p.WriteString(L"AudioSw.Shift", r.Shift);
+    v->Settings.stAudioSw_Shift = StrToIntDef(r.Shift, 0);
+    const TAudioSetupDelphi& a = v->audioParams;
+    p.WriteBool(L"AudioSw.Enabled", a.use_strim_switcher);
+    p.WriteInteger(L"AudioSw.Norm", a.normalize_method);
+    p.WriteBool(L"AudioSw.Regain", a.normalize_recover);
+    p.WriteString(L"Sound.OutDevice", a.audio_out_device);
+    v->Settings.stAudioSw_Enabled = a.use_strim_switcher;
+    v->Settings.stAudioSw_Norm = a.normalize_method;
+    v->Settings.stAudioSw_Regain = a.normalize_recover;
+    if (r.NeedMediaReload && FileLoaded()) f_.ReloadAtSamePosition();
+    if (TPlayer* pl = f_.AttachedPlayer()) pl->RefreshVolume();
+  }
+
+ private:
+  TfrMain& f_;
+};
+
 class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
  public:
   TWindowTarget(TfrMain& form, TPlayListHost& texts) : f_(form), texts_(texts) {}
@@ -721,6 +804,27 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
     mh->SaveMH();
   }
 
+  void VideoProps() override {
+    if (!videoProps_) {
+      videoPropsHost_ = MakeVideoPropsHost(f_);
+      videoProps_ = std::make_unique<TfrVideoProps>(*videoPropsHost_);
+    }
+    videoProps_->ShowInFront(f_.Handle());
+  }
+  void AudioProps() override {
+    TAudioPropsHost host(f_);
+    ShowAudioProps(f_.Handle(), host);
+  }
+  void SubtitleProps() override {
+    TSubtitleOptionsHost host(f_);
+    ShowSubtitleOptions(f_.Handle(), host);
+  }
+  // The windows it made go with the player.
+  void CloseWindows() {
+    videoProps_.reset();
+    videoPropsHost_.reset();
+  }
+
   // The recent-files list while the playlist's services exist.
   std::function<TRecentFiles*()> RecentFiles;
 
@@ -728,6 +832,8 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   HWND VideoPanel() const { return f_.pnVideo ? f_.pnVideo->Handle() : f_.Handle(); }
   TfrMain& f_;
   TPlayListHost& texts_;
+  std::unique_ptr<IVideoPropsHost> videoPropsHost_;
+  std::unique_ptr<TfrVideoProps> videoProps_;
 };
 
 // The executor's grid: the main window's while the playlist exists.
@@ -818,6 +924,26 @@ class TMainPlayer::TManagerHost : public IPlManagerHost {
   TMainPlayer& o_;
 };
 
+// The skip-list dialog's view of the player and the playing file's list.
+class TMainPlayer::TAutoSeekHost : public IAutoSeekHost {
+ public:
+  explicit TAutoSeekHost(TMainPlayer& owner) : o_(owner) {}
+  bool FileLoaded() override { return o_.player_ && !o_.player_->LoadedFileName.empty(); }
+  int64_t PositionMs() override { return o_.player_ ? o_.player_->GetPosition() : 0; }
+  int64_t DurationMs() override { return o_.player_ ? o_.player_->GetDuration() : 0; }
+  void SeekTo(int64_t ms) override {
+    if (FileLoaded()) o_.player_->SeekTo(ms);
+  }
+  TPlayEntry* PlayingEntry() override {
+    TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
+    return pl ? pl->GetPlayingEntry() : nullptr;
+  }
+  TSkipIntervals& List() override { return *o_.skipList_; }
+
+ private:
+  TMainPlayer& o_;
+};
+
 // The playlist's windows over the main window: delete files, jump to file,
 // the playlist manager. A closed window is freed at the next call.
 class TMainPlayer::TWindowsTarget : public IWindowsTarget {
@@ -843,6 +969,27 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     RunDeleteFiles(o_.form_.Handle(), *pl, *g, s);
     p.WriteBool(L"DeleteFilesDialog.RecycleBin", s.RecycleBin);
     p.WriteBool(L"DeleteFilesDialog.DontShow", s.DontShow);
+  }
+  void ShowAutoSeek() override {
+    TAutoSeekHost host(o_);
+    kq::ShowAutoSeek(o_.form_.Handle(), host);
+    // The playlist's own copy of the loading switches.
+    if (Core && Core->PlayList && Core->Prefs) Core->PlayList->UpdateSettings(*Core->Prefs);
+  }
+  void ShowFilters() override {
+    if (CKQPlayerVideo* v = o_.form_.AttachedVideo()) ShowFilterGraph(o_.form_.Handle(), *v);
+  }
+  void ShowCustomAR() override {
+    TCustomRatioHost h;
+    h.Model = o_.form_.VideoModel();
+    if (CKQPlayerVideo* v = o_.form_.AttachedVideo()) {
+      TVideoFormat format{};
+      v->GetVideoImageInfo(format);
+      h.VideoWidth = format.width;
+      h.VideoHeight = format.height;
+    }
+    h.ClearHeldGesture = [this] { o_.form_.State.flagDown = false; };
+    ShowCustomRatio(o_.form_.Handle(), h);
   }
   void ShowJumpToFile() override {
     TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
@@ -992,7 +1139,8 @@ TMainPlayer::TMainPlayer(TfrMain& form)
       gridTarget_(std::make_unique<TGridTarget>(form)),
       windowsTarget_(std::make_unique<TWindowsTarget>(*this)),
       eventHost_(std::make_unique<TEventHost>(*this)),
-      events_(std::make_unique<TRendererEvents>(*eventHost_)) {
+      events_(std::make_unique<TRendererEvents>(*eventHost_)),
+      skipList_(std::make_unique<TSkipIntervals>()) {
   form_.DvdCaptionText = [this] { return events_->DvdCaption; };
   windowTarget_->RecentFiles = [this] { return services_ ? &services_->Recent() : nullptr; };
 }
@@ -1203,6 +1351,7 @@ void TMainPlayer::PlayListFreeing() {
     Core->Executor->SetWindowsTarget(nullptr);
   }
   windowsTarget_->CloseAll();
+  windowTarget_->CloseWindows();
   form_.AttachPlayer(nullptr, video_.get(), nullptr);
   form_.QueuePlaylistCheck = nullptr;
   form_.RetrieveEntryInfo = nullptr;

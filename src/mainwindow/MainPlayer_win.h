@@ -8,6 +8,8 @@
 
 namespace kq {
 
+class TSkipIntervals;
+
 class CKQPlayerVideo;
 class ILinkResolver;
 class TfrMain;
@@ -63,6 +65,7 @@ class TMainPlayer {
   class TGridTarget;
   class TManagerHost;
   class TWindowsTarget;
+  class TAutoSeekHost;
 
  private:
   void ReadSettings();
@@ -83,6 +86,8 @@ class TMainPlayer {
   std::unique_ptr<TPlayListServices> services_;
   std::unique_ptr<ILinkResolver> tube_;
   std::unique_ptr<TPlayer> player_;
+  // The playing file's skip intervals, read when a file opens.
+  std::unique_ptr<TSkipIntervals> skipList_;
 };
 
 }  // namespace kq

@@ -16,6 +16,7 @@
 #include "core/SystemHelperShell.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/ThumbnailOptionsWindow_win.h"
 #include "platform/FileSystem.h"
 #include "playback/DirectShowHelper.h"
 #include "playback/Player.h"
@@ -127,7 +128,7 @@ void TfrMain::ScreenShot(bool toClipboard) {
 void TfrMain::SaveThumbnails() {
   TPlayEntry* entry = list_ ? list_->GetPlayingEntry() : nullptr;
   if (!entry || !video_ || LoadedFileName().empty() || !Core || !Core->Prefs) return;
-  if (Core->Prefs->ReadBool(L"Thumbnails.ShowOptions")) LogWrite(L"  (skipped: no thumbnail options window)");
+  if (Core->Prefs->ReadBool(L"Thumbnails.ShowOptions") && !ShowThumbnailOptions(Handle())) return;
   std::wstring base = entry->FileName;
   if (!entry->Title.empty()) base = TSystemHelper::GetValidFileName(entry->Title, false);
   const size_t dot = base.find_last_of(L'.');

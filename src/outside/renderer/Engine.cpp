@@ -6,6 +6,7 @@
 
 #include "outside/renderer/ContainerFile_win.h"
 #include "outside/renderer/DvdTitles.h"
+#include "outside/renderer/Equaliser.h"
 #include "outside/renderer/InfoTimes.h"
 #include "outside/renderer/Module.h"
 #include "outside/renderer/NetworkSource.h"
@@ -162,6 +163,7 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
   }
   graph_.SetVolume(volume_);
   graph_.SetBalance(balance_);
+  graph_.SetColour(StoredColour());
   ApplySound();
   UpdateVideoPosition();
   graph_.ShowVideo(true);
@@ -227,9 +229,11 @@ HRESULT Engine::ApplySound() {
   const TAudioSetup& a = stored.audio;
   const bool chain = a.use_strim_switcher != 0;
   const int32_t pitch = stored.pitch > 0 ? stored.pitch : config_.pitch;
-  const SoundShape shape = ShapeSound(chain ? a.boost : 0, chain ? a.audio_time_shift : 0, pitch,
-                                      chain ? a.normalize_method : 0, a.norm_factor, a.normalize_recover != 0,
-                                      a.norm_regain_step);
+  SoundShape shape = ShapeSound(chain ? a.boost : 0, chain ? a.audio_time_shift : 0, pitch,
+                                chain ? a.normalize_method : 0, a.norm_factor, a.normalize_recover != 0,
+                                a.norm_regain_step);
+  // The player sends the bands only while its chain is on.
+  if (stored.eq.enabled) shape.eqDb = EqDecibels(stored.eq.band, stored.eq.gain > 0 ? stored.eq.gain : 12);
   return Loaded() ? graph_.SetSoundShape(shape) : S_FALSE;
 }
 

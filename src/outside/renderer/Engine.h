@@ -27,7 +27,7 @@ struct StoredValues {
   std::wstring subsFont;
   TVideoRendererParams renderer{};
   int32_t angle[3]{};
-  int32_t colour[4]{};  // brightness, contrast, hue, saturation
+  int32_t colour[4]{0, 100, 0, 150};  // brightness, contrast, hue, saturation
   int32_t pitch = 0;
   bool debugInfo = false;
   bool stats = false;
@@ -109,6 +109,9 @@ class Engine {
   HWND PreviewWindow() const { return previewWindow_; }
 
   StoredValues stored;
+  PictureColour StoredColour() const {
+    return {stored.colour[0], stored.colour[1], stored.colour[2], stored.colour[3]};
+  }
 
   // The renderer's own overlays over the picture: the debug text (top left)
   // and the statistics (top right), kept up to date while switched on.

@@ -18,6 +18,11 @@ void PictureTurnCallback::SetFrame(int width, int height) {
   height_ = height;
 }
 
+void PictureTurnCallback::SetColour(const PictureColour& colour) {
+  const std::lock_guard<std::mutex> hold(colourLock_);
+  colour_ = LimitedColour(colour);
+}
+
 STDMETHODIMP PictureTurnCallback::QueryInterface(REFIID riid, void** out) {
   if (!out) return E_POINTER;
   if (riid == IID_IUnknown || riid == kIidSampleGrabberCB) {
@@ -41,11 +46,18 @@ STDMETHODIMP_(ULONG) PictureTurnCallback::Release() {
 // the other way, so the angle is taken backwards.
 STDMETHODIMP PictureTurnCallback::SampleCB(double, IMediaSample* sample) {
   const int degrees = degrees_, width = width_, height = height_;
-  if (TurnsNothing(degrees) || !sample || width <= 0 || height <= 0) return S_OK;
+  PictureColour colour;
+  {
+    const std::lock_guard<std::mutex> hold(colourLock_);
+    colour = colour_;
+  }
+  if ((TurnsNothing(degrees) && ChangesNothing(colour)) || !sample || width <= 0 || height <= 0) return S_OK;
   BYTE* data = nullptr;
   const int stride = (width * 3 + 3) & ~3;
   const size_t size = size_t(stride) * size_t(height);
   if (FAILED(sample->GetPointer(&data)) || !data || size_t(sample->GetActualDataLength()) < size) return S_OK;
+  ColourPicture(data, width, height, stride, colour);
+  if (TurnsNothing(degrees)) return S_OK;
   copy_.assign(data, data + size);
   TurnPicture(copy_.data(), data, width, height, stride, -degrees);
   return S_OK;

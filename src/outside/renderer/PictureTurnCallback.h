@@ -1,9 +1,12 @@
 #pragma once
-// The live picture's turn: the Sample Grabber hands each frame here before
-// it goes on to the renderer, and the frame is turned where it lies.
+// The live picture's colour and turn: the Sample Grabber hands each frame
+// here before it goes on to the renderer, and the frame is coloured and
+// turned where it lies.
 #include "outside/renderer/DirectShow.h"
+#include "outside/renderer/PictureColour.h"
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace kq {
@@ -21,6 +24,7 @@ class PictureTurnCallback final : public ISampleGrabberCB {
   // Counter-clockwise as seen; 0 leaves the frames alone.
   void SetDegrees(int degrees) { degrees_ = degrees; }
   int Degrees() const { return degrees_; }
+  void SetColour(const PictureColour& colour);
 
   STDMETHODIMP QueryInterface(REFIID riid, void** out) override;
   STDMETHODIMP_(ULONG) AddRef() override;
@@ -33,6 +37,8 @@ class PictureTurnCallback final : public ISampleGrabberCB {
   std::atomic<ULONG> refs_{1};
   std::atomic<int> degrees_{0};
   std::atomic<int> width_{0}, height_{0};
+  std::mutex colourLock_;
+  PictureColour colour_;
   std::vector<uint8_t> copy_;  // the streaming thread's only
 };
 #pragma GCC diagnostic pop

@@ -718,6 +718,12 @@ HRESULT PlaybackGraph::SetTurn(int degrees) {
   return S_OK;
 }
 
+HRESULT PlaybackGraph::SetColour(const PictureColour& colour) {
+  if (!turn_) return ChangesNothing(LimitedColour(colour)) ? S_FALSE : E_FAIL;
+  turn_->SetColour(colour);
+  return S_OK;
+}
+
 bool PlaybackGraph::GrabFrame(Frame& frame) const {
   if (!grabber_ || videoSize_.cx <= 0 || videoSize_.cy <= 0) return false;
   long size = 0;

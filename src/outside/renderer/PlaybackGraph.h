@@ -95,6 +95,8 @@ class PlaybackGraph {
   // Turns the shown picture (counter-clockwise, degrees), fitted whole in
   // its frame; frames for us stay as the file has them.
   HRESULT SetTurn(int degrees);
+  // Brightness, contrast, hue and saturation of the shown picture.
+  HRESULT SetColour(const PictureColour& colour);
   // The latest frame that passed the grabber.
   bool GrabFrame(Frame& frame) const;
 

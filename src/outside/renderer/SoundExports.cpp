@@ -1,6 +1,6 @@
 // Sound family: audio streams, volume and balance, and the audio parameters.
-// Boost, time shift, normalisation and pitch shape the sound through our
-// filter; the equaliser's values are kept and returned as set.
+// Boost, time shift, normalisation, pitch and the equaliser shape the
+// sound through our filter.
 #include "outside/renderer/ExportSupport.h"
 #include "outside/renderer/StreamSelect.h"
 
@@ -111,10 +111,14 @@ KQ_EXPORT(Lib_Sound_GetEqParams)(TEQParams* value) {
   return Put(value, Engine::Instance().stored.eq);
 }
 
+// The bands reach the sound at once through the shape of the audio path.
 KQ_EXPORT(Lib_Sound_SetEqParams)(const TEQParams* value) {
-  if (!value) return E_POINTER;
-  Engine::Instance().stored.eq = *value;
-  return S_OK;
+  return Guarded([&] {
+    if (!value) return int32_t(E_POINTER);
+    Engine& e = Engine::Instance();
+    e.stored.eq = *value;
+    return int32_t(e.Loaded() ? e.ApplySound() : S_OK);
+  });
 }
 
 KQ_EXPORT(Lib_Sound_AdjustPitch)(int32_t value) {

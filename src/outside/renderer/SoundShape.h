@@ -1,8 +1,9 @@
 #pragma once
 // What the player's audio parameters and pitch make of the sound on its way
 // to the renderer: a louder level (boost), a later or earlier start (time
-// shift), another pitch at the same speed, and a level that follows the
-// loudness of the stream (normalisation).
+// shift), another pitch at the same speed, a level that follows the
+// loudness of the stream (normalisation) and the equaliser's bands.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,9 +16,15 @@ struct SoundShape {
   bool normalise = false;
   double normMaxGain = 1.0; // the most normalisation raises a quiet stream
   double normRegain = 0.0;  // how far the level comes back per block, 0 none
+  std::array<double, 10> eqDb{};  // the equaliser's bands, all 0 when it is off
 
+  bool EqOn() const {
+    for (double d : eqDb)
+      if (d != 0.0) return true;
+    return false;
+  }
   bool Neutral() const {
-    return gain == 1.0 && pitch == 1.0 && shift100ns == 0 && !normalise;
+    return gain == 1.0 && pitch == 1.0 && shift100ns == 0 && !normalise && !EqOn();
   }
 };
 

@@ -1,5 +1,6 @@
 #include "outside/renderer/TempoFilter.h"
 
+#include "outside/renderer/Equaliser.h"
 #include "outside/renderer/PcmSamples.h"
 
 #include <soundtouch/SoundTouch.h>
@@ -445,6 +446,7 @@ class TempoFilter final : public IBaseFilter {
     return fromStopped ? out_.Commit() : S_OK;
   }
   void ResetStream() {
+    equaliser_.Reset();
     stretch_.clear();
     stretching_ = false;
     haveNext_ = false;
@@ -470,6 +472,7 @@ class TempoFilter final : public IBaseFilter {
   double stretchRate_ = 1.0;
   double stretchPitch_ = 1.0;
   Normaliser normaliser_;
+  Equaliser equaliser_;
   bool haveNext_ = false;
   REFERENCE_TIME nextOut_ = 0;  // stream time of the next stretched sound
   PcmKind kind_ = PcmKind::None;
@@ -699,7 +702,7 @@ HRESULT TempoFilter::Receive(IMediaSample* sample) {
       // Back to normal speed: what the stretcher holds is dropped (a few ms).
       ResetStream();
     }
-    if (kind_ == PcmKind::None || (shape.gain == 1.0 && !shape.normalise))
+    if (kind_ == PcmKind::None || (shape.gain == 1.0 && !shape.normalise && !shape.EqOn()))
       return out_.Deliver(data, bytes, start, stop, discontinuity);
     return DeliverShaped(data, bytes, start, stop, discontinuity, shape);
   }
@@ -732,6 +735,7 @@ HRESULT TempoFilter::DeliverShaped(BYTE* data, size_t bytes, REFERENCE_TIME star
   const size_t count = bytes / PcmBytes(kind_);
   floats_.resize(count);
   PcmToFloat(kind_, data, count, floats_.data());
+  equaliser_.Process(floats_.data(), count / size_t(std::max(channels_, 1)), channels_, sampleRate_, shape.eqDb);
   const double gain = shape.gain * normaliser_.Next(Peak(floats_.data(), count), shape);
   ApplyGain(floats_.data(), count, gain);
   bytes_.resize(count * PcmBytes(kind_));
@@ -750,6 +754,7 @@ HRESULT TempoFilter::DrainStretch(bool discontinuity, const SoundShape& shape) {
     const uint32_t got = stretch_.receiveSamples(floats_.data(), kChunk);
     if (!got) return S_OK;
     const size_t count = size_t(got) * channels;
+    equaliser_.Process(floats_.data(), got, channels_, sampleRate_, shape.eqDb);
     ApplyGain(floats_.data(), count, shape.gain * normaliser_.Next(Peak(floats_.data(), count), shape));
     bytes_.resize(count * sampleBytes);
     FloatToPcm(kind_, floats_.data(), count, bytes_.data());

@@ -3,7 +3,8 @@
 // a playback rate other than 1 it stretches the sound in time (SoundTouch)
 // without changing its pitch, so that the renderer, running on the rate
 // clock, gets 1/rate seconds of sound per second of stream. It also shapes
-// the sound (SoundShape: boost, pitch, time shift, normalisation). At rate 1
+// the sound (SoundShape: boost, pitch, time shift, normalisation, the
+// equaliser). At rate 1
 // with a neutral shape the samples pass untouched. Takes 8-, 16-, 24- and
 // 32-bit integer and 32-bit float PCM.
 #include "outside/renderer/DirectShow.h"

@@ -1,7 +1,8 @@
 // Video family: picture geometry, format, screenshots, thumbnail sheets,
-// messages over the video and the seek preview. Colour control, rotation,
-// shaders and renderer timing switches have no counterpart in the graph here:
-// they are kept and answered as set (S_FALSE: kept, not applied).
+// messages over the video and the seek preview. Colour and the turn in the
+// picture's plane are worked into the frames; shaders and renderer timing
+// switches have no counterpart in the graph here: they are kept and answered
+// as set (S_FALSE: kept, not applied).
 #include <windows.h>
 #include <strsafe.h>
 
@@ -200,12 +201,16 @@ KQ_EXPORT(Lib_Video_SaveThumbnails)(const TPreviewParams* p) {
 
 KQ_EXPORT(Lib_Video_ColorControl)(int32_t brightness, int32_t contrast, int32_t hue,
                                   int32_t saturation) {
-  int32_t* c = Engine::Instance().stored.colour;
-  c[0] = brightness;
-  c[1] = contrast;
-  c[2] = hue;
-  c[3] = saturation;
-  return S_FALSE;
+  return Guarded([&] {
+    Engine& e = Engine::Instance();
+    const PictureColour limited = LimitedColour({brightness, contrast, hue, saturation});
+    int32_t* c = e.stored.colour;
+    c[0] = limited.brightness;
+    c[1] = limited.contrast;
+    c[2] = limited.hue;
+    c[3] = limited.saturation;
+    return int32_t(e.Loaded() ? e.Graph().SetColour(limited) : S_FALSE);
+  });
 }
 
 KQ_EXPORT(Lib_Video_DisplayMessage)(int32_t position, Text text, int32_t durationMs,

@@ -1,0 +1,207 @@
+// The picture dialogs in the running player, as a user drives them: Shift+V
+// opens the video properties, whose brightness bar brightens the picture
+// (kept for the clip and applied again when it is reopened) and whose zoom
+// bar enlarges it until "100%" restores it; Shift+6 opens the custom ratio,
+// where 2:1 puts bars in the picture and is kept in the settings.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "e2e/PlayerSession.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
+constexpr int kPlay = 102, kStop = 103;
+
+// The renderer's picture window inside the video panel (not its text boxes); null when none.
+HWND PictureWindow(HWND panel) {
+  HWND found = nullptr;
+  EnumChildWindows(
+      panel,
+      [](HWND h, LPARAM data) {
+        if (!IsWindowVisible(h) || WindowClass(h) == L"KQRendererText") return TRUE;
+        *reinterpret_cast<HWND*>(data) = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+int Lightness(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); }
+
+std::filesystem::path Shots() {
+  const std::filesystem::path shots = std::filesystem::path(BuildFolder()) / ".." / ".." / "shots";
+  std::filesystem::create_directories(shots);
+  return shots;
+}
+
+class PictureDialogs : public PlayerTest {
+ protected:
+  void StartPlaying() {
+    MakeSession(+[](CXMLPrefs& p) {
+      p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+      p.WriteBool(L"FrontEnd.Mute", true);
+      p.WriteBool(L"OnOpen.ApplySettings", true);
+      p.WriteBool(L"Playlist.Repeat", false);
+    });
+    Launch(kMedia + L"long-5min.mkv\r\n\r\n");
+    ASSERT_TRUE(PlayUntilPlaying());
+    ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+    panel_ = Find(L"pnVideo").Handle;
+    ASSERT_NE(panel_, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return PictureWindow(panel_) != nullptr; }, 20000));
+    ASSERT_TRUE(BringToFront(main_));
+  }
+  DWORD ProcessId() const {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(main_, &pid);
+    return pid;
+  }
+  HWND Dialog(const wchar_t* cls) {
+    HWND w = nullptr;
+    WaitUntil([&] {
+      const auto all = ProcessWindows(ProcessId(), cls);
+      for (HWND h : all)
+        if (IsWindowVisible(h)) w = h;
+      return w != nullptr;
+    }, 20000);
+    return w;
+  }
+  HWND Control(HWND form, const wchar_t* name) {
+    const FormState s = DescribeForm(form);
+    const ControlInfo* c = s.Find(name);
+    return c ? c->Handle : nullptr;
+  }
+  COLORREF PictureMiddle() const { return ScreenPixel(Center(PictureWindow(panel_))); }
+  RECT Picture() const { return WindowRect(PictureWindow(panel_)); }
+  void Shot(HWND w, const char* name) {
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Sleep(200);
+    EXPECT_TRUE(SaveWindowPng(w, (Shots() / name).wstring()));
+  }
+  // A track bar focused by a click, sent to its lowest position with Home,
+  // then moved by pages with Page Down.
+  void MoveBar(HWND bar, int pages) {
+    ASSERT_NE(bar, nullptr);
+    Click(Center(bar));
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(bar) == bar; }, 5000));
+    PressKey(VK_HOME);
+    for (int i = 0; i < pages; ++i) PressKey(VK_NEXT);
+  }
+
+  HWND panel_ = nullptr;
+};
+
+TEST_F(PictureDialogs, VideoPropertiesBrightenAndZoomThePictureAndKeepTheBrightnessForTheClip) {
+  ASSERT_NO_FATAL_FAILURE(StartPlaying());
+  const COLORREF plain = PictureMiddle();
+  const RECT unzoomed = Picture();
+
+  PressKey('V', false, false, true);
+  HWND props = Dialog(L"TfrVideoProps");
+  ASSERT_NE(props, nullptr) << "Shift+V showed no video properties";
+  EXPECT_EQ(WindowText(props), L"Picture options");
+  {
+    const FormState s = DescribeForm(props);
+    const ControlInfo* br = s.Find(L"tbBr");
+    ASSERT_NE(br, nullptr);
+    EXPECT_EQ(br->Number(L"pos"), 0) << "brightness starts neutral";
+    EXPECT_EQ(WindowText(Control(props, L"gbBr")), L" Brightness: 50% ");
+  }
+  Shot(props, "kq-video-props.png");
+
+  // Brightness from the lowest (-100) up by fifteen pages of 10 to 50: the
+  // picture's pixels brighten.
+  MoveBar(Control(props, L"tbBr"), 15);
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(Control(props, L"tbBr"), TBM_GETPOS, 0, 0) == 50; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return Lightness(PictureMiddle()) > Lightness(plain) + 120; }, 10000))
+      << std::hex << plain << " -> " << PictureMiddle();
+  EXPECT_EQ(WindowText(Control(props, L"gbBr")), L" Brightness: 75% ");
+
+  // Zoom to 200 % (50 and three pages of 50): the picture grows past the
+  // panel; "100%" restores it.
+  MoveBar(Control(props, L"tbZx"), 3);
+  EXPECT_TRUE(WaitUntil([&] { return Width(Picture()) >= Width(unzoomed) * 19 / 10; }, 10000))
+      << Width(unzoomed) << " -> " << Width(Picture());
+  EXPECT_EQ(int(SendMessageW(Control(props, L"tbZy"), TBM_GETPOS, 0, 0)), 150) << "the vertical bar follows";
+  Shot(props, "kq-video-props-zoomed.png");
+  ClickWindow(Control(props, L"btResetZoom"));
+  EXPECT_TRUE(WaitUntil([&] {
+    const RECT now = Picture();
+    return EqualRect(&unzoomed, &now) != FALSE;
+  }, 10000));
+
+  // Closed with Esc; a stop keeps the brightness for the clip.
+  ASSERT_TRUE(BringToFront(props));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(props); }, 10000));
+  const size_t stops = Count(session_->Log(), L"-TfrMain.Stop");
+  TestCommand(kStop);
+  ASSERT_TRUE(WaitUntil([&] { return Count(session_->Log(), L"-TfrMain.Stop") > stops; }, 30000));
+  EXPECT_TRUE(WaitUntil([&] {
+    return ReadBytes(session_->Folder().File(L"ms.xml")).find("BCS=\"50,100,150\"") != std::string::npos;
+  }, 10000)) << ReadBytes(session_->Folder().File(L"ms.xml"));
+
+  // Reopened: the clip's brightness is applied again.
+  const size_t opens = Count(session_->Log(), L"CKQPlayerVideo.SetVideoBCS(Bri: 50");
+  TestCommand(kPlay);
+  EXPECT_TRUE(WaitUntil([&] { return Count(session_->Log(), L"CKQPlayerVideo.SetVideoBCS(Bri: 50") > opens; }, 30000));
+  ASSERT_TRUE(WaitUntil([&] { return PictureWindow(panel_) != nullptr && PlayState() == 1; }, 20000));
+  EXPECT_TRUE(WaitUntil([&] { return Lightness(PictureMiddle()) > Lightness(plain) + 120; }, 10000))
+      << std::hex << plain << " -> " << PictureMiddle();
+}
+
+TEST_F(PictureDialogs, CustomRatioTwoToOnePutsBarsInThePictureAndIsKept) {
+  ASSERT_NO_FATAL_FAILURE(StartPlaying());
+  PressKey('6', false, false, true);
+  HWND ratio = Dialog(L"TfrmCustomAR");
+  ASSERT_NE(ratio, nullptr) << "Shift+6 showed no custom ratio";
+  EXPECT_EQ(WindowText(ratio), L"Custom aspect ratio");
+  HWND horiz = Control(ratio, L"edtHoriz"), vert = Control(ratio, L"edtVert");
+  ASSERT_TRUE(horiz && vert);
+  EXPECT_EQ(WindowText(horiz), L"4") << "the 160 x 120 clip's own ratio";
+  EXPECT_EQ(WindowText(vert), L"3");
+  Shot(ratio, "kq-custom-ratio.png");
+
+  // Letters are dropped; digits typed over the numbers replace them.
+  ASSERT_TRUE(ClickIntoField(horiz));
+  PressKey(VK_END);
+  PressKey(VK_HOME, false, false, true);
+  TypeText(L"2x");
+  ASSERT_TRUE(ClickIntoField(vert));
+  PressKey(VK_END);
+  PressKey(VK_HOME, false, false, true);
+  TypeText(L"1");
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(horiz) == L"2" && WindowText(vert) == L"1"; }, 5000))
+      << Narrow(WindowText(horiz)) << ":" << Narrow(WindowText(vert));
+  EXPECT_TRUE(WaitUntil([&] {
+    const RECT r = Picture();
+    return Height(r) > 0 && std::abs(Width(r) - 2 * Height(r)) <= 2;
+  }, 10000)) << Width(Picture()) << " x " << Height(Picture());
+  Shot(ratio, "kq-custom-ratio-2-1.png");
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(ratio) || !IsWindowVisible(ratio); }, 10000));
+  Shot(main_, "kq-custom-ratio-picture.png");
+  // Bars above and below the picture inside the panel.
+  const RECT panel = WindowRect(panel_), picture = Picture();
+  EXPECT_TRUE(picture.top > panel.top || picture.left > panel.left) << "no bars";
+
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  CXMLPrefs p;
+  ASSERT_TRUE(p.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(p.ReadString(L"Video.AspectRatioCustom"), L"2:1");
+}
+
+}  // namespace
+}  // namespace kq::test

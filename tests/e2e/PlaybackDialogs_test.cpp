@@ -1,0 +1,332 @@
+// The sound, subtitle, thumbnail and filter dialogs in the running player,
+// as a user drives them with real keys and clicks: the equaliser's preset
+// files round-trip (a damaged one changes nothing), the subtitle options
+// change the line over the video, the thumbnail options shape the sheet, F9
+// lists the graph's filters and the skip list is kept in ".skip" files.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/PlayerSession.h"
+#include "support/DialogDriver.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
+
+std::filesystem::path Shots() {
+  const std::filesystem::path shots = std::filesystem::path(BuildFolder()) / ".." / ".." / "shots";
+  std::filesystem::create_directories(shots);
+  return shots;
+}
+
+class PlaybackDialogs : public PlayerTest {
+ protected:
+  // A clip copied into the player's folder, with files beside it.
+  std::wstring Clip(const std::wstring& from, const std::wstring& name) {
+    const std::wstring clip = session_->Folder().File(name);
+    EXPECT_TRUE(CopyFileW((kMedia + from).c_str(), clip.c_str(), FALSE));
+    return clip;
+  }
+  DWORD ProcessId() const {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(main_, &pid);
+    return pid;
+  }
+  HWND Dialog(const wchar_t* cls, DWORD timeoutMs = 20000) {
+    HWND w = nullptr;
+    WaitUntil([&] {
+      for (HWND h : ProcessWindows(ProcessId(), cls))
+        if (IsWindowVisible(h)) w = h;
+      return w != nullptr;
+    }, timeoutMs);
+    return w;
+  }
+  HWND Control(HWND form, const wchar_t* name) {
+    const FormState s = DescribeForm(form);
+    const ControlInfo* c = s.Find(name);
+    return c ? c->Handle : nullptr;
+  }
+  void Shot(HWND w, const char* name) {
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Sleep(300);
+    EXPECT_TRUE(SaveWindowPng(w, (Shots() / name).wstring()));
+  }
+  CXMLPrefs& SavedPrefs() {
+    EXPECT_TRUE(session_->Exit());
+    main_ = nullptr;
+    EXPECT_TRUE(prefs_.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+    return prefs_;
+  }
+  std::wstring Bands(CXMLPrefs& p) {
+    std::wstring s;
+    for (int i = 1; i <= 10; ++i) s += p.ReadString(L"AudioSw.Eq.B" + std::to_wstring(i)) + L",";
+    return s;
+  }
+  CXMLPrefs prefs_;
+};
+
+// Shift+A: the equaliser switched on and band 3 pulled to the bottom; a
+// preset saved and loaded again gives the same bands; a damaged preset file
+// is refused and leaves them.
+TEST_F(PlaybackDialogs, EqualiserLowersTheToneAndItsPresetFilesRoundTrip) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.Repeat", false);
+  });
+  ASSERT_NO_FATAL_FAILURE(Launch(Clip(L"long-b.mkv", L"tone.mkv") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey('A', false, false, true);
+  HWND props = Dialog(L"TfrAudioProps");
+  ASSERT_NE(props, nullptr) << "Shift+A showed no sound options";
+  EXPECT_EQ(WindowText(props), L"Sound options");
+  ClickWindow(Control(props, L"cbEqEnabled"));
+  HWND band = Control(props, L"tbBand_3");
+  ASSERT_NE(band, nullptr);
+  Click(Center(band));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(band) == band; }, 5000));
+  // Pulled to the bottom: the band is lowered by the full gain.
+  PressKey(VK_END);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(band, TBM_GETPOS, 0, 0) == 100; }, 5000));
+  EXPECT_EQ(WindowText(Control(props, L"pnBandVal3")), L"-100");
+  Shot(props, "kq-audio-props.png");
+
+  // Saved as a preset, the band moved again, the preset loaded back.
+  const std::wstring preset = session_->Folder().File(L"low.eq");
+  ClickWindow(Control(props, L"btnSave"));
+  ASSERT_TRUE(AnswerFileDialog(ProcessId(), preset));
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(preset); }, 5000));
+  EXPECT_NE(ReadBytes(preset).find("B3=100"), std::string::npos) << ReadBytes(preset);
+  ASSERT_TRUE(BringToFront(props));
+  Click(Center(band));
+  PressKey(VK_HOME);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(band, TBM_GETPOS, 0, 0) == -100; }, 5000));
+  ClickWindow(Control(props, L"btnOpen"));
+  ASSERT_TRUE(AnswerFileDialog(ProcessId(), preset));
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(band, TBM_GETPOS, 0, 0) == 100; }, 5000)) << "the preset's band 3";
+
+  // A damaged preset: refused with a message, the bands stay.
+  const std::wstring damaged = session_->Folder().File(L"damaged.eq");
+  session_->Folder().WriteFile(L"damaged.eq", std::string("[EQ]\r\nB3=\x01\x02loud\r\nB1=-40\r\n"));
+  ClickWindow(Control(props, L"btnOpen"));
+  ASSERT_TRUE(AnswerFileDialog(ProcessId(), damaged));
+  HWND refusal = WaitForDialog(ProcessId(), L"Sound options");
+  ASSERT_NE(refusal, nullptr) << "no message for the damaged preset";
+  Shot(refusal, "kq-audio-props-damaged-eq.png");
+  EXPECT_TRUE(AnswerDialog(refusal, IDOK));
+  EXPECT_EQ(SendMessageW(band, TBM_GETPOS, 0, 0), 100);
+  EXPECT_EQ(SendMessageW(Control(props, L"tbBand_1"), TBM_GETPOS, 0, 0), 0);
+
+  ASSERT_TRUE(BringToFront(props));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(props) || !IsWindowVisible(props); }, 10000));
+  CXMLPrefs& saved = SavedPrefs();
+  EXPECT_EQ(Bands(saved), L"0,0,100,0,0,0,0,0,0,0,");
+  EXPECT_TRUE(saved.ReadBool(L"AudioSw.Eq.Enabled"));
+}
+
+// Shift+S: a larger font and another colour chosen in the font dialog; the
+// line over the video grows and takes the colour.
+TEST_F(PlaybackDialogs, SubtitleOptionsChangeTheLinesSizeAndColour) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.Repeat", false);
+  });
+  const std::wstring clip = Clip(L"long-5min.mkv", L"clip.mkv");
+  session_->Folder().WriteFile(L"clip.srt", "1\r\n00:00:00,000 --> 00:04:00,000\r\nSUBTITLE LINE\r\n\r\n");
+  ASSERT_NO_FATAL_FAILURE(Launch(clip + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  HWND line = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (line = FindChildOfClass(main_, L"KQRendererText")) && IsWindowVisible(line); },
+                        20000));
+  const RECT before = WindowRect(line);
+
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey('S', false, false, true);
+  HWND subs = Dialog(L"TfrSubtitles");
+  ASSERT_NE(subs, nullptr) << "Shift+S showed no subtitle options";
+  EXPECT_EQ(WindowText(subs), L"Subtitle options");
+  Shot(subs, "kq-subtitle-options.png");
+
+  // The font dialog: size 36 and the colour above white in its list (aqua).
+  ClickWindow(Control(subs, L"bSubs1Font"));
+  HWND font = WaitForDialog(ProcessId(), L"Font");
+  ASSERT_NE(font, nullptr) << "no font dialog";
+  HWND size = FindWindowExW(GetDlgItem(font, 0x472), nullptr, L"Edit", nullptr);
+  ASSERT_NE(size, nullptr);
+  ASSERT_TRUE(ClickIntoField(size));
+  PressKey(VK_END);
+  PressKey(VK_HOME, false, false, true);
+  TypeText(L"36");
+  HWND colour = GetDlgItem(font, 0x473);
+  ASSERT_NE(colour, nullptr);
+  SendMessageW(colour, CB_SETCURSEL, WPARAM(SendMessageW(colour, CB_GETCURSEL, 0, 0) - 1), 0);
+  SendMessageW(font, WM_COMMAND, MAKEWPARAM(0x473, CBN_SELCHANGE), LPARAM(colour));
+  EXPECT_TRUE(AnswerDialog(font, IDOK));
+  ClickWindow(Control(subs, L"btnOk"));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(subs) || !IsWindowVisible(subs); }, 10000));
+
+  EXPECT_TRUE(WaitUntil([&] {
+    line = FindChildOfClass(main_, L"KQRendererText");
+    return line && (WindowRect(line).bottom - WindowRect(line).top) > (before.bottom - before.top) * 3 / 2;
+  }, 10000)) << "the line did not grow";
+  Shot(main_, "kq-subtitle-options-applied.png");
+  // Aqua text: pixels with much green and blue but little red.
+  const ScreenImage img = GrabWindow(line);
+  int aqua = 0;
+  for (int y = 0; y < img.Height; ++y)
+    for (int x = 0; x < img.Width; ++x) {
+      const COLORREF c = img.At(x, y);
+      if (GetRValue(c) < 90 && GetGValue(c) > 190 && GetBValue(c) > 190) ++aqua;
+    }
+  EXPECT_GT(aqua, 20) << "no text in the new colour";
+  CXMLPrefs& saved = SavedPrefs();
+  EXPECT_EQ(saved.ReadInteger(L"Subtitles.View.Font.Size"), 36);
+}
+
+// Command 303 with "Thumbnails.ShowOptions" on shows the options; 3 rows by
+// 2 columns make a sheet of that grid.
+TEST_F(PlaybackDialogs, ThumbnailOptionsShapeTheSheet) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.Repeat", false);
+    p.WriteBool(L"Thumbnails.ShowOptions", true);
+    p.WriteInteger(L"App.ScreenShotFormat", 2);
+  });
+  const std::wstring clip = Clip(L"halves.mkv", L"sheet.mkv");
+  const std::wstring shots = session_->Folder().File(L"shots");
+  CreateDirectoryW(shots.c_str(), nullptr);
+  {
+    CXMLPrefs p;
+    ASSERT_TRUE(p.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+    p.WriteString(L"App.ScreenShotDir", shots);
+    ASSERT_TRUE(p.SavePrefs(session_->Folder().File(L"KQ.xml")));
+  }
+  ASSERT_NO_FATAL_FAILURE(Launch(clip + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  TestCommand(303);
+  HWND dlg = Dialog(L"TfrmSaveThumbs");
+  ASSERT_NE(dlg, nullptr) << "no thumbnail options";
+  EXPECT_EQ(WindowText(dlg), L"Save thumbnails");
+  HWND rows = Control(dlg, L"edtRows"), cols = Control(dlg, L"edtCols"), width = Control(dlg, L"edtWidth");
+  ASSERT_TRUE(rows && cols && width);
+  for (auto [edit, text] : {std::pair{rows, L"3"}, std::pair{cols, L"2"}, std::pair{width, L"160"}}) {
+    ASSERT_TRUE(ClickIntoField(edit));
+    PressKey(VK_END);
+    PressKey(VK_HOME, false, false, true);
+    TypeText(text);
+  }
+  EXPECT_EQ(WindowText(rows), L"3");
+  Shot(dlg, "kq-thumbnail-options.png");
+  ClickWindow(Control(dlg, L"btnOK"));
+  const std::wstring sheet = shots + L"\\sheet_thumbnail.png";
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(sheet); }, 30000)) << "no sheet";
+  CXMLPrefs& saved = SavedPrefs();
+  EXPECT_EQ(saved.ReadInteger(L"Thumbnails.Rows"), 3);
+  EXPECT_EQ(saved.ReadInteger(L"Thumbnails.Cols"), 2);
+  EXPECT_EQ(saved.ReadInteger(L"Thumbnails.Width"), 160);
+  // The sheet is 160 wide; two columns of 74 x 55 cells in three rows under
+  // a three-line header: 58 + 3 x (55 + 14 + 4) + 4 = 281 high.
+  const std::string png = ReadBytes(sheet);
+  ASSERT_GT(png.size(), 24u);
+  const auto be32 = [&](size_t at) {
+    return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+           (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+  };
+  EXPECT_EQ(be32(16), 160u);
+  EXPECT_NEAR(double(be32(20)), 281.0, 12.0) << "not three rows of two";
+}
+
+// F9: the graph's filters by name; Shift+I still shows the file's facts.
+TEST_F(PlaybackDialogs, FilterGraphListsTheFiltersByName) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.Repeat", false);
+  });
+  ASSERT_NO_FATAL_FAILURE(Launch(kMedia + L"long-5min.mkv\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_F9);
+  HWND graph = Dialog(L"TfrFilters");
+  ASSERT_NE(graph, nullptr) << "F9 showed no filter graph";
+  EXPECT_EQ(WindowText(graph), L"Filters");
+  const FormState s = DescribeForm(graph);
+  const ControlInfo* box = s.Find(L"FltBox");
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->Line.find(L"filters="), std::wstring::npos);
+  EXPECT_NE(box->Line.find(L"Renderer"), std::wstring::npos) << Narrow(box->Line);
+  EXPECT_NE(WindowText(Control(graph, L"mmProps")).find(L"Name: "), std::wstring::npos);
+  Shot(graph, "kq-filter-graph.png");
+  ASSERT_TRUE(BringToFront(graph));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(graph) || !IsWindowVisible(graph); }, 10000));
+
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey('I', false, false, true);
+  HWND info = Dialog(L"KQInfo");
+  ASSERT_NE(info, nullptr) << "Shift+I showed no file information";
+}
+
+// Alt+E: two ranges typed into the grid and kept by the automatic save make
+// "clip.skip" with OE1 and OE2.
+TEST_F(PlaybackDialogs, SkipListDialogSavesTwoRangesToTheClipsSkipFile) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.Repeat", false);
+    p.WriteBool(L"OnOpen.LoadOE", true);
+  });
+  const std::wstring clip = Clip(L"long-5min.mkv", L"clip.mkv");
+  ASSERT_NO_FATAL_FAILURE(Launch(clip + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey('E', false, true);
+  HWND dlg = Dialog(L"TfrmAutoSeek");
+  ASSERT_NE(dlg, nullptr) << "Alt+E showed no skip-list dialog";
+  HWND grid = Control(dlg, L"sg");
+  ASSERT_NE(grid, nullptr);
+  const RECT g = WindowRect(grid);
+  // Cells: a 20-pixel header, then rows of 20; the mark column is 59 wide.
+  const auto cell = [&](int row, int col) {
+    const int w = g.right - g.left - 4, half = (w - 59) / 2;
+    return POINT{g.left + 2 + (col == 1 ? 59 + half / 2 : 59 + half + half / 2), g.top + 2 + 20 * (row + 1) + 10};
+  };
+  const auto type = [&](int row, int col, const wchar_t* text) {
+    DoubleClick(cell(row, col));
+    Sleep(300);
+    TypeText(text);
+    PressKey(VK_RETURN);
+  };
+  type(0, 1, L"00:00:05");
+  type(0, 2, L"00:00:10");
+  ClickWindow(Control(dlg, L"btnAdd"));
+  type(1, 1, L"00:00:20");
+  type(1, 2, L"00:00:25");
+  EXPECT_TRUE(WaitUntil([&] {
+    const ControlInfo* c = DescribeForm(dlg).Find(L"sg");
+    return c && c->Number(L"rows") == 2;
+  }, 5000));
+  ClickWindow(Control(dlg, L"cbAutoSaveOE"));
+  Shot(dlg, "kq-auto-seek.png");
+  ASSERT_TRUE(BringToFront(dlg));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 10000));
+  const std::wstring skip = session_->Folder().File(L"clip.skip");
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(skip); }, 5000)) << "no clip.skip";
+  const std::string text = ReadBytes(skip);
+  EXPECT_NE(text.find("[OE1]"), std::string::npos) << text;
+  EXPECT_NE(text.find("[OE2]"), std::string::npos) << text;
+  EXPECT_NE(text.find("X1=00:00:20"), std::string::npos) << text;
+
+}
+
+}  // namespace
+}  // namespace kq::test
