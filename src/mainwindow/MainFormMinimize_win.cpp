@@ -52,7 +52,7 @@ void TfrMain::Minimize() {
   stateBeforeMinimize_ = state;
   const bool hide = HideMode() == 1;
   if (hide) hideModeState_ = state;
-  if (((PrefOn(L"OnMinimize.Pause") && HasVideo()) || hide) && (state == 1 || state == 4)) Cmd(102);
+  if (((PrefOn(L"OnMinimize.Pause") && PictureShown()) || hide) && (state == 1 || state == 4)) Cmd(102);
   const HWND h = Handle();
   if (State.TrayUsed <= 0) {
     if (hide) {
@@ -93,7 +93,7 @@ void TfrMain::Restore() {
   if (Core && Core->Executor && HideMode() == 1) Core->Executor->Executor().s.hidePlayer = 2;
   if (LoadedFileName().empty()) return;
   const int32_t state = GetPlayerState();
-  if (PrefOn(L"OnMinimize.RestorePlayback") && HasVideo() && pausedByMinimize_ && state == 3) {
+  if (PrefOn(L"OnMinimize.RestorePlayback") && PictureShown() && pausedByMinimize_ && state == 3) {
     pausedByMinimize_ = false;
     Cmd(102);
   } else if (hideModeState_ == 1 || hideModeState_ == 4) {
@@ -115,7 +115,7 @@ void TfrMain::ToggleMinimize() {
 void TfrMain::OnAppMinimize() {
   LogWrite(L"TfrMain.OnAppMinimize");
   if (State.WasMinimized) return;  // Minimize has paused already
-  if (GetPlayerState() != 3 && PrefOn(L"OnMinimize.Pause") && !LoadedFileName().empty() && HasVideo()) {
+  if (GetPlayerState() != 3 && PrefOn(L"OnMinimize.Pause") && !LoadedFileName().empty() && PictureShown()) {
     const int32_t state = GetPlayerState();
     if (state == 1 || state == 4) {
       stateBeforeMinimize_ = state;
