@@ -132,22 +132,22 @@ struct TfrMain::TTimerSpec {
 const TfrMain::TTimerSpec TfrMain::kTimers[] = {
     {L"Timer", 200, false, &TfrMain::TimerTimer},  // the interface tick, on from Initialize
     {L"Timer1", 200, true, &TfrMain::Timer1Timer},  // the seek-preview follower
-    {L"Timer100", 100, true, &TfrMain::NoTimerWork},
+    {L"Timer100", 100, true, &TfrMain::Timer100Timer},
     {L"TimerMove", 100, true, &TfrMain::ZoneEntryTick},
-    {L"Timer1000", 1000, true, &TfrMain::NoTimerWork},
+    {L"Timer1000", 1000, true, &TfrMain::Timer1000Timer},
     {L"TimerSeek", 1000, true, &TfrMain::TimerSeekTimer},
-    {L"tmrPostRec", 1000, true, &TfrMain::NoTimerWork},
+    {L"tmrPostRec", 1000, false, &TfrMain::tmrPostRecTimer},  // on when a stream starts recording
     {L"tmrReg", 1000, false, &TfrMain::ZoneTimerTick},
     {L"tmrCPU", 1000, false, &TfrMain::TmrCPU_Timer},  // see RefreshCPUUsage
-    {L"tmrPosChapter", 1000, false, &TfrMain::NoTimerWork},
+    {L"tmrPosChapter", 1000, false, &TfrMain::tmrPosChapterTimer},
     {L"TimerInkSearch", 1000, false, &TfrMain::TimerInkSearchTimer},
-    {L"tmrTrayDblClickIdent", 400, false, &TfrMain::NoTimerWork},
-    {L"tmrRunUpdate", 500, false, &TfrMain::NoTimerWork},
-    {L"tmrPosDurInfo", 4000, false, &TfrMain::NoTimerWork},
+    {L"tmrTrayDblClickIdent", 400, false, &TfrMain::tmrTrayDblClickIdent_Timer},
+    {L"tmrRunUpdate", 500, false, &TfrMain::NoTimerWork},  // the update window runs its own
+    {L"tmrPosDurInfo", 4000, false, &TfrMain::tmrPosDurInfoTimer},
     {L"tmrPowerOff", 5000, false, &TfrMain::tmrPowerOffTimer},
     {L"tmrAlarma", 5000, false, &TfrMain::tmrAlarmaTimer},
-    {L"tmrBattery", 10000, true, &TfrMain::NoTimerWork},
-    {L"TimerDeleteFile", 600000, true, &TfrMain::NoTimerWork},
+    {L"tmrBattery", 10000, true, &TfrMain::TmrBattery_OnTimer},
+    {L"TimerDeleteFile", 600000, true, &TfrMain::TimerDeleteFileTimer},
     {L"tmrAdvDirUpdate", 600000, false, &TfrMain::NoTimerWork},
     {L"Top_Timer", 1000, true, &TfrMain::NoTimerWork},
     {L"tmrUpdate", 9000, false, &TfrMain::NoTimerWork},
@@ -182,6 +182,7 @@ void TfrMain::FormCreate() {
   KeyPreview = true;
   OnKeyDown = [this](TControl&, WORD& key, TShiftState shift) { FormKeyDown(key, shift); };
   OnKeyUp = [this](TControl&, WORD& key, TShiftState shift) { FormKeyUp(key, shift); };
+  TControl::OnDropFiles = [this](TControl&, const std::vector<std::wstring>& files, POINT at) { OnDropFiles(files, at); };
   Color = TColor(RGB(0x30, 0x30, 0x30));
   if (PrefBool(L"Core.HighPriority")) SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
   State.AeroEnabled = TSystemHelper::IsAeroEnabled();
@@ -210,6 +211,9 @@ void TfrMain::FormCreate() {
 
   LogWrite(L"Register Terminate message");
   State.Wmsg_Terminate = RegisterWindowMessageW(L"{a5756250-c439-44c0-a158-a066e2438e71}");
+  // Every message the loops take passes this hook first, posted ones to
+  // this window included.
+  Application().OnMessage = [this](MSG& m, bool& handled) { OnAppMessage(m, handled); };
 
   CreatePanels();
   LogWrite(L"Create PlayGrid");
@@ -389,7 +393,11 @@ void TfrMain::CreateTimers() {
     // One with nothing to do yet keeps no system timer waking the thread (the
     // seek-preview follower gets its handler with the preview window).
     if (handler != &TfrMain::NoTimerWork && handler != &TfrMain::Timer1Timer) t->OnTimer = [this, handler](TTimer&) { (this->*handler)(); };
-    t->SetEnabled(spec.enabledAtLoad);
+    bool on = spec.enabledAtLoad;
+    // The settings pass that switches these ran before they existed.
+    if (t->Name == L"tmrPosChapter") on = PrefBool(L"OSD.ShowChapterPos");
+    if (t->Name == L"TimerDeleteFile") on = MainSettings().stCheckDFTimer;
+    t->SetEnabled(on);
     timers_.push_back(std::move(t));
   }
 }
@@ -446,6 +454,12 @@ void TfrMain::Initialize() {
   if (TTimer* tick = FindTimer(L"Timer")) tick->SetEnabled(true);
   State.TrayUsed = PrefInt(L"FrontEnd.MinimizeToTray");
   if (State.TrayUsed == 3) ApplyTrayOnlyMode();
+  // The shell's answer is a round trip to another process: after the start,
+  // and on this thread, which owns the icon's record.
+  if (State.TrayUsed >= 2)
+    MainThreadQueue::Instance().Post([this] {
+      if (frMain == this && !AppClosing) AddTrayIcon();
+    });
   EnableControls(false);
 }
 
@@ -485,6 +499,7 @@ void TfrMain::PostponedPowerInit() {
 void TfrMain::Finalize() {
   LogWrite(L"TfrMain.Finalize");
   RemoveTrayHookAtExit();
+  DeleteTrayIcon();
   SupressScreenSaver(false);
   if (Core && Core->Prefs) Core->Prefs->WriteBool(L"FrontEnd.PanelsState", pnControl && pnControl->Visible());
   SaveWindowPlace();
@@ -500,6 +515,8 @@ void TfrMain::FormDestroy() {
     *h = nullptr;
   }
   LogWrite(L"Free components");
+  Application().OnMessage = nullptr;
+  DeleteTrayIcon();
   // The hint window's sources read this form: no hint may outlive it.
   Application().ResetHintWindow();
   Application().HintWindowClass = nullptr;

@@ -232,7 +232,9 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void MouseVisibility(bool visible);
   void UpdateMainGlobalPos(int64_t pos) override;
   // After a seek the tick reads the engine at once, paused or not.
-  void StartPosDurInfoTimer() override { tick_.LastState = -1; }
+  // Also arms the position/duration texts for the next quarter mark.
+  void StartPosDurInfoTimer() override;
+  void StopPosDurInfoTimer();
   void SetApplicationTitle(const std::wstring& title) override;
   void FileOSDInfo() override { FileOSDInfoText(L"", false); }
   std::wstring FileOSDInfoText(const std::wstring& addStr, bool ignoreDisabledCheck);
@@ -342,6 +344,56 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ClearRadioStreamKind() { radio_->StreamKind.clear(); }
   // The full path of a radio recording for the title and stream kind.
   std::wstring GetNameRecord(const std::wstring& title, const std::wstring& streamKind);
+
+  // Minimize and restore (MainFormMinimize_win.cpp): to the taskbar or the
+  // tray, with the pause and resume "OnMinimize" asks for.
+  void Minimize();
+  void Restore();
+  void ToggleMinimize();
+  void OnAppMinimize();
+  void OnAppRestore();
+  void SetMinimizeRequested() { minimizeRequested_ = true; }
+  void SecondWindowHide();
+  void SecondWindowShow();
+  void SupressScreenSaver(bool flag) override;
+  // Brings a window of ours up above the main window.
+  void PopupForm(HWND form);
+
+  // System notifications (MainFormSystem_win.cpp).
+  // The main loop's hook: the registered close message, the extra buttons.
+  void OnAppMessage(MSG& msg, bool& handled);
+  void WMPowerBroadcast(WPARAM event);
+  void OnDisplayChange();
+  void AlertFileIsBroken();
+  void NotifyNewVersion();
+  void NotifyNoNewVersion();
+  // The full context menu at the cursor.
+  void CallPopup();
+  // Set by a check the user asks for: only it answers "nothing new".
+  bool ManualUpdateCheck = false;
+
+  // Files dropped on the window (MainFormDrop_win.cpp).
+  void OnDropFiles(const std::vector<std::wstring>& files, POINT at);
+
+  // The notification-area icon (MainFormTray_win.cpp).
+  static constexpr UINT kTrayCallbackMessage = WM_APP;
+  void AddTrayIcon();
+  void DeleteTrayIcon();
+  void RefreshTrayIcon(const std::wstring& s, int32_t operation) override;
+  int32_t TrayState() override { return State.TrayUsed; }
+  void ShowBalloonTrayTip(const std::wstring& title, const std::wstring& body);
+  void OnTrayClick(LPARAM mouseMessage);
+  void WMWheelNotify(WPARAM delta);
+  // 0 left click, 1 left double click, 2 middle click.
+  void TrayClickAction(int kind);
+  bool TrayIconShown() const { return trayIconShown_; }
+  static HWND GetTrayWindow();
+
+  // Media tasks (MainFormMediaTasks_win.cpp): a subtitle or a sound file
+  // for the playing media through an open dialog, the playlist's report.
+  bool AddSubtitles();
+  bool AddSound();
+  void Report();
 
   // Run-time state shared by the window's parts.
   TMainFormState State;
@@ -572,6 +624,28 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void NoTimerWork() {}
   void TmrCPU_Timer();
   void Timer1Timer();
+  // The form's other timers (MainFormTimers_win.cpp).
+  void Timer100Timer();
+  void Timer1000Timer();
+  void TimerSeekTimer();
+  void tmrPostRecTimer();
+  void tmrPosChapterTimer();
+  void tmrPosDurInfoTimer();
+  void TmrBattery_OnTimer();
+  void TimerDeleteFileTimer();
+  void tmrTrayDblClickIdent_Timer();
+  int32_t cyclicRestartTicks_ = 0, inactiveTicks_ = 0, exitOnPauseTicks_ = 0, lastChapterIdx_ = -1,
+          lastBatteryLevel_ = -1;
+  // Minimize and restore.
+  bool minimizeRequested_ = false, pausedByMinimize_ = false;
+  int32_t stateBeforeMinimize_ = 0, hideModeState_ = 0;
+  std::vector<HWND> secondHidden_;
+  uint16_t HideMode() const;
+  // Tray.
+  bool trayIconShown_ = false;
+  POINT trayLastPos_{-10000, -10000};
+  bool trayDblClickRunning_ = false;
+  bool appMinimized_ = false;  // the last WM_SIZE said minimized
 
   static constexpr const wchar_t* kIdleCaption = L"Corvalyn";
 
@@ -681,7 +755,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ZoneMouseMove(TControl& sender, TShiftState shift, int x, int y);
   void ZoneMouseUp(TControl& sender, TMouseButton button, TShiftState shift, int x, int y);
   // The seek timer's skip of an interval; the time tooltip of a marking.
-  void TimerSeekTimer();
+  void TimerSeekSkipStep();
   std::unique_ptr<TfrTimeline_Hint> timelineHint_;
   // Seek preview.
   std::unique_ptr<TfrPreview> preview_;

@@ -21,6 +21,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/RadioFilterText_win.h"
 #include "mainwindow/SettingsCache.h"
+#include "outside/rollhook/RollHook.h"
 #include "platform/MessageStep.h"
 #include "playback/DirectShowHelper.h"
 #include "playback/Player.h"
@@ -33,6 +34,10 @@ namespace kq {
 
 namespace {
 bool PrefBool(const wchar_t* key) { return Core && Core->Prefs && Core->Prefs->ReadBool(key); }
+UINT TaskbarCreatedMessage() {
+  static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+  return message;
+}
 }  // namespace
 
 // Commands: the program's own through the in-process queue, and the ids
@@ -284,7 +289,48 @@ bool TfrMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       if (Core) Core->OnAppExit();
       result = 0;
       return true;
+    case WM_POWERBROADCAST:
+      WMPowerBroadcast(wp);
+      result = CallDefault(msg, wp, lp);
+      return true;
+    case WM_DISPLAYCHANGE:
+      OnDisplayChange();
+      result = CallDefault(msg, wp, lp);
+      return true;
+    case kTrayCallbackMessage:
+      OnTrayClick(lp);
+      result = 0;
+      return true;
+    case kTrayWheelMessage:
+      WMWheelNotify(wp);
+      result = 0;
+      return true;
+    case WM_SIZE:
+      // The window minimized or restored by the system or the user.
+      if (wp == SIZE_MINIMIZED && !appMinimized_) {
+        appMinimized_ = true;
+        OnAppMinimize();
+      } else if (wp != SIZE_MINIMIZED && appMinimized_) {
+        appMinimized_ = false;
+        OnAppRestore();
+      }
+      return TForm::HandleMessage(msg, wp, lp, result);
     default:
+      // A restarted shell has lost our icon.
+      if (msg == TaskbarCreatedMessage() && TrayIconShown()) {
+        trayIconShown_ = false;
+        AddTrayIcon();
+        result = 0;
+        return true;
+      }
+      // The close message sent, not posted, never passes the main loop's hook.
+      if (State.Wmsg_Terminate && msg == State.Wmsg_Terminate) {
+        MSG m{Handle(), msg, wp, lp, 0, {}};
+        bool handled = false;
+        OnAppMessage(m, handled);
+        result = 0;
+        return true;
+      }
       return TForm::HandleMessage(msg, wp, lp, result);
   }
 }

@@ -72,7 +72,9 @@ std::wstring TfrMain::DescribeState() const {
          L" down=" + (down.empty() ? L"-" : down) + L" cursor=" + (cursorHidden_ ? L"hidden" : L"shown") +
          L" ticks=" + std::to_wstring(tickCount_) +
          L" tickus=" + std::to_wstring(tickCount_ ? static_cast<int64_t>(1000.0 * tickTotalMs_ / tickCount_) : 0) +
-         L" tickmaxus=" + std::to_wstring(static_cast<int64_t>(1000.0 * tickMaxMs_)) + DescribeMenu();
+         L" tickmaxus=" + std::to_wstring(static_cast<int64_t>(1000.0 * tickMaxMs_)) +
+         L" vol=" + std::to_wstring(player_ ? static_cast<int>(player_->CurVolume()) : -1) +
+         L" tray=" + (trayIconShown_ ? L"1" : L"0") + DescribeMenu();
 }
 
 bool TfrMain::CommandDown(int32_t command) const {

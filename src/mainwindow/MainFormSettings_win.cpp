@@ -51,12 +51,12 @@ class TFormSettingsHost : public ISettingsHost {
   void ReadMouseAreas() override { form_.ReadMouseAreaSettings(); }
   void ReadExtHotKeys() override { form_.ReadExtHotKeySettings(); }
   void EnableChapterPosTimer(bool on) override {
-    if (on) LogWrite(L"  (skipped: no chapter position timer)");
+    if (TTimer* t = form_.FindTimer(L"tmrPosChapter")) t->SetEnabled(on);
   }
   // Before the panels exist (the first pass) the grid's set-up shows it.
   void ShowSearchBox(bool visible) override { form_.SetSearchBarVisible(visible); }
   void EnableDeleteFileTimer(bool on) override {
-    if (on) LogWrite(L"  (skipped: no deleted-file timer)");
+    if (TTimer* t = form_.FindTimer(L"TimerDeleteFile")) t->SetEnabled(on);
   }
   void CreateRegulatorHost() override {}
   void ReadRegulators() override { form_.ReadMouseRegSettings(); }

@@ -183,7 +183,7 @@ void TfrMain::SeekBarMiddlePress(int x, int width, bool shift) {
 
 // Once a second: playback jumps past the enabled interval it is in, or,
 // when that interval runs into the media's last second, goes on as at the end.
-void TfrMain::TimerSeekTimer() {
+void TfrMain::TimerSeekSkipStep() {
   if (!MainSettings().stEnableOE || SkipList.Items.empty() || !player_ || LoadedFileName().empty()) return;
   if (GetPlayerState() == 3) return;
   int64_t target = 0;

@@ -154,7 +154,7 @@ void TfrMain::TickSteps() {
   TTickCounters& t = tick_;
   const bool active = GetForegroundWindow() == Handle();
 
-  if (TickDeferredMinimize(t.TrayToggleTicks)) ShowWindow(Handle(), SW_MINIMIZE);
+  if (TickDeferredMinimize(t.TrayToggleTicks)) ToggleMinimize();
   TickActive(t.ActiveTicks, active);
   if (TickDeactivationResume(State.PausedByDeactivation, st.stPauseDeActivation) && GetPlayerState() == 3 && Core)
     Core->Cmd(102);

@@ -329,8 +329,14 @@ class TMainPlayer::TListHost : public TPlayListHost {
   void AfterPlayEntry() override {
     if (!Core || !Core->Prefs || !Core->Prefs->ReadBool(L"Radio.Recording.AutoRec")) return;
     if (!TSystemHelper::IsURL(LoadedFileName())) return;
-    if (!Core->Prefs->ReadBool(L"Radio.Recording.KQBB_Rec_SplitStream")) ProcessCommand(65);
+    // A split recording waits a second for the stream's first title.
+    if (!Core->Prefs->ReadBool(L"Radio.Recording.KQBB_Rec_SplitStream")) {
+      ProcessCommand(65);
+    } else if (TTimer* t = o_.form_.FindTimer(L"tmrPostRec")) {
+      t->SetEnabled(true);
+    }
   }
+  void AlertFileIsBroken() override { o_.form_.AlertFileIsBroken(); }
   // Chapters of the loaded media: discs' titles, Matroska's and MP4's chapters.
   int32_t DvdTitleCount() override { return o_.video_ ? o_.video_->DvdGetTitlesCount() : 0; }
   int32_t DvdCurrentPlaylist() override { return o_.video_ ? o_.video_->DvdSelectedChapter(2) : 0; }
@@ -707,6 +713,13 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   void RefreshVolumeZone() override { f_.RefreshVolumeZone(); }
   void ScreenShot(bool toClipboard) override { f_.ScreenShot(toClipboard); }
   void SaveThumbnails() override { f_.SaveThumbnails(); }
+  void SetMinimizeRequested() override { f_.SetMinimizeRequested(); }
+  void ToggleMinimize() override { f_.ToggleMinimize(); }
+  void Report() override { f_.Report(); }
+  void AddSubtitles() override { f_.AddSubtitles(); }
+  bool AddSound() override { return f_.AddSound(); }
+  void NotifyNewVersion() override { f_.NotifyNewVersion(); }
+  void NotifyNoNewVersion() override { f_.NotifyNoNewVersion(); }
   void SetStayOnTop(bool on) override { f_.SetStayOnTop(on); }
   void ToggleCPanel() override { f_.ToggleCPanel(); }
   bool IsCPanelVisible() override { return f_.ControlPanelVisible(); }

@@ -122,6 +122,7 @@ class Session {
 
   bool WaitForExit(DWORD timeoutMs = 20000) const { return kq_->WaitForExit(timeoutMs); }
   const TestProcess& Process() const { return *kq_; }
+  DWORD ProcessId() const { return kq_ ? kq_->Id() : 0; }
 
   std::wstring Log() const { return ReadUtf16File(folder_.File(L"KQ.log")); }
   bool WaitForLog(const std::wstring& text, DWORD timeoutMs = 30000) const {

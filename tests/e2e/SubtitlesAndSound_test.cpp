@@ -41,20 +41,6 @@ std::vector<RECT> ShownTextBoxes(HWND main) {
 
 int Height(const RECT& r) { return r.bottom - r.top; }
 
-// The tone's pitch in Hz: rising zero crossings of the left channel,
-// counted from the first to the last (silence around the tone is left out).
-double ToneHz(const std::vector<int16_t>& stereo) {
-  size_t first = 0, last = 0;
-  int crossings = 0;
-  for (size_t i = 2; i < stereo.size(); i += 2) {
-    if (!(stereo[i - 2] < 0 && stereo[i] >= 0)) continue;
-    if (!crossings) first = i;
-    last = i;
-    ++crossings;
-  }
-  return crossings < 2 ? 0.0 : (crossings - 1) / (double(last - first) / 2 / 44100.0);
-}
-
 class SubtitlesAndSound : public PlayerTest {
  protected:
   // A 30 s clip copied into the player's folder, with files beside it.

@@ -11,6 +11,8 @@ ff -f lavfi -i "color=c=0x3366CC:s=320x240:r=25:d=2" -f lavfi -i "sine=f=440:d=2
 ff -f lavfi -i "sine=f=660:d=1.5" -c:a libmp3lame -b:a 64k \
   -metadata title="Test Tone" -metadata artist="KQ Tests" -metadata track=3/9 "$out/tone.mp3"
 ff -f lavfi -i "sine=f=330:d=1" -c:a pcm_s16le "$out/tone.wav"
+# 30 s of a 770 Hz tone: a sound track dropped on a playing video.
+ff -f lavfi -i "sine=f=770:d=30" -c:a pcm_s16le "$out/tone770.wav"
 # 30 s of 24-bit sound, a sample format the stretcher has to convert.
 ff -f lavfi -i "sine=f=440:d=30" -c:a pcm_s24le "$out/tone24.wav"
 # 1 s of video with two audio streams.

@@ -61,4 +61,16 @@ double LevelDbfs(const std::vector<int16_t>& samples) {
   return 20 * std::log10(std::sqrt(sum / static_cast<double>(samples.size())) / 32768.0);
 }
 
+double ToneHz(const std::vector<int16_t>& stereo) {
+  size_t first = 0, last = 0;
+  int crossings = 0;
+  for (size_t i = 2; i < stereo.size(); i += 2) {
+    if (!(stereo[i - 2] < 0 && stereo[i] >= 0)) continue;
+    if (!crossings) first = i;
+    last = i;
+    ++crossings;
+  }
+  return crossings < 2 ? 0.0 : (crossings - 1) / (double(last - first) / 2 / 44100.0);
+}
+
 }  // namespace kq::test

@@ -19,5 +19,8 @@ std::vector<int16_t> RecordNullSink(int seconds);
 // The root mean square of the samples, in decibels below full scale; -200
 // for silence.
 double LevelDbfs(const std::vector<int16_t>& samples);
+// The tone's pitch in Hz: rising zero crossings of the left channel,
+// counted from the first to the last (silence around the tone is left out).
+double ToneHz(const std::vector<int16_t>& stereo);
 
 }  // namespace kq::test
