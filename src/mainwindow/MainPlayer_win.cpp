@@ -219,10 +219,6 @@ class TMainPlayer::TListHost : public TPlayListHost {
   std::wstring Text(const std::wstring& key) override { return LangStr(key); }
   bool ShuttingDown() override { return AppClosing; }
   bool PrefsAlive() override { return Core && Core->Prefs; }
-  void ClearSkipIntervals() override { o_.skipList_->Items.clear(); }
-  void LoadSkipList(const std::wstring& skipFile, const std::wstring& media) override {
-    ReadSkipFile(skipFile, media, *o_.skipList_);
-  }
   std::wstring LoadedFileName() override { return o_.player_ ? o_.player_->LoadedFileName : std::wstring(); }
   void SetCaption(const std::wstring& text) override { o_.form_.SetCaption(text); }
   void RefreshCaption() override { o_.form_.SetCaption(L""); }
@@ -951,7 +947,7 @@ class TMainPlayer::TAutoSeekHost : public IAutoSeekHost {
     TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
     return pl ? pl->GetPlayingEntry() : nullptr;
   }
-  TSkipIntervals& List() override { return *o_.skipList_; }
+  TSkipIntervals& List() override { return o_.form_.SkipList; }
 
  private:
   TMainPlayer& o_;
@@ -986,6 +982,7 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
   void ShowAutoSeek() override {
     TAutoSeekHost host(o_);
     kq::ShowAutoSeek(o_.form_.Handle(), host);
+    o_.form_.SkipListChanged();
     // The playlist's own copy of the loading switches.
     if (Core && Core->PlayList && Core->Prefs) Core->PlayList->UpdateSettings(*Core->Prefs);
   }
@@ -1152,8 +1149,7 @@ TMainPlayer::TMainPlayer(TfrMain& form)
       gridTarget_(std::make_unique<TGridTarget>(form)),
       windowsTarget_(std::make_unique<TWindowsTarget>(*this)),
       eventHost_(std::make_unique<TEventHost>(*this)),
-      events_(std::make_unique<TRendererEvents>(*eventHost_)),
-      skipList_(std::make_unique<TSkipIntervals>()) {
+      events_(std::make_unique<TRendererEvents>(*eventHost_)) {
   form_.DvdCaptionText = [this] { return events_->DvdCaption; };
   windowTarget_->RecentFiles = [this] { return services_ ? &services_->Recent() : nullptr; };
 }

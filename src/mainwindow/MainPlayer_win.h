@@ -86,8 +86,6 @@ class TMainPlayer {
   std::unique_ptr<TPlayListServices> services_;
   std::unique_ptr<ILinkResolver> tube_;
   std::unique_ptr<TPlayer> player_;
-  // The playing file's skip intervals, read when a file opens.
-  std::unique_ptr<TSkipIntervals> skipList_;
 };
 
 }  // namespace kq

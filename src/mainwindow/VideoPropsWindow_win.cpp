@@ -60,10 +60,6 @@ void Fill(TListBox& lb, const std::vector<std::wstring>& items) {
   for (const auto& s : items) lb.AddItem(s);
 }
 
-TRect Local(const RECT& r, POINT origin) {
-  return {r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
-}
-
 // A rectangle of the pan map turned by a multiple of 90 degrees about the
 // box's centre (counter-clockwise as seen for positive angles).
 TRect Turned(const TRect& r, int degrees, int w, int h) {
