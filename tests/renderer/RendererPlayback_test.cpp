@@ -623,7 +623,7 @@ TEST_F(RendererPlayback, SubtitlesFromTheFolderListShowOverThePicture) {
   EXPECT_EQ(index, -1);
 }
 
-// The text tracks a Matroska file holds are streams as files beside it are,
+// The text tracks a Matroska or MP4 file holds are streams as files beside it are,
 // named by their title and language; the first shows without being chosen.
 TEST_F(RendererPlayback, HeldTextTracksAreSubtitleStreams) {
   Open(kMedia + L"held-subs.mkv");
@@ -665,6 +665,21 @@ TEST_F(RendererPlayback, HeldTextTracksAreSubtitleStreams) {
   ASSERT_EQ(lib_->Subs_CopyCurrentLine(&l1, &l2), S_OK);
   EXPECT_EQ(std::wstring(l1), L"Held second");
   EXPECT_EQ(std::wstring(l2), L"Held on top");
+
+  // MP4's timed text tracks the same way.
+  Open(kMedia + L"held-subs.mp4");
+  lib_->Subs_GetStreamsCount(&count);
+  ASSERT_EQ(count, 2);
+  ASSERT_EQ(lib_->Subs_GetStreamName(0, 0, &name, &type, &ass), S_OK);
+  EXPECT_EQ(std::wstring(name), L"Fran\u00e7ais [fre]");
+  ASSERT_EQ(lib_->Subs_GetStreamName(1, -1, &name, &type, &ass), S_OK);
+  EXPECT_EQ(std::wstring(name), L"Subtitle 2 [ger]");
+  EXPECT_EQ(ass, 0);
+  ASSERT_GE(lib_->Playback_SetPosition(800, 0), 0);
+  ASSERT_EQ(lib_->Subs_CopyCurrentLine(&l1, &l2), S_OK);
+  EXPECT_EQ(std::wstring(l1), L"Held line");
+  ASSERT_GE(lib_->Playback_SubNext(), 0);
+  EXPECT_NEAR(double(Position()), 1600.0, 50.0);
 }
 
 TEST_F(RendererPlayback, OnScreenMessageShowsForItsDuration) {
