@@ -246,7 +246,8 @@ TEST_F(RendererPlayback, PictureFollowsZoomAspectAndPan) {
 }
 
 // A turn in the picture's plane shows: a quarter turn fits the 4:3 picture
-// upright in its frame, with black beside it; the centre stays picture.
+// upright in its frame, with black beside it; the centre stays picture. A
+// tilt foreshortens it.
 TEST_F(RendererPlayback, TurnedPictureShowsTurned) {
   Open(kMedia + L"long-a.mkv");
   HWND video = VideoWindow();
@@ -274,6 +275,14 @@ TEST_F(RendererPlayback, TurnedPictureShowsTurned) {
   EXPECT_EQ(z, 90);
   ASSERT_EQ(lib_->Video_SetAngle(0, 0, 0, -1), S_OK);
   EXPECT_TRUE(PumpUntil([&] { return blueGrey(pixel(edgeX, midY)); }, 5000)) << "upright again";
+  // Tilted 60 degrees about the horizontal axis: half as tall, black above.
+  const int topY = client.bottom / 10;
+  ASSERT_EQ(lib_->Video_SetAngle(60, 0, 0, -1), S_OK);
+  EXPECT_TRUE(PumpUntil([&] { return black(pixel(midX, topY)); }, 5000)) << std::hex << pixel(midX, topY);
+  EXPECT_TRUE(blueGrey(pixel(midX, midY))) << std::hex << pixel(midX, midY);
+  EXPECT_TRUE(blueGrey(pixel(edgeX, midY))) << "as wide as before";
+  ASSERT_EQ(lib_->Video_SetAngle(0, 0, 0, -1), S_OK);
+  EXPECT_TRUE(PumpUntil([&] { return blueGrey(pixel(midX, topY)); }, 5000)) << "level again";
   // The next file starts upright.
   ASSERT_EQ(lib_->Video_SetAngle(0, 0, 180, -1), S_OK);
   Open(kMedia + L"clip.mp4");
