@@ -822,6 +822,7 @@ TEST_F(RendererPlayback, DvdFolderPlaysItsLongestTitleWithItsChapters) {
   disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO", test::TitleSetIfo({{{8000}, {1}}}));
   disc.WriteFile(L"VIDEO_TS\\VTS_02_0.IFO", test::TitleSetIfo({{{4000}, {1}}, {{10000, 6000, 4000, 10000}, {1, 2, 4}}}));
   ASSERT_TRUE(CopyFileW((kMedia + L"long-a.mkv").c_str(), disc.File(L"VIDEO_TS\\VTS_02_1.VOB").c_str(), FALSE));
+  int64_t firstId = 0;
   for (const std::wstring& start : {disc.Path(), disc.File(L"VIDEO_TS\\VIDEO_TS.IFO")}) {
     Open(start);
     int32_t count = -1;
@@ -836,8 +837,26 @@ TEST_F(RendererPlayback, DvdFolderPlaysItsLongestTitleWithItsChapters) {
     EXPECT_NEAR(double(duration), 30000.0, 1000.0) << "the longest title's video";
     ASSERT_GE(lib_->Playback_NextChapter(), 0);
     EXPECT_TRUE(PumpUntil([&] { return Position() >= 9900 && Position() < 12000; }, 5000)) << Position();
+    // The disc's identity, whichever way it was opened; the time in the title.
+    int64_t id = 0;
+    ASSERT_EQ(lib_->DVD_GetDiscID(&id), S_OK);
+    EXPECT_GT(id, 0);
+    if (!firstId) firstId = id;
+    EXPECT_EQ(id, firstId);
+    ASSERT_GE(lib_->DVD_SetPosition(0, 0, 0, 0, 25), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Position() >= 24900 && Position() < 27000; }, 5000)) << Position();
+    int32_t h = -1, m = -1, s = -1;
+    ASSERT_EQ(lib_->DVD_GetCurPosition(&h, &m, &s), S_OK);
+    EXPECT_EQ(h * 3600 + m * 60 + s, 25);
+    ASSERT_GE(lib_->DVD_SetPosition(0, 1, 0, 0, 0), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Position() >= 9900 && Position() < 12000; }, 5000)) << "chapter 2's start";
     lib_->System_CleanUp();
   }
+  // A file is no disc.
+  Open(kMedia + L"clip.mp4");
+  int64_t id = -1;
+  EXPECT_EQ(lib_->DVD_GetDiscID(&id), E_NOTIMPL);
+  EXPECT_EQ(id, 0);
   // A folder with no title set does not open.
   test::TestFolder empty;
   EXPECT_LT(lib_->Playback_OpenFile(empty.Path().c_str(), L"", L".", 0), 0);
