@@ -309,6 +309,7 @@ TEST(NetStream, SeekPreviewReturnsForALocalClipAfterAStream) {
   ASSERT_NE(main, nullptr);
   s.Post(kPlay);
   ASSERT_TRUE(s.WaitForLog(L"WndProc->BASS: event #3 (MP3)")) << "the stream did not connect\n" << LogTail(s);
+  ASSERT_TRUE(WaitFor([&] { return !StreamTitleIn(Caption(main)).empty(); }, 15000)) << Narrow(Caption(main));
   const size_t mark = s.Log().size();
   s.Post(KQC_PLAYLIST_NEXT);
   ASSERT_TRUE(WaitFor([&] { return s.Log().find(L"-TPlayer.PlayFile", mark) != std::wstring::npos; }, 30000))

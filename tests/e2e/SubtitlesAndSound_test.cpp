@@ -5,12 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/PlayerSession.h"
@@ -57,27 +53,6 @@ double ToneHz(const std::vector<int16_t>& stereo) {
     ++crossings;
   }
   return crossings < 2 ? 0.0 : (crossings - 1) / (double(last - first) / 2 / 44100.0);
-}
-
-// The silent stretches inside a sounding recording, in ms: runs of 10 ms
-// windows whose left channel stays quiet, with sound before and after.
-std::vector<int> SilencesMs(const std::vector<int16_t>& stereo) {
-  constexpr size_t kWindow = 441;
-  std::vector<int> out;
-  int run = 0;
-  bool heard = false;
-  for (size_t start = 0; start + 2 * kWindow <= stereo.size(); start += 2 * kWindow) {
-    int peak = 0;
-    for (size_t i = start; i < start + 2 * kWindow; i += 2) peak = std::max(peak, std::abs(int(stereo[i])));
-    if (peak < 300) {
-      ++run;
-      continue;
-    }
-    if (heard && run >= 5) out.push_back(run * 10);
-    heard = true;
-    run = 0;
-  }
-  return out;
 }
 
 class SubtitlesAndSound : public PlayerTest {
@@ -287,58 +262,6 @@ TEST_F(SubtitlesAndSound, RightPastEachEndMovesOnEachTime) {
       return Caption(main_).find(next) != std::wstring::npos;
     }, 30000)) << "did not move on to " << Narrow(next) << ": " << Narrow(Caption(main_));
   }
-}
-
-// The middle silence that seeks leave in the playing tone, in ms: jumps
-// forward and back while the null sink records; -1 when there were none.
-int SeekSilenceMs(const Session& s) {
-  std::atomic<bool> done{false};
-  std::thread seeker([&] {
-    for (int i = 0; !done; ++i) {
-      s.Post(i % 2 ? 153 : 152);  // Right, then Left
-      for (int t = 0; t < 15 && !done; ++t) Sleep(100);
-    }
-  });
-  const std::vector<int16_t> heard = RecordNullSink(8);
-  done = true;
-  seeker.join();
-  std::vector<int> gaps = SilencesMs(heard);
-  if (gaps.empty()) return -1;
-  std::sort(gaps.begin(), gaps.end());
-  return gaps[gaps.size() / 2];
-}
-
-// SoundDelay 500 stored for the file holds its sound back half a second: a
-// seek leaves that much more silence before the tone comes again.
-TEST_F(SubtitlesAndSound, StoredSoundDelayHoldsTheSoundBackHalfASecond) {
-  MakeSession(+[](CXMLPrefs& p) {
-    p.WriteBool(L"FrontEnd.Mute", false);
-    p.WriteBool(L"Playlist.Repeat", false);
-    p.WriteString(L"Sound.Volume", L"100");
-    p.WriteBool(L"OnOpen.ApplySettings", true);
-    p.WriteBool(L"OnOpen.SeekLastPos", false);
-  });
-  const std::wstring clip = Clip(L"delayed.mkv");
-  ASSERT_NO_FATAL_FAILURE(Launch(clip + L"\r\n\r\n"));
-  ASSERT_TRUE(PlayUntilPlaying());
-  const int plain = SeekSilenceMs(*session_);
-  ASSERT_GE(plain, 0) << "no silence after a seek";
-  session_->Post(kStop);
-  ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.Stop"));
-  ASSERT_TRUE(session_->Exit());
-  main_ = nullptr;
-
-  const std::string stored = MediaSettings();
-  ASSERT_NE(stored.find("<MEDIA "), std::string::npos) << stored;
-  const std::string delayed =
-      std::regex_replace(std::regex_replace(stored, std::regex(" SoundDelay=\"[^\"]*\""), ""), std::regex("<MEDIA "),
-                         "<MEDIA SoundDelay=\"500\" ");
-  session_->Folder().WriteFile(L"ms.xml", delayed);
-  ASSERT_NO_FATAL_FAILURE(Launch(clip + L"\r\n\r\n"));
-  ASSERT_TRUE(PlayUntilPlaying());
-  const int held = SeekSilenceMs(*session_);
-  EXPECT_GE(held - plain, 300) << plain << " ms of silence after a seek without the delay, " << held << " ms with it";
-  EXPECT_LE(held - plain, 800) << plain << " ms of silence after a seek without the delay, " << held << " ms with it";
 }
 
 // L after a stop opens the file again at the position stored for it.

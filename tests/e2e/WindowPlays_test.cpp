@@ -299,14 +299,14 @@ TEST_F(WindowPlays, ScreenshotsToAFileASheetASeriesAndTheClipboard) {
 // shows on it. BMP: the pixels alone, byte for byte.
 TEST_F(WindowPlays, StampedScreenshotShowsTheTitleAndLengthWithoutBraces) {
   std::string shots[2];
-  const wchar_t* stamps[] = {L"{TITLE} {DURATION}", L"Stamped 0:00:30"};
+  const wchar_t* stamps[] = {L"{TITLE} {DURATION}", L"long-a 0:00:30"};
   static std::wstring stamp;
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(Narrow(stamps[run]));
     stamp = stamps[run];
     std::wstring folder;
     Start(
-        kMedia + L"long-a.mkv\r\n>N Stamped\r\n\r\n",
+        kMedia + L"long-a.mkv\r\n\r\n",
         +[](CXMLPrefs& p) {
           p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
           p.WriteBool(L"FrontEnd.Mute", true);
@@ -329,10 +329,11 @@ TEST_F(WindowPlays, StampedScreenshotShowsTheTitleAndLengthWithoutBraces) {
     const std::wstring file = FilesIn(folder, L".bmp").front().wstring();
     ASSERT_TRUE(WaitUntil([&] { return ReadBytes(file).size() > 160 * 120 * 3; }));
     shots[run] = ReadBytes(file);
+    CopyFileW(file.c_str(), (BuildFolder() + L"kq-stamped-" + std::to_wstring(run) + L".bmp").c_str(), FALSE);
     EXPECT_TRUE(session_->Exit());
     main_ = nullptr;
   }
-  EXPECT_TRUE(shots[0] == shots[1]) << "the stamp is not \"Stamped 0:00:30\"";
+  EXPECT_TRUE(shots[0] == shots[1]) << "the stamp is not \"long-a 0:00:30\"";
   // Text pixels: far from the picture's flat #3366CC (bottom-up BGR rows).
   const std::string& bmp = shots[1];
   const size_t at = uint8_t(bmp[10]) | uint8_t(bmp[11]) << 8;
