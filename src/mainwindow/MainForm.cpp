@@ -91,11 +91,14 @@ class TRadioEventHost : public IRadioEventHost {
   std::wstring StationName() override { return video_ ? video_->GetStationName() : std::wstring(); }
   bool IsShoutcast() override { return video_ && video_->RadioIsShoutcast(); }
   bool SplitRecording() override { return PrefBool(L"Radio.Recording.KQBB_Rec_SplitStream"); }
-  // Only a recording in progress is split: a new title alone starts none.
+  // A recording in progress is split; a new title otherwise starts one only
+  // when the stream is recorded automatically, so its first file is a title's.
   void StartSplitRecording(const std::wstring& title, const std::wstring& streamKind) override {
     if (video_ && !video_->RadioWritingName().empty()) {
       video_->RadioRecRestart = true;
       video_->RadioRecStart(f_.GetNameRecord(title, streamKind.empty() ? L"MP3" : streamKind));
+    } else if (f_.PostRecordingArmed()) {
+      f_.PostRecTimerTick();
     }
   }
   void StreamConnected() override {
@@ -567,6 +570,11 @@ std::wstring TfrMain::GetNameRecord(const std::wstring& title, const std::wstrin
                         folder.size());
   LogWrite(L"TfrMain.GetNameRecord: " + folder + file);
   return folder + file;
+}
+
+void TfrMain::PostRecTimerTick() {
+  postRecArmed_ = false;
+  if (Core) Core->Cmd(KQC_FILE_RADIO_RECORD_START);
 }
 
 void TfrMain::SetHistoryOpening(bool opening) {

@@ -344,6 +344,12 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ClearRadioStreamKind() { radio_->StreamKind.clear(); }
   // The full path of a radio recording for the title and stream kind.
   std::wstring GetNameRecord(const std::wstring& title, const std::wstring& streamKind);
+  // A stream recorded automatically in one file a title: its recording is
+  // due and starts with the stream's first title (or the post-recording tick).
+  void ArmPostRecording(bool armed) { postRecArmed_ = armed; }
+  bool PostRecordingArmed() const { return postRecArmed_; }
+  // What the post-recording tick does once: start recording (command 65).
+  void PostRecTimerTick();
 
   // Minimize and restore (MainFormMinimize_win.cpp): to the taskbar or the
   // tray, with the pause and resume "OnMinimize" asks for.
@@ -656,6 +662,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   std::unique_ptr<TRadioEventHost> radioHost_;
   std::unique_ptr<TRadioEvents> radio_;
   bool sessionSaved_ = false;
+  bool postRecArmed_ = false;
 
   friend class TMainSkinPlayer;
   std::unique_ptr<ISkinPlayer> skinPlayer_;

@@ -321,16 +321,14 @@ class TMainPlayer::TListHost : public TPlayListHost {
     if (o_.video_) o_.video_->UpdateVideo();
   }
   void FileOSDInfo() override { o_.form_.FileOSDInfo(); }
-  // A stream records from its start when the settings ask for it.
+  // A stream records from its start when the settings ask for it; split in
+  // one file a title, from its first title on.
   void AfterPlayEntry() override {
+    o_.form_.ArmPostRecording(false);
     if (!Core || !Core->Prefs || !Core->Prefs->ReadBool(L"Radio.Recording.AutoRec")) return;
     if (!TSystemHelper::IsURL(LoadedFileName())) return;
-    // A split recording waits a second for the stream's first title.
-    if (!Core->Prefs->ReadBool(L"Radio.Recording.KQBB_Rec_SplitStream")) {
-      ProcessCommand(65);
-    } else if (TTimer* t = o_.form_.FindTimer(L"tmrPostRec")) {
-      t->SetEnabled(true);
-    }
+    if (Core->Prefs->ReadBool(L"Radio.Recording.KQBB_Rec_SplitStream")) o_.form_.ArmPostRecording(true);
+    else ProcessCommand(65);
   }
   void AlertFileIsBroken() override { o_.form_.AlertFileIsBroken(); }
   // Chapters of the loaded media: discs' titles, Matroska's and MP4's chapters.

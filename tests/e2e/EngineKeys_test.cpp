@@ -2,7 +2,7 @@
 // headers become bookmarks that Ctrl+PageDown steps through, text over the
 // video follows the on-screen display's settings, Q shows the renderer's
 // debug overlay, the number pad moves the picture and Alt+` centres it, I
-// shows the picture's size. Effects are read from the player's state, the
+// shows the picture's size, NP. steps the picture's aspect ratio. Effects are read from the player's state, the
 // windows over the video, the screen and the saved playlist.
 #include <gtest/gtest.h>
 
@@ -85,6 +85,15 @@ class EngineKeys : public PlayerTest {
         last = x;
       }
     return first < 0 ? std::pair{-1, -1} : std::pair{first, img.Width - 1 - last};
+  }
+  // The blue-grey picture's width over its height, across the panel's
+  // middle row and column; 0 when none shows.
+  double PictureShape() const {
+    const ScreenImage img = GrabWindow(VideoPanel());
+    int w = 0, h = 0;
+    for (int x = 0; x < img.Width; ++x) w += Near(img.At(x, img.Height / 2), 0x33, 0x66, 0xCC, 30);
+    for (int y = 0; y < img.Height; ++y) h += Near(img.At(img.Width / 2, y), 0x33, 0x66, 0xCC, 30);
+    return w > 0 && h > 0 ? double(w) / h : 0.0;
   }
   // On a failure: the log's end.
   void TearDown() override {
@@ -213,6 +222,15 @@ TEST_F(EngineKeys, TextOverTheVideoTheDebugOverlayAndThePictureFollowTheKeys) {
     const auto m = PictureMargins();
     return m.first >= 0 && std::abs(m.first - m.second) <= 1;
   }, 8000)) << "margins " << PictureMargins().first << " and " << PictureMargins().second;
+
+  // NP. steps the aspect ratio: the 4:3 picture takes another shape.
+  double shape = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (shape = PictureShape()) > 0; }, 8000));
+  EXPECT_NEAR(shape, 4.0 / 3.0, 0.1);
+  PressKey(VK_DECIMAL);
+  EXPECT_TRUE(WaitUntil([&] { return std::abs(PictureShape() - shape) > 0.1; }, 8000))
+      << "the picture stayed " << PictureShape();
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-aspect-step.png"));
 }
 
 TEST_F(EngineKeys, ShiftIListsTheCodecsFrameRateChannelsAndSampleRate) {

@@ -2,11 +2,14 @@
 // endless SHOUTcast stream is heard, its titles reach the caption and the
 // playlist entry, a server that hangs up gives a connection error without
 // holding the window, an MP4 file over HTTP shows its picture, buffering
-// shows over the video area, and the record command writes files named
-// after the stream's titles while the caption line is marked with "* ".
+// shows over the video area, a local clip after a stream previews its frames
+// on the seek bar, and the record command (or automatic recording) writes
+// files named after the stream's titles while the caption line is marked
+// with "* ".
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -357,6 +360,60 @@ TEST(NetStream, BufferingShowsOverTheVideoAreaWhileASlowServerFills) {
   EXPECT_TRUE(s.Exit());
 }
 
+void WithPreview(CXMLPrefs& p) {
+  p.WriteBool(L"FrontEnd.Mute", true);
+  p.WriteString(L"Mouse.Preview.Enabled", L"1");
+}
+
+// The pixels of the clip's #3366CC in the middle of a window.
+int ClipPixelsAmid(HWND w, int half) {
+  const RECT r = WindowRect(w);
+  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  const ScreenImage img = GrabScreen(RECT{x - half, y - half, x + half, y + half});
+  int n = 0;
+  for (int j = 0; j < img.Height; ++j)
+    for (int i = 0; i < img.Width; ++i) {
+      const COLORREF c = img.At(i, j);
+      n += std::abs(GetRValue(c) - 0x33) < 24 && std::abs(GetGValue(c) - 0x66) < 24 && std::abs(GetBValue(c) - 0xCC) < 24;
+    }
+  return n;
+}
+
+// After a stream, a local clip's seek bar previews its frames again.
+TEST(NetStream, SeekPreviewReturnsForALocalClipAfterAStream) {
+  const std::wstring url = TestServer::Get().Http("/icy?file=" + RadioFile() + "&every=3");
+  const std::wstring clip = Windows(MediaDir() + "/clip.mp4");
+  EnableTestHooks();  // the seek bar is found in the window's control tree
+  Session s(&WithPreview);
+  s.WritePlayList(url + L"\r\n\r\n" + clip + L"\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  s.Post(kPlay);
+  ASSERT_TRUE(s.WaitForLog(L"WndProc->BASS: event #3 (MP3)")) << "the stream did not connect\n" << LogTail(s);
+  ASSERT_TRUE(WaitFor([&] { return !StreamTitleIn(Caption(main)).empty(); }, 15000)) << Narrow(Caption(main));
+  const size_t mark = s.Log().size();
+  s.Post(KQC_PLAYLIST_NEXT);
+  ASSERT_TRUE(WaitFor([&] { return s.Log().find(L"-TPlayer.PlayFile", mark) != std::wstring::npos; }, 30000))
+      << LogTail(s);
+  ASSERT_TRUE(WaitFor([&] { return Caption(main).find(L"clip") != std::wstring::npos; }, 20000)) << Narrow(Caption(main));
+  s.Post(101);  // pause: the preview, not the picture, follows the pointer
+  const FormState form = DescribeForm(main);
+  const ControlInfo* seeker = form.Find(L"skin.seeker");
+  ASSERT_NE(seeker, nullptr);
+  ASSERT_TRUE(BringToFront(main));
+  const RECT bar = WindowRect(seeker->Handle);
+  const int y = (bar.top + bar.bottom) / 2, x = (bar.left + bar.right) / 2;
+  HWND preview = nullptr;
+  EXPECT_TRUE(WaitUntil([&] {
+    MoveMouse({x - 3, y});
+    MoveMouse({x, y});
+    preview = FindWindowW(L"KQPreview", nullptr);
+    return preview && IsWindowVisible(preview) && ClipPixelsAmid(preview, 20) == 1600;
+  }, 20000)) << "no preview of the clip\n" << LogTail(s);
+  EXPECT_TRUE(SaveWindowPng(main, BuildFolder() + L"kq-preview-after-stream.png"));
+  EXPECT_TRUE(s.Exit());
+}
+
 void Recording(CXMLPrefs& p) {
   p.WriteBool(L"FrontEnd.Mute", true);
   p.WriteBool(L"Radio.Recording.KQBB_Rec_SplitStream", true);
@@ -419,6 +476,55 @@ TEST(NetStream, RecordCommandWritesFilesNamedAfterTheTitlesIntoTheFolder) {
     ASSERT_TRUE(std::regex_match(leaf, m, name)) << Narrow(leaf);
     EXPECT_EQ(m[1].str(), m[2].str()) << Narrow(leaf);
     EXPECT_GT(std::filesystem::file_size(f), 0u) << Narrow(leaf);
+    songs.push_back(m[2]);
+  }
+  std::sort(songs.begin(), songs.end());
+  EXPECT_EQ(std::unique(songs.begin(), songs.end()), songs.end()) << "one file per title";
+}
+
+void AutoRecording(CXMLPrefs& p) {
+  Recording(p);
+  p.WriteBool(L"Radio.Recording.AutoRec", true);
+}
+
+// Recorded automatically and split, a stream starts its first file with its
+// first title and a new one at each title after it, with no command given.
+TEST(NetStream, AutoRecordingSplitsTheStreamIntoOneFileATitle) {
+  constexpr int kRecordStop = 66;
+  const std::wstring url = TestServer::Get().Http("/icy?file=" + RadioFile() + "&every=3");
+  EnableTestHooks();  // the stop command is taken from the test only
+  Session s(&AutoRecording);
+  const std::wstring folder = s.Folder().File(L"Records");
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  {
+    CXMLPrefs p;
+    ASSERT_TRUE(p.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP"));
+    p.WriteString(L"Radio.Recording.SavePath", folder);
+    ASSERT_TRUE(p.SavePrefs(s.Folder().File(L"KQ.xml")));
+  }
+  HWND main = StartPlaying(s, url);
+  ASSERT_NE(main, nullptr);
+  auto files = [&] {
+    std::vector<std::filesystem::path> out;
+    for (const auto& f : std::filesystem::directory_iterator(folder)) out.push_back(f.path());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  auto filled = [&] {
+    int n = 0;
+    for (const auto& f : files()) n += std::filesystem::file_size(f) > 0;
+    return n >= 2;
+  };
+  ASSERT_TRUE(WaitFor(filled, 30000)) << files().size() << "\n" << LogTail(s);
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kRecordStop, 0));
+  EXPECT_TRUE(s.Exit());
+  const std::wregex name(LR"(\[\d{4}_\d\d_\d\d-\d\d-\d\d\] Artist (\d+) - Song (\d+)\.mp3)");
+  std::vector<std::wstring> songs;
+  for (const auto& f : files()) {
+    std::wsmatch m;
+    const std::wstring leaf = f.filename().wstring();
+    ASSERT_TRUE(std::regex_match(leaf, m, name)) << "every file is a title's: " << Narrow(leaf);
+    EXPECT_EQ(m[1].str(), m[2].str()) << Narrow(leaf);
     songs.push_back(m[2]);
   }
   std::sort(songs.begin(), songs.end());

@@ -111,5 +111,34 @@ TEST(PlayListServices, PlayedClipEntersHistoryAndRecentFiles) {
   EXPECT_TRUE(s.Exit());
 }
 
+// The second video of a run is filed as a video (section 2, "Razdel=2"),
+// not in the audio section the run's first open alone used to decide.
+TEST(PlayListServices, ARunsSecondVideoIsFiledAsAVideo) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteBool(L"MediaHistory.Enabled", true);
+    p.WriteString(L"History.PlayTimeHistory", L"10");
+    p.WriteBool(L"History.Razdel.RazdelAudio", true);
+    p.WriteBool(L"FrontEnd.Mute", true);
+  });
+  const std::wstring second = kMedia + L"long-b.mkv";
+  s.WritePlayList(kMedia + L"long-a.mkv\r\n\r\n" + second + L"\r\n\r\n");
+  ASSERT_NE(s.Start(), nullptr);
+  s.Post(kPlay);
+  ASSERT_TRUE(s.WaitForCaption(PlayerTitle(L"long-a.mkv")));
+  s.Post(KQC_PLAYLIST_NEXT);
+  ASSERT_TRUE(s.WaitForCaption(PlayerTitle(L"long-b.mkv")));
+  const std::wstring history = s.Folder().File(L"History.ini");
+  const std::string path = "fpatch=" + Narrow(second) + "\r\n";
+  ASSERT_TRUE(WaitFor([&] { return ReadBytes(history).find(path) != std::string::npos; }, 30000))
+      << "no record of the second clip: " << ReadBytes(history);
+  EXPECT_TRUE(s.Exit());
+  // The second clip's record: from its section's head to the next one.
+  const std::string all = ReadBytes(history);
+  const size_t at = all.find(path);
+  const size_t head = all.rfind("\n[", at), next = all.find("\n[", at);
+  const std::string record = all.substr(head == std::string::npos ? 0 : head, next == std::string::npos ? std::string::npos : next - head);
+  EXPECT_NE(record.find("\nRazdel=2\r\n"), std::string::npos) << record;
+}
+
 }  // namespace
 }  // namespace kq::test

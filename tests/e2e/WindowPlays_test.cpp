@@ -1,11 +1,13 @@
 // The window plays: a three-clip playlist runs to its end by itself with the
 // caption following each entry; pause, resume, stop and frame step work from
 // command messages and from real clicks on the skinned buttons; screenshots
-// land in a file, a sheet, a series and on the clipboard (read back here).
+// land in a file, a sheet, a series and on the clipboard (read back here),
+// stamped with the expanded template.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,7 +22,7 @@ namespace kq::test {
 namespace {
 
 const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
-constexpr int kPlay = 100, kPause = 101, kStop = 103, kFrameStep = 150, kScreenshotCB = 302,
+constexpr int kPlay = 100, kPause = 101, kStop = 103, kFrameStep = 150, kScreenshot = 301, kScreenshotCB = 302,
               kThumbnails = 303, kSeries = 304;
 
 // What the window reports of itself: the player state, the cached
@@ -397,6 +399,56 @@ TEST_F(WindowPlays, SchedulerArmedByKeysActsAtTheEndOfTheFile) {
   EXPECT_EQ(prefs.ReadInteger(L"Scheduler.PowerOff.Action"), 1);
   EXPECT_EQ(prefs.ReadInteger(L"Scheduler.PowerOff.Cond"), 2);
   EXPECT_FALSE(prefs.ReadBool(L"Scheduler.PowerOff.Enabled")) << "a job without kept state is off once run";
+
+// The stamp on a screenshot is the template expanded: the entry's title from
+// the player, the length from the renderer. Two runs, one with the template
+// and one with the text it must become, give the same picture, and the text
+// shows on it. BMP: the pixels alone, byte for byte.
+TEST_F(WindowPlays, StampedScreenshotShowsTheTitleAndLengthWithoutBraces) {
+  std::string shots[2];
+  const wchar_t* stamps[] = {L"{TITLE} {DURATION}", L"long-a 0:00:30"};
+  static std::wstring stamp;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(Narrow(stamps[run]));
+    stamp = stamps[run];
+    std::wstring folder;
+    Start(
+        kMedia + L"long-a.mkv\r\n\r\n",
+        +[](CXMLPrefs& p) {
+          p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+          p.WriteBool(L"FrontEnd.Mute", true);
+          p.WriteString(L"App.ScreenShotFormat", L"0");
+          p.WriteBool(L"App.ScreenShotTimestamp", true);
+          p.WriteString(L"App.ScreenShotTimestampInfo", stamp);
+        },
+        [&](CXMLPrefs& p) {
+          folder = session_->Folder().File(L"shots");
+          p.WriteString(L"App.ScreenShotDir", folder);
+        });
+    ASSERT_NE(main_, nullptr);
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(PlayUntilPlaying());
+    ASSERT_TRUE(WaitUntil([&] { return ReadState(main_).pos > 1500; }, 20000));
+    session_->Post(kPause);
+    ASSERT_TRUE(WaitState(3));
+    TestCommand(kScreenshot);
+    ASSERT_TRUE(WaitUntil([&] { return FilesIn(folder, L".bmp").size() == 1; }, 20000)) << "no screenshot file";
+    const std::wstring file = FilesIn(folder, L".bmp").front().wstring();
+    ASSERT_TRUE(WaitUntil([&] { return ReadBytes(file).size() > 160 * 120 * 3; }));
+    shots[run] = ReadBytes(file);
+    CopyFileW(file.c_str(), (BuildFolder() + L"kq-stamped-" + std::to_wstring(run) + L".bmp").c_str(), FALSE);
+    EXPECT_TRUE(session_->Exit());
+    main_ = nullptr;
+  }
+  EXPECT_TRUE(shots[0] == shots[1]) << "the stamp is not \"long-a 0:00:30\"";
+  // Text pixels: far from the picture's flat #3366CC (bottom-up BGR rows).
+  const std::string& bmp = shots[1];
+  const size_t at = uint8_t(bmp[10]) | uint8_t(bmp[11]) << 8;
+  int text = 0;
+  for (size_t i = at; i + 2 < bmp.size(); i += 3)
+    text += std::abs(uint8_t(bmp[i]) - 0xCC) + std::abs(uint8_t(bmp[i + 1]) - 0x66) +
+                std::abs(uint8_t(bmp[i + 2]) - 0x33) > 150;
+  EXPECT_GT(text, 30) << "no stamp drawn";
 }
 
 }  // namespace

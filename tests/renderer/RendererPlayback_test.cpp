@@ -246,7 +246,8 @@ TEST_F(RendererPlayback, PictureFollowsZoomAspectAndPan) {
 }
 
 // A turn in the picture's plane shows: a quarter turn fits the 4:3 picture
-// upright in its frame, with black beside it; the centre stays picture.
+// upright in its frame, with black beside it; the centre stays picture. A
+// tilt foreshortens it.
 TEST_F(RendererPlayback, TurnedPictureShowsTurned) {
   Open(kMedia + L"long-a.mkv");
   HWND video = VideoWindow();
@@ -274,6 +275,14 @@ TEST_F(RendererPlayback, TurnedPictureShowsTurned) {
   EXPECT_EQ(z, 90);
   ASSERT_EQ(lib_->Video_SetAngle(0, 0, 0, -1), S_OK);
   EXPECT_TRUE(PumpUntil([&] { return blueGrey(pixel(edgeX, midY)); }, 5000)) << "upright again";
+  // Tilted 60 degrees about the horizontal axis: half as tall, black above.
+  const int topY = client.bottom / 10;
+  ASSERT_EQ(lib_->Video_SetAngle(60, 0, 0, -1), S_OK);
+  EXPECT_TRUE(PumpUntil([&] { return black(pixel(midX, topY)); }, 5000)) << std::hex << pixel(midX, topY);
+  EXPECT_TRUE(blueGrey(pixel(midX, midY))) << std::hex << pixel(midX, midY);
+  EXPECT_TRUE(blueGrey(pixel(edgeX, midY))) << "as wide as before";
+  ASSERT_EQ(lib_->Video_SetAngle(0, 0, 0, -1), S_OK);
+  EXPECT_TRUE(PumpUntil([&] { return blueGrey(pixel(midX, topY)); }, 5000)) << "level again";
   // The next file starts upright.
   ASSERT_EQ(lib_->Video_SetAngle(0, 0, 180, -1), S_OK);
   Open(kMedia + L"clip.mp4");
@@ -623,7 +632,7 @@ TEST_F(RendererPlayback, SubtitlesFromTheFolderListShowOverThePicture) {
   EXPECT_EQ(index, -1);
 }
 
-// The text tracks a Matroska file holds are streams as files beside it are,
+// The text tracks a Matroska or MP4 file holds are streams as files beside it are,
 // named by their title and language; the first shows without being chosen.
 TEST_F(RendererPlayback, HeldTextTracksAreSubtitleStreams) {
   Open(kMedia + L"held-subs.mkv");
@@ -665,6 +674,21 @@ TEST_F(RendererPlayback, HeldTextTracksAreSubtitleStreams) {
   ASSERT_EQ(lib_->Subs_CopyCurrentLine(&l1, &l2), S_OK);
   EXPECT_EQ(std::wstring(l1), L"Held second");
   EXPECT_EQ(std::wstring(l2), L"Held on top");
+
+  // MP4's timed text tracks the same way.
+  Open(kMedia + L"held-subs.mp4");
+  lib_->Subs_GetStreamsCount(&count);
+  ASSERT_EQ(count, 2);
+  ASSERT_EQ(lib_->Subs_GetStreamName(0, 0, &name, &type, &ass), S_OK);
+  EXPECT_EQ(std::wstring(name), L"Fran\u00e7ais [fre]");
+  ASSERT_EQ(lib_->Subs_GetStreamName(1, -1, &name, &type, &ass), S_OK);
+  EXPECT_EQ(std::wstring(name), L"Subtitle 2 [ger]");
+  EXPECT_EQ(ass, 0);
+  ASSERT_GE(lib_->Playback_SetPosition(800, 0), 0);
+  ASSERT_EQ(lib_->Subs_CopyCurrentLine(&l1, &l2), S_OK);
+  EXPECT_EQ(std::wstring(l1), L"Held line");
+  ASSERT_GE(lib_->Playback_SubNext(), 0);
+  EXPECT_NEAR(double(Position()), 1600.0, 50.0);
 }
 
 TEST_F(RendererPlayback, OnScreenMessageShowsForItsDuration) {
@@ -798,6 +822,7 @@ TEST_F(RendererPlayback, DvdFolderPlaysItsLongestTitleWithItsChapters) {
   disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO", test::TitleSetIfo({{{8000}, {1}}}));
   disc.WriteFile(L"VIDEO_TS\\VTS_02_0.IFO", test::TitleSetIfo({{{4000}, {1}}, {{10000, 6000, 4000, 10000}, {1, 2, 4}}}));
   ASSERT_TRUE(CopyFileW((kMedia + L"long-a.mkv").c_str(), disc.File(L"VIDEO_TS\\VTS_02_1.VOB").c_str(), FALSE));
+  int64_t firstId = 0;
   for (const std::wstring& start : {disc.Path(), disc.File(L"VIDEO_TS\\VIDEO_TS.IFO")}) {
     Open(start);
     int32_t count = -1;
@@ -812,8 +837,26 @@ TEST_F(RendererPlayback, DvdFolderPlaysItsLongestTitleWithItsChapters) {
     EXPECT_NEAR(double(duration), 30000.0, 1000.0) << "the longest title's video";
     ASSERT_GE(lib_->Playback_NextChapter(), 0);
     EXPECT_TRUE(PumpUntil([&] { return Position() >= 9900 && Position() < 12000; }, 5000)) << Position();
+    // The disc's identity, whichever way it was opened; the time in the title.
+    int64_t id = 0;
+    ASSERT_EQ(lib_->DVD_GetDiscID(&id), S_OK);
+    EXPECT_GT(id, 0);
+    if (!firstId) firstId = id;
+    EXPECT_EQ(id, firstId);
+    ASSERT_GE(lib_->DVD_SetPosition(0, 0, 0, 0, 25), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Position() >= 24900 && Position() < 27000; }, 5000)) << Position();
+    int32_t h = -1, m = -1, s = -1;
+    ASSERT_EQ(lib_->DVD_GetCurPosition(&h, &m, &s), S_OK);
+    EXPECT_EQ(h * 3600 + m * 60 + s, 25);
+    ASSERT_GE(lib_->DVD_SetPosition(0, 1, 0, 0, 0), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Position() >= 9900 && Position() < 12000; }, 5000)) << "chapter 2's start";
     lib_->System_CleanUp();
   }
+  // A file is no disc.
+  Open(kMedia + L"clip.mp4");
+  int64_t id = -1;
+  EXPECT_EQ(lib_->DVD_GetDiscID(&id), E_NOTIMPL);
+  EXPECT_EQ(id, 0);
   // A folder with no title set does not open.
   test::TestFolder empty;
   EXPECT_LT(lib_->Playback_OpenFile(empty.Path().c_str(), L"", L".", 0), 0);

@@ -56,7 +56,12 @@ printf '1\n00:00:00,500 --> 00:00:01,500\nHeld line\n\n2\n00:00:01,600 --> 00:00
 printf '[Script Info]\nScriptType: v4.00+\n\n[V4+ Styles]\nFormat: Name, Fontname, Fontsize\nStyle: Default,Arial,20\n\n[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\nDialogue: 0,0:00:00.00,0:00:02.00,Default,,0,0,0,,{\\an8}Held on top\n' >"$out/held.ass"
 ff -i "$out/clip.mp4" -i "$out/held.srt" -i "$out/held.ass" -map 0 -map 1 -map 2 -c:v copy -c:a copy \
   -c:s:0 srt -c:s:1 ass -metadata:s:s:0 language=fre -metadata:s:s:0 title="Français" "$out/held-subs.mkv"
-rm -f "$out/held.srt" "$out/held.ass"
+# The same lines as MP4 timed text (tx3g), with a second, untitled track.
+printf '1\n00:00:00,200 --> 00:00:01,000\nZweite Spur\n' >"$out/held2.srt"
+ff -i "$out/clip.mp4" -i "$out/held.srt" -i "$out/held2.srt" -map 0 -map 1 -map 2 -c:v copy -c:a copy \
+  -c:s mov_text -metadata:s:s:0 language=fre -metadata:s:s:0 title="Français" -metadata:s:s:1 language=ger \
+  "$out/held-subs.mp4"
+rm -f "$out/held.srt" "$out/held.ass" "$out/held2.srt"
 # 30 s with three chapters in its headers (0, 10 and 20 s), named as a
 # player lists them.
 printf ';FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=10000\ntitle=Opening\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=10000\nEND=20000\ntitle=Middle\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=20000\nEND=30000\ntitle=Closing\n' >"$out/chapters.txt"

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace kq {
 
@@ -648,6 +649,179 @@ std::vector<ContainerChapter> ReadMp4Chapters(const Source& src) {
   return chapters;
 }
 
+// ---- MP4 timed text (tx3g) ----
+
+// Subtitle tracks hold a line or a gap per sample: a bound well above any
+// film's count keeps a damaged table from running long.
+constexpr uint64_t kMaxTextSamples = 1 << 16;
+
+struct SampleTable {
+  uint32_t entry = 0;                                 // the first description's type
+  std::vector<std::pair<uint64_t, uint64_t>> times;   // stts: count, duration
+  std::vector<std::pair<uint64_t, uint64_t>> chunks;  // stsc: first chunk (1-based), samples each
+  std::vector<uint64_t> sizes;                        // stsz
+  std::vector<uint64_t> offsets;                      // stco / co64
+};
+
+// A table box's entries: a count after version and flags, then `fields`
+// big-endian values of `width` bytes each.
+std::vector<std::vector<uint64_t>> TableEntries(const Source& src, const Box& b, size_t fields, size_t width,
+                                                uint64_t skip = 0) {
+  std::vector<std::vector<uint64_t>> rows;
+  bool ok = true;
+  const uint64_t count = src.BigEndian(b.data + 4 + skip, 4, ok);
+  uint64_t pos = b.data + 8 + skip;
+  for (uint64_t i = 0; ok && i < count && i < kMaxTextSamples && pos + fields * width <= b.end; ++i) {
+    std::vector<uint64_t> row;
+    for (size_t f = 0; f < fields; ++f, pos += width) row.push_back(src.BigEndian(pos, width, ok));
+    if (ok) rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+SampleTable ReadTextSampleTable(const Source& src, const Box& stbl, int& budget) {
+  SampleTable t;
+  Boxes(src, stbl.data, stbl.end, budget, [&](const Box& b) {
+    bool ok = true;
+    if (b.type == Tag("stsd")) {
+      Box entry;
+      if (b.data + 8 < b.end && ReadBox(src, b.data + 8, b.end, entry)) t.entry = entry.type;
+    } else if (b.type == Tag("stts")) {
+      for (const auto& r : TableEntries(src, b, 2, 4)) t.times.emplace_back(r[0], r[1]);
+    } else if (b.type == Tag("stsc")) {
+      for (const auto& r : TableEntries(src, b, 3, 4)) t.chunks.emplace_back(r[0], r[1]);
+    } else if (b.type == Tag("stsz")) {
+      const uint64_t fixed = src.BigEndian(b.data + 4, 4, ok);
+      const uint64_t count = src.BigEndian(b.data + 8, 4, ok);
+      if (ok && fixed) t.sizes.assign(size_t(std::min(count, kMaxTextSamples)), fixed);
+      else if (ok)
+        for (const auto& r : TableEntries(src, b, 1, 4, 4)) t.sizes.push_back(r[0]);
+    } else if (b.type == Tag("stco") || b.type == Tag("co64")) {
+      for (const auto& r : TableEntries(src, b, 1, b.type == Tag("co64") ? 8 : 4)) t.offsets.push_back(r[0]);
+    }
+    return true;
+  });
+  return t;
+}
+
+// Where each sample lies: chunk by chunk, the samples one after another.
+std::vector<uint64_t> SampleOffsets(const SampleTable& t) {
+  std::vector<uint64_t> at;
+  for (size_t chunk = 0; chunk < t.offsets.size() && at.size() < t.sizes.size(); ++chunk) {
+    uint64_t perChunk = 0;
+    for (const auto& [first, samples] : t.chunks)
+      if (first <= chunk + 1) perChunk = samples;
+    uint64_t pos = t.offsets[chunk];
+    for (uint64_t i = 0; i < perChunk && at.size() < t.sizes.size(); ++i) {
+      at.push_back(pos);
+      pos += t.sizes[at.size() - 1];
+    }
+  }
+  return at;
+}
+
+// A sample's text is UTF-8, or UTF-16 when it starts with the byte order mark.
+std::string SampleText(const std::string& raw) {
+  if (raw.size() < 2 || uint8_t(raw[0]) != 0xFE || uint8_t(raw[1]) != 0xFF) return raw;
+  std::string out;
+  for (size_t i = 2; i + 1 < raw.size(); i += 2) {
+    uint32_t c = uint32_t(uint8_t(raw[i])) << 8 | uint8_t(raw[i + 1]);
+    if (c >= 0xD800 && c < 0xDC00 && i + 3 < raw.size()) {
+      const uint32_t low = uint32_t(uint8_t(raw[i + 2])) << 8 | uint8_t(raw[i + 3]);
+      if (low >= 0xDC00 && low < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | c >> 6);
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | c >> 12);
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | c >> 18);
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// A tx3g track's lines as SubRip text; the gaps (empty samples) are left out.
+std::string TextTrackScript(const Source& src, const SampleTable& t, uint64_t timescale) {
+  std::string script;
+  const std::vector<uint64_t> at = SampleOffsets(t);
+  uint64_t time = 0;
+  size_t sample = 0;
+  int number = 0;
+  auto ms = [&](uint64_t units) { return int64_t(double(units) * 1000.0 / double(timescale)); };
+  for (const auto& [count, duration] : t.times) {
+    for (uint64_t i = 0; i < count && sample < at.size(); ++i, ++sample, time += duration) {
+      bool ok = true;
+      const uint64_t length = t.sizes[sample] >= 2 ? src.BigEndian(at[sample], 2, ok) : 0;
+      if (!ok || length == 0 || length > t.sizes[sample] - 2) continue;
+      std::string raw(size_t(std::min(length, kMaxLineBytes)), '\0');
+      if (!src.Bytes(at[sample] + 2, raw.data(), raw.size())) continue;
+      std::string line = SampleText(raw);
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == '\0')) line.pop_back();
+      if (line.empty()) continue;
+      script += std::to_string(++number) + "\n" + Clock(ms(time), ',') + " --> " + Clock(ms(time + duration), ',') +
+                "\n" + line + "\n\n";
+    }
+    if (sample >= at.size()) break;
+  }
+  return script;
+}
+
+std::vector<ContainerTextTrack> ReadMp4Text(const Source& src) {
+  std::vector<ContainerTextTrack> texts;
+  if (!LooksLikeMp4(src)) return texts;
+  int budget = kMaxElements;
+  Boxes(src, 0, src.Size(), budget, [&](const Box& moov) {
+    if (moov.type != Tag("moov")) return true;
+    Boxes(src, moov.data, moov.end, budget, [&](const Box& trak) {
+      if (trak.type != Tag("trak")) return true;
+      ContainerTextTrack text{ReadTrak(src, trak, budget), false, {}};
+      if (text.track.kind != ContainerTrack::Kind::kSubtitle || text.track.codecId != "tx3g") return true;
+      uint64_t timescale = 0;
+      Boxes(src, trak.data, trak.end, budget, [&](const Box& b) {
+        bool ok = true;
+        if (b.type == Tag("udta")) {
+          // The track's title, stored as bare text.
+          Boxes(src, b.data, b.end, budget, [&](const Box& name) {
+            if (name.type == Tag("name")) text.track.name = src.Text(name.data, name.end - name.data);
+            return name.type != Tag("name");
+          });
+        } else if (b.type == Tag("mdia")) {
+          Boxes(src, b.data, b.end, budget, [&](const Box& m) {
+            if (m.type == Tag("mdhd")) {
+              const bool v1 = src.BigEndian(m.data, 1, ok) == 1;
+              timescale = src.BigEndian(m.data + (v1 ? 20 : 12), 4, ok);
+              if (!ok) timescale = 0;
+            } else if (m.type == Tag("minf") && timescale) {
+              Boxes(src, m.data, m.end, budget, [&](const Box& stbl) {
+                if (stbl.type == Tag("stbl")) text.script = TextTrackScript(src, ReadTextSampleTable(src, stbl, budget), timescale);
+                return stbl.type != Tag("stbl");
+              });
+            }
+            return true;
+          });
+        }
+        return true;
+      });
+      texts.push_back(std::move(text));
+      return true;
+    });
+    return false;
+  });
+  return texts;
+}
+
 }  // namespace
 
 std::string CodecFormatName(const std::string& codecId) {
@@ -691,7 +865,9 @@ std::vector<ContainerTrack> ReadContainerTracks(const ReadAt& read, uint64_t fil
 }
 
 std::vector<ContainerTextTrack> ReadContainerTextTracks(const ReadAt& read, uint64_t fileSize) {
-  return ReadMatroskaText(Source(read, fileSize));
+  const Source src(read, fileSize);
+  std::vector<ContainerTextTrack> texts = ReadMatroskaText(src);
+  return texts.empty() ? ReadMp4Text(src) : texts;
 }
 
 int64_t ReadVideoBitRate(const ReadAt& read, uint64_t fileSize) {

@@ -51,8 +51,8 @@ struct ContainerChapter {
 std::vector<ContainerChapter> ReadContainerChapters(const ReadAt& read, uint64_t fileSize);
 
 // The text subtitle tracks of a Matroska file (S_TEXT/UTF8, S_TEXT/ASS,
-// S_TEXT/SSA) with every line its clusters hold, in file order; empty for
-// other files.
+// S_TEXT/SSA) or an MP4 file (tx3g) with every line they hold, in file
+// order; empty for other files.
 std::vector<ContainerTextTrack> ReadContainerTextTracks(const ReadAt& read, uint64_t fileSize);
 
 // The first video track's own bit rate in bits per second, from the bytes

@@ -333,6 +333,80 @@ TEST(ContainerTextTracks, MatroskaTextTracksBecomeScriptsOfTheirLines) {
   EXPECT_TRUE(ReadText("not a container").empty());
 }
 
+// An MP4 tx3g track: each sample a 16-bit length and its text, placed by
+// the sample table (two chunks here, the second holding two samples).
+Bytes TextTrak(const Bytes& language, const Bytes& name, const std::vector<std::pair<uint32_t, Bytes>>& samples,
+               uint64_t dataAt, const char* entry = "tx3g") {
+  const Bytes mdhd = Box("mdhd", Bytes(12, '\0') + BigEndian(1000, 4) + BigEndian(0, 4) +
+                                     BigEndian(Packed(language.c_str()), 2) + Bytes(2, '\0'));
+  const Bytes hdlr = Box("hdlr", Bytes(8, '\0') + "sbtl" + Bytes(12, '\0'));
+  Bytes stts = BigEndian(0, 4) + BigEndian(samples.size(), 4), stsz = BigEndian(0, 8) + BigEndian(samples.size(), 4);
+  for (const auto& [duration, text] : samples) {
+    stts += BigEndian(1, 4) + BigEndian(duration, 4);
+    stsz += BigEndian(text.size() + 2, 4);
+  }
+  const Bytes stsc = BigEndian(0, 4) + BigEndian(2, 4) + BigEndian(1, 4) + BigEndian(1, 4) + BigEndian(1, 4) +
+                     BigEndian(2, 4) + BigEndian(samples.size() - 1, 4) + BigEndian(1, 4);
+  const uint64_t second = dataAt + samples[0].second.size() + 2;
+  const Bytes stco = BigEndian(0, 4) + BigEndian(2, 4) + BigEndian(dataAt, 4) + BigEndian(second, 4);
+  const Bytes stsd = BigEndian(0, 4) + BigEndian(1, 4) + Box(entry, Bytes(8, '\0'));
+  const Bytes stbl = Box("stbl", Box("stsd", stsd) + Box("stts", stts) + Box("stsc", stsc) + Box("stsz", stsz) +
+                                     Box("stco", stco));
+  Bytes trak = Box("mdia", mdhd + hdlr + Box("minf", stbl));
+  if (!name.empty()) trak += Box("udta", Box("name", name));
+  return Box("trak", trak);
+}
+
+Bytes Samples(const std::vector<std::pair<uint32_t, Bytes>>& samples) {
+  Bytes data;
+  for (const auto& s : samples) data += BigEndian(s.second.size(), 2) + s.second;
+  return data;
+}
+
+TEST(ContainerTextTracks, Mp4TimedTextTracksBecomeScriptsOfTheirLines) {
+  // A gap, a line, a gap, a UTF-16 line: times in ms (timescale 1000).
+  const std::vector<std::pair<uint32_t, Bytes>> french = {
+      {500, ""}, {1000, "Premi\xC3\xA8re ligne\nsuite"}, {100, ""}, {400, Bytes("\xFE\xFF\0S\0p\0\xE4\0t", 10)}};
+  const std::vector<std::pair<uint32_t, Bytes>> german = {{200, ""}, {800, "Zweite"}, {0, ""}};
+  const Bytes head = Box("ftyp", "isom");
+  const Bytes mdat1 = Samples(french), mdat2 = Samples(german);
+  const Bytes mdat = Box("mdat", mdat1 + mdat2);
+  const uint64_t at = head.size() + 8;
+  const Bytes moov = Box("moov", Trak("vide", "und") + TextTrak("fra", "Fran\xC3\xA7" "ais", french, at) +
+                                     TextTrak("ger", "", german, at + mdat1.size()) +
+                                     TextTrak("eng", "", german, at + mdat1.size(), "c608"));
+  const auto texts = ReadText(head + mdat + moov);
+  ASSERT_EQ(texts.size(), 2u) << "closed captions are no timed text";
+  EXPECT_EQ(texts[0].track.language, "fra");
+  EXPECT_EQ(texts[0].track.name, "Fran\xC3\xA7" "ais");
+  EXPECT_FALSE(texts[0].ass);
+  EXPECT_EQ(texts[1].track.language, "ger");
+  EXPECT_EQ(texts[1].track.name, "");
+
+  SubtitleTrack first(ParseSubtitles(texts[0].script));
+  EXPECT_EQ(first.TextAt(400), L"");
+  EXPECT_EQ(first.TextAt(600), L"Premi\u00e8re ligne\nsuite");
+  EXPECT_EQ(first.TextAt(1550), L"");
+  EXPECT_EQ(first.TextAt(1700), L"Sp\u00e4t");
+  EXPECT_EQ(first.NextStart(600), 1600);
+  SubtitleTrack second(ParseSubtitles(texts[1].script));
+  EXPECT_EQ(second.TextAt(500), L"Zweite");
+  EXPECT_EQ(second.TextAt(1100), L"");
+
+  // Offsets past the file's end and a length longer than its sample give
+  // no lines, and no reading outside the file.
+  const Bytes broken = Box("moov", TextTrak("fra", "", french, 1 << 20));
+  const auto none = ReadText(head + mdat + broken);
+  ASSERT_EQ(none.size(), 1u);
+  EXPECT_EQ(none[0].script, "");
+  const std::vector<std::pair<uint32_t, Bytes>> overlong = {{100, "x"}, {100, "y"}};
+  Bytes lying = Samples(overlong);
+  lying[1] = '\x09';
+  const auto cut = ReadText(head + Box("mdat", lying) + Box("moov", TextTrak("fra", "", overlong, at)));
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0].script, "1\n00:00:00,100 --> 00:00:00,200\ny\n\n");
+}
+
 int64_t BitRate(const Bytes& file) {
   return ReadVideoBitRate(
       [&](uint64_t offset, void* out, size_t n) {

@@ -1,6 +1,7 @@
-// DVD and Blu-ray family. The graphs here play files only (Wine offers no
-// DVD navigator), so every call answers "no disc": no angles, no menu, zero
-// position, and navigation requests fail with E_NOTIMPL. Preferred
+// DVD and Blu-ray family. Wine offers no DVD navigator: a DVD-Video folder
+// plays its longest title as a file, whose disc identity and time in the
+// title are known; otherwise every call answers "no disc". There are no
+// angles and no menus, and their requests fail with E_NOTIMPL. Preferred
 // languages are kept.
 #include "outside/renderer/ExportSupport.h"
 
@@ -36,14 +37,35 @@ KQ_EXPORT(Lib_DVD_ActivateSelectedButton)() { return E_NOTIMPL; }
 KQ_EXPORT(Lib_DVD_ReturnFromSubMenu)() { return E_NOTIMPL; }
 KQ_EXPORT(Lib_DVD_GetDiscGUID)(int64_t* value) {
   if (!value) return E_POINTER;
-  *value = 0;
-  return E_NOTIMPL;
+  const int64_t id = Engine::Instance().DiscId();
+  *value = id < 0 ? 0 : id;
+  return id < 0 ? E_NOTIMPL : S_OK;
 }
 
 KQ_EXPORT(Lib_DVD_GetCurPosition)(int32_t* hours, int32_t* minutes, int32_t* seconds) {
   if (!hours || !minutes || !seconds) return E_POINTER;
   *hours = *minutes = *seconds = 0;
-  return E_NOTIMPL;
+  Engine& e = Engine::Instance();
+  if (!e.Loaded() || !e.TitleChapters()) return E_NOTIMPL;
+  const int64_t s = e.Graph().PositionMs() / 1000;
+  *hours = int32_t(s / 3600);
+  *minutes = int32_t(s / 60 % 60);
+  *seconds = int32_t(s % 60);
+  return S_OK;
 }
 
-KQ_EXPORT(Lib_DVD_SetPosition)(int32_t, int32_t, int32_t, int32_t, int32_t) { return E_NOTIMPL; }
+// The one title plays: a time in it, or without one a chapter's start.
+KQ_EXPORT(Lib_DVD_SetPosition)(int32_t, int32_t chapter, int32_t hours, int32_t minutes, int32_t seconds) {
+  return Guarded([&] {
+    Engine& e = Engine::Instance();
+    const std::vector<ContainerChapter>* chapters = e.TitleChapters();
+    if (!e.Loaded() || !chapters) return int32_t(E_NOTIMPL);
+    if (hours < 0 || minutes < 0 || seconds < 0) return int32_t(E_INVALIDARG);
+    int64_t ms = (int64_t(hours) * 3600 + int64_t(minutes) * 60 + seconds) * 1000;
+    if (ms == 0 && chapter > 0) {
+      if (size_t(chapter) >= chapters->size()) return int32_t(E_INVALIDARG);
+      ms = (*chapters)[size_t(chapter)].startMs;
+    }
+    return int32_t(e.Seek(ms, false));
+  });
+}

@@ -78,4 +78,18 @@ const DvdTitle* LongestTitle(const std::vector<DvdTitle>& titles) {
   return longest;
 }
 
+int64_t DiscId(const std::vector<std::string_view>& informationFiles) {
+  // 64-bit FNV-1a over each file's length and bytes.
+  uint64_t h = 0xCBF29CE484222325ull;
+  auto add = [&h](uint8_t b) {
+    h ^= b;
+    h *= 0x100000001B3ull;
+  };
+  for (std::string_view f : informationFiles) {
+    for (int shift = 0; shift < 64; shift += 8) add(uint8_t(uint64_t(f.size()) >> shift));
+    for (char c : f) add(uint8_t(c));
+  }
+  return int64_t(h & 0x7FFFFFFFFFFFFFFFull);
+}
+
 }  // namespace kq

@@ -21,4 +21,9 @@ std::vector<DvdTitle> ReadTitleSetInfo(std::string_view bytes, int titleSet);
 // The longest of the titles; the first of equal ones. Null for none.
 const DvdTitle* LongestTitle(const std::vector<DvdTitle>& titles);
 
+// A disc's identity from its information files' bytes (VIDEO_TS.IFO, then
+// each title set's, in order): the same wherever the disc is read from,
+// never negative.
+int64_t DiscId(const std::vector<std::string_view>& informationFiles);
+
 }  // namespace kq

@@ -44,5 +44,19 @@ TEST(DvdTitles, OtherAndDamagedFilesGiveNoTitles) {
   EXPECT_EQ(LongestTitle({}), nullptr);
 }
 
+// The identity follows the files' bytes and their order, and how they split.
+TEST(DvdTitles, DiscIdFollowsTheInformationFilesBytes) {
+  const std::string menu(2048, 'm'), set = TitleSetIfo({{{1000}, {1}}});
+  const int64_t id = DiscId({menu, set});
+  EXPECT_GE(id, 0);
+  EXPECT_EQ(DiscId({std::string(menu), std::string(set)}), id);
+  std::string changed = set;
+  changed.back() ^= 1;
+  EXPECT_NE(DiscId({menu, changed}), id);
+  EXPECT_NE(DiscId({set, menu}), id);
+  EXPECT_NE(DiscId({"ab", "c"}), DiscId({"a", "bc"}));
+  EXPECT_NE(DiscId({}), DiscId({""}));
+}
+
 }  // namespace
 }  // namespace kq

@@ -4,6 +4,8 @@
 
 #include <strsafe.h>
 
+#include <string_view>
+
 #include "outside/renderer/ContainerFile_win.h"
 #include "outside/renderer/DvdTitles.h"
 #include "outside/renderer/Equaliser.h"
@@ -86,7 +88,8 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
 // A DVD-Video folder, the VIDEO_TS folder inside one, or a file of it plays
 // its longest title: the graphs here have no DVD navigator, so the title
 // set's first VOB plays, with the title's chapters. False for other names.
-bool FindDvdTitle(const std::wstring& name, std::wstring& media, std::vector<ContainerChapter>& chapters) {
+bool FindDvdTitle(const std::wstring& name, std::wstring& media, std::vector<ContainerChapter>& chapters,
+                  int64_t& discId) {
   std::wstring folder;
   const size_t dot = name.find_last_of(L'.');
   if (IsFolder(name))
@@ -96,12 +99,15 @@ bool FindDvdTitle(const std::wstring& name, std::wstring& media, std::vector<Con
   else
     return false;
   std::vector<DvdTitle> titles;
+  std::vector<std::string> information(1);
+  ReadWholeFile(folder + L"VIDEO_TS.IFO", information[0]);
   for (int set = 1; set <= 99; ++set) {
     wchar_t ifo[16];
     StringCchPrintfW(ifo, 16, L"VTS_%02d_0.IFO", set);
     std::string bytes;
     if (!ReadWholeFile(folder + ifo, bytes)) continue;
     for (DvdTitle& t : ReadTitleSetInfo(bytes, set)) titles.push_back(std::move(t));
+    information.push_back(std::move(bytes));
   }
   const DvdTitle* longest = LongestTitle(titles);
   if (!longest) return false;
@@ -110,6 +116,7 @@ bool FindDvdTitle(const std::wstring& name, std::wstring& media, std::vector<Con
   media = folder + vob;
   chapters.clear();
   for (int64_t start : longest->chapterStartsMs) chapters.push_back(ContainerChapter{start, {}});
+  discId = DiscId(std::vector<std::string_view>(information.begin(), information.end()));
   return true;
 }
 
@@ -148,7 +155,8 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
   for (int32_t& a : stored.angle) a = 0;
   std::wstring media = file;
   std::vector<ContainerChapter> titleChapters;
-  const bool dvd = FindDvdTitle(file, media, titleChapters);
+  int64_t discId = 0;
+  const bool dvd = FindDvdTitle(file, media, titleChapters, discId);
   const HRESULT hr = graph_.Build(media, clipWindow_, video, stored.audioDevice);
   if (FAILED(hr)) {
     CleanUp();
@@ -156,6 +164,7 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
   }
   file_ = media;
   dvdTitle_ = dvd;
+  discId_ = discId;
   titleChapters_ = std::move(titleChapters);
   if (EnsureNotifyWindow()) {
     graph_.NotifyTo(notifyWindow_, kGraphNotify);

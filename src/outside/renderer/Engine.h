@@ -50,6 +50,8 @@ class Engine {
   const std::wstring& FileName() const { return file_; }
   // The chapters of the DVD title playing; null when a file plays.
   const std::vector<ContainerChapter>* TitleChapters() const { return dvdTitle_ ? &titleChapters_ : nullptr; }
+  // The identity of the disc whose title plays; -1 when a file plays.
+  int64_t DiscId() const { return dvdTitle_ ? discId_ : -1; }
 
   HRESULT SetState(int32_t state);
   // 0 for local files; a network source's own progress otherwise.
@@ -142,6 +144,7 @@ class Engine {
 
   std::wstring file_;
   bool dvdTitle_ = false;
+  int64_t discId_ = 0;
   std::vector<ContainerChapter> titleChapters_;
   PlaybackGraph graph_;
   PlaybackGraph preview_;

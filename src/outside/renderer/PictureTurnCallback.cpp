@@ -43,23 +43,25 @@ STDMETHODIMP_(ULONG) PictureTurnCallback::Release() {
 }
 
 // The rows come bottom first: turning them as they lie turns the picture
-// the other way, so the angle is taken backwards.
+// the other way, and tilts it the other way about the horizontal axis, so
+// those two angles are taken backwards.
 STDMETHODIMP PictureTurnCallback::SampleCB(double, IMediaSample* sample) {
-  const int degrees = degrees_, width = width_, height = height_;
+  const PictureAngles angles{-x_, y_, -z_};
+  const int width = width_, height = height_;
   PictureColour colour;
   {
     const std::lock_guard<std::mutex> hold(colourLock_);
     colour = colour_;
   }
-  if ((TurnsNothing(degrees) && ChangesNothing(colour)) || !sample || width <= 0 || height <= 0) return S_OK;
+  if ((TurnsNothing(angles) && ChangesNothing(colour)) || !sample || width <= 0 || height <= 0) return S_OK;
   BYTE* data = nullptr;
   const int stride = (width * 3 + 3) & ~3;
   const size_t size = size_t(stride) * size_t(height);
   if (FAILED(sample->GetPointer(&data)) || !data || size_t(sample->GetActualDataLength()) < size) return S_OK;
   ColourPicture(data, width, height, stride, colour);
-  if (TurnsNothing(degrees)) return S_OK;
+  if (TurnsNothing(angles)) return S_OK;
   copy_.assign(data, data + size);
-  TurnPicture(copy_.data(), data, width, height, stride, -degrees);
+  TurnPicture(copy_.data(), data, width, height, stride, angles);
   return S_OK;
 }
 

@@ -21,9 +21,13 @@ class PictureTurnCallback final : public ISampleGrabberCB {
 
   // The frame's size (24-bit rows, bottom row first, padded to 4 bytes).
   void SetFrame(int width, int height);
-  // Counter-clockwise as seen; 0 leaves the frames alone.
-  void SetDegrees(int degrees) { degrees_ = degrees; }
-  int Degrees() const { return degrees_; }
+  // Degrees as PictureAngles takes them, rows top first; all 0 leaves the
+  // frames alone.
+  void SetAngles(int x, int y, int z) {
+    x_ = x;
+    y_ = y;
+    z_ = z;
+  }
   void SetColour(const PictureColour& colour);
 
   STDMETHODIMP QueryInterface(REFIID riid, void** out) override;
@@ -35,7 +39,7 @@ class PictureTurnCallback final : public ISampleGrabberCB {
  private:
   PictureTurnCallback() = default;
   std::atomic<ULONG> refs_{1};
-  std::atomic<int> degrees_{0};
+  std::atomic<int> x_{0}, y_{0}, z_{0};
   std::atomic<int> width_{0}, height_{0};
   std::mutex colourLock_;
   PictureColour colour_;

@@ -3,6 +3,7 @@
 #include "outside/renderer/ContainerFile_win.h"
 #include "outside/renderer/ContainerTracks.h"
 #include "outside/renderer/NetworkSource.h"
+#include "outside/renderer/PictureTurn.h"
 #include "outside/renderer/TempoFilter.h"
 
 #include <algorithm>
@@ -712,9 +713,9 @@ HRESULT PlaybackGraph::ShowVideo(bool visible) {
   return window_ ? window_->put_Visible(visible ? OATRUE : OAFALSE) : E_FAIL;
 }
 
-HRESULT PlaybackGraph::SetTurn(int degrees) {
-  if (!turn_) return degrees % 360 == 0 ? S_FALSE : E_FAIL;
-  turn_->SetDegrees(degrees);
+HRESULT PlaybackGraph::SetTurn(int x, int y, int z) {
+  if (!turn_) return TurnsNothing(PictureAngles{x, y, z}) ? S_FALSE : E_FAIL;
+  turn_->SetAngles(x, y, z);
   return S_OK;
 }
 

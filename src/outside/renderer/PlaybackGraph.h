@@ -92,9 +92,9 @@ class PlaybackGraph {
   double VideoAspect() const;
   HRESULT PlaceVideo(const RECT& rect);
   HRESULT ShowVideo(bool visible);
-  // Turns the shown picture (counter-clockwise, degrees), fitted whole in
-  // its frame; frames for us stay as the file has them.
-  HRESULT SetTurn(int degrees);
+  // Tilts and turns the shown picture (degrees, as PictureAngles), fitted
+  // whole in its frame; frames for us stay as the file has them.
+  HRESULT SetTurn(int x, int y, int z);
   // Brightness, contrast, hue and saturation of the shown picture.
   HRESULT SetColour(const PictureColour& colour);
   // The latest frame that passed the grabber.

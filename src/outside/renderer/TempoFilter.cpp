@@ -428,6 +428,7 @@ class TempoFilter final : public IBaseFilter {
       std::lock_guard<std::mutex> stream(streamLock_);
       ResetStream();
     }
+    leadDue_ = true;
     out_.NewSegmentDown(start, stop, rate);
   }
 
@@ -443,6 +444,7 @@ class TempoFilter final : public IBaseFilter {
       fromStopped = state_ == State_Stopped;
       state_ = state;
     }
+    if (fromStopped) leadDue_ = true;
     return fromStopped ? out_.Commit() : S_OK;
   }
   void ResetStream() {
@@ -452,6 +454,7 @@ class TempoFilter final : public IBaseFilter {
     haveNext_ = false;
   }
   HRESULT DrainStretch(bool discontinuity, const SoundShape& shape);
+  HRESULT DeliverLeadIn(REFERENCE_TIME start, int64_t length, size_t block, bool discontinuity);
   HRESULT DeliverShaped(BYTE* data, size_t bytes, REFERENCE_TIME start, REFERENCE_TIME stop, bool discontinuity,
                         const SoundShape& shape);
 
@@ -462,6 +465,7 @@ class TempoFilter final : public IBaseFilter {
   std::wstring name_;
   std::atomic<double> rate_{1.0};
   std::atomic<bool> resetPending_{false};
+  std::atomic<bool> leadDue_{true};  // a new stretch of stream: a delay starts with its silence
   std::mutex shapeLock_;
   SoundShape shape_;
 
@@ -687,7 +691,7 @@ HRESULT TempoFilter::Receive(IMediaSample* sample) {
   REFERENCE_TIME start = -1, stop = -1;
   const bool timed = SUCCEEDED(sample->GetTime(&start, &stop));
   if (!timed) start = stop = -1;
-  const bool discontinuity = sample->IsDiscontinuity() == S_OK;
+  bool discontinuity = sample->IsDiscontinuity() == S_OK;
   if (discontinuity || resetPending_.exchange(false)) ResetStream();
 
   const double rate = rate_;
@@ -696,6 +700,14 @@ HRESULT TempoFilter::Receive(IMediaSample* sample) {
   if (timed) {
     start += shape.shift100ns;
     stop += shape.shift100ns;
+  }
+  // Wine's renderer writes a stream's first sound where its buffer stands,
+  // so later times alone are not heard at a start or after a seek: a delay
+  // plays its own length of silence first.
+  if (leadDue_.exchange(false) && timed && shape.shift100ns > 0 && kind_ != PcmKind::None && sampleRate_ > 0) {
+    const HRESULT hr = DeliverLeadIn(start - shape.shift100ns, shape.shift100ns, block, discontinuity);
+    if (hr != S_OK) return hr;
+    discontinuity = false;
   }
   if ((rate == 1.0 && shape.pitch == 1.0) || channels_ <= 0 || sampleRate_ <= 0 || kind_ == PcmKind::None) {
     if (stretching_) {
@@ -768,6 +780,13 @@ HRESULT TempoFilter::DrainStretch(bool discontinuity, const SoundShape& shape) {
   }
 }
 
+HRESULT TempoFilter::DeliverLeadIn(REFERENCE_TIME start, int64_t length, size_t block, bool discontinuity) {
+  const size_t frames = size_t(length * sampleRate_ / 10000000);
+  bytes_.assign(frames * block, kind_ == PcmKind::U8 ? BYTE(0x80) : BYTE(0));
+  if (bytes_.empty()) return S_OK;
+  return out_.Deliver(bytes_.data(), bytes_.size(), start, start + length, discontinuity);
+}
+
 HRESULT TempoFilter::EndOfStream() {
   {
     std::lock_guard<std::mutex> stream(streamLock_);
@@ -786,6 +805,7 @@ void TempoFilter::Flush(bool begin) {
   if (!begin) {
     std::lock_guard<std::mutex> stream(streamLock_);
     ResetStream();
+    leadDue_ = true;
   }
 }
 

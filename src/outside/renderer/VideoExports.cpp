@@ -118,7 +118,6 @@ KQ_EXPORT(Lib_Video_DisplayModeChanged)() {
   });
 }
 
-// Only the turn in the picture's plane (z) is drawn; the tilts are kept.
 KQ_EXPORT(Lib_Video_SetAngle)(int32_t x, int32_t y, int32_t z, LongBool) {
   return Guarded([&] {
     Engine& e = Engine::Instance();
@@ -126,7 +125,7 @@ KQ_EXPORT(Lib_Video_SetAngle)(int32_t x, int32_t y, int32_t z, LongBool) {
     a[0] = x;
     a[1] = y;
     a[2] = z;
-    return int32_t(e.Loaded() ? e.Graph().SetTurn(z) : S_FALSE);
+    return int32_t(e.Loaded() ? e.Graph().SetTurn(x, y, z) : S_FALSE);
   });
 }
 
