@@ -399,6 +399,7 @@ TEST_F(WindowPlays, SchedulerArmedByKeysActsAtTheEndOfTheFile) {
   EXPECT_EQ(prefs.ReadInteger(L"Scheduler.PowerOff.Action"), 1);
   EXPECT_EQ(prefs.ReadInteger(L"Scheduler.PowerOff.Cond"), 2);
   EXPECT_FALSE(prefs.ReadBool(L"Scheduler.PowerOff.Enabled")) << "a job without kept state is off once run";
+}
 
 // The stamp on a screenshot is the template expanded: the entry's title from
 // the player, the length from the renderer. Two runs, one with the template
