@@ -484,6 +484,35 @@ TEST_F(SilentSetup, MissingPayloadEndsWithItsCodeAndSaysWhy) {
   EXPECT_TRUE(ReadInstallPath() == installDir_);
 }
 
+// Run with the window: Install unpacks into the remembered folder and ends on
+// the finish page, with its title and the site box; closing the window from
+// there starts nothing.
+TEST_F(SilentSetup, InteractiveInstallEndsOnTheFinishPage) {
+  test::TestProcess p(MakeSetup(ReportUrl()), L"", tmp_.Path());
+  const HWND form = p.WaitForWindow(L"KQSetupMainForm", 30000);
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(test::WaitUntil([&] { return IsWindowVisible(form) != 0; }));
+  test::BringToFront(form);
+  auto visible = [&](const std::wstring& cls, const std::wstring& text) {
+    for (HWND h = GetWindow(form, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+      if (test::WindowClass(h) == cls && test::WindowText(h) == text && IsWindowVisible(h)) return h;
+    return HWND{};
+  };
+  ASSERT_NE(visible(L"Button", L"Install"), nullptr);
+  test::ClickWindow(visible(L"Button", L"Install"));
+  ASSERT_TRUE(test::WaitUntil([&] { return visible(L"Button", L"Finish") != nullptr; }, 90000));
+  EXPECT_NE(visible(L"Static", L"Installation complete"), nullptr);
+  EXPECT_NE(visible(L"Button", L"Visit the Corvalyn site"), nullptr);
+  EXPECT_EQ(visible(L"Button", L"Install"), nullptr);
+  EXPECT_EQ(visible(L"Button", L"Settings"), nullptr);
+  EXPECT_TRUE(FileExists(installDir_ + L"KQ.exe"));
+  EXPECT_TRUE(test::SaveShot(form, L"setup-finish.png"));
+  PostMessageW(form, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(p.WaitForExit(30000));
+  EXPECT_EQ(p.ExitCode(), 0u);
+  EXPECT_EQ(FindWindowW(L"CorvalynFront", nullptr), nullptr);  // the player was not started
+}
+
 // An uninstall entry the registry refuses (a key name longer than it takes)
 // still installs the program, but the run ends with its own code and says why.
 TEST_F(SilentSetup, UnwritableUninstallEntryEndsWithItsOwnCode) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <thread>
 
 #include "platform/FileSystem.h"
@@ -154,6 +156,89 @@ TEST_F(SetupWizard, LabelsAreUnderlinedUnderTheMouse) {
     EXPECT_TRUE(test::WaitUntil([&] { return test::GrabWindow(form_).Pixels == plain.Pixels; }))
         << Utf16ToUtf8(text);
   }
+}
+
+// The flags of the labels and the logo as drawn: a pixel of the German flag's
+// three stripes, then the logo's icon in blue, for Japanese in its wine red,
+// and back in blue for another language.
+TEST_F(SetupWizard, FlagsBesideTheLabelsAndJapaneseHasItsOwnLogo) {
+  HWND german = Child(form_, L"Static", L"Deutsch");
+  ASSERT_NE(german, nullptr);
+  RECT r;
+  GetWindowRect(german, &r);
+  const int flagX = r.left - 24, flagY = (r.top + r.bottom - 14) / 2;
+  EXPECT_EQ(test::ScreenPixel({flagX + 10, flagY + 2}), RGB(0, 0, 0));
+  EXPECT_EQ(test::ScreenPixel({flagX + 10, flagY + 6}), RGB(0xDD, 0, 0));
+  EXPECT_EQ(test::ScreenPixel({flagX + 10, flagY + 11}), RGB(0xFF, 0xCE, 0));
+  EXPECT_TRUE(test::SaveShot(form_, L"setup-logo-page-flags.png"));
+
+  POINT icon{(529 - 440) / 2 + 35, 8 + 85};  // inside the logo's rounded square
+  ClientToScreen(form_, &icon);
+  auto bluish = [&] {
+    const COLORREF c = test::ScreenPixel(icon);
+    return GetBValue(c) > GetRValue(c) + 60;
+  };
+  auto reddish = [&] {
+    const COLORREF c = test::ScreenPixel(icon);
+    return GetRValue(c) > GetBValue(c) + 40 && GetRValue(c) > GetGValue(c) + 60;
+  };
+  EXPECT_TRUE(bluish());
+  test::ClickWindow(Child(form_, L"Static", L"Japanese"));
+  EXPECT_TRUE(test::WaitUntil(reddish)) << std::hex << test::ScreenPixel(icon);
+  EXPECT_TRUE(test::SaveShot(form_, L"setup-logo-page-japanese.png"));
+  test::ClickWindow(Child(form_, L"Static", L"English"));
+  EXPECT_TRUE(test::WaitUntil(bluish)) << std::hex << test::ScreenPixel(icon);
+}
+
+// The licence line's link opens the licence text, and again goes back.
+TEST_F(SetupWizard, LicenceLinkShowsTheLicenceAndGoesBack) {
+  HWND line = nullptr;
+  EnumChildWindows(
+      form_,
+      [](HWND h, LPARAM p) {
+        if (test::WindowClass(h) != L"KQSetupHrefLabel") return TRUE;
+        *reinterpret_cast<HWND*>(p) = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&line));
+  ASSERT_NE(line, nullptr);
+  // The link is the blue part of the line: its middle.
+  auto linkPoint = [&](POINT& at) {
+    const test::ScreenImage img = test::GrabWindow(line);
+    RECT blue{INT_MAX, INT_MAX, -1, -1};
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x)
+        if (img.At(x, y) == RGB(0, 0, 255)) blue = {std::min<LONG>(blue.left, x), std::min<LONG>(blue.top, y),
+                                                    std::max<LONG>(blue.right, x), std::max<LONG>(blue.bottom, y)};
+    if (blue.right < 0) return false;
+    RECT wr;
+    GetWindowRect(line, &wr);
+    at = {wr.left + (blue.left + blue.right) / 2, wr.top + (blue.top + blue.bottom) / 2};
+    return true;
+  };
+  POINT at{};
+  ASSERT_TRUE(test::WaitUntil([&] { return linkPoint(at); }));
+  test::Click(at);
+  HWND licence = nullptr;
+  ASSERT_TRUE(test::WaitUntil([&] {
+    licence = nullptr;
+    EnumChildWindows(
+        form_,
+        [](HWND h, LPARAM p) {
+          if (_wcsicmp(test::WindowClass(h).c_str(), L"RichEdit50W") != 0 || !IsWindowVisible(h)) return TRUE;
+          *reinterpret_cast<HWND*>(p) = h;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&licence));
+    return licence != nullptr;
+  }));
+  EXPECT_NE(Child(form_, L"Button", L"Back"), nullptr);
+  EXPECT_EQ(Child(form_, L"Static", L"Deutsch"), nullptr);  // the logo page is hidden
+  EXPECT_TRUE(test::SaveShot(form_, L"setup-licence.png"));
+  test::Click(at);
+  EXPECT_TRUE(test::WaitUntil([&] { return !IsWindowVisible(licence); }));
+  EXPECT_NE(Child(form_, L"Static", L"Deutsch"), nullptr);
+  EXPECT_NE(Child(form_, L"Button", L"Settings"), nullptr);
 }
 
 // A window of the player's class that never closes.

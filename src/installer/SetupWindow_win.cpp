@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Resource.h"
 #include "platform/TextFile.h"
 #include "platform/gui/ImageDecoder.h"
 
@@ -44,8 +45,12 @@ struct Window {
   HWND hwnd = nullptr;
   HFONT font = nullptr, bold = nullptr, big = nullptr, underline = nullptr, boldUnderline = nullptr;
   HBRUSH back = nullptr;
-  HBITMAP logo = nullptr;
-  int logoW = 0, logoH = 0;
+  struct Picture {
+    HBITMAP bitmap = nullptr;
+    int width = 0, height = 0;
+  };
+  Picture defaultLogo, jpLogo, flags;
+  const Picture* logo = &defaultLogo;  // the one shown, by the language
   HWND langs[kLanguageCount]{};
   HWND openUrl, verLabel, infLabel;
   HWND dirLabel, dirEdit, change, shortcutsLabel, desk, start, builtWith;
@@ -156,6 +161,8 @@ void ApplyLanguage(Window& w, int section) {
   SetupRun& r = *w.run;
   r.SetLanguage(section);
   ResetLanguageLabelStyles(w);
+  w.logo = section == kJapaneseSection && w.jpLogo.bitmap ? &w.jpLogo : &w.defaultLogo;
+  if (w.page == Page::Logo) InvalidateRect(w.hwnd, nullptr, TRUE);
   if (section >= 0 && section < kLanguageCount) StyleLabel(w, w.langs[section]);
   InvalidateRect(w.openUrl, nullptr, TRUE);
   InvalidateRect(w.verLabel, nullptr, TRUE);
@@ -333,13 +340,11 @@ LRESULT CALLBACK LinkProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(h, m, wp, lp);
 }
 
-void SetLogoPicture(Window& w) {
-  std::string bytes;
+// A PNG as a bitmap with its alpha blended over the window colour once.
+Window::Picture MakePicture(std::string_view png) {
+  Window::Picture pic;
   TDecodedImage img;
-  if (!ReadFileBytes(w.run->GetWorkDir() + L"logo.png", bytes) ||
-      !DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), img))
-    return;
-  // Alpha is blended over the window colour once, here.
+  if (!DecodeImage(reinterpret_cast<const uint8_t*>(png.data()), png.size(), img)) return pic;
   for (size_t i = 0; i + 3 < img.Bgra.size(); i += 4) {
     const int a = img.Bgra[i + 3];
     const int bg[3] = {GetBValue(kBack), GetGValue(kBack), GetRValue(kBack)};
@@ -348,19 +353,45 @@ void SetLogoPicture(Window& w) {
   BITMAPINFO bi{};
   bi.bmiHeader = {sizeof(BITMAPINFOHEADER), img.Width, -img.Height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
-  w.logo = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (w.logo) memcpy(bits, img.Bgra.data(), img.Bgra.size());
-  w.logoW = img.Width;
-  w.logoH = img.Height;
+  pic.bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!pic.bitmap) return pic;
+  memcpy(bits, img.Bgra.data(), img.Bgra.size());
+  pic.width = img.Width;
+  pic.height = img.Height;
+  return pic;
 }
+
+Window::Picture BuiltInPicture(const wchar_t* name) {
+  std::string_view png;
+  return FindRcData(name, png) ? MakePicture(png) : Window::Picture{};
+}
+
+// The logo of the container, when it has one, is the default logo.
+void SetLogoPicture(Window& w) {
+  std::string bytes;
+  if (ReadFileBytes(w.run->GetWorkDir() + L"logo.png", bytes)) w.defaultLogo = MakePicture(bytes);
+}
+
+void Blit(HDC dc, const Window::Picture& pic, int x, int y, int srcX, int cx, int cy) {
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ was = SelectObject(mem, pic.bitmap);
+  BitBlt(dc, x, y, cx, cy, mem, srcX, 0, SRCCOPY);
+  SelectObject(mem, was);
+  DeleteDC(mem);
+}
+
+constexpr int kFlagWidth = 20;  // the flags lie side by side in one strip
 
 void PaintLogo(Window& w, HDC dc) {
   if (w.page != Page::Logo) return;
-  if (w.logo) {
-    HDC mem = CreateCompatibleDC(dc);
-    SelectObject(mem, w.logo);
-    BitBlt(dc, (kWidth - w.logoW) / 2, 8, w.logoW, w.logoH, mem, 0, 0, SRCCOPY);
-    DeleteDC(mem);
+  if (w.logo->bitmap) Blit(dc, *w.logo, (kWidth - w.logo->width) / 2, 8, 0, w.logo->width, w.logo->height);
+  if (!w.flags.bitmap || w.flags.width < kFlagWidth * kLanguageCount) return;
+  for (int i = 0; i < kLanguageCount; ++i) {
+    RECT r;
+    GetWindowRect(w.langs[i], &r);
+    MapWindowPoints(nullptr, w.hwnd, reinterpret_cast<POINT*>(&r), 2);
+    Blit(dc, w.flags, r.left - kFlagWidth - 4, (r.top + r.bottom - w.flags.height) / 2, i * kFlagWidth, kFlagWidth,
+         w.flags.height);
   }
 }
 
@@ -508,11 +539,13 @@ void FormCreate(Window& w) {
   lf.lfWeight = FW_BOLD;
   w.boldUnderline = CreateFontIndirectW(&lf);
   SetLogoPicture(w);
+  w.jpLogo = BuiltInPicture(L"JPLOGO");
+  w.flags = BuiltInPicture(L"FLAGS");
 
   // Logo page: language labels, the site link, the version and error lines.
   for (int i = 0; i < kLanguageCount; ++i) {
-    const int x = 12 + (i % 5) * 100, y = 184 + (i / 5) * 20;
-    w.langs[i] = Make(w, L"STATIC", LanguageLabel(i), SS_NOTIFY | WS_VISIBLE, x, y, 95, 18, kIdLang + i);
+    const int x = 36 + (i % 5) * 100, y = 184 + (i / 5) * 20;  // the flag to the left
+    w.langs[i] = Make(w, L"STATIC", LanguageLabel(i), SS_NOTIFY | WS_VISIBLE, x, y, 72, 18, kIdLang + i);
     w.logoPage.push_back(w.langs[i]);
   }
   w.openUrl = Make(w, L"STATIC", L"", SS_NOTIFY | WS_VISIBLE, 12, 228, 300, 18, kIdOpenUrl);
@@ -749,7 +782,8 @@ int RunSetupWindow(SetupRun& run, int show) {
     }
   }
   for (HFONT f : {w.font, w.bold, w.big, w.underline, w.boldUnderline}) DeleteObject(f);
-  if (w.logo) DeleteObject(w.logo);
+  for (auto* pic : {&w.defaultLogo, &w.jpLogo, &w.flags})
+    if (pic->bitmap) DeleteObject(pic->bitmap);
   DeleteObject(w.back);
   return w.exitCode;
 }

@@ -50,13 +50,6 @@ std::wstring SettingsWindowTest::StoredPref(const std::wstring& xmlFile, const w
   return prefs.ReadString(key);
 }
 
-bool SettingsWindowTest::Shot(HWND window, const std::wstring& name) {
-  const std::filesystem::path dir = std::filesystem::path(BuildFolder()) / ".." / ".." / "shots";
-  std::filesystem::create_directories(dir);
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
-  return SaveWindowPng(window, (dir / name).wstring());
-}
+bool SettingsWindowTest::Shot(HWND window, const std::wstring& name) { return SaveShot(window, name); }
 
 }  // namespace kq::test

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -461,6 +462,16 @@ bool SaveWindowPng(HWND hwnd, const std::wstring& path) {
   const BOOL ok = WriteFile(f, png.data(), static_cast<DWORD>(png.size()), &written, nullptr);
   CloseHandle(f);
   return ok && written == png.size();
+}
+
+bool SaveShot(HWND hwnd, const std::wstring& name) {
+  const std::filesystem::path dir = std::filesystem::path(BuildFolder()) / ".." / ".." / "shots";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
+  return SaveWindowPng(hwnd, (dir / name).wstring());
 }
 
 }  // namespace kq::test

@@ -94,6 +94,9 @@ ScreenImage GrabScreen(const RECT& area);
 ScreenImage GrabWindow(HWND hwnd);
 // The window's pixels as seen on the screen, saved as a PNG file.
 bool SaveWindowPng(HWND hwnd, const std::wstring& path);
+// The window repainted and saved as `name` in the build's "shots" folder,
+// where the screenshots are looked at.
+bool SaveShot(HWND hwnd, const std::wstring& name);
 // The colour of one screen pixel (0x00BBGGRR).
 COLORREF ScreenPixel(POINT p);
 
