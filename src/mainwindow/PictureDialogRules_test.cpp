@@ -18,7 +18,9 @@ TEST(PictureDialogRules, RatioTextsAndRadioButtonsRoundTrip) {
                {{-10, -10}, 0}, {{0, 5}, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(RatioRadio(c.ratio), c.radio) << c.ratio.first << ":" << c.ratio.second;
-    if (c.radio > 0 && c.radio != 4) EXPECT_EQ(RadioRatio(c.radio, L""), c.ratio);
+    if (c.radio > 0 && c.radio != 4) {
+      EXPECT_EQ(RadioRatio(c.radio, L""), c.ratio);
+    }
   }
   EXPECT_EQ(RadioRatio(4, L"21:9"), (TRatioPair{21, 9}));
 }
