@@ -29,6 +29,8 @@ TCommandQueue& Queue() {
 HWND g_commandWindow = nullptr;
 std::function<void(int id)> g_onCommand;
 
+bool g_fromOutside = false;
+
 void Run(int id) {
   if (g_onCommand) g_onCommand(id);
 }
@@ -71,6 +73,15 @@ void SendCommand(int id) {
   SendMessageW(wnd, WM_KQQUEUEDCOMMANDS, 0, 0);
 }
 
+bool CommandFromOutside() { return g_fromOutside; }
+
+void RunFromOutside(int id) {
+  const bool was = g_fromOutside;
+  g_fromOutside = true;
+  Run(id);
+  g_fromOutside = was;
+}
+
 bool DispatchCommandMessage(UINT msg, WPARAM wp, LPARAM) {
   if (msg == WM_KQQUEUEDCOMMANDS) {
     for (int id : Queue().TakeAll()) Run(id);
@@ -78,13 +89,13 @@ bool DispatchCommandMessage(UINT msg, WPARAM wp, LPARAM) {
   }
   if (msg == WM_KQTESTCOMMAND) {
     if (!TestHooksOn()) return false;
-    Run(static_cast<int>(wp));
+    RunFromOutside(static_cast<int>(wp));
     return true;
   }
   if (msg != WM_KQCOMMAND) return false;
   const int id = static_cast<int>(wp);
   if (AcceptedFromOtherProcess(id))
-    Run(id);
+    RunFromOutside(id);
   else
     CommandLog(L"OnKQCommand(" + std::to_wstring(id) + L") refused: not accepted from outside");
   return true;

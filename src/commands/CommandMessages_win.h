@@ -28,5 +28,9 @@ void SendCommand(int id);
 // (with the test hooks on) WM_KQTESTCOMMAND, passing every accepted id to
 // the handler. False for any other message.
 bool DispatchCommandMessage(UINT msg, WPARAM wp, LPARAM lp);
+// True while a command that came as a message from another program (or a
+// test) runs; the program's own commands run at once also during startup.
+bool CommandFromOutside();
+void RunFromOutside(int id);
 
 }  // namespace kq

@@ -372,11 +372,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void OnDisplayChange();
   void AlertFileIsBroken();
   void NotifyNewVersion();
-  void NotifyNoNewVersion();
   // The full context menu at the cursor.
   void CallPopup();
-  // Set by a check the user asks for: only it answers "nothing new".
-  bool ManualUpdateCheck = false;
 
   // Files dropped on the window (MainFormDrop_win.cpp).
   void OnDropFiles(const std::vector<std::wstring>& files, POINT at);
@@ -797,7 +794,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void AlarmPlay();
   std::wstring SchedulerCaption() const;
   // Hints take the dialogs' colours while a dialog of ours is active.
-  void SetDialogHintColours(bool on) { (void)on; }
+  void SetDialogHintColours(bool on);
   // The playlist search box (MainFormSearch_win.cpp).
   TSearchBoxState search_;
   std::array<HFONT, 2> searchFonts_{};  // typing, hint

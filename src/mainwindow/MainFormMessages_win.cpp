@@ -56,8 +56,9 @@ void TfrMain::OnKQCommand(int id) {
     return;
   }
   // Until startup ends the executor may have no playlist, or one the last
-  // list has not joined yet: the command waits rather than being lost.
-  if (holdingCommands_ && Core) {
+  // list has not joined yet: a command from outside waits rather than being
+  // lost; the program's own steps of the startup run in their order.
+  if (holdingCommands_ && Core && CommandFromOutside()) {
     CommandLog(L"OnKQCommand(" + std::to_wstring(id) + L") held until startup ends");
     heldCommands_.push_back(id);
     return;

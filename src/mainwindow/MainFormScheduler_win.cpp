@@ -20,6 +20,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/NumberText.h"
+#include "skin/SkinHint_win.h"
 #include "playback/Player.h"
 #include "playlist/PlayList.h"
 
@@ -61,6 +62,13 @@ class TfrMain::TSchedulerHost : public ISchedulerHost {
  private:
   TfrMain& m_;
 };
+
+void TfrMain::SetDialogHintColours(bool on) {
+  if (on)
+    SetPrefsHintColors();
+  else
+    RestoreHintColors();
+}
 
 TfrScheduler& TfrMain::Scheduler() {
   if (!frScheduler_) {

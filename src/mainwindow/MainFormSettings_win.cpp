@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
+#include "platform/gui/Screen.h"
 #include "mainwindow/SettingsCache.h"
 #include "outside/rollhook/RollHook.h"
 #include "skin/SkinControls_win.h"
@@ -21,19 +22,6 @@ std::function<void()>& Listener() {
   return listener;
 }
 
-std::wstring ReadClipboardText(HWND owner) {
-  std::wstring text;
-  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner)) return text;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-      text.assign(p, wcsnlen(p, GlobalSize(data) / sizeof(wchar_t)));
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  return text;
-}
-
 // The window's side of the pass. The panels, timers and readers named here
 // that the window does not have yet are logged when the pass asks for them.
 class TFormSettingsHost : public ISettingsHost {
@@ -42,7 +30,11 @@ class TFormSettingsHost : public ISettingsHost {
 
   std::wstring PrefsDir() override { return Core ? Core->GetPrefsDir(false, false) : std::wstring(); }
   std::wstring Text(const std::wstring& key) override { return LangStr(key); }
-  std::wstring ClipboardText() override { return ReadClipboardText(form_.Handle()); }
+  std::wstring ClipboardText() override {
+    std::wstring text;
+    ClipboardGetText(text);
+    return text;
+  }
   TClockTime LocalTime() override {
     SYSTEMTIME t;
     GetLocalTime(&t);

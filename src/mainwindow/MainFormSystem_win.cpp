@@ -87,13 +87,6 @@ void TfrMain::NotifyNewVersion() {
   ShowBalloonTrayTip(L"Corvalyn " + version, LangStr(L"NewVersionAvailable"));
 }
 
-// Only a check the user asked for answers "nothing new".
-void TfrMain::NotifyNoNewVersion() {
-  if (!ManualUpdateCheck) return;
-  ManualUpdateCheck = false;
-  MessageBoxW(Handle(), LangStr(L"About.CheckForUpdates.NoNewversion").c_str(), L"Corvalyn", MB_OK);
-}
-
 void TfrMain::CallPopup() {
   POINT p{};
   GetCursorPos(&p);

@@ -18,6 +18,7 @@
 #include "core/SystemHelperFormat.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
+#include "platform/gui/Screen.h"
 #include "mainwindow/SettingsCache.h"
 #include "mainwindow/WindowServices.h"
 #include "playback/Player.h"
@@ -29,18 +30,6 @@ namespace kq {
 namespace {
 std::wstring FormatPercentText(int64_t part, int64_t duration) {
   return TSystemHelper::FormatHNS(L"{H}:{M}:{S}", true, part) + L" (" + std::to_wstring(PosDurPercent(part, duration)) + L"%)";
-}
-std::wstring ReadClipboard(HWND owner) {
-  std::wstring text;
-  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner)) return text;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-      text.assign(p, wcsnlen(p, GlobalSize(data) / sizeof(wchar_t)));
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  return text;
 }
 }  // namespace
 
@@ -73,7 +62,8 @@ void TfrMain::TimerSeekTimer() {
   }
   // An address copied to the clipboard opens; only a text that is one.
   if (st.stMonitoringUrls) {
-    const std::wstring text = ReadClipboard(Handle());
+    std::wstring text;
+    ClipboardGetText(text);
     if (text.size() < 1024 && IsClipboardUrl(text) && text != MainSettings().LastClipboardUrl) {
       MainSettings().LastClipboardUrl = text;
       SetForegroundWindow(Handle());

@@ -713,7 +713,6 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   void AddSubtitles() override { f_.AddSubtitles(); }
   bool AddSound() override { return f_.AddSound(); }
   void NotifyNewVersion() override { f_.NotifyNewVersion(); }
-  void NotifyNoNewVersion() override { f_.NotifyNoNewVersion(); }
   void SetStayOnTop(bool on) override { f_.SetStayOnTop(on); }
   void ToggleCPanel() override { f_.ToggleCPanel(); }
   bool IsCPanelVisible() override { return f_.ControlPanelVisible(); }

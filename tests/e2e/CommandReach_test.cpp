@@ -63,7 +63,9 @@ void CloseDialogs(DWORD pid, HWND main, std::set<std::wstring>& others) {
     const std::wstring cls = WindowClass(h);
     if (cls == L"#32770" || cls == L"KQAlert" || cls == L"KQUpdateAlert" || cls == L"KQConfig" ||
         cls == L"TfrmRename" || cls == L"KQOpenURL" || cls == L"KQAbout" ||
-        cls == L"KQRadioStations") {
+        cls == L"KQRadioStations" || cls == L"TfrAudioProps" || cls == L"TfrFilters" || cls == L"TfrSubtitles" ||
+        cls == L"TfrVideoProps" || cls == L"TfrmAutoSeek" || cls == L"TfrmCustomAR" || cls == L"TfrmSaveThumbs" ||
+        cls == L"TfrScheduler") {
       PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
       PostMessageW(h, WM_CLOSE, 0, 0);
     } else {

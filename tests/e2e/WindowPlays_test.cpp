@@ -229,6 +229,7 @@ TEST_F(WindowPlays, ScreenshotsToAFileASheetASeriesAndTheClipboard) {
         p.WriteString(L"App.ScreenShotPacks_Count", L"3");
         p.WriteBool(L"App.ScreenShotTimestamp", false);
         p.WriteBool(L"App.ScreenShotPacks_OpenDestination", false);
+        p.WriteBool(L"Thumbnails.ShowOptions", false);  // the sheet at once, without its options window
       },
       [&](CXMLPrefs& p) {
         shots = session_->Folder().File(L"shots");
