@@ -44,8 +44,10 @@ std::wstring ReadClipboard(HWND owner) {
 }
 }  // namespace
 
-// The sound comes back 300 to 400 ms after the last of a quick series of seek steps.
+// Commands held while a file opened run; the sound comes back 300 to 400 ms
+// after the last of a quick series of seek steps.
 void TfrMain::Timer100Timer() {
+  RunCommandsAfterOpen();
   if (!Core || !Core->Executor) return;
   TCommandExecutor& x = Core->Executor->Executor();
   ++x.s.seekRepeat;

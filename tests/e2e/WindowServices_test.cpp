@@ -78,7 +78,7 @@ class WindowServices : public PlayerTest {
 // Command 202 with "OnMinimize.Pause": the window goes to the tray and the
 // video pauses; the same command brings it back playing. The tray icon is
 // there from the start ("FrontEnd.MinimizeToTray" 2).
-TEST_F(WindowServices, DISABLED_MinimizeCommandPausesAndRestoreResumes) {
+TEST_F(WindowServices, MinimizeCommandPausesAndRestoreResumes) {
   ASSERT_NO_FATAL_FAILURE(MakeSession(+[](CXMLPrefs& p) {
     p.WriteBool(L"OnMinimize.Pause", true);
     p.WriteBool(L"OnMinimize.RestorePlayback", true);
