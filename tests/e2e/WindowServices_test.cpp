@@ -156,7 +156,7 @@ TEST_F(WindowServices, DISABLED_TrayClicksAndWheelRunTheirActions) {
 
 // Suspending pauses the playing file; the registered close message from
 // another program ends the player, which saves its settings on the way.
-TEST_F(WindowServices, DISABLED_SuspendPausesAndTheCloseMessageEndsThePlayer) {
+TEST_F(WindowServices, SuspendPausesAndTheCloseMessageEndsThePlayer) {
   ASSERT_NO_FATAL_FAILURE(MakeSession(+[](CXMLPrefs&) {}));
   ASSERT_NO_FATAL_FAILURE(Launch(Clip(L"power.mkv") + L"\r\n\r\n"));
   ASSERT_TRUE(PlayUntilPlaying());
@@ -164,15 +164,26 @@ TEST_F(WindowServices, DISABLED_SuspendPausesAndTheCloseMessageEndsThePlayer) {
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 3; }, 20000)) << PlayState();
   EXPECT_TRUE(session_->WaitForLog(L"PBT_APMSUSPEND"));
 
+  // The player writes KQ.xml only where one exists: aged, it must come back newer.
   const std::wstring prefs = session_->Folder().File(L"KQ.xml");
-  ASSERT_TRUE(DeleteFileW(prefs.c_str()));
+  const FILETIME aged{0, 0x01000000};
+  {
+    const HANDLE f = CreateFileW(prefs.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(SetFileTime(f, nullptr, nullptr, &aged));
+    CloseHandle(f);
+  }
   const UINT terminate = RegisterWindowMessageW(L"{a5756250-c439-44c0-a158-a066e2438e71}");
   ASSERT_TRUE(PostMessageW(main_, terminate, 0, 0));
   ASSERT_TRUE(session_->WaitForExit(30000)) << "the close message did not end the player";
   main_ = nullptr;
   EXPECT_NE(session_->Log().find(L"TfrMain.OnAppMessage: Terminate"), std::wstring::npos);
+  WIN32_FILE_ATTRIBUTE_DATA written{};
+  ASSERT_TRUE(GetFileAttributesExW(prefs.c_str(), GetFileExInfoStandard, &written));
+  EXPECT_GT(CompareFileTime(&written.ftLastWriteTime, &aged), 0) << "KQ.xml was not written at the end";
   CXMLPrefs saved;
-  EXPECT_TRUE(saved.LoadPrefsFromFile(prefs, L"APP")) << "KQ.xml was not written at the end";
+  EXPECT_TRUE(saved.LoadPrefsFromFile(prefs, L"APP"));
 }
 
 // A drop of one name longer than 300 characters on the video panel replaces
