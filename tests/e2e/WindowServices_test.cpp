@@ -102,7 +102,7 @@ TEST_F(WindowServices, MinimizeCommandPausesAndRestoreResumes) {
 // double-click action) minimizes and restores at once, a middle click runs
 // "next". A wheel turn over the notification area, with the cursor where the
 // icon last saw it, raises the volume; away from the icon it does nothing.
-TEST_F(WindowServices, DISABLED_TrayClicksAndWheelRunTheirActions) {
+TEST_F(WindowServices, TrayClicksAndWheelRunTheirActions) {
   ASSERT_NO_FATAL_FAILURE(MakeSession(+[](CXMLPrefs& p) {
     p.WriteInteger(L"FrontEnd.Tray.Left", 0);
     p.WriteInteger(L"FrontEnd.Tray.LeftDbl", 5);
@@ -140,7 +140,7 @@ TEST_F(WindowServices, DISABLED_TrayClicksAndWheelRunTheirActions) {
   const POINT overIcon{450, 520};
   MoveMouse(overIcon);
   PostMessageW(main_, kTrayCallback, 0, WM_MOUSEMOVE);  // the shell reports the mouse over the icon
-  ASSERT_TRUE(session_->WaitForLog(L"OnKQCommand(254)"));
+  ASSERT_TRUE(session_->WaitForLog(L"TCore.Cmd(254)"));
   Sleep(500);
   const int before = Number(L"vol");
   Wheel(overIcon, 1);
