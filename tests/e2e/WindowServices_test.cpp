@@ -95,6 +95,7 @@ TEST_F(WindowServices, MinimizeCommandPausesAndRestoreResumes) {
   ASSERT_TRUE(WaitUntil([&] { return Shown() && PlayState() == 1; }, 20000))
       << "visible " << IsWindowVisible(main_) << " state " << PlayState();
   EXPECT_TRUE(session_->WaitForLog(L"TfrMain.Restore"));
+  Sleep(1500);  // the shown window is painted a moment later
   Shot(L"kq-svc-restored.png");
 }
 
