@@ -356,6 +356,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void Minimize();
   void Restore();
   void ToggleMinimize();
+  // Runs the command now, or once the file being opened is open: the
+  // player drops playback commands while it opens one.
+  void CmdWhenOpened(int32_t id);
+  void RunCommandsAfterOpen();
   void OnAppMinimize();
   void OnAppRestore();
   void SetMinimizeRequested() { minimizeRequested_ = true; }
@@ -641,6 +645,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
           lastBatteryLevel_ = -1;
   // Minimize and restore.
   bool minimizeRequested_ = false, pausedByMinimize_ = false;
+  std::vector<int32_t> afterOpen_;
   int32_t stateBeforeMinimize_ = 0, hideModeState_ = 0;
   std::vector<HWND> secondHidden_;
   uint16_t HideMode() const;

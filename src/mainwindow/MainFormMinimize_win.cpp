@@ -5,6 +5,7 @@
 // screen awake while something plays.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "core/SystemHelperDesktop.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
+#include "playback/Player.h"
+#include "playlist/PlayList.h"
 
 namespace kq {
 
@@ -40,6 +43,22 @@ void AnimateToTray(HWND form, bool toTray) {
 }
 }  // namespace
 
+void TfrMain::CmdWhenOpened(int32_t id) {
+  if (!PlayFileBusy && !(list_ && list_->Playfile_is_Busy)) {
+    Cmd(id);
+    return;
+  }
+  LogWrite(L"TfrMain.CmdWhenOpened(" + std::to_wstring(id) + L"): waits for the file to open");
+  afterOpen_.push_back(id);
+}
+
+void TfrMain::RunCommandsAfterOpen() {
+  if (afterOpen_.empty() || PlayFileBusy || (list_ && list_->Playfile_is_Busy)) return;
+  std::vector<int32_t> ids;
+  ids.swap(afterOpen_);
+  for (const int32_t id : ids) Cmd(id);
+}
+
 uint16_t TfrMain::HideMode() const {
   return Core && Core->Executor ? static_cast<uint16_t>(Core->Executor->Executor().s.hidePlayer) : 0;
 }
@@ -52,7 +71,7 @@ void TfrMain::Minimize() {
   stateBeforeMinimize_ = state;
   const bool hide = HideMode() == 1;
   if (hide) hideModeState_ = state;
-  if (((PrefOn(L"OnMinimize.Pause") && PictureShown()) || hide) && (state == 1 || state == 4)) Cmd(102);
+  if (((PrefOn(L"OnMinimize.Pause") && PictureShown()) || hide) && (state == 1 || state == 4)) CmdWhenOpened(102);
   const HWND h = Handle();
   if (State.TrayUsed <= 0) {
     if (hide) {
@@ -80,6 +99,11 @@ void TfrMain::Minimize() {
 void TfrMain::Restore() {
   LogWrite(L"TfrMain.Restore");
   State.WasMinimized = false;
+  // A pause still waiting for the file to open is no longer wanted.
+  if (const auto waiting = std::find(afterOpen_.begin(), afterOpen_.end(), 102); waiting != afterOpen_.end()) {
+    afterOpen_.erase(waiting);
+    pausedByMinimize_ = false;
+  }
   const HWND h = Handle();
   if (State.TrayUsed > 0) {
     AnimateToTray(h, false);

@@ -48,7 +48,7 @@ void TfrMain::OnAppMessage(MSG& msg, bool& handled) {
 void TfrMain::WMPowerBroadcast(WPARAM event) {
   switch (event) {
     case PBT_APMSUSPEND:
-      if (GetPlayerState() != 5) Cmd(101);
+      if (GetPlayerState() != 5) CmdWhenOpened(101);
       LogWrite(L"PBT_APMSUSPEND");
       break;
     case PBT_APMRESUMECRITICAL: LogWrite(L"PBT_APMRESUMECRITICAL"); break;

@@ -33,8 +33,10 @@ std::wstring FormatPercentText(int64_t part, int64_t duration) {
 }
 }  // namespace
 
-// The sound comes back 300 to 400 ms after the last of a quick series of seek steps.
+// Commands held while a file opened run; the sound comes back 300 to 400 ms
+// after the last of a quick series of seek steps.
 void TfrMain::Timer100Timer() {
+  RunCommandsAfterOpen();
   if (!Core || !Core->Executor) return;
   TCommandExecutor& x = Core->Executor->Executor();
   ++x.s.seekRepeat;

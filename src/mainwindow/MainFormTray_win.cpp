@@ -142,7 +142,7 @@ void TfrMain::TrayClickAction(int kind) {
   if (kind < 0 || kind > 2) return;
   const int32_t action = PrefNumber(kKeys[kind], kDefaults[kind]);
   if (action != 0) {
-    if (const int32_t id = TrayActionCommand(action)) Cmd(id);
+    if (const int32_t id = TrayActionCommand(action)) CmdWhenOpened(id);
     return;
   }
   if (kind == 0) {

@@ -78,7 +78,7 @@ class WindowServices : public PlayerTest {
 // Command 202 with "OnMinimize.Pause": the window goes to the tray and the
 // video pauses; the same command brings it back playing. The tray icon is
 // there from the start ("FrontEnd.MinimizeToTray" 2).
-TEST_F(WindowServices, DISABLED_MinimizeCommandPausesAndRestoreResumes) {
+TEST_F(WindowServices, MinimizeCommandPausesAndRestoreResumes) {
   ASSERT_NO_FATAL_FAILURE(MakeSession(+[](CXMLPrefs& p) {
     p.WriteBool(L"OnMinimize.Pause", true);
     p.WriteBool(L"OnMinimize.RestorePlayback", true);
@@ -95,6 +95,7 @@ TEST_F(WindowServices, DISABLED_MinimizeCommandPausesAndRestoreResumes) {
   ASSERT_TRUE(WaitUntil([&] { return Shown() && PlayState() == 1; }, 20000))
       << "visible " << IsWindowVisible(main_) << " state " << PlayState();
   EXPECT_TRUE(session_->WaitForLog(L"TfrMain.Restore"));
+  Sleep(1500);  // the shown window is painted a moment later
   Shot(L"kq-svc-restored.png");
 }
 
@@ -102,7 +103,7 @@ TEST_F(WindowServices, DISABLED_MinimizeCommandPausesAndRestoreResumes) {
 // double-click action) minimizes and restores at once, a middle click runs
 // "next". A wheel turn over the notification area, with the cursor where the
 // icon last saw it, raises the volume; away from the icon it does nothing.
-TEST_F(WindowServices, DISABLED_TrayClicksAndWheelRunTheirActions) {
+TEST_F(WindowServices, TrayClicksAndWheelRunTheirActions) {
   ASSERT_NO_FATAL_FAILURE(MakeSession(+[](CXMLPrefs& p) {
     p.WriteInteger(L"FrontEnd.Tray.Left", 0);
     p.WriteInteger(L"FrontEnd.Tray.LeftDbl", 5);
@@ -140,7 +141,7 @@ TEST_F(WindowServices, DISABLED_TrayClicksAndWheelRunTheirActions) {
   const POINT overIcon{450, 520};
   MoveMouse(overIcon);
   PostMessageW(main_, kTrayCallback, 0, WM_MOUSEMOVE);  // the shell reports the mouse over the icon
-  ASSERT_TRUE(session_->WaitForLog(L"OnKQCommand(254)"));
+  ASSERT_TRUE(session_->WaitForLog(L"TCore.Cmd(254)"));
   Sleep(500);
   const int before = Number(L"vol");
   Wheel(overIcon, 1);
@@ -156,7 +157,7 @@ TEST_F(WindowServices, DISABLED_TrayClicksAndWheelRunTheirActions) {
 
 // Suspending pauses the playing file; the registered close message from
 // another program ends the player, which saves its settings on the way.
-TEST_F(WindowServices, DISABLED_SuspendPausesAndTheCloseMessageEndsThePlayer) {
+TEST_F(WindowServices, SuspendPausesAndTheCloseMessageEndsThePlayer) {
   ASSERT_NO_FATAL_FAILURE(MakeSession(+[](CXMLPrefs&) {}));
   ASSERT_NO_FATAL_FAILURE(Launch(Clip(L"power.mkv") + L"\r\n\r\n"));
   ASSERT_TRUE(PlayUntilPlaying());
@@ -164,15 +165,26 @@ TEST_F(WindowServices, DISABLED_SuspendPausesAndTheCloseMessageEndsThePlayer) {
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 3; }, 20000)) << PlayState();
   EXPECT_TRUE(session_->WaitForLog(L"PBT_APMSUSPEND"));
 
+  // The player writes KQ.xml only where one exists: aged, it must come back newer.
   const std::wstring prefs = session_->Folder().File(L"KQ.xml");
-  ASSERT_TRUE(DeleteFileW(prefs.c_str()));
+  const FILETIME aged{0, 0x01000000};
+  {
+    const HANDLE f = CreateFileW(prefs.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(SetFileTime(f, nullptr, nullptr, &aged));
+    CloseHandle(f);
+  }
   const UINT terminate = RegisterWindowMessageW(L"{a5756250-c439-44c0-a158-a066e2438e71}");
   ASSERT_TRUE(PostMessageW(main_, terminate, 0, 0));
   ASSERT_TRUE(session_->WaitForExit(30000)) << "the close message did not end the player";
   main_ = nullptr;
   EXPECT_NE(session_->Log().find(L"TfrMain.OnAppMessage: Terminate"), std::wstring::npos);
+  WIN32_FILE_ATTRIBUTE_DATA written{};
+  ASSERT_TRUE(GetFileAttributesExW(prefs.c_str(), GetFileExInfoStandard, &written));
+  EXPECT_GT(CompareFileTime(&written.ftLastWriteTime, &aged), 0) << "KQ.xml was not written at the end";
   CXMLPrefs saved;
-  EXPECT_TRUE(saved.LoadPrefsFromFile(prefs, L"APP")) << "KQ.xml was not written at the end";
+  EXPECT_TRUE(saved.LoadPrefsFromFile(prefs, L"APP"));
 }
 
 // A drop of one name longer than 300 characters on the video panel replaces
