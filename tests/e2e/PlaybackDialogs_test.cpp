@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "e2e/PlayerSession.h"
 #include "support/DialogDriver.h"
+#include "support/NullSink.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
@@ -73,16 +75,19 @@ class PlaybackDialogs : public PlayerTest {
   CXMLPrefs prefs_;
 };
 
-// Shift+A: the equaliser switched on and band 3 pulled to the bottom; a
-// preset saved and loaded again gives the same bands; a damaged preset file
-// is refused and leaves them.
+// Shift+A: the equaliser switched on and the 600 Hz band pulled to the
+// bottom lowers a 770 Hz tone as heard on the null sink; a preset saved and
+// loaded again gives the same bands; a damaged preset file is refused and
+// leaves them.
 TEST_F(PlaybackDialogs, EqualiserLowersTheToneAndItsPresetFilesRoundTrip) {
-  MakeSession(+[](CXMLPrefs& p) {
-    p.WriteBool(L"FrontEnd.Mute", true);
-    p.WriteBool(L"Playlist.Repeat", false);
-  });
-  ASSERT_NO_FATAL_FAILURE(Launch(Clip(L"long-b.mkv", L"tone.mkv") + L"\r\n\r\n"));
+  MakeSession(+[](CXMLPrefs& p) { p.WriteBool(L"Playlist.Repeat", false); });
+  ASSERT_NO_FATAL_FAILURE(Launch(Clip(L"tone770.wav", L"tone.wav") + L"\r\n\r\n"));
   ASSERT_TRUE(PlayUntilPlaying());
+  // The tone is at -21 dBFS; a recording that starts before the sound does
+  // reads lower, so the level is taken once a whole second holds it.
+  double flat = -200;
+  ASSERT_TRUE(WaitUntil([&] { return (flat = LevelDbfs(RecordNullSink(1))) > -23.0; }, 20000))
+      << "the tone is not heard whole: " << flat << " dBFS";
 
   ASSERT_TRUE(BringToFront(main_));
   PressKey('A', false, false, true);
@@ -90,14 +95,19 @@ TEST_F(PlaybackDialogs, EqualiserLowersTheToneAndItsPresetFilesRoundTrip) {
   ASSERT_NE(props, nullptr) << "Shift+A showed no sound options";
   EXPECT_EQ(WindowText(props), L"Sound options");
   ClickWindow(Control(props, L"cbEqEnabled"));
-  HWND band = Control(props, L"tbBand_3");
+  HWND band = Control(props, L"tbBand_4");
   ASSERT_NE(band, nullptr);
   Click(Center(band));
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(band) == band; }, 5000));
   // Pulled to the bottom: the band is lowered by the full gain.
   PressKey(VK_END);
   ASSERT_TRUE(WaitUntil([&] { return SendMessageW(band, TBM_GETPOS, 0, 0) == 100; }, 5000));
-  EXPECT_EQ(WindowText(Control(props, L"pnBandVal3")), L"-100");
+  EXPECT_EQ(WindowText(Control(props, L"pnBandVal4")), L"-100");
+  // The filter 170 Hz off the tone's pitch takes about 7.7 dB of the full 12.
+  double lowered = 0;
+  EXPECT_TRUE(WaitUntil([&] { return (lowered = LevelDbfs(RecordNullSink(1))) < flat - 5.0; }, 15000))
+      << flat << " dBFS flat, " << lowered << " dBFS with the band lowered";
+  std::printf("equaliser: %.2f dBFS flat, %.2f dBFS lowered\n", flat, lowered);
   Shot(props, "kq-audio-props.png");
 
   // Saved as a preset, the band moved again, the preset loaded back.
@@ -105,18 +115,18 @@ TEST_F(PlaybackDialogs, EqualiserLowersTheToneAndItsPresetFilesRoundTrip) {
   ClickWindow(Control(props, L"btnSave"));
   ASSERT_TRUE(AnswerFileDialog(ProcessId(), preset));
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(preset); }, 5000));
-  EXPECT_NE(ReadBytes(preset).find("B3=100"), std::string::npos) << ReadBytes(preset);
+  EXPECT_NE(ReadBytes(preset).find("B4=100"), std::string::npos) << ReadBytes(preset);
   ASSERT_TRUE(BringToFront(props));
   Click(Center(band));
   PressKey(VK_HOME);
   ASSERT_TRUE(WaitUntil([&] { return SendMessageW(band, TBM_GETPOS, 0, 0) == -100; }, 5000));
   ClickWindow(Control(props, L"btnOpen"));
   ASSERT_TRUE(AnswerFileDialog(ProcessId(), preset));
-  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(band, TBM_GETPOS, 0, 0) == 100; }, 5000)) << "the preset's band 3";
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(band, TBM_GETPOS, 0, 0) == 100; }, 5000)) << "the preset's band 4";
 
   // A damaged preset: refused with a message, the bands stay.
   const std::wstring damaged = session_->Folder().File(L"damaged.eq");
-  session_->Folder().WriteFile(L"damaged.eq", std::string("[EQ]\r\nB3=\x01\x02loud\r\nB1=-40\r\n"));
+  session_->Folder().WriteFile(L"damaged.eq", std::string("[EQ]\r\nB4=\x01\x02loud\r\nB1=-40\r\n"));
   ClickWindow(Control(props, L"btnOpen"));
   ASSERT_TRUE(AnswerFileDialog(ProcessId(), damaged));
   HWND refusal = WaitForDialog(ProcessId(), L"Sound options");
@@ -130,7 +140,7 @@ TEST_F(PlaybackDialogs, EqualiserLowersTheToneAndItsPresetFilesRoundTrip) {
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(props) || !IsWindowVisible(props); }, 10000));
   CXMLPrefs& saved = SavedPrefs();
-  EXPECT_EQ(Bands(saved), L"0,0,100,0,0,0,0,0,0,0,");
+  EXPECT_EQ(Bands(saved), L"0,0,0,100,0,0,0,0,0,0,");
   EXPECT_TRUE(saved.ReadBool(L"AudioSw.Eq.Enabled"));
 }
 
