@@ -23,6 +23,11 @@ namespace kq {
 namespace {
 bool PrefBool(const wchar_t* key) { return Core && Core->Prefs && Core->Prefs->ReadBool(key); }
 std::wstring TrueFalse(bool b) { return b ? L"True" : L"False"; }
+// The screen point of the mouse message being handled.
+POINT MessagePoint() {
+  const DWORD pos = GetMessagePos();
+  return {short(LOWORD(pos)), short(HIWORD(pos))};
+}
 }  // namespace
 
 void TfrMain::CreatePlayGrid() {
@@ -150,8 +155,9 @@ bool TfrMain::GridKey(UINT vk, bool, bool, bool) {
 void TfrMain::GridMoveWindow() {
   RECT r{};
   GetWindowRect(Handle(), &r);
-  POINT c{};
-  GetCursorPos(&c);
+  // Where the press was, not where the mouse is by now: a busy window sees
+  // its press after the first moves.
+  const POINT c = MessagePoint();
   State.MouseDownFormPos = {r.left, r.top};
   State.MouseDownPos = {c.x, c.y};
 }
@@ -160,8 +166,7 @@ void TfrMain::GridMoveWindow() {
 // the work area as the settings say.
 void TfrMain::GridDragWindow() {
   if (fullScreen_ || IsZoomed(Handle())) return;
-  POINT c{};
-  GetCursorPos(&c);
+  const POINT c = MessagePoint();
   DragWindowTo({c.x, c.y});
 }
 

@@ -120,6 +120,55 @@ TEST(PlayGridInMain, HundredThousandEntriesShowAndRealInputSelectsMovesAndDelete
   EXPECT_EQ(paths.back(), dir + Name(99999));
 }
 
+// A press below the last row drags the main window; with "do not cross the
+// work area" it stops at the work area's edges however far the mouse goes.
+TEST(PlayGridInMain, ADragBelowTheRowsMovesTheWindowInsideTheWorkArea) {
+  Session s([](CXMLPrefs& p) {
+    NoChecks(p);
+    p.WriteBool(L"FrontEnd.Sticky", false);
+    p.WriteBool(L"FrontEnd.DoNotAcrossWorkArea", true);
+  });
+  s.WritePlayList(L"C:\\nowhere\\" + Name(0) + L"\r\n\r\nC:\\nowhere\\" + Name(1) + L"\r\n\r\n");
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  HWND grid = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (grid = FindGrid(main)) != nullptr && IsWindowVisible(grid); }, 20000));
+  ASSERT_TRUE(BringToFront(main));
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+  // The empty part of the grid, well below its two rows.
+  auto below = [&] {
+    const RECT g = WindowRect(grid);
+    return POINT{(g.left + g.right) / 2, g.bottom - 12};
+  };
+  ASSERT_GT(WindowRect(grid).bottom - WindowRect(grid).top, 6 * RowHeight());
+  const RECT before = WindowRect(main);
+
+  // A short drag moves it by the mouse's way.
+  POINT from = below();
+  const int dx = before.left - work.left > 60 ? -40 : 40, dy = before.top - work.top > 60 ? -30 : 30;
+  Drag(from, {from.x + dx, from.y + dy}, 8);
+  ASSERT_TRUE(WaitUntil([&] { return WindowRect(main).left == before.left + dx; }, 5000))
+      << WindowRect(main).left << " from " << before.left;
+  EXPECT_EQ(WindowRect(main).top, before.top + dy);
+
+  // To the screen's corner: the window stops at the work area's top left.
+  Drag(below(), {0, 0}, 12);
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(main).left == work.left && WindowRect(main).top == work.top; }, 5000))
+      << WindowRect(main).left << "," << WindowRect(main).top;
+  // And at the opposite corner, at its bottom right, keeping its size.
+  Drag(below(), {screenW - 1, screenH - 1}, 12);
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(main).right == work.right && WindowRect(main).bottom == work.bottom; },
+                        5000))
+      << WindowRect(main).right << "," << WindowRect(main).bottom << " in " << work.right << "," << work.bottom;
+  EXPECT_EQ(WindowRect(main).right - WindowRect(main).left, before.right - before.left);
+  EXPECT_EQ(WindowRect(main).bottom - WindowRect(main).top, before.bottom - before.top);
+  EXPECT_TRUE(SaveWindowPng(main, BuildFolder() + L"kq-grid-dragged.png"));
+  EXPECT_TRUE(s.Exit());
+}
+
 TEST(PlayGridInMain, JumpToFileDeletingThePlayingFileAndRenameWorkOnDisk) {
   Session s(&NoChecks);
   TestFolder media;
