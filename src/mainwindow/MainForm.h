@@ -457,6 +457,9 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // After an edit: the interval bookmarks, the ".skip" file when saved
   // automatically, the seek bar.
   void SkipListChanged();
+  // After the skip-list dialog, which keeps the ".skip" file itself: the
+  // bookmarks and the seek bar only.
+  void SkipListEdited();
   // The seek bar's right button (the seek bar's own rules decide).
   void SeekBarRightPress();
   void SeekBarMovedAway();

@@ -48,6 +48,11 @@ void TfrMain::SkipListChanged() {
   }
 }
 
+void TfrMain::SkipListEdited() {
+  AddSkipBookmarks(SkipList, player_ ? player_->PlayingEntry() : nullptr, PrefBool(L"OnOpen.AddBookMarkOE"));
+  if (pnControl) pnControl->Invalidate();
+}
+
 void TfrMain::SetAutoSeekMarks(int64_t start, int64_t end) {
   // Marks belong to the file they were set on: a lone one from another file is dropped.
   SetSkipMarks(State.AutoSeekMarks, start, end, LoadedFileName());

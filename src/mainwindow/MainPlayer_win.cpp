@@ -979,7 +979,9 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
   void ShowAutoSeek() override {
     TAutoSeekHost host(o_);
     kq::ShowAutoSeek(o_.form_.Handle(), host);
-    o_.form_.SkipListChanged();
+    // Saving the list here would undo the file the dialog just wrote from
+    // rows it was closed on without applying.
+    o_.form_.SkipListEdited();
     // The playlist's own copy of the loading switches.
     if (Core && Core->PlayList && Core->Prefs) Core->PlayList->UpdateSettings(*Core->Prefs);
   }

@@ -287,7 +287,7 @@ TEST_F(PlaybackDialogs, FilterGraphListsTheFiltersByName) {
 }
 
 // Alt+E: two ranges typed into the grid and kept by the automatic save make
-// "clip.skip" with OE1 and OE2.
+// "clip.skip" with OE1 and OE2, which the next run shows again.
 TEST_F(PlaybackDialogs, SkipListDialogSavesTwoRangesToTheClipsSkipFile) {
   MakeSession(+[](CXMLPrefs& p) {
     p.WriteBool(L"FrontEnd.Mute", true);
@@ -336,6 +336,27 @@ TEST_F(PlaybackDialogs, SkipListDialogSavesTwoRangesToTheClipsSkipFile) {
   EXPECT_NE(text.find("[OE2]"), std::string::npos) << text;
   EXPECT_NE(text.find("X1=00:00:20"), std::string::npos) << text;
 
+  // Opened again in a new run, the clip brings its two ranges back: the
+  // file outlives the dialog's close and the player's exit.
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  ASSERT_TRUE(std::filesystem::exists(skip)) << "clip.skip went away";
+  ASSERT_NO_FATAL_FAILURE(Launch(clip + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  // The list comes once the open has ended (the player says "playing" before).
+  ASSERT_TRUE(session_->WaitForLog(L"Skip list: 2 interval(s)"));
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey('E', false, true);
+  dlg = Dialog(L"TfrmAutoSeek");
+  ASSERT_NE(dlg, nullptr) << "Alt+E showed no skip-list dialog the second time";
+  EXPECT_TRUE(WaitUntil([&] {
+    const ControlInfo* c = DescribeForm(dlg).Find(L"sg");
+    return c && c->Number(L"rows") == 2;
+  }, 5000)) << Narrow(DescribeForm(dlg).Find(L"sg")->Line);
+  Shot(dlg, "kq-auto-seek-reopened.png");
+  ASSERT_TRUE(BringToFront(dlg));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 10000));
 }
 
 }  // namespace
