@@ -42,7 +42,8 @@ bool TfrAdvPList::Visible() const { return form_ && form_->Visible(); }
 
 std::wstring TfrAdvPList::Tr(const wchar_t* key, const wchar_t* english) const {
   std::wstring t = host_.Texts ? host_.Texts->Text(key) : std::wstring();
-  return t.empty() || t == key ? english : t;
+  // A missing text comes back as the key, bare or in angle brackets.
+  return t.empty() || t == key || t == L"<" + std::wstring(key) + L">" ? english : t;
 }
 
 bool TfrAdvPList::FormCreate() {
@@ -301,6 +302,12 @@ void TfrAdvPList::sbFindClick() {
 
 LRESULT CALLBACK TfrAdvPList::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
   auto* self = reinterpret_cast<TfrAdvPList*>(data);
+  if (msg == WM_SIZE || msg == WM_PAINT) {
+    // The columns are wider than the view; the titles are cut, not scrolled.
+    const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+    if (GetWindowLongW(hwnd, GWL_STYLE) & WS_HSCROLL) ShowScrollBar(hwnd, SB_HORZ, FALSE);
+    return r;
+  }
   if (msg == WM_KEYDOWN && self) {
     WORD key = static_cast<WORD>(wp);
     self->PlKeyDown(key);

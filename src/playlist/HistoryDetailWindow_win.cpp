@@ -17,7 +17,8 @@ namespace {
 
 std::wstring Tr(TPlayListHost* host, const wchar_t* key, const wchar_t* english) {
   std::wstring t = host ? host->Text(key) : std::wstring();
-  return t.empty() || t == key ? english : t;
+  // A missing text comes back as the key, bare or in angle brackets.
+  return t.empty() || t == key || t == L"<" + std::wstring(key) + L">" ? english : t;
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ TfrmHistorySettings::~TfrmHistorySettings() = default;
 
 std::wstring TfrmHistorySettings::Tr(const wchar_t* key, const wchar_t* english) const {
   std::wstring t = texts_.Text(key);
-  return t.empty() || t == key ? english : t;
+  // A missing text comes back as the key, bare or in angle brackets.
+  return t.empty() || t == key || t == L"<" + std::wstring(key) + L">" ? english : t;
 }
 
 void TfrmHistorySettings::ShowModal(HWND owner) {
@@ -32,7 +33,7 @@ bool TfrmHistorySettings::FormCreate(HWND owner) {
   TForm::CreateArgs a;
   a.ClassName = L"TfrmHistorySettings";
   a.Caption = Tr(L"History.Settings.caption", L"History settings");
-  a.ClientWidth = 560;
+  a.ClientWidth = 660;
   a.ClientHeight = 360;
   a.Dialog = true;
   a.Center = true;
@@ -67,33 +68,33 @@ bool TfrmHistorySettings::FormCreate(HWND owner) {
     edtRazdelText[i] = edit(L"edtRazdelText" + std::to_wstring(i + 1), 36, y, 212, group);
     cbR[i]->OnClick = [this, i](TControl&) { cbRClick(i, cbR[i]->Checked()); };
   }
-  label(280, 10, 200, Tr(L"History.lblPlayTimeHistory", L"Record after (seconds)"));
-  edtPlayTimeHistory = edit(L"edtPlayTimeHistory", 484, 10, 66);
-  label(280, 40, 200, Tr(L"History.lblMediaHistoryMax", L"Recent files"));
-  edtMediaHistoryMax = edit(L"edtMediaHistoryMax", 484, 40, 66);
-  label(280, 70, 200, Tr(L"History.lblHistoryMaxDay", L"Keep records (days, 0 = all)"));
-  edtHistoryMaxDay = edit(L"edtHistoryMaxDay", 484, 70, 66);
-  label(280, 100, 200, Tr(L"History.lblDefaultInPLComent", L"New records go to"));
+  label(280, 10, 250, Tr(L"History.lblPlayTimeHistory", L"Record after (seconds)"));
+  edtPlayTimeHistory = edit(L"edtPlayTimeHistory", 540, 10, 110);
+  label(280, 40, 250, Tr(L"History.lblMediaHistoryMax", L"Recent files"));
+  edtMediaHistoryMax = edit(L"edtMediaHistoryMax", 540, 40, 110);
+  label(280, 70, 250, Tr(L"History.lblHistoryMaxDay", L"Keep records (days, 0 = all)"));
+  edtHistoryMaxDay = edit(L"edtHistoryMaxDay", 540, 70, 110);
+  label(280, 100, 250, Tr(L"History.lblDefaultInPLComent", L"New records go to"));
   edtDefaultInPLComent = f.Own(new TComboBox());
-  edtDefaultInPLComent->Create(f, {Bounds(420, 100, 130, 200), false, {}});
+  edtDefaultInPLComent->Create(f, {Bounds(540, 100, 110, 200), false, {}});
   edtDefaultInPLComent->Name = L"edtDefaultInPLComent";
-  label(280, 130, 130, Tr(L"History.lblMaxShortTime", L"Short media (MM:SS)"));
-  edtMaxShortTime = edit(L"edtMaxShortTime", 484, 130, 66);
+  label(280, 130, 250, Tr(L"History.lblMaxShortTime", L"Short media (MM:SS)"));
+  edtMaxShortTime = edit(L"edtMaxShortTime", 540, 130, 110);
   edtMaxShortTime->OnExit = [this](TControl&) { edtMaxShortTime->SetText(FixMaxShortTime(edtMaxShortTime->Text())); };
-  cbEnableHistoryColor = check(L"cbEnableHistoryColor", 280, 160, 270, Tr(L"History.cbEnableHistoryColor", L"Colours"));
-  cbChekFileExist = check(L"cbChekFileExist", 280, 184, 270, Tr(L"History.cbChekFileExist", L"Check files"));
-  cbHistoryProsmType = check(L"cbHistoryProsmType", 280, 208, 270, Tr(L"History.cbHistoryProsmType", L"Percent"));
-  cbSaveFilter = check(L"cbSaveFilter", 280, 232, 270, Tr(L"History.cbSaveFilter", L"Keep filters"));
+  cbEnableHistoryColor = check(L"cbEnableHistoryColor", 280, 160, 370, Tr(L"History.cbEnableHistoryColor", L"Colours"));
+  cbChekFileExist = check(L"cbChekFileExist", 280, 184, 370, Tr(L"History.cbChekFileExist", L"Check files"));
+  cbHistoryProsmType = check(L"cbHistoryProsmType", 280, 208, 370, Tr(L"History.cbHistoryProsmType", L"Percent"));
+  cbSaveFilter = check(L"cbSaveFilter", 280, 232, 370, Tr(L"History.cbSaveFilter", L"Keep filters"));
   cbSaveFilter->OnClick = [this](TControl&) { prefs_.WriteBool(L"History.SaveFilter", cbSaveFilter->Checked()); };
-  cbVideoOnly = check(L"cbVideoOnly", 280, 256, 270, Tr(L"History.cbVideoOnly", L"Video only"));
+  cbVideoOnly = check(L"cbVideoOnly", 280, 256, 370, Tr(L"History.cbVideoOnly", L"Video only"));
   cbRazdelAudio = check(L"cbRazdelAudio", 16, 276, 250, Tr(L"History.cbRazdelAudio", L"Audio section"));
   cbRazdelShort = check(L"cbRazdelShort", 16, 300, 250, Tr(L"History.cbRazdelShort", L"Short section"));
   auto* btnDefault = f.Own(new TButton());
-  btnDefault->Create(f, {Bounds(336, 322, 100, 28), Tr(L"SubsProps.Default", L"Default"), false, 0});
+  btnDefault->Create(f, {Bounds(436, 322, 100, 28), Tr(L"SubsProps.Default", L"Default"), false, 0});
   btnDefault->Name = L"btnDefault";
   btnDefault->OnClick = [this](TControl&) { btnDefaultClick(); };
   auto* btnClose = f.Own(new TButton());
-  btnClose->Create(f, {Bounds(446, 322, 104, 28), Tr(L"Buttons.Close", L"Close"), true, 0});
+  btnClose->Create(f, {Bounds(546, 322, 104, 28), Tr(L"Buttons.Close", L"Close"), true, 0});
   btnClose->Name = L"btnClose";
   btnClose->OnClick = [this](TControl&) { btnCloseClick(); };
   f.OnKeyDown = [this](TControl&, WORD& key, TShiftState) {

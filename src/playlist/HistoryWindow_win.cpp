@@ -175,7 +175,8 @@ HWND TfrmHistory::Handle() const { return form_ ? form_->Handle() : nullptr; }
 
 std::wstring TfrmHistory::Tr(const wchar_t* key, const wchar_t* english) const {
   std::wstring t = host_.Text(key);
-  return t.empty() || t == key ? english : t;
+  // A missing text comes back as the key, bare or in angle brackets.
+  return t.empty() || t == key || t == L"<" + std::wstring(key) + L">" ? english : t;
 }
 
 void TfrmHistory::ShowModal(HWND owner, bool ascending, int sortType) {
@@ -460,8 +461,8 @@ void TfrmHistory::CaptionInfoH() {
   if (!form_) return;
   const int n = static_cast<int>(records_.size());
   const int cur = SG ? ListView_GetNextItem(SG->Handle(), -1, LVNI_FOCUSED) + 1 : 0;
-  form_->SetText(Tr(L"Command.059", L"History") + L" (" + Tr(L"History.Record", L"Record ") + std::to_wstring(cur) +
-                 Tr(L"History.In", L" of ") + std::to_wstring(n) + L")");
+  form_->SetText(Tr(L"Command.059", L"History") + L" (" + Tr(L"History.Record", L"Record") + L" " +
+                 std::to_wstring(cur) + L" " + Tr(L"History.In", L"of") + L" " + std::to_wstring(n) + L")");
 }
 
 void TfrmHistory::FilterKindChange() {
