@@ -1039,6 +1039,7 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     h.Prefs = Core->Prefs.get();
     h.Grid = o_.form_.Grid();
     h.MainWindow = o_.form_.Handle();
+    h.MainForm = &o_.form_;
     h.PlayerState = [this] { return o_.form_.GetPlayerState(); };
     h.MaxVolume = [this] { return o_.player_ ? o_.player_->MaxVolume() : 100; };
     h.SetVolume = [this](int32_t v) {

@@ -53,9 +53,9 @@ bool TfrAdvPList::FormCreate() {
   a.Caption = Tr(L"AdvPL", L"Advanced Playlist");
   a.Bounds = Bounds(120, 120, 420, 520);
   a.ToolWindow = true;
+  a.Owner = host_.MainForm;
   TForm& f = *form_;
   if (!f.Create(a)) return false;
-  if (host_.MainWindow) SetWindowLongPtrW(f.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(host_.MainWindow));
   // The stored place, kept on the main window's monitor.
   int x = 0, y = 0, w = 0, h = 0;
   if (host_.Prefs && ParseAdvPoint(host_.Prefs->ReadString(L"PlayList.Pos"), x, y)) {

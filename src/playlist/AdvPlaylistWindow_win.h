@@ -25,6 +25,7 @@ struct TAdvPlaylistHost {
   CXMLPrefs* Prefs = nullptr;
   TPlayGrid* Grid = nullptr;  // the main window's grid follows the view
   HWND MainWindow = nullptr;
+  TForm* MainForm = nullptr;  // owner: the window stays above the player
   std::function<int32_t()> PlayerState;  // 1 playing, 3 paused, 4 speed play
   std::function<int32_t()> MaxVolume;
   std::function<void(int32_t)> SetVolume;

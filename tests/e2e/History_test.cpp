@@ -229,7 +229,13 @@ TEST_F(History, ExternalPlaylistWindow) {
   // Moved, closed with Esc, opened again where it was.
   SetWindowPos(w, nullptr, 260, 140, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   const RECT before = WindowRect(w);
-  ASSERT_TRUE(ClickIntoField(search->Handle));
+  // The opening clip may take the front for a moment.
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 10000));
+  bool focused = false;
+  for (int i = 0; i < 5 && !focused; ++i) focused = BringToFront(w) && ClickIntoField(search->Handle);
+  ASSERT_TRUE(focused) << "visible=" << IsWindowVisible(w) << " at point: "
+                       << Narrow(WindowClass(WindowFromPoint(Center(search->Handle)))) << " focus "
+                       << Narrow(WindowClass(FocusOf(w)));
   PressKey(VK_ESCAPE);
   ASSERT_EQ(WaitForWindow(L"TfrAdvPList", false), nullptr) << "Esc left the window";
   BringToFront(main_);
