@@ -38,7 +38,9 @@
 #include "playback/PlayerVideoEngine.h"
 #include "playback/SkipIntervals.h"
 #include "playback/VideoHelpers.h"
+#include "playlist/AdvPlaylistWindow_win.h"
 #include "playlist/DeleteFiles_win.h"
+#include "playlist/HistoryWindow_win.h"
 #include "playlist/JumpToFile_win.h"
 #include "playlist/PlayGrid_win.h"
 #include "playlist/PlayList.h"
@@ -833,6 +835,18 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
 
   // The recent-files list while the playlist's services exist.
   std::function<TRecentFiles*()> RecentFiles;
+  std::function<THistoryFeed*()> HistoryFeed;
+  std::function<void()> OnAdvancedPlaylist;
+  int PlayedSeconds() override {
+    THistoryFeed* h = HistoryFeed ? HistoryFeed() : nullptr;
+    return h ? h->HistorySeconds : 0;
+  }
+  void SaveInfo() override {
+    if (THistoryFeed* h = HistoryFeed ? HistoryFeed() : nullptr) h->SaveIfDue();
+  }
+  void AdvancedPlaylist() override {
+    if (OnAdvancedPlaylist) OnAdvancedPlaylist();
+  }
 
  private:
   HWND VideoPanel() const { return f_.pnVideo ? f_.pnVideo->Handle() : f_.Handle(); }
@@ -960,8 +974,87 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     jump_.reset();
     managerWindow_.reset();
     manager_.reset();
+    history_.reset();
+    if (advPlaylist_) advPlaylist_->SavePlace();
+    advPlaylist_.reset();
+    retired_.reset();
   }
   void ShowScheduler(bool) override { o_.form_.ShowScheduler(); }
+  void ShowHistory(bool askSort, int sortKind) override {
+    TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
+    if (!pl || !Core->Prefs || !o_.services_) return;
+    THistoryFeed& feed = o_.services_->History();
+    TSettingsCache& c = MainSettings();
+    if (!history_) {
+      THistoryShared shared;
+      shared.RazdelText = c.HistoryRazdelText;
+      shared.RazdelFilter = c.HistoryRazdelFilter;
+      shared.SortTyp = &c.stSortTyp;
+      shared.PlayTimeHistory = &c.stPlayTimeHistory;
+      shared.HistoryFile = feed.HistoryFile();
+      shared.HistoryDetFile = feed.HistoryDetFile();
+      history_ = std::make_unique<TfrmHistory>(*pl, *o_.listHost_, *Core->Prefs, shared);
+    }
+    history_->ShowModal(o_.form_.Handle(), askSort, sortKind);
+    // The settings dialog may have changed what the feed records.
+    const std::wstring folder = feed.Settings.stHistoryPath;
+    feed.Settings.Load(*Core->Prefs, folder);
+    o_.ReadSettings();
+  }
+  bool AdvPlaylistExists() override { return advPlaylist_ != nullptr; }
+  bool AdvPlaylistVisible() override { return advPlaylist_ && advPlaylist_->Visible(); }
+  void AdvPlaylistSelectionToGrid() override {
+    if (advPlaylist_) advPlaylist_->UpdateSelected(true);
+  }
+  void AdvPlaylistVolumeFollows(int volume) override {
+    if (advPlaylist_) advPlaylist_->SetVolumeBar(volume);
+  }
+  void AdvPlaylistShuffleRefresh() override {
+    if (advPlaylist_) advPlaylist_->OnPlayListChange();
+  }
+  void AdvPlaylistToFront() override {
+    if (advPlaylist_) advPlaylist_->ToFront();
+  }
+  void AdvPlaylistTotals() override {
+    if (advPlaylist_) advPlaylist_->OnPlayListChange();
+  }
+  // Shows the separate playlist window, or hides and frees the shown one.
+  void AdvancedPlaylist() {
+    TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
+    if (!pl || !Core->Prefs) return;
+    if (advPlaylist_) {
+      // Freed once the handler that asked has returned.
+      advPlaylist_->Hide();
+      retired_ = std::move(advPlaylist_);
+      retiring_ = this;
+      SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        if (retiring_) retiring_->FreeRetired();
+      });
+      return;
+    }
+    retired_.reset();
+    TAdvPlaylistHost h;
+    h.Texts = o_.listHost_.get();
+    h.Prefs = Core->Prefs.get();
+    h.Grid = o_.form_.Grid();
+    h.MainWindow = o_.form_.Handle();
+    h.MainForm = &o_.form_;
+    h.PlayerState = [this] { return o_.form_.GetPlayerState(); };
+    h.MaxVolume = [this] { return o_.player_ ? o_.player_->MaxVolume() : 100; };
+    h.SetVolume = [this](int32_t v) {
+      if (o_.player_) o_.player_->SetVolume(v);
+    };
+    h.Close = [this] {
+      if (CommandCenter) CommandCenter->ProcessCommand(207);
+    };
+    advPlaylist_ = TfrAdvPList::Create(*pl, h);
+  }
+
+  void FreeRetired() { retired_.reset(); }
+  ~TWindowsTarget() override {
+    if (retiring_ == this) retiring_ = nullptr;
+  }
   void ShowDelFiles(bool dontShow) override {
     TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
     TPlayGrid* g = o_.form_.Grid();
@@ -1045,6 +1138,9 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
   TMainPlayer& o_;
   TManagerHost managerHost_;
   std::unique_ptr<TfrJumpToFile> jump_;
+  std::unique_ptr<TfrmHistory> history_;
+  std::unique_ptr<TfrAdvPList> advPlaylist_, retired_;
+  static inline TWindowsTarget* retiring_ = nullptr;
   std::unique_ptr<TPlaylistManager> manager_;
   std::unique_ptr<TfrPlManager> managerWindow_;
   TPlManagerBounds bounds_;
@@ -1151,6 +1247,8 @@ TMainPlayer::TMainPlayer(TfrMain& form)
       events_(std::make_unique<TRendererEvents>(*eventHost_)) {
   form_.DvdCaptionText = [this] { return events_->DvdCaption; };
   windowTarget_->RecentFiles = [this] { return services_ ? &services_->Recent() : nullptr; };
+  windowTarget_->HistoryFeed = [this] { return services_ ? &services_->History() : nullptr; };
+  windowTarget_->OnAdvancedPlaylist = [this] { windowsTarget_->AdvancedPlaylist(); };
 }
 
 TMainPlayer::~TMainPlayer() {
@@ -1207,6 +1305,32 @@ void TMainPlayer::ReadSettings() {
   e.stReversePlayTime = c.stReversePlayTime;
   e.stEnableHistory = c.stEnableHistory;
   e.stVolumeStep = std::clamp(c.stVolumeStep, 1, 50);
+  e.stAlterSpeedPause = c.stAlterSpeedPause;
+  e.stEnableOE = c.stEnableOE;
+  e.stRendererType = c.stRendererType;
+  e.stRendVidVSync = c.stRendVidVSync;
+  e.stRendVidAccurVsync = c.stRendVidAccurVsync;
+  e.stRendVidAlterVSync = c.stRendVidAlterVSync;
+  e.stRendVidFlushGPUBeforeVSync = c.stRendVidFlushGPUBeforeVSync;
+  e.stRendVidFlushGPUAfterPresent = c.stRendVidFlushGPUAfterPresent;
+  e.stRendVidFlushGPUWait = c.stRendVidFlushGPUWait;
+  e.stRendVidFrameTimeCor = c.stRendVidFrameTimeCor;
+  e.stRendVidUse16235OR = c.stRendVidUse16235OR;
+  e.stOnTopIdx = c.stOnTopIdx;
+  e.stPlaylistExternal = c.stPlaylistExternal;
+  e.stFocusPL = c.stFocusPL;
+  e.stSearchBoxVisible = c.stSearchBoxVisible;
+  e.stOSDShowSize = c.stOSDShowSize;
+  e.stMinTL = c.stMinTL;
+  e.stMinTLWindow = c.stMinTLWindow;
+  e.stVideoAspectRF = c.stVideoAspectRF;
+  e.stVideoAspectRatio = c.stVideoAspectRatio;
+  e.stAngleX = c.stAngleX;
+  e.stAngleY = c.stAngleY;
+  e.stAngleZ = c.stAngleZ;
+  e.stSubsDelay = c.stSubsDelay;
+  e.stPlayTimeHistory = c.stPlayTimeHistory;
+  e.stSortTyp = c.stSortTyp;
 }
 
 namespace {

@@ -21,27 +21,18 @@ std::wstring CollapseBackslashes(std::wstring s) {
 
 std::wstring Num(int64_t v) { return std::to_wstring(v); }
 
-// One history file for the length of a save. A file that exists but cannot
-// be read is never written over: the records in it would be lost.
-class HistoryIni {
- public:
-  HistoryIni(const std::wstring& path, TextEncoding enc) : path_(path) {
-    std::error_code ec;
-    if (!ini.LoadFromFile(HostPath(path)) && std::filesystem::exists(FsPath(path), ec)) {
-      LogWrite(L"SaveInfo: ERROR - cannot read " + path + L", left as it is");
-      writable_ = false;
-    }
-    ini.SetEncoding(enc);
-  }
-  bool Save() const { return !writable_ || ini.SaveToFile(HostPath(path_)); }
-  IniFile ini;
-
- private:
-  std::wstring path_;
-  bool writable_ = true;
-};
-
 }  // namespace
+
+THistoryIni::THistoryIni(const std::wstring& path, TextEncoding enc) : path_(path) {
+  std::error_code ec;
+  if (!ini.LoadFromFile(HostPath(path)) && std::filesystem::exists(FsPath(path), ec)) {
+    LogWrite(L"SaveInfo: ERROR - cannot read " + path + L", left as it is");
+    writable_ = false;
+  }
+  ini.SetEncoding(enc);
+}
+
+bool THistoryIni::Save() const { return !writable_ || ini.SaveToFile(HostPath(path_)); }
 
 int64_t ParseShortTime(const std::wstring& text) {
   if (text.size() != 5 || text[2] != L':') return -1;
@@ -92,8 +83,8 @@ void THistoryFeed::SaveInfoAt(const std::wstring& fileName, int32_t seconds, con
   LogWrite(L"SaveInfo " + mediaId);
   if (!mediaId.empty() && !(PredIsAudio && Settings.stHistoryVideoOnly)) {
     LogWrite(L"SaveInfo 2");
-    HistoryIni main(HistoryFile(), TextEncoding::Utf8Bom);
-    HistoryIni det(HistoryDetFile(), TextEncoding::Ansi);
+    THistoryIni main(HistoryFile(), TextEncoding::Utf8Bom);
+    THistoryIni det(HistoryDetFile(), TextEncoding::Ansi);
     IniFile& m = main.ini;
     IniFile& d = det.ini;
     const int64_t p = StrToInt64Def(m.ReadString(mediaId, L"prosm", L"0"), 0);

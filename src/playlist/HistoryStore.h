@@ -6,10 +6,24 @@
 #include <string>
 
 #include "platform/DateTimeText.h"
+#include "platform/IniFile.h"
 
 namespace kq {
 
 class CXMLPrefs;
+
+// One history file for the length of a change. A file that exists but
+// cannot be read is never written over: the records in it would be lost.
+class THistoryIni {
+ public:
+  THistoryIni(const std::wstring& path, TextEncoding enc);
+  bool Save() const;
+  IniFile ini;
+
+ private:
+  std::wstring path_;
+  bool writable_ = true;
+};
 
 // The settings the feed reads from the main window's cache.
 struct THistorySettings {

@@ -65,7 +65,7 @@ void CloseDialogs(DWORD pid, HWND main, std::set<std::wstring>& others) {
         cls == L"TfrmRename" || cls == L"KQOpenURL" || cls == L"KQAbout" ||
         cls == L"KQRadioStations" || cls == L"TfrAudioProps" || cls == L"TfrFilters" || cls == L"TfrSubtitles" ||
         cls == L"TfrVideoProps" || cls == L"TfrmAutoSeek" || cls == L"TfrmCustomAR" || cls == L"TfrmSaveThumbs" ||
-        cls == L"TfrScheduler") {
+        cls == L"TfrScheduler" || cls == L"TfrmHistory" || cls == L"TfrmHistorySettings" || cls == L"TfrmHistoryDet") {
       PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
       PostMessageW(h, WM_CLOSE, 0, 0);
     } else {

@@ -1,0 +1,26 @@
+#pragma once
+// The separate playlist window's placement rules and its total label.
+#include <cstdint>
+#include <string>
+
+namespace kq {
+
+struct TAdvRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  int Width() const { return Right - Left; }
+  int Height() const { return Bottom - Top; }
+};
+
+// "x,y" as two integers; false otherwise.
+bool ParseAdvPoint(const std::wstring& text, int& x, int& y);
+// A stored place kept on the main window's monitor: above its top or below
+// its bottom goes to the top, left or right of it to the left edge.
+void ClampToMonitor(int& x, int& y, const TAdvRect& monitor);
+// Every move: held inside the work area, snapping to an edge within 15 px.
+void SnapToWorkArea(int& x, int& y, int w, int h, const TAdvRect& work);
+// A drag: snaps to the work area's edges closer than `t` pixels.
+void SnapDrag(int& x, int& y, int w, int h, const TAdvRect& work, int t);
+// The label under the list: "00:00:00+" for an empty list, else H:MM:SS.
+std::wstring AdvTotalText(int32_t entries, int64_t totalMs);
+
+}  // namespace kq

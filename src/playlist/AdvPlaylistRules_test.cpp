@@ -1,0 +1,57 @@
+#include "playlist/AdvPlaylistRules.h"
+
+#include <gtest/gtest.h>
+
+namespace kq {
+namespace {
+
+TEST(AdvPlaylistRules, StoredPlaceStaysOnTheMonitor) {
+  const TAdvRect mon{0, 0, 1920, 1080};
+  struct Case {
+    int x, y, wantX, wantY;
+  } cases[] = {
+      {100, 100, 100, 100}, {100, 1200, 100, 0}, {2000, 50, 0, 50}, {-30, -40, 0, 0}, {1920, 1080, 1920, 1080},
+  };
+  for (const Case& c : cases) {
+    int x = c.x, y = c.y;
+    ClampToMonitor(x, y, mon);
+    EXPECT_EQ(x, c.wantX) << c.x << "," << c.y;
+    EXPECT_EQ(y, c.wantY) << c.x << "," << c.y;
+  }
+  int x = 0, y = 0;
+  EXPECT_TRUE(ParseAdvPoint(L"120,-40", x, y));
+  EXPECT_EQ(x, 120);
+  EXPECT_EQ(y, -40);
+  EXPECT_FALSE(ParseAdvPoint(L"120", x, y));
+  EXPECT_FALSE(ParseAdvPoint(L"a,b", x, y));
+}
+
+TEST(AdvPlaylistRules, MovesSnapAndStayInside) {
+  const TAdvRect work{0, 0, 1920, 1040};
+  int x = 14, y = 500;
+  SnapToWorkArea(x, y, 400, 300, work);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 500);
+  x = 1700, y = 900;  // past the right and bottom edges
+  SnapToWorkArea(x, y, 400, 300, work);
+  EXPECT_EQ(x, 1520);
+  EXPECT_EQ(y, 740);
+  x = 16, y = 16;
+  SnapToWorkArea(x, y, 400, 300, work);
+  EXPECT_EQ(x, 16);
+  EXPECT_EQ(y, 16);
+  // A drag on a 1920-pixel screen snaps closer than 19 pixels.
+  x = 18, y = 19;
+  SnapDrag(x, y, 400, 300, work, 1920 / 100);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 19);
+}
+
+TEST(AdvPlaylistRules, TotalLabel) {
+  EXPECT_EQ(AdvTotalText(0, 0), L"00:00:00+");
+  EXPECT_EQ(AdvTotalText(3, 3725000), L"1:02:05");
+  EXPECT_EQ(AdvTotalText(2, -3725000), L"0:00:00");
+}
+
+}  // namespace
+}  // namespace kq

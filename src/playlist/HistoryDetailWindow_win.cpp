@@ -1,0 +1,78 @@
+#include "playlist/HistoryDetailWindow_win.h"
+
+#include <commctrl.h>
+
+#include "platform/NumberText.h"
+#include "platform/PathText.h"
+#include "platform/TextCase.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/Form.h"
+#include "playlist/HistoryRules.h"
+#include "playlist/HistoryStore.h"
+#include "playlist/PlayListHost.h"
+
+namespace kq {
+
+namespace {
+
+std::wstring Tr(TPlayListHost* host, const wchar_t* key, const wchar_t* english) {
+  std::wstring t = host ? host->Text(key) : std::wstring();
+  // A missing text comes back as the key, bare or in angle brackets.
+  return t.empty() || t == key || t == L"<" + std::wstring(key) + L">" ? english : t;
+}
+
+}  // namespace
+
+void ShowHistoryDetail(HWND owner, const THistoryDetailHost& h) {
+  if (h.Plays <= 0) return;
+  // Read only: the dialog changes nothing in the file.
+  THistoryIni det(h.DetailFile, TextEncoding::Ansi);
+  TForm f;
+  TForm::CreateArgs a;
+  a.ClassName = L"TfrmHistoryDet";
+  a.Caption = Tr(h.Texts, L"History.HistoryDet", L"Plays");
+  a.Dialog = true;
+  a.Center = true;
+  const int rows = h.Plays + 1;
+  a.ClientWidth = 520;
+  a.ClientHeight = std::min(600, 21 * rows + 10);
+  if (!f.Create(a)) return;
+  if (owner) SetWindowLongPtrW(f.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  f.KeyPreview = true;
+  auto* SGd = f.Own(new TListView());
+  SGd->Create(f, {Bounds(0, 0, 520, a.ClientHeight), false, false});
+  SGd->Name = L"SGd";
+  SGd->AddColumn(L" " + Tr(h.Texts, L"History.ColEndPlay1", L"Date"), 150);
+  SGd->AddColumn(L" " + Tr(h.Texts, L"History.ColEndPlay2", L"Time"), 120);
+  SGd->AddColumn(L" " + Tr(h.Texts, L"History.ColProsm", L"Watched"), 120);
+  SGd->AddColumn(L" " + Tr(h.Texts, L"SubsExpl.SyncE", L"Position"), 120);
+  std::vector<int32_t> plays;
+  for (int32_t p = 1; p <= h.Plays; ++p) {
+    const std::wstring n = std::to_wstring(p);
+    if (!det.ini.ValueExists(h.MediaId, L"EndPlay" + n)) continue;
+    DateTime t;
+    const bool dated = ParseDateTimeText(det.ini.ReadString(h.MediaId, L"EndPlay" + n), t);
+    const int64_t pos = StrToInt64Def(det.ini.ReadString(h.MediaId, L"PlayPos" + n), 0);
+    SGd->AddRow({L" " + (dated ? ShortDateText(t) : std::wstring()), L" " + (dated ? LongTimeText(t) : std::wstring()),
+                 L" " + WatchedText(det.ini.ReadString(h.MediaId, L"prosm" + n)), L" " + MsToHms(pos)});
+    plays.push_back(p);
+  }
+  SGd->OnDblClick = [&](TControl&) {
+    const int row = SGd->ItemIndex();
+    if (row < 0 || row >= static_cast<int>(plays.size()) || !h.Texts) return;
+    if (UpperCase(ExtractFileName(h.Texts->LoadedFileName())) != UpperCase(h.FileName)) return;
+    const int64_t p =
+        StrToInt64Def(det.ini.ReadString(h.MediaId, L"PlayPos" + std::to_wstring(plays[static_cast<size_t>(row)])), 0);
+    if (p <= 0) return;
+    h.Texts->SeekTo(h.Texts->PlayerDuration() - p < 5000 ? p - 5000 : p);
+  };
+  f.OnKeyDown = [&](TControl&, WORD& key, TShiftState) {
+    if (key == VK_ESCAPE) {
+      key = 0;
+      f.ModalResult = mrCancel;
+    }
+  };
+  f.ShowModal();
+}
+
+}  // namespace kq

@@ -1,0 +1,694 @@
+// The history window over "History.ini" and "HistoryDet.ini".
+#include "playlist/HistoryWindow_win.h"
+
+#include <shellapi.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/Log.h"
+#include "core/StringHelpers.h"
+#include "core/XMLPrefs.h"
+#include "platform/FileSystem.h"
+#include "platform/NumberText.h"
+#include "platform/PathText.h"
+#include "platform/TextCase.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/StdControls.h"
+#include "playlist/HistoryDetailWindow_win.h"
+#include "playlist/HistorySettingsWindow_win.h"
+#include "playlist/HistoryStore.h"
+#include "playlist/PlayEntry.h"
+#include "playlist/PlayList.h"
+#include "playlist/PlayListDialogs_win.h"
+#include "playlist/PlayListHost.h"
+
+namespace kq {
+
+namespace {
+
+constexpr int kColumns = 14;
+constexpr int kDefaultWidths[13] = {0, 50, 150, 500, 150, 100, 100, 100, 100, 100, 70, 70, 700};
+const wchar_t* const kWidthKeys[13] = {L"",         L"ColN",     L"ColRazdel",   L"ColFName",   L"ColPrim",
+                                       L"ColEndPlay1", L"ColEndPlay2", L"ColProsm", L"ColDur", L"ColSize",
+                                       L"ColCount", L"ColExt",   L"ColFPatch"};
+const wchar_t* const kHeaderKeys[13] = {L"",
+                                        L"History.ColN",
+                                        L"History.ColRazdel",
+                                        L"History.ColFName",
+                                        L"History.ColPrim",
+                                        L"History.ColEndPlay1",
+                                        L"History.ColEndPlay2",
+                                        L"History.ColProsm",
+                                        L"History.ColDur",
+                                        L"History.ColSize",
+                                        L"History.ColCount",
+                                        L"History.ColExt",
+                                        L"History.ColFPatch"};
+const wchar_t* const kHeaderEnglish[13] = {L"",         L"No.",  L"Section", L"File name", L"Comment",
+                                           L"Date",     L"Time", L"Watched", L"Duration",  L"Size",
+                                           L"Plays",    L"Type", L"Path"};
+// The column whose header names each filter kind, and its suffix.
+constexpr int kKindColumn[kHistoryFilterKinds] = {3, 4, 5, 5, 7, 7, 8, 8, 9, 9, 10, 10, 11, 12};
+constexpr int kUp = 1, kDown = 2;
+
+std::wstring TwoDigitHour(std::wstring t) {
+  if (t.size() > 1 && t[1] == L':') t.insert(0, L"0");
+  return t;
+}
+
+}  // namespace
+
+// The table: rows come from the window's records; the header sorts, the
+// cells are coloured by the history's rules.
+class THistoryGrid : public TListView {
+ public:
+  explicit THistoryGrid(TfrmHistory& owner) : w_(owner) {}
+  std::wstring CellText(int row, int column) const {
+    if (row < 0 || row >= static_cast<int>(w_.records_.size())) return {};
+    const THistoryRecord& r = w_.records_[static_cast<size_t>(row)];
+    switch (column) {
+      case 0: return w_.Look.CheckFileExist && !FileExists(r.fpatch + r.fName) ? L"*" : L"";
+      case 1: return std::to_wstring(row + 1);
+      case 2: return r.fRazdel;
+      case 3: return r.fName;
+      case 4: return r.fprim;
+      case 5: return r.fDate.year > 1900 ? ShortDateText(r.fDate) : L"";
+      case 6: return r.fDate.year > 1900 ? TwoDigitHour(LongTimeText(r.fDate)) : L"";
+      case 7: return HistoryPercentText(r.prosm, MsToHms(r.Dur), L" %", w_.Look.PercentMode);
+      case 8: return MsToHms(r.Dur);
+      case 9: return FormatByteSize(r.Size);
+      case 10: return std::to_wstring(r.kol);
+      case 11: return r.ext;
+      case 12: return r.fpatch;
+      default: return r.fHash;
+    }
+  }
+
+ protected:
+  // The file names in the order shown, for tests.
+  std::wstring DescribeState() const override {
+    std::wstring rows;
+    for (const THistoryRecord& r : w_.records_) rows += (rows.empty() ? L"" : L"|") + r.fName;
+    return TListView::DescribeState() + L" rows=" + rows;
+  }
+  bool HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+    if (msg == WM_NOTIFY) {
+      const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
+      if (hdr->code == LVN_COLUMNCLICK) {
+        w_.HeaderClick(reinterpret_cast<const NMLISTVIEW*>(lp)->iSubItem);
+        result = 0;
+        return true;
+      }
+      if (hdr->code == NM_CUSTOMDRAW) {
+        result = CustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(lp));
+        return true;
+      }
+      if (hdr->code == NM_DBLCLK) {
+        const auto* ia = reinterpret_cast<const NMITEMACTIVATE*>(lp);
+        if (ia->iItem >= 0) {
+          if (ia->iSubItem == 12)
+            w_.NShowWinPatchClick();
+          else if (ia->iSubItem == 10)
+            w_.NDetHistoryClick();
+          else
+            w_.NPlayFileClick();
+        }
+        result = 0;
+        return true;
+      }
+      if (hdr->code == LVN_ITEMCHANGED) {
+        const auto* nm = reinterpret_cast<const NMLISTVIEW*>(lp);
+        if ((nm->uChanged & LVIF_STATE) && ((nm->uNewState ^ nm->uOldState) & LVIS_FOCUSED)) {
+          w_.CaptionInfoH();
+          Invalidate();
+        }
+      }
+    }
+    return TListView::HandleNotify(msg, wp, lp, result);
+  }
+
+ private:
+  LRESULT CustomDraw(NMLVCUSTOMDRAW* cd) {
+    switch (cd->nmcd.dwDrawStage) {
+      case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
+      case CDDS_ITEMPREPAINT: {
+        const int row = static_cast<int>(cd->nmcd.dwItemSpec);
+        selected_ = ListView_GetItemState(Handle(), row, LVIS_SELECTED) != 0;
+        cursor_ = ListView_GetNextItem(Handle(), -1, LVNI_FOCUSED) == row;
+        // Our colours stand for the selection.
+        cd->nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
+        return CDRF_NOTIFYSUBITEMDRAW;
+      }
+      case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+        const int row = static_cast<int>(cd->nmcd.dwItemSpec);
+        if (row < 0 || row >= static_cast<int>(w_.records_.size())) return CDRF_DODEFAULT;
+        const THistoryRecord& r = w_.records_[static_cast<size_t>(row)];
+        const DateTime now = NowLocal();
+        const int age = r.fDate.year > 1900 ? static_cast<int>(DayNumber(now) - DayNumber(r.fDate)) : -1;
+        const bool missing = w_.Look.CheckFileExist && !FileExists(r.fpatch + r.fName);
+        const int column = cd->iSubItem;
+        const TCellColors c = HistoryCellColors(w_.Look, column, r.fRazdel, age, missing,
+                                                column == 7 ? CellText(row, 7) : std::wstring(), cursor_,
+                                                selected_ && column >= 2);
+        cd->clrTextBk = c.Background;
+        cd->clrText = column == 13 ? c.Background : c.Text;
+        return CDRF_NEWFONT;
+      }
+      default: return CDRF_DODEFAULT;
+    }
+  }
+
+  TfrmHistory& w_;
+  bool selected_ = false, cursor_ = false;
+};
+
+TfrmHistory::TfrmHistory(TPlayList& pl, TPlayListHost& host, CXMLPrefs& prefs, const THistoryShared& shared)
+    : pl_(pl), host_(host), prefs_(prefs), shared_(shared) {}
+TfrmHistory::~TfrmHistory() = default;
+
+HWND TfrmHistory::Handle() const { return form_ ? form_->Handle() : nullptr; }
+
+std::wstring TfrmHistory::Tr(const wchar_t* key, const wchar_t* english) const {
+  std::wstring t = host_.Text(key);
+  // A missing text comes back as the key, bare or in angle brackets.
+  return t.empty() || t == key || t == L"<" + std::wstring(key) + L">" ? english : t;
+}
+
+void TfrmHistory::ShowModal(HWND owner, bool ascending, int sortType) {
+  if (form_ && form_->InModalLoop()) {
+    SetForegroundWindow(form_->Handle());
+    return;
+  }
+  ascending_ = ascending;
+  if (shared_.SortTyp) *shared_.SortTyp = static_cast<uint8_t>(sortType);
+  if (!form_ && !FormCreate(owner)) return;
+  FormActivate();
+  form_->ShowModal();
+}
+
+void TfrmHistory::ReadLook() {
+  CXMLPrefs& p = prefs_;
+  Look.Enabled = p.ReadBool(L"History.EnableHistoryColor");
+  Look.PercentMode = p.ReadBool(L"History.ProsmType");
+  Look.CheckFileExist = p.ReadBool(L"History.ChekFileExist");
+  for (int i = 0; i < kHistorySections; ++i)
+    Look.RazdelColor[i] = static_cast<uint32_t>(p.ReadInteger(L"History.Razdel.Color" + std::to_wstring(i + 1)));
+  for (int i = 0; i < 3; ++i) {
+    Look.LastDays[i] = std::clamp(p.ReadInteger(L"History.LastDays.LastDays" + std::to_wstring(i + 1)), 0, 3660);
+    Look.DaysColor[i] = static_cast<uint32_t>(p.ReadInteger(L"History.LastDays.Color" + std::to_wstring(i + 1)));
+  }
+  Look.CursorAll = static_cast<uint32_t>(p.ReadInteger(L"History.Color.CursorColorAll"));
+  Look.CursorSelect = static_cast<uint32_t>(p.ReadInteger(L"History.Color.CursorColorSelect"));
+  Look.DeleteFont = static_cast<uint32_t>(p.ReadInteger(L"History.Color.DeleteFileFontColor"));
+  Look.DeleteBrush = static_cast<uint32_t>(p.ReadInteger(L"History.Color.DeleteFileBrushColor"));
+  Look.DurMinView = static_cast<uint32_t>(p.ReadInteger(L"History.Color.DurMinViewColor"));
+  const int32_t grid = p.ReadInteger(L"History.Color.GridColor");
+  Look.Window = grid < 0 ? GetSysColor(COLOR_WINDOW) : static_cast<uint32_t>(grid);
+  Look.Text = GetSysColor(COLOR_WINDOWTEXT);
+  Look.Face = GetSysColor(COLOR_BTNFACE);
+}
+
+bool TfrmHistory::FormCreate(HWND owner) {
+  LogWrite(L"TfrmHistory.FormCreate(");
+  form_ = std::make_unique<TForm>();
+  TForm::CreateArgs a;
+  a.ClassName = L"TfrmHistory";
+  a.Caption = Tr(L"Command.059", L"History");
+  a.Bounds = Bounds(70, 70, 800, 550);
+  TForm& f = *form_;
+  if (!f.Create(a)) return false;
+  if (owner) SetWindowLongPtrW(f.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  f.KeyPreview = true;
+  ReadLook();
+  filters_.Enabled = NormalizeFilterEnable(prefs_.ReadString(L"History.FilterEnable"));
+  for (int k = 0; k < kHistoryFilterKinds; ++k)
+    filters_.Values[k] = prefs_.ReadString(L"History.Filters.Item" + std::to_wstring(k + 1));
+
+  cbTypFilter = f.Own(new TComboBox());
+  cbTypFilter->Create(f, {Bounds(6, 7, 150, 300), false, {}});
+  cbTypFilter->Name = L"cbTypFilter";
+  EFiltr = f.Own(new TEdit());
+  EFiltr->Create(f, {Bounds(162, 7, 150, 23), L""});
+  EFiltr->Name = L"EFiltr";
+  auto button = [&](TButton*& b, const wchar_t* name, int x, int w, const std::wstring& caption) {
+    b = f.Own(new TButton());
+    b->Create(f, {Bounds(x, 6, w, 25), caption, false, 0});
+    b->Name = name;
+  };
+  button(BFilter, L"BFilter", 318, 70, Tr(L"History.BFilter.Hint", L"Filter"));
+  button(BAdd, L"BAdd", 400, 80, Tr(L"History.NPlayFile", L"Play"));
+  button(BSeek, L"BSeek", 484, 110, Tr(L"History.Resume", L"Resume"));
+  button(BDel, L"BDel", 598, 80, Tr(L"History.Del.Hint", L"Delete"));
+  button(BSetings, L"BSetings", 682, 100, Tr(L"History.Settings.caption", L"Settings"));
+
+  SG = f.Own(new THistoryGrid(*this));
+  const TRect client = f.ClientRect();
+  SG->Create(f, {Bounds(0, 38, client.Width(), client.Height() - 38), true, true});
+  SG->Name = L"SG";
+  SG->SetAnchors(static_cast<TAnchors>(akLeft | akTop | akRight | akBottom));
+  SG->OnData = [this](int row, int column) { return SG->CellText(row, column); };
+  for (int c = 0; c < kColumns; ++c) SG->AddColumn(c >= 1 && c <= 12 ? Tr(kHeaderKeys[c], kHeaderEnglish[c]) : L"", 0);
+
+  menu_ = std::make_unique<TPopupMenu>();
+  SG->OnContextPopup = [this](TControl&, POINT at, bool& handled) {
+    PAddPopup(at);
+    handled = true;
+  };
+  cbTypFilter->OnChange = [this](TControl&) { FilterKindChange(); };
+  EFiltr->OnChange = [this](TControl&) {
+    const int k = cbTypFilter->ItemIndex();
+    if (k >= 0 && k < kHistoryFilterKinds) filters_.Values[k] = EFiltr->Text();
+  };
+  EFiltr->OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
+    if (key == VK_RETURN) {
+      ApplyFilter();
+      key = 0;
+    }
+  };
+  BFilter->OnClick = [this](TControl&) { ApplyFilter(); };
+  BAdd->OnClick = [this](TControl&) { NPlayFileClick(); };
+  BSeek->OnClick = [this](TControl&) { NSeekClick(); };
+  BDel->OnClick = [this](TControl&) { NDeleteClick(); };
+  BSetings->OnClick = [this](TControl&) { BSetingsClick(); };
+  f.OnKeyDown = [this](TControl&, WORD& key, TShiftState) { FormKeyDown(key); };
+  f.OnClose = [this](TForm&, TCloseAction& action) {
+    FormClose();
+    action = TCloseAction::Hide;
+  };
+  return true;
+}
+
+void TfrmHistory::FormActivate() {
+  LogWrite(L"+TfrmHistory.FormActivate");
+  ReadLook();
+  if (shared_.RazdelText)
+    for (int i = 0; i < kHistorySections; ++i) Look.RazdelText[i] = shared_.RazdelText[i];
+  // The kind list: the column's header and its direction.
+  const int kind = cbTypFilter->ItemIndex() >= 0 ? cbTypFilter->ItemIndex() : -1;
+  cbTypFilter->Clear();
+  for (int k = 0; k < kHistoryFilterKinds; ++k) {
+    const int c = kKindColumn[k];
+    std::wstring text = Tr(kHeaderKeys[c], kHeaderEnglish[c]);
+    if (k >= 2 && k <= 11) text += k % 2 == 0 ? L" >" : L" <";
+    cbTypFilter->AddItem(text);
+  }
+  if (!activated_) {
+    activated_ = true;
+    typFilter_ = std::clamp(prefs_.ReadInteger(L"History.TypFilter"), 0, kHistoryFilterKinds - 1);
+    columnsVisible_ = prefs_.ReadString(L"History.ColumnsVisible");
+    if (columnsVisible_.size() != 13) columnsVisible_ = std::wstring(13, L'1');
+    for (int c = 1; c <= 12; ++c) {
+      int w = prefs_.ReadInteger(std::wstring(L"History.Columns.") + kWidthKeys[c]);
+      if (c == 1 && w == 0) w = 50;
+      widths_[c] = w;
+      const bool visible = columnsVisible_[c - 1] == L'1' && w > 0;
+      ListView_SetColumnWidth(SG->Handle(), c, visible ? w : 0);
+    }
+    ListView_SetColumnWidth(SG->Handle(), 0, 0);
+    ListView_SetColumnWidth(SG->Handle(), 13, 0);
+    const int l = prefs_.ReadInteger(L"History.HLeft"), t = prefs_.ReadInteger(L"History.HTop");
+    const int w = std::max(400, prefs_.ReadInteger(L"History.HWidth"));
+    const int h = std::max(200, prefs_.ReadInteger(L"History.HHeight"));
+    form_->SetStoredBounds(Bounds(l, t, w, h));
+  } else if (kind >= 0) {
+    typFilter_ = kind;
+  }
+  cbTypFilter->SetItemIndex(typFilter_);
+  EFiltr->SetText(filters_.Values[static_cast<size_t>(typFilter_)]);
+  ListView_SetBkColor(SG->Handle(), Look.Window);
+  LogWrite(L"LoadInfo");
+  LoadInfo(shared_.SortTyp ? *shared_.SortTyp : 5);
+  // The latest play is where the eye goes first.
+  const std::wstring loaded = host_.LoadedFileName();
+  int row = -1;
+  if (!loaded.empty())
+    for (size_t i = 0; i < records_.size(); ++i)
+      if (SameText(records_[i].fpatch + records_[i].fName, loaded)) row = static_cast<int>(i);
+  if (row < 0 && ascending_ && shared_.SortTyp && *shared_.SortTyp == 5) row = static_cast<int>(records_.size()) - 1;
+  if (row >= 0) SG->SetItemIndex(row);
+  CaptionInfoH();
+  SG->SetFocus();
+  LogWrite(L"-TfrmHistory.FormActivate");
+}
+
+void TfrmHistory::FormClose() {
+  const TRect b = form_->StoredBounds();
+  prefs_.WriteInteger(L"History.HLeft", b.Left);
+  prefs_.WriteInteger(L"History.HTop", b.Top);
+  prefs_.WriteInteger(L"History.HWidth", b.Width());
+  prefs_.WriteInteger(L"History.HHeight", b.Height());
+  for (int c = 1; c <= 12; ++c) {
+    const int w = ListView_GetColumnWidth(SG->Handle(), c);
+    prefs_.WriteInteger(std::wstring(L"History.Columns.") + kWidthKeys[c], w > 0 ? w : -1);
+  }
+  if (shared_.SortTyp) prefs_.WriteInteger(L"History.SortTyp", *shared_.SortTyp);
+  prefs_.WriteInteger(L"History.TypFilter", std::max(0, cbTypFilter->ItemIndex()));
+  if (!prefs_.ReadBool(L"History.SaveFilter")) {
+    EFiltr->SetText(L"");
+    for (auto& v : filters_.Values) v.clear();
+  }
+  for (int k = 0; k < kHistoryFilterKinds; ++k)
+    prefs_.WriteString(L"History.Filters.Item" + std::to_wstring(k + 1), filters_.Values[k]);
+  prefs_.WriteString(L"History.FilterEnable", filters_.Enabled);
+}
+
+void TfrmHistory::FormKeyDown(WORD& key) {
+  if (key == VK_ESCAPE) {
+    key = 0;
+    form_->Close();
+  } else if (key == VK_F8) {
+    key = 0;
+    NDeleteClick();
+  }
+}
+
+void TfrmHistory::LoadInfo(int sortType) {
+  int32_t days = prefs_.ReadInteger(L"History.MaxDay");
+  if (days == 1) days = 2;
+  const int32_t defaultSection = std::clamp(prefs_.ReadInteger(L"History.Razdel.DefaultInPLComent"), 0, 6) + 1;
+  records_.clear();
+  if (FileExists(shared_.HistoryFile)) {
+    THistoryIni main(shared_.HistoryFile, TextEncoding::Utf8Bom);
+    THistoryIni det(shared_.HistoryDetFile, TextEncoding::Ansi);
+    IniFile& m = main.ini;
+    IniFile& d = det.ini;
+    const int64_t today = DayNumber(NowLocal());
+    for (const std::wstring& id : m.Sections()) {
+      const std::wstring endPlay = m.ReadString(id, L"EndPlay", L"01.01.2010 01:01:01");
+      DateTime e;
+      if (days > 0 && ParseDateTimeText(endPlay, e) && today - DayNumber(e) > days) {
+        m.EraseSection(id);
+        d.EraseSection(id);
+        continue;
+      }
+      THistoryRecord r;
+      if (!ReadHistoryRecord(m, id, r)) continue;
+      int bad = -1;
+      const bool pass = HistoryRecordPasses(r, filters_, bad);
+      if (bad == 2) LogWrite(L"ERROR: Load Info exception #1");
+      if (bad == 3) LogWrite(L"ERROR: Load Info exception #2");
+      if (!pass) continue;
+      if (r.Razdel == 0) {
+        r.Razdel = defaultSection;
+        m.WriteInteger(id, L"Razdel", r.Razdel);
+      }
+      if (shared_.RazdelFilter && shared_.RazdelFilter[r.Razdel - 1] == -1) continue;
+      r.fRazdel = Look.RazdelText[static_cast<size_t>(r.Razdel - 1)];
+      if (r.kol == 0) {
+        r.kol = 1;
+        m.WriteInteger(id, L"Count", 1);
+        d.WriteString(id, L"EndPlay1", endPlay);
+        d.WriteString(id, L"prosm1", m.ReadString(id, L"prosm", L"0"));
+      }
+      records_.push_back(std::move(r));
+    }
+    if (!main.Save()) LogWrite(L"LoadInfo: ERROR - cannot write " + shared_.HistoryFile);
+    if (FileExists(shared_.HistoryDetFile) || !d.Sections().empty()) det.Save();
+  }
+  if (sortType != 1) SortHistoryItems(records_, sortType, ascending_, Look.PercentMode);
+  if (shared_.SortTyp) *shared_.SortTyp = static_cast<uint8_t>(sortType);
+  // The sort column's header carries the arrow.
+  HWND header = ListView_GetHeader(SG->Handle());
+  for (int c = 0; c < kColumns; ++c) {
+    HDITEMW it{};
+    it.mask = HDI_FORMAT;
+    Header_GetItem(header, c, &it);
+    it.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+    if (c == sortType && IsHistorySortColumn(c)) it.fmt |= ascending_ ? HDF_SORTUP : HDF_SORTDOWN;
+    Header_SetItem(header, c, &it);
+  }
+  SG->SetItemCount(static_cast<int>(records_.size()));
+  CaptionInfoH();
+  // Red while a filter is narrowing the list.
+  cbTypFilter->Hint = filters_.Active() ? L"*" : L"";
+  SG->Invalidate();
+}
+
+void TfrmHistory::ReloadInfo() {
+  const THistoryRecord* r = Current();
+  const std::wstring hash = r ? r->fHash : std::wstring();
+  LoadInfo(shared_.SortTyp ? *shared_.SortTyp : 5);
+  SelectHash(hash);
+}
+
+void TfrmHistory::SelectHash(const std::wstring& hash) {
+  if (hash.empty()) return;
+  for (size_t i = 0; i < records_.size(); ++i)
+    if (records_[i].fHash == hash) {
+      SG->SetItemIndex(static_cast<int>(i));
+      return;
+    }
+}
+
+void TfrmHistory::HeaderClick(int column) {
+  if (records_.empty()) return;
+  const THistoryRecord* r = Current();
+  const std::wstring hash = r ? r->fHash : std::wstring();
+  const int current = shared_.SortTyp ? *shared_.SortTyp : 5;
+  ascending_ = column == current ? !ascending_ : true;
+  prefs_.WriteBool(L"History.AskSort", ascending_);
+  if (shared_.SortTyp) *shared_.SortTyp = static_cast<uint8_t>(column);
+  if ((column >= 1 && column <= 5) || (column >= 7 && column <= 12)) LoadInfo(column);
+  SelectHash(hash);
+}
+
+void TfrmHistory::CaptionInfoH() {
+  if (!form_) return;
+  const int n = static_cast<int>(records_.size());
+  const int cur = SG ? ListView_GetNextItem(SG->Handle(), -1, LVNI_FOCUSED) + 1 : 0;
+  form_->SetText(Tr(L"Command.059", L"History") + L" (" + Tr(L"History.Record", L"Record") + L" " +
+                 std::to_wstring(cur) + L" " + Tr(L"History.In", L"of") + L" " + std::to_wstring(n) + L")");
+}
+
+void TfrmHistory::FilterKindChange() {
+  const int k = cbTypFilter->ItemIndex();
+  if (k < 0 || k >= kHistoryFilterKinds) return;
+  EFiltr->SetText(filters_.Values[static_cast<size_t>(k)]);
+  EFiltr->FontColor = filters_.Enabled[static_cast<size_t>(k)] == L'1' ? TColor(clBlack) : TColor(0xC0C0C0);
+  EFiltr->Invalidate();
+}
+
+void TfrmHistory::ApplyFilter() {
+  const int k = cbTypFilter->ItemIndex();
+  if (k >= 0 && k < kHistoryFilterKinds) filters_.Values[static_cast<size_t>(k)] = EFiltr->Text();
+  LoadInfo(shared_.SortTyp ? *shared_.SortTyp : 5);
+}
+
+std::vector<int> TfrmHistory::SelectedRows() const {
+  std::vector<int> rows;
+  for (int i = ListView_GetNextItem(SG->Handle(), -1, LVNI_SELECTED); i >= 0;
+       i = ListView_GetNextItem(SG->Handle(), i, LVNI_SELECTED))
+    rows.push_back(i);
+  if (rows.empty()) {
+    const int cur = ListView_GetNextItem(SG->Handle(), -1, LVNI_FOCUSED);
+    if (cur >= 0) rows.push_back(cur);
+  }
+  return rows;
+}
+
+const THistoryRecord* TfrmHistory::Current() const {
+  if (!SG) return nullptr;
+  int cur = ListView_GetNextItem(SG->Handle(), -1, LVNI_FOCUSED);
+  if (cur < 0) cur = SG->ItemIndex();
+  if (cur < 0 || cur >= static_cast<int>(records_.size())) return nullptr;
+  return &records_[static_cast<size_t>(cur)];
+}
+
+std::wstring TfrmHistory::CurrentPath() const {
+  const THistoryRecord* r = Current();
+  return r ? r->fpatch + r->fName : std::wstring();
+}
+
+void TfrmHistory::PlayPath(const std::wstring& path) {
+  int32_t idx = -1;
+  for (int32_t i = 0; i < pl_.Count(); ++i)
+    if (const TPlayEntry* e = pl_.GetEntryByIndex(i); e && SameText(e->PathFileName, path)) idx = i;
+  if (idx < 0) {
+    const std::vector<std::wstring> files{path};
+    pl_.AddList(&files, -1);
+    for (int32_t i = 0; i < pl_.Count(); ++i)
+      if (const TPlayEntry* e = pl_.GetEntryByIndex(i); e && SameText(e->PathFileName, path)) idx = i;
+  }
+  if (idx >= 0) pl_.PlayEntry(idx, -1, true);
+}
+
+void TfrmHistory::NPlayFileClick() {
+  const std::wstring path = CurrentPath();
+  if (!path.empty() && FileExists(path)) PlayPath(path);
+}
+
+void TfrmHistory::NSeekClick() {
+  const THistoryRecord* r = Current();
+  if (!r) return;
+  const std::wstring path = r->fpatch + r->fName;
+  if (!FileExists(path)) return;
+  const int64_t p = StrToInt64Def(r->PlayPos, 0);
+  if (host_.LoadedFileName() != path) PlayPath(path);
+  if (p <= 0) return;
+  host_.SeekTo(host_.PlayerDuration() - p < 5000 ? p - 5000 : p);
+}
+
+void TfrmHistory::NDeleteClick() {
+  if (records_.empty() || !FileExists(shared_.HistoryFile)) return;
+  THistoryIni main(shared_.HistoryFile, TextEncoding::Utf8Bom);
+  THistoryIni det(shared_.HistoryDetFile, TextEncoding::Ansi);
+  for (int row : SelectedRows()) {
+    const std::wstring& id = records_[static_cast<size_t>(row)].fHash;
+    if (id.empty()) continue;
+    det.ini.EraseSection(id);
+    main.ini.EraseSection(id);
+  }
+  main.Save();
+  det.Save();
+  LoadInfo(shared_.SortTyp ? *shared_.SortTyp : 5);
+}
+
+void TfrmHistory::NDeleteAllClick() {
+  if (MessageBoxW(Handle(), Tr(L"History.NDeleteAll", L"Delete the whole history?").c_str(), L"Corvalyn",
+                  MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  DeleteFileW(shared_.HistoryFile.c_str());
+  DeleteFileW(shared_.HistoryDetFile.c_str());
+  LoadInfo(shared_.SortTyp ? *shared_.SortTyp : 5);
+}
+
+void TfrmHistory::NDelRecDelFileClick() {
+  if (records_.empty() || !FileExists(shared_.HistoryFile)) return;
+  THistoryIni main(shared_.HistoryFile, TextEncoding::Utf8Bom);
+  THistoryIni det(shared_.HistoryDetFile, TextEncoding::Ansi);
+  for (const THistoryRecord& r : records_) {
+    if (r.fHash.empty() || FileExists(r.fpatch + r.fName)) continue;
+    det.ini.EraseSection(r.fHash);
+    main.ini.EraseSection(r.fHash);
+  }
+  main.Save();
+  det.Save();
+  LoadInfo(shared_.SortTyp ? *shared_.SortTyp : 5);
+}
+
+void TfrmHistory::NMoveClick(int section) {
+  if (records_.empty() || !FileExists(shared_.HistoryFile)) return;
+  THistoryIni main(shared_.HistoryFile, TextEncoding::Utf8Bom);
+  for (int row : SelectedRows()) {
+    const std::wstring& id = records_[static_cast<size_t>(row)].fHash;
+    if (!id.empty()) main.ini.WriteString(id, L"Razdel", std::to_wstring(section));
+  }
+  main.Save();
+  ReloadInfo();
+}
+
+void TfrmHistory::NRenameClick() {
+  const THistoryRecord* r = Current();
+  if (!r) return;
+  const std::wstring path = r->fpatch + r->fName, hash = r->fHash;
+  if (!FileExists(path)) return;
+  TRenameRequest in;
+  TRenameAnswer out;
+  in.Mode = TRenameMode::FileName;
+  in.Path = path;
+  in.Name = r->fName;
+  if (!TfrmRename::Show(Handle(), host_, in, out)) return;
+  if (!IsPlainFileName(out.NewName)) {
+    MessageBoxW(Handle(), BadNameText(host_).c_str(), L"Corvalyn", MB_OK | MB_ICONWARNING);
+    return;
+  }
+  const std::wstring target = ExtractFilePath(path) + out.NewName;
+  if (target == path) return;
+  if (FileExists(target)) {
+    MessageBoxW(Handle(), Tr(L"uRename.Error1", L"A file of that name exists").c_str(), L"Corvalyn",
+                MB_OK | MB_ICONWARNING);
+    return;
+  }
+  if (!MoveFileW(path.c_str(), target.c_str()) || !FileExists(target)) return;
+  THistoryIni main(shared_.HistoryFile, TextEncoding::Utf8Bom);
+  main.ini.WriteString(hash, L"fpatch", target);
+  main.Save();
+  ReloadInfo();
+}
+
+void TfrmHistory::NShowWinPatchClick() {
+  const THistoryRecord* r = Current();
+  if (!r || !DirectoryExists(r->fpatch)) return;
+  const std::wstring path = r->fpatch + r->fName;
+  // Quoted: a name with a comma would otherwise read as more switches.
+  const std::wstring params = L"/e,/select,\"" + (FileExists(path) ? path : r->fpatch) + L"\"";
+  ShellExecuteW(Handle(), L"open", L"explorer.exe", params.c_str(), nullptr, SW_SHOWNORMAL);
+}
+
+void TfrmHistory::NDetHistoryClick() {
+  const THistoryRecord* r = Current();
+  if (!r || r->kol <= 0) return;
+  THistoryDetailHost h;
+  h.Texts = &host_;
+  h.DetailFile = shared_.HistoryDetFile;
+  h.MediaId = r->fHash;
+  h.Plays = r->kol;
+  h.FileName = r->fName;
+  ShowHistoryDetail(Handle(), h);
+}
+
+void TfrmHistory::NToPLClick() {
+  if (records_.empty()) return;
+  std::vector<std::wstring> files;
+  for (int row : SelectedRows()) {
+    const THistoryRecord& r = records_[static_cast<size_t>(row)];
+    files.push_back(r.fpatch + r.fName);
+  }
+  pl_.AddList(&files, -1);
+}
+
+void TfrmHistory::BSetingsClick() {
+  if (!settings_) settings_ = std::make_unique<TfrmHistorySettings>(*this, host_, prefs_, shared_);
+  settings_->ShowModal(Handle());
+  if (shared_.RazdelText)
+    for (int i = 0; i < kHistorySections; ++i) Look.RazdelText[i] = shared_.RazdelText[i];
+  ListView_SetBkColor(SG->Handle(), Look.Window);
+  ReloadInfo();
+}
+
+void TfrmHistory::PAddPopup(POINT at) {
+  TMenuItem& root = menu_->Items;
+  root.Clear();
+  const bool rows = !records_.empty();
+  const THistoryRecord* r = Current();
+  auto add = [&](const std::wstring& caption, bool enabled, std::function<void()> run) {
+    TMenuItem* it = root.Add(caption, [run](TMenuItem&) { run(); });
+    it->Enabled = enabled;
+    return it;
+  };
+  add(Tr(L"History.NPlayFile", L"Play"), rows, [this] { NPlayFileClick(); });
+  const int64_t pos = r ? StrToInt64Def(r->PlayPos, 0) : 0;
+  add(Tr(L"Command.160", L"Play from last played position") + L" (" + MsToHms(pos) + L")", pos > 0,
+      [this] { NSeekClick(); });
+  add(Tr(L"History.NToPL", L"Add to playlist"), rows, [this] { NToPLClick(); });
+  add(Tr(L"History.NShowWinPatch", L"Show in folder"), rows, [this] { NShowWinPatchClick(); });
+  add(Tr(L"History.HistoryDet", L"Plays"), r && r->kol > 0, [this] { NDetHistoryClick(); });
+  add(Tr(L"History.NRename", L"Rename"), rows, [this] { NRenameClick(); });
+  root.Add(L"-");
+  TMenuItem* move = root.Add(Tr(L"History.MoveRazdel", L"Move to section"));
+  move->Enabled = rows;
+  for (int i = 0; i < kHistorySections; ++i)
+    move->Add(Look.RazdelText[static_cast<size_t>(i)], [this, i](TMenuItem&) { NMoveClick(i + 1); });
+  TMenuItem* show = root.Add(Tr(L"History.PMFilterRazdel", L"Sections shown"));
+  for (int i = 0; i < kHistorySections; ++i) {
+    TMenuItem* it = show->Add(Look.RazdelText[static_cast<size_t>(i)], [this, i](TMenuItem& item) {
+      if (!shared_.RazdelFilter) return;
+      shared_.RazdelFilter[i] = item.Checked ? -1 : 1;
+      prefs_.WriteInteger(L"History.Razdel.Filter" + std::to_wstring(i + 1), shared_.RazdelFilter[i]);
+      LoadInfo(shared_.SortTyp ? *shared_.SortTyp : 5);
+    });
+    it->Checked = !shared_.RazdelFilter || shared_.RazdelFilter[i] != -1;
+  }
+  root.Add(L"-");
+  add(Tr(L"History.NDelete", L"Delete record") + L" [F8]", rows, [this] { NDeleteClick(); });
+  add(Tr(L"NDelRecDelFile", L"Delete records of missing files"), rows, [this] { NDelRecDelFileClick(); });
+  add(Tr(L"History.NDeleteAll", L"Delete all"), rows, [this] { NDeleteAllClick(); });
+  menu_->Popup(at.x, at.y, SG);
+}
+
+}  // namespace kq

@@ -1,0 +1,102 @@
+#pragma once
+// TfrmHistory: the viewing history as a table with filters, sections,
+// sorting by header and actions on the selected records.
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "playlist/HistoryRules.h"
+
+namespace kq {
+
+class CXMLPrefs;
+class TPlayList;
+class TPlayListHost;
+class TForm;
+class TEdit;
+class TComboBox;
+class TButton;
+class TPopupMenu;
+class THistoryGrid;
+class TfrmHistorySettings;
+
+// The main window's settings the history window reads and changes in place.
+struct THistoryShared {
+  std::wstring* RazdelText = nullptr;  // seven names
+  int32_t* RazdelFilter = nullptr;     // seven, 1 shown, -1 hidden
+  uint8_t* SortTyp = nullptr;
+  int32_t* PlayTimeHistory = nullptr;  // seconds
+  std::wstring HistoryFile, HistoryDetFile;
+};
+
+class TfrmHistory {
+ public:
+  TfrmHistory(TPlayList& pl, TPlayListHost& host, CXMLPrefs& prefs, const THistoryShared& shared);
+  ~TfrmHistory();
+  // Modal until closed; brought forward when already showing.
+  void ShowModal(HWND owner, bool ascending, int sortType);
+  HWND Handle() const;
+
+  // Also used by the settings dialog.
+  void LoadInfo(int sortType);
+  void ReloadInfo();
+  THistoryLook Look;
+  std::array<std::wstring, kHistoryFilterKinds> FilterValues() const { return filters_.Values; }
+
+ private:
+  bool FormCreate(HWND owner);
+  void FormActivate();
+  void FormClose();
+  void FormKeyDown(WORD& key);
+  void ReadLook();
+  void HeaderClick(int column);
+  void CaptionInfoH();
+  void FilterKindChange();
+  void ApplyFilter();
+  std::vector<int> SelectedRows() const;
+  const THistoryRecord* Current() const;
+  std::wstring CurrentPath() const;
+  void SelectHash(const std::wstring& hash);
+  std::wstring Tr(const wchar_t* key, const wchar_t* english) const;
+
+  // Record actions.
+  void NPlayFileClick();
+  void NSeekClick();
+  void NDeleteClick();
+  void NDeleteAllClick();
+  void NDelRecDelFileClick();
+  void NMoveClick(int section);
+  void NRenameClick();
+  void NShowWinPatchClick();
+  void NDetHistoryClick();
+  void NToPLClick();
+  void BSetingsClick();
+  void PAddPopup(POINT at);
+  void PlayPath(const std::wstring& path);
+
+  friend class THistoryGrid;
+  TPlayList& pl_;
+  TPlayListHost& host_;
+  CXMLPrefs& prefs_;
+  THistoryShared shared_;
+  std::unique_ptr<TForm> form_;
+  THistoryGrid* SG = nullptr;
+  TComboBox* cbTypFilter = nullptr;
+  TEdit* EFiltr = nullptr;
+  TButton *BFilter = nullptr, *BAdd = nullptr, *BSeek = nullptr, *BDel = nullptr, *BSetings = nullptr;
+  std::unique_ptr<TPopupMenu> menu_;
+  std::unique_ptr<TfrmHistorySettings> settings_;
+  std::vector<THistoryRecord> records_;
+  THistoryFilters filters_;
+  std::array<int32_t, 13> widths_{};  // columns 1..12 (0 unused)
+  std::wstring columnsVisible_;
+  bool ascending_ = true;
+  bool activated_ = false;
+  int typFilter_ = 1;
+};
+
+}  // namespace kq

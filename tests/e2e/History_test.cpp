@@ -1,0 +1,252 @@
+// The history window and the separate playlist window, used as a new user
+// would: real keys and clicks, what they show read back.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <filesystem>
+
+#include "PlayerSession.h"
+
+namespace kq::test {
+namespace {
+
+const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
+constexpr int kPlay = 100, kStop = 103;
+
+// The section of History.ini whose path is `file`; empty when none.
+std::string SectionOf(const std::string& ini, const std::wstring& file) {
+  const size_t at = ini.find("fpatch=" + Narrow(file) + "\r\n");
+  if (at == std::string::npos) return {};
+  const size_t head = ini.rfind('[', at);
+  return ini.substr(head + 1, ini.find(']', head) - head - 1);
+}
+
+std::string KeyOf(const std::string& ini, const std::string& section, const std::string& key) {
+  const size_t head = ini.find("[" + section + "]");
+  if (head == std::string::npos) return {};
+  const size_t end = ini.find("\r\n[", head);
+  const size_t at = ini.find("\r\n" + key + "=", head);
+  if (at == std::string::npos || at > end) return {};
+  const size_t from = at + key.size() + 3;
+  return ini.substr(from, ini.find("\r\n", from) - from);
+}
+
+class History : public PlayerTest {
+ protected:
+  HWND WaitForWindow(const wchar_t* cls, bool present = true) const {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+          const auto w = ProcessWindows(session_->ProcessId(), cls);
+          found = w.empty() ? nullptr : w.front();
+          return (found != nullptr) == present;
+        },
+        10000);
+    return found;
+  }
+  // The history table's file names in the order shown.
+  std::wstring Rows(HWND history) const {
+    const FormState s = DescribeForm(history);
+    const ControlInfo* sg = s.Find(L"SG");
+    if (!sg) return L"?";
+    const size_t at = sg->Line.find(L"rows=");
+    if (at == std::wstring::npos) return L"?";
+    const size_t end = sg->Line.find(L' ', at);
+    return sg->Line.substr(at + 5, end == std::wstring::npos ? std::wstring::npos : end - at - 5);
+  }
+  POINT InForm(HWND form, const ControlInfo& c, int x, int y) const {
+    POINT p{c.Bounds.left + x, c.Bounds.top + y};
+    ClientToScreen(form, &p);
+    return p;
+  }
+  int Pos() const {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(L"pos");
+    return -1;
+  }
+};
+
+// Two clips played past the threshold list as two rows; the date header
+// sorts them and reverses; a size filter leaves the bigger; resume seeks to
+// where watching stopped; F8 deletes a record from both files; a section
+// name set in the settings dialog stays across a restart.
+TEST_F(History, RowsSortFilterResumeDeleteAndSettings) {
+  const std::wstring a = kMedia + L"long-a.mkv", b = kMedia + L"long-b.mkv";
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(
+      [](CXMLPrefs& p) {
+        p.WriteBool(L"MediaHistory.Enabled", true);
+        p.WriteString(L"History.PlayTimeHistory", L"10");
+        p.WriteBool(L"FrontEnd.Mute", true);
+        // File names first, descending; narrow columns put the date in view.
+        p.WriteInteger(L"History.SortTyp", 3);
+        p.WriteBool(L"History.AskSort", false);
+        p.WriteInteger(L"History.Columns.ColFName", 120);
+        p.WriteInteger(L"History.Columns.ColPrim", 40);
+        p.WriteInteger(L"History.HLeft", 20);
+        p.WriteInteger(L"History.HTop", 20);
+      },
+      a + L"\r\n\r\n" + b + L"\r\n\r\n"));
+  const std::wstring historyFile = session_->Folder().File(L"History.ini");
+  const std::wstring detailFile = session_->Folder().File(L"HistoryDet.ini");
+  session_->Post(kPlay);
+  ASSERT_TRUE(session_->WaitForCaption(PlayerTitle(L"long-a.mkv")));
+  ASSERT_TRUE(WaitFor([&] { return !SectionOf(ReadBytes(historyFile), a).empty(); }, 30000));
+  session_->Post(KQC_PLAYLIST_NEXT);
+  ASSERT_TRUE(session_->WaitForCaption(PlayerTitle(L"long-b.mkv"))) << Narrow(Caption(main_));
+  ASSERT_TRUE(WaitFor([&] { return !SectionOf(ReadBytes(historyFile), b).empty(); }, 30000));
+  session_->Post(kStop);
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() != 1; }, 10000));
+
+  BringToFront(main_);
+  PressKey('H', true);
+  HWND h = WaitForWindow(L"TfrmHistory");
+  ASSERT_NE(h, nullptr) << "Ctrl+H showed no history";
+  EXPECT_TRUE(WaitUntil([&] { return Rows(h) == L"long-b.mkv|long-a.mkv"; })) << Rows(h);
+  ASSERT_TRUE(SaveShot(h, L"history.png"));
+
+  // The date header: 50 + 150 + 120 + 40 pixels in, the row numbers hidden at 0.
+  const FormState form = DescribeForm(h);
+  const ControlInfo* sg = form.Find(L"SG");
+  ASSERT_NE(sg, nullptr);
+  const POINT date = InForm(h, *sg, 360 + 50, 10);
+  Click(date);
+  EXPECT_TRUE(WaitUntil([&] { return Rows(h) == L"long-a.mkv|long-b.mkv"; })) << Rows(h);
+  Sleep(800);  // two clicks, not a double click
+  Click(date);
+  EXPECT_TRUE(WaitUntil([&] { return Rows(h) == L"long-b.mkv|long-a.mkv"; })) << Rows(h);
+
+  // "Size >" just above the smaller clip's size.
+  const auto sizeA = std::filesystem::file_size(std::filesystem::path(a));
+  const auto sizeB = std::filesystem::file_size(std::filesystem::path(b));
+  ASSERT_NE(sizeA, sizeB);
+  const auto smaller = std::min(sizeA, sizeB);
+  const std::wstring bigger = sizeA > sizeB ? L"long-a.mkv" : L"long-b.mkv";
+  const ControlInfo* kind = form.Find(L"cbTypFilter");
+  const ControlInfo* value = form.Find(L"EFiltr");
+  ASSERT_TRUE(kind && value);
+  Click(Center(kind->Handle));  // the drop-down opens
+  PressKey(VK_HOME);
+  for (int i = 0; i < 8; ++i) PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return DescribeForm(h).Find(L"cbTypFilter")->Line.find(L"index=8") != std::wstring::npos; }))
+      << DescribeForm(h).Find(L"cbTypFilter")->Line;
+  ASSERT_TRUE(ClickIntoField(value->Handle));
+  TypeText(std::to_wstring(smaller + 1));
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return Rows(h) == bigger; })) << Rows(h);
+  ASSERT_TRUE(ClickIntoField(value->Handle));
+  for (int i = 0; i < 12; ++i) PressKey(VK_BACK);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return Rows(h) == L"long-b.mkv|long-a.mkv"; })) << Rows(h);
+
+  // Resume the first clip: the main window shows its stored position.
+  const std::string ini = ReadBytes(historyFile);
+  const std::string idA = SectionOf(ini, a);
+  const int playPos = std::stoi(KeyOf(ini, idA, "PlayPos"));
+  ASSERT_GT(playPos, 5000) << ini;
+  // The first row just under the header, then the second by key.
+  auto selectSecond = [&] {
+    Click(InForm(h, *sg, 250, 26));
+    PressKey(VK_DOWN);
+    return WaitUntil([&] { return DescribeForm(h).Find(L"SG")->Line.find(L"index=1 ") != std::wstring::npos; });
+  };
+  ASSERT_TRUE(selectSecond()) << DescribeForm(h).Find(L"SG")->Line;
+  const ControlInfo* seek = form.Find(L"BSeek");
+  ASSERT_NE(seek, nullptr);
+  ClickWindow(seek->Handle);
+  EXPECT_TRUE(WaitUntil([&] { return Pos() >= playPos - 1000 && Pos() < playPos + 6000; }, 20000))
+      << "pos=" << Pos() << " stored " << playPos;
+
+  // F8 deletes the current record from both files.
+  BringToFront(h);
+  ASSERT_TRUE(selectSecond()) << DescribeForm(h).Find(L"SG")->Line;
+  PressKey(VK_F8);
+  EXPECT_TRUE(WaitUntil([&] { return Rows(h) == L"long-b.mkv"; })) << Rows(h);
+  EXPECT_EQ(ReadBytes(historyFile).find("[" + idA + "]"), std::string::npos);
+  EXPECT_EQ(ReadBytes(detailFile).find("[" + idA + "]"), std::string::npos);
+  EXPECT_NE(ReadBytes(historyFile).find("[" + SectionOf(ReadBytes(historyFile), b) + "]"), std::string::npos);
+
+  // A section renamed in the settings dialog.
+  const ControlInfo* settingsButton = form.Find(L"BSetings");
+  ASSERT_NE(settingsButton, nullptr);
+  ClickWindow(settingsButton->Handle);
+  HWND st = WaitForWindow(L"TfrmHistorySettings");
+  ASSERT_NE(st, nullptr);
+  const FormState sf = DescribeForm(st);
+  const ControlInfo* name1 = sf.Find(L"edtRazdelText1");
+  const ControlInfo* close = sf.Find(L"btnClose");
+  ASSERT_TRUE(name1 && close);
+  ASSERT_TRUE(SaveShot(st, L"history-settings.png"));
+  ASSERT_TRUE(ClickIntoField(name1->Handle));
+  PressKey(VK_END);
+  for (int i = 0; i < 30; ++i) PressKey(VK_BACK);
+  TypeText(L"Seen Films");
+  ClickWindow(close->Handle);
+  EXPECT_TRUE(WaitForWindow(L"TfrmHistorySettings", false) == nullptr);
+  BringToFront(h);
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitForWindow(L"TfrmHistory", false) == nullptr);
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  EXPECT_NE(ReadBytes(session_->Folder().File(L"KQ.xml")).find("Seen Films"), std::string::npos);
+  main_ = session_->Start();
+  ASSERT_NE(main_, nullptr);
+  ASSERT_TRUE(session_->WaitForLog(L"=== Application is responsible"));
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  EXPECT_NE(ReadBytes(session_->Folder().File(L"KQ.xml")).find("Seen Films"), std::string::npos);
+}
+
+// With the external playlist on, Alt+P shows the playlist in a window of
+// its own; typing finds a line, Enter plays it, Esc closes the window and
+// the next Alt+P opens it where it was.
+TEST_F(History, ExternalPlaylistWindow) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(
+      [](CXMLPrefs& p) {
+        p.WriteBool(L"Playlist.External", true);
+        p.WriteBool(L"FrontEnd.Mute", true);
+      },
+      kMedia + L"clip.mp4\r\n\r\n" + kMedia + L"long-a.mkv\r\n\r\n" + kMedia + L"tone.wav\r\n\r\n"));
+  BringToFront(main_);
+  PressKey('P', false, true);
+  HWND w = WaitForWindow(L"TfrAdvPList");
+  ASSERT_NE(w, nullptr) << "Alt+P showed no playlist window";
+  HWND list = FindChildOfClass(w, L"SysListView32");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 3);
+  const FormState form = DescribeForm(w);
+  const ControlInfo* search = form.Find(L"edSearch");
+  const ControlInfo* total = form.Find(L"lbTotalDur");
+  ASSERT_TRUE(search && total);
+  ASSERT_TRUE(ClickIntoField(search->Handle));
+  TypeText(L"long");
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED) == 1; }));
+  ASSERT_TRUE(SaveShot(w, L"adv-playlist.png"));
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(session_->WaitForCaption(PlayerTitle(L"long-a.mkv")));
+
+  // Moved, closed with Esc, opened again where it was.
+  SetWindowPos(w, nullptr, 260, 140, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT before = WindowRect(w);
+  // The opening clip may take the front for a moment.
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 10000));
+  bool focused = false;
+  for (int i = 0; i < 5 && !focused; ++i) focused = BringToFront(w) && ClickIntoField(search->Handle);
+  ASSERT_TRUE(focused) << "visible=" << IsWindowVisible(w) << " at point: "
+                       << Narrow(WindowClass(WindowFromPoint(Center(search->Handle)))) << " focus "
+                       << Narrow(WindowClass(FocusOf(w)));
+  PressKey(VK_ESCAPE);
+  ASSERT_EQ(WaitForWindow(L"TfrAdvPList", false), nullptr) << "Esc left the window";
+  BringToFront(main_);
+  PressKey('P', false, true);
+  w = WaitForWindow(L"TfrAdvPList");
+  ASSERT_NE(w, nullptr);
+  const RECT after = WindowRect(w);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+}
+
+}  // namespace
+}  // namespace kq::test
