@@ -116,6 +116,18 @@ TEST_F(AboutTest, TheCheckButtonOpensTheAlertOrSaysLatestOrFailed) {
   EXPECT_TRUE(SaveWindowPng(alert, BuildFolder() + L"kq-update-alert.png"));
   MoveMouse(Center(changes));
   EXPECT_TRUE(WaitUntil([&] { return HasVerticalBar(changes); }, 10000)) << "no scroll bar under the mouse";
+  // and it is drawn: the list's right edge is no longer the white page.
+  const RECT cr = WindowRect(changes);
+  const POINT edge{cr.right - 10, (cr.top + cr.bottom) / 2};
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(edge) != RGB(255, 255, 255); }, 10000)) << "the bar is not drawn";
+  // The bold title still shows beside it.
+  auto titleInk = [&] {
+    for (int y = cr.top + 3; y < cr.top + 18; ++y)
+      for (int x = cr.left + 5; x < cr.left + 40; ++x)
+        if (GetRValue(ScreenPixel({x, y})) < 100) return true;
+    return false;
+  };
+  EXPECT_TRUE(WaitUntil(titleInk, 10000)) << "the list lost its text";
   EXPECT_TRUE(SaveWindowPng(alert, BuildFolder() + L"kq-update-alert-pointed.png"));
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(alert) || !IsWindowVisible(alert); }, 10000));
