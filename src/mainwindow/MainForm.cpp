@@ -311,10 +311,7 @@ void TfrMain::InstallHintWindow() {
     auto hint = std::make_unique<TKQHintWindow>();
     hint->Sources.Lang = [](const std::wstring& key) { return LangStr(key); };
     hint->Sources.CommandKey = [](int id) { return CommandCenter ? CommandCenter->GetCommandKey(id) : std::wstring(); };
-    hint->Sources.PlayingTitle = [this] {
-      const TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr;
-      return e ? e->FileName : std::wstring();
-    };
+    hint->Sources.PlayingTitle = [this] { return list_ ? list_->PlayingHintTitle() : std::wstring(); };
     hint->Sources.Volume = [this] { return player_ ? static_cast<int>(player_->CurVolume()) : 0; };
     return hint;
   };

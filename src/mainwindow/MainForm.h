@@ -780,6 +780,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void FormKeyUp(WORD& key, TShiftState shift);
   void RunKeyActions(const TKeyDownPlan& plan, WORD key, TShiftState shift);
   void SearchFromBox(bool forward);
+  void SelectSearchMatch(int32_t from, int32_t to, const std::wstring& text);
   void ReloadCurrentSkin();
   // What later parts of the window take over; until then they do nothing.
   bool FolderPanelShown();

@@ -169,34 +169,6 @@ void TfrMain::FormKeyUp(WORD& key, TShiftState shift) {
   if (plan.RepostCursor) RepostCursor();
 }
 
-// The search box's Up and Down: the next entry matching its text, selected
-// and scrolled into view without changing the playing entry.
-void TfrMain::SearchFromBox(bool forward) {
-  if (!playGrid_ || !list_ || !edtSearch) return;
-  const int32_t count = list_->Count();
-  const int32_t sel = playGrid_->State.SelIndex;
-  int32_t from = 0, to = 0;
-  if (forward) {
-    if (sel >= count - 1) return;
-    from = sel + 1;
-    to = count - 1;
-  } else {
-    if (sel <= 0) return;
-    from = sel - 1;
-    to = 0;
-  }
-  const int32_t found = SearchPlaylist(from, to, edtSearch->Text(), MainSettings().stSearchInPath, [&](int32_t i) {
-    const TPlayEntry* e = list_->Entries.At(i);
-    return TSearchEntry{e->FileName, e->PathFileName};
-  });
-  if (found < 0) return;
-  playGrid_->SelectItem(found);
-  const int32_t playing = list_->GetPlayPos();
-  list_->SetPlayPos(found);
-  playGrid_->Scrolling();
-  list_->SetPlayPos(playing);
-}
-
 void TfrMain::ReloadCurrentSkin() {
   if (CXMLPrefs* p = Prefs()) LoadSkin(p->ReadString(L"FrontEnd.Skin"));
 }

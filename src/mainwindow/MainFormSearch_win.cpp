@@ -123,11 +123,16 @@ void TfrMain::edtSearchChange() {
     if (TTimer* t = FindTimer(L"TimerInkSearch"); t && !t->Enabled()) t->SetEnabled(true);
   search_.SearchText = text;
   if (text.empty() || !list_ || !playGrid_) return;
-  const int32_t found =
-      SearchPlaylist(0, list_->Count() - 1, text, MainSettings().stSearchInPath, [&](int32_t i) {
-        const TPlayEntry* e = list_->Entries.At(i);
-        return TSearchEntry{e->FileName, e->PathFileName};
-      });
+  SelectSearchMatch(0, list_->Count() - 1, text);
+}
+
+// The first entry from `from` towards `to` matching the text, selected and
+// scrolled into view without changing the playing entry.
+void TfrMain::SelectSearchMatch(int32_t from, int32_t to, const std::wstring& text) {
+  const int32_t found = SearchPlaylist(from, to, text, MainSettings().stSearchInPath, [&](int32_t i) {
+    const TPlayEntry* e = list_->Entries.At(i);
+    return TSearchEntry{e->FileName, e->PathFileName};
+  });
   if (found < 0) return;
   // The play position moves only for the grid to scroll the row into view.
   playGrid_->SelectItem(found);
@@ -135,6 +140,20 @@ void TfrMain::edtSearchChange() {
   list_->SetPlayPos(found);
   playGrid_->Scrolling();
   list_->SetPlayPos(playing);
+}
+
+// The search box's Up and Down: the next matching entry either way.
+void TfrMain::SearchFromBox(bool forward) {
+  if (!playGrid_ || !list_ || !edtSearch) return;
+  const int32_t count = list_->Count();
+  const int32_t sel = playGrid_->State.SelIndex;
+  if (forward) {
+    if (sel >= count - 1) return;
+    SelectSearchMatch(sel + 1, count - 1, edtSearch->Text());
+  } else {
+    if (sel <= 0) return;
+    SelectSearchMatch(sel - 1, 0, edtSearch->Text());
+  }
 }
 
 void TfrMain::edtSearchKeyDown(WORD& key, TShiftState shift) {

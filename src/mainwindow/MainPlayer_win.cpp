@@ -1183,10 +1183,9 @@ void TMainPlayer::TWindowTarget::RenameFileName() {
     } else if (FileExists(target)) {
       MessageBoxW(f_.Handle(), LangStr(L"uRename.Error1").c_str(), L"Corvalyn", MB_OK | MB_ICONWARNING);
     } else {
-      if (loaded) {
-        if (CommandCenter) CommandCenter->ProcessCommand(103);  // stop
-        Sleep(1000);
-      }
+      // The stop closes the renderer's graph before it returns, so the file
+      // is free at once; no wait holds the window.
+      if (loaded && CommandCenter) CommandCenter->ProcessCommand(103);
       if (MoveFileW(source.c_str(), target.c_str())) {
         e->PathFileName = target;
         e->FileName = out.NewName;

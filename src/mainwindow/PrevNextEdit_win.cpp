@@ -15,7 +15,11 @@ bool TPrevNextBtn::Create(TControl& parent, const TRect& bounds, bool next) {
       if (OnClickStep) OnClickStep();
     ++iTickCount;
   };
-  return CreateCustom(parent, bounds, L"", L"TPrevNextBtn");
+  if (!CreateCustom(parent, bounds, L"", L"TPrevNextBtn")) return false;
+  // The button holds the mouse itself: the shared release on button-up would
+  // end the press before the click is counted.
+  autoCapture_ = false;
+  return true;
 }
 
 void TPrevNextBtn::Paint(TCanvas& canvas) {
@@ -70,7 +74,7 @@ bool TPrevNextBtn::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result
 
 bool TPrevNextEdit::Create(TControl& parent, const TRect& bounds, const std::wstring& text) {
   DoubleBuffered = true;
-  if (!CreateCustom(parent, bounds, L"", L"TPrevNextEdit")) return false;
+  if (!CreateCustom(parent, bounds, text, L"TPrevNextEdit")) return false;
   text_ = text;
   const int side = bounds.Height();
   btnPrev = Own(new TPrevNextBtn());
@@ -89,6 +93,8 @@ bool TPrevNextEdit::Create(TControl& parent, const TRect& bounds, const std::wst
 void TPrevNextEdit::SetText(const std::wstring& text) {
   if (text == text_) return;
   text_ = text;
+  // Also the window's text, for screen readers.
+  SetWindowTextW(Handle(), text_.c_str());
   Invalidate();
 }
 

@@ -20,6 +20,7 @@
 #include "core/UpdateCheck.h"
 #include "core/VersionInfo.h"
 #include "core/XMLPrefs.h"
+#include "online/LogoPicture_win.h"
 #include "online/UpdateWindow_win.h"
 #include "online/VsLabText.h"
 #include "platform/Resource.h"
@@ -183,15 +184,18 @@ class TfrAbout : public TForm {
     Name = L"frAbout";
     KeyPreview = true;
 
-    Label(mName, L"mName", Bounds(16, 12, 270, 24), Version(L"{P} v{MAJ}.{MIN}{RI}"));
+    imLogo.Create(*this, Bounds(12, 12, 80, 80));
+    imLogo.Name = L"imLogo";
+    LoadLogoPicture(imLogo.Picture, L"LOGO_KQ", Color);
+    Label(mName, L"mName", Bounds(104, 12, 190, 24), Version(L"{P} v{MAJ}.{MIN}{RI}"));
     mName.SetFont(TitleFont());
-    Label(buName, L"buName", Bounds(16, 38, 200, 16), Version(L"build {b}"));
-    Label(Label4, L"Label4", Bounds(16, 56, 270, 16), BuildDate());
+    Label(buName, L"buName", Bounds(104, 38, 190, 16), Version(L"build {b}"));
+    Label(Label4, L"Label4", Bounds(104, 56, 190, 16), BuildDate());
     Label4.FontColor = RGB(0x55, 0xBB, 0x44);
     std::wstring ffmpeg, avc;
     if (DecoderVersions) DecoderVersions(ffmpeg, avc);
     TLabel::CreateArgs versions;
-    versions.Bounds = Bounds(16, 74, 450, 30);
+    versions.Bounds = Bounds(104, 74, 364, 30);
     versions.Caption = L"FFMpeg: " + ffmpeg + L", LibAVCodec: v" + avc;
     versions.WordWrap = true;
     lblFFAVC.Create(*this, versions);
@@ -426,6 +430,7 @@ class TfrAbout : public TForm {
     AnsLab.SetText(LangStr(key));
   }
 
+  TImage imLogo;
   TLabel mName, buName, Label4, lblFFAVC, CopyrightLabel, UrlLab, mailLab;
   TTabControl TabSetEx1;
   TVsLab VsLab2;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <richedit.h>
 
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/Log.h"
 #include "core/SelfUpdate.h"
 #include "core/StringHelpers.h"
+#include "online/LogoPicture_win.h"
 #include "platform/FileSystem.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/ComCtrls.h"
@@ -54,6 +56,9 @@ class TfrmWait : public TForm {
     args.Center = true;
     if (!Create(args)) return;
     Name = L"frmWait";
+    Image1.Create(*this, Bounds(16, 20, 32, 32));
+    Image1.Name = L"Image1";
+    LoadLogoPicture(Image1.Picture, L"LOGO_KQ_MINI", Color);
     TLabel::CreateArgs l;
     l.Bounds = Bounds(60, 20, 250, 30);
     Label1.Create(*this, l);
@@ -68,6 +73,7 @@ class TfrmWait : public TForm {
     };
   }
   TLabel Label1;
+  TImage Image1;
   TProgressBar Progress;
   TTimer Timer1;
 };
@@ -142,22 +148,25 @@ class TfrUpdate : public TForm {
     CreateArgs args;
     args.ClassName = kClassName;
     args.Caption = TrimBlanks(title) + L" Corvalyn";
-    args.ClientWidth = 420;
+    args.ClientWidth = 512;
     args.ClientHeight = 300;
     args.Dialog = true;
     args.Center = true;
     if (!Create(args)) return;
     Name = L"frUpdate";
     KeyPreview = true;
+    imLogo.Create(*this, Bounds(12, 12, 80, 80));
+    imLogo.Name = L"imLogo";
+    LoadLogoPicture(imLogo.Picture, L"LOGO_KQ", Color);
 
     TLabel::CreateArgs n;
-    n.Bounds = Bounds(12, 12, 396, 20);
+    n.Bounds = Bounds(104, 12, 396, 20);
     n.Caption = TextOr(L"Command.456", L"Upgrade to version") + L" v" + a.Version + L" " + a.Build;
     mName.Create(*this, n);
     mName.Name = L"mName";
 
     TRichEdit::CreateArgs m;
-    m.Bounds = Bounds(12, 40, 396, 210);
+    m.Bounds = Bounds(104, 40, 396, 210);
     m.ReadOnly = true;
     auMemo.Create(*this, m);
     auMemo.Name = L"auMemo";
@@ -167,9 +176,12 @@ class TfrUpdate : public TForm {
       AddRichLine(auMemo, L" - " + a.ChangeLog.substr(from, bar - from), false);
     SendMessageW(auMemo.Handle(), EM_SETSEL, 0, 0);
     SendMessageW(auMemo.Handle(), EM_SCROLLCARET, 0, 0);
+    // The list stays clean until the mouse points at it; then it keeps its bar.
+    SendMessageW(auMemo.Handle(), EM_SHOWSCROLLBAR, SB_VERT, FALSE);
+    auMemo.OnMouseEnter = [](TControl& c) { SendMessageW(c.Handle(), EM_SHOWSCROLLBAR, SB_VERT, TRUE); };
 
     TButton::CreateArgs later;
-    later.Bounds = Bounds(228, 262, 85, 27);
+    later.Bounds = Bounds(320, 262, 85, 27);
     later.Caption = TextOr(L"Forms.UpdateAlert.btnLater", L"Later");
     later.ModalResult = mrCancel;
     btnLater.Create(*this, later);
@@ -177,7 +189,7 @@ class TfrUpdate : public TForm {
     btnLater.OnClick = [](TControl&) { LogWrite(L"TfrUpdate.btnLaterClick"); };
 
     TButton::CreateArgs install;
-    install.Bounds = Bounds(323, 262, 85, 27);
+    install.Bounds = Bounds(415, 262, 85, 27);
     install.Caption = TextOr(L"Forms.UpdateAlert.btnInstall", L"Update");
     install.Default = true;
     btnInstall.Create(*this, install);
@@ -213,6 +225,7 @@ class TfrUpdate : public TForm {
     ModalResult = mrOk;
   }
 
+  TImage imLogo;
   TLabel mName;
   TRichEdit auMemo;
   TButton btnLater, btnInstall;

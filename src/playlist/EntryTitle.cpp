@@ -62,4 +62,11 @@ std::wstring TPlayList::GetPlayingTitle() {
   return Settings.stPlaylistTags ? FormatTags(false, L"", L"", e) : e->FileName;
 }
 
+std::wstring TPlayList::PlayingHintTitle() {
+  const int32_t pp = GetPlayPos();
+  if (pp < 0 || pp >= Count()) return {};
+  const TPlayEntry* e = Entries.At(pp);
+  return e->IsRadio ? e->Info().RadioTitleURL.str() : GetPlayingTitle();
+}
+
 }  // namespace kq

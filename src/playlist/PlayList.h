@@ -199,6 +199,8 @@ class TPlayList {
   std::wstring FormatTags(bool forCaption, const std::wstring& suggestedArtist, const std::wstring& suggestedTitle,
                           TPlayEntry* ent);
   std::wstring GetPlayingTitle();
+  // The hint's "playing title": a radio station's stream title, else the above.
+  std::wstring PlayingHintTitle();
 
  private:
   class ReadGuard;

@@ -411,6 +411,17 @@ TEST(PlayListTitles, SwitchesAndSpecialEntries) {
   EXPECT_EQ(pl.GetPlayingTitle(), L"Band - Track 3");
   pl.Settings.stPlaylistTags = false;
   EXPECT_EQ(pl.GetPlayingTitle(), L"album.flac");
+  EXPECT_EQ(pl.PlayingHintTitle(), L"album.flac");
+  pl.Settings.stPlaylistTags = true;
+  EXPECT_EQ(pl.PlayingHintTitle(), L"Band - Track 3");
+  // A station shows its stream title and address, whatever the tag format.
+  TPlayEntry* radio = pl.Entries.At(1);
+  radio->IsRadio = true;
+  radio->EditInfo().RadioTitleURL = L"Jazz FM (x)";
+  pl.SetPlayPos(1);
+  EXPECT_EQ(pl.PlayingHintTitle(), L"Jazz FM (x)");
+  TPlayList empty(&host);
+  EXPECT_EQ(empty.PlayingHintTitle(), L"");
 }
 
 }  // namespace

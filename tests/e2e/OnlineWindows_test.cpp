@@ -26,9 +26,29 @@ std::string Answer(const std::string& status, const std::string& body) {
   return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
          "\r\nConnection: close\r\n\r\n" + body;
 }
-std::string CheckAnswer(const std::string& version) {
-  return Answer("200 OK", R"({"version":")" + version + R"(","offer":false,"English":{"title":"Fresh","change_log":["a","b"]}})");
+std::string CheckAnswer(const std::string& version, int changes = 2) {
+  std::string log = R"("a","b")";
+  for (int i = 2; i < changes; ++i) log += ",\"change " + std::to_string(i) + "\"";
+  return Answer("200 OK", R"({"version":")" + version + R"(","offer":false,"English":{"title":"Fresh","change_log":[)" +
+                              log + "]}}");
 }
+
+// The logo: mostly blue, its play mark white in the middle.
+void ExpectLogo(HWND image) {
+  ASSERT_NE(image, nullptr);
+  const RECT r = WindowRect(image);
+  int blue = 0, samples = 0;
+  for (int y = r.top; y < r.bottom; y += 4)
+    for (int x = r.left; x < r.right; x += 4, ++samples) {
+      const COLORREF c = ScreenPixel({x, y});
+      if (GetBValue(c) > GetRValue(c) + 60 && GetBValue(c) > GetGValue(c) + 30) ++blue;
+    }
+  EXPECT_GT(blue, samples / 2) << blue << " of " << samples;
+  const COLORREF mark = ScreenPixel({r.left + (r.right - r.left) * 55 / 100, (r.top + r.bottom) / 2});
+  EXPECT_TRUE(GetRValue(mark) > 230 && GetGValue(mark) > 230 && GetBValue(mark) > 230) << std::hex << mark;
+}
+
+bool HasVerticalBar(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_VSCROLL) != 0; }
 
 class AboutTest : public PlayerTest {
  protected:
@@ -78,16 +98,37 @@ TEST_F(AboutTest, TheCheckButtonOpensTheAlertOrSaysLatestOrFailed) {
   EXPECT_EQ(WindowText(Control(box, L"mName")), L"Corvalyn v4.10.3");
   EXPECT_EQ(WindowText(Control(box, L"buName")), L"build 3320");
   EXPECT_EQ(WindowText(Control(box, L"lblFFAVC")).rfind(L"FFMpeg: ", 0), 0u);
+  ExpectLogo(Control(box, L"imLogo"));
   EXPECT_TRUE(SaveWindowPng(box, BuildFolder() + L"kq-about.png"));
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(box); }, 10000)) << "Esc leaves the box";
 
-  server.Script("/about-check/upd/check.json", CheckAnswer("4.10.4.1"));
+  server.Script("/about-check/upd/check.json", CheckAnswer("4.10.4.1", 40));
   ASSERT_NO_FATAL_FAILURE(CheckFromAbout());
   HWND alert = session_->Process().WaitForWindow(L"KQUpdateAlert", 30000);
   ASSERT_NE(alert, nullptr) << "no update alert for 4.10.4.1\n" << Narrow(session_->Log());
-  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(alert) != FALSE; }));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(alert) != FALSE && DescribeForm(alert).Ok(); }));
+  ExpectLogo(Control(alert, L"imLogo"));
+  // The long change list shows its scroll bar only once the mouse points at it.
+  HWND changes = Control(alert, L"auMemo");
+  ASSERT_NE(changes, nullptr);
+  EXPECT_FALSE(HasVerticalBar(changes));
   EXPECT_TRUE(SaveWindowPng(alert, BuildFolder() + L"kq-update-alert.png"));
+  MoveMouse(Center(changes));
+  EXPECT_TRUE(WaitUntil([&] { return HasVerticalBar(changes); }, 10000)) << "no scroll bar under the mouse";
+  // and it is drawn: the list's right edge is no longer the white page.
+  const RECT cr = WindowRect(changes);
+  const POINT edge{cr.right - 10, (cr.top + cr.bottom) / 2};
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(edge) != RGB(255, 255, 255); }, 10000)) << "the bar is not drawn";
+  // The bold title still shows beside it.
+  auto titleInk = [&] {
+    for (int y = cr.top + 3; y < cr.top + 18; ++y)
+      for (int x = cr.left + 5; x < cr.left + 40; ++x)
+        if (GetRValue(ScreenPixel({x, y})) < 100) return true;
+    return false;
+  };
+  EXPECT_TRUE(WaitUntil(titleInk, 10000)) << "the list lost its text";
+  EXPECT_TRUE(SaveWindowPng(alert, BuildFolder() + L"kq-update-alert-pointed.png"));
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(alert) || !IsWindowVisible(alert); }, 10000));
 

@@ -4,6 +4,7 @@
 // and renaming a file on real media.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -278,6 +279,58 @@ HANDLE Lock(const std::wstring& path) {
   return h;
 }
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// F6 on the playing entry: it is stopped, moved on disk and the list follows,
+// while the window keeps answering (no wait on its thread for the file).
+TEST(PlayGridInMain, RenamingThePlayingFileMovesItWithoutStallingTheWindow) {
+  EnableTestHooks();
+  Session s(&NoChecks);
+  TestFolder media;
+  ASSERT_TRUE(CopyFileW((kMedia + L"long-a.mkv").c_str(), media.File(L"a.mkv").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW((kMedia + L"long-b.mkv").c_str(), media.File(L"b.mkv").c_str(), FALSE));
+  s.WritePlayList(media.File(L"a.mkv") + L"\r\n\r\n" + media.File(L"b.mkv") + L"\r\n\r\n");
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, 102, 0));  // play
+  ASSERT_TRUE(s.WaitForCaption(PlayerTitle(L"a.mkv"))) << Narrow(Caption(main));
+  ASSERT_TRUE(BringToFront(main));
+  const HWND grid = FindGrid(main);
+  ASSERT_NE(grid, nullptr);
+  Click(RowPoint(grid, 0));
+  Sleep(200);
+  PressKey(VK_F6);
+  HWND dlg = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (dlg = FindWindowW(L"TfrmRename", nullptr)) && IsWindowVisible(dlg); }, 10000))
+      << "no rename dialog";
+  ASSERT_TRUE(BringToFront(dlg));
+  PressKey(VK_END);
+  PressKey(VK_HOME, false, false, true);
+  TypeText(L"moved.mkv");
+  PressKey(VK_RETURN);
+  // The window answers all along, each time well within the second the
+  // old wait held it.
+  DWORD longest = 0;
+  const bool moved = WaitUntil([&] {
+    const DWORD t0 = GetTickCount();
+    DWORD_PTR r = 0;
+    SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &r);
+    longest = std::max<DWORD>(longest, GetTickCount() - t0);
+    return media.Exists(L"moved.mkv");
+  }, 15000);
+  ASSERT_TRUE(moved) << "the playing file was not moved\n" << Narrow(s.Log());
+  EXPECT_FALSE(media.Exists(L"a.mkv"));
+  EXPECT_LT(longest, 1000u) << "the window stalled";
+  EXPECT_NE(s.Log().find(L"+TfrMain.Stop"), std::wstring::npos) << "the file was not stopped first";
+  // Playback is not resumed; the list shows the new name.
+  EXPECT_TRUE(s.WaitForCaption(PlayerTitle())) << Narrow(Caption(main));
+
+  EXPECT_TRUE(s.Exit());
+  const std::vector<std::wstring> paths = SavedPaths(s.Folder().File(L"KQ.kqp"));
+  ASSERT_EQ(paths.size(), 2u);
+  EXPECT_EQ(paths[0], media.File(L"moved.mkv"));
+  EXPECT_EQ(paths[1], media.File(L"b.mkv"));
+}
 
 TEST(PlayGridInMain, TypedNamesStayInTheirFolderAndFailedMovesAreShown) {
   EnableTestHooks();

@@ -228,6 +228,53 @@ HWND FindGrid(HWND main) { return FindChildOfClass(main, L"TPlayGrid"); }
 // The playlist of a folder pack: the grid's ground, selection and texts in
 // the pack's colours, its rows as high as the pack's font and line spacing
 // make them; the search box and the bar around it follow.
+// A button whose hint carries a mouse picture: the playlist manager's, in a
+// folder pack whose save button is made the manager's.
+TEST(SkinSwitch, ThePlaylistManagersHintShowsTheClickPicture) {
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"Tinted");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"FrontEnd.ShowHints", true);
+    p.WriteString(L"FrontEnd.Hints.Pause", L"100");
+    p.WriteString(L"FrontEnd.Hints.Time", L"30");
+    p.WriteBool(L"Playlist.CheckDFStart", false);
+    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+    p.WriteInteger(L"Nastr.Size.WidthPLOkno", 300);
+  });
+  MakeTintedPack(s.Folder());
+  const std::wstring xmlPath = s.Folder().File(L"Skins\\Tinted\\interface.xml");
+  std::string xml = ReadBytes(xmlPath);
+  const std::string save = "link=\"PList.Save\"";
+  const size_t at = xml.find(save);
+  ASSERT_NE(at, std::string::npos);
+  xml.replace(at, save.size(), "link=\"PList.Manager\"");
+  s.Folder().WriteFile(L"Skins\\Tinted\\interface.xml", xml);
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  ASSERT_TRUE(s.WaitForLog(L"Hint.Lclick AND Hint.Rclick are found")) << "the pack's mouse pictures";
+  ASSERT_TRUE(BringToFront(main));
+  HWND manager = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    manager = Find(main, L"skin.PList.Manager").Handle;
+    return manager && IsWindowVisible(manager);
+  }, 20000)) << "no visible playlist-manager button";
+  HWND hint = HintOver(manager);
+  ASSERT_NE(hint, nullptr) << "no hint over the playlist-manager button";
+  EXPECT_NE(WindowText(hint).find(L"Playlist manager"), std::wstring::npos) << Narrow(WindowText(hint));
+  // The left-click picture (its blue left button) before the words, at the
+  // hint's top left; no blue anywhere else.
+  const RECT hr = WindowRect(hint);
+  constexpr COLORREF kMouseBlue = RGB(61, 139, 253);
+  const RECT icon{hr.left + 4, hr.top + 2, hr.left + 32, hr.top + 30};
+  EXPECT_TRUE(WaitUntil([&] { return CountOnScreen(icon, kMouseBlue, 6) >= 20; }))
+      << CountOnScreen(icon, kMouseBlue, 6);
+  const RECT words{hr.left + 34, hr.top, hr.right, hr.bottom};
+  EXPECT_EQ(CountOnScreen(words, kMouseBlue, 6), 0);
+  SaveWindowPng(hint, BuildFolder() + L"kq-hint-click-picture.png");
+}
+
 TEST(SkinSwitch, PlaylistGridWearsTheFolderPacksColoursAndFont) {
   EnableTestHooks();
   Session s(+[](CXMLPrefs& p) {

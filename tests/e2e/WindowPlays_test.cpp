@@ -402,6 +402,80 @@ TEST_F(WindowPlays, SchedulerArmedByKeysActsAtTheEndOfTheFile) {
   EXPECT_FALSE(prefs.ReadBool(L"Scheduler.PowerOff.Enabled")) << "a job without kept state is off once run";
 }
 
+// The alarm's volume box: a click on its right arrow is one step of 5, the
+// arrow held repeats on its own, ever faster, up to 100.
+TEST_F(WindowPlays, TheSchedulersVolumeArrowStepsOnceAClickAndRepeatsWhileHeld) {
+  Start(kMedia + L"clip.mp4\r\n\r\n", +[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteString(L"Scheduler.Alarma.Volume", L"10");
+  });
+  ClickSkin(L"Application.Scheduler");
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main_, &pid);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (HWND w : ProcessWindows(pid, L"TfrScheduler"))
+      if (IsWindowVisible(w)) dialog = w;
+    return dialog != nullptr;
+  }, 10000)) << "no scheduler";
+  ASSERT_TRUE(BringToFront(dialog));
+  auto child = [&](const wchar_t* cls, const std::wstring& text) {
+    struct Q {
+      const wchar_t* cls;
+      std::wstring text;
+      HWND found;
+    } q{cls, text, nullptr};
+    EnumChildWindows(dialog, [](HWND w, LPARAM lp) -> BOOL {
+      auto* query = reinterpret_cast<Q*>(lp);
+      if (_wcsicmp(WindowClass(w).c_str(), query->cls) == 0 && (query->text.empty() || WindowText(w) == query->text))
+        query->found = w;
+      return TRUE;
+    }, reinterpret_cast<LPARAM>(&q));
+    return q.found;
+  };
+  // The alarm, then its volume, switched on by clicks.
+  const HWND alarm = child(L"Button", L"Alarm");
+  ASSERT_NE(alarm, nullptr);
+  ClickWindow(alarm);
+  const HWND volume = child(L"Button", L"Volume");
+  ASSERT_NE(volume, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(volume) != FALSE; }));
+  ClickWindow(volume);
+  const HWND box = child(L"TPrevNextEdit", L"");
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(box) != FALSE; })) << "the volume box stays off";
+  EXPECT_EQ(WindowText(box), L"10");
+  RECT r = WindowRect(box);
+  const POINT next{r.right - (r.bottom - r.top) / 2, (r.top + r.bottom) / 2};
+  SaveWindowPng(dialog, BuildFolder() + L"kq-scheduler-volume-on.png");
+  ClickButton(next, Button::Left);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(box) == L"15"; })) << Narrow(WindowText(box)) << " " << r.left << ","
+                                                                     << r.top << " " << r.right << "," << r.bottom;
+  Sleep(700);
+  EXPECT_EQ(WindowText(box), L"15") << "a click is one step";
+
+  // Held: it climbs by itself, two steps a tick after the first ones, and
+  // stops at 100.
+  ButtonDown(next, Button::Left);
+  auto value = [&] { return static_cast<int>(std::wcstol(WindowText(box).c_str(), nullptr, 10)); };
+  EXPECT_TRUE(WaitUntil([&] { return value() >= 30; }, 10000)) << Narrow(WindowText(box));
+  std::vector<int> seen;
+  WaitUntil([&] {
+    const int v = value();
+    if (seen.empty() || seen.back() != v) seen.push_back(v);
+    return v >= 100;
+  }, 20000);
+  SaveWindowPng(dialog, BuildFolder() + L"kq-scheduler-volume.png");
+  ButtonUp(next, Button::Left);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), 100) << "the held arrow stopped short";
+  bool bigStep = false;
+  for (size_t i = 1; i < seen.size(); ++i) bigStep |= seen[i] - seen[i - 1] >= 10;
+  EXPECT_TRUE(bigStep) << "it never went faster";
+  Sleep(700);
+  EXPECT_EQ(WindowText(box), L"100");
+}
+
 // The stamp on a screenshot is the template expanded: the entry's title from
 // the player, the length from the renderer. Two runs, one with the template
 // and one with the text it must become, give the same picture, and the text
