@@ -150,6 +150,9 @@ class OpenWindowsTest : public PlayerTest {
   bool ClickRow(HWND list, const std::wstring& text, bool ctrl = false) {
     int row = -1;
     if (!WaitUntil([&] { return (row = ListViewFind(list, text)) >= 0; }, 10000)) return false;
+    // Apart by more than the double-click time: two quick clicks on a list
+    // may count as one double-click, which opens the row.
+    Sleep(GetDoubleClickTime() + 200);
     ClickButton(ListViewRow(list, row), Button::Left, Held{ctrl, false, false});
     return true;
   }
@@ -193,6 +196,16 @@ TEST_F(OpenWindowsTest, OwnDialogBrowsesFollowsShortcutsAndOpensTwoClips) {
   ClickWindow(Control(dlg, L"btnForward"));
   ASSERT_TRUE(WaitUntil([&] { return ListViewFind(list, L"two.mkv") >= 0; }, 10000));
 
+  // The folder kept as a favourite; the panel lists it.
+  ClickWindow(Control(dlg, L"btnFavAdd"));
+  ASSERT_TRUE(BringToFront(dlg));
+  PressKey('F', true);
+  HWND favs = Control(dlg, L"favlist");
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(favs) && SendMessageW(favs, LB_GETCOUNT, 0, 0) == 1; }, 5000));
+  SaveShot(dlg, L"open-dialog-favourites.png");
+  PressKey('F', true);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 5000));
+
   // Two clips with Ctrl+click, then Add selected: in the list, the first plays.
   ASSERT_TRUE(ClickRow(list, L"one.mkv"));
   ASSERT_TRUE(ClickRow(list, L"two.mkv", true));
@@ -210,6 +223,7 @@ TEST_F(OpenWindowsTest, OwnDialogBrowsesFollowsShortcutsAndOpensTwoClips) {
   const std::string lp = ReadBytes(session_->Folder().File(L"LP.txt"));
   EXPECT_NE(lp.find(Narrow(tree.clips)), std::string::npos) << lp;
   EXPECT_NE(lp.find("\x01??bad line\r\n"), std::string::npos) << lp;
+  EXPECT_EQ(ReadBytes(session_->Folder().File(L"KQ.favorites")), "Clips|" + Narrow(tree.clips) + "\r\n");
 }
 
 TEST_F(OpenWindowsTest, OwnDialogReplacesOnlyOnceAndOnlyWhenOpening) {
@@ -296,14 +310,18 @@ TEST_F(OpenWindowsTest, SimpleWindowFiltersByMaskPlaysTheFirstAndStaysOnScreen) 
   HWND mask = Control(win, L"edMask");
   ASSERT_TRUE(ClickIntoField(mask));
   TypeText(L"*.mkv");
-  ASSERT_TRUE(WaitUntil([&] { return ListBoxItems(files).size() == 2; }, 5000));
+  // Every typed letter refills the list: wait for the last one.
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(mask) == L"*.mkv" && ListBoxItems(files).size() == 2; }, 10000));
+  SendMessageTimeoutW(win, WM_NULL, 0, 0, SMTO_BLOCK, 5000, nullptr);
   EXPECT_EQ(ListBoxItems(files), (std::vector<std::wstring>{L"one.mkv", L"two.mkv"}));
 
   // Both chosen with Ctrl+click; Play plays the first.
   const int itemH = static_cast<int>(SendMessageW(files, LB_GETITEMHEIGHT, 0, 0));
   const RECT fr = WindowRect(files);
   ClickButton({fr.left + 30, fr.top + 2 + itemH / 2}, Button::Left);
+  Sleep(GetDoubleClickTime() + 200);  // not one double-click, which plays
   ClickButton({fr.left + 30, fr.top + 2 + itemH + itemH / 2}, Button::Left, Held{true, false, false});
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(files, LB_GETSELCOUNT, 0, 0) == 2; }, 5000)) << "two rows not chosen";
   SaveShot(win, L"simple-open-window.png");
   ClickWindow(Control(win, L"pnlPlay"));
   EXPECT_TRUE(WaitUntil([&] { return WindowText(main_) == PlayerTitle(L"one.mkv"); }, 30000))
@@ -314,6 +332,43 @@ TEST_F(OpenWindowsTest, SimpleWindowFiltersByMaskPlaysTheFirstAndStaysOnScreen) 
   main_ = nullptr;
   EXPECT_EQ(SavedClips(session_->Folder().File(L"KQ.kqp")),
             (std::vector<std::wstring>{L"Clips\\one.mkv", L"Clips\\two.mkv"}));
+}
+
+TEST_F(OpenWindowsTest, SimpleWindowGoesToAFavouriteFolderByItsDigit) {
+  MakeSession([](CXMLPrefs& p) { p.WriteString(L"Nastr.GlobalOpenWinNew", L"2"); });
+  ClipTree tree(session_->Folder());
+  {
+    CXMLPrefs prefs;
+    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+    prefs.WriteString(L"OpenWin.LastOpenDir", tree.start);
+    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
+  }
+  session_->Folder().WriteFile(L"Favorite.ini", "[Favorites]\r\nPath1=" + Narrow(tree.clips) + "\r\n");
+  ASSERT_NO_FATAL_FAILURE(StartOwn());
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_F2);
+  HWND win = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenWin");
+  ASSERT_NE(win, nullptr);
+  HWND files = Control(win, L"File1");
+  EXPECT_TRUE(ListBoxItems(files).empty());
+
+  PressKey(VK_F7);
+  HWND favs = WaitForWindowOfClass(session_->ProcessId(), L"KQFavoriteFolders");
+  ASSERT_NE(favs, nullptr) << "F7 showed no favourite folders";
+  SaveShot(favs, L"favourite-folders.png");
+  PressKey('2');
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(favs); }, 5000)) << "the digit did not go";
+  EXPECT_TRUE(WaitUntil([&] { return ListBoxItems(files).size() == 3; }, 5000)) << "the list did not move";
+  ASSERT_TRUE(BringToFront(win));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(win); }, 5000));
+
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  // Written back whole: twenty slots, the second still the clips.
+  const std::string ini = ReadBytes(session_->Folder().File(L"Favorite.ini"));
+  EXPECT_NE(ini.find("Path1=" + Narrow(tree.clips)), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Path19=C:\\"), std::string::npos) << ini;
 }
 
 }  // namespace
