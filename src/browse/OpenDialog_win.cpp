@@ -259,10 +259,11 @@ class TfrmOpenDialog : public TForm {
     ShellTree.SetBounds(6, navTop, treeW, navH);
     SL.SetBounds(10 + treeW, navTop, cw - 16 - treeW, navH);
     pnlFavorites.SetBounds(6, navTop, cw - 12, navH);
-    favlist.SetBounds(0, 0, cw - 12 - 140, navH);
-    btnFavGo.SetBounds(cw - 12 - 132, 4, 126, 28);
-    btnFavAddPlaylist.SetBounds(cw - 12 - 132, 38, 126, 28);
-    btnFavDelete.SetBounds(cw - 12 - 132, 72, 126, 28);
+    // The side buttons wide enough for their longest caption.
+    favlist.SetBounds(0, 0, cw - 12 - 224, navH);
+    btnFavGo.SetBounds(cw - 12 - 218, 4, 212, 28);
+    btnFavAddPlaylist.SetBounds(cw - 12 - 218, 38, 212, 28);
+    btnFavDelete.SetBounds(cw - 12 - 218, 72, 212, 28);
     const int y = ch - panelH;
     cbFilters.SetBounds(6, y + 6, 330, 300);
     FileNameFiltr.SetBounds(342, y + 6, 200, 24);
