@@ -15,6 +15,7 @@
 #include "core/CoreServices_win.h"
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
+#include "browse/OpenWindows_win.h"
 #include "mainwindow/Alert_win.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainPlayer_win.h"
@@ -133,6 +134,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   InstallCoreServices();
   InstallUpdateWindow();
   InstallRadioWindow();
+  InstallOpenWindows();
   Core = new TCore();
   Core->PostCreate();
 
@@ -199,6 +201,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   MainThreadQueue::Instance().Clear();
   UninstallUpdateWindow();
   UninstallRadioWindow();
+  UninstallOpenWindows();
   UninstallCoreServices();
   TCore* core = Core;
   Core = nullptr;

@@ -129,6 +129,15 @@ bool TCoreDialogsTarget::RunSaveDialog(const TFileDialogRequest& r, std::wstring
   return true;
 }
 
+void TCoreDialogsTarget::ShowOwnOpenDialog(bool openOrAdd) {
+  if (!CoreHooks.showOwnOpenDialog) return IAppDialogsTarget::ShowOwnOpenDialog(openOrAdd);
+  CoreHooks.showOwnOpenDialog(OpenFlags());
+}
+bool TCoreDialogsTarget::ShowSimpleOpenWindow(bool clearRun) {
+  if (!CoreHooks.showSimpleOpenWindow) return IAppDialogsTarget::ShowSimpleOpenWindow(clearRun);
+  return CoreHooks.showSimpleOpenWindow(OpenFlags(), clearRun);
+}
+
 bool TCoreDialogsTarget::ConfigExists() { return CoreHooks.configExists && CoreHooks.configExists(); }
 void TCoreDialogsTarget::ConfigToFront() {
   if (CoreHooks.showConfig) CoreHooks.showConfig();

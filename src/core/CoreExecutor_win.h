@@ -48,6 +48,8 @@ class TCoreDialogsTarget : public IAppDialogsTarget {
   bool RunOpenDialog(const TFileDialogRequest& request, std::vector<std::wstring>& files,
                      int& filterIndex) override;
   bool RunSaveDialog(const TFileDialogRequest& request, std::wstring& fileName) override;
+  void ShowOwnOpenDialog(bool openOrAdd) override;
+  bool ShowSimpleOpenWindow(bool clearRun) override;
   // The settings window through the core's hooks.
   bool ConfigExists() override;
   void ConfigToFront() override;

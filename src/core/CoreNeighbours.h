@@ -13,6 +13,7 @@ namespace kq {
 
 class TPlayList;
 class TPlayListHost;
+struct TOpenFlags;
 
 class IMainWindow {
  public:
@@ -101,6 +102,10 @@ struct TCoreHooks {
   // The settings window of the preferences command: shown modally (gives
   // whether the media must be reopened), whether it exists, freed.
   std::function<bool()> showConfig;
+  // The own open dialog (modal, freed) and the simple open window (kept;
+  // gives its StatusRun), both on the main window's open markers.
+  std::function<void(TOpenFlags& flags)> showOwnOpenDialog;
+  std::function<bool(TOpenFlags& flags, bool clearRun)> showSimpleOpenWindow;
   std::function<bool()> configExists;
   std::function<void()> freeConfig;
   // A window about to show over the open settings window takes the top from

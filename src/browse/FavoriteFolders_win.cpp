@@ -1,0 +1,244 @@
+#include "browse/FavoriteFolders_win.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "browse/Favorites.h"
+#include "browse/OpenRules.h"
+#include "core/Core.h"
+#include "core/LanguageManager.h"
+#include "core/XMLPrefs.h"
+#include "platform/FileSystem.h"
+#include "platform/TextFile.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/StdControls.h"
+
+namespace kq {
+
+namespace {
+
+CXMLPrefs* Prefs() { return Core ? Core->Prefs.get() : nullptr; }
+int PrefInt(const wchar_t* key) { return Prefs() ? Prefs()->ReadInteger(key) : 0; }
+bool PrefBool(const wchar_t* key) { return Prefs() && Prefs()->ReadBool(key); }
+std::wstring PrefStr(const wchar_t* key) { return Prefs() ? Prefs()->ReadString(key) : std::wstring(); }
+
+std::wstring CurrentFavoritesFile() {
+  std::wstring f = PrefStr(L"OpenWin.Favorites.FavoriteName");
+  if (f.empty() && Core) f = Core->GetPrefsDir(false, false) + L"Favorite.ini";
+  return f;
+}
+
+TColor PrefColor(const wchar_t* key, TColor fallback) {
+  const int v = PrefInt(key);
+  return v == -1 ? fallback : static_cast<TColor>(v);
+}
+
+class TfrmZakladki : public TForm {
+ public:
+  static constexpr const wchar_t* kClassName = L"KQFavoriteFolders";
+
+  explicit TfrmZakladki(const TFavoriteHost& host) : host_(host) {
+    CreateArgs a;
+    a.ClassName = kClassName;
+    a.ToolWindow = true;
+    a.Bounds = Bounds(PrefInt(L"OpenWin.Favorites.FLeft"), PrefInt(L"OpenWin.Favorites.FTop"),
+                      std::max(200, PrefInt(L"OpenWin.Favorites.FWidth")), std::max(200, PrefInt(L"OpenWin.Favorites.FHeight")));
+    a.StayOnTop = true;
+    if (!Create(a)) return;
+    Name = L"frmZakladki";
+    KeyPreview = true;
+    showNumber_ = PrefBool(L"OpenWin.Favorites.ShowNumber");
+    const int size = ClampInt(PrefInt(L"OpenWin.OpenWinFontSize"), 8, 24);
+    font_ = CreatePointFont(L"Segoe UI", size, PrefBool(L"OpenWin.OpenWinFontBold") ? fsBold : 0);
+    TListBox::CreateArgs la;
+    la.Bounds = Bounds(0, 0, 300, 300);
+    la.OwnerDraw = true;
+    la.ItemHeight = std::max(16, static_cast<int>(std::lround(size * 1.5 * 96 / 72)));
+    for (int i = 1; i <= kFavoriteSlots; ++i) la.Items.push_back(std::to_wstring(i));
+    lbDirectory.Create(*this, la);
+    lbDirectory.Name = L"lbDirectory";
+    lbDirectory.SetFont(font_);
+    lbDirectory.OnDrawItem = [this](TControl&, TCanvas& c, int i, const TRect& r, std::uint8_t st) { DrawItem(c, i, r, st); };
+    lbDirectory.OnDblClick = [this](TControl&) { Go(); };
+    lbDirectory.OnKeyDown = [this](TControl&, WORD& key, TShiftState shift) {
+      if (key == VK_RETURN) {
+        key = 0;
+        Go();
+      } else if (key == VK_UP && (shift & ssCtrl)) {
+        key = 0;
+        Move(-1);
+      } else if (key == VK_DOWN && (shift & ssCtrl)) {
+        key = 0;
+        Move(1);
+      }
+    };
+    lbDirectory.OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+      if (b != TMouseButton::Right) return;
+      showNumber_ = !showNumber_;
+      lbDirectory.Invalidate();
+      if (Prefs()) Prefs()->WriteBool(L"OpenWin.Favorites.ShowNumber", showNumber_);
+    };
+    TPanel::CreateArgs pa;
+    pa.Bounds = Bounds(0, 0, 300, 40);
+    pBot.Create(*this, pa);
+    pBot.Name = L"pBot";
+    pBot.Color = PrefColor(L"OpenWin.OpenWinColor3", FaceColor());
+    auto button = [this](TButton& b, const std::wstring& caption, const wchar_t* name) {
+      TButton::CreateArgs ba;
+      ba.Bounds = Bounds(0, 0, 80, 30);
+      ba.Caption = caption;
+      b.Create(pBot, ba);
+      b.Name = name;
+    };
+    button(pnlOk, LangStr(L"OpenWin.Fav.Ok"), L"pnlOk");
+    button(pnlReload, LangStr(L"OpenWin.Fav.Reload"), L"pnlReload");
+    button(pnlClose, LangStr(L"Buttons.Close"), L"pnlClose");
+    button(btnUp, L"\u2191", L"btnUp");
+    button(btnDown, L"\u2193", L"btnDown");
+    pnlOk.OnClick = [this](TControl&) { Go(); };
+    pnlReload.OnClick = [this](TControl&) {
+      const int i = lbDirectory.ItemIndex();
+      if (i >= 0) SetSlot(i, host_.folder());
+    };
+    pnlClose.OnClick = [this](TControl&) { Close(); };
+    btnUp.OnClick = [this](TControl&) { Move(-1); };
+    btnDown.OnClick = [this](TControl&) { Move(1); };
+    OnKeyUp = [this](TControl&, WORD& key, TShiftState shift) { KeyUp(key, shift); };
+    OnResize = [this](TControl&) { Place(); };
+    OnClose = [this](TForm&, TCloseAction&) { Save(); };
+
+    SetText(LangStr(L"OpenWin.Fav.Caption") + L" (" + host_.folder() + L")");
+    slots_.assign(kFavoriteSlots, std::wstring());
+    for (int i = 0; i < kFavoriteSlots; ++i) slots_[static_cast<size_t>(i)] = std::to_wstring(i + 1);
+    lbDirectory.SetItemIndex(0);
+    LoadFavorite();
+    Place();
+  }
+  ~TfrmZakladki() override {
+    if (font_) DeleteObject(font_);
+  }
+
+ private:
+  void LoadFavorite() {
+    const std::wstring file = CurrentFavoritesFile();
+    std::string bytes;
+    if (!FileExists(file) || !ReadFileBytes(file, bytes, 1u << 20)) return;
+    slots_ = ReadFavoriteSlots(DecodeTextBytes(bytes).text);
+    const std::wstring current = host_.folder();
+    int chosen = -1;
+    for (int i = 0; i < kFavoriteSlots; ++i)
+      if (slots_[static_cast<size_t>(i)] == current) chosen = i;  // the last one wins
+    if (chosen >= 0) lbDirectory.SetItemIndex(chosen);
+    lbDirectory.Invalidate();
+  }
+
+  void Save() {
+    const std::wstring file = CurrentFavoritesFile();
+    std::string bytes;
+    std::wstring text;
+    TextEncoding enc = TextEncoding::Ansi;
+    if (ReadFileBytes(file, bytes, 1u << 20)) {
+      DecodedText d = DecodeTextBytes(bytes);
+      text = std::move(d.text);
+      enc = d.encoding;
+    }
+    WriteFileBytes(file, EncodeText(WriteFavoriteSlots(text, slots_), enc));
+    if (CXMLPrefs* p = Prefs()) {
+      const TRect r = StoredBounds();
+      p->WriteInteger(L"OpenWin.Favorites.FLeft", r.Left);
+      p->WriteInteger(L"OpenWin.Favorites.FTop", r.Top);
+      p->WriteInteger(L"OpenWin.Favorites.FWidth", r.Width());
+      p->WriteInteger(L"OpenWin.Favorites.FHeight", r.Height());
+    }
+  }
+
+  void Place() {
+    RECT rc;
+    GetClientRect(Handle(), &rc);
+    lbDirectory.SetBounds(0, 0, rc.right, rc.bottom - 40);
+    pBot.SetBounds(0, rc.bottom - 40, rc.right, 40);
+    const int cw = rc.right;
+    const int w = std::max(60, (cw - 100) / 3);
+    pnlOk.SetBounds(4, 5, w, 30);
+    pnlReload.SetBounds(8 + w, 5, w, 30);
+    pnlClose.SetBounds(12 + 2 * w, 5, w, 30);
+    btnUp.SetBounds(rc.right - 84, 5, 38, 30);
+    btnDown.SetBounds(rc.right - 42, 5, 38, 30);
+  }
+
+  void SetSlot(int i, const std::wstring& text) {
+    slots_[static_cast<size_t>(i)] = text;
+    lbDirectory.Invalidate();
+  }
+
+  void Move(int by) {
+    const int i = lbDirectory.ItemIndex();
+    const int j = i + by;
+    if (i < 0 || j < 0 || j >= kFavoriteSlots) return;
+    std::swap(slots_[static_cast<size_t>(i)], slots_[static_cast<size_t>(j)]);
+    lbDirectory.SetItemIndex(j);
+    lbDirectory.Invalidate();
+  }
+
+  void Go() {
+    const int i = lbDirectory.ItemIndex();
+    if (i < 0 || i >= kFavoriteSlots) return;
+    const std::wstring folder = slots_[static_cast<size_t>(i)];
+    if (!DirectoryExists(folder)) return;
+    host_.goTo(folder);
+    Close();
+  }
+
+  void KeyUp(WORD& key, TShiftState shift) {
+    if (key == VK_ESCAPE) {
+      Close();
+      return;
+    }
+    wchar_t digit = 0;
+    if (key >= '0' && key <= '9') digit = static_cast<wchar_t>(key);
+    else if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) digit = static_cast<wchar_t>(L'0' + (key - VK_NUMPAD0));
+    const int slot = digit ? FavoriteSlotForDigit(digit, (shift & ssCtrl) != 0) : -1;
+    if (slot < 0) return;
+    lbDirectory.SetItemIndex(slot);
+    Go();
+  }
+
+  void DrawItem(TCanvas& c, int i, const TRect& r, std::uint8_t state) {
+    const bool sel = (state & odSelected) != 0;
+    c.Brush.Color = sel ? GetSysColor(COLOR_HIGHLIGHT) : PrefColor(L"OpenWin.OpenWinColor1", GetSysColor(COLOR_WINDOW));
+    c.FillRect(TRect{r.Left, r.Top, r.Right, r.Bottom});
+    if (i < 0 || i >= kFavoriteSlots) return;
+    c.SetTransparentText(true);
+    c.Font.Color = sel ? GetSysColor(COLOR_HIGHLIGHTTEXT) : PrefColor(L"OpenWin.OpenWinColor1f", GetSysColor(COLOR_WINDOWTEXT));
+    SelectObject(c.Handle(), font_);
+    SetTextColor(c.Handle(), c.Font.Color);
+    SetBkMode(c.Handle(), TRANSPARENT);
+    const std::wstring& folder = slots_[static_cast<size_t>(i)];
+    std::wstring text = folder;
+    if (showNumber_) text = (i < 9 ? L"  " : L"") + std::to_wstring(i + 1) + L"   " + folder;
+    TextOutW(c.Handle(), r.Left + 2, r.Top, text.c_str(), static_cast<int>(text.size()));
+  }
+
+  TFavoriteHost host_;
+  std::vector<std::wstring> slots_;
+  bool showNumber_ = false;
+  HFONT font_ = nullptr;
+  TListBox lbDirectory;
+  TPanel pBot;
+  TButton pnlOk, pnlReload, pnlClose, btnUp, btnDown;
+};
+
+}  // namespace
+
+void ShowFavoriteFolders(const TFavoriteHost& host) {
+  TfrmZakladki window(host);
+  window.ShowModal();
+}
+
+}  // namespace kq

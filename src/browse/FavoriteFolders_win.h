@@ -1,0 +1,17 @@
+#pragma once
+// TfrmZakladki: twenty numbered favourite folders that move a host's folder
+// list to the chosen one.
+#include <functional>
+#include <string>
+
+namespace kq {
+
+struct TFavoriteHost {
+  std::function<std::wstring()> folder;               // the host list's folder now
+  std::function<void(const std::wstring&)> goTo;      // moves the host list there
+};
+
+// Modal; the window is made for this showing and freed afterwards.
+void ShowFavoriteFolders(const TFavoriteHost& host);
+
+}  // namespace kq

@@ -1,0 +1,822 @@
+// TfrmOpenDialog: folder tree and file list of our own over the file system,
+// latest folders, back/forward history, favourites and the add actions.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browse/BrowseHistory.h"
+#include "browse/Favorites.h"
+#include "browse/LatestPaths.h"
+#include "browse/OpenWindows_win.h"
+#include "commands/AppActions.h"
+#include "core/Core.h"
+#include "core/CoreNeighbours.h"
+#include "core/LanguageManager.h"
+#include "core/Log.h"
+#include "core/SupportedExt.h"
+#include "core/SystemHelperShell.h"
+#include "core/XMLPrefs.h"
+#include "platform/FileSystem.h"
+#include "platform/Format.h"
+#include "platform/PathText.h"
+#include "platform/TextCase.h"
+#include "platform/TextFile.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/StdControls.h"
+#include "playlist/PlayList.h"
+#include "playlist/PlayListHost.h"
+
+namespace kq {
+
+namespace {
+
+CXMLPrefs* Prefs() { return Core ? Core->Prefs.get() : nullptr; }
+std::wstring PrefsDir() { return Core ? Core->GetPrefsDir(false, false) : std::wstring(); }
+int PrefInt(const wchar_t* key) { return Prefs() ? Prefs()->ReadInteger(key) : 0; }
+bool PrefBool(const wchar_t* key) { return Prefs() && Prefs()->ReadBool(key); }
+std::wstring PrefStr(const wchar_t* key) { return Prefs() ? Prefs()->ReadString(key) : std::wstring(); }
+void WriteInt(const wchar_t* key, int v) {
+  if (Prefs()) Prefs()->WriteInteger(key, v);
+}
+void WriteBool(const wchar_t* key, bool v) {
+  if (Prefs()) Prefs()->WriteBool(key, v);
+}
+TPlayList* PlayList() { return Core ? Core->PlayList.get() : nullptr; }
+std::wstring LoadedFile() { return Core && Core->MainWindow ? Core->MainWindow->LoadedFileName() : std::wstring(); }
+
+std::wstring WithSlash(std::wstring f) {
+  if (!f.empty() && f.back() != L'\\') f += L'\\';
+  return f;
+}
+
+bool ReadTextFile(const std::wstring& path, std::wstring& text, TextEncoding& enc) {
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes, 4u << 20)) return false;
+  DecodedText d = DecodeTextBytes(bytes);
+  text = std::move(d.text);
+  enc = d.encoding;
+  return true;
+}
+
+// A shortcut's target without the trailing backslash; empty when none.
+std::wstring LinkTarget(const std::wstring& path) {
+  if (!SameText(ExtractFileExt(path), L".lnk")) return {};
+  std::wstring t = TSystemHelper::ReadLnkFile(path);
+  if (t.size() > 3 && t.back() == L'\\') t.pop_back();
+  return FileExists(t) || DirectoryExists(t) ? t : std::wstring();
+}
+
+struct TListItem {
+  std::wstring caption, path;
+  bool folder = false, parent = false;
+};
+
+
+class TfrmOpenDialog : public TForm {
+ public:
+  static constexpr const wchar_t* kClassName = L"KQOpenDialog";
+
+  explicit TfrmOpenDialog(TOpenFlags& flags) : flags_(flags) {
+    CreateArgs a;
+    a.ClassName = kClassName;
+    a.Caption = LangStr(L"Forms.OpenDialog");
+    const int w = std::max(800, PrefInt(L"OpenDialog.Width"));
+    const int h = std::max(500, PrefInt(L"OpenDialog.Height"));
+    a.Bounds = Bounds(0, 0, w, h);
+    a.Center = true;
+    a.StayOnTop = true;
+    if (!Create(a)) return;
+    Name = L"frmOpenDialog";
+    KeyPreview = true;
+    BuildControls();
+    UpdateCaption();
+    OnKeyDown = [this](TControl&, WORD& key, TShiftState shift) { FormKeyDown(key, shift); };
+    OnResize = [this](TControl&) { PlaceControls(); };
+    OnCloseQuery = [this](TForm&, bool&) { SaveState(); };
+    LoadState();
+    PlaceControls();
+  }
+
+  void UpdateCaption() {
+    std::wstring c = LangStr(L"Forms.OpenDialog");
+    TPlayList* pl = PlayList();
+    if (pl && pl->GetPlayPos() >= 0 && !LoadedFile().empty())
+      if (const TPlayEntry* e = pl->GetPlayingEntry())
+        c += L" " + Format(LangStr(L"Forms.OpenDialog.CurrentLoaded"), ExtractFileName(e->PathFileName));
+    SetText(c);
+  }
+
+ private:
+  // --- building ---------------------------------------------------------------------
+
+  TButton& MakeButton(TButton& b, const std::wstring& caption, const wchar_t* name, const std::wstring& hint,
+                      TControl* parent = nullptr) {
+    TButton::CreateArgs ba;
+    ba.Bounds = Bounds(0, 0, 30, 24);
+    ba.Caption = caption;
+    b.Create(parent ? *parent : *this, ba);
+    b.Name = name;
+    if (!hint.empty()) b.Hint = hint;
+    return b;
+  }
+  void MakeCheck(TCheckBox& c, const wchar_t* key, const wchar_t* name) {
+    TCheckBox::CreateArgs ca;
+    ca.Bounds = Bounds(0, 0, 200, 20);
+    ca.Caption = LangStr(key);
+    c.Create(*this, ca);
+    c.Name = name;
+  }
+
+  void BuildControls() {
+    MakeButton(btnBack, L"\u2190", L"btnBack", LangStr(L"Forms.OpenDialog.btnBack.Hint"));
+    MakeButton(btnForward, L"\u2192", L"btnForward", LangStr(L"Forms.OpenDialog.btnForward.Hint"));
+    MakeButton(btnUp, L"\u2191", L"btnUp", LangStr(L"Forms.OpenDialog.btnUp.Hint"));
+    btnBack.OnClick = [this](TControl&) { history_.BackNavigator(); };
+    btnForward.OnClick = [this](TControl&) { history_.ForwardNavigator(); };
+    btnUp.OnClick = [this](TControl&) { GoUp(); };
+    TComboBox::CreateArgs pa;
+    pa.Bounds = Bounds(0, 0, 300, 240);
+    pa.Editable = true;
+    cbPath.Create(*this, pa);
+    cbPath.Name = L"cbPath";
+    cbPath.OnChange = [this](TControl&) { PathChosen(); };
+    MakeButton(btnFavAdd, LangStr(L"Forms.OpenDialog.btnFavoritesAdd"), L"btnFavAdd",
+               LangStr(L"Forms.OpenDialog.btnFavoritesAdd.Hint"));
+    MakeButton(btnFavorites, LangStr(L"Forms.OpenDialog.btnFavorites"), L"btnFavorites",
+               LangStr(L"Forms.OpenDialog.btnFavorites"));
+    btnFavAdd.OnClick = [this](TControl&) { FavAdd(); };
+    btnFavorites.OnClick = [this](TControl&) { ToggleFavorites(); };
+
+    ShellTree.Create(*this, Bounds(0, 0, 272, 400));
+    ShellTree.Name = L"ShellTree";
+    ShellTree.OnChange = [this](TControl&) { TreeChanged(); };
+    TListView::CreateArgs la;
+    la.Bounds = Bounds(0, 0, 500, 400);
+    la.MultiSelect = true;
+    SL.Create(*this, la);
+    SL.Name = L"SL";
+    SL.AddColumn(LangStr(L"History.ColFName"), PrefInt(L"OpenDialog.WidthCol_0") > 20 ? PrefInt(L"OpenDialog.WidthCol_0") : 300);
+    SL.AddColumn(LangStr(L"History.ColSize"), 90);
+    SL.OnDblClick = [this](TControl&) { SLDblClick(); };
+    SL.OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
+      if (key == VK_RETURN && !pnlFavorites.Visible()) {
+        const int i = FocusedItem();
+        if (i >= 0 && items_[static_cast<size_t>(i)].folder) {
+          Open(i);
+        } else {
+          AddSelected();
+        }
+        key = 0;
+      } else if (key == VK_BACK) {
+        GoUp();
+        key = 0;
+      }
+    };
+
+    TComboBox::CreateArgs fa;
+    fa.Bounds = Bounds(0, 0, 300, 300);
+    for (const RSupportedExt& g : SupportedExtGroups) fa.Items.push_back(g.Name);
+    cbFilters.Create(*this, fa);
+    cbFilters.Name = L"cbFilters";
+    cbFilters.OnChange = [this](TControl&) { FillList(); };
+    TEdit::CreateArgs ea;
+    ea.Bounds = Bounds(0, 0, 200, 22);
+    FileNameFiltr.Create(*this, ea);
+    FileNameFiltr.Name = L"FileNameFiltr";
+    FileNameFiltr.Hint = LangStr(L"Forms.OpenDialog.FileNameFiltr.Hint");
+    FileNameFiltr.OnChange = [this](TControl&) { FillList(); };
+
+    gbAddPlaylist.Create(*this, Bounds(0, 0, 300, 60), L" " + LangStr(L"Forms.OpenDialog.gbAddPlaylist") + L" ");
+    // The add buttons sit inside their group, which would paint over siblings.
+    MakeButton(btnAddFolder, LangStr(L"Forms.OpenDialog.btnAddFolder"), L"btnAddFolder",
+               LangStr(L"Forms.OpenDialog.btnAddFolder.Hint"), &gbAddPlaylist);
+    MakeButton(btnAddAll, LangStr(L"Forms.OpenDialog.btnAddAll"), L"btnAddAll", LangStr(L"Forms.OpenDialog.btnAddAll.Hint"),
+               &gbAddPlaylist);
+    MakeButton(btnAddSelected, LangStr(L"Forms.OpenDialog.btnAddSelected"), L"btnAddSelected",
+               LangStr(L"Forms.OpenDialog.btnAddSelected.Hint"), &gbAddPlaylist);
+    btnAddFolder.OnClick = [this](TControl&) { AddFolder(); };
+    btnAddAll.OnClick = [this](TControl&) { AddAll(); };
+    btnAddSelected.OnClick = [this](TControl&) { AddSelected(); };
+    MakeCheck(cbCloseAfterAdd, L"Forms.OpenDialog.cbCloseAfterAdd", L"cbCloseAfterAdd");
+    MakeCheck(cbDblClick, L"Forms.OpenDialog.cbDblClick", L"cbDblClick");
+    MakeCheck(cbShowHidden, L"Forms.OpenDialog.cbShowHidden", L"cbShowHidden");
+    MakeCheck(cbAlwaysFavs, L"OpenDialog.AlwaysFavs", L"cbAlwaysFavs");
+    cbShowHidden.OnClick = [this](TControl&) { FillList(); };
+    MakeButton(btnClose, LangStr(L"SubsProps.Close"), L"btnClose", L"");
+    btnClose.OnClick = [this](TControl&) { Close(); };
+
+    // Favourites: a panel over tree and list, hidden at start.
+    TPanel::CreateArgs pf;
+    pf.Bounds = Bounds(0, 0, 700, 400);
+    pnlFavorites.Create(*this, pf);
+    pnlFavorites.Name = L"pnlFavorites";
+    TListBox::CreateArgs fl;
+    fl.Bounds = Bounds(0, 0, 560, 400);
+    fl.OwnerDraw = true;
+    fl.ItemHeight = 40;
+    favlist.Create(pnlFavorites, fl);
+    favlist.Name = L"favlist";
+    favlist.OnDrawItem = [this](TControl&, TCanvas& c, int i, const TRect& r, std::uint8_t st) { DrawFavorite(c, i, r, st); };
+    favlist.OnDblClick = [this](TControl&) { GoToFavorite(favlist.ItemIndex() + 1); };
+    favlist.OnKeyUp = [this](TControl&, WORD& key, TShiftState) { FavlistKeyUp(key); };
+    auto favButton = [this](TButton& b, const wchar_t* key, const wchar_t* name) {
+      TButton::CreateArgs ba;
+      ba.Bounds = Bounds(0, 0, 120, 26);
+      ba.Caption = LangStr(key);
+      b.Create(pnlFavorites, ba);
+      b.Name = name;
+    };
+    favButton(btnFavGo, L"Forms.OpenDialog.btnFavoritesGo", L"btnFavGo");
+    favButton(btnFavAddPlaylist, L"Forms.OpenDialog.btnFavoritesAddPlaylist", L"btnFavAddPlaylist");
+    favButton(btnFavDelete, L"Forms.OpenDialog.btnFavoritesDel", L"btnFavDelete");
+    btnFavGo.OnClick = [this](TControl&) { GoToFavorite(favlist.ItemIndex() + 1); };
+    btnFavDelete.OnClick = [this](TControl&) { FavDelete(); };
+    btnFavAddPlaylist.OnClick = [this](TControl&) { FavAddPlaylist(); };
+    pnlFavorites.Hide();
+  }
+
+  void PlaceControls() {
+    RECT rc;
+    GetClientRect(Handle(), &rc);
+    const int cw = rc.right, ch = rc.bottom;
+    const int top = 6, bh = 26;
+    btnBack.SetBounds(6, top, 30, bh);
+    btnForward.SetBounds(38, top, 30, bh);
+    btnUp.SetBounds(70, top, 30, bh);
+    const int favW = 150, favAddW = 140;
+    btnFavorites.SetBounds(cw - 6 - favW, top, favW, bh);
+    btnFavAdd.SetBounds(cw - 12 - favW - favAddW, top, favAddW, bh);
+    cbPath.SetBounds(106, top + 1, cw - 124 - favW - favAddW, 300);
+    const int panelH = 124;
+    const int navTop = top + bh + 6, navH = ch - navTop - panelH - 6;
+    const int treeW = std::clamp(PrefInt(L"OpenDialog.ShellTree.Width"), 100, cw / 2);
+    ShellTree.SetBounds(6, navTop, treeW, navH);
+    SL.SetBounds(10 + treeW, navTop, cw - 16 - treeW, navH);
+    pnlFavorites.SetBounds(6, navTop, cw - 12, navH);
+    // The side buttons wide enough for their longest caption.
+    favlist.SetBounds(0, 0, cw - 12 - 224, navH);
+    btnFavGo.SetBounds(cw - 12 - 218, 4, 212, 28);
+    btnFavAddPlaylist.SetBounds(cw - 12 - 218, 38, 212, 28);
+    btnFavDelete.SetBounds(cw - 12 - 218, 72, 212, 28);
+    const int y = ch - panelH;
+    cbFilters.SetBounds(6, y + 6, 330, 300);
+    FileNameFiltr.SetBounds(342, y + 6, 200, 24);
+    cbCloseAfterAdd.SetBounds(6, y + 40, 170, 22);
+    cbDblClick.SetBounds(6, y + 64, 170, 22);
+    cbShowHidden.SetBounds(180, y + 40, 170, 22);
+    cbAlwaysFavs.SetBounds(180, y + 64, 170, 22);
+    const int bw = 128, gw = 3 * bw + 32;
+    gbAddPlaylist.SetBounds(cw - 6 - gw, y + 28, gw, 62);
+    btnAddFolder.SetBounds(8, 24, bw, 28);
+    btnAddAll.SetBounds(16 + bw, 24, bw, 28);
+    btnAddSelected.SetBounds(24 + 2 * bw, 24, bw, 28);
+    btnClose.SetBounds(cw - 6 - 100, y + panelH - 32, 100, 28);
+  }
+
+  // --- state ------------------------------------------------------------------------
+
+  void LoadState() {
+    const int filter = std::clamp(PrefInt(L"OpenDialog.Filters"), 0, kSupportedExtGroups - 1);
+    cbFilters.SetItemIndex(filter);
+    cbCloseAfterAdd.SetChecked(PrefBool(L"OpenDialog.CloseAfterAdd"));
+    cbDblClick.SetChecked(PrefBool(L"OpenDialog.DblClick"));
+    cbShowHidden.SetChecked(PrefBool(L"OpenDialog.ShowHidden"));
+    cbAlwaysFavs.SetChecked(PrefBool(L"OpenDialog.AlwaysFavs"));
+    std::wstring start = PrefStr(L"FrontEnd.MediaDir");
+    if (TPlayList* pl = PlayList())
+      if (const TPlayEntry* e = pl->GetSelectedEntry())
+        if (e->PathFileName.find(L"://") == std::wstring::npos) start = ExtractFilePath(e->PathFileName);
+    // A share may hang the dialog: the program's folder instead.
+    if (!DirectoryExists(start) || start.find(L"\\\\") != std::wstring::npos) start = ExtractFilePath(ProgramPath());
+    LoadFavorites();
+    GoTo(start);
+    if (cbAlwaysFavs.Checked()) ToggleFavorites();
+  }
+
+  static std::wstring ProgramPath() {
+    wchar_t buf[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH);
+    return std::wstring(buf, n);
+  }
+
+  void SaveState() {
+    if (Prefs()) Prefs()->WriteString(L"FrontEnd.MediaDir", current_);
+    WriteInt(L"OpenDialog.Filters", cbFilters.ItemIndex() < 0 ? 0 : cbFilters.ItemIndex());
+    WriteBool(L"OpenDialog.CloseAfterAdd", cbCloseAfterAdd.Checked());
+    WriteBool(L"OpenDialog.DblClick", cbDblClick.Checked());
+    WriteBool(L"OpenDialog.ShowHidden", cbShowHidden.Checked());
+    WriteBool(L"OpenDialog.AlwaysFavs", cbAlwaysFavs.Checked());
+    const TRect r = StoredBounds();
+    WriteInt(L"OpenDialog.Width", r.Width());
+    WriteInt(L"OpenDialog.Height", r.Height());
+    SaveFavorites();
+  }
+
+  // --- navigation ---------------------------------------------------------------------
+
+  void GoTo(const std::wstring& folder) {
+    const std::wstring f = WithSlash(folder);
+    if (!DirectoryExists(f)) return;
+    if (f == current_) return;
+    current_ = f;
+    FillTree();
+    FillList();
+    JSLChange();
+  }
+
+  void GoUp() {
+    std::wstring f = current_;
+    if (f.size() <= 3) return;
+    f.pop_back();
+    const size_t at = f.rfind(L'\\');
+    if (at == std::wstring::npos) return;
+    const std::wstring left = current_;
+    GoTo(f.substr(0, at + 1));
+    SelectByPath(left);
+  }
+
+  // Every change of the current folder: history, latest paths, a selection.
+  void JSLChange() {
+    history_.OnChangeFolder();
+    if (!PathesInited) LoadLatestPathes();
+    if (PathesInited) {
+      std::vector<std::wstring> box;
+      const int at = LastPathes.Add(current_, box);
+      box.assign(box.rbegin(), box.rend());  // newest first
+      filling_ = true;
+      cbPath.Clear();
+      for (const std::wstring& b : box) cbPath.AddItem(b);
+      if (at >= 0) cbPath.SetItemIndex(static_cast<int>(box.size()) - 1 - at);
+      filling_ = false;
+      SaveLatestPathes();
+    }
+    if (SL.Count() > 0 && SelectedItems().empty()) SelectOnly(items_.size() > 1 && items_[0].parent ? 1 : 0);
+  }
+
+  std::wstring LatestPathsFile() const { return PrefsDir() + L"LP.txt"; }
+
+  void LoadLatestPathes() {
+    const std::wstring file = LatestPathsFile();
+    if (!FileExists(file) && !WriteFileBytes(file, "")) {
+      LogWrite(L"TfrmOpenDialog.LoadLatestPathes: ERROR - cannot create LP.txt");
+      return;
+    }
+    std::wstring text;
+    TextEncoding enc = TextEncoding::Ansi;
+    ReadTextFile(file, text, enc);
+    LastPathes.LoadText(text, enc);
+    LastPathes.FillBox([](const std::wstring& f) { return DirectoryExists(f); });
+    PathesInited = true;
+  }
+
+  void SaveLatestPathes() {
+    if (!WriteFileBytes(LatestPathsFile(), EncodeText(LastPathes.SaveText(), LastPathes.Encoding())))
+      LogWrite(L"SaveLatestPathes: ERROR - Fail to save LP.txt (no write access?)");
+  }
+
+  // A folder picked from the box opens at once; a typed one on Enter.
+  void PathChosen() {
+    if (filling_) return;
+    const int i = cbPath.ItemIndex();
+    if (i < 0) return;
+    const std::wstring picked = cbPath.Item(i);
+    if (!SameText(WithSlash(picked), current_) && DirectoryExists(picked)) GoTo(picked);
+  }
+  void PathTyped() {
+    const std::wstring text = cbPath.Text();
+    if (DirectoryExists(text)) GoTo(text);
+  }
+
+  void FillTree() {
+    filling_ = true;
+    ShellTree.Clear();
+    treePaths_.clear();
+    auto add = [this](HTREEITEM parent, const std::wstring& text, const std::wstring& path) {
+      treePaths_.push_back(path);
+      return ShellTree.AddChild(parent, text, static_cast<std::intptr_t>(treePaths_.size() - 1));
+    };
+    HTREEITEM currentNode = nullptr;
+    const DWORD drives = GetLogicalDrives();
+    for (int d = 0; d < 26; ++d) {
+      if (!(drives & (1u << d))) continue;
+      const std::wstring root = std::wstring(1, static_cast<wchar_t>(L'A' + d)) + L":\\";
+      HTREEITEM node = add(TVI_ROOT, root.substr(0, 2), root);
+      if (!SameText(current_.substr(0, 3), root)) continue;
+      // The chain of folders down to the current one.
+      std::wstring path = root;
+      size_t from = 3;
+      while (from < current_.size()) {
+        const size_t end = current_.find(L'\\', from);
+        if (end == std::wstring::npos) break;
+        path = current_.substr(0, end + 1);
+        node = add(node, current_.substr(from, end - from), path);
+        from = end + 1;
+      }
+      currentNode = node;
+      for (const std::wstring& sub : SubFolders(current_)) add(node, sub, current_ + sub + L"\\");
+    }
+    if (currentNode) {
+      ShellTree.Select(currentNode);
+      ShellTree.Expand(currentNode);
+    }
+    filling_ = false;
+  }
+
+  void TreeChanged() {
+    if (filling_) return;
+    const HTREEITEM sel = ShellTree.Selected();
+    if (!sel) return;
+    const auto i = static_cast<size_t>(ShellTree.ItemData(sel));
+    if (i < treePaths_.size()) GoTo(treePaths_[i]);
+  }
+
+  std::vector<std::wstring> SubFolders(const std::wstring& folder) const {
+    std::vector<std::wstring> out;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((folder + L"*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return out;
+    do {
+      const std::wstring n = fd.cFileName;
+      if (n == L"." || n == L"..") continue;
+      if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) && !cbShowHidden.Checked()) continue;
+      out.push_back(n);
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    std::sort(out.begin(), out.end(), [](const std::wstring& a, const std::wstring& b) { return CompareText(a, b) < 0; });
+    return out;
+  }
+
+  std::wstring ListFilter() const {
+    const std::wstring name = FileNameFiltr.Text();
+    if (!name.empty()) return name.find_first_of(L"*?") == std::wstring::npos ? L"*" + name + L"*" : name;
+    const int i = cbFilters.ItemIndex();
+    return SupportedExtGroups[static_cast<size_t>(std::clamp(i, 0, kSupportedExtGroups - 1))].Masks;
+  }
+
+  void FillList() {
+    items_.clear();
+    if (current_.size() > 3) items_.push_back({L" .. ", current_, true, true});
+    for (const std::wstring& sub : SubFolders(current_)) items_.push_back({sub, current_ + sub, true, false});
+    const std::wstring masks = ListFilter();
+    std::vector<TListItem> files;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((current_ + L"*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring n = fd.cFileName;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) && !cbShowHidden.Checked()) continue;
+        if (HiddenFromOpenList(n, false)) continue;
+        // Shortcuts are always listed: they may lead to folders.
+        if (!SameText(ExtractFileExt(n), L".lnk") && !MatchesMaskList(n, masks)) continue;
+        files.push_back({n, current_ + n, false, false});
+      } while (FindNextFileW(h, &fd));
+      FindClose(h);
+    }
+    std::sort(files.begin(), files.end(),
+              [](const TListItem& a, const TListItem& b) { return CompareText(a.caption, b.caption) < 0; });
+    items_.insert(items_.end(), files.begin(), files.end());
+    SL.Clear();
+    for (const TListItem& it : items_) {
+      std::wstring kind;
+      if (it.parent) kind = L"";
+      else if (it.folder) kind = L"<DIR>";
+      else kind = std::to_wstring((TSystemHelper::GetFileSize(it.path) + 1023) / 1024) + L" KB";
+      SL.AddRow({it.folder && !it.parent ? L"[" + it.caption + L"]" : it.caption, kind});
+    }
+  }
+
+  // --- the list's selection -------------------------------------------------------------
+
+  std::vector<int> SelectedItems() const {
+    std::vector<int> out;
+    int i = -1;
+    while ((i = static_cast<int>(SendMessageW(SL.Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0)
+      out.push_back(i);
+    return out;
+  }
+  int FocusedItem() const {
+    const int i = static_cast<int>(SendMessageW(SL.Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    return i >= 0 && i < static_cast<int>(items_.size()) ? i : -1;
+  }
+  void SelectOnly(int index) {
+    if (index < 0 || index >= SL.Count()) return;
+    LVITEMW it{};
+    it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    it.state = 0;
+    SendMessageW(SL.Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&it));
+    it.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(SL.Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&it));
+    SendMessageW(SL.Handle(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
+  }
+  void SelectByPath(const std::wstring& folder) {
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (!items_[i].parent && WithSlash(items_[i].path) == folder) SelectOnly(static_cast<int>(i));
+  }
+
+  // Enters a folder, a shortcut's folder or the parent.
+  void Open(int i) {
+    const TListItem it = items_[static_cast<size_t>(i)];
+    if (it.parent) GoUp();
+    else GoTo(it.path);
+  }
+
+  // --- add actions ----------------------------------------------------------------------
+
+  void Rule() { ApplyReplaceRule(flags_); }
+
+  void AfterAdd() {
+    ProcessMessages();
+    if (cbCloseAfterAdd.Checked()) Close();
+    else BringToFront();
+  }
+  void BringToFront() { SetForegroundWindow(Handle()); }
+  static void ProcessMessages() {
+    MSG m;
+    for (int n = 0; n < 200 && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+  }
+  void EnableAddButtons(bool on) {
+    btnAddFolder.SetEnabled(on);
+    btnAddAll.SetEnabled(on);
+    btnAddSelected.SetEnabled(on);
+  }
+
+  void AddFolder() {
+    TPlayList* pl = PlayList();
+    if (!pl) return;
+    EnableAddButtons(false);
+    Rule();
+    const int32_t n = pl->Count();
+    std::wstring folder = current_;
+    if (const std::wstring t = LinkTarget(folder); !t.empty() && DirectoryExists(t)) folder = t;
+    pl->AddFolder(folder, ListFilter(), false);
+    if (n == 0 && pl->Count() > 0) {
+      flags_.CountPlay = 1;
+      pl->PlayEntry(0, -1, true);
+    }
+    EnableAddButtons(true);
+    UpdateCaption();
+    AfterAdd();
+  }
+
+  void AddAll() {
+    TPlayList* pl = PlayList();
+    if (!pl) return;
+    Rule();
+    const int32_t n = pl->Count();
+    const std::wstring filter = LowerCase(ListFilter());
+    for (const TListItem& it : items_) {
+      if (it.folder || DirectoryExists(it.path)) continue;
+      if (filter != L"*.*" && filter != L"*" && filter.find(LowerCase(ExtractFileExt(it.path))) == std::wstring::npos)
+        continue;
+      pl->AddEntry(it.path, true);
+    }
+    if (n == 0 && pl->Count() > 0) {
+      flags_.CountPlay = 1;
+      pl->PlayEntry(0, -1, true);
+    }
+    AfterAdd();
+  }
+
+  void AddSelected() {
+    TPlayList* pl = PlayList();
+    if (!pl) return;
+    Rule();
+    std::wstring subtitle;
+    std::vector<std::wstring> names;
+    for (int i : SelectedItems()) {
+      const TListItem& it = items_[static_cast<size_t>(i)];
+      if (it.parent) continue;
+      std::wstring path = it.path;
+      if (const std::wstring t = LinkTarget(path); !t.empty()) path = t;
+      if (pl->GetFT(path, true) == FT_SUBTITLE) subtitle = path;
+      else names.push_back(path);
+    }
+    const bool wasEmpty = pl->Count() == 0;
+    const int32_t index = pl->AddList(&names, -1, ListFilter(), false, false);
+    if (wasEmpty) {
+      flags_.CountPlay = 1;
+      if (pl->Count() > 0) pl->PlayEntry(0, -1, true);
+      if (!subtitle.empty()) pl->Host().LoadExternalSubtitle(subtitle);
+    } else if (index > 0 && !names.empty()) {
+      flags_.CountPlay = 1;
+      if (names.size() == 1 && cbCloseAfterAdd.Checked() && LoadedFile().empty()) pl->PlayEntry(index, -1, true);
+      if (!subtitle.empty()) pl->Host().LoadExternalSubtitle(subtitle);
+    }
+    AfterAdd();
+  }
+
+  void SLDblClick() {
+    Rule();
+    const int i = FocusedItem();
+    if (i < 0) return;
+    const TListItem it = items_[static_cast<size_t>(i)];
+    if (it.parent) {
+      GoUp();
+      return;
+    }
+    const std::wstring target = LinkTarget(it.path);
+    if (!target.empty() && !FileExists(target) && DirectoryExists(target)) {
+      GoTo(target);
+      return;
+    }
+    if (SelectedItems().size() != 1) return;
+    const std::wstring name = !target.empty() && FileExists(target) ? target : it.path;
+    if (DirectoryExists(name)) {
+      GoTo(name);
+      return;
+    }
+    TPlayList* pl = PlayList();
+    if (!pl) return;
+    if (pl->GetFT(name, true) == FT_SUBTITLE && !LoadedFile().empty()) {
+      pl->Host().LoadExternalSubtitle(name);
+      Close();
+    }
+    const bool existed = pl->EntryExists(name) >= 0;
+    const int32_t n = pl->Count();
+    std::vector<std::wstring> one{name};
+    pl->AddList(&one, -1, ListFilter(), false, false);
+    if (cbDblClick.Checked() && pl->Count() > n) {
+      flags_.CountPlay = 1;
+      pl->PlayEntry(n, -1, true);
+    } else if (cbDblClick.Checked() && existed) {
+      flags_.CountPlay = 1;
+      pl->PlayEntry(pl->GetEntryIndex(name, false), -1, true);
+    } else if (!cbDblClick.Checked()) {
+      flags_.CountPlay = 1;
+    }
+    AfterAdd();
+  }
+
+  // --- favourites ---------------------------------------------------------------------
+
+  std::wstring FavoritesFile() const { return PrefsDir() + L"KQ.favorites"; }
+
+  void LoadFavorites() {
+    const std::wstring file = FavoritesFile();
+    if (!FileExists(file)) WriteFileBytes(file, "");
+    std::wstring text;
+    TextEncoding enc = TextEncoding::Ansi;
+    if (ReadTextFile(file, text, enc)) favorites_.LoadText(text, enc);
+    RefreshFavlist();
+  }
+  void SaveFavorites() { WriteFileBytes(FavoritesFile(), EncodeText(favorites_.SaveText(), favorites_.Encoding())); }
+
+  void RefreshFavlist() {
+    shownFavs_ = favorites_.Shown();
+    favlist.Clear();
+    for (int line : shownFavs_) favlist.AddItem(favorites_.Lines()[static_cast<size_t>(line)]);
+  }
+
+  void DrawFavorite(TCanvas& c, int i, const TRect& r, std::uint8_t state) {
+    const bool sel = (state & odSelected) != 0;
+    c.Brush.Color = sel ? TColor(0xF0CAA5) : TColor(0xFFFAF0);
+    c.FillRect(r);
+    if (state & odFocused) {
+      c.Brush.Color = TColor(0xFF0000);
+      c.FillRect(TRect{r.Left, r.Top, 2, r.Bottom});
+    }
+    c.Brush.Color = TColor(0xF0CAA5);
+    c.FillRect(TRect{0, r.Bottom - 1, r.Right, r.Bottom});
+    if (i < 0 || i >= favlist.Count()) return;
+    const std::wstring text = favlist.Item(i);
+    c.SetTransparentText(true);
+    c.Font.Color = clBlack;
+    const int t = c.TextHeight(L"W");
+    const int y = r.Top + r.Height() / 2 - t - 2;
+    c.Font.Style = fsBold;
+    c.TextOut(r.Left + 8, y, L"[" + std::to_wstring(i + 1) + L"] " + ItemField(text, 1));
+    c.Font.Style = 0;
+    c.TextOut(r.Left + 8, y + t + 4, ItemField(text, 2));
+  }
+
+  void ToggleFavorites() {
+    if (pnlFavorites.Visible()) {
+      pnlFavorites.Hide();
+      return;
+    }
+    pnlFavorites.Show();
+    BringWindowToTop(pnlFavorites.Handle());
+    favlist.SetFocus();
+    if (favlist.Count() > 0) {
+      favlist.SetItemIndex(0);
+      const int line = favorites_.Find(current_);
+      for (size_t k = 0; k < shownFavs_.size(); ++k)
+        if (shownFavs_[k] == line) favlist.SetItemIndex(static_cast<int>(k));
+    }
+  }
+
+  void FavAdd() {
+    if (DirectoryExists(current_) && favorites_.Add(current_)) RefreshFavlist();
+  }
+
+  void GoToFavorite(int n) {
+    if (n < 1 || n > static_cast<int>(shownFavs_.size())) return;
+    const int line = shownFavs_[static_cast<size_t>(n - 1)];
+    const std::wstring path = ItemField(favorites_.Lines()[static_cast<size_t>(line)], 2);
+    if (DirectoryExists(path)) {
+      GoTo(path);
+    } else {
+      // A folder that is gone is reported and dropped, never opened.
+      if (Core) Core->Alert(Format(LangStr(L"Forms.OpenDialog.Error.DirectoryExistNot"), path));
+      favorites_.Delete(line);
+      RefreshFavlist();
+    }
+    if (pnlFavorites.Visible()) pnlFavorites.Hide();
+  }
+
+  void FavDelete() {
+    const int i = favlist.ItemIndex();
+    if (i < 0 || i >= static_cast<int>(shownFavs_.size())) return;
+    favorites_.Delete(shownFavs_[static_cast<size_t>(i)]);
+    RefreshFavlist();
+    if (favlist.Count() > 0) favlist.SetItemIndex(std::min(i, favlist.Count() - 1));
+  }
+
+  void FavAddPlaylist() {
+    const int i = favlist.ItemIndex();
+    TPlayList* pl = PlayList();
+    if (!pl || i < 0 || i >= static_cast<int>(shownFavs_.size())) return;
+    pl->AddFolder(ItemField(favorites_.Lines()[static_cast<size_t>(shownFavs_[static_cast<size_t>(i)])], 2), L"", true);
+  }
+
+  void FavlistKeyUp(WORD key) {
+    if (key == VK_RETURN) GoToFavorite(favlist.ItemIndex() + 1);
+    else if (key == VK_DELETE) FavDelete();
+    else if (key >= '1' && key <= '9') GoToFavorite(key - '0');
+  }
+
+  void FormKeyDown(WORD& key, TShiftState shift) {
+    if (key == VK_ESCAPE) {
+      key = 0;
+      Close();
+    } else if (key == VK_RETURN && IsChild(cbPath.Handle(), GetFocus())) {
+      key = 0;
+      PathTyped();
+    } else if (key == 'F' && (shift & ssCtrl)) {
+      key = 0;
+      ToggleFavorites();
+    }
+  }
+
+  TOpenFlags& flags_;
+  std::wstring current_;
+  bool filling_ = false;
+  bool PathesInited = false;
+  TLatestPaths LastPathes;
+  TKQNavigatorHistory history_{[this] { return current_; }, [this](const std::wstring& f) { GoTo(f); }};
+  TFavoriteList favorites_;
+  std::vector<int> shownFavs_;
+  std::vector<TListItem> items_;
+  std::vector<std::wstring> treePaths_;
+
+  TButton btnBack, btnForward, btnUp, btnFavAdd, btnFavorites;
+  TComboBox cbPath, cbFilters;
+  TTreeView ShellTree;
+  TListView SL;
+  TEdit FileNameFiltr;
+  TGroupBox gbAddPlaylist;
+  TButton btnAddFolder, btnAddAll, btnAddSelected, btnClose;
+  TCheckBox cbCloseAfterAdd, cbDblClick, cbShowHidden, cbAlwaysFavs;
+  TPanel pnlFavorites;
+  TListBox favlist;
+  TButton btnFavGo, btnFavAddPlaylist, btnFavDelete;
+};
+
+TfrmOpenDialog* frmOpenDialog = nullptr;
+
+}  // namespace
+
+void ApplyReplaceRule(TOpenFlags& flags) {
+  TReplaceState s{flags.flagVP, flags.OneAdd};
+  const int replacing = PrefInt(L"PlayList.AddReplacing");
+  const bool clear = ApplyReplaceRule(s, replacing);
+  flags.OneAdd = s.OneAdd;
+  if (clear)
+    if (TPlayList* pl = PlayList()) pl->Clear();
+}
+
+bool OwnOpenDialogExists() { return frmOpenDialog != nullptr; }
+
+void ShowOwnOpenDialog(TOpenFlags& flags) {
+  if (frmOpenDialog) {
+    if (frmOpenDialog->Visible()) SetForegroundWindow(frmOpenDialog->Handle());
+    return;
+  }
+  TfrmOpenDialog dialog(flags);
+  frmOpenDialog = &dialog;
+  dialog.ShowModal();
+  frmOpenDialog = nullptr;
+}
+
+}  // namespace kq

@@ -1,0 +1,78 @@
+#include "browse/OpenRules.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/PathText.h"
+#include "platform/TextCase.h"
+
+namespace kq {
+
+bool ApplyReplaceRule(TReplaceState& s, int addReplacing) {
+  if (!s.OneAdd) return false;
+  s.OneAdd = false;
+  return addReplacing > 1 || (addReplacing == 1 && s.flagVP);
+}
+
+int ClampInt(int value, int low, int high) { return std::max(low, std::min(value, high)); }
+
+TOpenRect ClampOpenWinBounds(const TOpenRect& stored, const TOpenRect& area, int monitorWidth, int monitorHeight) {
+  TOpenRect r = stored;
+  r.width = ClampInt(stored.width, 520, std::max(520, monitorWidth));
+  r.height = ClampInt(stored.height, 262, std::max(262, monitorHeight));
+  const int right = area.left + area.width;
+  const int bottom = area.top + area.height;
+  if (r.left < area.left || r.left >= right) r.left = area.left;
+  if (r.top < area.top || r.top >= bottom) r.top = area.top;
+  return r;
+}
+
+namespace {
+
+bool WildMatch(std::wstring_view name, std::wstring_view mask) {
+  size_t n = 0, m = 0, starM = std::wstring_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == L'?' || LowerCase(mask[m]) == LowerCase(name[n]))) {
+      ++n;
+      ++m;
+    } else if (m < mask.size() && mask[m] == L'*') {
+      starM = m++;
+      starN = n;
+    } else if (starM != std::wstring_view::npos) {
+      m = starM + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == L'*') ++m;
+  return m == mask.size();
+}
+
+}  // namespace
+
+bool MatchesMaskList(const std::wstring& name, const std::wstring& masks) {
+  bool any = false;
+  size_t start = 0;
+  while (start <= masks.size()) {
+    size_t end = masks.find(L';', start);
+    if (end == std::wstring::npos) end = masks.size();
+    std::wstring_view mask(masks.data() + start, end - start);
+    while (!mask.empty() && mask.front() == L' ') mask.remove_prefix(1);
+    if (!mask.empty()) {
+      any = true;
+      if (mask == L"*" || mask == L"*.*" || WildMatch(name, mask)) return true;
+      // As the system's search: a closing ".*" also matches no extension.
+      if (mask.size() > 2 && mask.substr(mask.size() - 2) == L".*" && WildMatch(name, mask.substr(0, mask.size() - 2)))
+        return true;
+    }
+    start = end + 1;
+  }
+  return !any;
+}
+
+bool HiddenFromOpenList(const std::wstring& name, bool isFolder) {
+  return !isFolder && LowerCase(ExtractFileExt(name)) == L".zip";
+}
+
+}  // namespace kq

@@ -1,0 +1,535 @@
+// TfrmOpenWin: the simple open window with big fonts — drives, folders and a
+// multi-select file list with Play and Add. Created once and kept.
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browse/FavoriteFolders_win.h"
+#include "browse/OpenRules.h"
+#include "browse/OpenWindows_win.h"
+#include "commands/AppActions.h"
+#include "core/Core.h"
+#include "core/CoreNeighbours.h"
+#include "core/LanguageManager.h"
+#include "core/Log.h"
+#include "core/SupportedExt.h"
+#include "core/XMLPrefs.h"
+#include "platform/FileSystem.h"
+#include "platform/PathText.h"
+#include "platform/TextCase.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/StdControls.h"
+#include "playlist/PlayList.h"
+
+namespace kq {
+
+namespace {
+
+CXMLPrefs* Prefs() { return Core ? Core->Prefs.get() : nullptr; }
+int PrefInt(const wchar_t* key) { return Prefs() ? Prefs()->ReadInteger(key) : 0; }
+bool PrefBool(const wchar_t* key) { return Prefs() && Prefs()->ReadBool(key); }
+std::wstring PrefStr(const wchar_t* key) { return Prefs() ? Prefs()->ReadString(key) : std::wstring(); }
+TPlayList* PlayList() { return Core ? Core->PlayList.get() : nullptr; }
+
+std::wstring WithSlash(std::wstring f) {
+  if (!f.empty() && f.back() != L'\\') f += L'\\';
+  return f;
+}
+
+// The five filter rows: all files, video, audio, playlists, all supported.
+std::wstring FilterMask(int index) {
+  static const int rows[] = {0, 2, 3, 4, 1};
+  if (index <= 0 || index > 4) return L"*.*";
+  return LowerCase(SupportedExtGroups[static_cast<size_t>(rows[index])].Masks);
+}
+
+class TfrmOpenWin : public TForm {
+ public:
+  static constexpr const wchar_t* kClassName = L"KQOpenWin";
+
+  TfrmOpenWin() {
+    CreateArgs a;
+    a.ClassName = kClassName;
+    a.Caption = LangStr(L"Forms.OpenDialog");
+    a.Bounds = Bounds(0, 0, 800, 550);
+    a.StayOnTop = true;
+    if (!Create(a)) return;
+    Name = L"frmOpenWin";
+    KeyPreview = true;
+    LogWrite(L"FormCreate1");
+    Build();
+    OnKeyUp = [this](TControl&, WORD& key, TShiftState) {
+      if (key == VK_ESCAPE) Close();
+      else if (key == VK_F7) OpenFavorites();
+    };
+    OnResize = [this](TControl&) { Place(); };
+    OnClose = [this](TForm&, TCloseAction& action) {
+      SaveState();
+      action = TCloseAction::Hide;
+    };
+  }
+  ~TfrmOpenWin() override {
+    if (font_) DeleteObject(font_);
+  }
+
+  bool StatusRun = false;
+  TOpenFlags* flags = nullptr;
+
+  void Activate() {
+    fontSize_ = ClampInt(PrefInt(L"OpenWin.OpenWinFontSize"), 8, 24);
+    ApplyFont();
+    SetText(LangStr(L"Forms.OpenDialog"));
+    pnlPlay.SetText(LangStr(L"Shell.Play"));
+    pnlAddToList.SetText(LangStr(L"FOD.AddToList"));
+    cbAll.SetText(LangStr(L"OpenWin.All"));
+    cbAll.Hint = LangStr(L"OpenWin.All.Hint");
+    cbClose.SetText(LangStr(L"Buttons.Close"));
+    edMask.Hint = LangStr(L"OpenWin.edMask.Hint");
+    pnlSetings.Hint = LangStr(L"OpenWin.Setings.Hint");
+    cbAll.SetChecked(PrefBool(L"OpenWin.cbAll"));
+    cbClose.SetChecked(PrefBool(L"OpenWin.cbClose"));
+    Filtr1.Clear();
+    for (const wchar_t* key : {L"PLDir.AllFileFormats", L"Forms.OpenDialog.SupportedExtensions2",
+                               L"Forms.OpenDialog.SupportedExtensions3", L"Forms.OpenDialog.SupportedExtensions1",
+                               L"Forms.OpenDialog.SupportedExtensions0"})
+      Filtr1.AddItem(LangStr(key));
+
+    // Start in the folder of the playing (or selected) entry.
+    std::wstring start, select;
+    if (TPlayList* pl = PlayList(); pl && pl->Count() > 0) {
+      const TPlayEntry* e = pl->GetPlayPos() >= 0 ? pl->GetPlayingEntry() : pl->GetSelectedEntry();
+      if (e) {
+        if (e->PathFileName.find(L"://") != std::wstring::npos) {
+          start = L"c:\\";
+        } else {
+          start = ExtractFilePath(e->PathFileName);
+          select = e->PathFileName;
+        }
+      }
+    }
+    if (start.empty()) {
+      start = PrefStr(L"OpenWin.LastOpenDir");
+      if (!DirectoryExists(start)) start = L"c:\\";
+    }
+    LogWrite(L"UpdateDrive1");
+    FillDrives(start);
+    LogWrite(L"UpdateDrive2");
+    Drive1.SetEnabled(true);
+    LogWrite(L"UpdateDrive3");
+    folder_.clear();
+    SetFolder(DirectoryExists(start) ? start : L"c:\\");
+    const int filter = ClampInt(PrefInt(L"OpenWin.Filtr"), 0, Filtr1.Count() - 1);
+    Filtr1.SetItemIndex(filter);
+    mask_ = FilterMask(filter);
+    FillFiles();
+    SelectFirstFile();
+
+    // Place and size on the work area of the main window's monitor.
+    HWND main = Core && Core->MainWindow ? Core->MainWindow->Handle() : nullptr;
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &mi);
+    const TOpenRect area{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right - mi.rcWork.left, mi.rcWork.bottom - mi.rcWork.top};
+    const TOpenRect r = ClampOpenWinBounds(
+        {PrefInt(L"OpenWin.OpenWinL"), PrefInt(L"OpenWin.OpenWinT"), PrefInt(L"OpenWin.OpenWinW"), PrefInt(L"OpenWin.OpenWinH")},
+        area, mi.rcMonitor.right - mi.rcMonitor.left, mi.rcMonitor.bottom - mi.rcMonitor.top);
+    SetBounds(r.left, r.top, r.width, r.height);
+    leftW_ = PrefInt(L"OpenWin.OpenWinPnLeftW");
+    driveW_ = PrefInt(L"OpenWin.PnDriveLeftW");
+    driveLeft_ = PrefBool(L"OpenWin.DriveLeft");
+    Place();
+    if (!select.empty()) {
+      for (int i = 0; i < File1.Count(); ++i)
+        if (SameText(WithSlash(folder_) + File1.Item(i), select)) {
+          SelectOnly(i);
+          LT.SetText(File1.Item(i));
+        }
+    }
+    edMask.SetVisible(filter == 0);
+    const bool adding = flags && !flags->flagVP;
+    pnlAddToList.SetVisible(adding);
+    cbClose.SetVisible(adding);
+  }
+
+ private:
+  void Build() {
+    TPanel::CreateArgs pa;
+    pa.Bounds = Bounds(0, 0, 800, 40);
+    PLT.Create(*this, pa);
+    PLT.Name = L"PLT";
+    TLabel::CreateArgs la;
+    la.Bounds = Bounds(6, 4, 780, 32);
+    LT.Create(PLT, la);
+    LT.Name = L"LT";
+    TComboBox::CreateArgs ca;
+    ca.Bounds = Bounds(0, 0, 240, 300);
+    Filtr1.Create(*this, ca);
+    Filtr1.Name = L"Filtr1";
+    Filtr1.OnChange = [this](TControl&) {
+      const int i = std::max(0, Filtr1.ItemIndex());
+      mask_ = FilterMask(i);
+      LogWrite(Filtr1.Item(i));
+      edMask.SetVisible(i == 0);
+      FillFiles();
+      SelectFirstFile();
+    };
+    Drive1.Create(*this, ca);
+    Drive1.Name = L"Drive1";
+    Drive1.OnChange = [this](TControl&) { DriveChosen(Drive1.ItemIndex()); };
+    TListBox::CreateArgs da;
+    da.Bounds = Bounds(0, 0, 40, 300);
+    Drive2.Create(*this, da);
+    Drive2.Name = L"Drive2";
+    Drive2.OnChange = [this](TControl&) { DriveChosen(Drive2.ItemIndex()); };
+    Katalog1.Create(*this, da);
+    Katalog1.Name = L"Katalog1";
+    Katalog1.OnDblClick = [this](TControl&) { EnterFolder(Katalog1.ItemIndex()); };
+    Katalog1.OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+      if (b == TMouseButton::Right) OpenFavorites();
+    };
+    Katalog1.OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
+      if (key == VK_RETURN) {
+        EnterFolder(Katalog1.ItemIndex());
+        key = 0;
+      }
+    };
+    TListBox::CreateArgs fa;
+    fa.Bounds = Bounds(0, 0, 400, 300);
+    fa.MultiSelect = true;
+    File1.Create(*this, fa);
+    File1.Name = L"File1";
+    File1.OnChange = [this](TControl&) {
+      const int i = File1.ItemIndex();
+      LT.SetText(i >= 0 && i < File1.Count() ? File1.Item(i) : std::wstring());
+    };
+    File1.OnDblClick = [this](TControl&) { Play(); };
+    File1.OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
+      if (key == VK_RETURN) {
+        PlayCurrent();
+        key = 0;
+      }
+    };
+
+    pa.Bounds = Bounds(0, 0, 800, 56);
+    pBot.Create(*this, pa);
+    pBot.Name = L"pBot";
+    TButton::CreateArgs ba;
+    ba.Bounds = Bounds(0, 0, 150, 44);
+    pnlPlay.Create(pBot, ba);
+    pnlPlay.Name = L"pnlPlay";
+    pnlPlay.OnClick = [this](TControl&) { Play(); };
+    pnlAddToList.Create(pBot, ba);
+    pnlAddToList.Name = L"pnlAddToList";
+    pnlAddToList.OnClick = [this](TControl&) { AddToList(); };
+    ba.Caption = L"...";
+    pnlSetings.Create(pBot, ba);
+    pnlSetings.Name = L"pnlSetings";
+    TEdit::CreateArgs ea;
+    ea.Bounds = Bounds(0, 0, 160, 28);
+    edMask.Create(pBot, ea);
+    edMask.Name = L"edMask";
+    edMask.OnChange = [this](TControl&) {
+      const int i = std::max(0, Filtr1.ItemIndex());
+      mask_ = edMask.Text() + L"*" + FilterMask(i);
+      FillFiles();
+      SelectFirstFile();
+    };
+    edMask.OnDblClick = [this](TControl&) { edMask.SetText(L""); };
+    TCheckBox::CreateArgs cb;
+    cb.Bounds = Bounds(0, 0, 120, 24);
+    cbAll.Create(pBot, cb);
+    cbAll.Name = L"cbAll";
+    cbClose.Create(pBot, cb);
+    cbClose.Name = L"cbClose";
+  }
+
+  void OpenFavorites() {
+    TFavoriteHost host;
+    host.folder = [this] { return folder_; };
+    host.goTo = [this](const std::wstring& f) {
+      for (size_t i = 0; i < drives_.size(); ++i)
+        if (!f.empty() && SameText(drives_[i].substr(0, 1), f.substr(0, 1))) {
+          Drive1.SetItemIndex(static_cast<int>(i));
+          Drive2.SetItemIndex(static_cast<int>(i));
+        }
+      SetFolder(f);
+      FillFiles();
+      SelectFirstFile();
+    };
+    ShowFavoriteFolders(host);
+  }
+
+  void ApplyFont() {
+    if (font_) DeleteObject(font_);
+    font_ = CreatePointFont(L"Segoe UI", fontSize_, PrefBool(L"OpenWin.OpenWinFontBold") ? fsBold : 0);
+    for (TControl* c : std::initializer_list<TControl*>{&Filtr1, &Drive1, &Drive2, &Katalog1, &File1, &LT, &edMask})
+      c->SetFont(font_);
+    const int h = std::max(16, fontSize_ * 2);
+    SendMessageW(Katalog1.Handle(), LB_SETITEMHEIGHT, 0, h);
+    SendMessageW(File1.Handle(), LB_SETITEMHEIGHT, 0, h);
+    SendMessageW(Drive2.Handle(), LB_SETITEMHEIGHT, 0, h);
+  }
+
+  void Place() {
+    RECT rc;
+    GetClientRect(Handle(), &rc);
+    const int cw = rc.right, ch = rc.bottom;
+    const bool top = PrefBool(L"OpenWin.ShowTop");
+    const int topH = top ? fontSize_ * 2 + 12 : 1;
+    PLT.SetBounds(0, 0, cw, topH);
+    LT.SetBounds(6, 2, cw - 12, topH - 4);
+    const int botH = 56;
+    pBot.SetBounds(0, ch - botH, cw, botH);
+    pnlPlay.SetBounds(6, 6, 150, 44);
+    pnlAddToList.SetBounds(162, 6, 150, 44);
+    edMask.SetBounds(318, (botH - 28) / 2, 160, 28);
+    cbAll.SetBounds(486, 16, 110, 24);
+    cbClose.SetBounds(600, 16, 110, 24);
+    pnlSetings.SetBounds(cw - 50, 6, 44, 44);
+    int x = 0;
+    const int y = topH + 2, h = ch - botH - topH - 4;
+    Drive2.SetVisible(driveLeft_);
+    Drive1.SetVisible(!driveLeft_);
+    if (driveLeft_) {
+      const int dw = ClampInt(driveW_, 0, std::max(0, leftW_));
+      Drive2.SetBounds(2, y, std::max(dw, 60), h);
+      x = std::max(dw, 60) + 6;
+    }
+    const int lw = ClampInt(leftW_ > 0 ? leftW_ : 240, 50, std::max(50, cw - x - 100));
+    const int rowH = fontSize_ * 2 + 10;
+    Filtr1.SetBounds(x + 2, y, lw, 400);
+    int kTop = y + rowH;
+    if (!driveLeft_) {
+      Drive1.SetBounds(x + 2, kTop, lw, 400);
+      kTop += rowH;
+    }
+    Katalog1.SetBounds(x + 2, kTop, lw, y + h - kTop);
+    File1.SetBounds(x + lw + 8, y, cw - x - lw - 10, h);
+  }
+
+  void FillDrives(const std::wstring& start) {
+    Drive1.Clear();
+    Drive2.Clear();
+    drives_.clear();
+    const DWORD mask = GetLogicalDrives();
+    int chosen = 0;
+    for (int d = 1; d < 26; ++d) {  // no A:
+      if (!(mask & (1u << d))) continue;
+      const std::wstring root = std::wstring(1, static_cast<wchar_t>(L'A' + d)) + L":\\";
+      const UINT type = GetDriveTypeW(root.c_str());
+      std::wstring entry;
+      if (type == DRIVE_REMOVABLE || type == DRIVE_FIXED || type == DRIVE_REMOTE) entry = L"[" + root + L"]  ";
+      else if (type == DRIVE_CDROM) entry = L"[" + root + L"]  CD-ROM";
+      else continue;
+      if (!start.empty() && UpperCase(start.substr(0, 1)) == root.substr(0, 1)) chosen = static_cast<int>(drives_.size());
+      drives_.push_back(root);
+      Drive1.AddItem(entry);
+      Drive2.AddItem(entry.substr(1, 2));
+    }
+    Drive1.SetItemIndex(chosen);
+    Drive2.SetItemIndex(chosen);
+  }
+
+  void DriveChosen(int i) {
+    if (i < 0 || i >= static_cast<int>(drives_.size()) || !DirectoryExists(drives_[static_cast<size_t>(i)])) return;
+    SetFolder(drives_[static_cast<size_t>(i)]);
+    FillFiles();
+    SelectFirstFile();
+  }
+
+  void SetFolder(const std::wstring& folder) {
+    folder_ = WithSlash(folder);
+    subs_.clear();
+    Katalog1.Clear();
+    if (folder_.size() > 3) {
+      subs_.push_back(L"..");
+      Katalog1.AddItem(L"[..]");
+    }
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((folder_ + L"*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring n = fd.cFileName;
+        if (n != L"." && n != L".." && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(n);
+      } while (FindNextFileW(h, &fd));
+      FindClose(h);
+    }
+    std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) { return CompareText(a, b) < 0; });
+    for (const std::wstring& n : names) {
+      subs_.push_back(n);
+      Katalog1.AddItem(n);
+    }
+  }
+
+  void EnterFolder(int i) {
+    if (i < 0 || i >= static_cast<int>(subs_.size())) return;
+    std::wstring f = folder_;
+    if (subs_[static_cast<size_t>(i)] == L"..") {
+      f.pop_back();
+      f = f.substr(0, f.rfind(L'\\') + 1);
+    } else {
+      f += subs_[static_cast<size_t>(i)];
+    }
+    if (!DirectoryExists(f)) return;
+    SetFolder(f);
+    FillFiles();
+    SelectFirstFile();
+  }
+
+  void FillFiles() {
+    File1.Clear();
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((folder_ + L"*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring n = fd.cFileName;
+        if (fd.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN)) continue;
+        if (MatchesMaskList(n, mask_)) names.push_back(n);
+      } while (FindNextFileW(h, &fd));
+      FindClose(h);
+    }
+    std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) { return CompareText(a, b) < 0; });
+    for (const std::wstring& n : names) File1.AddItem(n);
+  }
+
+  void SelectOnly(int i) {
+    SendMessageW(File1.Handle(), LB_SETSEL, FALSE, -1);
+    SendMessageW(File1.Handle(), LB_SETSEL, TRUE, i);
+    SendMessageW(File1.Handle(), LB_SETCARETINDEX, static_cast<WPARAM>(i), FALSE);
+  }
+
+  void SelectFirstFile() {
+    if (File1.Count() == 0) {
+      LT.SetText(L"");
+      return;
+    }
+    SelectOnly(0);
+    LT.SetText(File1.Item(0));
+  }
+
+  int CurrentFile() const { return static_cast<int>(SendMessageW(File1.Handle(), LB_GETCARETINDEX, 0, 0)); }
+
+  std::vector<std::wstring> Names() const {
+    std::vector<std::wstring> out;
+    std::vector<int> sel;
+    for (int i = 0; i < File1.Count(); ++i)
+      if (cbAll.Checked() || File1.Selected(i)) sel.push_back(i);
+    if (!cbAll.Checked() && sel.size() < 2) {
+      sel.clear();
+      const int c = CurrentFile();
+      if (c >= 0 && c < File1.Count()) sel.push_back(c);
+    }
+    for (int i : sel) out.push_back(folder_ + File1.Item(i));
+    return out;
+  }
+
+  void Rule() {
+    if (flags) ApplyReplaceRule(*flags);
+  }
+
+  void Play() {
+    TPlayList* pl = PlayList();
+    if (!pl) return;
+    const std::vector<std::wstring> names = Names();
+    Rule();
+    pl->AddList(&names, 1, L"", false, false);
+    if (!names.empty()) {
+      pl->PlayEntry(pl->GetEntryIndex(names.front(), false), -1, true);
+      StatusRun = true;
+      if (flags) flags->CountPlay = 1;
+    }
+    Close();
+  }
+
+  // Enter: the current file alone, as one new entry; no replace rule.
+  void PlayCurrent() {
+    TPlayList* pl = PlayList();
+    const int c = CurrentFile();
+    if (!pl || c < 0 || c >= File1.Count()) return;
+    const std::wstring name = folder_ + File1.Item(c);
+    if (!FileExists(name)) return;
+    const int32_t added = pl->AddEntry(name, true);
+    if (added >= 0) {
+      pl->PlayEntry(added, -1, true);
+      StatusRun = true;
+    }
+    Close();
+  }
+
+  void AddToList() {
+    TPlayList* pl = PlayList();
+    if (!pl) return;
+    Rule();
+    const std::vector<std::wstring> names = Names();
+    pl->AddList(&names, 1, L"", false, false);
+    if (cbClose.Checked()) Close();
+  }
+
+  void SaveState() {
+    CXMLPrefs* p = Prefs();
+    if (!p) return;
+    const TRect r = StoredBounds();
+    p->WriteInteger(L"OpenWin.OpenWinW", r.Width());
+    p->WriteInteger(L"OpenWin.OpenWinH", r.Height());
+    p->WriteInteger(L"OpenWin.OpenWinL", r.Left);
+    p->WriteInteger(L"OpenWin.OpenWinT", r.Top);
+    p->WriteString(L"OpenWin.LastOpenDir", folder_);
+    p->WriteInteger(L"OpenWin.Filtr", std::max(0, Filtr1.ItemIndex()));
+    p->WriteBool(L"OpenWin.cbAll", cbAll.Checked());
+    p->WriteBool(L"OpenWin.cbClose", cbClose.Checked());
+  }
+
+  HFONT font_ = nullptr;
+  int fontSize_ = 12, leftW_ = 240, driveW_ = 40;
+  bool driveLeft_ = true;
+  std::wstring folder_, mask_ = L"*.*";
+  std::vector<std::wstring> drives_, subs_;
+
+  TPanel PLT, pBot;
+  TLabel LT;
+  TComboBox Filtr1, Drive1;
+  TListBox Drive2, Katalog1, File1;
+  TButton pnlPlay, pnlAddToList, pnlSetings;
+  TEdit edMask;
+  TCheckBox cbAll, cbClose;
+};
+
+std::unique_ptr<TfrmOpenWin> frmOpenWin;
+
+}  // namespace
+
+bool ShowSimpleOpenWindow(TOpenFlags& flags, bool clearRun) {
+  if (!frmOpenWin) frmOpenWin = std::make_unique<TfrmOpenWin>();
+  TfrmOpenWin& w = *frmOpenWin;
+  if (w.Visible()) {
+    SetForegroundWindow(w.Handle());
+    return w.StatusRun;
+  }
+  if (clearRun) w.StatusRun = false;
+  w.flags = &flags;
+  w.Activate();
+  w.ShowModal();
+  return w.StatusRun;
+}
+
+void FreeSimpleOpenWindow() { frmOpenWin.reset(); }
+
+void InstallOpenWindows() {
+  CoreHooks.showOwnOpenDialog = [](TOpenFlags& flags) { ShowOwnOpenDialog(flags); };
+  CoreHooks.showSimpleOpenWindow = [](TOpenFlags& flags, bool clearRun) { return ShowSimpleOpenWindow(flags, clearRun); };
+}
+
+void UninstallOpenWindows() {
+  CoreHooks.showOwnOpenDialog = nullptr;
+  CoreHooks.showSimpleOpenWindow = nullptr;
+  FreeSimpleOpenWindow();
+}
+
+}  // namespace kq

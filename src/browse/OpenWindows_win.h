@@ -1,0 +1,25 @@
+#pragma once
+// The player's own open windows: the shell-style open dialog and the simple
+// open window. The entry routine installs them into the core's hooks.
+#include <string>
+
+#include "browse/OpenRules.h"
+
+namespace kq {
+
+struct TOpenFlags;
+
+void InstallOpenWindows();
+void UninstallOpenWindows();
+
+// TfrmOpenDialog: created, shown modally and freed.
+void ShowOwnOpenDialog(TOpenFlags& flags);
+bool OwnOpenDialogExists();
+// TfrmOpenWin: created once and kept; gives StatusRun.
+bool ShowSimpleOpenWindow(TOpenFlags& flags, bool clearRun);
+void FreeSimpleOpenWindow();
+
+// The replace rule on the main window's markers: clears the playlist when due.
+void ApplyReplaceRule(TOpenFlags& flags);
+
+}  // namespace kq
