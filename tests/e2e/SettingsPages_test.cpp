@@ -36,15 +36,23 @@ class SettingsPages : public SettingsWindowTest {
     }
     return config;
   }
-  // A real click on the header of the page's tab `index`.
+  // The page's tab `index` brought forward as a user does: a click on the
+  // first tab's header, then the arrow keys.
   static void ClickTab(HWND config, int index) {
     HWND tabs = Item(config, L"pcTabs");
     ASSERT_NE(tabs, nullptr);
-    RECT r{};
-    ASSERT_TRUE(SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)));
-    MapWindowPoints(tabs, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    Click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    const RECT r = WindowRect(tabs);
+    Click(POINT{r.left + 20, r.top + 10});
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 0; }, 5000));
+    for (int i = 0; i < index; ++i) PressKey(VK_RIGHT);
     ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index; }, 5000));
+  }
+  // The next tab, by the arrow key on the tab headers that have the focus.
+  static void NextTab(HWND config) {
+    HWND tabs = Item(config, L"pcTabs");
+    const LRESULT next = SendMessageW(tabs, TCM_GETCURSEL, 0, 0) + 1;
+    PressKey(VK_RIGHT);
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == next; }, 5000));
   }
   // The row of a list box, clicked at its middle.
   static void ClickRow(HWND list, int row, int x = 60) {
@@ -80,6 +88,10 @@ TEST_F(SettingsPages, InterfacePageTakesALanguageAndAPlaylistColour) {
   const std::string lang = TestishLanguage();
   ASSERT_FALSE(lang.empty());
   s.Folder().WriteFile(L"Langs\\Testish.txt", lang);
+  s.Folder().WriteFile(L"present one.mkv", "");
+  s.WritePlayList(s.Folder().File(L"present one.mkv") + L"\r\n\r\n");
+  CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
+  s.Folder().WriteFile(L"Skins\\Rurez Audio.kqs", ReadBytes(BuildFolder() + L"Skins\\Rurez Audio.kqs"));
   HWND main = s.Start();
   ASSERT_NE(main, nullptr);
   HWND config = Open(s, main);
@@ -99,10 +111,10 @@ TEST_F(SettingsPages, InterfacePageTakesALanguageAndAPlaylistColour) {
   EXPECT_TRUE(WaitUntil([&] { return SendMessageW(Item(config, L"cbAudioSkin"), CB_GETCOUNT, 0, 0) >= 1; }, 5000))
       << "the audio skin goes to its own list";
   EXPECT_TRUE(Shot(config, L"settings-interface-skins.png"));
-  ClickTab(config, 2);
+  NextTab(config);
   EXPECT_TRUE(Shot(config, L"settings-interface-window.png"));
 
-  ClickTab(config, 3);
+  NextTab(config);
   HWND own = Item(config, L"rgColor0");
   ClickWindow(own);
   ASSERT_TRUE(WaitUntil([&] { return Checked(own); }, 5000));
@@ -151,7 +163,7 @@ TEST_F(SettingsPages, InterfacePageTakesALanguageAndAPlaylistColour) {
 }
 
 // The Sound page lists the system's audio renderers; a ceiling of 200 lets
-// the Up key take the volume past 100 at once.
+// the Up key take the volume of the playing clip past 100 at once.
 TEST_F(SettingsPages, SoundPageListsDevicesAndARaisedCeilingTakesTheVolumeUp) {
   Session s([](CXMLPrefs& p) {
     p.WriteInteger(L"Config.ActivePage", 5);
@@ -161,8 +173,11 @@ TEST_F(SettingsPages, SoundPageListsDevicesAndARaisedCeilingTakesTheVolumeUp) {
     p.WriteBool(L"AudioSw.Enabled", true);
     p.WriteBool(L"FrontEnd.Mute", true);
   });
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-a.mkv\r\n\r\n");
   HWND main = s.Start();
   ASSERT_NE(main, nullptr);
+  s.Post(100);
+  ASSERT_TRUE(WaitUntil([&] { return Count(s.Log(), L"-TPlayer.PlayFile") == 1u; }, 30000));
   HWND config = Open(s, main);
   ASSERT_NE(config, nullptr);
   ASSERT_NE(DescribeForm(config).Find(L"CPSound"), nullptr);
@@ -182,7 +197,7 @@ TEST_F(SettingsPages, SoundPageListsDevicesAndARaisedCeilingTakesTheVolumeUp) {
   EXPECT_GE(n, 1) << "the system lists at least one audio renderer";
   EXPECT_GE(SendMessageW(devices, CB_GETCURSEL, 0, 0), 0);
   EXPECT_TRUE(Shot(config, L"settings-sound-output.png"));
-  ClickTab(config, 2);
+  NextTab(config);
   EXPECT_TRUE(Shot(config, L"settings-sound-radio.png"));
   ClickWindow(Item(config, L"btOK"));
   ASSERT_TRUE(WaitClosed());
