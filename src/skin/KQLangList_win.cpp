@@ -30,11 +30,11 @@ bool TKQLangList::Create(TControl& parent, const TRect& bounds) {
     c.Font.Name = L"Segoe UI";
     c.Font.Size = 9;
     c.Font.Style = index == current_ ? fsBold : 0;
-    c.Font.Color = GetSysColor(it.Old ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
+    c.Font.Color = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : it.Old ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
     c.TextOut(r.Left + 6, r.Top + 2, it.Caption.empty() ? it.Lang : it.Caption);
     c.Font.Size = 8;
     c.Font.Style = 0;
-    c.Font.Color = GetSysColor(selected ? COLOR_GRAYTEXT : COLOR_ACTIVEBORDER);
+    c.Font.Color = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_GRAYTEXT);
     c.TextOut(r.Left + 6, r.Top + 19, it.Info);
     if (state & odFocused) { const RECT fr{r.Left, r.Top, r.Right, r.Bottom}; DrawFocusRect(c.Handle(), &fr); };
   };

@@ -42,11 +42,12 @@ bool TKQSkinList::Create(TControl& parent, const TRect& bounds) {
     c.Font.Name = L"Segoe UI";
     c.Font.Size = 10;
     c.Font.Style = index == current_ ? fsBold : 0;
-    c.Font.Color = GetSysColor(COLOR_WINDOWTEXT);
+    c.Font.Color = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
     c.TextOut(x, r.Top + 10, it.Caption.empty() ? it.Skin : it.Caption);
     c.Font.Size = 8;
     c.Font.Style = 0;
-    c.Font.Color = GetSysColor(COLOR_GRAYTEXT);
+    // On the selection band grey would not read.
+    c.Font.Color = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_GRAYTEXT);
     c.TextOut(x, r.Top + 32, it.Author);
     if (!it.Version.empty()) c.TextOut(x, r.Top + 48, it.Version);
     if (state & odFocused) { const RECT fr{r.Left, r.Top, r.Right, r.Bottom}; DrawFocusRect(c.Handle(), &fr); };
