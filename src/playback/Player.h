@@ -112,6 +112,8 @@ class TPlayer {
   void RefreshVolume() { SetVolume(FCurrentVolume); }
   int32_t CurVolume() const { return FCurrentVolume; }
   int32_t MaxVolume() const { return FMaxVolume; }
+  // Takes the ceiling of the current settings; a louder volume comes down to it.
+  void ApplyVolumeCeiling();
   void MHPlaySel(int32_t index);
   int32_t SeekerSkipPaints() const { return FSeekerSkipPaints; }
   TPlayEntry* PlayingEntry() const { return FEntry; }

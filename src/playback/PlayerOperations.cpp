@@ -70,6 +70,11 @@ void TPlayer::DisplayChange() {
   Video.DisplayChange();
 }
 
+void TPlayer::ApplyVolumeCeiling() {
+  FMaxVolume = VolumeCeiling();
+  if (FCurrentVolume > FMaxVolume) SetVolume(FMaxVolume);
+}
+
 void TPlayer::SetVolume(int32_t vol) {
   vol = std::clamp(vol, 0, VolumeCeiling());
   FCurrentVolume = vol;

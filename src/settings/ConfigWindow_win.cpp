@@ -21,8 +21,11 @@
 #include "platform/gui/HintWindow.h"
 #include "settings/SettingsData.h"
 #include "skin/SkinHint_win.h"
+#include "settings/DirectShowPage_win.h"
 #include "settings/EventsPage_win.h"
 #include "settings/FileTypesPage_win.h"
+#include "settings/InterfacePage_win.h"
+#include "settings/SoundPage_win.h"
 #include "settings/KeyboardPage_win.h"
 #include "settings/SystemPage_win.h"
 
@@ -55,6 +58,9 @@ std::unique_ptr<TConfigPageForm> MakePage(int index) {
   if (index == 8) return std::make_unique<TCPSystem>();
   if (index == 4) return std::make_unique<TCPKeyboard>();
   if (index == 11) return std::make_unique<TCPFileTypes>();
+  if (index == 0) return std::make_unique<TCPInterface>();
+  if (index == 12) return std::make_unique<TfrDirectShow>();
+  if (index == 5) return std::make_unique<TCPSound>();
   auto page = std::make_unique<TEmptyPage>();
   page->Name = L"CfgPage" + std::to_wstring(index);
   return page;

@@ -40,11 +40,16 @@ std::string ZipPreview(ZipReader& zip) {
   return png;
 }
 
-void AddArchive(const std::wstring& folder, const std::wstring& file, std::vector<TStartSkin>& out) {
+void AddArchive(const std::wstring& folder, const std::wstring& file, TSkinChoices& out) {
   LogWrite(L" Load skin from .KQS: " + folder + file);
   std::string bytes;
   ZipReader zip;
-  const bool opened = ReadFileBytes(HostPath(folder + file), bytes) && zip.Open(std::move(bytes));
+  // Packs come from users: no more is read of one than a skin load would take.
+  zip.SetMaxMemberSize(kSkinMaxMemberBytes);
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(FsPath(folder + file), ec);
+  const bool opened = !ec && size <= kSkinMaxPackBytes &&
+                      ReadFileBytes(HostPath(folder + file), bytes) && zip.Open(std::move(bytes));
   std::string preview;
   if (opened) preview = ZipPreview(zip);
   else LogWrite(kNoPreview);
@@ -56,9 +61,10 @@ void AddArchive(const std::wstring& folder, const std::wstring& file, std::vecto
   TSkinInfo defaults;
   defaults.Title = file;
   defaults.Author = L"Unnamed Hero";
-  // Skins made for the audio mode only are not offered.
+  // Skins made for the audio mode only go to their own list.
   const TSkinInfo info = ParseSkinInfo(text, std::move(defaults));
-  if (!info.Audio) out.push_back(ItemOf(file, info, std::move(preview)));
+  if (info.Audio) out.AudioSkins.push_back(file);
+  else out.Skins.push_back(ItemOf(file, info, std::move(preview)));
 }
 
 // The file of a folder whose name matches without regard to case; empty when none.
@@ -71,7 +77,7 @@ std::wstring FindInFolder(const std::wstring& folder, std::wstring_view name) {
   return {};
 }
 
-void AddFolder(const std::wstring& folder, const std::wstring& name, std::vector<TStartSkin>& out) {
+void AddFolder(const std::wstring& folder, const std::wstring& name, TSkinChoices& out) {
   const std::wstring dir = folder + name + L"\\";
   const std::wstring infoFile = FindInFolder(dir, L"skininfo.txt");
   if (FindInFolder(dir, L"interface.xml").empty() || infoFile.empty()) return;
@@ -88,13 +94,18 @@ void AddFolder(const std::wstring& folder, const std::wstring& name, std::vector
     return;
   }
   const TSkinInfo info = ParseSkinInfo(text);
-  if (!info.Audio) out.push_back(ItemOf(name, info, std::move(preview)));
+  if (info.Audio) out.AudioSkins.push_back(name);
+  else out.Skins.push_back(ItemOf(name, info, std::move(preview)));
 }
 
 }  // namespace
 
 std::vector<TStartSkin> ReadStartSkins(const std::wstring& programFolder, std::optional<std::string_view> builtInZip) {
-  std::vector<TStartSkin> skins;
+  return ReadSkinChoices(programFolder, builtInZip).Skins;
+}
+
+TSkinChoices ReadSkinChoices(const std::wstring& programFolder, std::optional<std::string_view> builtInZip) {
+  TSkinChoices skins;
   // The built-in pack is always offered, with whatever of it could be read.
   ZipReader pack;
   const bool packOpened = builtInZip && pack.Open(std::string(*builtInZip));
@@ -105,7 +116,7 @@ std::vector<TStartSkin> ReadStartSkins(const std::wstring& programFolder, std::o
   std::string text;
   if (packOpened && pack.Extract(L"SkinInfo.txt", text)) info = ParseSkinInfo(text);
   else LogWrite(kNoSkinInfo);
-  skins.push_back(ItemOf(kBuiltInSkin, info, std::move(preview)));
+  skins.Skins.push_back(ItemOf(kBuiltInSkin, info, std::move(preview)));
 
   const std::wstring folder = programFolder + L"Skins\\";
   std::vector<std::filesystem::directory_entry> entries;

@@ -24,6 +24,14 @@ struct TStartSkin {
 // without its picture.
 std::vector<TStartSkin> ReadStartSkins(const std::wstring& programFolder, std::optional<std::string_view> builtInZip);
 
+// The same scan with the skins made for the audio mode only kept apart, by
+// name (the audio skin of the pair); packs beyond the skin caps are skipped.
+struct TSkinChoices {
+  std::vector<TStartSkin> Skins;
+  std::vector<std::wstring> AudioSkins;
+};
+TSkinChoices ReadSkinChoices(const std::wstring& programFolder, std::optional<std::string_view> builtInZip);
+
 // The item to select: 0, or the last one whose lower-case name occurs in
 // the lower-case preferred name.
 int PreferredSkinIndex(const std::vector<TStartSkin>& skins, const std::wstring& preferred);

@@ -8,6 +8,7 @@
 #include "core/TestSupport_test.h"
 #include "platform/PathText.h"
 #include "platform/TextFile.h"
+#include "skin/SkinPack.h"
 
 namespace kq {
 namespace {
@@ -96,6 +97,29 @@ TEST(StartSkins, BuiltInPackGivesItsTextsAndPreferredNamesSelect) {
     int index;
   } cases[] = {{L" <KQRurez> ", 0}, {L"DARK.KQS", 1}, {L"Other.kqs", 0}, {L"", 0}};
   for (const auto& c : cases) EXPECT_EQ(PreferredSkinIndex(list, c.preferred), c.index) << c.preferred;
+}
+
+// The settings page's scan: audio skins by name in their own list; an empty
+// archive, a damaged one and one larger than a skin load takes are left out.
+TEST(StartSkins, SettingsScanKeepsAudioSkinsApartAndSkipsBrokenPacks) {
+  ScratchFolder program;
+  const std::wstring skins = program.Path() + L"Skins\\";
+  Write(skins + L"Video.kqs", StoredZip({{"SkinInfo.txt", "SkinTitle=Video"}}));
+  Write(skins + L"Rurez Audio.kqs", StoredZip({{"SkinInfo.txt", "SkinTitle=Audio\r\nSkinAudio=1"}}));
+  Write(skins + L"Mini\\interface.xml", "<SKIN/>");
+  Write(skins + L"Mini\\skininfo.txt", "SkinAudio=1\n");
+  Write(skins + L"Empty.zip", StoredZip({}));
+  Write(skins + L"Broken.kqs", "PK not a zip");
+  Write(skins + L"Huge.kqs", std::string(static_cast<size_t>(kSkinMaxPackBytes) + 1, 'x'));
+
+  LogCapture log;
+  const TSkinChoices c = ReadSkinChoices(program.Path(), std::nullopt);
+  ASSERT_EQ(c.Skins.size(), 2u);
+  EXPECT_EQ(c.Skins[0].Name, kBuiltInSkin);
+  EXPECT_EQ(c.Skins[1].Name, L"Video.kqs");
+  EXPECT_EQ(c.AudioSkins, (std::vector<std::wstring>{L"Mini", L"Rurez Audio.kqs"}));
+  EXPECT_EQ(log.Count(L" Load skin from .KQS: " + skins + L"Huge.kqs"), 1u);
+  EXPECT_EQ(ReadStartSkins(program.Path(), std::nullopt).size(), 2u) << "the first-run list has no audio skins";
 }
 
 }  // namespace

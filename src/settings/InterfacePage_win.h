@@ -1,0 +1,48 @@
+#pragma once
+// The Interface page: the language and skin pickers (filled on the shared
+// pool), the window options and the playlist's look. OK writes the choices;
+// the settings window reloads the language, the page reloads the skin and
+// re-colours the playlist grid.
+#include <memory>
+
+#include "platform/TaskPool.h"
+#include "settings/ConfigPage_win.h"
+#include "settings/StartSkins.h"
+
+namespace kq {
+
+class TKQLangList;
+class TKQSkinList;
+struct TLangs;
+
+class TCPInterface : public TBoundPage {
+ public:
+  TCPInterface();
+  ~TCPInterface() override;
+  void ReadPrefs() override;
+  void UpdateLang() override;
+  void RefreshPageOptions() override;
+
+ protected:
+  void CreateControls() override;
+  void UpdateEnables() override;
+  void AfterApply() override;
+
+ private:
+  void FillLangsDone(const std::vector<TLangs>& langs);
+  void FillSkinsDone(const TSkinChoices& skins);
+  void PreviewSkin();
+  void ApplySkin();
+  void ApplyPlaylistColors();
+  void DrawPreviewRow(TCanvas& c, int index, const TRect& r, std::uint8_t state);
+
+  TKQLangList* lngLst_ = nullptr;
+  TKQSkinList* sknLst_ = nullptr;
+  TListBox* lbPList_ = nullptr;
+  std::shared_ptr<Task> langsJob_, skinsJob_;
+  bool skinsLoaded_ = false;
+  // Results of the pool tasks reach only a page that still exists.
+  std::shared_ptr<TCPInterface*> self_;
+};
+
+}  // namespace kq

@@ -1,0 +1,34 @@
+#pragma once
+// The skin picker: one row per skin pack with its preview picture, caption,
+// author and version; the skin in use is drawn bold. Enter or a double click
+// accepts a row.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/StdControls.h"
+
+namespace kq {
+
+struct TKQSkinItem {
+  std::wstring Skin;  // the pack's file or folder name, as "FrontEnd.Skin" stores it
+  std::wstring Caption, Author, Version;
+  std::shared_ptr<TBitmap> Preview;  // null: no picture
+};
+
+class TKQSkinList : public TListBox {
+ public:
+  bool Create(TControl& parent, const TRect& bounds);
+  void SetItems(std::vector<TKQSkinItem> items);
+  const std::vector<TKQSkinItem>& Items() const { return items_; }
+  void SetCurrentItem(int index);
+  int CurrentItem() const { return current_; }
+  TNotifyEvent OnAcceptItem;
+
+ private:
+  std::vector<TKQSkinItem> items_;
+  int current_ = -1;
+};
+
+}  // namespace kq
