@@ -25,6 +25,11 @@
 #include "settings/FileTypesPage_win.h"
 #include "settings/KeyboardPage_win.h"
 #include "settings/SystemPage_win.h"
+#include "settings/PlaylistPage_win.h"
+#include "settings/MousePage_win.h"
+#include "settings/DvdPage_win.h"
+#include "settings/SubtitlesPage_win.h"
+#include "settings/ScriptPage_win.h"
 
 namespace kq {
 
@@ -55,6 +60,11 @@ std::unique_ptr<TConfigPageForm> MakePage(int index) {
   if (index == 8) return std::make_unique<TCPSystem>();
   if (index == 4) return std::make_unique<TCPKeyboard>();
   if (index == 11) return std::make_unique<TCPFileTypes>();
+  if (index == 1) return std::make_unique<TCPPlayList>();
+  if (index == 3) return std::make_unique<TCPMouse>();
+  if (index == 7) return std::make_unique<TCPDvd>();
+  if (index == 10) return std::make_unique<TCPSUBTITLES>();
+  if (index == 13) return std::make_unique<TCPAviSynth>();
   auto page = std::make_unique<TEmptyPage>();
   page->Name = L"CfgPage" + std::to_wstring(index);
   return page;
