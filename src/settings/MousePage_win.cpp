@@ -49,8 +49,10 @@ std::vector<TPlace> MakePlaces() {
   static const wchar_t* const kWheels[] = {L"cbWheel0", L"cbWheel1", L"cbWheel2", L"cbWheel3", L"cbWheel4",
                                            L"cbWheel5", L"cbWheel6", L"cbWheel7", L"cbWheel8", L"cbWheel9",
                                            L"cbWheel10", L"cbWheel11", L"cbWheel12", L"cbWheel13", L"cbWheel14"};
+  // The middle column holds the longest names.
+  constexpr int kColX[] = {10, 168, 352}, kColW[] = {156, 182, 156};
   for (int i = 0; i < 15; ++i)
-    p.push_back({kWheels[i], P::Check, Bounds(10 + (i % 3) * 166, 40 + (i / 3) * 20, 166, 20), L"gbFuncSwitch"});
+    p.push_back({kWheels[i], P::Check, Bounds(kColX[i % 3], 40 + (i / 3) * 20, kColW[i % 3], 20), L"gbFuncSwitch"});
   // Active areas.
   p.push_back({L"cbGlobal", P::Check, Bounds(8, 6, kHalf - 8, 20), L"tsArea"});
   p.push_back({L"cbAllRejim", P::Check, Bounds(kHalf + 4, 6, kHalf - 8, 20), L"tsArea"});

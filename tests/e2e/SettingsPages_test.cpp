@@ -259,7 +259,6 @@ TEST_F(SubtitleFolders, AFolderAddedInTheDialogBringsTheClipsLine) {
   }
   HWND dialog = FolderDialog(config);
   ASSERT_NE(dialog, nullptr);
-  EXPECT_TRUE(Shot(dialog, L"settings-subtitle-folders.png"));
   HWND list = Item(dialog, L"lbDirs");
   const LRESULT before = SendMessageW(list, LB_GETCOUNT, 0, 0);
   // A bare name is refused with the alert; a full path is taken.
@@ -267,6 +266,7 @@ TEST_F(SubtitleFolders, AFolderAddedInTheDialogBringsTheClipsLine) {
   TypeText(s.Folder().File(L"elsewhere"));
   ClickWindow(Item(dialog, L"btnAdd"));
   ASSERT_TRUE(WaitUntil([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == before + 1; }, 5000));
+  EXPECT_TRUE(Shot(dialog, L"settings-subtitle-folders.png"));
   ClickWindow(Item(dialog, L"btnSave"));
   ASSERT_TRUE(WaitUntil([&] { return !FindProcessWindow(pid_, L"KQSubsDirs"); }, 5000));
   ClickWindow(Item(config, L"btOK"));
