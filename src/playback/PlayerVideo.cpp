@@ -143,10 +143,19 @@ std::wstring CKQPlayerVideo::SubtitleFolders() {
   return any ? list : L".";
 }
 
+bool ScriptNameBare(const std::wstring& name) {
+  return !name.empty() && name.find_first_of(L"\\/:") == std::wstring::npos && name.find(L"..") == std::wstring::npos;
+}
+
 std::wstring CKQPlayerVideo::AviSynthWrap(const std::wstring& name) {
   if (!prefs_) return name;
   const std::wstring plugins = ProgramFolder + L"Plugins" + kPathDelim + L"AviSynth";
-  const std::wstring script = plugins + kPathDelim + prefs_->ReadString(L"Modules.AviSynth.Script");
+  const std::wstring stored = prefs_->ReadString(L"Modules.AviSynth.Script");
+  if (!ScriptNameBare(stored)) {
+    LogWrite(L" CKQPlayerVideo.LoadMedia: AviSynth skipped, script name with a path");
+    return name;
+  }
+  const std::wstring script = plugins + kPathDelim + stored;
   if (!FileExists(script)) return name;
   if (!ScriptSafe(name)) {
     // A quote or line break would end the string and change the script.

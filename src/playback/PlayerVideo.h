@@ -288,4 +288,8 @@ int32_t BatteryCornerCode(int32_t pos);
 void ScreenshotFormat(int32_t setting, int32_t quality, int32_t& format, int32_t& level);
 std::wstring ThumbsAdvancedText(bool hasMenu, int32_t subtitles);
 
+// A script name as stored: a bare file name of the plug-in folder, so that no
+// setting reaches a script elsewhere.
+bool ScriptNameBare(const std::wstring& name);
+
 }  // namespace kq

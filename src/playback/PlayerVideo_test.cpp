@@ -145,6 +145,17 @@ TEST_F(EngineTest, AviSynthScriptGetsAUniqueFileAndRefusesUnsafeNames) {
   host.loaded = L"C:\\m.mp4";
   Engine().StopMedia();
   EXPECT_FALSE(fs::exists(script));
+  // A stored name that leaves the plug-in folder is not used, even when it
+  // names a real script: the file opens directly.
+  fs::create_directories(root / "Other");
+  std::ofstream(root / "Other" / "Evil.avs") << "DirectShowSource({Source})\r\n";
+  for (const wchar_t* stored : {L"..\\..\\Other\\Evil.avs", L"../../Other/Evil.avs", L"sub\\Wrap.avs", L"..",
+                                L"C:Wrap.avs"}) {
+    prefs.WriteString(L"Modules.AviSynth.Script", stored);
+    ASSERT_TRUE(Engine().LoadMedia(L"C:\\m.mp4", false));
+    EXPECT_EQ(openedName(), "C:\\m.mp4") << stored;
+  }
+  EXPECT_TRUE(Logged(L" CKQPlayerVideo.LoadMedia: AviSynth skipped, script name with a path"));
   fs::remove_all(root);
 }
 

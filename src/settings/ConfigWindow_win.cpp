@@ -28,6 +28,11 @@
 #include "settings/SoundPage_win.h"
 #include "settings/KeyboardPage_win.h"
 #include "settings/SystemPage_win.h"
+#include "settings/PlaylistPage_win.h"
+#include "settings/MousePage_win.h"
+#include "settings/DvdPage_win.h"
+#include "settings/SubtitlesPage_win.h"
+#include "settings/ScriptPage_win.h"
 
 namespace kq {
 
@@ -61,6 +66,11 @@ std::unique_ptr<TConfigPageForm> MakePage(int index) {
   if (index == 0) return std::make_unique<TCPInterface>();
   if (index == 12) return std::make_unique<TfrDirectShow>();
   if (index == 5) return std::make_unique<TCPSound>();
+  if (index == 1) return std::make_unique<TCPPlayList>();
+  if (index == 3) return std::make_unique<TCPMouse>();
+  if (index == 7) return std::make_unique<TCPDvd>();
+  if (index == 10) return std::make_unique<TCPSUBTITLES>();
+  if (index == 13) return std::make_unique<TCPAviSynth>();
   auto page = std::make_unique<TEmptyPage>();
   page->Name = L"CfgPage" + std::to_wstring(index);
   return page;

@@ -1,244 +1,360 @@
-// The Interface, Sound and decoder pages in the running player, tried as a
-// user would: a second language chosen in the list, a playlist colour picked
-// in the colour dialog and found in the grid's pixels, the devices the system
-// lists and a raised volume ceiling taking the Up key past 100, one decoder
-// switched off while a clip plays. Screenshots of every tab go to build/shots.
+// The Playlist, Mouse, DVD, Subtitles and script pages of the settings
+// window as a user meets them (F10's window, real clicks and keys): every
+// page and tab is shot into build/shots, a changed field reaches "KQ.xml"
+// through OK and is shown again after a restart, Cancel writes nothing, the
+// subtitle folder dialog leads to the clip's line on the video, and a
+// script name that leaves the plug-in folder is not used.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <commctrl.h>
 
-#include <string>
+#include <filesystem>
+#include <fstream>
+#include <set>
 
 #include "e2e/PlayerSession.h"
-#include "platform/NumberText.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMessages_win.h"
 #include "support/DialogDriver.h"
+#include "support/PlayerWindows.h"
 #include "support/SettingsWindow.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
 namespace {
 
-bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
 
-bool Near(COLORREF a, COLORREF b, int tol) {
-  return std::abs(GetRValue(a) - GetRValue(b)) <= tol && std::abs(GetGValue(a) - GetGValue(b)) <= tol &&
-         std::abs(GetBValue(a) - GetBValue(b)) <= tol;
-}
+bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 class SettingsPages : public SettingsWindowTest {
  protected:
-  HWND Open(Session& s, HWND main) {
-    HWND config = SettingsWindowTest::Open(main);
+  HWND OpenConfig(Session& s, HWND main) {
+    HWND config = Open(main);
     if (!config) {
       const std::wstring log = s.Log();
       ADD_FAILURE() << "log: " << Narrow(log.substr(log.size() > 3000 ? log.size() - 3000 : 0));
     }
     return config;
   }
-  // The page's tab `index` brought forward as a user does: a click on the
-  // first tab's header, then the arrow keys.
-  static void ClickTab(HWND config, int index) {
-    HWND tabs = Item(config, L"pcTabs");
-    ASSERT_NE(tabs, nullptr);
-    const RECT r = WindowRect(tabs);
-    Click(POINT{r.left + 20, r.top + 10});
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 0; }, 5000));
-    for (int i = 0; i < index; ++i) PressKey(VK_RIGHT);
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index; }, 5000));
+  // Clicks the page's node in the category tree (expert view: every page
+  // has a node) and waits until the page is attached.
+  static bool ShowPage(Session& s, HWND config, int index) {
+    HWND tree = Item(config, L"tvCategory");
+    const RECT r = WindowRect(tree);
+    Click(POINT{r.left + 60, r.top + index * 36 + 18});
+    const std::wstring attached = L"TfrConfig.AttachPage: " + std::to_wstring(index);
+    return WaitUntil([&] { return CountOf(s.Log(), attached) > 0; }, 5000);
   }
-  // The next tab, by the arrow key on the tab headers that have the focus.
-  static void NextTab(HWND config) {
-    HWND tabs = Item(config, L"pcTabs");
-    const LRESULT next = SendMessageW(tabs, TCM_GETCURSEL, 0, 0) + 1;
+  static size_t CountOf(const std::wstring& text, const std::wstring& what) {
+    size_t n = 0;
+    for (size_t p = text.find(what); p != std::wstring::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+  }
+  // Turns the page's tab control one tab on: the first call clicks the
+  // first header, which takes the focus; the arrow key turns it.
+  static bool NextTab(HWND config, HWND tabs, bool first, const wchar_t* visibleControl) {
+    if (first) {
+      const RECT r = WindowRect(tabs);
+      Click(POINT{r.left + 20, r.top + 10});
+    }
     PressKey(VK_RIGHT);
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == next; }, 5000));
+    return WaitUntil([&] {
+      HWND c = Item(config, visibleControl);
+      return c && IsWindowVisible(c);
+    }, 5000);
   }
-  // The row of a list box, clicked at its middle.
-  static void ClickRow(HWND list, int row, int x = 60) {
-    RECT r{};
-    ASSERT_NE(SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)), LB_ERR);
-    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    Click(POINT{r.left + x, (r.top + r.bottom) / 2});
+  // A visible control of the shown page (hidden pages keep their controls).
+  static HWND Shown(HWND config, const std::wstring& name) {
+    HWND c = nullptr;
+    WaitUntil([&] { return (c = Item(config, name)) && IsWindowVisible(c); }, 5000);
+    return c;
+  }
+  static bool Toggle(HWND box) {
+    const bool before = Checked(box);
+    ClickWindow(box);
+    return WaitUntil([&] { return Checked(box) != before; }, 5000);
+  }
+  static void Expert(CXMLPrefs& p) { p.WriteBool(L"FrontEnd.Expert", true); }
+  static void WriteScripts(Session& s) {
+    namespace fs = std::filesystem;
+    const fs::path plugins = fs::path(s.Folder().File(L"Plugins\\AviSynth"));
+    fs::create_directories(plugins);
+    std::ofstream(plugins / "Wrap.avs") << "DirectShowSource({SOURCE})\r\nInfo()\r\n";
+    std::ofstream(plugins / "Sharp.avs") << "DirectShowSource({SOURCE})\r\nSharpen(0.4)\r\n";
+    std::ofstream(plugins / "Helper.avsi") << "# not a script of its own\r\n";
   }
 };
 
-// Testish: English with its own name and the settings window's caption changed.
-std::string TestishLanguage() {
-  std::string lang = ReadBytes(BuildFolder() + L"Langs\\English.txt");
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"LangName=English\r\n", "LangName=Testish\r\n"},
-                                 {"\r\nConfig=Settings\r\n", "\r\nConfig=Einstellungen\r\n"}}) {
-    const size_t at = lang.find(from);
-    if (at == std::string::npos) return {};
-    lang.replace(at, from.size(), to);
-  }
-  return lang;
-}
-
-// The Interface page: the second language and a background colour of the
-// playlist chosen with real clicks; OK reloads the language without a
-// restart and the grid takes the colour.
-TEST_F(SettingsPages, InterfacePageTakesALanguageAndAPlaylistColour) {
-  constexpr COLORREF kPicked = RGB(40, 160, 90);
+// Each page of this set opens and is shot, tab by tab, for a person to look at.
+TEST_F(SettingsPages, EveryPageOpensAndIsShot) {
   Session s([](CXMLPrefs& p) {
-    p.WriteInteger(L"Config.ActivePage", 0);
-    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
-    p.WriteInteger(L"Nastr.Size.WidthPLOkno", 360);
+    Expert(p);
+    p.WriteInteger(L"Config.ActivePage", 1);
+    p.WriteString(L"Modules.AviSynth.Script", L"Sharp.avs");
   });
-  const std::string lang = TestishLanguage();
-  ASSERT_FALSE(lang.empty());
-  s.Folder().WriteFile(L"Langs\\Testish.txt", lang);
-  s.Folder().WriteFile(L"present one.mkv", "");
-  s.WritePlayList(s.Folder().File(L"present one.mkv") + L"\r\n\r\n");
-  CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
-  s.Folder().WriteFile(L"Skins\\Rurez Audio.kqs", ReadBytes(BuildFolder() + L"Skins\\Rurez Audio.kqs"));
+  WriteScripts(s);
   HWND main = s.Start();
   ASSERT_NE(main, nullptr);
-  HWND config = Open(s, main);
+  HWND config = OpenConfig(s, main);
   ASSERT_NE(config, nullptr);
-  const FormState st = DescribeForm(config);
-  ASSERT_NE(st.Find(L"CPInterface"), nullptr);
-  HWND langs = st.Find(L"lngLst")->Handle;
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(langs, LB_GETCOUNT, 0, 0) == 2; }, 10000)) << "the pool fill";
-  EXPECT_TRUE(Shot(config, L"settings-interface-languages.png"));
-  // Sorted by name: English, then Testish.
-  ClickRow(langs, 1);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(langs, LB_GETCURSEL, 0, 0) == 1; }, 5000));
+  ASSERT_NE(Shown(config, L"CPPlayList"), nullptr);
+  EXPECT_TRUE(Shot(config, L"settings-playlist.png"));
 
-  ClickTab(config, 1);
-  HWND skins = Item(config, L"sknLst");
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCOUNT, 0, 0) >= 1; }, 10000));
-  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(Item(config, L"cbAudioSkin"), CB_GETCOUNT, 0, 0) >= 1; }, 5000))
-      << "the audio skin goes to its own list";
-  EXPECT_TRUE(Shot(config, L"settings-interface-skins.png"));
-  NextTab(config);
-  EXPECT_TRUE(Shot(config, L"settings-interface-window.png"));
+  ASSERT_TRUE(ShowPage(s, config, 3));
+  // A control of the first tab sits on its sheet, inside the tab control.
+  HWND tabs = GetParent(GetParent(Shown(config, L"cbMouseLeft")));
+  EXPECT_TRUE(Shot(config, L"settings-mouse-main.png"));
+  ASSERT_TRUE(NextTab(config, tabs, true, L"cbWheelCtrl"));
+  EXPECT_TRUE(Shot(config, L"settings-mouse-wheel.png"));
+  ASSERT_TRUE(NextTab(config, tabs, false, L"cbAreaLeftTopN"));
+  EXPECT_TRUE(Shot(config, L"settings-mouse-areas.png"));
+  ASSERT_TRUE(NextTab(config, tabs, false, L"cbEnableReg"));
+  EXPECT_TRUE(Shot(config, L"settings-mouse-sliders.png"));
 
-  NextTab(config);
-  HWND own = Item(config, L"rgColor0");
-  ClickWindow(own);
-  ASSERT_TRUE(WaitUntil([&] { return Checked(own); }, 5000));
-  HWND back = Item(config, L"cbBackgroundColor");
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(back) != FALSE; }, 5000)) << "own colours enable the boxes";
-  ClickWindow(back);
-  HWND dlg = WaitForDialog(pid_, L"", 10000);
-  ASSERT_NE(dlg, nullptr) << "no colour dialog";
-  // The full dialog's red, green and blue fields.
-  for (const auto& [id, v] : {std::pair{706, GetRValue(kPicked)}, {707, GetGValue(kPicked)}, {708, GetBValue(kPicked)}}) {
-    HWND field = GetDlgItem(dlg, id);
-    ASSERT_NE(field, nullptr) << id;
-    ASSERT_TRUE(ClickIntoField(field));
-    SendMessageW(field, EM_SETSEL, 0, -1);
-    TypeText(std::to_wstring(v));
-    ASSERT_TRUE(WaitUntil([&] { return WindowText(field) == std::to_wstring(v); }, 5000));
-  }
-  ClickWindow(GetDlgItem(dlg, IDOK));
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 10000));
-  ASSERT_TRUE(WaitUntil([&] { return Line(config, L"cbBackgroundColor").find(L"color=" + std::to_wstring(kPicked)) !=
-                                     std::wstring::npos; }, 5000))
-      << Narrow(Line(config, L"cbBackgroundColor"));
-  EXPECT_TRUE(Shot(config, L"settings-interface-playlist.png"));
+  ASSERT_TRUE(ShowPage(s, config, 7));
+  ASSERT_NE(Shown(config, L"edtCDDVD"), nullptr);
+  EXPECT_TRUE(Shot(config, L"settings-dvd.png"));
 
-  ClickWindow(Item(config, L"btOK"));
-  ASSERT_TRUE(WaitClosed());
-  EXPECT_TRUE(s.WaitForLog(L"TfrCOnfig.ApplyPageChanges: ReloadLang", 5000));
-  HWND grid = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (grid = FindChildOfClass(main, L"TPlayGrid")) != nullptr && IsWindowVisible(grid); },
-                        20000));
-  ASSERT_TRUE(BringToFront(main));
-  const RECT g = WindowRect(grid);
-  EXPECT_TRUE(WaitUntil([&] { return Near(ScreenPixel({g.left + 40, g.bottom - 10}), kPicked, 4); }, 10000))
-      << std::hex << ScreenPixel({g.left + 40, g.bottom - 10});
-  Shot(main, L"settings-interface-grid-colour.png");
-  // The language is in use without a restart: the window opens in it.
-  config = Open(s, main);
-  ASSERT_NE(config, nullptr);
-  EXPECT_EQ(WindowText(config), L"Einstellungen");
+  ASSERT_TRUE(ShowPage(s, config, 10));
+  HWND subsTabs = GetParent(GetParent(Shown(config, L"cbShowSubs")));
+  EXPECT_TRUE(Shot(config, L"settings-subtitles-main.png"));
+  ASSERT_TRUE(NextTab(config, subsTabs, true, L"cbPrebuf"));
+  EXPECT_TRUE(Shot(config, L"settings-subtitles-more.png"));
+
+  ASSERT_TRUE(ShowPage(s, config, 13));
+  HWND list = Shown(config, L"lbScript");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2) << "the .avsi file is no script";
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0) << "Sharp.avs sorts first and is the stored one";
+  EXPECT_NE(WindowText(Item(config, L"mmScript")).find(L"Sharpen(0.4)"), std::wstring::npos);
+  EXPECT_TRUE(Shot(config, L"settings-script.png"));
   ClickWindow(Item(config, L"btCancel"));
   ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(s.Exit());
-  EXPECT_EQ(Pref(s, L"FrontEnd.Language"), L"Testish");
-  EXPECT_EQ(Pref(s, L"PlayList.UseSkinColor"), L"0");
-  EXPECT_EQ(Pref(s, L"PlayList.BackgroundColor"), std::to_wstring(kPicked));
 }
 
-// The Sound page lists the system's audio renderers; a ceiling of 200 lets
-// the Up key take the volume of the playing clip past 100 at once.
-TEST_F(SettingsPages, SoundPageListsDevicesAndARaisedCeilingTakesTheVolumeUp) {
+// One field on each page goes into "KQ.xml" through OK and is shown again
+// after a restart; a change left by Cancel is not written.
+TEST_F(SettingsPages, ChangedFieldsSurviveOkAndARestartAndCancelWritesNothing) {
   Session s([](CXMLPrefs& p) {
-    p.WriteInteger(L"Config.ActivePage", 5);
-    p.WriteInteger(L"Sound.max_Volume", 100);
-    p.WriteInteger(L"Sound.Volume", 100);
-    p.WriteBool(L"Sound.Enable_Boost", false);
-    p.WriteBool(L"AudioSw.Enabled", true);
-    p.WriteBool(L"FrontEnd.Mute", true);
+    Expert(p);
+    p.WriteInteger(L"Config.ActivePage", 3);
   });
-  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-a.mkv\r\n\r\n");
+  WriteScripts(s);
   HWND main = s.Start();
   ASSERT_NE(main, nullptr);
-  s.Post(100);
-  ASSERT_TRUE(WaitUntil([&] { return Count(s.Log(), L"-TPlayer.PlayFile") == 1u; }, 30000));
-  HWND config = Open(s, main);
+  HWND config = OpenConfig(s, main);
   ASSERT_NE(config, nullptr);
-  ASSERT_NE(DescribeForm(config).Find(L"CPSound"), nullptr);
-  HWND boost = Item(config, L"cbEnable_Boost");
-  ClickWindow(boost);
-  ASSERT_TRUE(WaitUntil([&] { return Checked(boost); }, 5000));
-  HWND maxVol = Item(config, L"edtMaxVol");
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(maxVol) != FALSE; }, 5000));
-  ASSERT_TRUE(ClickIntoField(maxVol));
-  SendMessageW(maxVol, EM_SETSEL, 0, -1);
-  TypeText(L"2x00");  // the letter does not get in
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(maxVol) == L"200"; }, 5000)) << Narrow(WindowText(maxVol));
-  EXPECT_TRUE(Shot(config, L"settings-sound-common.png"));
-  ClickTab(config, 1);
-  HWND devices = Item(config, L"cbSoundDevice");
-  const LRESULT n = SendMessageW(devices, CB_GETCOUNT, 0, 0);
-  EXPECT_GE(n, 1) << "the system lists at least one audio renderer";
-  EXPECT_GE(SendMessageW(devices, CB_GETCURSEL, 0, 0), 0);
-  EXPECT_TRUE(Shot(config, L"settings-sound-output.png"));
-  NextTab(config);
-  EXPECT_TRUE(Shot(config, L"settings-sound-radio.png"));
+  ASSERT_TRUE(Toggle(Shown(config, L"cbPauseNotActive")));
+  ASSERT_TRUE(ShowPage(s, config, 7));
+  ASSERT_TRUE(Toggle(Shown(config, L"cbPlayInsertDisk")));
+  ASSERT_TRUE(ShowPage(s, config, 13));
+  ASSERT_TRUE(Toggle(Shown(config, L"cbUseAviSynth")));
+  ASSERT_TRUE(ShowPage(s, config, 2));
+  ASSERT_TRUE(Toggle(Shown(config, L"cbOpenPlay")));
+  ASSERT_TRUE(ShowPage(s, config, 10));
+  ASSERT_TRUE(Toggle(Shown(config, L"cbRememberSubDir")));
   ClickWindow(Item(config, L"btOK"));
   ASSERT_TRUE(WaitClosed());
-  ASSERT_TRUE(BringToFront(main));
-  for (int i = 0; i < 3; ++i) PressKey(VK_UP);
   ASSERT_TRUE(s.Exit());
-  EXPECT_EQ(Pref(s, L"Sound.max_Volume"), L"200");
-  EXPECT_EQ(Pref(s, L"Sound.Enable_Boost"), L"1");
-  int32_t volume = 0;
-  ASSERT_TRUE(TryStrToInt(Pref(s, L"Sound.Volume"), volume)) << Narrow(Pref(s, L"Sound.Volume"));
-  EXPECT_GT(volume, 100);
+  EXPECT_EQ(Pref(s, L"Mouse.PauseNotActive"), L"0");
+  EXPECT_EQ(Pref(s, L"DVD.PlayInsertDisk"), L"1");
+  EXPECT_EQ(Pref(s, L"Modules.AviSynth.Enabled"), L"1");
+  EXPECT_EQ(Pref(s, L"Modules.AviSynth.Script"), L"Sharp.avs") << "the first listed script is stored";
+  EXPECT_EQ(Pref(s, L"OnStart.OpenPlay"), L"1");
+  EXPECT_EQ(Pref(s, L"Subtitles.RememberLastDir"), L"1");
+
+  main = s.Start();
+  ASSERT_NE(main, nullptr);
+  config = OpenConfig(s, main);
+  ASSERT_NE(config, nullptr);
+  EXPECT_TRUE(Checked(Shown(config, L"cbRememberSubDir"))) << "the last page shows again";
+  ASSERT_TRUE(ShowPage(s, config, 3));
+  EXPECT_FALSE(Checked(Shown(config, L"cbPauseNotActive")));
+  ASSERT_TRUE(ShowPage(s, config, 13));
+  EXPECT_TRUE(Checked(Shown(config, L"cbUseAviSynth")));
+  ASSERT_TRUE(ShowPage(s, config, 2));
+  EXPECT_TRUE(Checked(Shown(config, L"cbOpenPlay")));
+  ASSERT_TRUE(ShowPage(s, config, 7));
+  HWND insert = Shown(config, L"cbPlayInsertDisk");
+  EXPECT_TRUE(Checked(insert));
+  ASSERT_TRUE(Toggle(insert));
+  ClickWindow(Item(config, L"btCancel"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"DVD.PlayInsertDisk"), L"1") << "Cancel wrote the change";
 }
 
-// One decoder switched off while a clip plays: the switch reaches the
-// renderer's configuration and the clip opens again near where it was.
-TEST_F(SettingsPages, ADecoderSwitchedOffReopensThePlayingClip) {
-  constexpr int kPlay = 100;
+// "Replace always" chosen on the Playlist page: a file handed to a new start
+// of the player is then the playlist's only entry.
+TEST_F(SettingsPages, ReplaceAlwaysLeavesTheNewFileAlone) {
   Session s([](CXMLPrefs& p) {
-    p.WriteInteger(L"Config.ActivePage", 12);
-    p.WriteBool(L"FrontEnd.Expert", true);
+    p.WriteInteger(L"Config.ActivePage", 1);
     p.WriteBool(L"FrontEnd.Mute", true);
   });
-  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-a.mkv\r\n\r\n");
+  s.WritePlayList(kMedia + L"clip.mp4\r\n\r\n");
   HWND main = s.Start();
   ASSERT_NE(main, nullptr);
-  auto opened = [&] { return Count(s.Log(), L"-TPlayer.PlayFile"); };
-  s.Post(kPlay);
-  ASSERT_TRUE(WaitUntil([&] { return opened() == 1u; }, 30000));
-  HWND config = Open(s, main);
+  HWND config = OpenConfig(s, main);
   ASSERT_NE(config, nullptr);
-  ASSERT_NE(DescribeForm(config).Find(L"frDirectShow"), nullptr);
-  EXPECT_TRUE(Shot(config, L"settings-decoders.png"));
-  HWND decoders = Item(config, L"chbIntDecoders");
-  // Row 9: WMV 1/2/3 in software; its box at the row's left edge.
-  ClickRow(decoders, 9, 8);
+  HWND replace = Shown(config, L"gbAddReplacing2");
+  ASSERT_NE(replace, nullptr);
+  ClickWindow(replace);
+  ASSERT_TRUE(WaitUntil([&] { return Checked(replace); }, 5000));
   ClickWindow(Item(config, L"btOK"));
   ASSERT_TRUE(WaitClosed());
-  ASSERT_TRUE(WaitUntil([&] { return opened() == 2u; }, 30000)) << "the media was not reopened";
   ASSERT_TRUE(s.Exit());
-  EXPECT_EQ(Pref(s, L"Codecs.Video.WMV"), L"0");
-  EXPECT_EQ(Pref(s, L"Codecs.Video.H264"), L"1");
+  EXPECT_EQ(Pref(s, L"PlayList.AddReplacing"), L"2");
+
+  TestProcess again(s.Folder().Exe(), L"\"" + kMedia + L"long-a.mkv\"", s.Folder().Path());
+  main = WaitForMainWindow(again);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return CountOf(s.Log(), L"long-a.mkv") > 0; }, 20000));
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
+  ASSERT_TRUE(again.WaitForExit(20000));
+  const std::wstring kqp = ReadUtf16File(s.Folder().File(L"KQ.kqp"));
+  EXPECT_NE(kqp.find(L"long-a.mkv"), std::wstring::npos) << Narrow(kqp);
+  EXPECT_EQ(kqp.find(L"clip.mp4"), std::wstring::npos) << Narrow(kqp);
+}
+
+class SubtitleFolders : public SettingsPages {
+ protected:
+  static std::wstring OpenLines(Session& s) {
+    std::wstring out;
+    for (const std::wstring& l : LogLines(s.Folder().File(L"KQ.log")))
+      if (l.find(L"OpenFile") != std::wstring::npos || l.find(L"ubtitle") != std::wstring::npos) out += l + L"\n";
+    return out;
+  }
+  HWND FolderDialog(HWND config) {
+    ClickWindow(Shown(config, L"btnSubsDirs"));
+    HWND dialog = nullptr;
+    WaitUntil([&] { return (dialog = FindProcessWindow(pid_, L"KQSubsDirs")) && IsWindowVisible(dialog); }, 10000);
+    return dialog;
+  }
+};
+
+// A folder added in the folder dialog is searched when the clip opens: its
+// line shows over the video.
+TEST_F(SubtitleFolders, AFolderAddedInTheDialogBringsTheClipsLine) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 10);
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.Repeat", false);
+  });
+  const std::wstring clip = s.Folder().File(L"clip.mkv");
+  ASSERT_TRUE(CopyFileW((kMedia + L"long-a.mkv").c_str(), clip.c_str(), FALSE));
+  std::filesystem::create_directories(std::filesystem::path(s.Folder().File(L"elsewhere")));
+  s.Folder().WriteFile(L"elsewhere\\clip.srt", "1\r\n00:00:00,000 --> 00:00:29,000\r\nFOLDER LINE\r\n\r\n");
+  s.WritePlayList(clip + L"\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = OpenConfig(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND use = Shown(config, L"cbSubDir");
+  if (!Checked(use)) {
+    ASSERT_TRUE(Toggle(use));
+  }
+  HWND dialog = FolderDialog(config);
+  ASSERT_NE(dialog, nullptr);
+  HWND list = Item(dialog, L"lbDirs");
+  const LRESULT before = SendMessageW(list, LB_GETCOUNT, 0, 0);
+  // A bare name is refused with the alert; a full path is taken.
+  ASSERT_TRUE(ClickIntoField(Item(dialog, L"edtDir")));
+  TypeText(s.Folder().File(L"elsewhere"));
+  ClickWindow(Item(dialog, L"btnAdd"));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == before + 1; }, 5000));
+  EXPECT_TRUE(Shot(dialog, L"settings-subtitle-folders.png"));
+  ClickWindow(Item(dialog, L"btnSave"));
+  ASSERT_TRUE(WaitUntil([&] { return !FindProcessWindow(pid_, L"KQSubsDirs"); }, 5000));
+  ClickWindow(Item(config, L"btOK"));
+  // The added folder asks for a restart, which is declined.
+  HWND ask = WaitForDialog(pid_, L"Corvalyn", 10000);
+  ASSERT_NE(ask, nullptr);
+  ASSERT_TRUE(AnswerDialog(ask, IDNO));
+  ASSERT_TRUE(WaitClosed());
+
+  PostMessageW(main, WM_KQCOMMAND, KQC_PLAYBACK_PLAY, 0);
+  HWND line = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    line = FindChildOfClass(main, L"KQRendererText");
+    return line && IsWindowVisible(line) && WindowText(line) == L"FOLDER LINE";
+  }, 30000)) << "the folder's subtitles did not show; opened: " << Narrow(OpenLines(s));
+  // Drawn, not only set: the box holds the text's pixels and its ground.
+  size_t colours = 0;
+  EXPECT_TRUE(WaitUntil([&] {
+    const ScreenImage img = GrabWindow(line);
+    colours = std::set<DWORD>(img.Pixels.begin(), img.Pixels.end()).size();
+    return colours >= 2;
+  }, 10000)) << "the line's box shows " << colours << " colour(s)";
+  EXPECT_TRUE(Shot(main, L"settings-subtitle-folder-line.png"));
+  ASSERT_TRUE(s.Exit());
+}
+
+// A folder list longer than 255 entries comes back whole after the dialog
+// saved it.
+TEST_F(SubtitleFolders, ALongListIsKeptWhole) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 10);
+    p.WriteBool(L"Subtitles.Folder.Use", true);
+    TXMLNode* folder = p.NDoc.FindNode(L"/APP/SUBTITLES/FOLDER");
+    ASSERT_NE(folder, nullptr);
+    folder->Nodes.clear();
+    for (int i = 0; i < 300; ++i) {
+      TXMLNode* d = folder->AddNode(L"Dir");
+      d->SetAttr(L"src", L"C:\\subs\\" + std::to_wstring(i));
+      d->SetAttr(L"Recursive", i % 2 ? L"1" : L"0");
+    }
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = OpenConfig(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND dialog = FolderDialog(config);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(SendMessageW(Item(dialog, L"lbDirs"), LB_GETCOUNT, 0, 0), 300);
+  // Esc saves and closes.
+  ASSERT_TRUE(BringToFront(dialog));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !FindProcessWindow(pid_, L"KQSubsDirs"); }, 5000));
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  CXMLPrefs after;
+  ASSERT_TRUE(after.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP"));
+  TXMLNode* folder = after.NDoc.FindNode(L"/APP/SUBTITLES/FOLDER");
+  ASSERT_NE(folder, nullptr);
+  ASSERT_EQ(folder->Nodes.size(), 300u);
+  EXPECT_EQ(folder->Nodes[299]->Attr(L"src"), L"C:\\subs\\299");
+  EXPECT_EQ(folder->Nodes[299]->Attr(L"Recursive"), L"1");
+  EXPECT_EQ(folder->Attr(L"Use"), L"1");
+}
+
+// A stored script name that leaves the plug-in folder is not used, even
+// where it names a real script: the clip plays as it is.
+TEST_F(SettingsPages, AScriptNameWithAPathIsNotUsed) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteBool(L"Modules.AviSynth.Enabled", true);
+    p.WriteString(L"Modules.AviSynth.Script", L"..\\..\\Evil.avs");
+    p.WriteBool(L"FrontEnd.Mute", true);
+  });
+  WriteScripts(s);
+  s.Folder().WriteFile(L"Evil.avs", "DirectShowSource({SOURCE})\r\n");
+  s.WritePlayList(kMedia + L"clip.mp4\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  PostMessageW(main, WM_KQCOMMAND, KQC_PLAYBACK_PLAY, 0);
+  ASSERT_TRUE(s.WaitForLog(L"AviSynth skipped, script name with a path"));
+  auto playing = [&] {
+    for (const ControlInfo& c : DescribeForm(main).Controls)
+      if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(L"playstate") == 1;
+    return false;
+  };
+  EXPECT_TRUE(WaitUntil(playing, 30000)) << "the clip did not play directly";
+  ASSERT_TRUE(s.Exit());
 }
 
 }  // namespace

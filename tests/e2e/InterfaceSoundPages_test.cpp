@@ -1,0 +1,245 @@
+// The Interface, Sound and decoder pages in the running player, tried as a
+// user would: a second language chosen in the list, a playlist colour picked
+// in the colour dialog and found in the grid's pixels, the devices the system
+// lists and a raised volume ceiling taking the Up key past 100, one decoder
+// switched off while a clip plays. Screenshots of every tab go to build/shots.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "e2e/PlayerSession.h"
+#include "platform/NumberText.h"
+#include "support/DialogDriver.h"
+#include "support/SettingsWindow.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+bool Near(COLORREF a, COLORREF b, int tol) {
+  return std::abs(GetRValue(a) - GetRValue(b)) <= tol && std::abs(GetGValue(a) - GetGValue(b)) <= tol &&
+         std::abs(GetBValue(a) - GetBValue(b)) <= tol;
+}
+
+class SettingsPages : public SettingsWindowTest {
+ protected:
+  HWND Open(Session& s, HWND main) {
+    HWND config = SettingsWindowTest::Open(main);
+    if (!config) {
+      const std::wstring log = s.Log();
+      ADD_FAILURE() << "log: " << Narrow(log.substr(log.size() > 3000 ? log.size() - 3000 : 0));
+    }
+    return config;
+  }
+  // The page's tab `index` brought forward as a user does: a click on the
+  // first tab's header, then the arrow keys.
+  static void ClickTab(HWND config, int index) {
+    HWND tabs = Item(config, L"pcTabs");
+    ASSERT_NE(tabs, nullptr);
+    const RECT r = WindowRect(tabs);
+    Click(POINT{r.left + 20, r.top + 10});
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 0; }, 5000));
+    for (int i = 0; i < index; ++i) PressKey(VK_RIGHT);
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index; }, 5000));
+  }
+  // The next tab, by the arrow key on the tab headers that have the focus.
+  static void NextTab(HWND config) {
+    HWND tabs = Item(config, L"pcTabs");
+    const LRESULT next = SendMessageW(tabs, TCM_GETCURSEL, 0, 0) + 1;
+    PressKey(VK_RIGHT);
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == next; }, 5000));
+  }
+  // The row of a list box, clicked at its middle.
+  static void ClickRow(HWND list, int row, int x = 60) {
+    RECT r{};
+    ASSERT_NE(SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)), LB_ERR);
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    Click(POINT{r.left + x, (r.top + r.bottom) / 2});
+  }
+};
+
+// Testish: English with its own name and the settings window's caption changed.
+std::string TestishLanguage() {
+  std::string lang = ReadBytes(BuildFolder() + L"Langs\\English.txt");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"LangName=English\r\n", "LangName=Testish\r\n"},
+                                 {"\r\nConfig=Settings\r\n", "\r\nConfig=Einstellungen\r\n"}}) {
+    const size_t at = lang.find(from);
+    if (at == std::string::npos) return {};
+    lang.replace(at, from.size(), to);
+  }
+  return lang;
+}
+
+// The Interface page: the second language and a background colour of the
+// playlist chosen with real clicks; OK reloads the language without a
+// restart and the grid takes the colour.
+TEST_F(SettingsPages, InterfacePageTakesALanguageAndAPlaylistColour) {
+  constexpr COLORREF kPicked = RGB(40, 160, 90);
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 0);
+    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+    p.WriteInteger(L"Nastr.Size.WidthPLOkno", 360);
+  });
+  const std::string lang = TestishLanguage();
+  ASSERT_FALSE(lang.empty());
+  s.Folder().WriteFile(L"Langs\\Testish.txt", lang);
+  s.Folder().WriteFile(L"present one.mkv", "");
+  s.WritePlayList(s.Folder().File(L"present one.mkv") + L"\r\n\r\n");
+  CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
+  s.Folder().WriteFile(L"Skins\\Rurez Audio.kqs", ReadBytes(BuildFolder() + L"Skins\\Rurez Audio.kqs"));
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  const FormState st = DescribeForm(config);
+  ASSERT_NE(st.Find(L"CPInterface"), nullptr);
+  HWND langs = st.Find(L"lngLst")->Handle;
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(langs, LB_GETCOUNT, 0, 0) == 2; }, 10000)) << "the pool fill";
+  EXPECT_TRUE(Shot(config, L"settings-interface-languages.png"));
+  // Sorted by name: English, then Testish.
+  ClickRow(langs, 1);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(langs, LB_GETCURSEL, 0, 0) == 1; }, 5000));
+
+  ClickTab(config, 1);
+  HWND skins = Item(config, L"sknLst");
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCOUNT, 0, 0) >= 1; }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(Item(config, L"cbAudioSkin"), CB_GETCOUNT, 0, 0) >= 1; }, 5000))
+      << "the audio skin goes to its own list";
+  EXPECT_TRUE(Shot(config, L"settings-interface-skins.png"));
+  NextTab(config);
+  EXPECT_TRUE(Shot(config, L"settings-interface-window.png"));
+
+  NextTab(config);
+  HWND own = Item(config, L"rgColor0");
+  ClickWindow(own);
+  ASSERT_TRUE(WaitUntil([&] { return Checked(own); }, 5000));
+  HWND back = Item(config, L"cbBackgroundColor");
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(back) != FALSE; }, 5000)) << "own colours enable the boxes";
+  ClickWindow(back);
+  HWND dlg = WaitForDialog(pid_, L"", 10000);
+  ASSERT_NE(dlg, nullptr) << "no colour dialog";
+  // The full dialog's red, green and blue fields.
+  for (const auto& [id, v] : {std::pair{706, GetRValue(kPicked)}, {707, GetGValue(kPicked)}, {708, GetBValue(kPicked)}}) {
+    HWND field = GetDlgItem(dlg, id);
+    ASSERT_NE(field, nullptr) << id;
+    ASSERT_TRUE(ClickIntoField(field));
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    TypeText(std::to_wstring(v));
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(field) == std::to_wstring(v); }, 5000));
+  }
+  ClickWindow(GetDlgItem(dlg, IDOK));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return Line(config, L"cbBackgroundColor").find(L"color=" + std::to_wstring(kPicked)) !=
+                                     std::wstring::npos; }, 5000))
+      << Narrow(Line(config, L"cbBackgroundColor"));
+  EXPECT_TRUE(Shot(config, L"settings-interface-playlist.png"));
+
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  EXPECT_TRUE(s.WaitForLog(L"TfrCOnfig.ApplyPageChanges: ReloadLang", 5000));
+  HWND grid = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (grid = FindChildOfClass(main, L"TPlayGrid")) != nullptr && IsWindowVisible(grid); },
+                        20000));
+  ASSERT_TRUE(BringToFront(main));
+  const RECT g = WindowRect(grid);
+  EXPECT_TRUE(WaitUntil([&] { return Near(ScreenPixel({g.left + 40, g.bottom - 10}), kPicked, 4); }, 10000))
+      << std::hex << ScreenPixel({g.left + 40, g.bottom - 10});
+  Shot(main, L"settings-interface-grid-colour.png");
+  // The language is in use without a restart: the window opens in it.
+  config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  EXPECT_EQ(WindowText(config), L"Einstellungen");
+  ClickWindow(Item(config, L"btCancel"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"FrontEnd.Language"), L"Testish");
+  EXPECT_EQ(Pref(s, L"PlayList.UseSkinColor"), L"0");
+  EXPECT_EQ(Pref(s, L"PlayList.BackgroundColor"), std::to_wstring(kPicked));
+}
+
+// The Sound page lists the system's audio renderers; a ceiling of 200 lets
+// the Up key take the volume of the playing clip past 100 at once.
+TEST_F(SettingsPages, SoundPageListsDevicesAndARaisedCeilingTakesTheVolumeUp) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 5);
+    p.WriteInteger(L"Sound.max_Volume", 100);
+    p.WriteInteger(L"Sound.Volume", 100);
+    p.WriteBool(L"Sound.Enable_Boost", false);
+    p.WriteBool(L"AudioSw.Enabled", true);
+    p.WriteBool(L"FrontEnd.Mute", true);
+  });
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-a.mkv\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  s.Post(100);
+  ASSERT_TRUE(WaitUntil([&] { return Count(s.Log(), L"-TPlayer.PlayFile") == 1u; }, 30000));
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  ASSERT_NE(DescribeForm(config).Find(L"CPSound"), nullptr);
+  HWND boost = Item(config, L"cbEnable_Boost");
+  ClickWindow(boost);
+  ASSERT_TRUE(WaitUntil([&] { return Checked(boost); }, 5000));
+  HWND maxVol = Item(config, L"edtMaxVol");
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(maxVol) != FALSE; }, 5000));
+  ASSERT_TRUE(ClickIntoField(maxVol));
+  SendMessageW(maxVol, EM_SETSEL, 0, -1);
+  TypeText(L"2x00");  // the letter does not get in
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(maxVol) == L"200"; }, 5000)) << Narrow(WindowText(maxVol));
+  EXPECT_TRUE(Shot(config, L"settings-sound-common.png"));
+  ClickTab(config, 1);
+  HWND devices = Item(config, L"cbSoundDevice");
+  const LRESULT n = SendMessageW(devices, CB_GETCOUNT, 0, 0);
+  EXPECT_GE(n, 1) << "the system lists at least one audio renderer";
+  EXPECT_GE(SendMessageW(devices, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_TRUE(Shot(config, L"settings-sound-output.png"));
+  NextTab(config);
+  EXPECT_TRUE(Shot(config, L"settings-sound-radio.png"));
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(BringToFront(main));
+  for (int i = 0; i < 3; ++i) PressKey(VK_UP);
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Sound.max_Volume"), L"200");
+  EXPECT_EQ(Pref(s, L"Sound.Enable_Boost"), L"1");
+  int32_t volume = 0;
+  ASSERT_TRUE(TryStrToInt(Pref(s, L"Sound.Volume"), volume)) << Narrow(Pref(s, L"Sound.Volume"));
+  EXPECT_GT(volume, 100);
+}
+
+// One decoder switched off while a clip plays: the switch reaches the
+// renderer's configuration and the clip opens again near where it was.
+TEST_F(SettingsPages, ADecoderSwitchedOffReopensThePlayingClip) {
+  constexpr int kPlay = 100;
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 12);
+    p.WriteBool(L"FrontEnd.Expert", true);
+    p.WriteBool(L"FrontEnd.Mute", true);
+  });
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-a.mkv\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  auto opened = [&] { return Count(s.Log(), L"-TPlayer.PlayFile"); };
+  s.Post(kPlay);
+  ASSERT_TRUE(WaitUntil([&] { return opened() == 1u; }, 30000));
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  ASSERT_NE(DescribeForm(config).Find(L"frDirectShow"), nullptr);
+  EXPECT_TRUE(Shot(config, L"settings-decoders.png"));
+  HWND decoders = Item(config, L"chbIntDecoders");
+  // Row 9: WMV 1/2/3 in software; its box at the row's left edge.
+  ClickRow(decoders, 9, 8);
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(WaitUntil([&] { return opened() == 2u; }, 30000)) << "the media was not reopened";
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Codecs.Video.WMV"), L"0");
+  EXPECT_EQ(Pref(s, L"Codecs.Video.H264"), L"1");
+}
+
+}  // namespace
+}  // namespace kq::test
