@@ -11,6 +11,7 @@
 #include "core/LanguageManager.h"
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
+#include "mainwindow/DialogPlacement_win.h"
 #include "mainwindow/PictureDialogRules.h"
 #include "playback/VideoPropsModel.h"
 #include "platform/FileSystem.h"
@@ -122,6 +123,7 @@ bool TfrVideoProps::Visible() const { return form_ && IsWindowVisible(form_->Han
 
 void TfrVideoProps::ShowInFront(HWND owner) {
   if (!form_ && !FormCreate(owner)) return;
+  if (!Visible()) CentreOnHost(form_->Handle(), owner);
   FormShow();
   form_->Show();
   SetForegroundWindow(form_->Handle());
