@@ -122,8 +122,9 @@ TfrVideoProps::~TfrVideoProps() {
 bool TfrVideoProps::Visible() const { return form_ && IsWindowVisible(form_->Handle()); }
 
 void TfrVideoProps::ShowInFront(HWND owner) {
-  if (!form_ && !FormCreate(owner)) return;
-  if (!Visible()) CentreOnHost(form_->Handle(), owner);
+  const bool fresh = !form_;
+  if (fresh && !FormCreate(owner)) return;
+  if (fresh || !Visible()) CentreOnHost(form_->Handle(), owner);
   FormShow();
   form_->Show();
   SetForegroundWindow(form_->Handle());

@@ -166,9 +166,10 @@ TEST_F(ExpertKeysAndZones, BrightnessZoneSaysItsLevelAndFollowsTheLayout) {
   EXPECT_TRUE(WaitUntil([&] { return OsdText().find(L"Brightness: ") == 0; }, 5000)) << Narrow(OsdText());
   EXPECT_EQ(OsdText().back(), L'%') << Narrow(OsdText());
   SaveWindowPng(main_, BuildFolder() + L"kq-zone-brightness.png");
-  // The control panel goes: the video panel grows and the bar with it.
-  ASSERT_TRUE(Shown(L"pnControl"));
-  TestCommand(200);
+  // The window grows by 120 pixels: the video panel and the bar with it.
+  const RECT w = WindowRect(main_);
+  ASSERT_TRUE(SetWindowPos(main_, nullptr, 0, 0, w.right - w.left, w.bottom - w.top + 120,
+                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
   EXPECT_TRUE(WaitUntil([&] {
     const RECT now = WindowRect(Find(L"pnVideo").Handle), bar = WindowRect(Find(L"pnReg").Handle);
     return now.bottom > v.bottom && Shown(L"pnReg") && bar.bottom == now.bottom && bar.top == now.top;

@@ -294,6 +294,7 @@ TEST_F(WindowServices, PropertyDialogsOpenCentredOnThePlayer) {
   ASSERT_NO_FATAL_FAILURE(MakeSession(+[](CXMLPrefs&) {}));
   ASSERT_NO_FATAL_FAILURE(Launch(Clip(L"dialogs.mkv") + L"\r\n\r\n"));
   ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"TfrMain.CenterForm("));  // the opening has placed the window
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   const RECT before = WindowRect(main_);
@@ -302,9 +303,10 @@ TEST_F(WindowServices, PropertyDialogsOpenCentredOnThePlayer) {
   ASSERT_TRUE(SetWindowPos(main_, nullptr, work.right - mw - 20, work.top + 10, 0, 0,
                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
   ASSERT_TRUE(WaitUntil([&] { return WindowRect(main_).left == work.right - mw - 20; }, 5000));
-  const RECT host = WindowRect(main_);
   const auto expectCentred = [&](const wchar_t* cls, int command) {
     SCOPED_TRACE(Narrow(cls));
+    const RECT host = WindowRect(main_);
+    EXPECT_EQ(host.left, work.right - mw - 20) << "the player moved";
     TestCommand(command);
     HWND d = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (d = FindWindowW(cls, nullptr)) && IsWindowVisible(d); }, 15000));
