@@ -153,6 +153,20 @@ void TCoreDialogsTarget::RestoreHintColors() {
   if (CoreHooks.restoreHintColors) CoreHooks.restoreHintColors();
   else IAppDialogsTarget::RestoreHintColors();
 }
+// Tray-only mode: the settings window's closing must not bring the
+// taskbar button back.
+void TCoreDialogsTarget::HideTaskbarWindow() {
+  const HWND h = MainHandle();
+  if (!h) return;
+  const LONG_PTR ex = GetWindowLongPtrW(h, GWL_EXSTYLE);
+  if ((ex & WS_EX_TOOLWINDOW) && !(ex & WS_EX_APPWINDOW)) return;
+  LogWrite(L"TCore: taskbar button hidden");
+  // The shell takes a new style only across a hide and show.
+  const bool visible = IsWindowVisible(h) != FALSE;
+  if (visible) ShowWindow(h, SW_HIDE);
+  SetWindowLongPtrW(h, GWL_EXSTYLE, (ex & ~static_cast<LONG_PTR>(WS_EX_APPWINDOW)) | WS_EX_TOOLWINDOW);
+  if (visible) ShowWindow(h, SW_SHOWNA);
+}
 void TCoreDialogsTarget::RestartAgreed() {
   if (CoreHooks.configRestartAgreed) CoreHooks.configRestartAgreed();
 }

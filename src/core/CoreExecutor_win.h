@@ -58,6 +58,7 @@ class TCoreDialogsTarget : public IAppDialogsTarget {
   bool AskRestart(const std::wstring& text) override;
   void RestartAgreed() override;
   void RestoreHintColors() override;
+  void HideTaskbarWindow() override;
   void UpdateSettings() override;
   void ShowStoppedState() override;
   std::wstring Caption() override;

@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/AudioPropsRules.h"
+#include "mainwindow/DialogPlacement_win.h"
 #include "playback/PlayerVideo.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Dialogs.h"
@@ -78,6 +79,7 @@ class TfrAudioProps {
     if (!f_.Create(a)) return false;
     f_.Name = L"frAudioProps";
     if (owner) SetWindowLongPtrW(f_.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+    CentreOnHost(f_.Handle(), owner);
     f_.KeyPreview = true;
 
     cbEnableAudioSwitcher = Make<TCheckBox>(f_, L"cbEnableAudioSwitcher");

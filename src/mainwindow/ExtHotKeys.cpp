@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "settings/KeyboardModel.h"
 
@@ -301,6 +302,24 @@ int ExtZoom(int kind, int v, int current, int minZoom, int maxZoom) {
 
 int ExtZoomStep(int current, int step, bool plus, int minZoom, int maxZoom) {
   return std::clamp(current + (plus ? step : -step), minZoom, maxZoom);
+}
+
+void ExtPan(int digit, int zoomX, int zoomY, int panelW, int panelH, int32_t& ofsX, int32_t& ofsY) {
+  // Key-pad directions: 4 moves the picture's offset +X, 8 +Y.
+  static constexpr int kDx[10] = {0, 1, 0, -1, 1, 0, -1, 1, 0, -1};
+  static constexpr int kDy[10] = {0, -1, -1, -1, 0, 0, 0, 1, 1, 1};
+  if (digit < 0 || digit > 9) return;
+  if (digit == 5) {
+    ofsX = ofsY = 0;
+  } else {
+    ofsX += kDx[digit] * 100;
+    ofsY += kDy[digit] * 100;
+  }
+  // Zoomed out the limit comes out negative: its size still bounds the move.
+  const int32_t limX = std::abs(static_cast<int32_t>(std::lround((zoomX / 100.0 - 1) * panelW / 2)));
+  const int32_t limY = std::abs(static_cast<int32_t>(std::lround((zoomY / 100.0 - 1) * panelH / 2)));
+  ofsX = std::clamp(ofsX, -limX, limX);
+  ofsY = std::clamp(ofsY, -limY, limY);
 }
 
 int ExtAngle(int kind, int v, int s, int angle) {

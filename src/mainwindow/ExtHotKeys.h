@@ -36,6 +36,8 @@ struct TExtHotKeyEntry {
   bool PendingDigit = false;
   uint16_t FirstDigitKey = 0;
   int MoveStepLevel = 1;
+  // Set from a jump-by-seconds number (v x 10) and to 1 by the playlist toggle.
+  int DeltaXMove = 0;
 };
 
 struct TExtKeyDecision {
@@ -81,6 +83,9 @@ int ExtPictureStep(int mode, int current, int step, bool plus);
 // Mode 6: the zoom (percent) from a number and by a step.
 int ExtZoom(int kind, int v, int current, int minZoom, int maxZoom);
 int ExtZoomStep(int current, int step, bool plus, int minZoom, int maxZoom);
+// Mode 6 with Alt: the picture's offset moved 100 by a key-pad digit (5
+// centres it), held where the zoomed picture still covers the panel.
+void ExtPan(int digit, int zoomX, int zoomY, int panelW, int panelH, int32_t& ofsX, int32_t& ofsY);
 // Modes 15, 16, 17: a picture angle (degrees) from a number (s = -1 with
 // Alt) and by a step; `skipQuarter` for X and Y, which pass over +-90 and +-270.
 int ExtAngle(int kind, int v, int s, int angle);

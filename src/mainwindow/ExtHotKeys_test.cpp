@@ -164,6 +164,33 @@ TEST(ExtHotKeys, ModeValues) {
   EXPECT_EQ(RateText(320), L"x32.0");
 }
 
+TEST(ExtHotKeys, PanMovesByADigitAndStaysInsideTheZoomedPicture) {
+  // A 200 % picture on a 640 x 360 panel may move 320 sideways and 180 up or down.
+  struct Case {
+    const char* name;
+    int digit, zoom;
+    int32_t x, y, wantX, wantY;
+  } cases[] = {
+      {"4 moves +X", 4, 200, 0, 0, 100, 0},
+      {"8 moves +Y", 8, 200, 0, 0, 0, 100},
+      {"3 moves -X and -Y", 3, 200, 0, 0, -100, -100},
+      {"9 moves -X and +Y", 9, 200, 0, 0, -100, 100},
+      {"the edge holds", 8, 200, 0, 100, 0, 180},
+      {"held sideways at the limit", 4, 200, 300, 0, 320, 0},
+      {"5 centres", 5, 200, 300, -100, 0, 0},
+      {"0 moves nothing", 0, 200, 100, 100, 100, 100},
+      {"not zoomed: no room", 7, 100, 0, 0, 0, 0},
+      {"zoomed out: as far as the panel leaves room", 6, 50, 0, 0, -100, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t x = c.x, y = c.y;
+    ExtPan(c.digit, c.zoom, c.zoom, 640, 360, x, y);
+    EXPECT_EQ(x, c.wantX);
+    EXPECT_EQ(y, c.wantY);
+  }
+}
+
 TEST(ExtHotKeys, WindowPlaceAndSize) {
   const TMainRect work{0, 0, 1000, 800}, win{100, 100, 500, 400};
   struct {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   std::wstring FileOSDInfoText(const std::wstring& addStr, bool ignoreDisabledCheck);
   // The player state, the cached position and the pressed buttons, for the test hooks.
   std::wstring DescribeState() const override;
+  std::wstring DescribePicture() const;
   // A fallback button's Down and Enabled states, by command.
   bool CommandDown(int32_t command) const;
   void SetCommandDown(int32_t command, bool down);
@@ -365,6 +367,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void SetMinimizeRequested() { minimizeRequested_ = true; }
   void SecondWindowHide();
   void SecondWindowShow();
+  void RestoreMinimizedWindows();
+  void BringFormsToFront();
   void SupressScreenSaver(bool flag) override;
   // Brings a window of ours up above the main window.
   void PopupForm(HWND form);
@@ -439,7 +443,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ClosePreview();
   void SeekBarHover(int x, int barWidth, bool middleHeld);
   void SeekBarLeave();
-  void PlacePreviewWindow(int x);
+  // At the cursor's x, above the control panel, or just above the cursor's y when given.
+  void PlacePreviewWindow(int x, std::optional<int> cursorY = std::nullopt);
+  // A hidden preview takes its kept width and the picture's shape.
+  void SizeHiddenPreview();
   void PreviewSeekTo(int64_t pos, bool update);
   bool PreviewWheel(int delta);
   TfrPreview* Preview() const { return preview_.get(); }
@@ -692,6 +699,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool maximized_ = false;
   bool openFile_ = false;  // a file is being opened
   bool sizingByWidth_ = true;
+  bool programResize_ = false;  // the program sizes the window itself (F6)
 
   // On-screen display.
   friend class TOsdHostOfMain;
@@ -830,6 +838,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   int scanTicks_ = 0, scanLimit_ = 0;  // the timed fast scan, counted by the move timer
   void ExtApplySpeed(int rate, bool say);
   void ExtFitWindow();
+ public:
+  // The playlist toggle's marker for the extended hot keys.
+  void SetExtHotKeyMarker(int value);
+ private:
   TExtHotKeySettings extKeys_;
   TExtHotKeyEntry extEntry_;
   void FillSkinNames(std::vector<std::wstring>& names, int& index);

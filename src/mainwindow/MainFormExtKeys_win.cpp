@@ -18,6 +18,7 @@
 #include "playback/DirectShowHelper.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
+#include "playback/VideoPropsModel.h"
 #include "playlist/PlayList.h"
 
 namespace kq {
@@ -118,6 +119,7 @@ bool TfrMain::ExtNumberAction(const TExtKeyDecision& d) {
     case 12: {
       if (!loaded || !video_) return false;
       ExtJump(d.Sign * ExtJumpMs(mode, kind, v, d.Digit));
+      if (mode == 2) extEntry_.DeltaXMove = v * 10;
       return true;
     }
     case 3:
@@ -143,7 +145,13 @@ bool TfrMain::ExtNumberAction(const TExtKeyDecision& d) {
     case 6: {
       if (!loaded || !DSH() || !HasVideoModel()) return false;
       if (d.Sign < 0) {
-        Unbuilt(6);  // the pan of the Alt keys
+        int32_t zx = 100, zy = 100;
+        GetZoom(zx, zy);
+        TVideoPropsModel* m = VideoModel();
+        int32_t ox = m->Ofs.X, oy = m->Ofs.Y;
+        ExtPan(d.Digit, zx, zy, pnVideo ? pnVideo->Width() : 0, pnVideo ? pnVideo->Height() : 0, ox, oy);
+        SetPictureOffset(ox, oy);
+        PictureGeometryChanged();
         return true;
       }
       int32_t zx = 100, zy = 100;
@@ -342,6 +350,8 @@ void TfrMain::ExtApplySpeed(int rate, bool say) {
 
 // F6: a narrow window of the picture's shape in a corner of the work area,
 // or the whole work area when nothing with a picture plays.
+void TfrMain::SetExtHotKeyMarker(int value) { extEntry_.DeltaXMove = value; }
+
 void TfrMain::ExtFitWindow() {
   sizingByWidth_ = true;
   const TRect work = MonitorWorkArea(MonitorOfWindow(Handle()));
@@ -356,6 +366,12 @@ void TfrMain::ExtFitWindow() {
     if (pnPlayList && pnPlayList->Width() < work.Width() - kMinVideoWidth) PLAYLIST_SIZE();
     return;
   }
+  // The sizes below are the fit's own: the aspect lock leaves them alone.
+  programResize_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{programResize_};
   const double ratio = double(f.width) / double(f.height);
   if (Core) Core->Cmd(200);
   const int32_t w = std::max(Prefs() ? Prefs()->ReadInteger(L"Nastr.Size.F6Width") : 220, 100);

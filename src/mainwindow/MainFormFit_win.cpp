@@ -94,6 +94,7 @@ void TfrMain::FormResize() {
     }
   }
   if (st.stCoverResize && coverShown_ && videoPanel_) videoPanel_->RefreshScale();
+  if (st.stEnableReg && MouseZoneBarShowing()) ShowMouseZone(zone_.Index);
   if (st.stGlobal && fullScreen_ && osdPanel_ && osdPanel_->Handle() && IsWindowVisible(osdPanel_->Handle())) {
     osdPanel_->EraseOSD();
     LogWrite(L"OFF_OSD8");

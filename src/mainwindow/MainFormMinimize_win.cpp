@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/CommandExecutor.h"
@@ -16,6 +17,7 @@
 #include "core/SystemHelperDesktop.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/WindowServices.h"
 #include "playback/Player.h"
 #include "playlist/PlayList.h"
 
@@ -114,6 +116,7 @@ void TfrMain::Restore() {
   if (IsIconic(h)) ShowWindow(h, SW_RESTORE);
   TSystemHelper::FocusKQ(h, false);
   SecondWindowShow();
+  RestoreMinimizedWindows();
   if (Core && Core->Executor && HideMode() == 1) Core->Executor->Executor().s.hidePlayer = 2;
   if (LoadedFileName().empty()) return;
   const int32_t state = GetPlayerState();
@@ -190,6 +193,47 @@ void TfrMain::SecondWindowShow() {
     ShowWindow(w, SW_SHOW);
     SetForegroundWindow(w);
   }
+}
+
+namespace {
+// The program's visible top-level windows other than the main one, by class.
+std::vector<std::pair<std::wstring, HWND>> ThreadWindows(HWND main) {
+  struct Walk {
+    HWND main;
+    std::vector<std::pair<std::wstring, HWND>> found;
+  } walk{main, {}};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* k = reinterpret_cast<Walk*>(p);
+        wchar_t cls[64] = {};
+        if (w != k->main && IsWindowVisible(w) && GetClassNameW(w, cls, 64) > 0) k->found.emplace_back(cls, w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&walk));
+  return walk.found;
+}
+}  // namespace
+
+// The station window and the open window, minimized on their own, come back
+// with the main window.
+void TfrMain::RestoreMinimizedWindows() {
+  for (const auto& [cls, w] : ThreadWindows(Handle())) {
+    if ((cls != L"KQRadioStations" && cls != L"TfrmOpenDialog") || !IsIconic(w)) continue;
+    LogWrite(L"TfrMain.RestoreMinimizedWindows: " + cls);
+    ShowWindow(w, SW_RESTORE);
+    BringWindowToTop(w);
+  }
+}
+
+// After the main window moved, its open dialogs stay in front of it.
+void TfrMain::BringFormsToFront() {
+  const auto windows = ThreadWindows(Handle());
+  std::vector<std::wstring> shown;
+  for (const auto& entry : windows) shown.push_back(entry.first);
+  for (const std::wstring& cls : FormsToFront(shown))
+    for (const auto& [c, w] : windows)
+      if (c == cls) SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 // The display (not for the audio skin) and the system stay on while

@@ -26,6 +26,7 @@
 #include "playback/DirectShowHelper.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
+#include "playback/VideoPropsModel.h"
 #include "playlist/PlayEntry.h"
 #include "playlist/PlayList.h"
 #include "skin/SkinControls_win.h"
@@ -74,7 +75,14 @@ std::wstring TfrMain::DescribeState() const {
          L" tickus=" + std::to_wstring(tickCount_ ? static_cast<int64_t>(1000.0 * tickTotalMs_ / tickCount_) : 0) +
          L" tickmaxus=" + std::to_wstring(static_cast<int64_t>(1000.0 * tickMaxMs_)) +
          L" vol=" + std::to_wstring(player_ ? static_cast<int>(player_->CurVolume()) : -1) +
-         L" tray=" + (trayIconShown_ ? L"1" : L"0") + DescribeMenu();
+         L" tray=" + (trayIconShown_ ? L"1" : L"0") + DescribePicture() + DescribeMenu();
+}
+
+// The picture model's zoom and pan, while one exists.
+std::wstring TfrMain::DescribePicture() const {
+  if (!videoModel_) return {};
+  return L" zoom=" + std::to_wstring(videoModel_->Zoom.X) + L" ofsx=" + std::to_wstring(videoModel_->Ofs.X) +
+         L" ofsy=" + std::to_wstring(videoModel_->Ofs.Y);
 }
 
 bool TfrMain::CommandDown(int32_t command) const {

@@ -221,6 +221,8 @@ void TfrMain::CreateMainControls() {
     if (video_) video_->UpdateMessage();
     if (pnTL && pnTL->Visible()) PlaceTimeLineStrip();
     if (!State.bResiseInProgress) RelayVideo();
+    // A shown regulator bar follows the panel's new edges.
+    if (MainSettings().stEnableReg && MouseZoneBarShowing()) ShowMouseZone(zone_.Index);
   };
   // While the bitmap border stands for the caption bar, the window's
   // activation is counted here: ticks since it became active, or that it was not.

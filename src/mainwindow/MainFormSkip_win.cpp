@@ -181,7 +181,9 @@ void TfrMain::SeekBarMiddlePress(int x, int width, bool shift) {
   previewPos_ = PreviewPositionAt(x, width, previewDuration_);
   POINT cur{};
   GetCursorPos(&cur);
-  PlacePreviewWindow(cur.x);
+  // Switched on by a click it comes up just above the pointer.
+  SizeHiddenPreview();
+  PlacePreviewWindow(cur.x, cur.y);
   State.StatusPreview = 1;
   PreviewSeekTo(previewPos_, true);
 }

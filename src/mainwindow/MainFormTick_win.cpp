@@ -108,6 +108,21 @@ void TfrMain::TickFullScreenHover(POINT p) {
   in.cpHeight = pnControl->Height();
   in.capHeight = KQCaption ? KQCaption->Height() : 0;
   in.lastHover = fsLastHover_;
+  in.hoverCCaption = MainSettings().stHoverCCaption;
+  in.alwaysHideCaptionInFS = MainSettings().stControlPanelsState_AlwaysHideCaptionInFS;
+  if (in.hoverCCaption && !in.alwaysHideCaptionInFS && p.y <= m.Bounds.Top + in.capHeight) {
+    DWORD pid = 0;
+    const HWND under = WindowFromPoint(p);
+    in.ownWindowUnder = under && GetWindowThreadProcessId(under, &pid) && pid == GetCurrentProcessId();
+  }
+  RECT wr{};
+  GetWindowRect(Handle(), &wr);
+  in.window = {wr.left, wr.top, wr.right, wr.bottom};
+  if (PlayListVisible()) {
+    in.plWidth = pnPlayList->Width();
+    in.plHeight = pnPlayList->Height();
+    in.plBottomWidth = pnPlayListBottom ? pnPlayListBottom->Width() : 0;
+  }
   const TFullScreenHoverResult r = FullScreenHover(in);
   fsLastHover_ = r.lastHover;
   if (r.call) HoverCPanelShow(r.enabled, r.capVis);

@@ -728,6 +728,7 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   bool PictureModelExists() override { return f_.HasVideoModel(); }
   void SetZoom(int x, int y) override { f_.SetZoom(x, y); }
   void SetRatio(int x, int y) override { f_.SetAspectRatio(x, y); }
+  void SetExtHotKeyMarker(int value) override { f_.SetExtHotKeyMarker(value); }
   bool ShowedByCmd() override { return f_.State.ShowedByCmd; }
   bool HiddenByCmd() override { return f_.State.HiddenByCmd; }
   void SetShowedHiddenByCmd(bool showed, bool hidden) override {

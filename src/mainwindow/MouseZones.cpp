@@ -113,4 +113,13 @@ int64_t ZoneJumpMs(int32_t p, int32_t l, const TMouseRegSettings& s) {
   return -Round((half - p) * t * 2 / l * 1000);
 }
 
+std::wstring ZoneJumpText(const std::wstring& seekLabel, const std::wstring& secLabel, const std::wstring& positionText,
+                          int64_t position, int64_t duration, int64_t origin) {
+  // Near the start or with no known length a percentage says nothing.
+  const int64_t percent =
+      duration > 1000 && position > 1000 ? static_cast<int64_t>(std::floor(100.0 / duration * position)) : 0;
+  return seekLabel + L": " + positionText + L" (" + std::to_wstring(percent) + L"%)    (" +
+         std::to_wstring((position - origin) / 1000) + secLabel + L")";
+}
+
 }  // namespace kq

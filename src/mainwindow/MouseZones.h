@@ -53,5 +53,9 @@ int32_t ZoneFill(int mode, int32_t length, const TZoneLevels& q, const TMouseReg
 int64_t ZoneValue(int mode, int32_t p, int32_t length, const TZoneLevels& q, const TMouseRegSettings& s);
 // Mode 7: the jump (ms, signed) for position p of a bar L long.
 int64_t ZoneJumpMs(int32_t p, int32_t length, const TMouseRegSettings& s);
+// Mode 7's on-screen text after a jump from `origin` to `position`:
+// "Seek: 0:01:30 (25%)    (30s)"; `positionText` is the position as shown.
+std::wstring ZoneJumpText(const std::wstring& seekLabel, const std::wstring& secLabel, const std::wstring& positionText,
+                          int64_t position, int64_t duration, int64_t origin);
 
 }  // namespace kq

@@ -80,5 +80,24 @@ TEST(MouseZones, LevelsAndValues) {
   EXPECT_EQ(ZoneJumpMs(400, 800, Defaults({{L"Mouse.Reg.JumpScale", 1}})), 30000);
 }
 
+TEST(MouseZones, JumpText) {
+  struct Case {
+    const char* name;
+    int64_t position, duration, origin;
+    const wchar_t* want;
+  } cases[] = {
+      {"forward a quarter in", 25000, 100000, -5000, L"Seek: 0:00:25 (25%)    (30s)"},
+      {"backward", 10000, 100000, 40000, L"Seek: 0:00:25 (10%)    (-30s)"},
+      {"the percentage rounds down", 33999, 100000, 3999, L"Seek: 0:00:25 (33%)    (30s)"},
+      {"within the first second: no percentage", 900, 100000, 0, L"Seek: 0:00:25 (0%)    (0s)"},
+      {"no known length", 25000, 0, 0, L"Seek: 0:00:25 (0%)    (25s)"},
+  };
+  // The position comes in as the caller shows it; the rest from the numbers.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ZoneJumpText(L"Seek", L"s", L"0:00:25", c.position, c.duration, c.origin), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace kq

@@ -10,6 +10,7 @@
 #include "core/CoreServices_win.h"
 #include "core/LanguageManager.h"
 #include "core/Log.h"
+#include "core/SystemHelperFormat.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/OsdWindow_win.h"
@@ -19,6 +20,7 @@
 #include "playback/DirectShowHelper.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
+#include "playback/VideoHelpers.h"
 
 namespace kq {
 
@@ -225,6 +227,16 @@ void TfrMain::RefreshZoneBar(int n, bool showOsd, bool forRightDrag) {
   if (showOsd) {
     switch (mode) {
       case 0: OSDInfo(LangStr(L"OSD.Volume") + L": " + std::to_wstring(q.Volume) + L"%", 0, false); break;
+      case 1:
+      case 2:
+      case 3:
+        if (q.HavePicture) {
+          static const wchar_t* const kLabels[3] = {L"OSD.Brightness", L"OSD.Contrast", L"OSD.Saturation"};
+          const std::wstring value =
+              mode == 1 ? BrightnessToText(q.B) : (mode == 2 ? ContrastToText(q.C) : SaturationToText(q.S));
+          OSDInfo(LangStr(kLabels[mode - 1]) + L" " + value + L"%", 0, false);
+        }
+        break;
       case 4: OSDInfo(SpeedText(q.Rate), 0, false); break;
       case 5: OSDInfo(LangStr(L"Video.Zoom") + L" " + std::to_wstring(q.Zoom) + L"%", 0, true); break;
       default: break;
@@ -291,6 +303,12 @@ void TfrMain::ApplyZoneValue(int n, int32_t p) {
           jump >= 0 ? video_->JumpForward(zone_.JumpOrigin + jump)
                     : video_->JumpBackward(std::max<int64_t>(zone_.JumpOrigin + jump, 0));
           p = l / 2;
+          int64_t target = std::max<int64_t>(zone_.JumpOrigin + jump, 0);
+          if (q.Duration > 0) target = std::min(target, q.Duration);
+          OSDInfo(ZoneJumpText(LangStr(L"OSD.Seek"), LangStr(L"Info.Sec"),
+                               TSystemHelper::FormatHNS(L"{H}:{M}:{S}", true, target), target, q.Duration,
+                               zone_.JumpOrigin),
+                  0, false);
         } else {
           p = 0;
         }

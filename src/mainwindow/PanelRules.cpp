@@ -31,14 +31,31 @@ TFullScreenHoverResult FullScreenHover(const TFullScreenHoverInput& in) {
   r.lastHover = in.lastHover;
   if (!in.fullScreen || (in.controlPanelVisible && !in.cpanelHoverShown)) return r;
   const TMainRect& m = in.monitor;
-  const bool v = in.hoverCPanel && m.Bottom - in.cpHeight <= in.y && in.y <= m.Bottom && m.Left <= in.x &&
-                 in.x < m.Right;
-  if (v == in.lastHover) return r;
-  r.lastHover = v;
-  if (in.playListVisible || in.cpanelPinned) return r;
+  const TMainRect& w = in.window;
+  if (!in.hoverCPanel) return r;
+  const bool captionHover = in.hoverCCaption && !in.alwaysHideCaptionInFS;
+  bool v = captionHover && m.Top <= in.y && in.y <= m.Top + in.capHeight && in.ownWindowUnder;
+  if (!v) v = m.Bottom - in.cpHeight <= in.y && in.y <= m.Bottom && m.Left <= in.x && in.x < m.Right;
+  if (v != in.lastHover) {
+    r.lastHover = v;
+    r.enabled = v;
+    r.capVis = in.y < in.capHeight && in.y >= m.Top;
+    if (!in.playListVisible) {
+      r.call = !in.cpanelPinned;
+    } else {
+      // Over the playlist the panels are left alone; beside or above it they follow.
+      r.call = in.x < w.Right - in.plBottomWidth ||
+               (m.Top <= in.y && in.y <= m.Bottom && in.y < (w.Bottom - w.Top) - in.plHeight);
+    }
+    return r;
+  }
+  // Without the caption's own hover the caption bar follows the pointer
+  // along the top strip while the control panel stays down.
+  if (in.hoverCCaption || in.alwaysHideCaptionInFS || in.controlPanelVisible) return r;
+  if (in.playListVisible && !(in.x < w.Right - in.plWidth - 10)) return r;
   r.call = true;
-  r.enabled = v;
-  r.capVis = in.y < in.capHeight && in.y >= m.Top;
+  r.enabled = false;
+  r.capVis = in.y < in.capHeight && in.y >= m.Top && w.Left < in.x && in.x < w.Right;
   return r;
 }
 

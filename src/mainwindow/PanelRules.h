@@ -27,15 +27,20 @@ struct THoverResult {
 };
 THoverResult HoverCPanel(const THoverInput& in, bool enabled, bool capVis);
 
-// Full screen: the pointer at the monitor's bottom edge shows the control
+// Full screen: the pointer at the monitor's bottom edge (or at its top edge
+// over one of the program's windows, for the caption bar) shows the control
 // panel (with the seek bar) for hovering, and away from it hides it again.
 struct TFullScreenHoverInput {
   bool fullScreen = false, hoverCPanel = true;
+  bool hoverCCaption = true, alwaysHideCaptionInFS = false;  // "Mouse.HoverCCaption", the caption rule
+  bool ownWindowUnder = false;       // a window of the program lies under the pointer
   bool controlPanelVisible = false, cpanelHoverShown = false;  // a panel the user showed stays
   bool playListVisible = false, cpanelPinned = false;
   int32_t x = 0, y = 0;              // the pointer, screen
   TMainRect monitor;                 // the monitor nearest the window
+  TMainRect window;                  // the main window
   int32_t cpHeight = 0, capHeight = 0;
+  int32_t plWidth = 0, plBottomWidth = 0, plHeight = 0;  // the docked playlist, when shown
   bool lastHover = false;            // the previous tick's decision
 };
 struct TFullScreenHoverResult {

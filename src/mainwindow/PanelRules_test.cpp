@@ -69,9 +69,63 @@ TEST(PanelRules, FullScreenBottomEdgeShowsThePanelOnceAndAwayHidesIt) {
   off.hoverCPanel = false;  // hovering off: nothing to show
   EXPECT_FALSE(FullScreenHover(off).call);
   off = in;
-  off.playListVisible = true;  // remembered, but the playlist's own rules apply
+  off.playListVisible = true;  // under the playlist: remembered, but the playlist's own rules apply
+  off.window = in.monitor;
+  off.plWidth = off.plBottomWidth = 300;
+  off.plHeight = 1024;
+  off.x = -100;
   EXPECT_FALSE(FullScreenHover(off).call);
   EXPECT_TRUE(FullScreenHover(off).lastHover);
+  off.x = -640;  // beside it: shown
+  EXPECT_TRUE(FullScreenHover(off).call);
+}
+
+TEST(PanelRules, FullScreenTopEdgeBringsTheCaptionOverTheProgramsOwnWindow) {
+  TFullScreenHoverInput in;
+  in.fullScreen = true;
+  in.monitor = in.window = {0, 0, 1280, 1024};
+  in.cpHeight = 60;
+  in.capHeight = 20;
+  struct Case {
+    const char* name;
+    int32_t y;
+    bool ownWindow, hoverCaption, alwaysHide, call, capVis;
+  } cases[] = {
+      {"top row over the player", 0, true, true, false, true, true},
+      {"the caption's last row", 20, true, true, false, true, false},
+      {"below the caption's strip", 21, true, true, false, false, false},
+      {"over another program's window", 0, false, true, false, false, false},
+      {"caption hover off: the caption alone follows", 0, true, false, false, false, true},
+      {"caption never shown in full screen", 0, true, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    in.x = 640;
+    in.y = c.y;
+    in.ownWindowUnder = c.ownWindow;
+    in.hoverCCaption = c.hoverCaption;
+    in.alwaysHideCaptionInFS = c.alwaysHide;
+    in.lastHover = false;
+    const TFullScreenHoverResult r = FullScreenHover(in);
+    EXPECT_EQ(r.call && r.enabled, c.call);
+    EXPECT_EQ(r.capVis && r.call, c.capVis);
+  }
+  // Without the caption's own hover the caption follows the pointer along the
+  // top strip while the panel stays down.
+  in.hoverCCaption = false;
+  in.alwaysHideCaptionInFS = false;
+  in.y = 5;
+  in.lastHover = false;
+  TFullScreenHoverResult r = FullScreenHover(in);
+  EXPECT_TRUE(r.call);
+  EXPECT_FALSE(r.enabled);
+  EXPECT_TRUE(r.capVis);
+  in.y = 500;
+  r = FullScreenHover(in);
+  EXPECT_TRUE(r.call);
+  EXPECT_FALSE(r.capVis);
+  in.controlPanelVisible = in.cpanelHoverShown = true;  // the panel is up: left alone
+  EXPECT_FALSE(FullScreenHover(in).call);
 }
 
 TEST(PanelRules, FullScreenPlaylistAtTheRightEdge) {

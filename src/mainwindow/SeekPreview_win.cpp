@@ -241,7 +241,7 @@ void TfrMain::PreviewSeekTo(int64_t pos, bool update) {
 
 // Above the control panel, centred on the cursor as far as the monitor and
 // the window's edges allow.
-void TfrMain::PlacePreviewWindow(int x) {
+void TfrMain::PlacePreviewWindow(int x, std::optional<int> cursorY) {
   if (!preview_) return;
   TMonitorInfo m;
   const RECT w = [this] {
@@ -254,8 +254,17 @@ void TfrMain::PlacePreviewWindow(int x) {
                        : 0;
   RECT cp = w;
   if (pnControl) GetWindowRect(pnControl->Handle(), &cp);
-  const int top = cp.top - preview_->Height() + (IsFullScreen() ? 0 : 4);
+  const int top = cursorY ? *cursorY - preview_->Height() - 5 : cp.top - preview_->Height() + (IsFullScreen() ? 0 : 4);
   preview_->ShowAt(left, top);
+}
+
+void TfrMain::SizeHiddenPreview() {
+  if (!preview_ || preview_->Visible() || !video_) return;
+  const TSettingsCache& st = MainSettings();
+  const int w = std::max(st.stMousePreviewWinW, 50);
+  TVideoFormat fmt{};
+  video_->GetVideoImageInfo(fmt);
+  preview_->SetSize(w, PreviewHeightFor(w, fmt.width, fmt.height, std::max(st.stMousePreviewWinH, 40)));
 }
 
 // The pointer over the seek bar at client x of a bar `barWidth` wide.
@@ -271,12 +280,7 @@ void TfrMain::SeekBarHover(int x, int barWidth, bool middleHeld) {
   State.StatusPreview = 1;
   previewPos_ = PreviewPositionAt(x, barWidth, previewDuration_);
   const bool wasShown = preview_->Visible();
-  if (!wasShown) {
-    int w = std::max(st.stMousePreviewWinW, 50);
-    TVideoFormat fmt{};
-    video_->GetVideoImageInfo(fmt);
-    preview_->SetSize(w, PreviewHeightFor(w, fmt.width, fmt.height, std::max(st.stMousePreviewWinH, 40)));
-  }
+  SizeHiddenPreview();
   POINT cur{};
   GetCursorPos(&cur);
   PlacePreviewWindow(cur.x);

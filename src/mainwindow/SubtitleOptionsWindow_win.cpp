@@ -9,6 +9,7 @@
 #include "core/LanguageManager.h"
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
+#include "mainwindow/DialogPlacement_win.h"
 #include "mainwindow/SubtitleOptionsRules.h"
 #include "platform/ColorText.h"
 #include "platform/gui/Bitmap.h"
@@ -155,6 +156,7 @@ class TfrSubtitles {
     if (!f_.Create(a)) return false;
     f_.Name = L"frSubtitles";
     if (owner) SetWindowLongPtrW(f_.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+    CentreOnHost(f_.Handle(), owner);
     f_.KeyPreview = true;
 
     gbSubs1Color = Group(f_, L"gbSubs1Color", Bounds(8, 6, 100, 52));

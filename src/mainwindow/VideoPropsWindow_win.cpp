@@ -11,6 +11,7 @@
 #include "core/LanguageManager.h"
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
+#include "mainwindow/DialogPlacement_win.h"
 #include "mainwindow/PictureDialogRules.h"
 #include "playback/VideoPropsModel.h"
 #include "platform/FileSystem.h"
@@ -121,7 +122,9 @@ TfrVideoProps::~TfrVideoProps() {
 bool TfrVideoProps::Visible() const { return form_ && IsWindowVisible(form_->Handle()); }
 
 void TfrVideoProps::ShowInFront(HWND owner) {
-  if (!form_ && !FormCreate(owner)) return;
+  const bool fresh = !form_;
+  if (fresh && !FormCreate(owner)) return;
+  if (fresh || !Visible()) CentreOnHost(form_->Handle(), owner);
   FormShow();
   form_->Show();
   SetForegroundWindow(form_->Handle());

@@ -206,6 +206,7 @@ void TfrMain::ResizeScaled(int32_t scale, bool showInfo) {
   LogWrite(L" => L: " + std::to_wstring(r.Left) + L", T: " + std::to_wstring(r.Top) + L", R.Right: " +
            std::to_wstring(r.Width()) + L", R.Bottom: " + std::to_wstring(r.Height()));
   MoveTo(Handle(), r);
+  BringFormsToFront();
   LogWrite(L"-TfrMain.ResizeScaled");
 }
 
@@ -446,7 +447,8 @@ void TfrMain::OnSizing(int edge, RECT& rc) {
   const int state = GetPlayerState();
   TVideoFormat fmt{};
   if (video_ && PictureShown()) video_->GetVideoImageInfo(fmt);
-  c.AspectLock = !fullScreen_ && MainSettings().stARVF && (MainSettings().stARVF_PList || !PlayListVisible()) &&
+  const bool programResize = programResize_ || (player_ && player_->State.ResizeLock);
+  c.AspectLock = !fullScreen_ && !programResize && MainSettings().stARVF && (MainSettings().stARVF_PList || !PlayListVisible()) &&
                  (state == 1 || state == 3 || state == 4) && fmt.width > 0 && fmt.height > 0;
   c.Aspect = fmt.height > 0 ? static_cast<double>(fmt.width) / fmt.height : 0;
   c.ByWidth = sizingByWidth_;

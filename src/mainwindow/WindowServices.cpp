@@ -1,5 +1,6 @@
 #include "mainwindow/WindowServices.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace kq {
@@ -120,6 +121,31 @@ int64_t ChapterStartMs(const std::wstring& name) {
   // A bracket without the three numbers is a name like any other.
   if (!digits(1, 1, h) || !digits(3, 2, m) || !digits(6, 2, s)) return 0;
   return h * 3600000 + m * 60000 + s * 1000;
+}
+
+std::vector<std::wstring> FormsToFront(const std::vector<std::wstring>& shownClasses) {
+  static const wchar_t* const kOrder[] = {
+      L"KQOpenURL",     L"KQRadioStations", L"KQStationEditor", L"TfrFilters",   L"TfrmAutoSeek",
+      L"TfrmCustomAR",  L"TfrJumpToFile",   L"TfrmDelFiles",    L"TfrmHistory",  L"TfrmHistoryDet",
+      L"TfrmZakladki",  L"TfrAudioProps",   L"TfrmAddRadioSettings", L"TfrmAdvDirSetings", L"TfrScheduler",
+      L"TfrVideoProps", L"TfrSubtitles",    L"KQInfo"};
+  const auto shown = [&](const wchar_t* c) {
+    return std::find(shownClasses.begin(), shownClasses.end(), c) != shownClasses.end();
+  };
+  std::vector<std::wstring> order;
+  for (const wchar_t* c : kOrder)
+    if (shown(c)) order.emplace_back(c);
+  if (shown(L"TfrScheduler")) order.emplace_back(L"TfrScheduler");
+  return order;
+}
+
+TMainRect CentredOnHost(int32_t w, int32_t h, const TMainRect& host, const TMainRect& work) {
+  int32_t left = host.Left + (host.Right - host.Left - w) / 2;
+  int32_t top = host.Top + (host.Bottom - host.Top - h) / 2;
+  // Right and bottom first, so a dialog larger than the area keeps its top-left in view.
+  left = std::max(std::min(left, work.Right - w), work.Left);
+  top = std::max(std::min(top, work.Bottom - h), work.Top);
+  return {left, top, left + w, top + h};
 }
 
 }  // namespace kq

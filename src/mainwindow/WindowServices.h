@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/MainFormState.h"
+
 namespace kq {
 
 // --- Tray ---
@@ -80,5 +82,14 @@ bool PosDurShows(int64_t pos, int64_t duration);
 // --- Chapters ---
 // A name "[H:MM:SS] ..." gives its start in ms; any other name 0.
 int64_t ChapterStartMs(const std::wstring& name);
+
+// --- Dialogs ---
+// The program's dialogs, by window class, in the order the main window
+// brings the shown ones to the front after it moved; the scheduler, when
+// shown, comes last once more.
+std::vector<std::wstring> FormsToFront(const std::vector<std::wstring>& shownClasses);
+// Where a dialog `w` x `h` goes centred on its host window, kept inside the
+// host's work area (a host partly off the screen still gives a whole dialog).
+TMainRect CentredOnHost(int32_t w, int32_t h, const TMainRect& host, const TMainRect& work);
 
 }  // namespace kq

@@ -142,5 +142,37 @@ TEST(Chapters, StartFromTheName) {
   for (const Case& c : cases) EXPECT_EQ(ChapterStartMs(c.name), c.want) << std::string(c.name, c.name + wcslen(c.name));
 }
 
+TEST(Dialogs, FormsToFrontInTheirOrderAndTheSchedulerLast) {
+  using V = std::vector<std::wstring>;
+  EXPECT_EQ(FormsToFront({}), V{});
+  EXPECT_EQ(FormsToFront({L"KQInfo", L"TfrVideoProps", L"KQOpenURL"}), (V{L"KQOpenURL", L"TfrVideoProps", L"KQInfo"}));
+  EXPECT_EQ(FormsToFront({L"TfrSubtitles", L"TfrScheduler", L"TfrmAutoSeek"}),
+            (V{L"TfrmAutoSeek", L"TfrScheduler", L"TfrSubtitles", L"TfrScheduler"}));
+  EXPECT_EQ(FormsToFront({L"CorvalynFront", L"KQConfig"}), V{}) << "the main window and others stay where they are";
+}
+
+TEST(Dialogs, CentredOnTheHostInsideItsWorkArea) {
+  const TMainRect work{0, 0, 1920, 1040};
+  struct Case {
+    const char* name;
+    TMainRect host;
+    int32_t w, h;
+    TMainRect want;
+  } cases[] = {
+      {"over the host's middle", {100, 100, 900, 700}, 400, 200, {300, 300, 700, 500}},
+      {"held at the work area's corner", {1500, 0, 1900, 300}, 560, 476, {1360, 0, 1920, 476}},
+      {"host partly off the left edge", {-500, 200, 100, 600}, 400, 200, {0, 300, 400, 500}},
+      {"dialog larger than the area keeps its top-left", {0, 0, 1920, 1040}, 2000, 1200, {0, 0, 2000, 1200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TMainRect r = CentredOnHost(c.w, c.h, c.host, work);
+    EXPECT_EQ(r.Left, c.want.Left);
+    EXPECT_EQ(r.Top, c.want.Top);
+    EXPECT_EQ(r.Right, c.want.Right);
+    EXPECT_EQ(r.Bottom, c.want.Bottom);
+  }
+}
+
 }  // namespace
 }  // namespace kq

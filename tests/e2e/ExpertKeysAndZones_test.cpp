@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -36,6 +39,26 @@ class ExpertKeysAndZones : public PlayerTest {
   bool Shown(const std::wstring& name) const {
     const ControlInfo c = Find(name);
     return c.Handle && !c.Has(L"hidden");
+  }
+  // A number of the player's state line ("zoom=", "ofsx=").
+  int StateNumber(const wchar_t* key) const {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(key);
+    return INT_MIN;
+  }
+  std::wstring OsdText() const {
+    const HWND osd = FindChildOfClass(main_, L"KQOsd");
+    return osd && IsWindowVisible(osd) ? WindowText(osd) : L"";
+  }
+  // Rests the pointer at screen point `at` (small moves there) until the
+  // regulator bar shows.
+  bool RestUntilBarShows(POINT at) {
+    MoveMouse({at.x + 30, at.y});
+    int nudge = 0;
+    return WaitUntil([&] {
+      MoveMouse({at.x + (++nudge % 2) * 2, at.y});
+      return Shown(L"pnReg");
+    }, 10000);
   }
   // The volume the player saved when it ended.
   int SavedVolume() {
@@ -122,6 +145,160 @@ TEST_F(ExpertKeysAndZones, FullScreenPlaylistComesAtTheMonitorsRightEdge) {
   // Back left of it: it goes again.
   MoveMouse({sw / 4, sh / 2});
   EXPECT_TRUE(WaitUntil([&] { return !Shown(L"pnPlayList"); }, 10000));
+}
+
+// A brightness zone says its level when its bar comes; the bar follows the
+// video panel when the control panel goes.
+TEST_F(ExpertKeysAndZones, BrightnessZoneSaysItsLevelAndFollowsTheLayout) {
+  ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteString(L"OSD.WithVideo", L"0");
+    p.WriteBool(L"Mouse.Reg.EnableReg", true);
+    p.WriteInteger(L"Mouse.Reg.Mode1", 1);
+    p.WriteInteger(L"Mouse.Reg.DeltaTime", 9);
+  }));
+  ASSERT_TRUE(session_->WaitForLog(L"regulators: settings read"));
+  ASSERT_TRUE(session_->WaitForLog(L"TfrMain.CenterForm("));  // the opening has sized the window
+  const RECT v = WindowRect(Find(L"pnVideo").Handle);
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(RestUntilBarShows({v.left + 4, (v.top + v.bottom) / 2}));
+  EXPECT_TRUE(WaitUntil([&] { return OsdText().find(L"Brightness: ") == 0; }, 5000)) << Narrow(OsdText());
+  EXPECT_EQ(OsdText().back(), L'%') << Narrow(OsdText());
+  SaveWindowPng(main_, BuildFolder() + L"kq-zone-brightness.png");
+  // The window grows by 120 pixels: the video panel and the bar with it.
+  const RECT w = WindowRect(main_);
+  ASSERT_TRUE(SetWindowPos(main_, nullptr, 0, 0, w.right - w.left, w.bottom - w.top + 120,
+                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+  EXPECT_TRUE(WaitUntil([&] {
+    const RECT now = WindowRect(Find(L"pnVideo").Handle), bar = WindowRect(Find(L"pnReg").Handle);
+    return now.bottom > v.bottom && Shown(L"pnReg") && bar.bottom == now.bottom && bar.top == now.top;
+  }, 10000)) << "bar " << WindowRect(Find(L"pnReg").Handle).bottom << " panel "
+             << WindowRect(Find(L"pnVideo").Handle).bottom;
+  SaveWindowPng(main_, BuildFolder() + L"kq-zone-after-layout.png");
+}
+
+// A jump zone: a click a quarter above the middle jumps 30 s of the +-60 s
+// scale and says where it went and how far.
+TEST_F(ExpertKeysAndZones, JumpZoneSaysTheNewPositionAndTheJump) {
+  StartPlayer(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteString(L"OSD.WithVideo", L"0");
+    p.WriteBool(L"Mouse.Reg.EnableReg", true);
+    p.WriteInteger(L"Mouse.Reg.Mode1", 7);
+    p.WriteInteger(L"Mouse.Reg.JumpScale", 4);
+    p.WriteInteger(L"Mouse.Reg.DeltaTime", 9);
+  }, kMedia + L"long-5min.mkv\r\n>N Long\r\n\r\n");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"regulators: settings read"));
+  const RECT v = WindowRect(Find(L"pnVideo").Handle);
+  ASSERT_TRUE(RestUntilBarShows({v.left + 4, (v.top + v.bottom) / 2}));
+  const RECT bar = WindowRect(Find(L"pnReg").Handle);
+  Click({bar.left + 10, bar.bottom - (bar.bottom - bar.top) * 3 / 4});
+  std::wstring text;
+  ASSERT_TRUE(WaitUntil([&] {
+    text = OsdText();
+    return text.find(L"Seek: ") == 0 && text.find(L"s)") != std::wstring::npos;
+  }, 10000)) << Narrow(text);
+  SaveWindowPng(main_, BuildFolder() + L"kq-zone-jump.png");
+  // "Seek: 0:00:31 (10%)    (30s)"
+  const size_t open = text.rfind(L'(');
+  const int jumped = _wtoi(text.c_str() + open + 1);
+  EXPECT_GE(jumped, 28) << Narrow(text);
+  EXPECT_LE(jumped, 31) << Narrow(text);
+  EXPECT_NE(text.find(L"%)    ("), std::wstring::npos) << Narrow(text);
+  EXPECT_GE(StateNumber(L"pos"), 28000);
+}
+
+// Zoom mode: key pad 5 zooms to 300 %, Alt with the key pad moves the
+// picture 100 pixels a key, key pad 5 with Alt centres it again.
+TEST_F(ExpertKeysAndZones, AltKeyPadPansTheZoomedPicture) {
+  ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"ExtHotKey.ExpertHotKey", true);
+    p.WriteInteger(L"ExtHotKey.RejimNumKey", 6);
+  }));
+  ASSERT_TRUE(session_->WaitForLog(L"extended hot keys: mode 6"));
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_NUMPAD5);
+  ASSERT_TRUE(WaitUntil([&] { return StateNumber(L"zoom") == 300; }, 10000)) << StateNumber(L"zoom");
+  PressKey(VK_NUMPAD4, false, true);
+  PressKey(VK_NUMPAD8, false, true);
+  PressKey(VK_NUMPAD8, false, true);
+  EXPECT_TRUE(WaitUntil([&] { return StateNumber(L"ofsx") == 100 && StateNumber(L"ofsy") == 200; }, 10000))
+      << StateNumber(L"ofsx") << "," << StateNumber(L"ofsy");
+  SaveWindowPng(main_, BuildFolder() + L"kq-pan.png");
+  PressKey(VK_NUMPAD5, false, true);
+  EXPECT_TRUE(WaitUntil([&] { return StateNumber(L"ofsx") == 0 && StateNumber(L"ofsy") == 0; }, 10000));
+  EXPECT_EQ(StateNumber(L"zoom"), 300);
+}
+
+// F6 while a 4:3 clip plays: the control panel toggles, then the window is
+// "Nastr.Size.F6Width" wide, as high as the picture needs under the panels
+// left, in the work area's top-left corner.
+TEST_F(ExpertKeysAndZones, F6FitsANarrowWindowToThePicture) {
+  ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"ExtHotKey.ExpertHotKey", true);
+    p.WriteInteger(L"Nastr.Size.F6Width", 400);
+    p.WriteInteger(L"ExtHotKey.GoWindow", 2);
+  }));
+  ASSERT_TRUE(session_->WaitForLog(L"extended hot keys: mode"));
+  ASSERT_TRUE(session_->WaitForLog(L"TfrMain.CenterForm("));  // the opening has sized the window
+  ASSERT_TRUE(BringToFront(main_));
+  const bool panelBefore = Shown(L"pnControl");
+  PressKey(VK_F6);
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  ASSERT_TRUE(WaitUntil([&] {
+    const RECT w = WindowRect(main_);
+    return w.left == work.left && w.top == work.top && w.right - w.left == 400;
+  }, 10000)) << WindowRect(main_).left << "," << WindowRect(main_).top << " "
+             << WindowRect(main_).right - WindowRect(main_).left;
+  Sleep(500);  // the panels settle in the new size
+  EXPECT_NE(Shown(L"pnControl"), panelBefore) << "command 200 ran first";
+  const RECT video = WindowRect(Find(L"pnVideo").Handle);
+  const int panels = (Shown(L"KQCaption") ? WindowRect(Find(L"KQCaption").Handle).bottom -
+                                                WindowRect(Find(L"KQCaption").Handle).top
+                                          : 0) +
+                     (Shown(L"pnControl") ? WindowRect(Find(L"pnControl").Handle).bottom -
+                                                WindowRect(Find(L"pnControl").Handle).top
+                                          : 0);
+  const int want = panels + static_cast<int>(std::lround((video.right - video.left) * 120.0 / 160.0)) + 8;
+  const RECT w = WindowRect(main_);
+  EXPECT_EQ(w.bottom - w.top, want) << "video panel " << video.right - video.left;
+  SaveWindowPng(GetDesktopWindow(), BuildFolder() + L"kq-f6-fit.png");
+}
+
+// Full screen: the pointer at the monitor's top row, over the player, brings
+// the caption bar (and the control panel) up; back in the middle they go.
+TEST_F(ExpertKeysAndZones, FullScreenCaptionComesAtTheMonitorsTopEdge) {
+  ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Mouse.HoverCPanel", true);
+    p.WriteBool(L"Mouse.HoverCCaption", true);
+    p.WriteBool(L"PlayList.OpenState.wasClosed", true);
+  }));
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  MoveMouse({sw / 2, sh / 2});
+  TestCommand(kFullScreen);
+  ASSERT_TRUE(WaitUntil([&] {
+    const RECT r = WindowRect(main_);
+    return r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
+  }, 10000));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(WaitUntil([&] { return !Shown(L"KQCaption"); }, 10000)) << "the caption stays in full screen";
+  MoveMouse({sw / 2, 0});
+  EXPECT_TRUE(WaitUntil([&] { return Shown(L"KQCaption"); }, 10000));
+  SaveWindowPng(main_, BuildFolder() + L"kq-fs-caption.png");
+  MoveMouse({sw / 2, sh / 2});
+  EXPECT_TRUE(WaitUntil([&] { return !Shown(L"KQCaption"); }, 10000));
 }
 
 }  // namespace

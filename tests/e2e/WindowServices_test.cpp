@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -256,6 +257,73 @@ TEST_F(WindowServices, ReportWritesTheListAsHtml) {
   CXMLPrefs prefs;
   ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
   EXPECT_EQ(prefs.ReadString(L"Playlist.ReportDir"), session_->Folder().Path());
+}
+
+// The station window minimized on its own comes back with the main window.
+TEST_F(WindowServices, RestoreBringsBackAMinimizedStationWindow) {
+  ASSERT_NO_FATAL_FAILURE(MakeSession(+[](CXMLPrefs& p) {
+    p.WriteString(L"RadioStations.IceCast.URL", L"http://127.0.0.1:9/yp.xml");  // refused at once
+    p.WriteInteger(L"FrontEnd.MinimizeToTray", 2);
+  }));
+  ASSERT_NO_FATAL_FAILURE(Launch(Clip(L"radio-restore.mkv") + L"\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_F2, true);
+  HWND radio = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    radio = FindWindowW(L"KQRadioStations", nullptr);
+    return radio && IsWindowVisible(radio);
+  }, 15000)) << "no station window";
+  ShowWindow(radio, SW_MINIMIZE);
+  ASSERT_TRUE(WaitUntil([&] { return IsIconic(radio) != FALSE; }, 5000));
+  TestCommand(202);
+  ASSERT_TRUE(WaitUntil([&] { return !Shown(); }, 20000));
+  TestCommand(202);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(); }, 20000));
+  EXPECT_TRUE(WaitUntil([&] { return !IsIconic(radio) && IsWindowVisible(radio); }, 10000))
+      << "iconic " << IsIconic(radio);
+  EXPECT_TRUE(session_->WaitForLog(L"TfrMain.RestoreMinimizedWindows: KQRadioStations"));
+  Sleep(1000);  // painted a moment later
+  Shot(L"kq-svc-radio-restored.png");
+  PostMessageW(radio, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(radio) || !IsWindowVisible(radio); }, 10000));
+}
+
+// The picture and subtitle dialogs open centred on the player wherever it
+// stands (kept inside the work area), not in the middle of the screen.
+TEST_F(WindowServices, PropertyDialogsOpenCentredOnThePlayer) {
+  ASSERT_NO_FATAL_FAILURE(MakeSession(+[](CXMLPrefs&) {}));
+  ASSERT_NO_FATAL_FAILURE(Launch(Clip(L"dialogs.mkv") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"TfrMain.CenterForm("));  // the opening has placed the window
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const RECT before = WindowRect(main_);
+  const int mw = before.right - before.left, mh = before.bottom - before.top;
+  // Off the screen's middle: towards the work area's top right.
+  ASSERT_TRUE(SetWindowPos(main_, nullptr, work.right - mw - 20, work.top + 10, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+  ASSERT_TRUE(WaitUntil([&] { return WindowRect(main_).left == work.right - mw - 20; }, 5000));
+  const auto expectCentred = [&](const wchar_t* cls, int command) {
+    SCOPED_TRACE(Narrow(cls));
+    const RECT host = WindowRect(main_);
+    EXPECT_EQ(host.left, work.right - mw - 20) << "the player moved";
+    TestCommand(command);
+    HWND d = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (d = FindWindowW(cls, nullptr)) && IsWindowVisible(d); }, 15000));
+    Sleep(500);
+    const RECT r = WindowRect(d);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    int left = host.left + (host.right - host.left - w) / 2, top = host.top + (host.bottom - host.top - h) / 2;
+    left = std::max(std::min(left, static_cast<int>(work.right) - w), static_cast<int>(work.left));
+    top = std::max(std::min(top, static_cast<int>(work.bottom) - h), static_cast<int>(work.top));
+    EXPECT_EQ(r.left, left) << "host " << host.left << "," << host.top << " " << mh;
+    EXPECT_EQ(r.top, top);
+    Shot((std::wstring(L"kq-svc-centred-") + cls + L".png").c_str());
+    PostMessageW(d, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(d) || !IsWindowVisible(d); }, 10000));
+  };
+  expectCentred(L"TfrVideoProps", 300);
+  expectCentred(L"TfrSubtitles", 356);
 }
 
 }  // namespace
