@@ -325,6 +325,8 @@ void TFolderModePanel::Build() {
     else if (i - 2 < static_cast<int>(subs_.size())) text = L"[" + subs_[static_cast<size_t>(i - 2)].name + L"]";
   };
   katalog2_->OnDblClick = [this](TControl&) { FolderListEnter(); };
+  // A click opens the folder list to half the file column; one on the files folds it again.
+  katalog2_->OnMouseDown = [this](TControl&, TMouseButton, TShiftState, int, int) { GrowFolderList(true); };
   file1_ = pnRight_->Own(new TVirtualListBox);
   file1_->Create(*pnRight_, Bounds(0, kRowHeight + 4, area.Width(), area.Height() - 80), kRowHeight);
   file1_->SetAlign(TAlign::Client);
@@ -343,6 +345,7 @@ void TFolderModePanel::Build() {
     colour = base;
   };
   file1_->OnDblClick = [this](TControl&) { PlaySelected(); };
+  file1_->OnMouseDown = [this](TControl&, TMouseButton, TShiftState, int, int) { GrowFolderList(false); };
   for (TVirtualListBox* l : {katalog1_, katalog2_, file1_}) {
     l->OnKeyDown = [this](TControl& who, WORD& key, TShiftState) {
       if (key == VK_BACK) {
@@ -497,7 +500,9 @@ void TFolderModePanel::PlayFile(const std::wstring& file) {
   pl->Clear();
   std::vector<std::wstring> one{file};
   pl->AddList(&one, 1);
-  const int i = pl->GetEntryIndex(file, false);
+  int i = pl->GetEntryIndex(file, false);
+  // A station or playlist file adds the addresses it holds: the first of them plays.
+  if (i < 0 && pl->Count() > 0) i = 0;
   played_ = file;
   if (i >= 0) pl->PlayEntry(i, -1, true);
   if (!SameText(SelectedFile(), file)) LocateFile(file);
@@ -609,6 +614,18 @@ void TFolderModePanel::GoUp() {
     if (SameText(parent + subs_[i].name + L"\\", left)) katalog2_->SetItemIndex(static_cast<int>(i) + 2);
 }
 
+void TFolderModePanel::GrowFolderList(bool grow) {
+  if (!built_ || minCountItemDir_ <= 0) return;
+  const int folded = kRowHeight * minCountItemDir_ + 4;
+  const int open = std::max(pnRight_->Height() / 2 - pnRightBottom_->Height(), folded);
+  const int want = grow ? open : folded;
+  if (!grow && katalog2_->Height() <= kRowHeight * minCountItemDir_) return;
+  if (katalog2_->Height() == want) return;
+  katalog2_->SetBounds(0, 0, pnRight_->Width(), want);
+  pnRight_->Realign();
+  if (!grow) katalog2_->SetItemIndex(0);
+}
+
 void TFolderModePanel::FolderListEnter() {
   const int row = katalog2_->ItemIndex();
   if (row == 1) {
@@ -618,6 +635,7 @@ void TFolderModePanel::FolderListEnter() {
   if (row >= 2 && row - 2 < static_cast<int>(subs_.size())) {
     ListFolderNow(folder_ + subs_[static_cast<size_t>(row - 2)].name + L"\\");
     katalog2_->SetItemIndex(0);
+    GrowFolderList(true);
   }
 }
 
@@ -715,6 +733,7 @@ void TFolderModePanel::DeleteSelected() {
   Refresh();
   if (!files_.empty()) file1_->SetItemIndex(std::min(row, static_cast<int>(files_.size()) - 1));
   if (loaded && !files_.empty()) PlaySelected();
+  FocusFiles();  // the question took the focus away
 }
 
 bool TFolderModePanel::RadioStreamUrl(const std::wstring& name, std::wstring& url) {

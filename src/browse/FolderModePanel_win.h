@@ -71,6 +71,7 @@ class TFolderModePanel {
   void FillDrives();
   void SelectFileRow(const std::wstring& name);
   void FolderListEnter();
+  void GrowFolderList(bool grow);
   void TreeEnter();
   void GoUp();
   std::wstring Mask() const;

@@ -98,14 +98,15 @@ TEST_F(FolderMode, PanelPlaysWalksDeletesAndGivesThePlaylistBack) {
   // play its first file: each file that ends is followed by the next, and
   // the last one by the next folder's first.
   Key(VK_BACK);
-  Key(VK_TAB);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"Katalog2").Number(L"count") == 5; }, 10000));  // music, .., A, B, L
+  ClickWindow(Find(L"Katalog2").Handle);
   Key(VK_HOME);
   Key(VK_DOWN);
   Key(VK_DOWN);
   Key(VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 3; }, 10000));
   SaveShot(main_, L"folder-mode-folder-a");
-  Key(VK_TAB);
+  ClickWindow(Find(L"File1").Handle);
   Key(VK_HOME);
   Key(VK_RETURN);
   ASSERT_TRUE(Playing(L"a1.wav")) << Tail();
