@@ -505,6 +505,8 @@ void TFolderModePanel::PlayFile(const std::wstring& file) {
   if (i < 0 && pl->Count() > 0) i = 0;
   played_ = file;
   if (i >= 0) pl->PlayEntry(i, -1, true);
+  // Playing lays the window out again, the playlist's bars with it: they stay hidden here.
+  host_->ShowPlaylistParts(false);
   if (!SameText(SelectedFile(), file)) LocateFile(file);
   const std::wstring radio = RadioFolder();
   if (!radio.empty() && SameText(ExtractFilePath(file), radio))
