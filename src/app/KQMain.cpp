@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "browse/FolderModePanel_win.h"
 #include "commands/LogHook.h"
 #include "commands/ModelManager.h"
 #include "core/Core.h"
@@ -71,6 +72,7 @@ void HandPlayerToCore(kq::TMainPlayer& player, kq::TfrMain& form) {
   CoreHooks.mediaSetsLoad = [&player] { player.LoadMediaSettings(); };
   CoreHooks.mediaSetsSave = [&player] { player.SaveMediaSettings(); };
   CoreHooks.createPlayer = [&player] { player.CreatePlayer(); };
+  CoreHooks.radioOnOff = [](bool on) { TFolderModePanel::Instance().RadioOnOff(on); };
   CoreHooks.playListHost = [&player] { return player.PlayListHost(); };
   CoreHooks.updateSettings = [&form] { form.UpdateSettings(); };
   CoreHooks.showStoppedState = [&form] { form.ShowStoppedState(); };
@@ -98,6 +100,7 @@ void TakePlayerFromCore() {
   CoreHooks.mediaSetsLoad = nullptr;
   CoreHooks.mediaSetsSave = nullptr;
   CoreHooks.createPlayer = nullptr;
+  CoreHooks.radioOnOff = nullptr;
   CoreHooks.playListHost = nullptr;
   CoreHooks.updateSettings = nullptr;
   CoreHooks.showStoppedState = nullptr;

@@ -42,7 +42,9 @@ bool FolderKeys(const TKeyDownInput& in, TKeyDownPlan& p) {
   if (!in.FolderPanelShown || !in.PlayListVisible) return false;
   const TFolderFocus f = in.FolderFocus;
   if (f != TFolderFocus::None && (k == Up || k == Down)) return true;
-  if ((f == TFolderFocus::FolderList || f == TFolderFocus::List2) && k == Enter && !alt) return true;
+  // Enter on the file list plays its file, as a double click does.
+  if ((f == TFolderFocus::FolderList || f == TFolderFocus::List2 || f == TFolderFocus::FileList) && k == Enter && !alt)
+    return true;
   if ((f == TFolderFocus::FileList || f == TFolderFocus::List2) && k == Back) return true;
   if (k == Left || k == Right) {
     p.Actions.push_back(TKeyAction::FolderKeyToCenter);

@@ -89,6 +89,10 @@ TEST(KeyRules, EachStepTakesItsKeysInOrder) {
          i.Key = Enter;
          i.FolderFocus = TFolderFocus::FolderList;
        }), false, {}},
+      {"folder: Enter stays with the file list", with(folder, [](auto& i) {
+         i.Key = Enter;
+         i.FolderFocus = TFolderFocus::FileList;
+       }), false, {}},
       {"folder: Alt+Enter does not", with(folder, [](auto& i) {
          i.Key = Enter;
          i.Shift = L;

@@ -151,7 +151,7 @@ const TfrMain::TTimerSpec TfrMain::kTimers[] = {
     {L"tmrAlarma", 5000, false, &TfrMain::tmrAlarmaTimer},
     {L"tmrBattery", 10000, true, &TfrMain::TmrBattery_OnTimer},
     {L"TimerDeleteFile", 600000, true, &TfrMain::TimerDeleteFileTimer},
-    {L"tmrAdvDirUpdate", 600000, false, &TfrMain::NoTimerWork},
+    {L"tmrAdvDirUpdate", 600000, false, &TfrMain::tmrAdvDirUpdateTimer},
     {L"Top_Timer", 1000, true, &TfrMain::NoTimerWork},
     {L"tmrUpdate", 9000, false, &TfrMain::NoTimerWork},
 };

@@ -639,6 +639,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // Timer handlers; those of parts not built yet do nothing.
   void TimerTimer();
   void NoTimerWork() {}
+  void tmrAdvDirUpdateTimer();  // the folder mode re-reads its folder
   void TmrCPU_Timer();
   void Timer1Timer();
   // The form's other timers (MainFormTimers_win.cpp).

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/FolderModePanel_win.h"
 #include "commands/CommandDispatcher.h"
 #include "core/Core.h"
 #include "core/LanguageManager.h"
@@ -64,6 +65,14 @@ void TfrMain::FormKeyDown(WORD& key, TShiftState shift) {
   in.SearchBoxFocused = edtSearch && edtSearch->Handle() && focus == edtSearch->Handle();
   if (in.AdvDir) {
     in.FolderPanelShown = FolderPanelShown();
+    switch (TFolderModePanel::Instance().Focus()) {
+      case TFolderPanelFocus::FileList: in.FolderFocus = TFolderFocus::FileList; break;
+      case TFolderPanelFocus::FolderTree: in.FolderFocus = TFolderFocus::FolderList; break;
+      case TFolderPanelFocus::FolderList: in.FolderFocus = TFolderFocus::List2; break;
+      case TFolderPanelFocus::Filter: in.FolderFocus = TFolderFocus::FilterCombo; break;
+      case TFolderPanelFocus::Drive: in.FolderFocus = TFolderFocus::DriveCombo; break;
+      default: break;
+    }
     if (key >= 'A' && key <= 'Z' && in.Shift == (ssShift | ssAlt | ssCtrl)) in.DriveReady = IsDriveReady(static_cast<wchar_t>(key));
   }
   in.KeyBound = (key == VK_HOME || key == VK_END) && KeyHasCommand(key, in.Shift);
@@ -173,9 +182,14 @@ void TfrMain::ReloadCurrentSkin() {
   if (CXMLPrefs* p = Prefs()) LoadSkin(p->ReadString(L"FrontEnd.Skin"));
 }
 
-// The folder browser, the search box's idle count, the extended hot keys and
-// the installed-skin list come with their own parts of the window.
-bool TfrMain::FolderPanelShown() { return false; }
+// The search box's idle count, the extended hot keys and the installed-skin
+// list come with their own parts of the window.
+bool TfrMain::FolderPanelShown() { return TFolderModePanel::Instance().Shown(); }
+
+void TfrMain::tmrAdvDirUpdateTimer() {
+  TFolderModePanel& f = TFolderModePanel::Instance();
+  if (MainSettings().stAdvDir && f.Built() && PlayListVisible()) f.Refresh();
+}
 
 bool TfrMain::IsDriveReady(wchar_t letter) {
   const wchar_t root[] = {letter, L':', L'\\', 0};
@@ -185,11 +199,18 @@ bool TfrMain::IsDriveReady(wchar_t letter) {
   return ready;
 }
 
-void TfrMain::AdvDirSelectDrive(wchar_t) { NotConnected(L"AdvDirSelectDrive"); }
-void TfrMain::AdvDirFilterChange(int) { NotConnected(L"AdvDirFilterChange"); }
-void TfrMain::AdvDirToggleTreeWidth() { NotConnected(L"AdvDirToggleTreeWidth"); }
-void TfrMain::AdvDirTogglePanelSizes() { NotConnected(L"AdvDirTogglePanelSizes"); }
-void TfrMain::AdvDirResize() { NotConnected(L"AdvDirResize"); }
+void TfrMain::AdvDirSelectDrive(wchar_t letter) { TFolderModePanel::Instance().SelectDrive(letter); }
+void TfrMain::AdvDirFilterChange(int index) { TFolderModePanel::Instance().FilterChange(index); }
+void TfrMain::AdvDirToggleTreeWidth() { TFolderModePanel::Instance().ToggleTreeWidth(); }
+void TfrMain::AdvDirTogglePanelSizes() {
+  TFolderModePanel& f = TFolderModePanel::Instance();
+  if (f.Built()) f.ToggleFoldersPanel();
+  NotConnected(L"AdvDirTogglePanelSizes: the playlist width preset");
+}
+void TfrMain::AdvDirResize() {
+  TFolderModePanel& f = TFolderModePanel::Instance();
+  if (!f.Built()) f.Build();
+}
 
 void TfrMain::FillSkinNames(std::vector<std::wstring>& names, int& index) {
   NotConnected(L"FillSkinNames");

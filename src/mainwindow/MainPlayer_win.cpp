@@ -16,6 +16,11 @@
 #include "core/StringHelpers.h"
 #include "core/VersionInfo.h"
 #include "core/XMLPrefs.h"
+#include "browse/DeleteLog.h"
+#include "browse/FileBrowser_win.h"
+#include "browse/FolderModeHost.h"
+#include "browse/FolderModePanel_win.h"
+#include "browse/FolderWalk.h"
 #include "mainwindow/AudioPropsWindow_win.h"
 #include "mainwindow/AutoSeekWindow_win.h"
 #include "mainwindow/CustomRatioWindow_win.h"
@@ -255,6 +260,15 @@ class TMainPlayer::TListHost : public TPlayListHost {
   }
   void RefreshPlaylistButtons() override { o_.form_.RefreshPlaylistButtons(); }
   void Pause() override { o_.form_.Pause(true); }
+  // The folder mode owns the order of play while it is on.
+  bool FolderModeActive() override { return MainSettings().stAdvDir && TFolderModePanel::Instance().Built(); }
+  bool FolderModeParking() override { return TFolderModePanel::Instance().Parking(); }
+  void AdvDirNext() override { TFolderModePanel::Instance().Next(); }
+  void AdvDirDone() override { TFolderModePanel::Instance().Done(); }
+  void AddRecentFolder(const std::wstring& folder) override {
+    const std::wstring name = MainSettings().stHistoryPathName;
+    if (!name.empty() && Core) kq::AddRecentFolder(WithBackslash(Core->GetPrefsDir(false, false)) + name, folder);
+  }
   void SeekTo(int64_t ms) override {
     if (o_.player_) o_.player_->SeekTo(ms);
   }
@@ -965,6 +979,83 @@ class TMainPlayer::TAutoSeekHost : public IAutoSeekHost {
   TMainPlayer& o_;
 };
 
+// The folder mode's and the browsers' view of the main window and the player.
+class TMainPlayer::TFolderHost : public IFolderModeHost {
+ public:
+  explicit TFolderHost(TMainPlayer& owner) : o_(owner) {}
+  HWND Owner() override { return o_.form_.Handle(); }
+  TPanel* PlayListPanel() override { return o_.form_.pnPlayList; }
+  void ShowPlaylistParts(bool visible) override {
+    TfrMain& f = o_.form_;
+    if (TPlayGrid* g = f.Grid()) ShowWindow(g->Handle(), visible ? SW_SHOW : SW_HIDE);
+    if (f.pnPlayListBottom) f.pnPlayListBottom->SetVisible(visible);
+    if (f.pnPlayListBottom2)
+      f.pnPlayListBottom2->SetVisible(visible && Core && Core->Prefs && Core->Prefs->ReadBool(L"Playlist.SearchBoxVisible"));
+    if (f.pnPlayList) f.pnPlayList->Realign();
+    if (visible) f.RepaintGrid();
+    // Its refresh runs once the mode has been entered.
+    if (!visible)
+      if (TTimer* t = f.FindTimer(L"tmrAdvDirUpdate")) t->SetEnabled(true);
+  }
+  TPlayList* List() override { return Core ? Core->PlayList.get() : nullptr; }
+  CXMLPrefs* Prefs() override { return Core ? Core->Prefs.get() : nullptr; }
+  std::wstring PrefsDir() override { return Core ? Core->GetPrefsDir(false, false) : std::wstring(); }
+  std::wstring Text(const std::wstring& key) override { return LangStr(key); }
+  std::wstring LoadedFileName() override { return o_.form_.LoadedFileName(); }
+  int PlayerState() override { return o_.form_.GetPlayerState(); }
+  void Stop() override { o_.form_.Stop(); }
+  void Replay() override { o_.form_.Play(-1, true); }
+  void PowerOffAction() override { o_.form_.ExecutePowerOffSchedulerAction(); }
+  bool Shuffle() override { return Prefs() && Prefs()->ReadBool(L"PlayList.ShuffleOn"); }
+  bool Repeat() override { return o_.windowTarget_->IsButtonDown(kSlotRepeat); }
+  bool RepeatOneFile() override { return Prefs() && Prefs()->ReadBool(L"Playlist.RepeatOneFile"); }
+  void Command(int id) override {
+    if (CommandCenter) CommandCenter->ProcessCommand(id);
+  }
+  bool PlaylistVisible() override { return o_.form_.PlayListVisible(); }
+  bool WindowUsable() override { return IsWindowVisible(Owner()) && !IsIconic(Owner()); }
+  void RefreshCaption() override { o_.form_.SetCaption(L""); }
+  TListColours Colours() override {
+    TListColours c;
+    if (TPlayGrid* g = o_.form_.Grid()) {
+      c.Background = g->Colors.Background;
+      c.Text = g->Colors.Text;
+      c.Playing = g->Colors.TextSel;
+      c.SelBG = g->Colors.SelBG;
+      c.Audio = g->Colors.Audio;
+      c.FontName = g->Look().FontName;
+      c.FontSize = g->Look().FontSize;
+    }
+    return c;
+  }
+  bool& AdvDirFlag() override { return MainSettings().stAdvDir; }
+  void AdvDirFlagChanged() override { o_.ReadSettings(); }
+  void FitPlayListWidth(int leftWidth) override {
+    TPanel* pl = o_.form_.pnPlayList;
+    if (!pl || !pl->Parent()) return;
+    const int room = pl->Parent()->ClientRect().Width() - 200;
+    const int want = std::min(leftWidth + 160, room);
+    if (pl->Width() > leftWidth + 160 || want <= pl->Width()) return;
+    const TRect b = pl->BoundsRect();
+    pl->SetBounds(b.Left - (want - b.Width()), b.Top, want, b.Height());
+    pl->Parent()->Realign();
+  }
+  bool PlaylistExternal() override { return MainSettings().stPlaylistExternal; }
+  void LoadCover(const std::wstring& file) override { o_.form_.LoadCover(file); }
+  bool OpeningFile() override { return kq::PlayFileBusy; }
+  bool TakeOneAdd(bool&) override { return false; }
+  bool StayOnTop() override { return o_.windowTarget_->IsButtonDown(kSlotOnTop); }
+  void SetStayOnTop(bool on) override { o_.form_.SetStayOnTop(on); }
+  void LoadSubtitle(const std::wstring& file) override {
+    if (!o_.video_ || LoadedFileName().empty()) return;
+    o_.video_->SubsLoadExternal(file);
+    o_.video_->SetSubsStream(o_.video_->GetSubsStreamsCount() - 1, -1);
+  }
+
+ private:
+  TMainPlayer& o_;
+};
+
 // The playlist's windows over the main window: delete files, jump to file,
 // the playlist manager. A closed window is freed at the next call.
 class TMainPlayer::TWindowsTarget : public IWindowsTarget {
@@ -1135,6 +1226,57 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     }
   }
 
+  // Folder mode and the full-screen browsers.
+  bool FolderModeBuilt() override { return Panel().Built(); }
+  void ToggleAdvDir(bool on) override { Panel().Toggle(on); }
+  void AdvDirBuild() override { Panel().Build(); }
+  void AdvDirShow() override { Panel().Show(); }
+  void AdvDirPlaySelected() override { Panel().PlaySelected(); }
+  void AdvDirNext() override { Panel().Next(); }
+  void AdvDirPrev() override { Panel().Prev(); }
+  void AdvDirGoToFolder(const std::wstring& folder) override { Panel().GoToFolder(folder, -1); }
+  void AdvDirDeleteSelected() override { Panel().DeleteSelected(); }
+  void AdvDirToggleFoldersPanel() override { Panel().ToggleFoldersPanel(); }
+  void AdvDirTakeShownFolder() override { Panel().TakeShownFolder(); }
+  void RadioOnOff() override { Panel().RadioOnOff(false); }
+  bool FileBrowserExists() override { return TFileBrowserTV::Files() != nullptr; }
+  void ShowFileBrowserTV() override { TFileBrowserTV::Show(*o_.folderHost_, false); }
+  void FileBrowserOpenSelected() override {
+    if (TFileBrowserTV* b = TFileBrowserTV::Files()) b->OpenSelected();
+  }
+  void FileBrowserCancel() override {
+    if (TFileBrowserTV* b = TFileBrowserTV::Files()) b->Cancel();
+  }
+  void FileBrowserAddToList() override {
+    if (TFileBrowserTV* b = TFileBrowserTV::Files()) b->AddToList();
+  }
+  void FileBrowserTVItemNext() override { Step(TFileBrowserTV::Files(), 1, false); }
+  void FileBrowserTVItemPrev() override { Step(TFileBrowserTV::Files(), -1, false); }
+  void FileBrowserTVDriveNext() override { Step(TFileBrowserTV::Files(), 1, true); }
+  void FileBrowserTVDrivePrev() override { Step(TFileBrowserTV::Files(), -1, true); }
+  bool SubsBrowserExists() override { return TFileBrowserTV::Subtitles() != nullptr; }
+  void ShowSubtitleBrowserTV() override {
+    if (!o_.form_.LoadedFileName().empty()) TFileBrowserTV::Show(*o_.folderHost_, true);
+  }
+  void SubsBrowserOpenSelected() override {
+    if (TFileBrowserTV* b = TFileBrowserTV::Subtitles()) b->OpenSelected();
+  }
+  void SubsBrowserCancel() override {
+    if (TFileBrowserTV* b = TFileBrowserTV::Subtitles()) b->Cancel();
+  }
+  void SubsBrowserItemNext() override { Step(TFileBrowserTV::Subtitles(), 1, false); }
+  void SubsBrowserItemPrev() override { Step(TFileBrowserTV::Subtitles(), -1, false); }
+  void SubsBrowserDriveNext() override { Step(TFileBrowserTV::Subtitles(), 1, true); }
+  void SubsBrowserDrivePrev() override { Step(TFileBrowserTV::Subtitles(), -1, true); }
+
+ private:
+  static TFolderModePanel& Panel() { return TFolderModePanel::Instance(); }
+  static void Step(TFileBrowserTV* b, int delta, bool drives) {
+    if (!b) return;
+    if (drives) b->DriveStep(delta);
+    else b->ItemStep(delta);
+  }
+
  private:
   TMainPlayer& o_;
   TManagerHost managerHost_;
@@ -1243,15 +1385,18 @@ TMainPlayer::TMainPlayer(TfrMain& form)
       windowTarget_(std::make_unique<TWindowTarget>(form, *listHost_)),
       gridTarget_(std::make_unique<TGridTarget>(form)),
       windowsTarget_(std::make_unique<TWindowsTarget>(*this)),
+      folderHost_(std::make_unique<TFolderHost>(*this)),
       eventHost_(std::make_unique<TEventHost>(*this)),
       events_(std::make_unique<TRendererEvents>(*eventHost_)) {
   form_.DvdCaptionText = [this] { return events_->DvdCaption; };
   windowTarget_->RecentFiles = [this] { return services_ ? &services_->Recent() : nullptr; };
   windowTarget_->HistoryFeed = [this] { return services_ ? &services_->History() : nullptr; };
   windowTarget_->OnAdvancedPlaylist = [this] { windowsTarget_->AdvancedPlaylist(); };
+  TFolderModePanel::Instance().SetHost(folderHost_.get());
 }
 
 TMainPlayer::~TMainPlayer() {
+  TFolderModePanel::Instance().SetHost(nullptr);
   if (installed_) Uninstall();
 }
 
@@ -1304,6 +1449,7 @@ void TMainPlayer::ReadSettings() {
   e.stAdvSpeedVolume = c.stAdvSpeedVolume;
   e.stReversePlayTime = c.stReversePlayTime;
   e.stEnableHistory = c.stEnableHistory;
+  e.stAdvDir = c.stAdvDir;
   e.stVolumeStep = std::clamp(c.stVolumeStep, 1, 50);
   e.stAlterSpeedPause = c.stAlterSpeedPause;
   e.stEnableOE = c.stEnableOE;
@@ -1475,6 +1621,7 @@ void TMainPlayer::SaveHistoryOnExit() {
 }
 
 void TMainPlayer::PlayListFreeing() {
+  TFolderModePanel::Instance().Close();
   OnMainSettingsUpdated(nullptr);
   if (Core && Core->Executor) {
     Core->Executor->SetPlayerTarget(nullptr);

@@ -66,6 +66,7 @@ class TMainPlayer {
   class TManagerHost;
   class TWindowsTarget;
   class TAutoSeekHost;
+  class TFolderHost;
 
  private:
   void ReadSettings();
@@ -78,6 +79,7 @@ class TMainPlayer {
   std::unique_ptr<TWindowTarget> windowTarget_;
   std::unique_ptr<TGridTarget> gridTarget_;
   std::unique_ptr<TWindowsTarget> windowsTarget_;
+  std::unique_ptr<TFolderHost> folderHost_;
   std::unique_ptr<TEventHost> eventHost_;
   std::unique_ptr<TRendererEvents> events_;
   std::unique_ptr<TMediaSettings> mediaSets_;

@@ -1,0 +1,351 @@
+#include "browse/FileBrowser_win.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "browse/FolderModeRules.h"
+#include "browse/FolderWalk.h"
+#include "browse/VirtualList_win.h"
+#include "core/Log.h"
+#include "core/SupportedExt.h"
+#include "core/XMLPrefs.h"
+#include "platform/FileSystem.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/PathText.h"
+#include "platform/TextCase.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Form.h"
+#include "playlist/PlayEntry.h"
+#include "playlist/PlayList.h"
+
+namespace kq {
+
+namespace {
+
+TFileBrowserTV* g_files = nullptr;
+TFileBrowserTV* g_subs = nullptr;
+// Each browser's folder lives for the run.
+std::wstring g_filesFolder, g_subsFolder;
+
+constexpr const wchar_t* kSubtitleMask = L"*.srt;*.ass;*.ssa;*.sup";
+
+// The form's design colours: no skin strip is read.
+struct TBrowserColours {
+  TColor SelText = MakeColor(255, 255, 255), Folder = MakeColor(255, 220, 120), File = MakeColor(230, 230, 230);
+  TColor SelFocused = MakeColor(0, 110, 200), SelUnfocused = MakeColor(60, 60, 70);
+  TColor ListFocused = MakeColor(16, 16, 24), DrivesFocused = MakeColor(16, 16, 24);
+  TColor List = MakeColor(10, 10, 14), Drives = MakeColor(10, 10, 14), Form = MakeColor(0, 0, 0);
+  TColor Button = MakeColor(40, 40, 52), ButtonText = MakeColor(230, 230, 230), ButtonHot = MakeColor(0, 110, 200);
+  TColor PathBar = MakeColor(24, 24, 32), PathText = MakeColor(200, 200, 200);
+  TColor Fixed = MakeColor(200, 200, 200), Removable = MakeColor(120, 200, 120), CdRom = MakeColor(120, 160, 240);
+};
+const TBrowserColours kColours;
+
+bool DirExists(const std::wstring& f) {
+  const DWORD a = GetFileAttributesW(f.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsFolderPath(const std::wstring& p) {
+  return (p.size() >= 2 && p.compare(p.size() - 2, 2, L"..") == 0) || DirExists(p);
+}
+
+TPanel* MakeButton(TControl& parent, const std::wstring& text, TAlign align, int width) {
+  auto* b = parent.Own(new TPanel);
+  b->Create(parent, {Bounds(0, 7, width, 37), align, text, false, true});
+  b->Color = kColours.Button;
+  b->FontColor = kColours.ButtonText;
+  b->OnMouseEnter = [b](TControl&) {
+    b->Color = kColours.ButtonHot;
+    b->Invalidate();
+  };
+  b->OnMouseLeave = [b](TControl&) {
+    b->Color = kColours.Button;
+    b->Invalidate();
+  };
+  return b;
+}
+
+}  // namespace
+
+TFileBrowserTV* TFileBrowserTV::Files() { return g_files; }
+TFileBrowserTV* TFileBrowserTV::Subtitles() { return g_subs; }
+
+TFileBrowserTV::TFileBrowserTV(IFolderModeHost& host, bool subtitles) : host_(host), subtitles_(subtitles) {}
+
+TFileBrowserTV::~TFileBrowserTV() = default;
+
+void TFileBrowserTV::Show(IFolderModeHost& host, bool subtitles) {
+  TFileBrowserTV*& slot = subtitles ? g_subs : g_files;
+  if (slot) {
+    SetForegroundWindow(slot->form_->Handle());
+    return;
+  }
+  slot = new TFileBrowserTV(host, subtitles);
+  TFileBrowserTV& b = *slot;
+  CXMLPrefs* p = host.Prefs();
+  if (subtitles) {
+    b.mask_ = kSubtitleMask;
+  } else {
+    b.onTop_ = host.StayOnTop();
+    if (b.onTop_) host.SetStayOnTop(false);
+    b.mask_ = (p && !p->ReadBool(L"Playlist.ExtPrecise")) ? std::wstring() : SupportedExtGroups[1].Masks;
+  }
+  b.Build();
+  // The start: the playing entry's folder and name, else the selected row's, else the last folder.
+  std::wstring folder, name;
+  if (TPlayList* pl = host.List()) {
+    TPlayEntry* e = pl->GetPlayingEntry();
+    if (e && e->PathFileName.find(L"://") == std::wstring::npos) {
+      folder = ExtractFilePath(e->PathFileName);
+      name = ExtractFileName(e->PathFileName);
+    }
+  }
+  std::wstring& last = subtitles ? g_subsFolder : g_filesFolder;
+  if (folder.empty() || !DirExists(folder)) folder = last;
+  if (folder.empty() || !DirExists(folder)) folder = L"C:\\";
+  for (size_t i = 0; i < b.driveRoots_.size(); ++i)
+    if (SameText(b.driveRoots_[i], folder.substr(0, 3))) b.drives_->SetItemIndex(static_cast<int>(i));
+  b.ListFolder(WithBackslash(folder), name.empty() ? std::wstring() : WithBackslash(folder) + name);
+  ShowWindow(b.form_->Handle(), SW_SHOWMAXIMIZED);
+  SetForegroundWindow(b.form_->Handle());
+  b.FocusList(b.list_);
+  LogWrite(subtitles ? L"subtitle browser shown: " + b.folder_ : L"file browser shown: " + b.folder_);
+}
+
+void TFileBrowserTV::Build() {
+  form_ = new TForm;
+  TForm::CreateArgs a;
+  a.ClassName = subtitles_ ? L"TfrmSubsExDialog" : L"TfrmOpenExDialog";
+  a.Caption = L"Corvalyn";
+  a.Borderless = true;
+  a.TaskbarButton = false;
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  a.Bounds = Bounds(work.left, work.top, std::max<int>(work.right - work.left, 792), std::max<int>(work.bottom - work.top, 200));
+  form_->Create(a);
+  form_->Color = kColours.Form;
+  form_->KeyPreview = true;
+  form_->OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
+    if (key == VK_ESCAPE) {
+      key = 0;
+      Cancel();
+    } else if (key == VK_BACK) {
+      key = 0;
+      Enter(folder_ + L"..");
+    } else if (key == VK_TAB) {
+      key = 0;
+      FocusList(GetFocus() == list_->Handle() ? drives_ : list_);
+    }
+  };
+  form_->OnClose = [this](TForm&, TCloseAction&) { Cancel(); };
+  const TRect c = form_->ClientRect();
+  auto* main = form_->Own(new TPanel);
+  main->Create(*form_, {Bounds(8, 8, c.Width() - 16, c.Height() - 16), TAlign::None, L"", false, true});
+  main->SetAnchors(akLeft | akTop | akRight | akBottom);
+  main->Color = kColours.PathBar;
+  main->Name = L"pnlMainOED";
+  path_ = main->Own(new TPanel);
+  path_->Create(*main, {Bounds(0, 0, main->Width(), 41), TAlign::Top, L"", false, true});
+  path_->Color = kColours.PathBar;
+  path_->FontColor = kColours.PathText;
+  path_->Name = L"stCurrPath";
+  auto* bottom = main->Own(new TPanel);
+  bottom->Create(*main, {Bounds(0, main->Height() - 52, main->Width(), 52), TAlign::Bottom, L"", false, false});
+  bottom->Color = kColours.Form;
+  bottom->Name = L"Panel2";
+  const TRect mr = main->ClientRect();
+  drives_ = main->Own(new TVirtualListBox);
+  drives_->Create(*main, Bounds(0, 41, 60, mr.Height() - 93), 49);
+  drives_->SetAlign(TAlign::Left);
+  drives_->Name = L"lbDriversList";
+  drives_->Font.Height = -20;
+  auto* gap = main->Own(new TPanel);
+  gap->Create(*main, {Bounds(60, 41, 6, mr.Height() - 93), TAlign::Left, L"", false, false});
+  gap->Color = kColours.PathBar;
+  list_ = main->Own(new TVirtualListBox);
+  list_->Create(*main, Bounds(66, 41, mr.Width() - 66, mr.Height() - 93), 62);
+  list_->SetAlign(TAlign::Client);
+  list_->Name = L"lbOpenExList";
+  list_->Font.Height = -33;
+  list_->DirsColor = kColours.Folder;
+  list_->FilesColor = kColours.File;
+  list_->FontColorUnderSelected = kColours.SelText;
+  list_->OnGetItem = [this](int i, std::wstring& text, TColor&) {
+    if (i < 0 || i >= static_cast<int>(paths_.size())) return;
+    const std::wstring& p = paths_[static_cast<size_t>(i)];
+    text = BrowserRowText(p, IsFolderPath(p));
+  };
+  list_->OnDblClick = [this](TControl&) {
+    fromDblClick_ = true;
+    OpenSelected();
+  };
+  list_->OnEnter = [this](TControl&) { FocusList(list_); };
+
+  // Drives: the root and a type letter, drive A left out.
+  wchar_t buf[512] = {};
+  const DWORD n = GetLogicalDriveStringsW(511, buf);
+  for (const wchar_t* q = buf; n && *q; q += wcslen(q) + 1) {
+    const std::wstring root = q;
+    if (UpperCase(root[0]) == L'A') continue;
+    const UINT type = GetDriveTypeW(root.c_str());
+    const wchar_t kind = type == DRIVE_FIXED ? L'H' : (type == DRIVE_REMOVABLE || type == DRIVE_REMOTE) ? L'U'
+                                                                                                      : type == DRIVE_CDROM ? L'D' : 0;
+    if (!kind) continue;
+    driveRoots_.push_back(root.substr(0, 1) + L":\\");
+    driveKinds_.push_back(kind);
+  }
+  drives_->SetItemsCount(static_cast<int>(driveRoots_.size()));
+  drives_->OnGetItem = [this](int i, std::wstring& text, TColor& colour) {
+    if (i < 0 || i >= static_cast<int>(driveRoots_.size())) return;
+    text = driveRoots_[static_cast<size_t>(i)].substr(0, 2);
+    const wchar_t k = driveKinds_[static_cast<size_t>(i)];
+    colour = k == L'H' ? kColours.Fixed : k == L'U' ? kColours.Removable : kColours.CdRom;
+  };
+  drives_->OnItemIndexChange = [this](TControl&) {
+    const int i = drives_->ItemIndex();
+    if (i >= 0 && i < static_cast<int>(driveRoots_.size())) ListFolder(driveRoots_[static_cast<size_t>(i)]);
+  };
+  drives_->OnEnter = [this](TControl&) { FocusList(drives_); };
+
+  cancel_ = MakeButton(*bottom, host_.Text(L"Common.Cancel"), TAlign::Right, 180);
+  cancel_->Name = L"pnlCancel";
+  cancel_->OnClick = [this](TControl&) { Cancel(); };
+  play_ = MakeButton(*bottom, host_.Text(subtitles_ ? L"SubsProps.Load" : L"Shell.Play"), TAlign::Right, 180);
+  play_->Name = L"pnlPlay";
+  play_->OnClick = [this](TControl&) { OpenSelected(); };
+  if (!subtitles_) {
+    add_ = MakeButton(*bottom, host_.Text(L"FOD.AddToList"), TAlign::Left, 203);
+    add_->Name = L"pnlAddToList";
+    add_->OnClick = [this](TControl&) { AddToList(); };
+  }
+  main->Realign();
+}
+
+void TFileBrowserTV::FocusList(TVirtualListBox* l) {
+  for (TVirtualListBox* x : {drives_, list_}) {
+    const bool focused = x == l;
+    x->Color = x == list_ ? (focused ? kColours.ListFocused : kColours.List) : (focused ? kColours.DrivesFocused : kColours.Drives);
+    x->SelectedColor = focused ? kColours.SelFocused : kColours.SelUnfocused;
+    x->Invalidate();
+  }
+  if (GetFocus() != l->Handle()) l->SetFocus();
+}
+
+void TFileBrowserTV::ShowPath() {
+  const std::wstring loaded = host_.LoadedFileName();
+  path_->SetText(loaded.empty() ? L"  " + folder_ : L"  [" + ExtractFileName(loaded) + L"], " + folder_);
+  path_->Invalidate();
+}
+
+void TFileBrowserTV::ListFolder(const std::wstring& folder, const std::wstring& selectAfter) {
+  folder_ = folder;
+  (subtitles_ ? g_subsFolder : g_filesFolder) = folder_;
+  paths_ = BrowserRows(folder_, kq::ListFolder(folder_), UpperCase(mask_));
+  list_->SetItemsCount(static_cast<int>(paths_.size()));
+  list_->SetItemIndex(0);
+  list_->ShowRowNearTop(0);
+  if (!selectAfter.empty()) {
+    for (size_t i = 0; i < paths_.size(); ++i)
+      if (SameText(std::wstring_view(paths_[i]).substr(1), std::wstring_view(selectAfter).substr(1))) {
+        list_->SetItemIndex(static_cast<int>(i));
+        break;
+      }
+  }
+  // The release of the double click must not select a row of the new listing.
+  if (fromDblClick_) list_->MouseSelectOff = true;
+  fromDblClick_ = false;
+  ShowPath();
+}
+
+void TFileBrowserTV::Enter(const std::wstring& path) {
+  const std::wstring next = BrowserEnter(folder_, path);
+  if (next.empty()) return;
+  const bool up = path.size() >= 2 && path.compare(path.size() - 2, 2, L"..") == 0;
+  if (up && folder_.size() <= 3) return;  // a drive root has no parent
+  const std::wstring left = folder_.substr(0, folder_.size() - 1);
+  ListFolder(next, up ? left : std::wstring());
+}
+
+void TFileBrowserTV::PlayFile(const std::wstring& file) {
+  TPlayList* pl = host_.List();
+  if (!pl) return;
+  bool flagVP = false;
+  CXMLPrefs* p = host_.Prefs();
+  const int replacing = p ? p->ReadInteger(L"PlayList.AddReplacing") : 0;
+  if (host_.TakeOneAdd(flagVP) && (replacing > 1 || (flagVP && replacing == 1))) pl->Clear();
+  std::vector<std::wstring> one{file};
+  const int added = pl->AddList(&one, -1);
+  int i = pl->GetEntryIndex(file, false);
+  if (added < 0 || i < 0) i = pl->Count() - 1;
+  if (i >= 0) pl->PlayEntry(i, -1, true);
+}
+
+void TFileBrowserTV::OpenSelected() {
+  const int i = list_->ItemIndex();
+  if (i < 0 || i >= static_cast<int>(paths_.size())) return;
+  const std::wstring path = paths_[static_cast<size_t>(i)];
+  if (IsFolderPath(path)) {
+    Enter(path);
+    return;
+  }
+  fromDblClick_ = false;
+  if (subtitles_) {
+    host_.LoadSubtitle(path);
+    if (CXMLPrefs* p = host_.Prefs()) p->WriteString(L"Subtitles.LastDir", ExtractFilePath(path));
+  } else {
+    PlayFile(path);
+  }
+  Cancel();
+}
+
+void TFileBrowserTV::AddToList() {
+  if (subtitles_) return;
+  const int i = list_->ItemIndex();
+  TPlayList* pl = host_.List();
+  if (!pl || i < 0 || i >= static_cast<int>(paths_.size())) return;
+  const std::wstring path = paths_[static_cast<size_t>(i)];
+  bool flagVP = false;
+  CXMLPrefs* p = host_.Prefs();
+  const int replacing = p ? p->ReadInteger(L"PlayList.AddReplacing") : 0;
+  if (host_.TakeOneAdd(flagVP) && (replacing > 1 || (flagVP && replacing == 1))) pl->Clear();
+  if (IsFolderPath(path)) {
+    pl->AddFolder(path, L"", true);
+  } else {
+    std::vector<std::wstring> one{path};
+    pl->AddList(&one, -1);
+  }
+}
+
+void TFileBrowserTV::Cancel() {
+  TFileBrowserTV*& slot = subtitles_ ? g_subs : g_files;
+  if (slot != this) return;
+  if (CXMLPrefs* p = host_.Prefs()) {
+    if (!subtitles_) {
+      const int i = list_->ItemIndex();
+      p->WriteString(L"OpenDialog_TV.LastFile",
+                     i >= 0 && i < static_cast<int>(paths_.size()) ? paths_[static_cast<size_t>(i)] : std::wstring());
+    }
+    p->WriteString(L"OpenDialog_TV.LastDir", folder_);
+  }
+  slot = nullptr;
+  if (!subtitles_ && onTop_) host_.SetStayOnTop(true);
+  SetForegroundWindow(host_.Owner());
+  // Never freed inside its own handlers: the form goes once they have returned.
+  form_->Release();
+  form_ = nullptr;
+  MainThreadQueue::Instance().Post([this] { delete this; });
+}
+
+void TFileBrowserTV::ItemStep(int delta) {
+  FocusList(list_);
+  list_->SetItemIndex(list_->ItemIndex() + delta);
+}
+
+void TFileBrowserTV::DriveStep(int delta) {
+  FocusList(drives_);
+  drives_->SetItemIndex(drives_->ItemIndex() + delta);
+}
+
+}  // namespace kq

@@ -1,0 +1,61 @@
+#pragma once
+// What the folder mode and the full-screen browsers need of the main window,
+// the playlist and the player; the main window's player object gives it.
+#include <windows.h>
+
+#include <string>
+
+#include "platform/gui/Color.h"
+
+namespace kq {
+
+class CXMLPrefs;
+class TPanel;
+class TPlayList;
+
+struct TListColours {
+  TColor Background = 0, Text = 0x808080, Playing = 0xFFFFFF, SelBG = 0xD77800, Audio = 0x808080;
+  std::wstring FontName = L"Tahoma";
+  int FontSize = 11;
+};
+
+class IFolderModeHost {
+ public:
+  virtual ~IFolderModeHost() = default;
+  virtual HWND Owner() = 0;
+  virtual TPanel* PlayListPanel() = 0;
+  // The grid and its bars while the mode is off; hidden while it is on.
+  virtual void ShowPlaylistParts(bool visible) = 0;
+  virtual TPlayList* List() = 0;
+  virtual CXMLPrefs* Prefs() = 0;
+  virtual std::wstring PrefsDir() = 0;
+  virtual std::wstring Text(const std::wstring& key) = 0;
+  virtual std::wstring LoadedFileName() = 0;
+  virtual int PlayerState() = 0;
+  virtual void Stop() = 0;
+  virtual void Replay() = 0;  // the current entry again
+  virtual void PowerOffAction() = 0;
+  virtual bool Shuffle() = 0;
+  virtual bool Repeat() = 0;
+  virtual bool RepeatOneFile() = 0;
+  virtual void Command(int id) = 0;
+  virtual bool PlaylistVisible() = 0;
+  virtual bool WindowUsable() = 0;  // visible and not minimised
+  virtual void RefreshCaption() = 0;
+  virtual TListColours Colours() = 0;
+  virtual bool& AdvDirFlag() = 0;  // the settings cache's stAdvDir
+  virtual void AdvDirFlagChanged() = 0;  // the copies of the settings follow
+  // Widens the playlist panel so the file column beside `leftWidth` stays usable.
+  virtual void FitPlayListWidth(int leftWidth) = 0;
+  virtual bool PlaylistExternal() = 0;
+  virtual void LoadCover(const std::wstring& file) = 0;
+  virtual bool OpeningFile() = 0;
+  // The one-shot add flags of the main window's open commands.
+  virtual bool TakeOneAdd(bool& flagVP) = 0;
+  // The full-screen browsers.
+  virtual bool StayOnTop() = 0;
+  virtual void SetStayOnTop(bool on) = 0;
+  virtual void LoadSubtitle(const std::wstring& file) = 0;
+};
+
+}  // namespace kq

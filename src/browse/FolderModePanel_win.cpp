@@ -1,0 +1,796 @@
+#include "browse/FolderModePanel_win.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+#include "browse/DeleteLog.h"
+#include "browse/VirtualList_win.h"
+#include "core/Log.h"
+#include "core/SupportedExt.h"
+#include "core/XMLPrefs.h"
+#include "platform/FileSystem.h"
+#include "platform/PathText.h"
+#include "platform/TextCase.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/StdControls.h"
+#include "playlist/PlayList.h"
+
+namespace kq {
+
+namespace {
+
+constexpr int kRowHeight = 29;
+constexpr const wchar_t* kParkFile = L"KQ.dir";
+
+bool DirExists(const std::wstring& f) {
+  const DWORD a = GetFileAttributesW(f.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Days since the file was last written, from today's midnight.
+double AgeInDays(const std::wstring& file) {
+  WIN32_FILE_ATTRIBUTE_DATA d{};
+  if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &d)) return 1e9;
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  now.wHour = now.wMinute = now.wSecond = now.wMilliseconds = 0;
+  FILETIME midnight{}, local{};
+  SystemTimeToFileTime(&now, &midnight);
+  FileTimeToLocalFileTime(&d.ftLastWriteTime, &local);
+  auto ticks = [](const FILETIME& f) {
+    return static_cast<double>((static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime);
+  };
+  return (ticks(midnight) - ticks(local)) / 864000000000.0;
+}
+
+int RandomBelow(int n) {
+  static std::mt19937 gen(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  return std::uniform_int_distribution<int>(0, n - 1)(gen);
+}
+
+void Pump() {
+  MSG m;
+  for (int i = 0; i < 50 && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+}
+
+}  // namespace
+
+TFolderModePanel& TFolderModePanel::Instance() {
+  static TFolderModePanel panel;
+  return panel;
+}
+
+bool TFolderModePanel::On() const { return host_ && host_->AdvDirFlag(); }
+
+bool TFolderModePanel::Shown() const { return built_ && pAll_ && pAll_->Visible(); }
+
+TFolderPanelFocus TFolderModePanel::Focus() const {
+  if (!built_) return TFolderPanelFocus::None;
+  const HWND f = GetFocus();
+  if (file1_ && f == file1_->Handle()) return TFolderPanelFocus::FileList;
+  if (katalog1_ && f == katalog1_->Handle()) return TFolderPanelFocus::FolderTree;
+  if (katalog2_ && f == katalog2_->Handle()) return TFolderPanelFocus::FolderList;
+  if ((edtGo_ && f == edtGo_->Handle()) || (edtMask_ && f == edtMask_->Handle())) return TFolderPanelFocus::Edit;
+  if (filtr1_ && (f == filtr1_->Handle() || IsChild(filtr1_->Handle(), f))) return TFolderPanelFocus::Filter;
+  if (drive1_ && (f == drive1_->Handle() || IsChild(drive1_->Handle(), f))) return TFolderPanelFocus::Drive;
+  return TFolderPanelFocus::None;
+}
+
+std::wstring TFolderModePanel::Mask() const {
+  const int index = filtr1_ ? filtr1_->ItemIndex() : 0;
+  std::wstring m = AdvDirFilterMask(index, masks_);
+  if (edtMask_ && index == 0 && !edtMask_->Text().empty()) m = edtMask_->Text() + L"*" + m;
+  return m;
+}
+
+std::wstring TFolderModePanel::RadioFolder() const {
+  CXMLPrefs* p = host_ ? host_->Prefs() : nullptr;
+  std::wstring f = p ? p->ReadString(L"Radio.Play.PlayPath") : std::wstring();
+  while (!f.empty() && (f.back() == L' ')) f.pop_back();
+  return f.empty() ? f : WithBackslash(f);
+}
+
+std::wstring TFolderModePanel::SelectedFile() const {
+  if (!file1_ || files_.empty()) return {};
+  const int i = file1_->ItemIndex();
+  if (i < 0 || i >= static_cast<int>(files_.size())) return {};
+  return folder_ + files_[static_cast<size_t>(i)];
+}
+
+void TFolderModePanel::FillDrives() {
+  drives_.clear();
+  wchar_t buf[512] = {};
+  const DWORD n = GetLogicalDriveStringsW(511, buf);
+  if (drive1_) drive1_->Clear();
+  for (const wchar_t* p = buf; n && *p; p += wcslen(p) + 1) {
+    const std::wstring root = p;
+    if (root.empty() || UpperCase(root[0]) == L'A') continue;
+    const UINT type = GetDriveTypeW(root.c_str());
+    std::wstring row = L"[" + root.substr(0, 1) + L":\\]  ";
+    if (type == DRIVE_CDROM) {
+      row += L"CD-ROM";
+    } else if (type == DRIVE_REMOVABLE || type == DRIVE_FIXED || type == DRIVE_REMOTE) {
+      wchar_t label[64] = {};
+      GetVolumeInformationW(root.c_str(), label, 64, nullptr, nullptr, nullptr, nullptr, 0);
+      row += label;
+    } else {
+      continue;
+    }
+    drives_.push_back(root.substr(0, 1) + L":\\");
+    if (drive1_) drive1_->AddItem(row);
+  }
+}
+
+void TFolderModePanel::ListFolderNow(const std::wstring& folder) {
+  const std::wstring before = folder_;
+  folder_ = WithBackslash(folder);
+  const std::vector<TFolderItem> items = ListFolder(folder_);
+  files_ = MatchingFiles(items, Mask());
+  subs_ = SubFolders(items);
+  // The tree: the folder's ancestors down to it, then its subfolders.
+  treeRows_.clear();
+  for (std::wstring p = folder_; !p.empty(); p = ParentFolder(p)) treeRows_.insert(treeRows_.begin(), p);
+  const int current = static_cast<int>(treeRows_.size()) - 1;
+  for (const TFolderItem& s : subs_) treeRows_.push_back(folder_ + s.name + L"\\");
+  if (katalog1_) {
+    katalog1_->SetItemsCount(static_cast<int>(treeRows_.size()));
+    katalog1_->SetItemIndex(current);
+  }
+  if (katalog2_) {
+    katalog2_->SetItemsCount(static_cast<int>(subs_.size()) + 2);
+    katalog2_->SetItemIndex(0);
+  }
+  if (file1_) {
+    file1_->SetItemsCount(static_cast<int>(files_.size()));
+    file1_->SetItemIndex(0);
+    file1_->ShowRowNearTop(0);
+    file1_->Invalidate();
+  }
+  if (drive1_) {
+    for (size_t i = 0; i < drives_.size(); ++i)
+      if (!folder_.empty() && UpperCase(drives_[i][0]) == UpperCase(folder_[0])) drive1_->SetItemIndex(static_cast<int>(i));
+  }
+  if (before != folder_) {
+    LogWrite(L"AdvDir folder: " + before + L" -> " + folder_);
+    // Any other folder than the radio folder ends the radio.
+    const std::wstring radio = RadioFolder();
+    if (radio_ == TRadioState::On && !SameText(folder_, radio)) radio_ = TRadioState::Off;
+  }
+}
+
+void TFolderModePanel::SelectFileRow(const std::wstring& name) {
+  if (!file1_) return;
+  for (size_t i = 0; i < files_.size(); ++i) {
+    if (SameText(folder_ + files_[i], name) || SameText(files_[i], name)) {
+      file1_->ShowRowNearTop(static_cast<int>(i));
+      return;
+    }
+  }
+}
+
+void TFolderModePanel::FocusFiles() {
+  if (file1_ && host_ && host_->PlaylistVisible() && host_->WindowUsable()) file1_->SetFocus();
+}
+
+void TFolderModePanel::Layout() {
+  if (!built_) return;
+  host_->FitPlayListWidth(pnLeft_->Width());
+  const int w = pnLeftTop_->Width();
+  filtr1_->SetBounds(0, 0, std::max(w - 1, 0), 300);
+  drive1_->SetBounds(0, 30, std::max(w - 1, 0), 400);
+  const int rows = std::max(minCountItemDir_, 0);
+  katalog2_->SetVisible(rows > 0);
+  if (rows > 0 && katalog2_->Height() < kRowHeight * rows) katalog2_->SetBounds(0, 0, pnRight_->Width(), kRowHeight * rows + 4);
+  pAll_->Realign();
+}
+
+void TFolderModePanel::RefreshColours() {
+  if (!built_ || !host_) return;
+  const TListColours c = host_->Colours();
+  CXMLPrefs* p = host_->Prefs();
+  const bool user = p && p->ReadBool(L"PLDir.UserAdvDirColor");
+  auto user_colour = [p](int i) { return static_cast<TColor>(p->ReadInteger(L"PLDir.UserColor.Color" + std::to_wstring(i))); };
+  const TColor bg = user ? user_colour(1) : c.Background;
+  const TColor fg = user ? user_colour(2) : c.Text;
+  LogWrite(user ? L"AdvDirLoadMasColor" : L"AdvDirLoadPlayGridColor");
+  for (TVirtualListBox* l : {katalog1_, katalog2_, file1_}) {
+    l->Color = bg;
+    l->FilesColor = fg;
+    l->DirsColor = fg;
+    l->SelectedColor = c.SelBG;
+    l->FontColorUnderSelected = MakeColor(255, 255, 255);
+    l->Font.Name = c.FontName;
+    l->Font.Size = c.FontSize;
+    l->Invalidate();
+  }
+  katalog2_->FilesColor = katalog2_->DirsColor = MakeColor(192, 192, 192);
+  for (TPanel* panel : {pAll_, pnLeft_, pnLeftTop_, pnRight_, pnRightBottom_}) {
+    panel->Color = bg;
+    panel->Invalidate();
+  }
+  edtGo_->Color = edtMask_->Color = bg;
+  edtGo_->FontColor = edtMask_->FontColor = fg;
+}
+
+void TFolderModePanel::Build() {
+  if (built_ || !host_) return;
+  TPanel* parent = host_->PlayListPanel();
+  CXMLPrefs* p = host_->Prefs();
+  if (!parent || !p) return;
+  syncPL_ = p->ReadBool(L"PLDir.SyncPL");
+  nextFolder_ = p->ReadBool(L"PLDir.NextFolder");
+  minCountItemDir_ = p->ReadInteger(L"PLDir.MinCountItemDir");
+  ages_.On = p->ReadBool(L"PLDir.AdvDirDaysColor");
+  for (int i = 0; i < 3; ++i) {
+    ages_.Days[i] = p->ReadInteger(L"PLDir.LastDays" + std::to_wstring(i + 1));
+    ages_.Colour[i] = static_cast<uint32_t>(p->ReadInteger(L"PLDir.Color" + std::to_wstring(i + 1)));
+  }
+  masks_.Video = SupportedExtGroups[2].Masks;
+  masks_.Audio = SupportedExtGroups[3].Masks;
+  masks_.Playlists = SupportedExtGroups[4].Masks;
+
+  const TRect area = parent->ClientRect();
+  pAll_ = parent->Own(new TPanel);
+  pAll_->Create(*parent, {area, TAlign::Client, L"", false, true});
+  pAll_->Name = L"pAll";
+  pnLeft_ = pAll_->Own(new TPanel);
+  int leftW = p->ReadInteger(L"PLDir.PnLeftW");
+  if (leftW + 1 >= area.Width()) leftW = area.Width() - 1;
+  pnLeft_->Create(*pAll_, {Bounds(0, 0, std::max(leftW, 1), area.Height()), TAlign::Left, L"", false, false});
+  pnLeft_->Name = L"pnLeft";
+  splitter1_ = pAll_->Own(new TSplitter);
+  splitter1_->Create(*pAll_, TAlign::Left, 4);
+  splitter1_->MinSize = 1;
+  splitter1_->Name = L"Splitter1";
+  splitter1_->OnMoved = [this](TControl&) { Layout(); };
+  pnRight_ = pAll_->Own(new TPanel);
+  pnRight_->Create(*pAll_, {Bounds(leftW + 4, 0, area.Width() - leftW - 4, area.Height()), TAlign::Client, L"", false, false});
+  pnRight_->Name = L"pnRight";
+
+  pnLeftTop_ = pnLeft_->Own(new TPanel);
+  pnLeftTop_->Create(*pnLeft_, {Bounds(0, 0, leftW, 58), TAlign::Top, L"", false, false});
+  pnLeftTop_->Name = L"pnLeftTop";
+  filtr1_ = pnLeftTop_->Own(new TComboBox);
+  filtr1_->Create(*pnLeftTop_, {Bounds(0, 0, leftW - 1, 300), false,
+                                {host_->Text(L"PLDir.AllFileFormats"), host_->Text(L"Forms.OpenDialog.SupportedExtensions2"),
+                                 host_->Text(L"Forms.OpenDialog.SupportedExtensions3"),
+                                 host_->Text(L"Forms.OpenDialog.SupportedExtensions1"),
+                                 host_->Text(L"Forms.OpenDialog.SupportedExtensions0")}});
+  filtr1_->Name = L"Filtr1";
+  filtr1_->OnChange = [this](TControl&) { FilterChange(filtr1_->ItemIndex()); };
+  drive1_ = pnLeftTop_->Own(new TComboBox);
+  drive1_->Create(*pnLeftTop_, {Bounds(0, 30, leftW - 1, 400), false, {}});
+  drive1_->Name = L"Drive1";
+  drive1_->OnChange = [this](TControl&) {
+    const int i = drive1_->ItemIndex();
+    if (i >= 0 && i < static_cast<int>(drives_.size()) && DirExists(drives_[static_cast<size_t>(i)]))
+      ListFolderNow(drives_[static_cast<size_t>(i)]);
+  };
+  katalog1_ = pnLeft_->Own(new TVirtualListBox);
+  katalog1_->Create(*pnLeft_, Bounds(0, 58, leftW, area.Height() - 58), kRowHeight);
+  katalog1_->SetAlign(TAlign::Client);
+  katalog1_->Name = L"Katalog1";
+  katalog1_->PageKeys = false;
+  katalog1_->OnGetItem = [this](int i, std::wstring& text, TColor&) {
+    if (i < 0 || i >= static_cast<int>(treeRows_.size())) return;
+    const std::wstring& row = treeRows_[static_cast<size_t>(i)];
+    int depth = 0;
+    for (std::wstring q = ParentFolder(row); !q.empty(); q = ParentFolder(q)) ++depth;
+    std::wstring name = row.size() <= 3 ? row : ExtractFileName(row.substr(0, row.size() - 1));
+    text = std::wstring(static_cast<size_t>(depth) * 2, L' ') + name;
+  };
+  katalog1_->OnDblClick = [this](TControl&) { TreeEnter(); };
+
+  pnRightBottom_ = pnRight_->Own(new TPanel);
+  pnRightBottom_->Create(*pnRight_, {Bounds(0, area.Height() - 34, area.Width(), 34), TAlign::Bottom, L"", false, false});
+  pnRightBottom_->Name = L"pnRightBottom";
+  edtGo_ = pnRightBottom_->Own(new TEdit);
+  edtGo_->Create(*pnRightBottom_, {Bounds(2, 4, 120, 26), L""});
+  edtGo_->Name = L"edtGo";
+  edtGo_->Hint = host_->Text(L"PLDir.Go.Hint");
+  edtGo_->OnChange = [this](TControl&) {
+    const int row = TypeAheadRow(files_, edtGo_->Text());
+    if (row >= 0) file1_->ShowRowNearTop(row);
+  };
+  edtMask_ = pnRightBottom_->Own(new TEdit);
+  edtMask_->Create(*pnRightBottom_, {Bounds(126, 4, 120, 26), L""});
+  edtMask_->Name = L"edtMask";
+  edtMask_->Hint = host_->Text(L"PLDir.Mask.Hint");
+  edtMask_->OnChange = [this](TControl&) {
+    Refresh();
+    if (file1_->ItemsCount() > 0) file1_->SetItemIndex(0);
+  };
+  for (TEdit* e : {edtGo_, edtMask_}) {
+    e->OnKeyDown = [this, e](TControl&, WORD& key, TShiftState) {
+      if (key != VK_ESCAPE) return;
+      if (!e->Text().empty()) e->SetText(L"");
+      else FocusFiles();
+      key = 0;
+    };
+  }
+
+  katalog2_ = pnRight_->Own(new TVirtualListBox);
+  katalog2_->Create(*pnRight_, Bounds(0, 0, area.Width(), kRowHeight * std::max(minCountItemDir_, 1) + 4), kRowHeight);
+  katalog2_->SetAlign(TAlign::Top);
+  katalog2_->Name = L"Katalog2";
+  katalog2_->OnGetItem = [this](int i, std::wstring& text, TColor&) {
+    if (i == 0) text = folder_;
+    else if (i == 1) text = L"..";
+    else if (i - 2 < static_cast<int>(subs_.size())) text = L"[" + subs_[static_cast<size_t>(i - 2)].name + L"]";
+  };
+  katalog2_->OnDblClick = [this](TControl&) { FolderListEnter(); };
+  // A click opens the folder list to half the file column; one on the files folds it again.
+  katalog2_->OnMouseDown = [this](TControl&, TMouseButton, TShiftState, int, int) { GrowFolderList(true); };
+  file1_ = pnRight_->Own(new TVirtualListBox);
+  file1_->Create(*pnRight_, Bounds(0, kRowHeight + 4, area.Width(), area.Height() - 80), kRowHeight);
+  file1_->SetAlign(TAlign::Client);
+  file1_->Name = L"File1";
+  file1_->PageKeys = false;
+  file1_->OnGetItem = [this](int i, std::wstring& text, TColor& colour) {
+    if (i < 0 || i >= static_cast<int>(files_.size())) return;
+    text = files_[static_cast<size_t>(i)];
+    const std::wstring full = folder_ + text;
+    const TListColours c = host_->Colours();
+    TColor base = c.Text;
+    if (MatchesMask(text, masks_.Audio) && !masks_.Audio.empty()) base = c.Audio;
+    base = AgeColour(ages_, ages_.On && ages_.Days[0] > 0 ? AgeInDays(full) : 0, base);
+    const std::wstring loaded = host_->LoadedFileName();
+    if (!loaded.empty() && SameText(loaded, full)) base = c.Playing;
+    colour = base;
+  };
+  file1_->OnDblClick = [this](TControl&) { PlaySelected(); };
+  file1_->OnMouseDown = [this](TControl&, TMouseButton, TShiftState, int, int) { GrowFolderList(false); };
+  for (TVirtualListBox* l : {katalog1_, katalog2_, file1_}) {
+    l->OnKeyDown = [this](TControl& who, WORD& key, TShiftState) {
+      if (key == VK_BACK) {
+        GoUp();
+        key = 0;
+      } else if (key == VK_F5) {
+        Refresh();
+        SelectFileRow(host_->LoadedFileName());
+        key = 0;
+      } else if (key == VK_TAB) {
+        (&who == file1_ ? static_cast<TControl*>(katalog2_) : file1_)->SetFocus();
+        key = 0;
+      }
+    };
+  }
+
+  FillDrives();
+  built_ = true;
+  RefreshColours();
+  // The start folder: the playing entry's, else the selected row's, else the last one.
+  std::wstring start, startFile;
+  if (TPlayList* pl = host_->List()) {
+    if (TPlayEntry* e = pl->GetPlayingEntry()) startFile = e->PathFileName;
+  }
+  if (startFile.empty() || startFile.find(L"://") != std::wstring::npos) startFile = p->ReadString(L"PLDir.LastOpenFile");
+  start = ExtractFilePath(startFile);
+  if (start.empty() || !DirExists(start)) start = p->ReadString(L"PLDir.LastOpenDir");
+  if (start.empty() || !DirExists(start)) start = L"C:\\";
+  filtr1_->SetItemIndex(ClampFilterIndex(p->ReadString(L"PLDir.Filtr"), filtr1_->Count()));
+  edtMask_->SetVisible(filtr1_->ItemIndex() == 0);
+  ListFolderNow(start);
+  if (!startFile.empty()) SelectFileRow(startFile);
+  pAll_->BringToFront();
+  Layout();
+}
+
+void TFolderModePanel::Show() {
+  if (!built_ || !host_) return;
+  Refresh();
+  host_->ShowPlaylistParts(false);
+  pAll_->Show();
+  pAll_->BringToFront();
+  Layout();
+  if (syncPL_) {
+    const std::wstring loaded = host_->LoadedFileName();
+    if (!loaded.empty()) LocateFile(loaded);
+  }
+  if (CXMLPrefs* p = host_->Prefs(); p && p->ReadBool(L"PlayList.FocusPL")) FocusFiles();
+  file1_->Invalidate();
+}
+
+void TFolderModePanel::Refresh() {
+  if (!built_) return;
+  const std::wstring name = SelectedFile();
+  const int row = file1_->ItemIndex();
+  const int top = file1_->TopRow();
+  ListFolderNow(folder_);
+  if (files_.empty()) return;
+  for (size_t i = 0; i < files_.size(); ++i)
+    if (SameText(folder_ + files_[i], name)) {
+      file1_->ShowRowNearTop(static_cast<int>(i));
+      return;
+    }
+  if (row > 0 && row < static_cast<int>(files_.size())) {
+    file1_->SetItemIndex(row);
+    (void)top;
+  }
+}
+
+void TFolderModePanel::Toggle(bool on) {
+  if (!host_ || host_->PlaylistExternal() || host_->OpeningFile()) return;
+  CXMLPrefs* p = host_->Prefs();
+  TPlayList* pl = host_->List();
+  if (!p || !pl) return;
+  if (!host_->PlaylistVisible() && on) {
+    host_->Command(206);
+    if (On()) return;
+  }
+  if (on == On() && (on ? built_ && Shown() : !Shown())) return;
+  host_->AdvDirFlag() = on;
+  host_->AdvDirFlagChanged();
+  p->WriteBool(L"PLDir.AdvDir", on);
+  const std::wstring park = WithBackslash(host_->PrefsDir()) + kParkFile;
+  if (!on) {
+    if (radio_ == TRadioState::On) radio_ = TRadioState::Off;
+    pl->Clear();
+    if (FileExists(park)) pl->AddFromKQP(park);
+    if (!collected_.empty()) {
+      pl->AddList(&collected_, -1);
+      collected_.clear();
+    }
+    if (syncPL_) {
+      const std::wstring loaded = host_->LoadedFileName();
+      const int i = pl->GetEntryIndex(loaded.empty() ? SelectedFile() : loaded, false);
+      if (i >= 0) pl->SetPlayPos(i);
+    }
+    if (pAll_) pAll_->Hide();
+    host_->ShowPlaylistParts(true);
+    LogWrite(L"AdvDir off");
+  } else {
+    // The whole list is parked; the writer keeps it even with erase-on-exit.
+    parking_ = true;
+    pl->SaveToKQP(park, true);
+    parking_ = false;
+    pl->Clear();
+    if (built_) {
+      Refresh();
+      Show();
+    } else {
+      Build();
+      Show();
+    }
+    const std::wstring loaded = host_->LoadedFileName();
+    if (!loaded.empty()) {
+      std::vector<std::wstring> one{loaded};
+      pl->AddList(&one, -1);
+      const int i = pl->GetEntryIndex(loaded, false);
+      if (i >= 0) pl->SetPlayPos(i);
+    }
+    FocusFiles();
+    LogWrite(L"AdvDir on: " + folder_);
+  }
+  host_->RefreshCaption();
+}
+
+void TFolderModePanel::StoreState() {
+  CXMLPrefs* p = host_ ? host_->Prefs() : nullptr;
+  if (!p || !built_) return;
+  p->WriteString(L"PLDir.LastOpenDir", folder_);
+  p->WriteString(L"PLDir.LastOpenFile", SelectedFile());
+  p->WriteString(L"PLDir.Filtr", std::to_wstring(filtr1_->ItemIndex()));
+  if (pnLeft_->Width() >= 20) p->WriteInteger(L"PLDir.PnLeftW", pnLeft_->Width());
+}
+
+void TFolderModePanel::Close() {
+  if (!built_) return;
+  StoreState();
+  if (TPanel* parent = host_->PlayListPanel()) parent->FreeOwned(pAll_);
+  pAll_ = nullptr;
+  katalog1_ = katalog2_ = file1_ = nullptr;
+  filtr1_ = drive1_ = nullptr;
+  edtGo_ = edtMask_ = nullptr;
+  built_ = false;
+}
+
+void TFolderModePanel::PlayFile(const std::wstring& file) {
+  TPlayList* pl = host_->List();
+  if (!pl || file.empty()) return;
+  chosen_ = file;
+  bool flagVP = false;
+  if (host_->TakeOneAdd(flagVP)) LogWrite(L"AdvDir: one-shot add taken");
+  pl->Clear();
+  std::vector<std::wstring> one{file};
+  pl->AddList(&one, 1);
+  int i = pl->GetEntryIndex(file, false);
+  // A station or playlist file adds the addresses it holds: the first of them plays.
+  if (i < 0 && pl->Count() > 0) i = 0;
+  played_ = file;
+  if (i >= 0) pl->PlayEntry(i, -1, true);
+  // Playing lays the window out again, the playlist's bars with it: they stay hidden here.
+  host_->ShowPlaylistParts(false);
+  if (!SameText(SelectedFile(), file)) LocateFile(file);
+  const std::wstring radio = RadioFolder();
+  if (!radio.empty() && SameText(ExtractFilePath(file), radio))
+    if (CXMLPrefs* p = host_->Prefs()) p->WriteString(L"Radio.Play.LastPlayRadio", file);
+  if (file1_) file1_->Invalidate();
+}
+
+void TFolderModePanel::PlaySelected() {
+  if (!built_) return;
+  const std::wstring file = SelectedFile();
+  if (file.empty()) return;
+  const std::wstring ext = LowerCase(ExtractFileExt(file));
+  if (ext == L".png" || ext == L".bmp" || ext == L".jpg") {
+    cover_ = SameText(cover_, file) ? std::wstring() : file;
+    host_->LoadCover(cover_);
+    return;
+  }
+  Pump();
+  PlayFile(file);
+}
+
+void TFolderModePanel::Step(TWalkMode mode) {
+  static const wchar_t* const kModes[] = {L"next", L"done", L"prev", L""};
+  LogWrite(std::wstring(L"AdvDirStep(") + kModes[static_cast<int>(mode)] + L")");
+  if (!built_ || !host_) return;
+  TPlayList* pl = host_->List();
+  if (!pl) return;
+  if ((pl->Count() == 0 && Marked.empty()) || (files_.empty() && !nextFolder_ && Marked.empty())) return;
+  if (host_->RepeatOneFile()) {
+    host_->Replay();
+    return;
+  }
+  Refresh();
+  std::wstring file;
+  if (host_->Shuffle() || !Marked.empty()) {
+    for (int tries = 0; !Marked.empty() && tries < 10; ++tries) {
+      const std::wstring& f = Marked[static_cast<size_t>(RandomBelow(static_cast<int>(Marked.size())))];
+      if (DirExists(f)) ListFolderNow(f);
+      if (!files_.empty()) break;
+    }
+    const int row = RandomRow(static_cast<int>(files_.size()), file1_->ItemIndex(), RandomBelow);
+    if (row < 0) return;
+    file = folder_ + files_[static_cast<size_t>(row)];
+  } else {
+    std::wstring current = played_;
+    if (pl->Count() > 0 && pl->Entries.At(0)) current = pl->Entries.At(0)->PathFileName;
+    TWalkOptions opt;
+    opt.Mask = Mask();
+    opt.Repeat = host_->Repeat();
+    opt.NextFolder = nextFolder_;
+    const TWalkChoice c = WalkStep(DiskFolders(), folder_, current, mode, opt);
+    if (c.PowerOff) {
+      host_->PowerOffAction();
+      return;
+    }
+    file = c.File;
+  }
+  if (file.empty()) return;
+  const std::wstring folder = ExtractFilePath(file);
+  if (!SameText(folder, folder_)) ListFolderNow(folder);
+  SelectFileRow(file);
+  PlayFile(file);
+  Pump();
+}
+
+void TFolderModePanel::SetDirectory(const std::wstring& folder) {
+  if (!built_) return;
+  if (folder.empty()) {
+    ListFolderNow(L"C:\\");
+  } else if (DirExists(folder)) {
+    ListFolderNow(folder);
+  } else if (!drives_.empty()) {
+    ListFolderNow(drives_.front());
+  }
+}
+
+void TFolderModePanel::LocateFile(const std::wstring& file) {
+  if (!built_ || file.find(L"://") != std::wstring::npos) return;
+  const std::wstring folder = ExtractFilePath(file);
+  if (!SameText(folder, folder_) && DirExists(folder)) ListFolderNow(folder);
+  SelectFileRow(file);
+}
+
+void TFolderModePanel::GoToFolder(const std::wstring& folderIn, int flag) {
+  if (!host_) return;
+  std::wstring folder = folderIn;
+  if (folder.empty())
+    if (CXMLPrefs* p = host_->Prefs()) folder = p->ReadString(L"PLDir.MyPath");
+  if (folder.empty()) return;
+  if (!host_->WindowUsable()) host_->Command(202);
+  if (!host_->PlaylistVisible()) host_->Command(206);
+  if (!On() || !built_) Toggle(true);
+  if (!built_) return;
+  if (flag == 0 && (filtr1_->ItemIndex() == 1 || filtr1_->ItemIndex() == 2)) {
+    filtr1_->SetItemIndex(0);
+    edtMask_->SetVisible(true);
+  }
+  SetDirectory(folder);
+}
+
+void TFolderModePanel::GoUp() {
+  const std::wstring parent = ParentFolder(folder_);
+  if (parent.empty()) return;
+  const std::wstring left = folder_;
+  ListFolderNow(parent);
+  for (size_t i = 0; i < subs_.size(); ++i)
+    if (SameText(parent + subs_[i].name + L"\\", left)) katalog2_->SetItemIndex(static_cast<int>(i) + 2);
+}
+
+void TFolderModePanel::GrowFolderList(bool grow) {
+  if (!built_ || minCountItemDir_ <= 0) return;
+  const int folded = kRowHeight * minCountItemDir_ + 4;
+  const int open = std::max(pnRight_->Height() / 2 - pnRightBottom_->Height(), folded);
+  const int want = grow ? open : folded;
+  if (!grow && katalog2_->Height() <= kRowHeight * minCountItemDir_) return;
+  if (katalog2_->Height() == want) return;
+  katalog2_->SetBounds(0, 0, pnRight_->Width(), want);
+  pnRight_->Realign();
+  if (!grow) katalog2_->SetItemIndex(0);
+}
+
+void TFolderModePanel::FolderListEnter() {
+  const int row = katalog2_->ItemIndex();
+  if (row == 1) {
+    GoUp();
+    return;
+  }
+  if (row >= 2 && row - 2 < static_cast<int>(subs_.size())) {
+    ListFolderNow(folder_ + subs_[static_cast<size_t>(row - 2)].name + L"\\");
+    katalog2_->SetItemIndex(0);
+    GrowFolderList(true);
+  }
+}
+
+void TFolderModePanel::TreeEnter() {
+  const int row = katalog1_->ItemIndex();
+  if (row >= 0 && row < static_cast<int>(treeRows_.size())) ListFolderNow(treeRows_[static_cast<size_t>(row)]);
+}
+
+void TFolderModePanel::FilterChange(int index) {
+  if (!built_) return;
+  if (index >= 0 && index < filtr1_->Count()) filtr1_->SetItemIndex(index);
+  edtMask_->SetVisible(filtr1_->ItemIndex() == 0);
+  ListFolderNow(folder_);
+}
+
+void TFolderModePanel::SelectDrive(wchar_t letter) {
+  if (!built_) return;
+  for (size_t i = 0; i < drives_.size(); ++i) {
+    if (drives_[i][0] != letter) continue;
+    drive1_->SetItemIndex(static_cast<int>(i));
+    if (DirExists(drives_[i])) ListFolderNow(drives_[i]);
+    return;
+  }
+}
+
+void TFolderModePanel::ToggleFoldersPanel() {
+  if (!built_) return;
+  if (pnLeft_->Width() >= 20) {
+    rememberedLeft_ = pnLeft_->Width();
+    pnLeft_->SetBounds(0, 0, 1, pnLeft_->Height());
+  } else {
+    if (rememberedLeft_ < 20) rememberedLeft_ = pAll_->Width() / 2;
+    pnLeft_->SetBounds(0, 0, rememberedLeft_, pnLeft_->Height());
+  }
+  pAll_->Realign();
+  Layout();
+}
+
+void TFolderModePanel::ToggleTreeWidth() {
+  if (!built_) return;
+  if (pnLeft_->Width() < pAll_->Width() / 2) {
+    rememberedLeft_ = pnLeft_->Width();
+    pnLeft_->SetBounds(0, 0, pAll_->Width() / 2, pnLeft_->Height());
+  } else {
+    pnLeft_->SetBounds(0, 0, std::max(rememberedLeft_, 20), pnLeft_->Height());
+  }
+  pAll_->Realign();
+  Layout();
+}
+
+void TFolderModePanel::TakeShownFolder() {
+  const std::wstring f = SelectedFile();
+  if (!f.empty()) played_ = f;
+}
+
+void TFolderModePanel::DeleteSelected() {
+  if (!built_ || !On() || !host_) return;
+  const HWND owner = host_->Owner();
+  const std::wstring caption = host_->Text(L"Popup.Warning");
+  if (files_.empty()) {
+    if (!subs_.empty()) return;
+    std::wstring text = host_->Text(L"PLDir.DeleteReallyDir");
+    const size_t at = text.find(L"%s");
+    text = at == std::wstring::npos ? text + L"\r\n" + folder_ : text.replace(at, 2, folder_);
+    if (MessageBoxW(owner, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONWARNING) != IDYES) return;
+    const std::wstring gone = folder_;
+    GoUp();
+    RemoveDirectoryW(gone.c_str());
+    Refresh();
+    return;
+  }
+  const int row = file1_->ItemIndex();
+  const std::wstring file = SelectedFile();
+  if (file.empty()) return;
+  std::wstring text = host_->Text(L"Popup.DeleteReally");
+  const size_t at = text.find(L"%s");
+  text = at == std::wstring::npos ? text + L"\r\n" + file : text.replace(at, 2, file);
+  if (MessageBoxW(owner, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONWARNING) != IDYES) return;
+  const bool loaded = SameText(host_->LoadedFileName(), file);
+  if (loaded) {
+    host_->Stop();
+    Sleep(1000);
+  }
+  CXMLPrefs* p = host_->Prefs();
+  const std::wstring log = p ? p->ReadString(L"Nastr.PL.HistoryDeleteFile") : std::wstring();
+  if (!log.empty()) {
+    const bool unicode = p->ReadBool(L"Nastr.PL.HistoryUnicode");
+    LogWrite((unicode ? L"unicode: " : L"ansi: ") + file);
+    if (!AppendDeleteLog(log, file, unicode))
+      LogWrite(unicode ? L"Error log delete file unicode" : L"Error log delete file win1251");
+  }
+  // A file that is a link is removed as the link: DeleteFileW never follows it.
+  SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (!DeleteFileW(file.c_str())) LogWrite(L"AdvDir: could not delete " + file);
+  Refresh();
+  if (!files_.empty()) file1_->SetItemIndex(std::min(row, static_cast<int>(files_.size()) - 1));
+  if (loaded && !files_.empty()) PlaySelected();
+  FocusFiles();  // the question took the focus away
+}
+
+bool TFolderModePanel::RadioStreamUrl(const std::wstring& name, std::wstring& url) {
+  url.clear();
+  if (!built_) return false;
+  url = RadioStreamOf(name, name.find(L"://") != std::wstring::npos ? std::vector<std::wstring>{} : ReadTextLines(name));
+  return !url.empty();
+}
+
+void TFolderModePanel::RadioOnOff(bool force) {
+  if (!host_ || host_->PlaylistExternal()) return;
+  const std::wstring radio = RadioFolder();
+  if (radio.empty()) return;
+  const bool shown = built_ && On() && SameText(folder_, radio);
+  if (!force && shown && host_->LoadedFileName().empty()) {
+    Toggle(false);
+    return;
+  }
+  if (!DirExists(radio)) {
+    host_->RefreshCaption();
+    return;
+  }
+  if (radio_ == TRadioState::On && shown && !force) {
+    host_->Stop();
+    if (savedMode_ && FileExists(savedFile_))
+      LocateFile(savedFile_);
+    else
+      Toggle(false);
+    if (!host_->WindowUsable()) host_->Command(202);
+    if (savedState_ == 1 || savedState_ == 3 || savedState_ == 4) {
+      if (On()) PlaySelected();
+      else host_->Command(100);
+      if (savedState_ == 3) host_->Command(102);
+      if (savedState_ == 4) host_->Command(104);
+    }
+    if (host_->PlaylistVisible() != savedPlVisible_) host_->Command(206);
+    savedMode_ = On();
+    radio_ = TRadioState::Off;
+    host_->RefreshCaption();
+    return;
+  }
+  if (shown && !host_->LoadedFileName().empty() && SameText(savedFile_, chosen_)) return;
+  savedMode_ = On();
+  savedState_ = host_->PlayerState();
+  savedPlVisible_ = host_->PlaylistVisible();
+  savedFile_ = (On() && !host_->LoadedFileName().empty()) ? chosen_ : host_->LoadedFileName();
+  if (!savedFile_.empty()) host_->Stop();
+  if (!shown) GoToFolder(radio, 0);
+  CXMLPrefs* p = host_->Prefs();
+  const std::wstring last = p ? p->ReadString(L"Radio.Play.LastPlayRadio") : std::wstring();
+  if (!last.empty() && FileExists(last)) LocateFile(last);
+  PlaySelected();
+  if (p && p->ReadBool(L"Radio.Play.OnRadioMinimize") && host_->WindowUsable()) host_->Command(202);
+  radio_ = TRadioState::On;
+  host_->RefreshCaption();
+}
+
+}  // namespace kq

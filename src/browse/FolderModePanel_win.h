@@ -1,0 +1,119 @@
+#pragma once
+// The folder mode: a small file manager in place of the playlist grid. The
+// user's list is parked in "KQ.dir" while it is on; the playlist then holds
+// only the file the mode plays, and the order of play comes from the
+// folder shown. One panel a run.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "browse/FolderModeHost.h"
+#include "browse/FolderModeRules.h"
+#include "browse/FolderWalk.h"
+#include "browse/RadioFolder.h"
+
+namespace kq {
+
+class TComboBox;
+class TEdit;
+class TPanel;
+class TSplitter;
+class TVirtualListBox;
+
+enum class TFolderPanelFocus { None, FileList, FolderTree, FolderList, Filter, Drive, Edit };
+
+class TFolderModePanel {
+ public:
+  static TFolderModePanel& Instance();
+  void SetHost(IFolderModeHost* host) { host_ = host; }
+
+  bool Built() const { return built_; }
+  bool On() const;
+  bool Parking() const { return parking_; }
+  bool Shown() const;
+  TFolderPanelFocus Focus() const;
+
+  void Toggle(bool on);  // on: enter; off: leave
+  void Build();
+  void Show();
+  void Refresh();
+  void Close();  // stores the state and frees the panel (shut-down)
+
+  void PlaySelected();
+  void Next() { Step(TWalkMode::Next); }
+  void Done() { Step(TWalkMode::Done); }
+  void Prev() { Step(TWalkMode::Prev); }
+  void GoToFolder(const std::wstring& folder, int flag);
+  void SetDirectory(const std::wstring& folder);
+  void LocateFile(const std::wstring& file);
+  void DeleteSelected();
+  void FilterChange(int index);
+  void SelectDrive(wchar_t letter);
+  void ToggleFoldersPanel();
+  void ToggleTreeWidth();
+  void TakeShownFolder();  // command 100: the selected file becomes the played one
+  void RadioOnOff(bool force);
+  // The first address of a station file for the command line; false when none.
+  bool RadioStreamUrl(const std::wstring& name, std::wstring& url);
+  void RefreshColours();
+
+  const std::wstring& Folder() const { return folder_; }
+  const std::vector<std::wstring>& Files() const { return files_; }
+  std::wstring SelectedFile() const;
+  TRadioState RadioState() const { return radio_; }
+  // The marked folders of the folder-mode menu (paths with trailing backslash).
+  std::vector<std::wstring> Marked;
+
+ private:
+  void Step(TWalkMode mode);
+  void PlayFile(const std::wstring& file);
+  void ListFolderNow(const std::wstring& folder);
+  void FillDrives();
+  void SelectFileRow(const std::wstring& name);
+  void FolderListEnter();
+  void GrowFolderList(bool grow);
+  void TreeEnter();
+  void GoUp();
+  std::wstring Mask() const;
+  std::wstring RadioFolder() const;
+  void StoreState();
+  void Layout();
+  void FocusFiles();
+
+  IFolderModeHost* host_ = nullptr;
+  bool built_ = false, parking_ = false;
+  TPanel* pAll_ = nullptr;
+  TPanel* pnLeft_ = nullptr;
+  TPanel* pnLeftTop_ = nullptr;
+  TPanel* pnRight_ = nullptr;
+  TPanel* pnRightBottom_ = nullptr;
+  TSplitter* splitter1_ = nullptr;
+  TComboBox* filtr1_ = nullptr;
+  TComboBox* drive1_ = nullptr;
+  TVirtualListBox* katalog1_ = nullptr;
+  TVirtualListBox* katalog2_ = nullptr;
+  TVirtualListBox* file1_ = nullptr;
+  TEdit* edtGo_ = nullptr;
+  TEdit* edtMask_ = nullptr;
+
+  std::wstring folder_;
+  std::vector<std::wstring> files_;
+  std::vector<TFolderItem> subs_;
+  std::vector<std::wstring> treeRows_;  // full folder paths of the tree rows
+  std::vector<std::wstring> drives_;    // "C:\" ...
+  TFilterMasks masks_;
+  TAgeColours ages_;
+  bool nextFolder_ = false, syncPL_ = false;
+  int minCountItemDir_ = 1;
+  int savedGridRow_ = -1;
+  int rememberedLeft_ = 0;
+  std::wstring chosen_, played_, cover_;
+  std::vector<std::wstring> collected_;
+
+  TRadioState radio_ = TRadioState::Never;
+  bool savedMode_ = false, savedPlVisible_ = false;
+  int savedState_ = 0;
+  std::wstring savedFile_;
+};
+
+}  // namespace kq

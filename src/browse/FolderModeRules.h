@@ -1,0 +1,57 @@
+#pragma once
+// The folder-mode panel's rules: the filter masks, name masks, age colours
+// and the rows of the folder list above the files.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "playlist/FolderList.h"
+
+namespace kq {
+
+struct TFilterMasks {
+  std::wstring Video, Audio, Playlists;  // "*.avi;*.mkv;" ...
+};
+
+// 0 all files, 1 video, 2 audio, 3 playlists, 4 the three joined; any other "*.*". Lower case.
+std::wstring AdvDirFilterMask(int32_t index, const TFilterMasks& masks);
+
+// A name against a ";"-separated list of "*" and "?" patterns, without
+// regard to case; an empty mask matches everything.
+bool MatchesMask(std::wstring_view name, std::wstring_view mask);
+
+// "*." + ext + ";" for each extension.
+std::wstring MaskOfExtensions(const std::vector<std::wstring>& exts);
+
+struct TAgeColours {
+  bool On = false;
+  int32_t Days[3] = {0, 0, 0};
+  uint32_t Colour[3] = {0, 0, 0};
+};
+// The text colour of a file `ageDays` old: the first limit it is under, else `base`.
+uint32_t AgeColour(const TAgeColours& c, double ageDays, uint32_t base);
+
+// The list above the files: the current folder, "..", then its subfolders.
+std::vector<std::wstring> FolderListRows(const std::wstring& folder, const std::vector<std::wstring>& subfolders);
+
+// The row of a type-ahead text: the first name that begins with it (upper
+// case); -1 for an empty text or no match. `from` and `step` walk on for the
+// arrows (step +1 below, -1 above; from excluded).
+int32_t TypeAheadRow(const std::vector<std::wstring>& names, std::wstring_view text, int32_t from = -1,
+                     int32_t step = 1);
+
+// "PLDir.Filtr" read as text: a non-number gives 0, else clamped to the entries.
+int32_t ClampFilterIndex(std::wstring_view text, int32_t entries);
+
+// The full-screen browser's rows of a folder F (trailing backslash), as full
+// paths: F + ".." first unless F is a drive root, the subfolders sorted,
+// then the files in listed order whose "*" + upper-case extension occurs in
+// the upper-case mask (an empty mask admits every file).
+std::vector<std::wstring> BrowserRows(const std::wstring& folder, const std::vector<TFolderItem>& items,
+                                      std::wstring_view mask);
+// "[name]" for a folder row (the parent row too), the bare name for a file.
+std::wstring BrowserRowText(const std::wstring& path, bool folder);
+// The folder after entering `path` from `current`; empty when nothing changes.
+std::wstring BrowserEnter(const std::wstring& current, const std::wstring& path);
+
+}  // namespace kq

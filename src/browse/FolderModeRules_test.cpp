@@ -1,0 +1,90 @@
+#include "browse/FolderModeRules.h"
+
+#include <gtest/gtest.h>
+
+namespace kq {
+namespace {
+
+TEST(FolderModeRules, FilterMasks) {
+  const TFilterMasks m{L"*.AVI;*.mkv;", L"*.mp3;", L"*.m3u;"};
+  const struct {
+    int32_t index;
+    const wchar_t* want;
+  } cases[] = {{0, L"*.*"}, {1, L"*.avi;*.mkv;"}, {2, L"*.mp3;"}, {3, L"*.m3u;"},
+               {4, L"*.avi;*.mkv;*.mp3;*.m3u;"}, {5, L"*.*"}, {-1, L"*.*"}};
+  for (const auto& c : cases) EXPECT_EQ(AdvDirFilterMask(c.index, m), c.want) << c.index;
+}
+
+TEST(FolderModeRules, Masks) {
+  const struct {
+    const wchar_t* name;
+    const wchar_t* mask;
+    bool want;
+  } cases[] = {
+      {L"Song.MP3", L"*.mp3;*.ogg;", true},  {L"song.ogg", L"*.mp3;*.ogg;", true},
+      {L"song.mp4", L"*.mp3;*.ogg;", false}, {L"README", L"*.*", true},
+      {L"abc.avi", L"ab**.avi;", true},      {L"xabc.avi", L"ab**.avi;", false},
+      {L"a.b.mp3", L"*.mp3", true},          {L"any", L"", true},
+      {L"x1.mp3", L"x?.mp3", true},          {L"x12.mp3", L"x?.mp3", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.want) << c.name << L" " << c.mask;
+  EXPECT_EQ(MaskOfExtensions({L"avi", L"mkv"}), L"*.avi;*.mkv;");
+}
+
+TEST(FolderModeRules, AgeColours) {
+  TAgeColours c;
+  c.On = true;
+  c.Days[0] = 1;
+  c.Days[1] = 7;
+  c.Days[2] = 30;
+  c.Colour[0] = 1;
+  c.Colour[1] = 2;
+  c.Colour[2] = 3;
+  const struct {
+    double age;
+    uint32_t want;
+  } cases[] = {{0.5, 1}, {1.0, 2}, {6.9, 2}, {7, 3}, {29, 3}, {30, 9}, {400, 9}};
+  for (const auto& k : cases) EXPECT_EQ(AgeColour(c, k.age, 9), k.want) << k.age;
+  c.Days[1] = 0;  // an unused middle limit is skipped
+  EXPECT_EQ(AgeColour(c, 3, 9), 3u);
+  c.Days[0] = 0;  // no first limit: no age colours
+  EXPECT_EQ(AgeColour(c, 0.1, 9), 9u);
+  c.On = false;
+  c.Days[0] = 5;
+  EXPECT_EQ(AgeColour(c, 0.1, 9), 9u);
+}
+
+TEST(FolderModeRules, FolderRowsTypeAheadAndFilterIndex) {
+  EXPECT_EQ(FolderListRows(L"C:\\m", {L"a", L"b"}), (std::vector<std::wstring>{L"C:\\m", L"..", L"a", L"b"}));
+  const std::vector<std::wstring> names = {L"alpha.mp3", L"Beta.mp3", L"bravo.mp3", L"charlie.mp3"};
+  EXPECT_EQ(TypeAheadRow(names, L"b"), 1);
+  EXPECT_EQ(TypeAheadRow(names, L"BR"), 2);
+  EXPECT_EQ(TypeAheadRow(names, L""), -1);  // an empty text changes nothing
+  EXPECT_EQ(TypeAheadRow(names, L"z"), -1);
+  EXPECT_EQ(TypeAheadRow(names, L"b", 1, +1), 2);  // Down: the next match below
+  EXPECT_EQ(TypeAheadRow(names, L"b", 2, -1), 1);  // Up: the nearest above
+  EXPECT_EQ(TypeAheadRow(names, L"b", 2, +1), -1);
+  EXPECT_EQ(ClampFilterIndex(L"3", 5), 3);
+  EXPECT_EQ(ClampFilterIndex(L"9", 5), 4);
+  EXPECT_EQ(ClampFilterIndex(L"-2", 5), 0);
+  EXPECT_EQ(ClampFilterIndex(L"x", 5), 0);
+}
+
+TEST(FolderModeRules, BrowserRowsAndEntering) {
+  const std::vector<TFolderItem> items = {{L"b.MP3", false, false}, {L"zz", true, false}, {L"noext", false, false},
+                                          {L"Aa", true, false}, {L"c.txt", false, false}};
+  EXPECT_EQ(BrowserRows(L"C:\\m\\", items, L"*.MP3;*.AVI;"),
+            (std::vector<std::wstring>{L"C:\\m\\..", L"C:\\m\\Aa", L"C:\\m\\zz", L"C:\\m\\b.MP3"}));
+  // A drive root has no parent row; an empty mask lists files without an extension too.
+  EXPECT_EQ(BrowserRows(L"C:\\", items, L""),
+            (std::vector<std::wstring>{L"C:\\Aa", L"C:\\zz", L"C:\\b.MP3", L"C:\\noext", L"C:\\c.txt"}));
+  EXPECT_TRUE(BrowserRows(L"", items, L"").empty());
+  EXPECT_EQ(BrowserRowText(L"C:\\m\\..", true), L"[..]");
+  EXPECT_EQ(BrowserRowText(L"C:\\m\\b.mp3", false), L"b.mp3");
+  EXPECT_EQ(BrowserEnter(L"C:\\m\\a\\", L"C:\\m\\a\\.."), L"C:\\m\\");
+  EXPECT_EQ(BrowserEnter(L"C:\\m\\", L"C:\\m\\sub"), L"C:\\m\\sub\\");
+  EXPECT_EQ(BrowserEnter(L"C:\\m\\", L"C:\\m\\"), L"");
+}
+
+}  // namespace
+}  // namespace kq

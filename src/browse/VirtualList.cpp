@@ -1,0 +1,89 @@
+#include "browse/VirtualList.h"
+
+#include <algorithm>
+
+namespace kq {
+
+int32_t VisibleItems(const TVirtualListState& s) { return s.ItemHeight > 0 ? s.Height / s.ItemHeight : 0; }
+
+bool ScrollBarVisible(const TVirtualListState& s) { return VisibleItems(s) < s.ItemsCount; }
+
+int32_t ScrollLength(const TVirtualListState& s) {
+  return ScrollBarVisible(s) ? (s.ItemsCount - VisibleItems(s)) * kScrollPerRow : 0;
+}
+
+int32_t FirstShownRow(const TVirtualListState& s) {
+  return std::clamp(s.Position, 0, ScrollLength(s)) / kScrollPerRow;
+}
+
+int32_t PaintedRows(const TVirtualListState& s) {
+  return std::max(0, std::min(VisibleItems(s), s.ItemsCount - FirstShownRow(s) - 1));
+}
+
+void SelectRow(TVirtualListState& s, int32_t row) {
+  if (s.ItemsCount <= 0) {
+    s.ItemIndex = 0;
+    s.Position = 0;
+    return;
+  }
+  row = std::clamp(row, 0, s.ItemsCount - 1);
+  s.ItemIndex = row;
+  const int32_t first = FirstShownRow(s), visible = std::max(VisibleItems(s), 1);
+  if (row > first + visible - 1)
+    s.Position = (row - visible + 1) * kScrollPerRow;
+  else if (row < first)
+    s.Position = row * kScrollPerRow;
+  s.Position = std::clamp(s.Position, 0, ScrollLength(s));
+}
+
+void SetItemsCount(TVirtualListState& s, int32_t count) {
+  s.ItemsCount = std::max(count, 0);
+  if (s.ItemIndex >= s.ItemsCount) s.ItemIndex = std::max(s.ItemsCount - 1, 0);
+  s.Position = std::clamp(s.Position, 0, ScrollLength(s));
+}
+
+int32_t RowAfterKey(const TVirtualListState& s, TListKey key) {
+  const int32_t visible = VisibleItems(s);
+  int32_t row = s.ItemIndex;
+  switch (key) {
+    case TListKey::Up: row -= 1; break;
+    case TListKey::Down: row += 1; break;
+    case TListKey::Home: row = 0; break;
+    case TListKey::End: row = s.ItemsCount - 1; break;
+    case TListKey::PageUp: row -= std::max(visible - 1, 1); break;
+    case TListKey::PageDown: row += std::max(visible - 1, 1); break;
+  }
+  return std::clamp(row, 0, std::max(s.ItemsCount - 1, 0));
+}
+
+int32_t RowAtY(const TVirtualListState& s, int32_t y) {
+  if (s.ItemHeight <= 0 || y < 0) return 0;
+  return std::min(y / s.ItemHeight, s.ItemsCount - 1);
+}
+
+int32_t ThumbHeight(int32_t h, int32_t sh, int32_t length) {
+  int32_t t;
+  if (sh >= h || length < 1) {
+    t = h - 2 * sh;
+  } else {
+    const double ratio = static_cast<double>(h + length - sh + 1) / (h - sh + 1);
+    t = static_cast<int32_t>((h - 2 * sh) / ratio);
+  }
+  return std::max(t, 7);
+}
+
+int32_t ThumbTop(int32_t h, int32_t sh, int32_t length, int32_t position, int32_t thumb) {
+  const int32_t c = h - 2 * sh - thumb;
+  position = std::clamp(position, 0, std::max(length, 0));
+  int32_t top = (c < 1 || length < 1) ? sh : sh + static_cast<int32_t>(static_cast<double>(c) / length * position);
+  return std::max(sh, std::min(top, h - sh - thumb));
+}
+
+int32_t PositionAtY(int32_t h, int32_t sh, int32_t length, int32_t thumb, int32_t y) {
+  const int32_t track = h - 2 * sh - thumb;
+  if (track <= 0 || length <= 0) return 0;
+  const double perPos = static_cast<double>(track) / length;
+  return std::clamp(static_cast<int32_t>((y - sh - thumb / 2) / perPos), 0, length);
+}
+
+}  // namespace kq

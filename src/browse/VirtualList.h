@@ -1,0 +1,41 @@
+#pragma once
+// The arithmetic of the large-font virtual list and its skinned scroll bar:
+// eight scroll positions a row, the rows a key moves to, the thumb's place.
+#include <cstdint>
+
+namespace kq {
+
+inline constexpr int32_t kScrollPerRow = 8;
+
+struct TVirtualListState {
+  int32_t ItemsCount = 0;
+  int32_t ItemHeight = 62;
+  int32_t Height = 0;
+  int32_t ItemIndex = 0;
+  int32_t Position = 0;  // scroll position, kScrollPerRow a row
+};
+
+int32_t VisibleItems(const TVirtualListState& s);
+bool ScrollBarVisible(const TVirtualListState& s);
+int32_t ScrollLength(const TVirtualListState& s);  // 0 while the bar is hidden
+int32_t FirstShownRow(const TVirtualListState& s);
+// Rows painted after the first: one partly visible row more than fit.
+int32_t PaintedRows(const TVirtualListState& s);
+
+// Selects `row` (clamped to the list) and scrolls so that it is fully shown.
+void SelectRow(TVirtualListState& s, int32_t row);
+// A new count: a selection past the end moves to the last row.
+void SetItemsCount(TVirtualListState& s, int32_t count);
+
+enum class TListKey { Up, Down, Home, End, PageUp, PageDown };
+int32_t RowAfterKey(const TVirtualListState& s, TListKey key);
+// The row under a point of the list, on screen: y div row height, at most the last.
+int32_t RowAtY(const TVirtualListState& s, int32_t y);
+
+// The scroll bar: H its height, SH one arrow cell, L its length.
+int32_t ThumbHeight(int32_t h, int32_t sh, int32_t length);
+int32_t ThumbTop(int32_t h, int32_t sh, int32_t length, int32_t position, int32_t thumb);
+// The position that puts the thumb's centre at y.
+int32_t PositionAtY(int32_t h, int32_t sh, int32_t length, int32_t thumb, int32_t y);
+
+}  // namespace kq

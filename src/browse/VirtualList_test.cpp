@@ -1,0 +1,67 @@
+#include "browse/VirtualList.h"
+
+#include <gtest/gtest.h>
+
+namespace kq {
+namespace {
+
+TEST(VirtualList, ScrollArithmetic) {
+  TVirtualListState s;
+  s.ItemHeight = 62;
+  s.Height = 62 * 5 + 10;  // five rows fit
+  SetItemsCount(s, 3);
+  EXPECT_FALSE(ScrollBarVisible(s));  // fewer rows than fit: no bar
+  EXPECT_EQ(ScrollLength(s), 0);
+  SetItemsCount(s, 20);
+  EXPECT_TRUE(ScrollBarVisible(s));
+  EXPECT_EQ(ScrollLength(s), 15 * 8);
+  SelectRow(s, 7);  // below the last shown row: scrolled so it is the last
+  EXPECT_EQ(s.Position, 3 * 8);
+  EXPECT_EQ(FirstShownRow(s), 3);
+  SelectRow(s, 1);  // above the first: it becomes the first
+  EXPECT_EQ(FirstShownRow(s), 1);
+  SelectRow(s, 99);
+  EXPECT_EQ(s.ItemIndex, 19);
+  EXPECT_EQ(PaintedRows(s), 4);
+  SetItemsCount(s, 4);  // the selection follows the new end
+  EXPECT_EQ(s.ItemIndex, 3);
+  EXPECT_EQ(s.Position, 0);
+  SetItemsCount(s, 0);
+  EXPECT_EQ(s.ItemIndex, 0);
+  EXPECT_EQ(PaintedRows(s), 0);
+}
+
+TEST(VirtualList, Keys) {
+  TVirtualListState s;
+  s.ItemHeight = 10;
+  s.Height = 50;
+  SetItemsCount(s, 30);
+  s.ItemIndex = 10;
+  const struct {
+    TListKey key;
+    int32_t want;
+  } cases[] = {{TListKey::Up, 9}, {TListKey::Down, 11}, {TListKey::Home, 0}, {TListKey::End, 29},
+               {TListKey::PageUp, 6}, {TListKey::PageDown, 14}};
+  for (const auto& c : cases) EXPECT_EQ(RowAfterKey(s, c.key), c.want);
+  s.ItemIndex = 0;
+  EXPECT_EQ(RowAfterKey(s, TListKey::Up), 0);
+  EXPECT_EQ(RowAtY(s, 35), 3);
+  SetItemsCount(s, 2);
+  EXPECT_EQ(RowAtY(s, 45), 1);  // at most the last row
+}
+
+TEST(VirtualList, ScrollBarThumb) {
+  // 200 high, arrows of 17, length 24.
+  const int32_t thumb = ThumbHeight(200, 17, 24);
+  EXPECT_EQ(thumb, static_cast<int32_t>(166 / (208.0 / 184.0)));
+  EXPECT_EQ(ThumbTop(200, 17, 24, 0, thumb), 17);
+  EXPECT_EQ(ThumbTop(200, 17, 24, 24, thumb), 200 - 17 - thumb);
+  EXPECT_EQ(ThumbTop(200, 17, 24, 99, thumb), 200 - 17 - thumb);  // held at the end
+  EXPECT_EQ(ThumbHeight(200, 17, 0), 166);
+  EXPECT_EQ(ThumbHeight(20, 17, 10), 7);  // never below 7
+  EXPECT_EQ(PositionAtY(200, 17, 24, thumb, 17 + thumb / 2), 0);
+  EXPECT_EQ(PositionAtY(200, 17, 24, thumb, 500), 24);
+}
+
+}  // namespace
+}  // namespace kq

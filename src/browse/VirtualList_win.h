@@ -1,0 +1,52 @@
+#pragma once
+// The large-font virtual list: it holds no items, only their number, and
+// asks its owner for the text and colour of each row it paints. A slim
+// scroll bar of its own sits on the right edge while rows are hidden.
+#include <functional>
+#include <string>
+
+#include "browse/VirtualList.h"
+#include "platform/gui/CustomControl.h"
+
+namespace kq {
+
+class TVirtualListBox : public TCustomControl {
+ public:
+  bool Create(TControl& parent, const TRect& bounds, int itemHeight);
+
+  // Row text and its own colour (kNoRowColour: the list's colours decide).
+  static constexpr TColor kNoRowColour = 0xFFFFFFFF;
+  std::function<void(int index, std::wstring& text, TColor& colour)> OnGetItem;
+  TNotifyEvent OnItemIndexChange;
+
+  TFont Font;
+  TColor SelectedColor = MakeColor(0, 0x80, 0xC0);
+  TColor FontColorUnderSelected = clWhite;
+  TColor DirsColor = MakeColor(192, 192, 192), FilesColor = clWhite;  // rows "[name]" are folders
+  TColor ScrollColor = MakeColor(0x40, 0x40, 0x40), ThumbColor = MakeColor(0x90, 0x90, 0x90);
+  bool WheelScroll = false;
+  bool PageKeys = true;   // Page Up / Page Down move the selection
+  bool HideSelection = false;  // no selected row painted (an empty list's look)
+  bool MouseSelectOff = false;  // ignores presses until the next release
+
+  int ItemIndex() const { return state_.ItemIndex; }
+  void SetItemIndex(int row);
+  int ItemsCount() const { return state_.ItemsCount; }
+  void SetItemsCount(int count);
+  int TopRow() const { return FirstShownRow(state_); }
+  // Scrolls so that `row` is one row below the top (row 0 stays on top).
+  void ShowRowNearTop(int row);
+  int ItemHeight() const { return state_.ItemHeight; }
+
+ protected:
+  void Paint(TCanvas& canvas) override;
+  bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+  std::wstring DescribeState() const override;
+
+ private:
+  void Select(int row);
+  TVirtualListState state_;
+  bool draggingThumb_ = false;
+};
+
+}  // namespace kq
