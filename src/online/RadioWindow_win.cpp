@@ -1392,6 +1392,8 @@ class TfrmAddRadio : public TForm {
       }
       grid_.Invalidate();
     }
+    if (!arrived && tagsRounds_ + 1 >= 200)
+      LogWrite(L"AddRadio: no stream tags for " + tagsAddress_ + L", playing " + (e ? e->PathFileName : L"-"));
     if (arrived || ++tagsRounds_ >= 200) tmrTags_.SetEnabled(false);
   }
 

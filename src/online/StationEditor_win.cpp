@@ -88,6 +88,8 @@ class TfrmRS_NewItem : public TForm {
     btnCheck.Name = L"btnCheck";
     btnCheck.Hint = LangStr(L"Forms.AddRadio.btnCheck.Hint");
     btnCheck.OnClick = [this](TControl&) { CheckClick(); };
+    // Tab goes from the address on to the name.
+    SetWindowLongPtrW(btnCheck.Handle(), GWL_STYLE, GetWindowLongPtrW(btnCheck.Handle(), GWL_STYLE) & ~WS_TABSTOP);
     edit(edtName, L"edtName", 1, e.name, 0, editWidth);
     edit(edtGenre, L"edtGenre", 2, e.genre, 0, editWidth);
     edit(edtKbps, L"edtKbps", 3, e.bitrate, 4, 80);
@@ -189,8 +191,10 @@ class TfrmRS_NewItem : public TForm {
     LastPage = index == 1 ? 1 : 0;
     for (TControl* c : MainPage()) c->SetVisible(LastPage == 0);
     edtNote.SetVisible(LastPage == 1);
-    for (TControl* c : MainPage())
-      if (c->Visible()) c->BringToFront();
+    // Brought up last to first: the tab order follows the page's order.
+    const std::vector<TControl*> page = MainPage();
+    for (auto it = page.rbegin(); it != page.rend(); ++it)
+      if ((*it)->Visible()) (*it)->BringToFront();
     if (edtNote.Visible()) edtNote.BringToFront();
   }
 
