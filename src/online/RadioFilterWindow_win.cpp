@@ -94,6 +94,8 @@ class TfrmRadioFilter : public TForm {
         ModalResult = mrCancel;
       }
     };
+    // The frame lies under the boxes it holds.
+    gbFormat.SendToBack();
     OnShow = [this](TControl&) { reName.SetFocus(); };
   }
 

@@ -139,6 +139,8 @@ class TfrmAddRadioSettings : public TForm {
         ModalResult = mrCancel;
       }
     };
+    // The frame lies under the fields it holds.
+    gbDelta.SendToBack();
     EnableShapes();
   }
 

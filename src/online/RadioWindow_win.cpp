@@ -24,6 +24,7 @@
 #include "online/IcecastDirectory.h"
 #include "online/RadioFilterWindow_win.h"
 #include "online/RadioGrid.h"
+#include "online/RadioKeys_win.h"
 #include "online/RadioSettingsWindow_win.h"
 #include "online/StationEditor_win.h"
 #include "online/StationFiles.h"
@@ -1483,6 +1484,15 @@ class TfrmAddRadio : public TForm {
 
   void GridKeyDown(WORD& key, TShiftState shift) {
     const int n = static_cast<int>(rows_.size());
+    // The player's own record, pause and file keys keep working here.
+    const int command = RadioWindowCommandKey(key, shift);
+    if (command >= 0) {
+      RunCommandKey(key, shift);
+      key = 0;
+      digits_.Clear();
+      if (Core && Core->MdlMgr) CaptionRec(Core->MdlMgr->GetSInt32(L"Player.RadioRecord") != 0);
+      return;
+    }
     if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) {
       const int row = digits_.Press(key - VK_NUMPAD0, (shift & ssCtrl) != 0, (shift & ssAlt) != 0, n);
       key = 0;

@@ -339,11 +339,12 @@ std::vector<std::wstring> AllRows(HWND radio) {
   PressKey(VK_HOME);
   for (int i = 0; i < Rows(grid); ++i) {
     std::wstring line;
+    // Each row once it is the current one: the keys may wait behind a command.
     WaitFor([&] {
       line = GridLine(radio);
-      const size_t at = line.find(L" cells=\"");
-      return at != std::wstring::npos && (rows.empty() || line.substr(at) != rows.back());
-    }, 5000);
+      return line.find(L" index=" + std::to_wstring(i) + L" ") != std::wstring::npos &&
+             line.find(L" cells=\"") != std::wstring::npos;
+    }, 15000);
     const size_t at = line.find(L" cells=\"");
     rows.push_back(at == std::wstring::npos ? line : line.substr(at));
     PressKey(VK_DOWN);
@@ -539,6 +540,7 @@ TEST(Radio, FilterSettingsAndTheEditorsPages) {
   ASSERT_TRUE(WaitFor([&] { return (editor = FindWindowW(L"KQStationEditor", nullptr)) && IsWindowVisible(editor); },
                       10000));
   TypeText(L"http://127.0.0.1:9/c");
+  Sleep(500);  // painted
   SaveWindowPng(editor, Windows(kServerDir) + L"\\radio-editor-main.png");
   ClickWindow(DescribeForm(editor).Find(L"btnCheck")->Handle);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 10000));
