@@ -17,6 +17,7 @@
 #include "core/CpuUsage.h"
 #include "core/LanguageManager.h"
 #include "core/Log.h"
+#include "core/PlayerLink.h"
 #include "core/SystemHelperDesktop.h"
 #include "core/SystemHelperPaths.h"
 #include "core/XMLPrefs.h"
@@ -161,6 +162,23 @@ TfrMain::TfrMain()
   radioHost_->Events() = radio_.get();
   CreateParams();
   if (Handle()) FormCreate();
+  TPlayerLink& link = PlayerLink();
+  link.bufferingPercent = [this] {
+    const int32_t r = radio_ ? radio_->RadioBufferPercent : -1;
+    const int32_t pr = r >= 1 && r <= 99 ? r : tick_.NetBufferPercent;
+    return pr >= 1 && pr <= 99 ? pr : -1;
+  };
+  link.volume = [this](int32_t& current, int32_t& maximum) {
+    if (!player_) return false;
+    current = player_->CurVolume();
+    maximum = player_->MaxVolume();
+    return true;
+  };
+  link.setVolume = [this](int32_t volume) {
+    if (!player_) return;
+    player_->SetVolume(volume);
+    SyncAdvPlayListVolume();
+  };
 }
 
 // The window: borderless, found by its class name.
@@ -600,6 +618,7 @@ void TfrMain::TmrCPU_Timer() {
 }
 
 TfrMain::~TfrMain() {
+  PlayerLink() = TPlayerLink{};
   FormDestroy();
   StopCoreTimer();
   timers_.clear();

@@ -174,7 +174,11 @@ bool TRadioEvents::Handle(uint32_t code, int64_t arg, const std::optional<std::w
     case 7: {
       const std::wstring list = text.value_or(L"");
       h_.Log(L"WndProc->BASS: event #7: " + list);
-      if (TPlayEntry* e = h_.PlayingEntry()) ApplyStreamHeaders(*e, list);
+      // The headers come once, at the connection, often before the open
+      // has finished: the entry being opened takes them then.
+      TPlayEntry* e = h_.PlayingEntry();
+      if (!e) e = h_.EntryAtPlayPos();
+      if (e) ApplyStreamHeaders(*e, list);
       return true;
     }
     default:

@@ -277,6 +277,13 @@ TEST(MainFormLogic, HeaderListFillsTheIcyFieldsInOrder) {
   ev.Handle(7, 0, L"Station|About");
   EXPECT_EQ(w.entry.Info().icyName, L"Station");
   EXPECT_EQ(w.log.back(), L"WndProc->BASS: event #7: Station|About");
+  // Still opening: the entry at the play position takes them.
+  FakeWindow opening;
+  opening.loaded = false;
+  TRadioEvents ev2(opening);
+  ev2.Handle(7, 0, L"Station|About|Tones|64");
+  EXPECT_EQ(opening.entry.Info().icyGenre, L"Tones");
+  EXPECT_EQ(opening.entry.Info().icyBitrate, L"64");
 }
 
 }  // namespace

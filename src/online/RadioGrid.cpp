@@ -141,6 +141,27 @@ std::wstring RadioCaption(std::wstring_view recPrefix, std::wstring_view base, s
          L" " + TrimBlanks(inText) + L" " + IntToWStr(count) + L")";
 }
 
+std::wstring BufferingCaption(std::wstring_view recPrefix, std::wstring_view base, int percent) {
+  return std::wstring(recPrefix) + std::wstring(base) + L" (" + IntToWStr(percent) + L"%)";
+}
+
+std::wstring CaptionWithRecMark(std::wstring_view caption, bool recording) {
+  const bool marked = caption.substr(0, 2) == L"* ";
+  if (recording) return marked ? std::wstring(caption) : L"* " + std::wstring(caption);
+  return std::wstring(marked ? caption.substr(2) : caption);
+}
+
+int TRadioDigits::Press(int digit, bool ctrl, bool alt, int dataRows) {
+  const size_t want = alt ? 3 : ctrl ? 2 : 1;
+  if (want == 1) collected.clear();
+  collected += static_cast<wchar_t>(L'0' + digit);
+  if (collected.size() < want) return 0;
+  int row = 0;
+  for (wchar_t c : collected.substr(collected.size() - want)) row = row * 10 + (c - L'0');
+  collected.clear();
+  return row >= 1 && row <= dataRows ? row : 0;
+}
+
 std::wstring CleanStreamTitle(std::wstring_view title) {
   std::wstring r(title.substr(0, 256));
   for (auto& c : r) if (c < L' ' || c == 0x7F) c = L' ';

@@ -65,6 +65,21 @@ std::wstring SectionCellText(const s_StationsList& row, const std::array<std::ws
 // The caption: prefix + base + " (Record 3 in 12)".
 std::wstring RadioCaption(std::wstring_view recPrefix, std::wstring_view base, std::wstring_view recordText,
                           int row, std::wstring_view inText, int count);
+// While the playing stream buffers: prefix + base + " (42%)".
+std::wstring BufferingCaption(std::wstring_view recPrefix, std::wstring_view base, int percent);
+// "* " in front of the caption while the stream is recorded, none after.
+std::wstring CaptionWithRecMark(std::wstring_view caption, bool recording);
+
+// Row numbers typed on the numeric pad in the grid: a digit alone, two
+// with Ctrl or three with Alt. Any other key clears what was collected.
+struct TRadioDigits {
+  std::wstring collected;
+  void Clear() { collected.clear(); }
+  // The data row (1-based) to start, or 0 while more digits are due or
+  // the number lies outside 1..dataRows.
+  int Press(int digit, bool ctrl, bool alt, int dataRows);
+};
+
 // The playing stream's title as the grid and caption show it: one line,
 // no control characters, at most 256 characters.
 std::wstring CleanStreamTitle(std::wstring_view title);

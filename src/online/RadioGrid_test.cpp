@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "TagList.inc"
 #include "online/HtmlDecode.h"
@@ -93,8 +94,51 @@ TEST(RadioGrid, CellsAndColours) {
 TEST(RadioGrid, CaptionAndTitle) {
   EXPECT_EQ(RadioCaption(L"* ", L"Internet Radio Explorer", L"Record", 3, L"in", 12),
             L"* Internet Radio Explorer (Record 3 in 12)");
+  EXPECT_EQ(BufferingCaption(L"* ", L"Radio", 42), L"* Radio (42%)");
+  const struct {
+    const wchar_t* caption;
+    bool recording;
+    const wchar_t* want;
+  } marks[] = {{L"Radio", true, L"* Radio"}, {L"* Radio", true, L"* Radio"}, {L"* Radio", false, L"Radio"},
+               {L"Radio", false, L"Radio"}, {L"*Radio", false, L"*Radio"}};
+  for (const auto& m : marks) EXPECT_EQ(CaptionWithRecMark(m.caption, m.recording), m.want) << m.caption;
   EXPECT_EQ(CleanStreamTitle(L"A\r\nB\t%s"), L"A  B %s");
   EXPECT_EQ(CleanStreamTitle(std::wstring(1000, L'x')).size(), 256u);
+}
+
+// Each case: the digits pressed with their modifiers, the rows, the row
+// each press starts (0: none).
+TEST(RadioGrid, NumericPadDigitsPickARow) {
+  struct Key {
+    int digit;
+    bool ctrl, alt;
+  };
+  const struct {
+    std::vector<Key> keys;
+    int rows;
+    std::vector<int> started;
+  } cases[] = {
+      {{{3, false, false}}, 5, {3}},
+      {{{0, false, false}, {6, false, false}}, 5, {0, 0}},  // row 0 and one past the end
+      {{{1, true, false}, {2, true, false}}, 13, {0, 12}},
+      {{{1, true, false}, {2, true, false}}, 12, {0, 12}},
+      {{{1, true, false}, {3, true, false}}, 12, {0, 0}},
+      {{{0, false, true}, {4, false, true}, {2, false, true}}, 50, {0, 0, 42}},
+      {{{1, false, true}, {0, false, true}, {0, false, true}}, 99, {0, 0, 0}},
+      {{{1, true, false}, {4, false, false}}, 9, {0, 4}},  // a plain digit starts over
+  };
+  for (const auto& c : cases) {
+    TRadioDigits d;
+    std::vector<int> started;
+    for (const Key& k : c.keys) started.push_back(d.Press(k.digit, k.ctrl, k.alt, c.rows));
+    EXPECT_EQ(started, c.started) << c.keys.size() << " keys, " << c.rows << " rows";
+  }
+  // Another key between two digits clears the first.
+  TRadioDigits d;
+  EXPECT_EQ(d.Press(1, true, false, 20), 0);
+  d.Clear();
+  EXPECT_EQ(d.Press(5, true, false, 20), 0);
+  EXPECT_EQ(d.Press(1, true, false, 20), 0);  // 51: beyond the rows
 }
 
 }  // namespace

@@ -10,15 +10,22 @@
 #include <vector>
 
 #include "commands/ExecutorTargets.h"
+#include "commands/ModelManager.h"
 #include "core/Core.h"
 #include "core/LanguageManager.h"
 #include "core/Log.h"
+#include "core/PlayerLink.h"
 #include "core/StringHelpers.h"
+#include "core/SystemHelperPaths.h"
+#include "core/SystemHelperShell.h"
 #include "core/UrlProbe.h"
 #include "core/XMLPrefs.h"
 #include "online/HtmlDecode.h"
 #include "online/IcecastDirectory.h"
+#include "online/RadioFilterWindow_win.h"
 #include "online/RadioGrid.h"
+#include "online/RadioKeys_win.h"
+#include "online/RadioSettingsWindow_win.h"
 #include "online/StationEditor_win.h"
 #include "online/StationFiles.h"
 #include "platform/FileSystem.h"
@@ -27,12 +34,15 @@
 #include "platform/TextFile.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdControls.h"
 #include "platform/net/HttpClient.h"
+#include "playlist/PlayEntry.h"
 #include "playlist/PlayList.h"
+#include <shlobj.h>
 
 namespace kq {
 namespace {
@@ -56,6 +66,11 @@ std::vector<std::wstring> ReadLines(const std::wstring& file) {
   StringList list;
   if (!list.LoadFromFile(file)) return {};
   return list.TakeItems();
+}
+
+std::wstring WithBackslash(std::wstring dir) {
+  if (!dir.empty() && dir.back() != L'\\') dir += L'\\';
+  return dir;
 }
 
 const THTMLDecode* Decoder() {
@@ -306,6 +321,7 @@ class TfrmAddRadio : public TForm {
       }
     };
     OnActivate = [this](TControl&) {
+      MirrorVolume();
       if (firstActivation_) {
         firstActivation_ = false;
         UpdateCaption();
@@ -386,11 +402,31 @@ class TfrmAddRadio : public TForm {
     btnDel_ = AddButton(L"btnDel", L"\u2212", LangStr(L"Forms.AddRadio.Popup1.Del"), [this] { DeleteSelected(); });
     btnEdit_ = AddButton(L"btnEditSel", LangStr(L"Forms.AddRadio.btnEditSel"),
                          LangStr(L"Forms.AddRadio.btnEditSel") + L" (F4)", [this] { EditClick(); });
+    btnSettings_ = AddButton(L"btnSettings", L"\u2699", LangStr(L"Command.450"), [this] { SettingsClick(); });
     btnUpdate_ = AddButton(L"btnUpdate", LangStr(L"Forms.AddRadio.btnUpdate"), LangStr(L"Forms.AddRadio.btnUpdate"),
                            [this] { UpdateClick(); });
     btnSearch_ = AddButton(L"btnDoSearch", LangStr(L"Forms.AddRadio.Search"), LangStr(L"Forms.AddRadio.Search"),
                            [this] { DoSearch(); });
     for (TControl* c : Controls()) c->SetFont(font_.Handle());
+
+    TTrackBar::CreateArgs v;
+    v.Bounds = Bounds(0, 0, 10, 10);
+    v.Max = 100;
+    tbVol_.Create(*this, v);
+    tbVol_.Name = L"tbVol";
+    SendMessageW(tbVol_.Handle(), TBM_SETLINESIZE, 0, 5);
+    SendMessageW(tbVol_.Handle(), TBM_SETPAGESIZE, 0, 10);
+    tbVol_.OnChange = [this](TControl&) {
+      if (!mirroringVolume_ && PlayerLink().setVolume) PlayerLink().setVolume(tbVol_.Position());
+    };
+    tbVol_.OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
+      if (key != VK_UP && key != VK_DOWN) return;
+      // The player's own volume step, up raising it.
+      const int step = std::max(1, static_cast<int>(StrToIntWhole(PrefStr(L"Sound.VolumeStep"))));
+      tbVol_.SetPosition(tbVol_.Position() + (key == VK_UP ? step : -step));
+      if (PlayerLink().setVolume) PlayerLink().setVolume(tbVol_.Position());
+      key = 0;
+    };
 
     TEdit::CreateArgs e;
     e.Bounds = Bounds(0, 0, 10, 10);
@@ -436,7 +472,10 @@ class TfrmAddRadio : public TForm {
     grid_.OnDescribe = [this] {
       const int row = grid_.ItemIndex();
       if (row < 0 || row >= static_cast<int>(rows_.size())) return std::wstring();
-      return L" name=\"" + GridCell(row, 1) + L"\" playing=\"" + GridCell(row, 2) + L"\" status=" + GridCell(row, 8);
+      std::wstring cells;
+      for (int c : {1, 3, 4, 5, 6, 8, 9, 10, 11, 12}) cells += (c == 1 ? L"" : L"|") + GridCell(row, c);
+      return L" name=\"" + GridCell(row, 1) + L"\" playing=\"" + GridCell(row, 2) + L"\" status=" + GridCell(row, 8) +
+             L" cells=\"" + cells + L"\"";
     };
     grid_.OnRowDblClick = [this](int) { PlaySelected(); };
     grid_.OnRightClick = [this](POINT p) { DirectoryMenu(p); };
@@ -456,6 +495,15 @@ class TfrmAddRadio : public TForm {
     tmrTags_.OnTimer = [this](TTimer&) { TagsTick(); };
 
     sectionMenu_.OnPopup = [this](TMenuItem&) { BuildSectionMenu(); };
+    addMenu_.OnPopup = [this](TMenuItem&) { BuildAddMenu(); };
+    deleteMenu_.OnPopup = [this](TMenuItem&) { BuildDeleteMenu(); };
+    filterMenu_.OnPopup = [this](TMenuItem&) {
+      filterMenu_.Items.Clear();
+      filterMenu_.Items.Add(LangStr(L"Forms.AddRadio.Popup3.Filter"), [this](TMenuItem&) { FilterClick(); });
+    };
+    btnSettings_->PopupMenu = &filterMenu_;
+    btnAdd_->PopupMenu = &addMenu_;
+    btnDel_->PopupMenu = &deleteMenu_;
 
     if (!ProgressBox) ProgressBox = std::make_unique<TfrmDownloadProgress>();
     ProgressBox->CancelCallback = [this] { CancelDownload(); };
@@ -483,10 +531,13 @@ class TfrmAddRadio : public TForm {
     place(btnPause_, sq);
     place(btnNext_, sq);
     place(btnMute_, sq);
+    tbVol_.SetBounds(x, y, fontSize_ * 12, bh);
+    x += fontSize_ * 12 + 3;
     x += 8;
     place(btnAdd_, sq);
     place(btnDel_, sq);
     place(btnEdit_, fontSize_ * 7);
+    place(btnSettings_, sq);
     place(btnUpdate_, fontSize_ * 9);
     const int searchW = fontSize_ * 9;
     btnSearch_->SetBounds(w - 6 - searchW, y, searchW, bh);
@@ -633,6 +684,20 @@ class TfrmAddRadio : public TForm {
     }
   }
 
+  std::function<bool(const std::wstring&)> FindRow() {
+    return [this](const std::wstring& address) { return SelectExactRow(address); };
+  }
+
+  // The first row of exactly this address selected; false when none.
+  bool SelectExactRow(const std::wstring& address) {
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      if (rows_[i].id != address) continue;
+      grid_.SetItemIndex(static_cast<int>(i));
+      return true;
+    }
+    return false;
+  }
+
   void SelectGridRow(const std::wstring& address) {
     if (address.empty()) return;
     for (size_t i = 0; i < rows_.size(); ++i) {
@@ -675,7 +740,7 @@ class TfrmAddRadio : public TForm {
     if (iceCast_) return;
     TStationEdit e;
     e.address = ClipboardAddress();
-    if (!RunStationEditor(Handle(), e, fontSize_, sectionNames_)) return;
+    if (!RunStationEditor(Handle(), e, fontSize_, sectionNames_, FindRow())) return;
     if (e.address.empty()) return;
     s_StationsList s;
     s.id = e.address;
@@ -709,7 +774,7 @@ class TfrmAddRadio : public TForm {
     e.language = r.lang;
     e.note = r.note;
     const int32_t index = r.ind;
-    if (!RunStationEditor(Handle(), e, fontSize_, sectionNames_) || e.address.empty()) return;
+    if (!RunStationEditor(Handle(), e, fontSize_, sectionNames_, FindRow()) || e.address.empty()) return;
     if (index < 0 || index >= static_cast<int32_t>(custom_.size())) return;
     s_StationsList& s = custom_[static_cast<size_t>(index)];
     s.id = e.address;
@@ -730,11 +795,9 @@ class TfrmAddRadio : public TForm {
     for (int row : SelectedRows()) {
       if (s_StationsList* r = RecordOf(rows_[static_cast<size_t>(row)])) r->id.clear();
     }
-    // A list emptied this way is written as an empty file.
-    const bool none = std::none_of(custom_.begin(), custom_.end(), [](const s_StationsList& s) { return !s.id.empty(); });
-    if (none) WriteFileBytes(PrefsDir() + kCustomFile, "");
-    else SaveCustomsToFile(L"");
+    SaveCustomsOrEmpty();
     LoadStationList(L"", true);
+    DoSearch();
   }
 
   std::wstring ClipboardAddress() {
@@ -829,6 +892,272 @@ class TfrmAddRadio : public TForm {
   void AddToPlaylist() {
     if (rows_.empty() || rows_[0].id.empty() || !Core || !Core->PlayList) return;
     for (int row : SelectedRows()) Core->PlayList->AddEntry(rows_[static_cast<size_t>(row)].id, true);
+  }
+
+  // --- the add and delete buttons' menus -----------------------------------------
+
+  void BuildAddMenu() {
+    addMenu_.Items.Clear();
+    const bool any = !rows_.empty() && !custom_.empty();
+    TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
+    addMenu_.Items.Add(LangStr(L"History.NInPL"), [this](TMenuItem&) { AddFromPlaylist(); })->Visible =
+        !iceCast_ && pl && pl->Count() > 0;
+    addMenu_.Items.Add(LangStr(L"History.NToPL"), [this](TMenuItem&) { AddToPlaylist(); });
+    addMenu_.Items.Add(L"-");
+    addMenu_.Items.Add(LangStr(L"Forms.AddRadio.Popup1.SaveList"), [this](TMenuItem&) { SaveListClick(); })->Enabled =
+        any;
+    addMenu_.Items.Add(LangStr(L"Forms.AddRadio.Popup1.LoadList"), [this](TMenuItem&) { LoadListClick(true); });
+    addMenu_.Items.Add(LangStr(L"Forms.AddRadio.Popup1.AddList"), [this](TMenuItem&) { LoadListClick(false); })
+        ->Enabled = any;
+    addMenu_.Items.Add(L"-");
+    addMenu_.Items.Add(LangStr(L"Forms.AddRadio.Popup1.CreateU"), [this](TMenuItem&) { CreateStationFiles(); });
+  }
+
+  void BuildDeleteMenu() {
+    deleteMenu_.Items.Clear();
+    const bool any = !rows_.empty() && !Source().empty();
+    deleteMenu_.Items.Add(LangStr(L"Forms.AddRadio.Popup1.Check"), [this](TMenuItem&) { ProbeSelected(); })->Enabled =
+        any;
+    deleteMenu_.Items.Add(L"-");
+    deleteMenu_.Items.Add(LangStr(L"Forms.AddRadio.Popup1.AddNameToBL"),
+                          [this](TMenuItem&) { ToBlackList(false, false); })->Enabled = any;
+    deleteMenu_.Items.Add(LangStr(L"Forms.AddRadio.Popup1.AddUrlToBL"),
+                          [this](TMenuItem&) { ToBlackList(true, false); })->Enabled = any;
+    deleteMenu_.Items.Add(LangStr(L"Forms.AddRadio.Popup1.MoveNameToBL"),
+                          [this](TMenuItem&) { ToBlackList(false, true); })->Enabled = any;
+    deleteMenu_.Items.Add(LangStr(L"Forms.AddRadio.Popup1.MoveUrlToBL"),
+                          [this](TMenuItem&) { ToBlackList(true, true); })->Enabled = any;
+    deleteMenu_.Items.Add(LangStr(L"Forms.AddRadio.Popup1.DelBL"), [this](TMenuItem&) { DeleteBlackListed(); })
+        ->Enabled = any;
+    deleteMenu_.Items.Add(L"-");
+    deleteMenu_.Items.Add(LangStr(L"History.NDeleteAll"), [this](TMenuItem&) { DeleteAll(); })->Visible = !iceCast_;
+  }
+
+  // Appends a record; empty arguments keep the record's defaults.
+  void PutCustomStation(const std::wstring& address, const std::wstring& name, int section, const std::wstring& note,
+                        const std::wstring& bitrate, const std::wstring& format, const std::wstring& genre) {
+    s_StationsList s;
+    s.ind = static_cast<int32_t>(custom_.size());
+    s.razdel = static_cast<uint8_t>(section);
+    s.id = address;
+    if (!name.empty()) s.name = name;
+    if (!note.empty()) s.note = note;
+    if (!bitrate.empty()) s.br = StrToIntWhole(bitrate);
+    if (!format.empty()) s.mt = format;
+    if (!genre.empty()) s.genre = genre;
+    custom_.push_back(std::move(s));
+  }
+
+  void SettingsClick() {
+    TRadioSettingsHost h;
+    h.sectionNames = &sectionNames_;
+    h.look = &look_;
+    h.sections = &sections_;
+    h.fontSize = fontSize_;
+    h.repaint = [this] { grid_.Invalidate(); };
+    h.setFontSize = [this](int size) { SetGridFontSize(size); };
+    h.search = [this] { DoSearch(); };
+    h.defaultWidths = [this] {
+      const int widths[kRadioColumns] = {20, 250, 260, 120, 50, 50, 150, 0, 0, 100, 100, 100, -1};
+      for (int c = 0; c < kRadioColumns; ++c) {
+        if (widths[c] >= 0)
+          SendMessageW(grid_.Handle(), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c), MAKELPARAM(widths[c], 0));
+      }
+    };
+    RunRadioSettings(h);
+    sectionColoursOn_ = look_.sectionColoursOn;
+  }
+
+  // The grid's font and its rows, twice the size high.
+  void SetGridFontSize(int size) {
+    fontSize_ = size;
+    auto font = std::make_unique<TFont>();
+    font->Size = size;
+    grid_.SetFont(font->Handle());
+    gridFont_ = std::move(font);
+    HIMAGELIST images = ImageList_Create(1, size * 2, ILC_COLOR, 1, 1);
+    SendMessageW(grid_.Handle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
+    if (rowImages_) ImageList_Destroy(rowImages_);
+    rowImages_ = images;
+    grid_.Invalidate();
+  }
+
+  // The new values apply to the directory's next parse.
+  void FilterClick() {
+    TRadioFilterEdit e;
+    e.formatFlags = formatFlags_;
+    e.minBitrate = minBitrate_;
+    e.maxBitrate = maxBitrate_;
+    e.names = black_.names;
+    e.urls = black_.urls;
+    if (!RunRadioFilter(Handle(), e, fontSize_)) return;
+    formatFlags_ = e.formatFlags;
+    minBitrate_ = e.minBitrate;
+    maxBitrate_ = e.maxBitrate;
+    black_.names = e.names;
+    black_.urls = e.urls;
+    if (CXMLPrefs* p = Prefs()) {
+      p->WriteString(L"RadioStations.FlagMT", formatFlags_);
+      p->WriteInteger(L"RadioStations.minbr", minBitrate_);
+      p->WriteInteger(L"RadioStations.maxbr", maxBitrate_);
+    }
+    WriteBlackList(false);
+    WriteBlackList(true);
+  }
+
+  void WriteBlackList(bool addresses) {
+    StringList file;
+    for (const std::wstring& line : addresses ? black_.urls : black_.names) file.Add(line);
+    file.SetEncoding(TextEncoding::Ansi);
+    file.SaveToFile(PrefsDir() + (addresses ? kUrlBlackList : kNameBlackList));
+  }
+
+  void SaveListClick() {
+    if (rows_.empty() || custom_.empty()) return;
+    TSaveDialog d;
+    d.Title = L"Save list...";
+    d.Filter = L"*.kqpl|*.kqpl";
+    d.DefaultExt = L"kqpl";
+    d.FileName = kCustomFile;
+    d.OverwritePrompt = true;
+    if (!d.Execute(this)) return;
+    SaveCustomsToFile(d.FileName);
+  }
+
+  // The first file replaces the list with `replace`, every other is appended.
+  void LoadListClick(bool replace) {
+    if (!replace && (rows_.empty() || custom_.empty())) return;
+    TOpenDialog d;
+    d.Title = L"Load list...";
+    d.Filter = L"*.*|*.*";
+    d.AllowMultiSelect = true;
+    if (!d.Execute(this)) return;
+    HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    bool first = replace;
+    for (const std::wstring& file : d.Files) {
+      LoadStationList(file, first);
+      first = false;
+    }
+    SaveCustomsToFile(L"");
+    SetCursor(old);
+  }
+
+  std::wstring StationFolder() {
+    std::wstring dir = PrefStr(L"RadioStations.RSDefDir");
+    if (!dir.empty() && DirectoryExists(dir)) return WithBackslash(dir);
+    std::wstring start = PrefStr(L"RadioStations.EndDir");
+    if (start.empty() || !DirectoryExists(start)) start = TSystemHelper::GetSpecialFolderPath(CSIDL_PERSONAL, false);
+    if (start.empty() || !DirectoryExists(start)) start = PrefsDir();
+    if (!SelectFolder(this, LangStr(L"Forms.AddRadio.Popup1.CreateU"), start) || start.empty()) return {};
+    return WithBackslash(start);
+  }
+
+  // One ".kqu" file a selected station, named after it.
+  void CreateStationFiles() {
+    if (rows_.empty() || rows_[0].id.empty()) return;
+    const std::wstring fixed = PrefStr(L"RadioStations.RSDefDir");
+    const bool noQuestion = !fixed.empty() && DirectoryExists(fixed);
+    const std::wstring dir = StationFolder();
+    if (dir.empty()) return;
+    const bool tags = PrefBool(L"RadioStations.AddTagToKQU");
+    for (int row : SelectedRows()) {
+      s_StationsList s = rows_[static_cast<size_t>(row)];
+      if (s.id.empty()) continue;
+      // A station without a name is named after its address.
+      const std::wstring file =
+          dir + TSystemHelper::GetValidFileName(s.name.empty() ? s.id : s.name, false) + L".kqu";
+      if (!noQuestion && FileExists(file) &&
+          MessageDlg(this, LangStr(L"SubsExplorer.ExistsOverwrite"), LangStr(L"HiddenSet.warning"),
+                     MB_YESNO | MB_ICONWARNING) != IDYES)
+        continue;
+      StringList text;
+      text.SetText(StationFileText(s.id, StationTagNote(s, tags)));
+      text.SetEncoding(TextEncoding::Ansi);
+      if (!text.SaveToFile(file)) LogWrite(L"Cannot write station file: " + file);
+    }
+    if (CXMLPrefs* p = Prefs()) p->WriteString(L"RadioStations.EndDir", dir);
+  }
+
+  void ProbeSelected() {
+    if (rows_.empty()) return;
+    HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    int32_t timeout = StrToIntWhole(PrefStr(L"Codecs.SC_Conn_TimeOut"));
+    if (timeout <= 0) timeout = 5000;
+    for (int row : SelectedRows()) {
+      const s_StationsList& r = rows_[static_cast<size_t>(row)];
+      if (r.status == L"2" || r.id.empty()) continue;
+      grid_.SetItemIndex(row);
+      TUrlProbe probe;
+      std::wstring redirect;
+      if (!probe.IsURLAlive(r.id, timeout, redirect)) MarkStationDead(row);
+    }
+    if (!iceCast_) SaveCustomsToFile(L"");
+    grid_.Invalidate();
+    SetCursor(old);
+  }
+
+  void ToBlackList(bool addresses, bool move) {
+    if (rows_.empty()) return;
+    std::vector<std::wstring>& list = addresses ? black_.urls : black_.names;
+    for (int row : SelectedRows()) {
+      const s_StationsList& r = rows_[static_cast<size_t>(row)];
+      const std::wstring& entry = addresses ? r.id : r.name;
+      if (entry.empty()) continue;
+      AddBlackListEntry(list, entry);
+      if (move) {
+        if (s_StationsList* rec = RecordOf(r)) rec->id.clear();
+      }
+    }
+    WriteBlackList(addresses);
+    if (!move) return;
+    if (iceCast_) {
+      ShowList();
+      return;
+    }
+    SaveCustomsOrEmpty();
+    LoadStationList(L"", true);
+    DoSearch();
+  }
+
+  void DeleteBlackListed() {
+    if (rows_.empty() || iceCast_) return;
+    blackListPurge_ = true;
+    LoadStationList(L"", true);
+    blackListPurge_ = false;
+    UpdateCaption();
+  }
+
+  void DeleteAll() {
+    if (iceCast_ || rows_.empty() || custom_.empty()) return;
+    for (const s_StationsList& r : rows_) {
+      if (s_StationsList* rec = RecordOf(r)) rec->id.clear();
+    }
+    SaveCustomsOrEmpty();
+    LoadStationList(L"", true);
+    UpdateCaption();
+  }
+
+  // A list emptied by a command is written as an empty file.
+  void SaveCustomsOrEmpty() {
+    const bool none = std::none_of(custom_.begin(), custom_.end(), [](const s_StationsList& s) { return !s.id.empty(); });
+    if (none) WriteFileBytes(PrefsDir() + kCustomFile, "");
+    else SaveCustomsToFile(L"");
+  }
+
+  // The playlist's selected entries that the list lacks.
+  void AddFromPlaylist() {
+    if (iceCast_ || !Core || !Core->PlayList) return;
+    TPlayList& pl = *Core->PlayList;
+    std::unordered_set<std::wstring> had;
+    for (const auto& c : custom_) had.insert(c.id);
+    for (int32_t i = 0; i < pl.Count(); ++i) {
+      const TPlayEntry* e = pl.GetEntryByIndex(i);
+      if (!e || !e->Selected || e->PathFileName.empty() || had.count(e->PathFileName)) continue;
+      PutCustomStation(e->PathFileName, e->PathFileName, 0, L"", L"", L"", L"");
+    }
+    SaveCustomsToFile(L"");
+    LoadStationList(L"", true);
+    if (!rows_.empty()) grid_.SetItemIndex(static_cast<int>(rows_.size()) - 1);
   }
 
   // --- the directory download -----------------------------------------------------
@@ -1026,23 +1355,29 @@ class TfrmAddRadio : public TForm {
     SetCursor(old);
     grid_.Invalidate();
     // The stream's own tags fill what a custom station lacks; they are
-    // awaited on a timer, the message loop is never entered from here.
+    // awaited on a timer, the message loop is never entered from here, and
+    // another station may start meanwhile (which ends the wait).
     const s_StationsList& s = rows_[static_cast<size_t>(row)];
+    tmrTags_.SetEnabled(false);
     if (!iceCast_ && (TrimBlanks(s.genre).empty() || s.br == 0 || PrefBool(L"RadioStations.ReloadName"))) {
       tagsRow_ = row;
+      tagsAddress_ = address;
       tagsRounds_ = 0;
       tmrTags_.SetEnabled(true);
-    } else {
-      playIdle_ = true;
     }
+    playIdle_ = true;
   }
 
+  // Under load the stream opens later than the three seconds a blocking
+  // wait would give it, so the tags are awaited for up to 20 s.
   void TagsTick() {
     TPlayEntry* e = Core && Core->PlayList ? Core->PlayList->GetPlayingEntry() : nullptr;
+    if (e && _wcsicmp(e->PathFileName.c_str(), tagsAddress_.c_str()) != 0) e = nullptr;
     const TPlayEntryInfo* info = e ? &e->Info() : nullptr;
     const bool arrived =
         info && (!info->icyGenre.str().empty() || !info->icyBitrate.str().empty() || !info->icyName.str().empty());
-    if (arrived && tagsRow_ >= 0 && tagsRow_ < static_cast<int>(rows_.size())) {
+    if (arrived && tagsRow_ >= 0 && tagsRow_ < static_cast<int>(rows_.size()) &&
+        rows_[static_cast<size_t>(tagsRow_)].id == tagsAddress_) {
       s_StationsList& row = rows_[static_cast<size_t>(tagsRow_)];
       s_StationsList* rec = RecordOf(row);
       if (row.br == 0) row.br = LeadingDigitsToInt(info->icyBitrate.str());
@@ -1058,14 +1393,43 @@ class TfrmAddRadio : public TForm {
       }
       grid_.Invalidate();
     }
-    if (arrived || ++tagsRounds_ >= 30) {
-      tmrTags_.SetEnabled(false);
-      playIdle_ = true;
-    }
+    if (!arrived && tagsRounds_ + 1 >= 200)
+      LogWrite(L"AddRadio: no stream tags for " + tagsAddress_ + L", playing " + (e ? e->PathFileName : L"-"));
+    if (arrived || ++tagsRounds_ >= 200) tmrTags_.SetEnabled(false);
+  }
+
+  // The caption's recording mark and buffering figure follow the player.
+  void CaptionTick() {
+    if (!Core || !Core->MainWindow) return;
+    CaptionRec(Core->MdlMgr && Core->MdlMgr->GetSInt32(L"Player.RadioRecord") != 0);
+    const TPlayerLink& link = PlayerLink();
+    const int32_t pr = Visible() && link.bufferingPercent ? link.bufferingPercent() : -1;
+    if (pr >= 1) SetText(BufferingCaption(recPrefix_, LangStr(L"Command.063"), pr));
+    else if (buffering_ >= 1) UpdateCaption();
+    buffering_ = pr;
+  }
+
+  // The bar shows the player's volume range and level.
+  void MirrorVolume() {
+    int32_t current = 0, maximum = 100;
+    if (!PlayerLink().volume || !PlayerLink().volume(current, maximum)) return;
+    mirroringVolume_ = true;
+    tbVol_.SetRange(0, maximum);
+    SendMessageW(tbVol_.Handle(), TBM_SETTICFREQ, static_cast<WPARAM>(std::max(1, maximum / 10)), 0);
+    tbVol_.SetPosition(current);
+    mirroringVolume_ = false;
+  }
+
+  void CaptionRec(bool recording) {
+    recPrefix_ = recording ? L"* " : L"";
+    const std::wstring caption = Text();
+    const std::wstring marked = CaptionWithRecMark(caption, recording);
+    if (marked != caption) SetText(marked);
   }
 
   // The playing stream's title goes into its row's "Playing" cell.
   void TitleTick() {
+    CaptionTick();
     if (!Core || !Core->MainWindow || !Core->PlayList) return;
     loaded_ = Core->MainWindow->LoadedFileName();
     TPlayEntry* e = Core->PlayList->GetPlayingEntry();
@@ -1120,7 +1484,31 @@ class TfrmAddRadio : public TForm {
 
   void GridKeyDown(WORD& key, TShiftState shift) {
     const int n = static_cast<int>(rows_.size());
-    if (key == VK_RETURN) {
+    // The player's own record, pause and file keys keep working here.
+    const int command = RadioWindowCommandKey(key, shift);
+    if (command >= 0) {
+      RunCommandKey(key, shift);
+      key = 0;
+      digits_.Clear();
+      if (Core && Core->MdlMgr) CaptionRec(Core->MdlMgr->GetSInt32(L"Player.RadioRecord") != 0);
+      return;
+    }
+    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) {
+      const int row = digits_.Press(key - VK_NUMPAD0, (shift & ssCtrl) != 0, (shift & ssAlt) != 0, n);
+      key = 0;
+      if (row > 0) {
+        grid_.SetItemIndex(row - 1);
+        PlaySelected();
+      }
+      return;
+    }
+    if (key != VK_CONTROL && key != VK_MENU && key != VK_SHIFT) digits_.Clear();
+    if (key == VK_HOME || key == VK_END) {
+      if (n > 0) grid_.SetItemIndex(key == VK_HOME ? 0 : n - 1);
+      key = 0;
+    } else if (key == VK_SPACE) {
+      key = 0;
+    } else if (key == VK_RETURN) {
       key = 0;
       PlaySelected();
     } else if (key == VK_DELETE) {
@@ -1198,19 +1586,25 @@ class TfrmAddRadio : public TForm {
   std::string download_;
   std::wstring loaded_, lastTitle_;
   int tagsRow_ = -1, tagsRounds_ = 0;
+  std::wstring tagsAddress_;
+  int32_t buffering_ = -1;
+  bool mirroringVolume_ = false;
+  TRadioDigits digits_;
   TRadioSort sort_;
   TStations custom_, stations_, rows_;
   TBlackLists black_;
   HttpClient http_;
 
   TFont font_, boldFont_;
+  std::unique_ptr<TFont> gridFont_;
   HIMAGELIST rowImages_ = nullptr;
   TButton *btnShoutCast_ = nullptr, *btnIceCast_ = nullptr, *btnPrev_ = nullptr, *btnStop_ = nullptr,
           *btnPlay_ = nullptr, *btnPause_ = nullptr, *btnNext_ = nullptr, *btnMute_ = nullptr, *btnAdd_ = nullptr,
-          *btnDel_ = nullptr, *btnEdit_ = nullptr, *btnUpdate_ = nullptr, *btnSearch_ = nullptr;
+          *btnDel_ = nullptr, *btnEdit_ = nullptr, *btnUpdate_ = nullptr, *btnSettings_ = nullptr, *btnSearch_ = nullptr;
   TEdit edtSearch_;
+  TTrackBar tbVol_;
   TStationGrid grid_;
-  TPopupMenu menu_, sectionMenu_;
+  TPopupMenu menu_, sectionMenu_, addMenu_, deleteMenu_, filterMenu_;
   TTimer tmrGetHead_, tmrGetURL_, tmrParseData_, tmrTitle_, tmrTags_;
 };
 

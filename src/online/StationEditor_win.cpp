@@ -1,6 +1,8 @@
 #include "online/StationEditor_win.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/Core.h"
@@ -8,6 +10,8 @@
 #include "core/StringHelpers.h"
 #include "core/XMLPrefs.h"
 #include "online/StationFiles.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"
 
@@ -18,9 +22,14 @@ int PrefInt(const wchar_t* key, int lo, int hi) {
   return std::clamp(Core && Core->Prefs ? StrToIntWhole(Core->Prefs->ReadString(key)) : lo, lo, hi);
 }
 
+// The page shown last, shown again at the next opening.
+int LastPage = 0;
+
 class TfrmRS_NewItem : public TForm {
  public:
-  TfrmRS_NewItem(HWND owner, const TStationEdit& e, int fontSize, const std::array<std::wstring, 8>& names) {
+  TfrmRS_NewItem(HWND owner, const TStationEdit& e, int fontSize, const std::array<std::wstring, 8>& names,
+                 std::function<bool(const std::wstring&)> findAddress)
+      : findAddress_(std::move(findAddress)) {
     (void)owner;
     CreateArgs args;
     args.ClassName = L"KQStationEditor";
@@ -35,19 +44,29 @@ class TfrmRS_NewItem : public TForm {
     font_.Size = fontSize;
     const bool big = fontSize >= 13;
     // Label and control tops, small and large fonts.
-    const int labelTop[8] = {big ? 23 : 18, big ? 66 : 51, big ? 108 : 83, big ? 150 : 115,
-                             big ? 193 : 148, big ? 236 : 181, big ? 278 : 213, big ? 322 : 247};
-    const int editTop[8] = {big ? 20 : 15, big ? 57 : 47, big ? 99 : 79, big ? 141 : 111,
-                            big ? 184 : 144, big ? 227 : 177, big ? 269 : 209, big ? 314 : 244};
+    // The fields sit on the first of two pages; the note has the second.
+    const int w0 = ClientRect().Width();
+    const int buttonsTop0 = ClientRect().Height() - 40;
+    pcTabs.Create(*this, Bounds(6, 6, w0 - 12, buttonsTop0 - 12),
+                  {LangStr(L"Config.Mouse.tsMain"), LangStr(L"Forms.AddRadio.sgResults.Note")});
+    pcTabs.Name = L"pcTabs";
+    pcTabs.SetFont(font_.Handle());
+    SetWindowLongPtrW(pcTabs.Handle(), GWL_STYLE, GetWindowLongPtrW(pcTabs.Handle(), GWL_STYLE) | WS_CLIPSIBLINGS);
+    const TRect page = pcTabs.DisplayRect();
+    const int dy = 6 + page.Top;
+    const int labelTop[8] = {dy + (big ? 23 : 18), dy + (big ? 66 : 51), dy + (big ? 108 : 83), dy + (big ? 150 : 115),
+                             dy + (big ? 193 : 148), dy + (big ? 236 : 181), dy + (big ? 278 : 213), dy + (big ? 322 : 247)};
+    const int editTop[8] = {dy + (big ? 20 : 15), dy + (big ? 57 : 47), dy + (big ? 99 : 79), dy + (big ? 141 : 111),
+                            dy + (big ? 184 : 144), dy + (big ? 227 : 177), dy + (big ? 269 : 209), dy + (big ? 314 : 244)};
     const wchar_t* labels[8] = {L"URL", nullptr, nullptr, L"kbps", nullptr, nullptr, nullptr, nullptr};
     const std::wstring texts[8] = {labels[0], LangStr(L"Info.Title"), LangStr(L"Info.Genre"), labels[3],
                                    LangStr(L"Info.Format"), LangStr(L"Forms.AddRadio.sgResults.co"),
                                    LangStr(L"Forms.AddRadio.sgResults.lang"), LangStr(L"History.ColRazdel")};
     const int w = ClientRect().Width();
-    const int editLeft = 110, editWidth = w - editLeft - 12, h = fontSize * 2 + 8;
+    const int editLeft = 110, editWidth = w - editLeft - 24, h = fontSize * 2 + 8;
     for (int i = 0; i < 8; ++i) {
       TLabel::CreateArgs l;
-      l.Bounds = Bounds(12, labelTop[i], editLeft - 16, h);
+      l.Bounds = Bounds(18, labelTop[i], editLeft - 22, h);
       l.Caption = texts[i];
       labels_[static_cast<size_t>(i)].Create(*this, l);
       labels_[static_cast<size_t>(i)].SetFont(font_.Handle());
@@ -61,7 +80,16 @@ class TfrmRS_NewItem : public TForm {
       ed.Name = name;
       ed.SetFont(font_.Handle());
     };
-    edit(edtURL, L"edtURL", 0, e.address, 0, editWidth);
+    edit(edtURL, L"edtURL", 0, e.address, 0, editWidth - 21);
+    TButton::CreateArgs check;
+    check.Bounds = Bounds(editLeft + editWidth - 19, editTop[0], 19, h);
+    check.Caption = L"...";
+    btnCheck.Create(*this, check);
+    btnCheck.Name = L"btnCheck";
+    btnCheck.Hint = LangStr(L"Forms.AddRadio.btnCheck.Hint");
+    btnCheck.OnClick = [this](TControl&) { CheckClick(); };
+    // Tab goes from the address on to the name.
+    SetWindowLongPtrW(btnCheck.Handle(), GWL_STYLE, GetWindowLongPtrW(btnCheck.Handle(), GWL_STYLE) & ~WS_TABSTOP);
     edit(edtName, L"edtName", 1, e.name, 0, editWidth);
     edit(edtGenre, L"edtGenre", 2, e.genre, 0, editWidth);
     edit(edtKbps, L"edtKbps", 3, e.bitrate, 4, 80);
@@ -81,15 +109,9 @@ class TfrmRS_NewItem : public TForm {
     cbRazdel.Name = L"cbRazdel";
     cbRazdel.SetFont(font_.Handle());
     cbRazdel.SetItemIndex(std::clamp(e.section, 0, 7));
-    TLabel::CreateArgs nl;
-    const int noteTop = editTop[7] + h + 12;
-    nl.Bounds = Bounds(12, noteTop, editLeft - 16, h);
-    nl.Caption = LangStr(L"Forms.AddRadio.sgResults.Note");
-    noteLabel_.Create(*this, nl);
-    noteLabel_.SetFont(font_.Handle());
     TEdit::CreateArgs m;
-    const int buttonsTop = ClientRect().Height() - 40;
-    m.Bounds = Bounds(editLeft, noteTop, editWidth, std::max(h, buttonsTop - noteTop - 10));
+    const int buttonsTop = buttonsTop0;
+    m.Bounds = Bounds(6 + page.Left + 4, 6 + page.Top + 4, page.Width() - 8, page.Height() - 8);
     edtNote.Create(*this, m);
     edtNote.Name = L"edtNote";
     edtNote.SetFont(font_.Handle());
@@ -152,10 +174,44 @@ class TfrmRS_NewItem : public TForm {
       Core->Prefs->WriteInteger(L"RadioStations.Size.FNewWidth", b.Width());
       Core->Prefs->WriteInteger(L"RadioStations.Size.FNewHeight", b.Height());
     };
+    pcTabs.OnChange = [this](TControl&) { ShowPage(pcTabs.TabIndex()); };
+    pcTabs.SetTabIndex(LastPage);
+    ShowPage(LastPage);
     OnShow = [this](TControl&) {
+      if (LastPage == 1) {
+        edtNote.SetFocus();
+        return;
+      }
       edtURL.SetFocus();
       edtURL.SelectAll();
     };
+  }
+
+  void ShowPage(int index) {
+    LastPage = index == 1 ? 1 : 0;
+    for (TControl* c : MainPage()) c->SetVisible(LastPage == 0);
+    edtNote.SetVisible(LastPage == 1);
+    // Brought up last to first: the tab order follows the page's order.
+    const std::vector<TControl*> page = MainPage();
+    for (auto it = page.rbegin(); it != page.rend(); ++it)
+      if ((*it)->Visible()) (*it)->BringToFront();
+    if (edtNote.Visible()) edtNote.BringToFront();
+  }
+
+  // An address the list has already: its row is selected and the editor
+  // closes; a new one is said to be new.
+  void CheckClick() {
+    const std::wstring address = TrimBlanks(edtURL.Text());
+    if (address.empty() || !findAddress_) return;
+    HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    const bool found = findAddress_(address);
+    SetCursor(old);
+    if (found) {
+      isOk = false;
+      ModalResult = mrCancel;
+      return;
+    }
+    MessageDlg(this, LangStr(L"Forms.AddRadio.MessageNewURL"), LangStr(L"Command.063"), MB_OK | MB_ICONINFORMATION);
   }
 
   void Read(TStationEdit& e) const {
@@ -181,18 +237,26 @@ class TfrmRS_NewItem : public TForm {
   }
 
   TFont font_;
+  std::vector<TControl*> MainPage() {
+    std::vector<TControl*> out{&edtURL, &btnCheck, &edtName, &edtGenre, &edtKbps, &edtCo, &edtLang, &cbFormat, &cbRazdel};
+    for (auto& l : labels_) out.push_back(&l);
+    return out;
+  }
+
+  std::function<bool(const std::wstring&)> findAddress_;
+  TTabControl pcTabs;
   std::array<TLabel, 8> labels_;
-  TLabel noteLabel_;
   TEdit edtURL, edtName, edtGenre, edtKbps, edtCo, edtLang;
   TComboBox cbFormat, cbRazdel;
   TMemo edtNote;
-  TButton btnOK, btnCancel;
+  TButton btnOK, btnCancel, btnCheck;
 };
 
 }  // namespace
 
-bool RunStationEditor(HWND owner, TStationEdit& edit, int fontSize, const std::array<std::wstring, 8>& sectionNames) {
-  TfrmRS_NewItem editor(owner, edit, fontSize, sectionNames);
+bool RunStationEditor(HWND owner, TStationEdit& edit, int fontSize, const std::array<std::wstring, 8>& sectionNames,
+                      std::function<bool(const std::wstring&)> findAddress) {
+  TfrmRS_NewItem editor(owner, edit, fontSize, sectionNames, std::move(findAddress));
   editor.ShowModal();
   if (!editor.isOk) return false;
   editor.Read(edit);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace kq {
@@ -15,6 +16,9 @@ struct TStationEdit {
 };
 
 // Modal; true after OK (which needs "://" in the address).
-bool RunStationEditor(HWND owner, TStationEdit& edit, int fontSize, const std::array<std::wstring, 8>& sectionNames);
+// `findAddress` answers the check button: true when the list has the
+// address (and shows it), which closes the editor without OK.
+bool RunStationEditor(HWND owner, TStationEdit& edit, int fontSize, const std::array<std::wstring, 8>& sectionNames,
+                      std::function<bool(const std::wstring&)> findAddress = nullptr);
 
 }  // namespace kq

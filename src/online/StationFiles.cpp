@@ -327,6 +327,7 @@ std::wstring StationTagNote(const s_StationsList& s, bool addTags) {
   note = MergeTag(note, L"genre:", s.genre);
   if (MimeToFormat(s.mt) != L"?") note = MergeTag(note, L"mt:", MimeToFormat(s.mt));
   if (s.br != 0) note = MergeTag(note, L"br:", IntToWStr(s.br));
+  if (s.status != L"0") note = MergeTag(note, L"status:", s.status);
   if (s.razdel != 0) note = MergeTag(note, L"razdel:", IntToWStr(s.razdel));
   note = MergeTag(note, L"co:", s.co);
   note = MergeTag(note, L"lang:", s.lang);

@@ -133,6 +133,27 @@ TEST(StationFiles, KquWrittenWithTags) {
   EXPECT_EQ(back[0].name, s.name);
   EXPECT_EQ(back[0].genre, s.genre);
   EXPECT_EQ(back[0].note, L"");
+  // Every tag field, in the order the files carry them, reads back.
+  s.mt = L"audio/aacp";
+  s.br = 96;
+  s.status = L"2";
+  s.razdel = 3;
+  s.co = L"NL";
+  s.lang = L"Dutch";
+  s.note = L"first # second";
+  const std::wstring all = StationFileText(s.id, StationTagNote(s, true));
+  EXPECT_EQ(all, L"http://w/1\r\n\r\nfirst\r\nsecond\r\n----- \r\nname:Name \"Q\"\r\ngenre:Genre\r\nmt:AAC+\r\n"
+                 L"br:96\r\nstatus:2\r\nrazdel:3\r\nco:NL\r\nlang:Dutch\r\n");
+  std::vector<std::wstring> lines;
+  for (size_t at = 0, end; (end = all.find(L"\r\n", at)) != std::wstring::npos; at = end + 2)
+    lines.push_back(all.substr(at, end - at));
+  const TStations tagged = Read(L"f.kqu", lines);
+  ASSERT_EQ(tagged.size(), 1u);
+  EXPECT_EQ(KqplLine(tagged[0]), KqplLine([&] {
+              s_StationsList want = s;
+              want.mt = L"AAC+";
+              return want;
+            }()));
   // A tag already carried stays as it is; an empty value adds nothing.
   EXPECT_EQ(MergeTag(L"x # ----- # name:A", L"name:", L"B"), L"x # ----- # name:A");
   EXPECT_EQ(MergeTag(L"x", L"genre:", L"  "), L"x");

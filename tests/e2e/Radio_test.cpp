@@ -3,16 +3,20 @@
 // downloads into the grid and its cache; a refused directory shows
 // "Unavailable"; a double click on a station of the user's list plays it
 // and its titles arrive; a station added in the editor is there after a
-// restart, with its double quotes.
+// restart, with its double quotes; the list saved as each kind of station
+// file loads back with the same rows; the probe and the black lists.
 #include <windows.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "e2e/PlayerSession.h"
+#include "support/DialogDriver.h"
 #include "support/NullSink.h"
 #include "support/TestServer.h"
 #include "support/WindowDriver.h"
@@ -118,6 +122,18 @@ std::wstring GridLine(HWND radio) {
   return g ? g->Line : L"";
 }
 
+std::string LogLinesWith(Session& s, const std::wstring& word) {
+  std::string out;
+  for (const auto& line : LogLines(s.Folder().File(L"KQ.log")))
+    if (line.find(word) != std::wstring::npos) out += Narrow(line.substr(0, 300)) + "\n";
+  return out;
+}
+
+bool RecordingMarked(HWND w) {
+  const std::wstring c = Caption(w);
+  return c.size() > 2 && c[0] == L'*' && c[1] == L' ';
+}
+
 TEST(Radio, DirectoryDownloadFillsTheGridAndItsCache) {
   g_directoryUrl = TestServer::Get().Http("/file?path=" + Listing(70000));
   EnableTestHooks();
@@ -186,6 +202,14 @@ TEST(Radio, DoubleClickPlaysAStationAndItsTitlesArrive) {
   Session s(&DirectoryPrefs);
   const std::wstring line = url + L"|Say \"Hi\" FM||MP3|0|0|0|||||a note\r\n";
   s.Folder().WriteFile(L"CustomStations.kqpl", std::string(line.begin(), line.end()));
+  const std::wstring records = s.Folder().File(L"Records");
+  ASSERT_TRUE(CreateDirectoryW(records.c_str(), nullptr));
+  {
+    CXMLPrefs p;
+    ASSERT_TRUE(p.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP"));
+    p.WriteString(L"Radio.Recording.SavePath", records);
+    ASSERT_TRUE(p.SavePrefs(s.Folder().File(L"KQ.xml")));
+  }
   HWND main = s.Start();
   ASSERT_NE(main, nullptr);
   HWND radio = OpenRadio(main);
@@ -202,14 +226,23 @@ TEST(Radio, DoubleClickPlaysAStationAndItsTitlesArrive) {
   ASSERT_GT(sound.size(), 44100u);
   EXPECT_GT(LevelDbfs(sound), -30.0) << "the station is not heard";
   EXPECT_NE(GridLine(radio).find(L"status=1"), std::wstring::npos) << Narrow(GridLine(radio));
+  // The station lacked genre and bit rate: the stream's own fill them.
+  EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"cells=\"Say \"Hi\" FM|Tones|64|MP3|") != std::wstring::npos; },
+                      20000))
+      << Narrow(GridLine(radio)) << "\n" << LogLinesWith(s, L"event #7") << LogLinesWith(s, L"AddRadio");
+  // The caption marks a recording stream.
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, 65, 0));
+  EXPECT_TRUE(WaitFor([&] { return RecordingMarked(radio); }, 10000)) << Narrow(Caption(radio));
   SaveWindowPng(radio, Windows(kServerDir) + L"\\radio-playing.png");
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, 66, 0));
+  EXPECT_TRUE(WaitFor([&] { return !RecordingMarked(radio); }, 10000)) << Narrow(Caption(radio));
 
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
   // Saved on closing: the name as it was, the status of the play.
   const std::string saved = ReadBytes(s.Folder().File(L"CustomStations.kqpl"));
   EXPECT_NE(saved.find("|Say \"Hi\" FM|"), std::string::npos) << saved;
-  EXPECT_NE(saved.find("|MP3|0|1|0|||||a note\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("|Tones|MP3|64|1|0|||||a note\r\n"), std::string::npos) << saved;
   EXPECT_TRUE(s.Exit());
 }
 
@@ -260,6 +293,287 @@ TEST(Radio, StationAddedInTheEditorIsThereAfterARestart) {
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
   EXPECT_TRUE(s.Exit());
+}
+
+// --- the list commands ------------------------------------------------------------------
+
+std::wstring g_stationDir;
+void ListPrefs(CXMLPrefs& p) {
+  DirectoryPrefs(p);
+  p.WriteString(L"RadioStations.RSDefDir", g_stationDir);
+  p.WriteBool(L"RadioStations.AddTagToKQU", true);
+  p.WriteString(L"Codecs.SC_Conn_TimeOut", L"3000");
+}
+
+// A fresh folder for station files, outside the player's folder.
+std::wstring FreshStationDir(const char* name) {
+  const std::wstring dir = Windows(kServerDir) + L"\\" + std::wstring(name, name + strlen(name));
+  std::error_code ec;
+  std::filesystem::remove_all(std::filesystem::path(dir), ec);
+  std::filesystem::create_directories(std::filesystem::path(dir), ec);
+  return dir;
+}
+
+// A right click on the button, then the menu's item `downs` steps down.
+bool ButtonMenu(DWORD pid, HWND button, int downs) {
+  ClickButton(Center(button), Button::Right);
+  HWND menu = nullptr;
+  if (!WaitFor([&] {
+        for (HWND w : ProcessWindows(pid, L"#32768"))
+          if (IsWindowVisible(w)) menu = w;
+        return menu != nullptr;
+      }, 10000))
+    return false;
+  Sleep(300);
+  for (int i = 0; i < downs; ++i) PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  return true;
+}
+
+// Every row's cells, walked with the keys from the first row on.
+std::vector<std::wstring> AllRows(HWND radio) {
+  HWND grid = Grid(radio);
+  std::vector<std::wstring> rows;
+  BringToFront(radio);
+  ClickButton(FirstRow(grid), Button::Left);
+  PressKey(VK_HOME);
+  for (int i = 0; i < Rows(grid); ++i) {
+    std::wstring line;
+    // Each row once it is the current one: the keys may wait behind a command.
+    WaitFor([&] {
+      line = GridLine(radio);
+      return line.find(L" index=" + std::to_wstring(i) + L" ") != std::wstring::npos &&
+             line.find(L" cells=\"") != std::wstring::npos;
+    }, 15000);
+    const size_t at = line.find(L" cells=\"");
+    rows.push_back(at == std::wstring::npos ? line : line.substr(at));
+    PressKey(VK_DOWN);
+  }
+  return rows;
+}
+
+// Field `i` of a row's cells: name, genre, bit rate, format, address,
+// status, section, country, language, note.
+std::wstring Cell(const std::wstring& row, int i) {
+  size_t at = row.find(L'"') + 1;
+  for (int k = 0; k < i; ++k) at = row.find(L'|', at) + 1;
+  return row.substr(at, row.find_first_of(L"|\"", at) - at);
+}
+
+constexpr char kThreeStations[] =
+    "http://127.0.0.1:9/a|Alpha: Who?|Jazz|MP3|128|1|2|NL|Dutch|||first # second\r\n"
+    "http://127.0.0.1:9/b|Beta \"B\"|Rock|AAC+|64|0|0|||||\r\n"
+    "http://127.0.0.1:9/c|Gamma|News|OGG|0|0|7|DE|German|||\r\n";
+
+TEST(Radio, TheListSavedAsEachKindLoadsBackWithTheSameRows) {
+  g_directoryUrl = L"";
+  g_stationDir = FreshStationDir("e2e-radio-kqu");
+  EnableTestHooks();
+  Session s(&ListPrefs);
+  s.Folder().WriteFile(L"CustomStations.kqpl", kThreeStations);
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND radio = OpenRadio(main);
+  ASSERT_NE(radio, nullptr);
+  HWND grid = Grid(radio);
+  ASSERT_EQ(Rows(grid), 3);
+  const std::vector<std::wstring> before = AllRows(radio);
+  ASSERT_EQ(before.size(), 3u);
+  EXPECT_NE(before[0].find(L"Alpha: Who?|Jazz|128|MP3|"), std::wstring::npos) << Narrow(before[0]);
+  HWND add = ChildWithText(radio, L"+");
+  HWND del = ChildWithText(radio, L"\u2212");
+  ASSERT_TRUE(add && del);
+
+  // Saved as a list, every station deleted, the list loaded back.
+  const std::wstring saved = g_stationDir + L"\\Saved.kqpl";
+  ASSERT_TRUE(ButtonMenu(s.ProcessId(), add, 2));  // "Save list..."
+  std::wstring title;
+  ASSERT_TRUE(AnswerFileDialog(s.ProcessId(), saved, {}, &title));
+  EXPECT_EQ(title, L"Save list...");
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(std::filesystem::path(saved)); }, 10000));
+  ASSERT_TRUE(ButtonMenu(s.ProcessId(), del, 7));  // "Delete all"
+  ASSERT_TRUE(WaitFor([&] { return Rows(grid) == 0; }, 10000));
+  ASSERT_TRUE(ButtonMenu(s.ProcessId(), add, 3));  // "Load list..."
+  ASSERT_TRUE(AnswerFileDialog(s.ProcessId(), saved, {}, &title));
+  EXPECT_EQ(title, L"Load list...");
+  ASSERT_TRUE(WaitFor([&] { return Rows(grid) == 3; }, 10000));
+  EXPECT_EQ(AllRows(radio), before);
+
+  // One station file a station, named after it, then loaded back at once.
+  PressKey('A', true);
+  ASSERT_TRUE(ButtonMenu(s.ProcessId(), add, 5));  // "Create station files"
+  const std::vector<std::wstring> files = {L"Alpha_ Who_.kqu", L"Beta _B_.kqu", L"Gamma.kqu"};
+  for (const auto& f : files) {
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(std::filesystem::path(g_stationDir + L"\\" + f)); },
+                        10000))
+        << Narrow(f);
+  }
+  const std::string gamma = ReadBytes(g_stationDir + L"\\Gamma.kqu");
+  EXPECT_EQ(gamma, "http://127.0.0.1:9/c\r\n\r\n\r\n----- \r\nname:Gamma\r\ngenre:News\r\nmt:OGG\r\nrazdel:7\r\n"
+                   "co:DE\r\nlang:German\r\n");
+  ASSERT_TRUE(ButtonMenu(s.ProcessId(), del, 7));
+  ASSERT_TRUE(WaitFor([&] { return Rows(grid) == 0; }, 10000));
+  ASSERT_TRUE(ButtonMenu(s.ProcessId(), add, 3));
+  ASSERT_TRUE(AnswerFileDialogMany(s.ProcessId(), g_stationDir, files));
+  ASSERT_TRUE(WaitFor([&] { return Rows(grid) == 3; }, 10000));
+  std::vector<std::wstring> back = AllRows(radio), want = before;
+  std::sort(back.begin(), back.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(back, want);
+  SaveWindowPng(radio, Windows(kServerDir) + L"\\radio-loaded-back.png");
+
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
+  EXPECT_TRUE(s.Exit());
+}
+
+TEST(Radio, TheProbeMarksDeadStationsAndTheBlackListTakesANameAway) {
+  const std::wstring live = TestServer::Get().Http("/icy?file=" + RadioFile() + "&every=3");
+  g_directoryUrl = L"";
+  g_stationDir = FreshStationDir("e2e-radio-bl");
+  EnableTestHooks();
+  Session s(&ListPrefs);
+  const std::wstring first = live + L"|Live|||0|0|0|||||\r\n";
+  s.Folder().WriteFile(L"CustomStations.kqpl", std::string(first.begin(), first.end()) + kThreeStations);
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND radio = OpenRadio(main);
+  ASSERT_NE(radio, nullptr);
+  HWND grid = Grid(radio);
+  ASSERT_EQ(Rows(grid), 4);
+  HWND del = ChildWithText(radio, L"\u2212");
+  ASSERT_NE(del, nullptr);
+
+  // Numeric-pad 1 starts the first row, the live one.
+  BringToFront(radio);
+  ClickButton(FirstRow(grid), Button::Left);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Alpha: Who?\"") != std::wstring::npos; }, 5000));
+  PressKey(VK_NUMPAD1);
+  EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Live\" playing=\"") != std::wstring::npos &&
+                                   GridLine(radio).find(L"status=1") != std::wstring::npos; },
+                      20000))
+      << Narrow(GridLine(radio));
+
+  BringToFront(radio);
+  ClickButton(FirstRow(grid), Button::Left);
+  PressKey('A', true);
+  const bool menuShown = ButtonMenu(s.ProcessId(), del, 1);  // "Check"
+  if (!menuShown) SaveWindowPng(GetDesktopWindow(), Windows(kServerDir) + L"\\radio-probe-fail.png");
+  ASSERT_TRUE(menuShown) << Narrow(WindowText(GetForegroundWindow())) << " " << Narrow(GridLine(radio));
+  const std::vector<std::wstring> rows = AllRows(radio);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(Cell(rows[0], 5), L"1") << "the live station keeps its status: " << Narrow(rows[0]);
+  for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(Cell(rows[i], 5), L"2") << Narrow(rows[i]);
+
+  // The second row's name to the black list, the station deleted with it.
+  PressKey(VK_HOME);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Alpha: Who?\"") != std::wstring::npos; }, 5000));
+  ASSERT_TRUE(ButtonMenu(s.ProcessId(), del, 4));  // "Move the name to the black list"
+  ASSERT_TRUE(WaitFor([&] { return Rows(grid) == 3; }, 10000));
+  EXPECT_EQ(ReadBytes(s.Folder().File(L"RS_BlackListName.bl")), "Alpha: Who?\r\n");
+  EXPECT_EQ(ReadBytes(s.Folder().File(L"CustomStations.kqpl")).find("Alpha"), std::string::npos);
+
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
+  EXPECT_TRUE(s.Exit());
+}
+
+TEST(Radio, FilterSettingsAndTheEditorsPages) {
+  g_directoryUrl = L"";
+  g_stationDir = FreshStationDir("e2e-radio-dialogs");
+  EnableTestHooks();
+  Session s(&ListPrefs);
+  s.Folder().WriteFile(L"CustomStations.kqpl", kThreeStations);
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND radio = OpenRadio(main);
+  ASSERT_NE(radio, nullptr);
+  HWND grid = Grid(radio);
+  ASSERT_EQ(Rows(grid), 3);
+  const FormState form = DescribeForm(radio);
+  const ControlInfo* settings = form.Find(L"btnSettings");
+  ASSERT_NE(settings, nullptr);
+  ASSERT_NE(form.Find(L"tbVol"), nullptr);
+
+  // The filter dialog from the settings button's menu: a blocked name
+  // typed, MP3 let through no more.
+  ASSERT_TRUE(ButtonMenu(s.ProcessId(), settings->Handle, 1));
+  HWND filter = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (filter = FindWindowW(L"KQRadioFilter", nullptr)) && IsWindowVisible(filter); },
+                      10000));
+  const FormState f = DescribeForm(filter);
+  ASSERT_NE(f.Find(L"cbBr1"), nullptr);
+  ASSERT_TRUE(ClickIntoField(f.Find(L"reName")->Handle));
+  TypeText(L"Bad Name");
+  ClickWindow(f.Find(L"cbBr1")->Handle);
+  EXPECT_TRUE(WaitFor([&] { return !DescribeForm(filter).Find(L"cbBr1")->Has(L"checked"); }, 5000));
+  Sleep(300);
+  SaveWindowPng(filter, Windows(kServerDir) + L"\\radio-filter.png");
+  ClickWindow(f.Find(L"btnOK")->Handle);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(filter) || !IsWindowVisible(filter); }, 10000));
+  EXPECT_TRUE(WaitFor([&] { return ReadBytes(s.Folder().File(L"RS_BlackListName.bl")) == "Bad Name\r\n"; }, 5000))
+      << ReadBytes(s.Folder().File(L"RS_BlackListName.bl"));
+
+  // The settings dialog: Default turns section colours on.
+  ClickWindow(settings->Handle);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = FindWindowW(L"KQRadioSettings", nullptr)) && IsWindowVisible(dialog); },
+                      10000));
+  const FormState d = DescribeForm(dialog);
+  ASSERT_NE(d.Find(L"btnDefault"), nullptr);
+  EXPECT_FALSE(d.Find(L"cbEnableRSColor")->Has(L"checked"));
+  ClickWindow(d.Find(L"btnDefault")->Handle);
+  EXPECT_TRUE(WaitFor([&] { return DescribeForm(dialog).Find(L"cbEnableRSColor")->Has(L"checked"); }, 5000));
+  Sleep(300);
+  SaveWindowPng(dialog, Windows(kServerDir) + L"\\radio-settings.png");
+  ClickWindow(d.Find(L"btnClose")->Handle);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000));
+
+  // The editor's check button finds an address the list has: its row is
+  // selected and nothing is added.
+  BringToFront(radio);
+  ClickButton(FirstRow(grid), Button::Left);
+  PressKey(VK_INSERT);
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (editor = FindWindowW(L"KQStationEditor", nullptr)) && IsWindowVisible(editor); },
+                      10000));
+  TypeText(L"http://127.0.0.1:9/c");
+  Sleep(500);  // painted
+  SaveWindowPng(editor, Windows(kServerDir) + L"\\radio-editor-main.png");
+  ClickWindow(DescribeForm(editor).Find(L"btnCheck")->Handle);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 10000));
+  EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Gamma\"") != std::wstring::npos; }, 5000))
+      << Narrow(GridLine(radio));
+  EXPECT_EQ(Rows(grid), 3);
+
+  // The note has a page of its own.
+  BringToFront(radio);
+  PressKey(VK_INSERT);
+  ASSERT_TRUE(WaitFor([&] { return (editor = FindWindowW(L"KQStationEditor", nullptr)) && IsWindowVisible(editor); },
+                      10000));
+  const ControlInfo* tabs = DescribeForm(editor).Find(L"pcTabs");
+  ASSERT_NE(tabs, nullptr);
+  const RECT t = WindowRect(tabs->Handle);
+  ClickButton(POINT{t.left + 20, t.top + 10}, Button::Left);
+  PressKey(VK_RIGHT);
+  EXPECT_TRUE(WaitFor([&] { return DescribeForm(editor).Find(L"edtURL")->Has(L"hidden"); }, 5000));
+  ASSERT_TRUE(ClickIntoField(DescribeForm(editor).Find(L"edtNote")->Handle));
+  TypeText(L"a first line");
+  Sleep(300);
+  SaveWindowPng(editor, Windows(kServerDir) + L"\\radio-editor-note.png");
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 10000));
+  EXPECT_EQ(Rows(grid), 3);
+
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
+  EXPECT_TRUE(s.Exit());
+  CXMLPrefs p;
+  ASSERT_TRUE(p.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(p.ReadString(L"RadioStations.FlagMT"), L"10111");
+  EXPECT_TRUE(p.ReadBool(L"RadioStations.EnableRSColor"));
 }
 
 }  // namespace

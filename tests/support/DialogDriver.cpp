@@ -40,19 +40,44 @@ bool AnswerDialog(HWND dialog, int id, DWORD timeoutMs) {
   return WaitUntil([&] { return !IsWindow(dialog); }, timeoutMs);
 }
 
-bool AnswerFileDialog(DWORD pid, const std::wstring& path, const std::wstring& title, std::wstring* shownTitle) {
-  HWND dialog = WaitForDialog(pid, title, 15000);
-  if (!dialog) return false;
-  if (shownTitle) *shownTitle = WindowText(dialog);
+namespace {
+
+// Types over the file-name box and presses Enter.
+bool EnterFileName(HWND dialog, const std::wstring& text) {
   HWND edit = FileNameEdit(dialog);
   if (!edit || !BringToFront(dialog)) return false;
   Click(Center(edit));
   PressKey(VK_END);
   PressKey(VK_HOME, false, false, true);
-  TypeText(path);
-  if (!WaitUntil([&] { return WindowText(edit) == path; }, 3000)) return false;
+  TypeText(text);
+  if (!WaitUntil([&] { return WindowText(edit) == text; }, 3000)) return false;
   PressKey(VK_RETURN);
+  return true;
+}
+
+bool Gone(HWND dialog) {
   return WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000);
+}
+
+}  // namespace
+
+bool AnswerFileDialog(DWORD pid, const std::wstring& path, const std::wstring& title, std::wstring* shownTitle) {
+  HWND dialog = WaitForDialog(pid, title, 15000);
+  if (!dialog) return false;
+  if (shownTitle) *shownTitle = WindowText(dialog);
+  return EnterFileName(dialog, path) && Gone(dialog);
+}
+
+bool AnswerFileDialogMany(DWORD pid, const std::wstring& folder, const std::vector<std::wstring>& names,
+                          const std::wstring& title) {
+  HWND dialog = WaitForDialog(pid, title, 15000);
+  if (!dialog || !EnterFileName(dialog, folder)) return false;
+  // Enter on a folder opens it and the dialog stays.
+  Sleep(1000);
+  if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return false;
+  std::wstring quoted;
+  for (const auto& n : names) quoted += (quoted.empty() ? L"\"" : L" \"") + n + L"\"";
+  return EnterFileName(dialog, quoted) && Gone(dialog);
 }
 
 }  // namespace kq::test

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace kq::test {
 
@@ -18,5 +19,9 @@ bool AnswerDialog(HWND dialog, int id, DWORD timeoutMs = 10000);
 // took it and went. `shownTitle` gets the dialog's caption.
 bool AnswerFileDialog(DWORD pid, const std::wstring& path, const std::wstring& title = {},
                       std::wstring* shownTitle = nullptr);
+// The same with several files of one folder: opens `folder` first, then
+// chooses `names` (bare file names) at once.
+bool AnswerFileDialogMany(DWORD pid, const std::wstring& folder, const std::vector<std::wstring>& names,
+                          const std::wstring& title = {});
 
 }  // namespace kq::test
