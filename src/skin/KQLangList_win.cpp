@@ -9,23 +9,12 @@ constexpr int kRowHeight = 36;
 }
 
 bool TKQLangList::Create(TControl& parent, const TRect& bounds) {
-  CreateArgs a;
-  a.Bounds = bounds;
-  a.OwnerDraw = true;
-  a.ItemHeight = kRowHeight;
-  if (!TListBox::Create(parent, a)) return false;
-  OnDblClick = [this](TControl&) {
-    if (ItemIndex() >= 0 && OnAcceptItem) OnAcceptItem(*this);
-  };
-  OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
-    if (key == VK_RETURN && ItemIndex() >= 0 && OnAcceptItem) OnAcceptItem(*this);
-  };
+  if (!CreatePicker(parent, bounds, kRowHeight)) return false;
   OnDrawItem = [this](TControl&, TCanvas& c, int index, const TRect& r, std::uint8_t state) {
     if (index < 0 || index >= static_cast<int>(items_.size())) return;
     const TKQLangItem& it = items_[static_cast<size_t>(index)];
     const bool selected = (state & odSelected) != 0;
-    c.Brush.Color = GetSysColor(selected ? COLOR_GRADIENTACTIVECAPTION : COLOR_WINDOW);
-    c.FillRect(r);
+    FillRow(c, r, selected);
     c.SetTransparentText(true);
     c.Font.Name = L"Segoe UI";
     c.Font.Size = 9;
@@ -36,7 +25,7 @@ bool TKQLangList::Create(TControl& parent, const TRect& bounds) {
     c.Font.Style = 0;
     c.Font.Color = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_GRAYTEXT);
     c.TextOut(r.Left + 6, r.Top + 19, it.Info);
-    if (state & odFocused) { const RECT fr{r.Left, r.Top, r.Right, r.Bottom}; DrawFocusRect(c.Handle(), &fr); };
+    FrameFocus(c, r, state);
   };
   return true;
 }
@@ -46,11 +35,6 @@ void TKQLangList::SetItems(std::vector<TKQLangItem> items) {
   current_ = -1;
   Clear();
   for (const TKQLangItem& it : items_) AddItem(it.Lang);
-}
-
-void TKQLangList::SetCurrentItem(int index) {
-  current_ = index;
-  Invalidate();
 }
 
 }  // namespace kq

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/StdControls.h"
+#include "skin/PickerList_win.h"
 
 namespace kq {
 
@@ -16,18 +16,14 @@ struct TKQLangItem {
   bool Old = false;
 };
 
-class TKQLangList : public TListBox {
+class TKQLangList : public TPickerList {
  public:
   bool Create(TControl& parent, const TRect& bounds);
   void SetItems(std::vector<TKQLangItem> items);
   const std::vector<TKQLangItem>& Items() const { return items_; }
-  void SetCurrentItem(int index);
-  int CurrentItem() const { return current_; }
-  TNotifyEvent OnAcceptItem;
 
  private:
   std::vector<TKQLangItem> items_;
-  int current_ = -1;
 };
 
 }  // namespace kq

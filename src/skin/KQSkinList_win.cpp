@@ -9,23 +9,12 @@ constexpr int kRowHeight = 84, kPicW = 100, kPicH = 75;
 }
 
 bool TKQSkinList::Create(TControl& parent, const TRect& bounds) {
-  CreateArgs a;
-  a.Bounds = bounds;
-  a.OwnerDraw = true;
-  a.ItemHeight = kRowHeight;
-  if (!TListBox::Create(parent, a)) return false;
-  OnDblClick = [this](TControl&) {
-    if (ItemIndex() >= 0 && OnAcceptItem) OnAcceptItem(*this);
-  };
-  OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
-    if (key == VK_RETURN && ItemIndex() >= 0 && OnAcceptItem) OnAcceptItem(*this);
-  };
+  if (!CreatePicker(parent, bounds, kRowHeight)) return false;
   OnDrawItem = [this](TControl&, TCanvas& c, int index, const TRect& r, std::uint8_t state) {
     if (index < 0 || index >= static_cast<int>(items_.size())) return;
     const TKQSkinItem& it = items_[static_cast<size_t>(index)];
     const bool selected = (state & odSelected) != 0;
-    c.Brush.Color = GetSysColor(selected ? COLOR_GRADIENTACTIVECAPTION : COLOR_WINDOW);
-    c.FillRect(r);
+    FillRow(c, r, selected);
     const TRect pic = Bounds(r.Left + 4, r.Top + (r.Height() - kPicH) / 2, kPicW, kPicH);
     if (it.Preview && !it.Preview->Empty()) {
       c.StretchDraw(pic, *it.Preview);
@@ -50,7 +39,7 @@ bool TKQSkinList::Create(TControl& parent, const TRect& bounds) {
     c.Font.Color = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_GRAYTEXT);
     c.TextOut(x, r.Top + 32, it.Author);
     if (!it.Version.empty()) c.TextOut(x, r.Top + 48, it.Version);
-    if (state & odFocused) { const RECT fr{r.Left, r.Top, r.Right, r.Bottom}; DrawFocusRect(c.Handle(), &fr); };
+    FrameFocus(c, r, state);
   };
   return true;
 }
@@ -60,11 +49,6 @@ void TKQSkinList::SetItems(std::vector<TKQSkinItem> items) {
   current_ = -1;
   Clear();
   for (const TKQSkinItem& it : items_) AddItem(it.Skin);
-}
-
-void TKQSkinList::SetCurrentItem(int index) {
-  current_ = index;
-  Invalidate();
 }
 
 }  // namespace kq

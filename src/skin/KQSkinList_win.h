@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/gui/Bitmap.h"
-#include "platform/gui/StdControls.h"
+#include "skin/PickerList_win.h"
 
 namespace kq {
 
@@ -17,18 +17,14 @@ struct TKQSkinItem {
   std::shared_ptr<TBitmap> Preview;  // null: no picture
 };
 
-class TKQSkinList : public TListBox {
+class TKQSkinList : public TPickerList {
  public:
   bool Create(TControl& parent, const TRect& bounds);
   void SetItems(std::vector<TKQSkinItem> items);
   const std::vector<TKQSkinItem>& Items() const { return items_; }
-  void SetCurrentItem(int index);
-  int CurrentItem() const { return current_; }
-  TNotifyEvent OnAcceptItem;
 
  private:
   std::vector<TKQSkinItem> items_;
-  int current_ = -1;
 };
 
 }  // namespace kq
