@@ -3,6 +3,7 @@
 #include "browse/LatestPaths.h"
 #include "platform/IniFile.h"
 #include "platform/TextCase.h"
+#include "playlist/PlayListText.h"
 
 namespace kq {
 
@@ -28,15 +29,8 @@ std::wstring FolderDisplayName(const std::wstring& folder) {
 void TFavoriteList::LoadText(const std::wstring& text, TextEncoding encoding) {
   encoding_ = encoding;
   lines_.clear();
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(L'\n', start);
-    if (end == std::wstring::npos) end = text.size();
-    std::wstring line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == L'\r') line.pop_back();
+  for (std::wstring& line : SplitLines(text))
     if (!line.empty()) lines_.push_back(std::move(line));
-    start = end + 1;
-  }
 }
 
 std::wstring TFavoriteList::SaveText() const {
