@@ -65,7 +65,9 @@ void CloseDialogs(DWORD pid, HWND main, std::set<std::wstring>& others) {
         cls == L"TfrmRename" || cls == L"KQOpenURL" || cls == L"KQAbout" ||
         cls == L"KQRadioStations" || cls == L"TfrAudioProps" || cls == L"TfrFilters" || cls == L"TfrSubtitles" ||
         cls == L"TfrVideoProps" || cls == L"TfrmAutoSeek" || cls == L"TfrmCustomAR" || cls == L"TfrmSaveThumbs" ||
-        cls == L"TfrScheduler" || cls == L"TfrmHistory" || cls == L"TfrmHistorySettings" || cls == L"TfrmHistoryDet") {
+        cls == L"TfrScheduler" || cls == L"TfrmHistory" || cls == L"TfrmHistorySettings" || cls == L"TfrmHistoryDet" ||
+        cls == L"TfrmOpenExDialog" || cls == L"TfrmSubsExDialog" || cls == L"KQOpenDialog" || cls == L"KQOpenWin" ||
+        cls == L"KQFavoriteFolders") {
       PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
       PostMessageW(h, WM_CLOSE, 0, 0);
     } else {
@@ -173,7 +175,14 @@ TEST(CommandReach, EveryCommandWithAPlayingClip) {
   }
   ASSERT_TRUE(kq.Running()) << "the player ended during the commands";
   PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
-  ASSERT_TRUE(kq.WaitForExit(30000));
+  if (!kq.WaitForExit(30000)) {
+    std::wstring windows;
+    for (HWND h : ProcessWindows(pid))
+      if (IsWindowVisible(h)) windows += WindowClass(h) + L" \"" + WindowText(h) + L"\"; ";
+    const std::wstring log = ReadUtf16File(folder.File(L"KQ.log"));
+    FAIL() << "the player did not end; its windows: " << Narrow(windows) << "\nthe log's end:\n"
+           << Narrow(log.substr(log.size() > 3000 ? log.size() - 3000 : 0));
+  }
 
   // "OnKQCommand(<id>)" starts each command's lines.
   const std::wstring log = ReadUtf16File(folder.File(L"KQ.log"));

@@ -164,7 +164,7 @@ TEST_F(MouseAreas, RightTopCornerOpensTheSettingsAtTheMousePage) {
     for (HWND w : ProcessWindows(pid)) {
       if (w == main_) continue;
       const FormState f = DescribeForm(w);
-      const ControlInfo* page = f.Find(L"CfgPage3");
+      const ControlInfo* page = f.Find(L"CPMouse");
       if (page && !page->Has(L"hidden")) return (settings = w) != nullptr;
     }
     return false;
