@@ -272,8 +272,13 @@ namespace {
 // path copies the whole text several times, which a list of 100,000 entries
 // feels. False: let the detector's path decide.
 bool DecodeMarked(std::string_view bytes, std::wstring& text) {
-  if (bytes.size() < 4 || bytes.substr(0, 4) == std::string_view("\xFF\xFE\x00\x00", 4)) return false;
+  if (bytes.size() < 2 || bytes.substr(0, 4) == std::string_view("\xFF\xFE\x00\x00", 4)) return false;
   if (bytes.substr(0, 2) == "\xFF\xFE") return StrictUtf16(bytes.substr(2), false, text);
+  // An empty list saved as UTF-8 is its mark alone.
+  if (bytes == "\xEF\xBB\xBF") {
+    text.clear();
+    return true;
+  }
   if constexpr (sizeof(wchar_t) == 2) {
     if (bytes.substr(0, 3) != "\xEF\xBB\xBF" || !IsCodePageSupported(kCodePageUtf8)) return false;
     std::wstring t = DecodeCodePage(bytes.substr(3), kCodePageUtf8);

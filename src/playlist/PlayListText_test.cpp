@@ -159,6 +159,12 @@ TEST(PlayListText, DecodingFallsBackCleanly) {
   EXPECT_EQ(t, L"a.mp3\nb.mp3");
   ASSERT_TRUE(DecodePlaylistBytes("", 0, t));
   EXPECT_EQ(t, L"");
+  // A list saved empty is its mark alone: no entry named after the mark's bytes.
+  for (const char* mark : {"\xFF\xFE", "\xEF\xBB\xBF"}) {
+    t = L"x";
+    ASSERT_TRUE(DecodePlaylistBytes(mark, 0, t)) << mark;
+    EXPECT_EQ(t, L"") << mark;
+  }
   SetAnsiCodePageForTests(0);
 }
 
