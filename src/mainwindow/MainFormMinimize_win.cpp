@@ -219,7 +219,7 @@ std::vector<std::pair<std::wstring, HWND>> ThreadWindows(HWND main) {
 // with the main window.
 void TfrMain::RestoreMinimizedWindows() {
   for (const auto& [cls, w] : ThreadWindows(Handle())) {
-    if ((cls != L"KQRadioStations" && cls != L"TfrmOpenDialog") || !IsIconic(w)) continue;
+    if ((cls != L"KQRadioStations" && cls != L"KQOpenDialog") || !IsIconic(w)) continue;
     LogWrite(L"TfrMain.RestoreMinimizedWindows: " + cls);
     ShowWindow(w, SW_RESTORE);
     BringWindowToTop(w);

@@ -127,7 +127,7 @@ std::vector<std::wstring> FormsToFront(const std::vector<std::wstring>& shownCla
   static const wchar_t* const kOrder[] = {
       L"KQOpenURL",     L"KQRadioStations", L"KQStationEditor", L"TfrFilters",   L"TfrmAutoSeek",
       L"TfrmCustomAR",  L"TfrJumpToFile",   L"TfrmDelFiles",    L"TfrmHistory",  L"TfrmHistoryDet",
-      L"TfrmZakladki",  L"TfrAudioProps",   L"TfrmAddRadioSettings", L"TfrmAdvDirSetings", L"TfrScheduler",
+      L"KQFavoriteFolders", L"TfrAudioProps", L"KQRadioSettings", L"TfrmAdvDirSetings", L"TfrScheduler",
       L"TfrVideoProps", L"TfrSubtitles",    L"KQInfo"};
   const auto shown = [&](const wchar_t* c) {
     return std::find(shownClasses.begin(), shownClasses.end(), c) != shownClasses.end();

@@ -149,6 +149,8 @@ TEST(Dialogs, FormsToFrontInTheirOrderAndTheSchedulerLast) {
   EXPECT_EQ(FormsToFront({L"TfrSubtitles", L"TfrScheduler", L"TfrmAutoSeek"}),
             (V{L"TfrmAutoSeek", L"TfrScheduler", L"TfrSubtitles", L"TfrScheduler"}));
   EXPECT_EQ(FormsToFront({L"CorvalynFront", L"KQConfig"}), V{}) << "the main window and others stay where they are";
+  EXPECT_EQ(FormsToFront({L"KQRadioSettings", L"KQFavoriteFolders", L"KQRadioStations"}),
+            (V{L"KQRadioStations", L"KQFavoriteFolders", L"KQRadioSettings"}));
 }
 
 TEST(Dialogs, CentredOnTheHostInsideItsWorkArea) {
