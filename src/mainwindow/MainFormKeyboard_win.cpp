@@ -212,10 +212,5 @@ void TfrMain::AdvDirResize() {
   if (!f.Built()) f.Build();
 }
 
-void TfrMain::FillSkinNames(std::vector<std::wstring>& names, int& index) {
-  NotConnected(L"FillSkinNames");
-  names.clear();
-  index = -1;
-}
 
 }  // namespace kq

@@ -125,6 +125,13 @@ void TfrMain::ReloadAtSamePosition() {
   player_->SeekTo(pos);
 }
 
+// The installed skins and the one in use, for the skin menu and the skin hot key.
+void TfrMain::FillSkinNames(std::vector<std::wstring>& names, int& index) {
+  names = SkinNamesOf(Core ? Core->PlayerPath() : std::wstring());
+  const std::wstring skin = Core && Core->Prefs ? Core->Prefs->ReadString(L"FrontEnd.Skin") : std::wstring();
+  index = CurrentSkinIndex(names, skin);
+}
+
 void TfrMain::FillMenuParts(TMenuState& state) {
   TMenuStateParts& p = state.Parts;
   const TSettingsCache& st = MainSettings();
@@ -149,8 +156,7 @@ void TfrMain::FillMenuParts(TMenuState& state) {
   p.SubsHidden = player_ && player_->State.SubsHidden;
   p.MadVRInstalled = TSystemHelper::IsMadVRInstalled();
   p.OnTopIdx = st.stOnTopIdx;
-  p.SkinNames = SkinNamesOf(Core ? Core->PlayerPath() : std::wstring());
-  p.CurrentSkinIndex = CurrentSkinIndex(p.SkinNames, pref(L"FrontEnd.Skin"));
+  FillSkinNames(p.SkinNames, p.CurrentSkinIndex);
   skinNames = p.SkinNames;
   p.MinAudioList = st.stMinAudioList;
   p.SkinA = st.stSkinA;

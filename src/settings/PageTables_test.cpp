@@ -44,7 +44,9 @@ TEST(PageTables, EveryTableIsConsistentAndReadsItsDefaults) {
       }
       const auto stored = ConvertField(b, ReadField(b, prefs));
       ASSERT_TRUE(stored.has_value()) << b.Key;
-      if (b.Kind != TFieldKind::Text) EXPECT_EQ(*stored, StoredField(b, prefs)) << b.Key;
+      if (b.Kind != TFieldKind::Text) {
+        EXPECT_EQ(*stored, StoredField(b, prefs)) << b.Key;
+      }
     }
   }
   EXPECT_EQ(MouseFields().size(), 98u);

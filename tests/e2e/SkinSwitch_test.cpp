@@ -504,5 +504,37 @@ TEST(SkinSwitch, TheSkinButtonsMenuListsThePacksAndChoosingOneSwitches) {
   EXPECT_TRUE(s.Exit());
 }
 
+// The skin hot key with Ctrl steps to the next installed pack and keeps it;
+// with Alt it steps back.
+TEST(SkinSwitch, TheSkinHotKeyStepsThroughTheInstalledPacks) {
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Nastr.SkinHotKeyEnable", true);  // F5
+  });
+  MakeTintedPack(s.Folder());
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  ASSERT_TRUE(BringToFront(main));
+  PressKey(VK_F5, true);
+  ASSERT_TRUE(s.WaitForLog(L"SkinName: Tinted")) << "Ctrl+F5 did not step to the next pack";
+  HWND title = nullptr;
+  EXPECT_TRUE(WaitUntil([&] {
+    title = Find(main, L"skin.text.{TITLE}").Handle;
+    return title && CountOnScreen(WindowRect(title), kTintCaption) > 15;
+  }));
+  ASSERT_TRUE(BringToFront(main));
+  const size_t before = s.Log().size();
+  PressKey(VK_F5, false, true);
+  EXPECT_TRUE(WaitUntil([&] { return s.Log().find(L"SkinName: <KQRurez>", before) != std::wstring::npos; }, 20000))
+      << "Alt+F5 did not step back";
+  EXPECT_TRUE(s.Exit());
+  CXMLPrefs saved;
+  ASSERT_TRUE(saved.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(saved.ReadString(L"FrontEnd.Skin"), L"<KQRurez>");
+}
+
 }  // namespace
 }  // namespace kq::test
