@@ -210,7 +210,8 @@ TEST_F(ExpertKeysAndZones, JumpZoneSaysTheNewPositionAndTheJump) {
   EXPECT_GE(jumped, 28) << Narrow(text);
   EXPECT_LE(jumped, 31) << Narrow(text);
   EXPECT_NE(text.find(L"%)    ("), std::wstring::npos) << Narrow(text);
-  EXPECT_GE(StateNumber(L"pos"), 28000);
+  // The text shows as the jump is asked for; the position follows once the seek lands.
+  EXPECT_TRUE(WaitUntil([&] { return StateNumber(L"pos") >= 28000; }, 10000)) << StateNumber(L"pos");
 }
 
 // Zoom mode: key pad 5 zooms to 300 %, Alt with the key pad moves the
