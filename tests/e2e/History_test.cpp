@@ -231,8 +231,14 @@ TEST_F(History, ExternalPlaylistWindow) {
   const RECT before = WindowRect(w);
   // The opening clip may take the front for a moment.
   ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 10000));
+  // Under Wine a window moved from another process while the player is busy
+  // can end up under its owner though it stays the active window, and
+  // activating it again does not raise it: it is raised by hand.
   bool focused = false;
-  for (int i = 0; i < 5 && !focused; ++i) focused = BringToFront(w) && ClickIntoField(search->Handle);
+  for (int i = 0; i < 5 && !focused; ++i) {
+    SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    focused = BringToFront(w) && ClickIntoField(search->Handle);
+  }
   ASSERT_TRUE(focused) << "visible=" << IsWindowVisible(w) << " at point: "
                        << Narrow(WindowClass(WindowFromPoint(Center(search->Handle)))) << " focus "
                        << Narrow(WindowClass(FocusOf(w)));
