@@ -1,26 +1,17 @@
-// What the video panel's mouse asks of parts that are not there yet: the
-// playlist search box and the advanced playlist's volume bar. Each says
-// once a run that it is not connected.
-#include <windows.h>
-
-#include <set>
-#include <string>
-
-#include "core/Log.h"
+// What the video panel's mouse and the volume zones tell other windows: the
+// separate playlist window's volume bar follows the player's volume.
+#include "commands/CommandExecutor.h"
+#include "core/Core.h"
+#include "core/CoreExecutor_win.h"
 #include "mainwindow/MainForm.h"
-#include "mainwindow/SettingsCache.h"
+#include "playback/Player.h"
 
 namespace kq {
 
-namespace {
-
-void NotConnected(const std::wstring& what) {
-  static std::set<std::wstring> said;
-  if (said.insert(what).second) LogWrite(L"not connected: " + what);
+void TfrMain::SyncAdvPlayListVolume() {
+  if (!Core || !Core->Executor || !player_) return;
+  IWindowsTarget* windows = Core->Executor->Executor().t.windows;
+  if (windows && windows->AdvPlaylistExists()) windows->AdvPlaylistVolumeFollows(static_cast<int>(player_->CurVolume()));
 }
-
-}  // namespace
-
-void TfrMain::SyncAdvPlayListVolume() { NotConnected(L"advanced playlist volume bar"); }
 
 }  // namespace kq

@@ -2,6 +2,7 @@
 // playlist at the monitor's edge on the real player, with real keys and
 // mouse; what they set read back from the saved preferences and the screen.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -95,8 +96,18 @@ TEST_F(ExpertKeysAndZones, LeftZoneShowsTheVolumeBarAndAClickSetsTheVolume) {
     p.WriteBool(L"FrontEnd.Mute", true);
     p.WriteBool(L"Mouse.Reg.EnableReg", true);
     p.WriteInteger(L"Sound.Volume", 90);
+    p.WriteBool(L"Playlist.External", true);
   }));
   ASSERT_TRUE(session_->WaitForLog(L"regulators: settings read"));
+  // The separate playlist window, aside, shows the volume on its own bar.
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey('P', false, true);
+  HWND list = session_->Process().WaitForWindow(L"TfrAdvPList", 10000);
+  ASSERT_NE(list, nullptr);
+  SetWindowPos(list, nullptr, GetSystemMetrics(SM_CXSCREEN) - 330, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const HWND listVolume = FindChildOfClass(list, TRACKBAR_CLASSW);
+  ASSERT_NE(listVolume, nullptr);
+  EXPECT_EQ(SendMessageW(listVolume, TBM_GETPOS, 0, 0), 90);
   const RECT v = WindowRect(Find(L"pnVideo").Handle);
   const int midY = (v.top + v.bottom) / 2;
   // Resting in the zone: small moves there until the bar comes (a move during
@@ -117,6 +128,9 @@ TEST_F(ExpertKeysAndZones, LeftZoneShowsTheVolumeBarAndAClickSetsTheVolume) {
   SaveWindowPng(main_, BuildFolder() + L"kq-zone-bar.png");
   Click({bar.left + 10, (bar.top + bar.bottom) / 2});
   EXPECT_TRUE(WaitUntil([&] { return ScreenPixel({bar.left + 10, bar.top + (bar.bottom - bar.top) / 4}) != RGB(0, 0, 255); }, 5000));
+  // The bar follows before the player ends for the saved value.
+  EXPECT_TRUE(WaitUntil([&] { return std::abs(SendMessageW(listVolume, TBM_GETPOS, 0, 0) - 50) <= 2; }, 5000))
+      << "the playlist window's bar stayed at " << SendMessageW(listVolume, TBM_GETPOS, 0, 0);
   const int volume = SavedVolume();
   EXPECT_GE(volume, 48);
   EXPECT_LE(volume, 52);
