@@ -26,6 +26,7 @@
 #include "mainwindow/CustomRatioWindow_win.h"
 #include "mainwindow/FilterGraphWindow_win.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MainFormKeys_win.h"
 #include "mainwindow/OsdWindow_win.h"
 #include "mainwindow/PlayListServices_win.h"
 #include "mainwindow/RendererEvents.h"
@@ -49,6 +50,7 @@
 #include "playlist/JumpToFile_win.h"
 #include "playlist/PlayGrid_win.h"
 #include "playlist/PlayList.h"
+#include "playlist/Shuffle.h"
 #include "playlist/PlayListDialogs_win.h"
 #include "playlist/PlayListHost.h"
 #include "playlist/PlaylistManager.h"
@@ -1139,6 +1141,38 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     };
     h.Close = [this] {
       if (CommandCenter) CommandCenter->ProcessCommand(207);
+    };
+    h.Command = [](int id) {
+      if (Core) Core->Cmd(id);
+    };
+    h.KeyCommand = [](WORD key) {
+      // Shift 1, Alt 2, Ctrl 4.
+      unsigned mods = 0;
+      if (GetKeyState(VK_SHIFT) < 0) mods |= 1;
+      if (GetKeyState(VK_MENU) < 0) mods |= 2;
+      if (GetKeyState(VK_CONTROL) < 0) mods |= 4;
+      const std::wstring text = KeyText(key, mods);
+      return CommandCenter && !text.empty() ? CommandCenter->GetCommandID(text) : 0;
+    };
+    auto app = [] { return Core && Core->Executor ? Core->Executor->Executor().t.app : nullptr; };
+    h.AddFiles = [app] {
+      if (IAppActionsTarget* a = app()) a->PlayListAddFiles();
+    };
+    h.AddFolder = [app] {
+      if (IAppActionsTarget* a = app()) a->PlayListAddFolder();
+    };
+    h.Import = [app] {
+      if (IAppActionsTarget* a = app()) a->PlayListOpenFiles();
+    };
+    h.Export = [app] {
+      if (IAppActionsTarget* a = app()) a->PlayListSaveAs();
+    };
+    h.MuteDown = [this] { return o_.form_.MuteDown(); };
+    h.ShuffleOn = [] { return ShuffleOn; };
+    h.Position = [this] { return o_.player_ && !o_.player_->LoadedFileName.empty() ? o_.player_->GetPosition() : 0; };
+    h.Duration = [this] { return o_.player_ && !o_.player_->LoadedFileName.empty() ? o_.player_->GetDuration() : 0; };
+    h.SeekTo = [this](int64_t ms) {
+      if (o_.player_ && !o_.player_->LoadedFileName.empty()) o_.player_->SeekTo(ms);
     };
     advPlaylist_ = TfrAdvPList::Create(*pl, h);
   }

@@ -39,6 +39,15 @@ void SnapDrag(int& x, int& y, int w, int h, const TAdvRect& r, int t) {
   if (std::abs(y + h - r.Bottom) < t) y = r.Bottom - h;
 }
 
+AdvKeyUse AdvPlaylistKeyUse(int id) {
+  switch (id) {
+    case 206: case 102: case 153: case 152: return AdvKeyUse::LeaveToView;
+    case 253: case 254: case 255: return AdvKeyUse::Consume;
+    case 263: case 264: return AdvKeyUse::ConsumeThenFollow;
+    default: return AdvKeyUse::None;
+  }
+}
+
 std::wstring AdvTotalText(int32_t entries, int64_t totalMs) {
   if (entries < 1) return L"00:00:00+";
   const int64_t s = totalMs > 0 ? totalMs / 1000 : 0;

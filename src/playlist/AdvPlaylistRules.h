@@ -20,6 +20,12 @@ void ClampToMonitor(int& x, int& y, const TAdvRect& monitor);
 void SnapToWorkArea(int& x, int& y, int w, int h, const TAdvRect& work);
 // A drag: snaps to the work area's edges closer than `t` pixels.
 void SnapDrag(int& x, int& y, int w, int h, const TAdvRect& work, int t);
+// What the list does with a key bound to command `id`: the toggles, pause
+// and seek keys run and still reach the list; play, skip and move keys are
+// taken; the moves then carry the grid along. Any other command is not the
+// window's.
+enum class AdvKeyUse { None, LeaveToView, Consume, ConsumeThenFollow };
+AdvKeyUse AdvPlaylistKeyUse(int id);
 // The label under the list: "00:00:00+" for an empty list, else H:MM:SS.
 std::wstring AdvTotalText(int32_t entries, int64_t totalMs);
 

@@ -53,5 +53,16 @@ TEST(AdvPlaylistRules, TotalLabel) {
   EXPECT_EQ(AdvTotalText(2, -3725000), L"0:00:00");
 }
 
+TEST(AdvPlaylistRules, KeysOfTheList) {
+  const struct {
+    int id;
+    AdvKeyUse use;
+  } cases[] = {{206, AdvKeyUse::LeaveToView}, {102, AdvKeyUse::LeaveToView}, {153, AdvKeyUse::LeaveToView},
+               {152, AdvKeyUse::LeaveToView}, {253, AdvKeyUse::Consume},       {254, AdvKeyUse::Consume},
+               {255, AdvKeyUse::Consume},     {263, AdvKeyUse::ConsumeThenFollow}, {264, AdvKeyUse::ConsumeThenFollow},
+               {0, AdvKeyUse::None},          {103, AdvKeyUse::None},          {405, AdvKeyUse::None}};
+  for (const auto& c : cases) EXPECT_EQ(AdvPlaylistKeyUse(c.id), c.use) << c.id;
+}
+
 }  // namespace
 }  // namespace kq

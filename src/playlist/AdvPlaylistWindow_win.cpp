@@ -6,10 +6,12 @@
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdControls.h"
 #include "playlist/AdvPlaylistRules.h"
+#include "playlist/PlayGridModel.h"
 #include "playlist/PlayGrid_win.h"
 #include "playlist/PlayList.h"
 #include "playlist/PlayListHost.h"
@@ -19,7 +21,41 @@ namespace kq {
 
 namespace {
 
-constexpr int kBar = 32, kBottom = 32;
+// Three tool bars: editing, position, playback with the volume.
+constexpr int kRow = 28, kBar = 3 * kRow + 4, kBottom = 32;
+
+HFONT BoldFont() {
+  static HFONT bold = [] {
+    LOGFONTW lf{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
+    lf.lfWeight = FW_BOLD;
+    return CreateFontIndirectW(&lf);
+  }();
+  return bold;
+}
+
+// A tool button that stays down: play, pause, mute and random sort. Its
+// state is set by the window, never by the click itself.
+class TToolCheck : public TCheckBox {
+ protected:
+  DWORD ButtonStyle() const override { return BS_CHECKBOX | BS_PUSHLIKE; }
+};
+
+TAdvRect RectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+TAdvRect PrimaryWorkArea() {
+  RECT r{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
+  return RectOf(r);
+}
+
+std::wstring ClockText(int64_t ms) {
+  const int64_t s = ms < 0 ? 0 : ms / 1000;
+  wchar_t buf[32];
+  swprintf(buf, 32, L"%02lld:%02lld:%02lld", static_cast<long long>(s / 3600), static_cast<long long>(s / 60 % 60),
+           static_cast<long long>(s % 60));
+  return buf;
+}
 
 }  // namespace
 
@@ -32,6 +68,8 @@ std::unique_ptr<TfrAdvPList> TfrAdvPList::Create(TPlayList& pl, const TAdvPlayli
 TfrAdvPList::TfrAdvPList(TPlayList& pl, const TAdvPlaylistHost& host) : pl_(pl), host_(host) {}
 
 TfrAdvPList::~TfrAdvPList() {
+  timer_.reset();
+  if (form_ && form_->Handle()) RemoveWindowSubclass(form_->Handle(), &TfrAdvPList::FormProc, 2);
   if (view_) RemoveWindowSubclass(view_->List(), &TfrAdvPList::ListProc, 1);
   view_.reset();
   if (host_.Grid && host_.MainWindow) InvalidateRect(host_.Grid->Handle(), nullptr, FALSE);
@@ -70,27 +108,65 @@ bool TfrAdvPList::FormCreate() {
     f.SetStoredBounds(Bounds(x, y, w, h));
   }
   BuildMenu();
-  auto button = [&](TButton*& b, const wchar_t* name, int x0, int width, const std::wstring& caption,
-                    std::function<void()> run) {
+  auto button = [&](TButton*& b, const wchar_t* name, int x0, int y0, const std::wstring& caption,
+                    const std::wstring& hint, std::function<void()> run) {
     b = f.Own(new TButton());
-    b->Create(f, {Bounds(x0, 4, width, 24), caption, false, 0});
+    b->Create(f, {Bounds(x0, y0, 30, 24), caption, false, 0});
     b->Name = name;
+    b->Hint = hint;
     b->OnClick = [run](TControl&) { run(); };
   };
-  button(bPrev, L"bPrev", 4, 34, L"|<", [this] { pl_.Prev(); });
-  button(bStop, L"bStop", 40, 34, L"\x25A0", [this] {
-    if (host_.Texts) host_.Texts->Stop();
+  auto check = [&](TCheckBox*& b, const wchar_t* name, int x0, int y0, const std::wstring& caption,
+                   const std::wstring& hint, std::function<void()> run) {
+    b = f.Own(new TToolCheck());
+    b->Create(f, {Bounds(x0, y0, 30, 24), caption, false});
+    b->Name = name;
+    b->Hint = hint;
+    b->OnClick = [run](TControl&) { run(); };
+  };
+  // Editing.
+  TButton* t = nullptr;
+  const int y1 = 2, y2 = 2 + kRow, y3 = 2 + 2 * kRow;
+  button(t, L"bAddFiles", 4, y1, L"+", Tr(L"AdvPL.Edit.AddF", L"Add files"), [this] {
+    if (host_.AddFiles) host_.AddFiles();
+    OnPlayListChange();
   });
-  button(bPlay, L"bPlay", 76, 34, L"\x25BA", [this] { aPlay(); });
-  button(bPause, L"bPause", 112, 34, L"||", [this] { aPause(); });
-  button(bNext, L"bNext", 148, 34, L">|", [this] { pl_.Next(); });
-  bPrev->Hint = Tr(L"AdvPL.PB.Prev", L"Previous");
-  bStop->Hint = Tr(L"AdvPL.PB.Stop", L"Stop");
-  bPlay->Hint = Tr(L"AdvPL.PB.Play", L"Play");
-  bPause->Hint = Tr(L"AdvPL.PB.Pause", L"Pause");
-  bNext->Hint = Tr(L"AdvPL.PB.Next", L"Next");
+  button(t, L"bAddFolder", 36, y1, L"+\x2026", Tr(L"AdvPL.Edit.AddD", L"Add folder"), [this] {
+    if (host_.AddFolder) host_.AddFolder();
+    OnPlayListChange();
+  });
+  button(t, L"bSortByTitle", 74, y1, L"A\x2193", Tr(L"AdvPL.Srt.T", L"By title"), [this] {
+    pl_.SortByTitle();
+    OnPlayListChange();
+  });
+  check(bShuffle, L"bShuffle", 106, y1, L"Rnd", Tr(L"AdvPL.Srt.Shuf", L"Shuffle"), [this] { aShuffle(); });
+  button(t, L"bSelectAll", 144, y1, L"*", Tr(L"AdvPL.Sel.A", L"Select all"),
+         [this] { ListView_SetItemState(view_->List(), -1, LVIS_SELECTED, LVIS_SELECTED); });
+  button(t, L"bMoveUp", 176, y1, L"\x25B2", Tr(L"AdvPL.Edit.MU", L"Move up"), [this] { view_->SelectionUp(); });
+  button(t, L"bMoveDown", 208, y1, L"\x25BC", Tr(L"AdvPL.Edit.MD", L"Move down"), [this] { view_->SelectionDown(); });
+  button(t, L"bClear", 246, y1, L"\x00D7", Tr(L"AdvPL.PL.Clear", L"Clear"), [this] { aClear(); });
+  bShuffle->SetChecked(host_.ShuffleOn && host_.ShuffleOn());
+  // Position: moved by the timer, seeks only while dragged.
+  tbPos = f.Own(new TTrackBar());
+  tbPos->Create(f, {Bounds(4, y2, 300, 24), 0, 100, 0, false});
+  tbPos->Name = L"tbPos";
+  tbPos->OnChange = [this](TControl&) {
+    if (GetCapture() == tbPos->Handle() && host_.SeekTo) host_.SeekTo(tbPos->Position());
+  };
+  lblCurPos = f.Own(new TLabel());
+  lblCurPos->Create(f, {Bounds(310, y2 + 5, 90, 18), L"00:00:00", TLabel::TAlignment::Right});
+  lblCurPos->Name = L"lblCurPos";
+  lblCurPos->SetFont(BoldFont());
+  // Playback.
+  button(bPrev, L"bPrev", 4, y3, L"|<", Tr(L"AdvPL.PB.Prev", L"Previous"), [this] { pl_.Prev(); });
+  button(bStop, L"bStop", 36, y3, L"\x25A0", Tr(L"AdvPL.PB.Stop", L"Stop"), [this] { aStop(); });
+  check(bPlay, L"bPlay", 68, y3, L"\x25BA", Tr(L"AdvPL.PB.Play", L"Play"), [this] { aPlay(); });
+  check(bPause, L"bPause", 100, y3, L"||", Tr(L"AdvPL.PB.Pause", L"Pause"), [this] { aPause(); });
+  button(bNext, L"bNext", 132, y3, L">|", Tr(L"AdvPL.PB.Next", L"Next"), [this] { pl_.Next(); });
+  check(bMute, L"bMute", 170, y3, L"\x00D8", Tr(L"Command.405", L"Mute"), [this] { aMute(); });
+  bMute->SetChecked(host_.MuteDown && host_.MuteDown());
   tbVol = f.Own(new TTrackBar());
-  tbVol->Create(f, {Bounds(190, 4, 120, 24), 0, host_.MaxVolume ? host_.MaxVolume() : 100,
+  tbVol->Create(f, {Bounds(206, y3, 110, 24), 0, host_.MaxVolume ? host_.MaxVolume() : 100,
                     host_.Texts ? host_.Texts->Volume() : 100, false});
   tbVol->Name = L"tbVol";
   tbVol->Hint = Tr(L"Config.Mouse.AdditionalKeys.0", L"Volume");
@@ -111,6 +187,7 @@ bool TfrAdvPList::FormCreate() {
   lbTotalDur = f.Own(new TLabel());
   lbTotalDur->Create(f, {Bounds(240, 0, 100, 20), L"", TLabel::TAlignment::Right});
   lbTotalDur->Name = L"lbTotalDur";
+  lbTotalDur->SetFont(BoldFont());
 
   RECT r{0, kBar, 400, 400};
   view_ = TPlayListView::Create(f.Handle(), pl_, r);
@@ -127,9 +204,16 @@ bool TfrAdvPList::FormCreate() {
     action = TCloseAction::None;
     if (host_.Close && !closing_) host_.Close();
   };
+  f.OnActivate = [this](TControl&) { FormActivate(); };
+  SetWindowSubclass(f.Handle(), &TfrAdvPList::FormProc, 2, reinterpret_cast<DWORD_PTR>(this));
+  timer_ = std::make_unique<TTimer>();
+  timer_->SetInterval(250);
+  timer_->OnTimer = [this](TTimer&) { TimerTick(); };
+  timer_->SetEnabled(true);
   FormResize();
   OnPlayListChange();
   UpdateSelected(false);
+  TimerTick();
   f.Show();
   SetForegroundWindow(f.Handle());
   SetFocus(view_->List());
@@ -141,15 +225,29 @@ void TfrAdvPList::BuildMenu() {
   TMenuItem& bar = menu_->Items;
   TMenuItem* list = bar.Add(Tr(L"AdvPL.PL", L"Playlist"));
   list->Add(Tr(L"AdvPL.PL.Clear", L"Clear"), [this](TMenuItem&) { aClear(); });
+  list->Add(L"-");
+  list->Add(Tr(L"AdvPL.PL.Load", L"Load playlist"), [this](TMenuItem&) {
+    if (host_.Import) host_.Import();
+    OnPlayListChange();
+  });
+  list->Add(L"-");
+  list->Add(Tr(L"AdvPL.PL.Save", L"Save playlist"), [this](TMenuItem&) {
+    if (host_.Export) host_.Export();
+  });
   TMenuItem* edit = bar.Add(Tr(L"AdvPL.Edit", L"Edit"));
+  edit->Add(Tr(L"AdvPL.Edit.AddF", L"Add files"), [this](TMenuItem&) {
+    if (host_.AddFiles) host_.AddFiles();
+    OnPlayListChange();
+  });
+  edit->Add(Tr(L"AdvPL.Edit.AddD", L"Add folder"), [this](TMenuItem&) {
+    if (host_.AddFolder) host_.AddFolder();
+    OnPlayListChange();
+  });
+  edit->Add(L"-");
   edit->Add(Tr(L"AdvPL.Edit.MU", L"Move up"), [this](TMenuItem&) { view_->SelectionUp(); });
   edit->Add(Tr(L"AdvPL.Edit.MD", L"Move down"), [this](TMenuItem&) { view_->SelectionDown(); });
-  edit->Add(Tr(L"AdvPL.Edit.RS", L"Remove selected"), [this](TMenuItem&) {
-    const int32_t cur = view_->GetCurrentSelected();
-    view_->RemoveSelected(host_.Grid, false);
-    OnPlayListChange();
-    view_->SelectItem(cur - 1);
-  });
+  edit->Add(L"-");
+  edit->Add(Tr(L"AdvPL.Edit.RS", L"Remove selected"), [this](TMenuItem&) { aRemove(); });
   edit->Add(Tr(L"AdvPL.Edit.CropSel", L"Crop selected"), [this](TMenuItem&) {
     view_->InvertSelection();
     view_->RemoveSelected(host_.Grid, false);
@@ -177,10 +275,7 @@ void TfrAdvPList::BuildMenu() {
     OnPlayListChange();
   });
   sort->Add(L"-");
-  sort->Add(Tr(L"AdvPL.Srt.VisShuf", L"Random sort"), [this](TMenuItem&) {
-    pl_.VisualShuffle();
-    OnPlayListChange();
-  });
+  sort->Add(Tr(L"AdvPL.Srt.VisShuf", L"Random sort"), [this](TMenuItem&) { aShuffle(); });
   sort->Add(Tr(L"AdvPL.Srt.Shuf", L"Shuffle"), [this](TMenuItem&) {
     pl_.Shuffle();
     OnPlayListChange();
@@ -192,7 +287,9 @@ void TfrAdvPList::FormResize() {
   if (!view_) return;
   const TRect c = form_->ClientRect();
   const int w = c.Width(), h = c.Height();
-  tbVol->SetBounds(190, 4, std::max(40, w - 194), 24);
+  tbPos->SetBounds(4, 2 + kRow, std::max(40, w - 104), 24);
+  lblCurPos->SetBounds(w - 96, 2 + kRow + 5, 90, 18);
+  tbVol->SetBounds(206, 2 + 2 * kRow, std::max(40, std::min(110, w - 210)), 24);
   MoveWindow(view_->Handle(), 0, kBar, w, std::max(0, h - kBar - kBottom), TRUE);
   const int y = h - kBottom + 4;
   lbTotalDur->SetBounds(w - 84, y + 3, 80, 20);
@@ -231,6 +328,38 @@ void TfrAdvPList::UpdateSelected(bool useSelIdx) {
   const int32_t idx = useSelIdx && host_.Grid ? host_.Grid->State.SelIndex : pl_.GetPlayPos();
   view_->SelectItem(idx);
   view_->ScrollToSelected();
+  SetPlayButtons();
+}
+
+// Pause down while paused, play down while playing or in speed play.
+void TfrAdvPList::SetPlayButtons() {
+  const int32_t state = host_.PlayerState ? host_.PlayerState() : 0;
+  if (bPause) bPause->SetChecked(state == 3);
+  if (bPlay) bPlay->SetChecked(state == 1 || state == 4);
+}
+
+// The position bar and text, the buttons and the mute mark follow the player.
+void TfrAdvPList::TimerTick() {
+  if (!Visible()) return;
+  const int64_t dur = host_.Duration ? host_.Duration() : 0;
+  const int64_t pos = host_.Position ? host_.Position() : 0;
+  if (GetCapture() != tbPos->Handle()) {
+    const int max = static_cast<int>(std::min<int64_t>(dur > 0 ? dur : 100, INT32_MAX));
+    if (SendMessageW(tbPos->Handle(), TBM_GETRANGEMAX, 0, 0) != max) tbPos->SetRange(0, max);
+    if (tbPos->Position() != static_cast<int>(std::min<int64_t>(pos, max))) tbPos->SetPosition(static_cast<int>(std::min<int64_t>(pos, max)));
+  }
+  const std::wstring text = ClockText(pos);
+  if (lblCurPos->Text() != text) lblCurPos->SetText(text);
+  SetPlayButtons();
+  if (host_.MuteDown && bMute->Checked() != host_.MuteDown()) bMute->SetChecked(host_.MuteDown());
+}
+
+// Kept on the main window's monitor; the volume bar reaches the player's maximum.
+void TfrAdvPList::FormActivate() {
+  if (host_.MaxVolume) {
+    const int max = host_.MaxVolume();
+    if (SendMessageW(tbVol->Handle(), TBM_GETRANGEMAX, 0, 0) != max) tbVol->SetRange(0, max);
+  }
 }
 
 void TfrAdvPList::SetVolumeBar(int volume) {
@@ -245,7 +374,12 @@ void TfrAdvPList::PlayCurrent() {
 
 void TfrAdvPList::aPlay() {
   const int32_t state = host_.PlayerState ? host_.PlayerState() : 0;
-  if (pl_.Count() == 0) return;
+  if (pl_.Count() == 0) {
+    if (host_.AddFiles) host_.AddFiles();
+    OnPlayListChange();
+    SetPlayButtons();
+    return;
+  }
   if (state == 3 || state == 5) {
     if (host_.Texts) host_.Texts->StartPlayback();
   } else if (state != 4) {
@@ -256,31 +390,121 @@ void TfrAdvPList::aPlay() {
       view_->SelectItem(idx);
     }
   }
+  if (bPlay) bPlay->SetChecked(true);
+  if (bPause) bPause->SetChecked(false);
   OnPlayListChange();
 }
 
 void TfrAdvPList::aPause() {
   const int32_t state = host_.PlayerState ? host_.PlayerState() : 0;
-  if (!host_.Texts || host_.Texts->LoadedFileName().empty()) return;
-  if (state != 3 && state != 0)
+  if (!host_.Texts || host_.Texts->LoadedFileName().empty()) {
+    SetPlayButtons();
+    return;
+  }
+  const bool pausing = state != 3 && state != 0;
+  if (pausing)
     host_.Texts->Pause();
   else
     host_.Texts->StartPlayback();
+  bPause->SetChecked(pausing);
+  bPlay->SetChecked(!pausing);
 }
 
-void TfrAdvPList::aClear() {
-  pl_.Clear();
+void TfrAdvPList::aStop() {
+  if (host_.Texts) host_.Texts->Stop();
+  bPause->SetChecked(false);
+  bPlay->SetChecked(false);
+}
+
+// The player's mute command: the button, "FrontEnd.Mute", the volume and
+// the model all follow it.
+void TfrAdvPList::aMute() {
+  if (host_.Command) host_.Command(405);
+  bMute->SetChecked(host_.MuteDown && host_.MuteDown());
+}
+
+void TfrAdvPList::aShuffle() {
+  pl_.VisualShuffle();
+  bShuffle->SetChecked(!bShuffle->Checked());
   OnPlayListChange();
 }
 
+void TfrAdvPList::aRemove() {
+  const int32_t cur = view_->GetCurrentSelected();
+  view_->RemoveSelected(host_.Grid, false);
+  OnPlayListChange();
+  view_->SelectItem(cur - 1);
+}
+
+// The playing file is stopped before its entry goes.
+void TfrAdvPList::aClear() {
+  const bool loaded = host_.Texts && !host_.Texts->LoadedFileName().empty();
+  if (loaded && pl_.GetPlayPos() >= 0 && pl_.GetPlayPos() < pl_.Count() && host_.Command) host_.Command(103);
+  pl_.Clear();
+  OnPlayListChange();
+  SetPlayButtons();
+}
+
+// The main window's grid follows the view's current line.
+void TfrAdvPList::PlClick() {
+  const int32_t idx = view_->GetCurrentSelected();
+  if (idx < 0 || idx >= pl_.Count() || !host_.Grid) {
+    OnPlayListChange();
+    return;
+  }
+  TGridState& st = host_.Grid->State;
+  PlayGrid::ResetSelection(pl_, st);
+  st.SelIndex = idx;
+  if (TPlayEntry* e = pl_.GetEntryByIndex(idx)) {
+    if (st.BmkSelIndex < 0)
+      e->Selected = true;
+    else if (st.BmkSelIndex < static_cast<int32_t>(e->Bookmarks.size()))
+      e->Bookmarks[static_cast<size_t>(st.BmkSelIndex)].Selected = true;
+  }
+  host_.Grid->Invalidate();
+}
+
 void TfrAdvPList::PlKeyDown(WORD& key) {
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0, alt = GetKeyState(VK_MENU) < 0;
+  const bool plain = !ctrl && !shift && !alt;
+  if ((key == VK_UP || key == VK_DOWN) && plain) {
+    const int32_t cur = view_->GetCurrentSelected();
+    const int32_t next = key == VK_UP ? cur - 1 : cur + 1;
+    key = 0;
+    if (next < 0 || next >= pl_.Count()) return;
+    ListView_SetItemState(view_->List(), -1, 0, LVIS_SELECTED);
+    view_->SelectItem(next);
+    PlClick();
+    return;
+  }
   if (key == VK_ESCAPE) {
     key = 0;
     if (host_.Close) host_.Close();
-  } else if (key == VK_RETURN) {
-    key = 0;
-    PlayCurrent();
+    return;
   }
+  // The window's own shortcuts.
+  if (key == 'A' && ctrl && !shift && !alt) {
+    key = 0;
+    ListView_SetItemState(view_->List(), -1, LVIS_SELECTED, LVIS_SELECTED);
+    return;
+  }
+  if (key == VK_DELETE && plain) {
+    key = 0;
+    aRemove();
+    return;
+  }
+  const int id = host_.KeyCommand ? host_.KeyCommand(key) : 0;
+  const AdvKeyUse use = AdvPlaylistKeyUse(id);
+  if (use == AdvKeyUse::None) {
+    if (key == VK_RETURN) {
+      key = 0;
+      PlayCurrent();
+    }
+    return;
+  }
+  if (use != AdvKeyUse::LeaveToView) key = 0;
+  if (host_.Command) host_.Command(id);
+  if (use == AdvKeyUse::ConsumeThenFollow) PlClick();
 }
 
 void TfrAdvPList::edSearchKeyDown(WORD& key) {
@@ -314,12 +538,81 @@ LRESULT CALLBACK TfrAdvPList::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
     if (key == 0) return 0;
   } else if (msg == WM_GETDLGCODE) {
     return DLGC_WANTALLKEYS;
+  } else if ((msg == WM_LBUTTONUP) && self) {
+    const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+    self->PlClick();
+    return r;
   } else if (msg == WM_LBUTTONDBLCLK && self) {
     const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
     self->PlayCurrent();
     return r;
   }
   return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+// The window keeps inside the primary work area and snaps to its edges;
+// a drag by its free area snaps to the main window's monitor.
+LRESULT CALLBACK TfrAdvPList::FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+  auto* self = reinterpret_cast<TfrAdvPList*>(data);
+  switch (msg) {
+    case WM_WINDOWPOSCHANGING: {
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+      if (!(pos->flags & SWP_NOMOVE)) {
+        int w = pos->cx, h = pos->cy;
+        if (pos->flags & SWP_NOSIZE) {
+          RECT r{};
+          GetWindowRect(hwnd, &r);
+          w = r.right - r.left;
+          h = r.bottom - r.top;
+        }
+        SnapToWorkArea(pos->x, pos->y, w, h, PrimaryWorkArea());
+      }
+      break;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+      RECT r{};
+      GetWindowRect(hwnd, &r);
+      GetCursorPos(&self->mouseDownPos_);
+      self->mouseDownFormPos_ = {r.left, r.top};
+      self->moving_ = true;
+      SetCapture(hwnd);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (self->moving_) self->DragMove();
+      break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      if (self->moving_) {
+        self->moving_ = false;
+        ReleaseCapture();
+        return 0;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      self->moving_ = false;
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+void TfrAdvPList::DragMove() {
+  POINT c{};
+  GetCursorPos(&c);
+  RECT r{};
+  GetWindowRect(form_->Handle(), &r);
+  int x = mouseDownFormPos_.x + (c.x - mouseDownPos_.x), y = mouseDownFormPos_.y + (c.y - mouseDownPos_.y);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  TAdvRect work = PrimaryWorkArea();
+  if (GetMonitorInfoW(MonitorFromWindow(host_.MainWindow, MONITOR_DEFAULTTONEAREST), &mi)) work = RectOf(mi.rcWork);
+  SnapDrag(x, y, r.right - r.left, r.bottom - r.top, work, GetSystemMetrics(SM_CXSCREEN) / 100);
+  SetWindowPos(form_->Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace kq

@@ -19,6 +19,8 @@ class TButton;
 class TLabel;
 class TTrackBar;
 class TMainMenu;
+class TCheckBox;
+class TTimer;
 
 struct TAdvPlaylistHost {
   TPlayListHost* Texts = nullptr;  // texts and play orders
@@ -30,6 +32,12 @@ struct TAdvPlaylistHost {
   std::function<int32_t()> MaxVolume;
   std::function<void(int32_t)> SetVolume;
   std::function<void()> Close;  // hides and frees the window, after the handler
+  std::function<void(int)> Command;                  // runs a command as the core does
+  std::function<int(WORD key)> KeyCommand;           // the command bound to a key with today's modifiers
+  std::function<void()> AddFiles, AddFolder, Import, Export;
+  std::function<bool()> MuteDown, ShuffleOn;
+  std::function<int64_t()> Position, Duration;       // milliseconds
+  std::function<void(int64_t)> SeekTo;
 };
 
 class TfrAdvPList {
@@ -55,18 +63,34 @@ class TfrAdvPList {
   void aPlay();
   void aPause();
   void aClear();
+  void aStop();
+  void aMute();
+  void aShuffle();
+  void aRemove();
+  void PlClick();
+  void SetPlayButtons();
+  void TimerTick();
+  void FormActivate();
+  void DragMove();
   void edSearchKeyDown(WORD& key);
   void sbFindClick();
   std::wstring Tr(const wchar_t* key, const wchar_t* english) const;
   static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  static LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
   TPlayList& pl_;
   TAdvPlaylistHost host_;
   std::unique_ptr<TForm> form_;
   std::unique_ptr<TMainMenu> menu_;
   std::unique_ptr<TPlayListView> view_;
-  TButton *bPrev = nullptr, *bStop = nullptr, *bPlay = nullptr, *bPause = nullptr, *bNext = nullptr;
+  TButton *bPrev = nullptr, *bStop = nullptr, *bNext = nullptr;
+  TCheckBox *bPlay = nullptr, *bPause = nullptr, *bMute = nullptr, *bShuffle = nullptr;
   TTrackBar* tbVol = nullptr;
+  TTrackBar* tbPos = nullptr;
+  TLabel* lblCurPos = nullptr;
+  std::unique_ptr<TTimer> timer_;
+  bool moving_ = false;  // dragged by its free area
+  POINT mouseDownPos_{}, mouseDownFormPos_{};
   TEdit* edSearch = nullptr;
   TButton* sbFind = nullptr;
   TLabel* lbTotalDur = nullptr;

@@ -105,7 +105,10 @@ TEST_F(ExpertKeysAndZones, LeftZoneShowsTheVolumeBarAndAClickSetsTheVolume) {
   HWND list = session_->Process().WaitForWindow(L"TfrAdvPList", 10000);
   ASSERT_NE(list, nullptr);
   SetWindowPos(list, nullptr, GetSystemMetrics(SM_CXSCREEN) - 330, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  const HWND listVolume = FindChildOfClass(list, TRACKBAR_CLASSW);
+  const FormState listForm = DescribeForm(list);
+  const ControlInfo* volumeBar = listForm.Find(L"tbVol");
+  ASSERT_NE(volumeBar, nullptr);
+  const HWND listVolume = volumeBar->Handle;
   ASSERT_NE(listVolume, nullptr);
   EXPECT_EQ(SendMessageW(listVolume, TBM_GETPOS, 0, 0), 90);
   const RECT v = WindowRect(Find(L"pnVideo").Handle);

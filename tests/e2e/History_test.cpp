@@ -226,6 +226,35 @@ TEST_F(History, ExternalPlaylistWindow) {
   PressKey(VK_RETURN);
   EXPECT_TRUE(session_->WaitForCaption(PlayerTitle(L"long-a.mkv")));
 
+  // The tool bars follow the player and drive it: the position bar and its
+  // time, pause and play held down by state, mute.
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 10000));
+  auto control = [&](const wchar_t* name) {
+    const FormState now = DescribeForm(w);
+    const ControlInfo* c = now.Find(name);
+    return c ? *c : ControlInfo{};
+  };
+  EXPECT_TRUE(WaitUntil([&] { return control(L"lblCurPos").Text >= L"00:00:02"; }, 15000)) << Narrow(control(L"lblCurPos").Text);
+  EXPECT_GT(SendMessageW(control(L"tbPos").Handle, TBM_GETRANGEMAX, 0, 0), 10000) << "the bar's end is not the clip's length";
+  EXPECT_GT(SendMessageW(control(L"tbPos").Handle, TBM_GETPOS, 0, 0), 1000);
+  EXPECT_TRUE(control(L"bPlay").Has(L"checked"));
+  ClickWindow(control(L"bPause").Handle);
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 3; })) << PlayState();
+  EXPECT_TRUE(WaitUntil([&] { return control(L"bPause").Has(L"checked") && !control(L"bPlay").Has(L"checked"); }));
+  ClickWindow(control(L"bPlay").Handle);
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; })) << PlayState();
+  EXPECT_TRUE(WaitUntil([&] { return !control(L"bPause").Has(L"checked") && control(L"bPlay").Has(L"checked"); }));
+  EXPECT_TRUE(control(L"bMute").Has(L"checked")) << "the player started muted";
+  ClickWindow(control(L"bMute").Handle);
+  EXPECT_TRUE(WaitUntil([&] { return !control(L"bMute").Has(L"checked"); }));
+  ASSERT_TRUE(SaveShot(w, L"adv-playlist-playing.png"));
+
+  // Moved near the work area's edge, it snaps to it.
+  SetWindowPos(w, nullptr, 9, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(w).left == work.left; })) << WindowRect(w).left;
+
   // Moved, closed with Esc, opened again where it was.
   SetWindowPos(w, nullptr, 260, 140, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   const RECT before = WindowRect(w);
