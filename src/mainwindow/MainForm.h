@@ -489,6 +489,9 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void OnMouseWheel(WPARAM wp, LPARAM lp);
   // The full context menu at a screen point.
   void ShowFullPopup(int x, int y);
+  // The context menu at the cursor as the playlist's menu (the separate
+  // playlist window's right click).
+  void ShowPlaylistPopup();
   // The hot areas of the video panel (MouseAreas_win.cpp); points are screen points.
   bool HotAreasOn() const;
   int32_t AreaUnderPress(POINT cursor) const;  // the last hit wins; 0 none
@@ -689,6 +692,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   THistoryFeed* history_ = nullptr;
   std::unique_ptr<TPlayGrid> playGrid_;
   std::function<void()> onVideoEvent_;
+  bool advPListPop_ = false;  // the popup being shown is the playlist's
   bool fullScreen_ = false;
   // Window geometry.
   int CaptionHeightShown() const;

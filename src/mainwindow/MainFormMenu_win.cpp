@@ -494,7 +494,7 @@ void TfrMain::OnFullPopup() {
   GetCursorPos(&p);
   const HWND under = WindowFromPoint(p);
   const bool overPlaylist = (Grid() && under == Grid()->Handle()) || (pnPlayList && under == pnPlayList->Handle()) ||
-                            (edtSearch && under == edtSearch->Handle());
+                            (edtSearch && under == edtSearch->Handle()) || advPListPop_;
   if (overPlaylist) {
     TMenuState s = menuHost_->Snapshot();
     TMenuBuilder b(s);
@@ -508,6 +508,14 @@ void TfrMain::OnFullPopup() {
 
 void TfrMain::ShowFullPopup(int x, int y) {
   if (pmFull) pmFull->Popup(x, y, this);
+}
+
+void TfrMain::ShowPlaylistPopup() {
+  POINT p{};
+  GetCursorPos(&p);
+  advPListPop_ = true;
+  ShowFullPopup(p.x, p.y);
+  advPListPop_ = false;
 }
 
 std::wstring TfrMain::DescribeMenu() const {

@@ -1174,6 +1174,7 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     h.SeekTo = [this](int64_t ms) {
       if (o_.player_ && !o_.player_->LoadedFileName.empty()) o_.player_->SeekTo(ms);
     };
+    h.PopupMenu = [this] { o_.form_.ShowPlaylistPopup(); };
     advPlaylist_ = TfrAdvPList::Create(*pl, h);
   }
 

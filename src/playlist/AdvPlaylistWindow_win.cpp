@@ -538,6 +538,9 @@ LRESULT CALLBACK TfrAdvPList::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
     if (key == 0) return 0;
   } else if (msg == WM_GETDLGCODE) {
     return DLGC_WANTALLKEYS;
+  } else if (msg == WM_RBUTTONDOWN && self) {
+    if (self->host_.PopupMenu) self->host_.PopupMenu();
+    return 0;
   } else if ((msg == WM_LBUTTONUP) && self) {
     const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
     self->PlClick();

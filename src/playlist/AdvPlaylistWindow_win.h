@@ -38,6 +38,7 @@ struct TAdvPlaylistHost {
   std::function<bool()> MuteDown, ShuffleOn;
   std::function<int64_t()> Position, Duration;       // milliseconds
   std::function<void(int64_t)> SeekTo;
+  std::function<void()> PopupMenu;  // the main window's menu as the playlist's
 };
 
 class TfrAdvPList {

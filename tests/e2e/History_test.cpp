@@ -249,6 +249,23 @@ TEST_F(History, ExternalPlaylistWindow) {
   EXPECT_TRUE(WaitUntil([&] { return !control(L"bMute").Has(L"checked"); }));
   ASSERT_TRUE(SaveShot(w, L"adv-playlist-playing.png"));
 
+  // A right click in the list opens the playlist's menu; Escape closes it.
+  auto menuLine = [&] {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L" menu=") != std::wstring::npos) return c.Line;
+    return std::wstring();
+  };
+  {
+    const RECT lr = WindowRect(list);
+    Click({lr.left + 60, lr.top + 30}, true);
+    ASSERT_TRUE(WaitUntil([&] { return menuLine().find(L" menu=open") != std::wstring::npos; }, 10000)) << Narrow(menuLine());
+    PressKey(VK_DOWN);
+    EXPECT_TRUE(WaitUntil([&] { return menuLine().find(L" menusel=Play selected") != std::wstring::npos; }, 5000))
+        << Narrow(menuLine());
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return menuLine().find(L" menu=closed") != std::wstring::npos; }, 5000));
+  }
+
   // Moved near the work area's edge, it snaps to it.
   SetWindowPos(w, nullptr, 9, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   RECT work{};
