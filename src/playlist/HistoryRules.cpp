@@ -124,6 +124,11 @@ bool THistoryFilters::Active() const {
   return false;
 }
 
+std::wstring FilterMenuCaption(const std::wstring& headerAndSuffix, size_t longest, const std::wstring& value) {
+  const size_t pad = 5 + (longest > headerAndSuffix.size() ? longest - headerAndSuffix.size() : 0);
+  return headerAndSuffix + std::wstring(pad, L' ') + L"[" + value + L"]";
+}
+
 std::wstring NormalizeFilterEnable(const std::wstring& text) {
   return text.size() == kHistoryFilterKinds ? text : std::wstring(kHistoryFilterKinds, L'1');
 }

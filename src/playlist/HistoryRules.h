@@ -50,6 +50,10 @@ struct THistoryFilters {
 };
 // A text of another length than fourteen becomes fourteen "1".
 std::wstring NormalizeFilterEnable(const std::wstring& text);
+// A filter-enable menu item: header and suffix, blanks so that the values of
+// every item line up (five past the longest header with suffix), then the
+// value in brackets.
+std::wstring FilterMenuCaption(const std::wstring& headerAndSuffix, size_t longest, const std::wstring& value);
 // True when every enabled filter with a value passes; a date value that
 // cannot be read is ignored and its kind (2 or 3) returned in badDateKind.
 bool HistoryRecordPasses(const THistoryRecord& r, const THistoryFilters& f, int& badDateKind);

@@ -84,6 +84,10 @@ TEST(HistoryRules, FiltersPassOrDrop) {
   EXPECT_TRUE(HistoryRecordPasses(small, f, bad));
   EXPECT_EQ(bad, 2);
   EXPECT_EQ(NormalizeFilterEnable(L"101"), std::wstring(14, L'1'));
+  // The filter menu's values line up behind the longest header.
+  EXPECT_EQ(FilterMenuCaption(L"Size >", 9, L"700M"), L"Size >        [700M]");
+  EXPECT_EQ(FilterMenuCaption(L"File name", 9, L""), L"File name     []");
+  EXPECT_EQ(FilterMenuCaption(L"Longer than all", 9, L"x"), L"Longer than all     [x]");
 }
 
 std::wstring Names(const std::vector<THistoryRecord>& v) {

@@ -241,10 +241,15 @@ bool TfrmHistory::FormCreate(HWND owner) {
     b->Name = name;
   };
   button(BFilter, L"BFilter", 318, 70, Tr(L"History.BFilter.Hint", L"Filter"));
-  button(BAdd, L"BAdd", 400, 80, Tr(L"History.NPlayFile", L"Play"));
-  button(BSeek, L"BSeek", 484, 110, Tr(L"History.Resume", L"Resume"));
-  button(BDel, L"BDel", 598, 80, Tr(L"History.Del.Hint", L"Delete"));
-  button(BSetings, L"BSetings", 682, 100, Tr(L"History.Settings.caption", L"Settings"));
+  button(BFirst, L"BFirst", 318, 26, L"|<");
+  button(BLast, L"BLast", 346, 26, L">|");
+  BFilter->SetBounds(376, 6, 60, 25);
+  BFirst->Hint = Tr(L"History.BFirst.Hint", L"First entry");
+  BLast->Hint = Tr(L"History.BLast.Hint", L"Last entry");
+  button(BAdd, L"BAdd", 440, 76, Tr(L"History.NPlayFile", L"Play"));
+  button(BSeek, L"BSeek", 520, 100, Tr(L"History.Resume", L"Resume"));
+  button(BDel, L"BDel", 624, 76, Tr(L"History.Del.Hint", L"Delete"));
+  button(BSetings, L"BSetings", 704, 80, Tr(L"History.Settings.caption", L"Settings"));
 
   SG = f.Own(new THistoryGrid(*this));
   const TRect client = f.ClientRect();
@@ -271,6 +276,15 @@ bool TfrmHistory::FormCreate(HWND owner) {
     }
   };
   BFilter->OnClick = [this](TControl&) { ApplyFilter(); };
+  BFirst->OnClick = [this](TControl&) { GoToRow(false); };
+  BLast->OnClick = [this](TControl&) { GoToRow(true); };
+  // The filter bar's menu: which kinds filter, all on or off, clear all.
+  for (TControl* c : {static_cast<TControl*>(EFiltr), static_cast<TControl*>(cbTypFilter),
+                      static_cast<TControl*>(BFilter)})
+    c->OnContextPopup = [this](TControl&, POINT at, bool& handled) {
+      PEnableFilterPopup(at);
+      handled = true;
+    };
   BAdd->OnClick = [this](TControl&) { NPlayFileClick(); };
   BSeek->OnClick = [this](TControl&) { NSeekClick(); };
   BDel->OnClick = [this](TControl&) { NDeleteClick(); };
@@ -364,7 +378,60 @@ void TfrmHistory::FormKeyDown(WORD& key) {
   } else if (key == VK_F8) {
     key = 0;
     NDeleteClick();
+  } else if (key == 'A' && GetKeyState(VK_CONTROL) < 0 && GetFocus() == SG->Handle()) {
+    key = 0;
+    ListView_SetItemState(SG->Handle(), -1, LVIS_SELECTED, LVIS_SELECTED);
   }
+}
+
+void TfrmHistory::GoToRow(bool last) {
+  if (records_.empty()) return;
+  const int row = last ? static_cast<int>(records_.size()) - 1 : 0;
+  ListView_SetItemState(SG->Handle(), -1, 0, LVIS_SELECTED);
+  SG->SetItemIndex(row);
+  ListView_EnsureVisible(SG->Handle(), row, FALSE);
+  SetFocus(SG->Handle());
+  CaptionInfoH();
+}
+
+void TfrmHistory::SetAllFilters(bool on) {
+  filters_.Enabled = std::wstring(kHistoryFilterKinds, on ? L'1' : L'0');
+  bool any = false;
+  for (const std::wstring& v : filters_.Values) any = any || !v.empty();
+  if (any) ReloadInfo();
+  FilterKindChange();
+}
+
+void TfrmHistory::PEnableFilterPopup(POINT at) {
+  TMenuItem& root = menu_->Items;
+  root.Clear();
+  std::vector<std::wstring> heads;
+  size_t longest = 0;
+  for (int k = 0; k < kHistoryFilterKinds; ++k) {
+    const int c = kKindColumn[k];
+    std::wstring text = Tr(kHeaderKeys[c], kHeaderEnglish[c]);
+    if (k >= 2 && k <= 11) text += k % 2 == 0 ? L" >" : L" <";
+    longest = std::max(longest, text.size());
+    heads.push_back(text);
+  }
+  for (int k = 0; k < kHistoryFilterKinds; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    TMenuItem* it = root.Add(FilterMenuCaption(heads[i], longest, filters_.Values[i]), [this, i](TMenuItem& item) {
+      filters_.Enabled[i] = item.Checked ? L'0' : L'1';
+      if (!filters_.Values[i].empty()) ReloadInfo();
+      FilterKindChange();
+    });
+    it->Checked = filters_.Enabled[i] == L'1';
+  }
+  root.Add(L"-");
+  root.Add(Tr(L"History.NOffFilters", L"Filters off"), [this](TMenuItem&) { SetAllFilters(false); });
+  root.Add(Tr(L"History.NOnFilters", L"Filters on"), [this](TMenuItem&) { SetAllFilters(true); });
+  root.Add(Tr(L"History.NClsAllFolters", L"Clear all filters"), [this](TMenuItem&) {
+    for (std::wstring& v : filters_.Values) v.clear();
+    EFiltr->SetText(L"");
+    ApplyFilter();
+  });
+  menu_->Popup(at.x, at.y, SG);
 }
 
 void TfrmHistory::LoadInfo(int sortType) {

@@ -76,6 +76,9 @@ class TfrmHistory {
   void NToPLClick();
   void BSetingsClick();
   void PAddPopup(POINT at);
+  void PEnableFilterPopup(POINT at);
+  void SetAllFilters(bool on);
+  void GoToRow(bool last);
   void PlayPath(const std::wstring& path);
 
   friend class THistoryGrid;
@@ -88,6 +91,7 @@ class TfrmHistory {
   TComboBox* cbTypFilter = nullptr;
   TEdit* EFiltr = nullptr;
   TButton *BFilter = nullptr, *BAdd = nullptr, *BSeek = nullptr, *BDel = nullptr, *BSetings = nullptr;
+  TButton *BFirst = nullptr, *BLast = nullptr;
   std::unique_ptr<TPopupMenu> menu_;
   std::unique_ptr<TfrmHistorySettings> settings_;
   std::vector<THistoryRecord> records_;

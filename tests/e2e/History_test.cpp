@@ -135,10 +135,31 @@ TEST_F(History, RowsSortFilterResumeDeleteAndSettings) {
   TypeText(std::to_wstring(smaller + 1));
   PressKey(VK_RETURN);
   EXPECT_TRUE(WaitUntil([&] { return Rows(h) == bigger; })) << Rows(h);
+  // The filter bar's menu switches every filter off, then on again.
+  auto filterMenu = [&](int upPresses) {
+    Click(Center(value->Handle), true);
+    Sleep(500);
+    for (int i = 0; i < upPresses; ++i) PressKey(VK_UP);
+    PressKey(VK_RETURN);
+  };
+  filterMenu(3);
+  EXPECT_TRUE(WaitUntil([&] { return Rows(h) == L"long-b.mkv|long-a.mkv"; })) << "filters off: " << Rows(h);
+  filterMenu(2);
+  EXPECT_TRUE(WaitUntil([&] { return Rows(h) == bigger; })) << "filters on: " << Rows(h);
   ASSERT_TRUE(ClickIntoField(value->Handle));
   for (int i = 0; i < 12; ++i) PressKey(VK_BACK);
   PressKey(VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return Rows(h) == L"long-b.mkv|long-a.mkv"; })) << Rows(h);
+  // The first and last buttons put the cursor on the end rows.
+  const ControlInfo* last = form.Find(L"BLast");
+  const ControlInfo* first = form.Find(L"BFirst");
+  ASSERT_TRUE(last && first);
+  ClickWindow(last->Handle);
+  EXPECT_TRUE(WaitUntil([&] { return DescribeForm(h).Find(L"SG")->Line.find(L"index=1 ") != std::wstring::npos; }))
+      << DescribeForm(h).Find(L"SG")->Line;
+  ClickWindow(first->Handle);
+  EXPECT_TRUE(WaitUntil([&] { return DescribeForm(h).Find(L"SG")->Line.find(L"index=0 ") != std::wstring::npos; }))
+      << DescribeForm(h).Find(L"SG")->Line;
 
   // Resume the first clip: the main window shows its stored position.
   const std::string ini = ReadBytes(historyFile);
