@@ -246,10 +246,10 @@ bool TfrmHistory::FormCreate(HWND owner) {
   BFilter->SetBounds(376, 6, 60, 25);
   BFirst->Hint = Tr(L"History.BFirst.Hint", L"First entry");
   BLast->Hint = Tr(L"History.BLast.Hint", L"Last entry");
-  button(BAdd, L"BAdd", 440, 76, Tr(L"History.NPlayFile", L"Play"));
-  button(BSeek, L"BSeek", 520, 100, Tr(L"History.Resume", L"Resume"));
-  button(BDel, L"BDel", 624, 76, Tr(L"History.Del.Hint", L"Delete"));
-  button(BSetings, L"BSetings", 704, 80, Tr(L"History.Settings.caption", L"Settings"));
+  button(BAdd, L"BAdd", 440, 64, Tr(L"History.NPlayFile", L"Play"));
+  button(BSeek, L"BSeek", 508, 90, Tr(L"History.Resume", L"Resume"));
+  button(BDel, L"BDel", 602, 64, Tr(L"History.Del.Hint", L"Delete"));
+  button(BSetings, L"BSetings", 670, 112, Tr(L"History.Settings.caption", L"Settings"));
 
   SG = f.Own(new THistoryGrid(*this));
   const TRect client = f.ClientRect();
