@@ -228,6 +228,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void RefreshPlaylistButtons() override;
   void SetStayOnTop(bool onTop);
   void RefreshStayOnTopUsingCurrentState();
+  void UpdateOnTopState(int32_t mode);
   void FrameStep();
   void FrameBack();
   void MouseVisibility(bool visible);
@@ -372,6 +373,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void SupressScreenSaver(bool flag) override;
   // Brings a window of ours up above the main window.
   void PopupForm(HWND form);
+  void FormDeactivate();
 
   // System notifications (MainFormSystem_win.cpp).
   // The main loop's hook: the registered close message, the extra buttons.

@@ -289,7 +289,7 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
         break;
       case TMenuItemType::Option: ExecItemOption(menu, k.Id); break;
       case TMenuItemType::OnTop:
-        f_.SetStayOnTop(k.Id != 0);
+        f_.UpdateOnTopState(k.Id);
         Unblock(L"__Disable12");
         break;
       case TMenuItemType::Sort:

@@ -257,4 +257,12 @@ void TfrMain::PopupForm(HWND form) {
   SetForegroundWindow(form);
 }
 
+// Another window took the keyboard: a held gesture or zone bar would stay
+// with nobody to end it.
+void TfrMain::FormDeactivate() {
+  if (AppClosing) return;
+  CancelMouseAction();
+  HideMouseZoneOSD();
+}
+
 }  // namespace kq

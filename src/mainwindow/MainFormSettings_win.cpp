@@ -84,6 +84,15 @@ TSettingsCache& MainSettings() {
 
 void OnMainSettingsUpdated(std::function<void()> listener) { Listener() = std::move(listener); }
 
+// A stay-on-top mode chosen from the menu: kept, told to the executor's copy
+// of the settings and applied to the playing state now.
+void TfrMain::UpdateOnTopState(int32_t mode) {
+  if (Core && Core->Prefs) Core->Prefs->WriteInteger(L"Video.OnTop.Index", mode);
+  MainSettings().stOnTopIdx = mode;
+  if (Listener()) Listener()();
+  RefreshStayOnTopUsingCurrentState();
+}
+
 void RemoveTrayHookAtExit() {
   if (!MainSettings().TrayHookSet) return;
   RemoveHook();

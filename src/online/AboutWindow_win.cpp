@@ -74,6 +74,7 @@ class TVsLab : public TPaintBox {
  public:
   TColor ColorBorder = RGB(0x87, 0xCE, 0xEB);
   TColor GroundColor = GetSysColor(COLOR_BTNFACE);
+  std::wstring FontName = L"MS Reference Sans Serif";
   void SetCaption(const std::wstring& c) {
     FCaption = c;
     Invalidate();
@@ -94,7 +95,7 @@ class TVsLab : public TPaintBox {
     HFONT font = nullptr;
     auto useFont = [&] {
       HFONT f = CreateFontW(-12, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic, under, strike, DEFAULT_CHARSET, 0, 0,
-                            CLEARTYPE_QUALITY, 0, L"MS Reference Sans Serif");
+                            CLEARTYPE_QUALITY, 0, FontName.c_str());
       SelectObject(dc, f);
       if (font) DeleteObject(font);
       font = f;
@@ -200,6 +201,7 @@ class TfrAbout : public TForm {
     versions.WordWrap = true;
     lblFFAVC.Create(*this, versions);
     lblFFAVC.Name = L"lblFFAVC";
+    lblFFAVC.SetFont(tahoma_.Handle());
     lblFFAVC.FontColor = RGB(0xDD, 0x44, 0x44);
     Label(CopyrightLabel, L"CopyrightLabel", Bounds(300, 12, 164, 16), L"Copyright Corvalyn");
     CopyrightLabel.FontColor = RGB(0x55, 0xBB, 0x44);
@@ -223,6 +225,8 @@ class TfrAbout : public TForm {
     TabSetEx1.Create(*this, Bounds(12, 108, 456, 246),
                      {L" " + LangStr(L"AboutBox.About"), L" " + LangStr(L"AboutBox.Authors"), L" " + LangStr(L"AboutBox.Cmt")});
     TabSetEx1.Name = L"TabSetEx1";
+    verdana_.Name = L"Verdana";
+    TabSetEx1.SetFont(verdana_.Handle());
     SetWindowLongPtrW(TabSetEx1.Handle(), GWL_STYLE, GetWindowLongPtrW(TabSetEx1.Handle(), GWL_STYLE) | WS_CLIPSIBLINGS);
     TabSetEx1.OnChange = [this](TControl&) { ShowPage(TabSetEx1.TabIndex()); };
     const TRect page = TabSetEx1.DisplayRect();
@@ -230,6 +234,7 @@ class TfrAbout : public TForm {
 
     VsLab2.Create(*this, area);
     VsLab2.Name = L"VsLab2";
+    VsLab2.FontName = L"Tahoma";
     VsLab2.OnPaint = [this](TControl&, TCanvas& c) { VsLab2.Draw(c.Handle()); };
     VsLab2.SetCaption(LangStr(L"AboutBox.AboutDesc"));
 
@@ -324,6 +329,7 @@ class TfrAbout : public TForm {
     a.Caption = text;
     l.Create(*this, a);
     l.Name = name;
+    l.SetFont(tahoma_.Handle());
   }
   HFONT TitleFont() {
     LOGFONTW lf{};
@@ -430,6 +436,7 @@ class TfrAbout : public TForm {
     AnsLab.SetText(LangStr(key));
   }
 
+  TFont tahoma_, verdana_;  // made before the controls that use them
   TImage imLogo;
   TLabel mName, buName, Label4, lblFFAVC, CopyrightLabel, UrlLab, mailLab;
   TTabControl TabSetEx1;

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
+#include "platform/gui/Screen.h"
 #include "platform/gui/StdControls.h"
 
 namespace kq {
@@ -43,9 +45,11 @@ void Pump() {
 HWND MainHandle() { return Core && Core->MainWindow ? Core->MainWindow->Handle() : nullptr; }
 
 // The borderless box that shows the download's progress, then the unpacking.
+// It has no caption: the message and the logo drag it.
 class TfrmWait : public TForm {
  public:
   static constexpr const wchar_t* kClassName = L"KQWait";
+  static constexpr TColor kGround = MakeColor(160, 160, 164);
   TfrmWait() {
     CreateArgs args;
     args.ClassName = kClassName;
@@ -54,8 +58,10 @@ class TfrmWait : public TForm {
     args.ClientWidth = 324;
     args.ClientHeight = 82;
     args.Center = true;
+    Color = kGround;
     if (!Create(args)) return;
     Name = L"frmWait";
+    CentreOnMain();
     Image1.Create(*this, Bounds(16, 20, 32, 32));
     Image1.Name = L"Image1";
     LoadLogoPicture(Image1.Picture, L"LOGO_KQ_MINI", Color);
@@ -63,6 +69,9 @@ class TfrmWait : public TForm {
     l.Bounds = Bounds(60, 20, 250, 30);
     Label1.Create(*this, l);
     Label1.Name = L"Label1";
+    font_.Name = L"Tahoma";
+    font_.Height = -24;
+    Label1.SetFont(font_.Handle());
     Progress.Create(*this, Bounds(0, 70, 324, 12));
     Progress.Name = L"Progress";
     Timer1.SetInterval(1000);
@@ -71,11 +80,56 @@ class TfrmWait : public TForm {
       ::UpdateWindow(Label1.Handle());
       Pump();
     };
+    for (TControl* c : {static_cast<TControl*>(&Label1), static_cast<TControl*>(&Image1)}) {
+      c->OnMouseDown = [this, c](TControl&, TMouseButton b, TShiftState, int, int) {
+        if (b == TMouseButton::Left) BeginDrag(c->Handle());
+      };
+      c->OnMouseMove = [this](TControl&, TShiftState, int, int) { FollowDrag(); };
+      c->OnMouseUp = [this](TControl&, TMouseButton, TShiftState, int, int) { EndDrag(); };
+    }
   }
+  TFont font_;  // the label's; made before it, so it outlives it
   TLabel Label1;
   TImage Image1;
   TProgressBar Progress;
   TTimer Timer1;
+
+ private:
+  // Centred on the player, kept whole on its monitor.
+  void CentreOnMain() {
+    const HWND main = MainHandle();
+    if (!main || !IsWindowVisible(main) || IsIconic(main)) return;
+    RECT m{};
+    GetWindowRect(main, &m);
+    const TRect r = BoundsRect(), work = MonitorWorkArea(MonitorOfWindow(main));
+    const int left = std::clamp(static_cast<int>(m.left + (m.right - m.left - r.Width()) / 2), work.Left,
+                                std::max(work.Left, work.Right - r.Width()));
+    const int top = std::clamp(static_cast<int>(m.top + (m.bottom - m.top - r.Height()) / 2), work.Top,
+                               std::max(work.Top, work.Bottom - r.Height()));
+    SetBounds(left, top, r.Width(), r.Height());
+  }
+  // The window follows the cursor's offset from where the press was.
+  void BeginDrag(HWND from) {
+    GetCursorPos(&pressAt_);
+    const TRect r = BoundsRect();
+    startAt_ = POINT{r.Left, r.Top};
+    dragging_ = true;
+    SetCapture(from);
+  }
+  void FollowDrag() {
+    if (!dragging_) return;
+    POINT p{};
+    GetCursorPos(&p);
+    SetWindowPos(Handle(), nullptr, startAt_.x + p.x - pressAt_.x, startAt_.y + p.y - pressAt_.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  void EndDrag() {
+    if (!dragging_) return;
+    dragging_ = false;
+    ReleaseCapture();
+  }
+  bool dragging_ = false;
+  POINT pressAt_{}, startAt_{};
 };
 
 // The core's download and unpacking, shown in the wait box.

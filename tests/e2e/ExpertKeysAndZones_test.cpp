@@ -195,6 +195,36 @@ TEST_F(ExpertKeysAndZones, BrightnessZoneSaysItsLevelAndFollowsTheLayout) {
   SaveWindowPng(main_, BuildFolder() + L"kq-zone-after-layout.png");
 }
 
+// Another window taking the keyboard ends the zone's bar and its text at
+// once, though the pointer still rests over the zone (the bar alone would
+// stay its nine seconds).
+TEST_F(ExpertKeysAndZones, AnotherWindowInFrontEndsTheZoneBar) {
+  ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteString(L"OSD.WithVideo", L"0");
+    p.WriteBool(L"Mouse.Reg.EnableReg", true);
+    p.WriteInteger(L"Mouse.Reg.Mode1", 1);
+    p.WriteInteger(L"Mouse.Reg.DeltaTime", 9);
+  }));
+  ASSERT_TRUE(session_->WaitForLog(L"regulators: settings read"));
+  ASSERT_TRUE(session_->WaitForLog(L"TfrMain.CenterForm("));
+  const RECT v = WindowRect(Find(L"pnVideo").Handle);
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(RestUntilBarShows({v.left + 4, (v.top + v.bottom) / 2}));
+  ASSERT_TRUE(WaitUntil([&] { return OsdText().find(L"Brightness: ") == 0; }, 5000)) << Narrow(OsdText());
+  // A window of the test's own, away from the player, comes to the front.
+  const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 120, 60,
+                                     nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(BringToFront(other));
+  EXPECT_TRUE(WaitUntil([&] { return !Shown(L"pnReg") && OsdText().empty(); }, 4000))
+      << "bar " << Shown(L"pnReg") << " text " << Narrow(OsdText());
+  Sleep(1500);
+  EXPECT_FALSE(Shown(L"pnReg")) << "the bar came back while the player was behind";
+  DestroyWindow(other);
+}
+
 // A jump zone: a click a quarter above the middle jumps 30 s of the +-60 s
 // scale and says where it went and how far.
 TEST_F(ExpertKeysAndZones, JumpZoneSaysTheNewPositionAndTheJump) {

@@ -3,12 +3,17 @@
 // version opens the update alert, the latest one and a failed check each
 // say so) and its feedback form (the answer's text; a hanging service
 // leaves the box painting and taking Esc).
+#include <windows.h>
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "e2e/PlayerSession.h"
 #include "support/TestServer.h"
+#include "support/UserDataFolder.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
@@ -209,6 +214,53 @@ TEST_F(AboutTest, AHangingFeedbackServiceLeavesTheBoxPaintingAndTakingEsc) {
   EXPECT_TRUE(BringToFront(box));
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(box); }, 10000)) << "Esc does not close the waiting box";
+}
+
+// Install in the alert: the wait box comes up over the player, its bar
+// follows the download, and a drag on its message moves it by the drag.
+TEST_F(AboutTest, TheWaitBoxFollowsTheDownloadAndMovesWithItsMessage) {
+  UserDataFolder user;  // the download goes to the per-user folder
+  const TestServer& server = TestServer::Get();
+  server.Script("/about-wait/upd/check.json", CheckAnswer("4.10.4.1"));
+  // About 13 s of download, 16 KB each 100 ms.
+  server.Script("/about-wait/upd/DIduduvuz.zip",
+                "HTTP/1.1 302 Found\r\nLocation: " + Narrow(server.Https("/slow/2000000?ms=100")) +
+                    "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  ASSERT_NO_FATAL_FAILURE(Start("/about-wait"));
+  ASSERT_NO_FATAL_FAILURE(CheckFromAbout());
+  HWND alert = session_->Process().WaitForWindow(L"KQUpdateAlert", 30000);
+  ASSERT_NE(alert, nullptr);
+  HWND install = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (install = Control(alert, L"btnInstall")) != nullptr; }, 10000));
+  ClickWindow(install);
+  HWND box = session_->Process().WaitForWindow(L"KQWait", 30000);
+  ASSERT_NE(box, nullptr) << "no wait box\n" << Narrow(LogEnd());
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) && DescribeForm(box).Ok(); }, 10000));
+  const FormState form = DescribeForm(box);
+  ASSERT_NE(form.Find(L"Label1"), nullptr);
+  ASSERT_NE(form.Find(L"Progress"), nullptr);
+  HWND label = form.Find(L"Label1")->Handle, bar = form.Find(L"Progress")->Handle;
+  EXPECT_EQ(WindowText(label), L"Please wait...");
+  const RECT r = WindowRect(box), m = WindowRect(main_);
+  EXPECT_EQ(r.right - r.left, 324);
+  EXPECT_EQ(r.bottom - r.top, 82);
+  EXPECT_LE(std::abs((r.left + r.right) - (m.left + m.right)), 2) << "not centred on the player";
+  EXPECT_LE(std::abs((r.top + r.bottom) - (m.top + m.bottom)), 2) << "not centred on the player";
+  const auto position = [&] { return static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0)); };
+  const int early = position();
+  EXPECT_TRUE(WaitUntil([&] { return position() > early; }, 10000)) << "the bar stands still";
+  ExpectLogo(form.Find(L"Image1") ? form.Find(L"Image1")->Handle : nullptr);
+  EXPECT_TRUE(SaveWindowPng(box, BuildFolder() + L"kq-update-wait.png"));
+
+  const POINT from = Center(label), to{from.x - 60, from.y + 40};
+  DragButton(from, to, Button::Left);
+  EXPECT_TRUE(WaitUntil([&] {
+    const RECT now = WindowRect(box);
+    return now.left == r.left - 60 && now.top == r.top + 40;
+  }, 10000)) << "moved to " << WindowRect(box).left << "," << WindowRect(box).top << " from " << r.left << "," << r.top;
+  // The answer named no hash: the archive is refused once it is in.
+  EXPECT_NE(TakeMessageBox(session_->Process().Id(), 60000), L"");
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 10000));
 }
 
 }  // namespace

@@ -864,5 +864,43 @@ TEST_F(SettingsWindow, FirstRunDialogEscChoosesTheDefaults) {
   EXPECT_TRUE(std::filesystem::exists(user.File(L"KQ.xml")));
 }
 
+// "Tray only" chosen on the System page takes the taskbar button away as the
+// window closes, before the restart it asks for; No keeps it away.
+TEST_F(SettingsWindow, TrayOnlyChosenTakesTheTaskbarButtonAwayAtOnce) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 8);
+    p.WriteInteger(L"Config.ActiveTabSystem", 0);
+    p.WriteInteger(L"FrontEnd.MinimizeToTray", 2);
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  const auto toolWindow = [&] { return (GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0; };
+  ASSERT_FALSE(toolWindow()) << "a taskbar button from the start";
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND tray = Item(config, L"cbTray");
+  ASSERT_NE(tray, nullptr);
+  // The list opened by a click, its last entry taken by the keys.
+  ClickWindow(tray);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tray, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5000));
+  PressKey(VK_END);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tray, CB_GETCURSEL, 0, 0) == 3; }, 5000));
+  EXPECT_TRUE(Shot(config, L"settings-system-tray-only.png"));
+  ClickWindow(Item(config, L"btOK"));
+  HWND ask = RestartQuestion(pid_);
+  ASSERT_NE(ask, nullptr) << "the tray mode asks for the restart";
+  EXPECT_TRUE(toolWindow()) << "the button is still there while the question shows";
+  ASSERT_TRUE(AnswerDialog(ask, IDNO));
+  ASSERT_TRUE(WaitClosed());
+  const LONG_PTR ex = GetWindowLongPtrW(main, GWL_EXSTYLE);
+  EXPECT_TRUE(ex & WS_EX_TOOLWINDOW);
+  EXPECT_FALSE(ex & WS_EX_APPWINDOW);
+  EXPECT_TRUE(IsWindowVisible(main)) << "the window itself stays shown";
+  EXPECT_TRUE(s.WaitForLog(L"TCore: taskbar button hidden"));
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"FrontEnd.MinimizeToTray"), L"3");
+}
+
 }  // namespace
 }  // namespace kq::test

@@ -156,6 +156,25 @@ TEST_F(WindowServices, TrayClicksAndWheelRunTheirActions) {
   DestroyWindow(bar);
 }
 
+// A double click on the icon as the shell reports it (press, then the
+// double click) runs only the double-click action: play/pause.
+TEST_F(WindowServices, TrayDoubleClickRunsOnlyItsPauseAction) {
+  ASSERT_NO_FATAL_FAILURE(MakeSession(+[](CXMLPrefs& p) {
+    p.WriteInteger(L"FrontEnd.Tray.Left", 0);
+    p.WriteInteger(L"FrontEnd.Tray.LeftDbl", 1);
+    p.WriteBool(L"OnMinimize.Pause", false);
+  }));
+  ASSERT_NO_FATAL_FAILURE(Launch(Clip(L"tray-pause.mkv") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(WaitUntil([&] { return Number(L"tray") == 1; }, 10000)) << "no tray icon";
+  PostMessageW(main_, kTrayCallback, 0, WM_LBUTTONDOWN);
+  PostMessageW(main_, kTrayCallback, 0, WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 3; }, 20000)) << PlayState();
+  Sleep(1500);  // well past the single click's 400 ms
+  EXPECT_TRUE(Shown()) << "the single click's minimize ran too";
+  EXPECT_EQ(PlayState(), 3);
+}
+
 // Suspending pauses the playing file; the registered close message from
 // another program ends the player, which saves its settings on the way.
 TEST_F(WindowServices, SuspendPausesAndTheCloseMessageEndsThePlayer) {
