@@ -36,31 +36,6 @@ class SettingsPages : public SettingsWindowTest {
     }
     return config;
   }
-  // The page's tab `index` brought forward as a user does: a click on the
-  // first tab's header, then the arrow keys.
-  static void ClickTab(HWND config, int index) {
-    HWND tabs = Item(config, L"pcTabs");
-    ASSERT_NE(tabs, nullptr);
-    const RECT r = WindowRect(tabs);
-    Click(POINT{r.left + 20, r.top + 10});
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 0; }, 5000));
-    for (int i = 0; i < index; ++i) PressKey(VK_RIGHT);
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index; }, 5000));
-  }
-  // The next tab, by the arrow key on the tab headers that have the focus.
-  static void NextTab(HWND config) {
-    HWND tabs = Item(config, L"pcTabs");
-    const LRESULT next = SendMessageW(tabs, TCM_GETCURSEL, 0, 0) + 1;
-    PressKey(VK_RIGHT);
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == next; }, 5000));
-  }
-  // The row of a list box, clicked at its middle.
-  static void ClickRow(HWND list, int row, int x = 60) {
-    RECT r{};
-    ASSERT_NE(SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)), LB_ERR);
-    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    Click(POINT{r.left + x, (r.top + r.bottom) / 2});
-  }
 };
 
 // Testish: English with its own name and the settings window's caption changed.
