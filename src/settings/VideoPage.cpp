@@ -29,7 +29,7 @@ const wchar_t* const kRenderers[] = {L"EVR", L"EVR CA", L"madVR", L"<No Video>",
 // read and written by the page.
 const TFieldBinding kFields[] = {
     {L"cbAspectRatio", K::Choice, L"Video.AspectRatio", 0, 0, 6, 1, nullptr, false, false, R::None, false, kAspect},
-    {L"edAspectRatio", K::Text, L"Video.AspectRatioCustom", 0},
+    {L"edAspectRatio", K::Text, L"Video.AspectRatioCustom", 0, 0, 0, 1, L"Config.AspectRatioCustom"},
     {L"cbAspectRatioForced", K::Check, L"Video.AspectRatioForced", 0, 0, 0, 1, L"Config.Video.AspectRatioForced",
      true},
     {L"cbOnTop", K::Choice, L"Video.OnTop.Index", 0, 0, 3, 1, nullptr, false, false, R::None, false, kOnTop},
