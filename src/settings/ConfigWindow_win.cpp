@@ -29,6 +29,8 @@
 #include "settings/KeyboardPage_win.h"
 #include "settings/SystemPage_win.h"
 #include "settings/PlaylistPage_win.h"
+#include "settings/OsdPage_win.h"
+#include "settings/VideoPage_win.h"
 #include "settings/MousePage_win.h"
 #include "settings/DvdPage_win.h"
 #include "settings/SubtitlesPage_win.h"
@@ -71,6 +73,8 @@ std::unique_ptr<TConfigPageForm> MakePage(int index) {
   if (index == 7) return std::make_unique<TCPDvd>();
   if (index == 10) return std::make_unique<TCPSUBTITLES>();
   if (index == 13) return std::make_unique<TCPAviSynth>();
+  if (index == 9) return std::make_unique<TCPOSD>();
+  if (index == 6) return std::make_unique<TCPVideo>();
   auto page = std::make_unique<TEmptyPage>();
   page->Name = L"CfgPage" + std::to_wstring(index);
   return page;

@@ -11,6 +11,7 @@
 #include "platform/TextCase.h"
 #include "platform/gui/Canvas.h"
 #include "settings/ConfigWindow_win.h"
+#include "settings/QuickMenuTab_win.h"
 #include "skin/KQLangList_win.h"
 #include "skin/KQSkinList_win.h"
 
@@ -78,6 +79,7 @@ const TPlace kPlaces[] = {
      L"Config.PlayList.Color.BGround", false, 100},
     {L"cbNumbers", P::Check, Bounds(12, 148, kHalf - 12, 20), L"tsPlaylist"},
     {L"cbDuration", P::Check, Bounds(12 + kHalf, 148, kHalf - 12, 20), L"tsPlaylist"},
+    {L"tsPopup", P::Tab, Bounds(8, 8, kW, kTabH), nullptr, L"Config.Interface.Popup"},
 };
 
 CXMLPrefs& Prefs() { return *Core->Prefs; }
@@ -149,10 +151,13 @@ void TCPInterface::CreateControls() {
   lbPList_->OnDrawItem = [this](TControl&, TCanvas& c, int i, const TRect& r, std::uint8_t s) { DrawPreviewRow(c, i, r, s); };
   for (const wchar_t* n : {L"cbSelectionColor", L"cbBackgroundColor"})
     Shape(Control(n))->OnChange = [this](TControl&) { lbPList_->Invalidate(); };
+  popup_ = std::make_unique<TQuickMenuTab>();
+  popup_->Create(*Control(L"tsPopup"));
 }
 
 void TCPInterface::UpdateLang() {
   TBoundPage::UpdateLang();
+  if (popup_ && !previewOnly_) popup_->UpdateLang();
   if (!lbPList_) return;
   const bool numbers = static_cast<TCheckBox*>(Control(L"cbNumbers"))->Checked();
   const int index = lbPList_->ItemIndex();
@@ -169,6 +174,7 @@ void TCPInterface::ReadPrefs() {
   Shape(Control(L"cbSelectionColor"))->Value = StoredColor(L"PlayList.SelectionColor");
   Shape(Control(L"cbBackgroundColor"))->Value = StoredColor(L"PlayList.BackgroundColor");
   UpdateLang();
+  popup_->ReadPrefs();
   skinsLoaded_ = false;
   std::weak_ptr<TCPInterface*> page = self_;
   const std::wstring folder = Core->PlayerPath();
@@ -199,7 +205,7 @@ void TCPInterface::ReadPrefs() {
 void TCPInterface::RefreshPageOptions() {
   TBoundPage::RefreshPageOptions();
   const int tab = Prefs().ReadInteger(L"Config.ActiveTabInterface");
-  if (Tabs() && tab > 0 && tab < 4) {
+  if (Tabs() && tab > 0 && tab < 5) {
     Tabs()->SetTabIndex(tab);
     Tabs()->OnChange(*Tabs());
   }
@@ -274,7 +280,12 @@ void TCPInterface::UpdateEnables() {
   auto* audio = static_cast<TComboBox*>(Control(L"cbAudioSkin"));
   audio->SetEnabled(Value(L"cbMinAudioList").Checked);
   if (TControl* l = FindControl(L"cbAudioSkinLabel")) l->SetEnabled(audio->Enabled());
-  if (lbPList_) UpdateLang();
+  if (lbPList_) {
+    // Only the preview rows follow the options.
+    previewOnly_ = true;
+    UpdateLang();
+    previewOnly_ = false;
+  }
 }
 
 // The previewed skin is shown, the setting stays as it was until OK.
@@ -335,6 +346,7 @@ void TCPInterface::AfterApply() {
   }
   ApplySkin();
   ApplyPlaylistColors();
+  popup_->ApplyChanges();
   Prefs().WriteInteger(L"Config.ActiveTabInterface", Tabs() ? Tabs()->TabIndex() : 0);
   if (frMain) {
     frMain->UpdateSettings();

@@ -12,6 +12,7 @@
 namespace kq {
 
 class TKQLangList;
+class TQuickMenuTab;
 class TKQSkinList;
 struct TLangs;
 
@@ -39,8 +40,10 @@ class TCPInterface : public TBoundPage {
   TKQLangList* lngLst_ = nullptr;
   TKQSkinList* sknLst_ = nullptr;
   TListBox* lbPList_ = nullptr;
+  std::unique_ptr<TQuickMenuTab> popup_;
   std::shared_ptr<Task> langsJob_, skinsJob_;
   bool skinsLoaded_ = false;
+  bool previewOnly_ = false;
   // Results of the pool tasks reach only a page that still exists.
   std::shared_ptr<TCPInterface*> self_;
 };

@@ -4,9 +4,11 @@
 
 #include "settings/DvdPage.h"
 #include "settings/MousePage.h"
+#include "settings/OsdPage.h"
 #include "settings/PlaylistPage.h"
 #include "settings/ScriptPage.h"
 #include "settings/SubtitlesPage.h"
+#include "settings/VideoPage.h"
 
 namespace kq {
 namespace {
@@ -23,6 +25,7 @@ TEST(PageTables, EveryTableIsConsistentAndReadsItsDefaults) {
   const std::pair<const char*, std::span<const TFieldBinding>> tables[] = {
       {"playlist", PlaylistFields()}, {"subtitles", SubtitlesFields()}, {"mouse", MouseFields()},
       {"dvd", DvdFields()},           {"script", ScriptFields()},
+      {"osd", OsdFields()},           {"video", VideoFields()},
   };
   for (const auto& [name, table] : tables) {
     SCOPED_TRACE(name);

@@ -21,6 +21,34 @@ namespace {
 
 bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
+// The playing position the main window describes, in ms; -1 when none.
+int PlayPos(HWND main) {
+  for (const ControlInfo& c : DescribeForm(main).Controls)
+    if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(L"pos");
+  return -1;
+}
+
+// A value of the renderer's configuration as text: from "KQ-Renderer.ini"
+// beside KQ.xml when the player wrote one (portable), else the registry.
+std::wstring RendererValue(const std::wstring& folder, const wchar_t* section, const wchar_t* name) {
+  const std::wstring ini = folder + L"KQ-Renderer.ini";
+  if (GetFileAttributesW(ini.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    wchar_t buf[256]{};
+    GetPrivateProfileStringW(section, name, L"<none>", buf, 256, ini.c_str());
+    return buf;
+  }
+  HKEY key = nullptr;
+  const std::wstring path = std::wstring(L"SOFTWARE\\KQ-Renderer\\") + section;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return L"<no key>";
+  BYTE data[512]{};
+  DWORD size = sizeof data - 2, type = 0;
+  std::wstring out = L"<none>";
+  if (RegQueryValueExW(key, name, nullptr, &type, data, &size) == ERROR_SUCCESS)
+    out = type == REG_DWORD ? std::to_wstring(*reinterpret_cast<DWORD*>(data)) : reinterpret_cast<wchar_t*>(data);
+  RegCloseKey(key);
+  return out;
+}
+
 bool Near(COLORREF a, COLORREF b, int tol) {
   return std::abs(GetRValue(a) - GetRValue(b)) <= tol && std::abs(GetGValue(a) - GetGValue(b)) <= tol &&
          std::abs(GetBValue(a) - GetBValue(b)) <= tol;
@@ -35,31 +63,6 @@ class SettingsPages : public SettingsWindowTest {
       ADD_FAILURE() << "log: " << Narrow(log.substr(log.size() > 3000 ? log.size() - 3000 : 0));
     }
     return config;
-  }
-  // The page's tab `index` brought forward as a user does: a click on the
-  // first tab's header, then the arrow keys.
-  static void ClickTab(HWND config, int index) {
-    HWND tabs = Item(config, L"pcTabs");
-    ASSERT_NE(tabs, nullptr);
-    const RECT r = WindowRect(tabs);
-    Click(POINT{r.left + 20, r.top + 10});
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 0; }, 5000));
-    for (int i = 0; i < index; ++i) PressKey(VK_RIGHT);
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index; }, 5000));
-  }
-  // The next tab, by the arrow key on the tab headers that have the focus.
-  static void NextTab(HWND config) {
-    HWND tabs = Item(config, L"pcTabs");
-    const LRESULT next = SendMessageW(tabs, TCM_GETCURSEL, 0, 0) + 1;
-    PressKey(VK_RIGHT);
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == next; }, 5000));
-  }
-  // The row of a list box, clicked at its middle.
-  static void ClickRow(HWND list, int row, int x = 60) {
-    RECT r{};
-    ASSERT_NE(SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)), LB_ERR);
-    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    Click(POINT{r.left + x, (r.top + r.bottom) / 2});
   }
 };
 
@@ -212,7 +215,8 @@ TEST_F(SettingsPages, SoundPageListsDevicesAndARaisedCeilingTakesTheVolumeUp) {
 }
 
 // One decoder switched off while a clip plays: the switch reaches the
-// renderer's configuration and the clip opens again near where it was.
+// renderer's configuration in the registry and the clip opens again near
+// where it was.
 TEST_F(SettingsPages, ADecoderSwitchedOffReopensThePlayingClip) {
   constexpr int kPlay = 100;
   Session s([](CXMLPrefs& p) {
@@ -226,9 +230,12 @@ TEST_F(SettingsPages, ADecoderSwitchedOffReopensThePlayingClip) {
   auto opened = [&] { return Count(s.Log(), L"-TPlayer.PlayFile"); };
   s.Post(kPlay);
   ASSERT_TRUE(WaitUntil([&] { return opened() == 1u; }, 30000));
+  ASSERT_TRUE(WaitUntil([&] { return PlayPos(main) > 4000; }, 30000)) << PlayPos(main);
+  EXPECT_EQ(RendererValue(s.Folder().File(L""), L"System", L"FFM_WMV"), L"1") << "written for the first opening";
   HWND config = Open(s, main);
   ASSERT_NE(config, nullptr);
   ASSERT_NE(DescribeForm(config).Find(L"frDirectShow"), nullptr);
+  const int before = PlayPos(main);
   EXPECT_TRUE(Shot(config, L"settings-decoders.png"));
   HWND decoders = Item(config, L"chbIntDecoders");
   // Row 9: WMV 1/2/3 in software; its box at the row's left edge.
@@ -236,6 +243,9 @@ TEST_F(SettingsPages, ADecoderSwitchedOffReopensThePlayingClip) {
   ClickWindow(Item(config, L"btOK"));
   ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(WaitUntil([&] { return opened() == 2u; }, 30000)) << "the media was not reopened";
+  EXPECT_EQ(RendererValue(s.Folder().File(L""), L"System", L"FFM_WMV"), L"0");
+  EXPECT_TRUE(WaitUntil([&] { return PlayPos(main) >= before - 1000 && PlayPos(main) < before + 8000; }, 20000))
+      << "pos=" << PlayPos(main) << " before " << before;
   ASSERT_TRUE(s.Exit());
   EXPECT_EQ(Pref(s, L"Codecs.Video.WMV"), L"0");
   EXPECT_EQ(Pref(s, L"Codecs.Video.H264"), L"1");

@@ -1,6 +1,8 @@
 // The settings tests' steps around the settings window.
 #include "support/SettingsWindow.h"
 
+#include <commctrl.h>
+
 #include <filesystem>
 
 #include "commands/CommandIds.h"
@@ -51,5 +53,29 @@ std::wstring SettingsWindowTest::StoredPref(const std::wstring& xmlFile, const w
 }
 
 bool SettingsWindowTest::Shot(HWND window, const std::wstring& name) { return SaveShot(window, name); }
+
+void SettingsWindowTest::ClickTab(HWND config, int index) {
+  HWND tabs = Item(config, L"pcTabs");
+  ASSERT_NE(tabs, nullptr);
+  const RECT r = WindowRect(tabs);
+  Click(POINT{r.left + 20, r.top + 10});
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 0; }, 5000));
+  for (int i = 0; i < index; ++i) PressKey(VK_RIGHT);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index; }, 5000));
+}
+
+void SettingsWindowTest::NextTab(HWND config) {
+  HWND tabs = Item(config, L"pcTabs");
+  const LRESULT next = SendMessageW(tabs, TCM_GETCURSEL, 0, 0) + 1;
+  PressKey(VK_RIGHT);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == next; }, 5000));
+}
+
+void SettingsWindowTest::ClickRow(HWND list, int row, int x) {
+  RECT r{};
+  ASSERT_NE(SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)), LB_ERR);
+  MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  Click(POINT{r.left + x, (r.top + r.bottom) / 2});
+}
 
 }  // namespace kq::test

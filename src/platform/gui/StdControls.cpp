@@ -137,7 +137,9 @@ void TEdit::SetReadOnly(bool r) { SendMessageW(Handle(), EM_SETREADONLY, r, 0); 
 void TEdit::SelectAll() { SendMessageW(Handle(), EM_SETSEL, 0, -1); }
 
 bool TEdit::HandleNotify(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
-  if (msg == WM_CTLCOLOREDIT && (Color || FontColor)) {
+  // A read-only edit asks as a static does.
+  const bool colouring = msg == WM_CTLCOLOREDIT || (msg == WM_CTLCOLORSTATIC && (GetWindowLongW(Handle(), GWL_STYLE) & ES_READONLY));
+  if (colouring && (Color || FontColor)) {
     const HDC dc = reinterpret_cast<HDC>(wp);
     if (FontColor) SetTextColor(dc, *FontColor);
     const TColor ground = Color ? *Color : TColor(GetSysColor(COLOR_WINDOW));

@@ -1,0 +1,303 @@
+// The OSD and Video pages and the quick-menu editor in the running player,
+// changed by real clicks and keys: what OK writes to KQ.xml, what Cancel
+// leaves alone, the page rules a user sees (speed stops, the quality reset,
+// the renderer's options, the template preview). Screenshots of every tab
+// go to build/shots.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "e2e/PlayerSession.h"
+#include "support/DialogDriver.h"
+#include "support/SettingsWindow.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+class MorePages : public SettingsWindowTest {
+ protected:
+  HWND Open(Session& s, HWND main) {
+    HWND config = SettingsWindowTest::Open(main);
+    if (!config) {
+      const std::wstring log = s.Log();
+      ADD_FAILURE() << "log: " << Narrow(log.substr(log.size() > 3000 ? log.size() - 3000 : 0));
+    }
+    return config;
+  }
+  // The field's text replaced by typing, as a user does.
+  static void Retype(HWND field, const std::wstring& text) {
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(ClickIntoField(field));
+    PressKey('A', true);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    PressKey(VK_DELETE);
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(field).empty(); }, 5000));
+    if (!text.empty()) TypeText(text);
+  }
+  // A tab by the arrow keys on the headers, focused by a click on the first
+  // one (right after a closed drop-down list under Wine the click focuses
+  // the headers without changing the tab).
+  static void ShowTab(HWND config, int index) {
+    HWND tabs = Item(config, L"pcTabs");
+    ASSERT_NE(tabs, nullptr);
+    const RECT r = WindowRect(tabs);
+    Click(POINT{r.left + 20, r.top + 10});
+    Sleep(300);
+    auto current = [&] { return static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0)); };
+    for (int guard = 0; guard < 8 && current() != index; ++guard) {
+      const int from = current();
+      PressKey(from < index ? VK_RIGHT : VK_LEFT);
+      WaitUntil([&] { return current() != from; }, 2000);
+    }
+    ASSERT_EQ(current(), index);
+  }
+  static int ComboIndex(HWND combo) { return static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); }
+  // A drop-down list's item chosen by the keyboard: focus, then arrows.
+  static void ChooseItem(HWND combo, int index) {
+    ASSERT_NE(combo, nullptr);
+    SetForegroundWindow(GetAncestor(combo, GA_ROOT));
+    ClickWindow(combo);
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5000));
+    const int from = ComboIndex(combo);
+    for (int i = from; i < index; ++i) PressKey(VK_DOWN);
+    for (int i = from; i > index; --i) PressKey(VK_UP);
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return ComboIndex(combo) == index; }, 5000)) << ComboIndex(combo);
+    // The closed list lets go of the mouse a moment later.
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) == 0; }, 5000));
+    Sleep(300);
+  }
+};
+
+// The Video page: seek fields typed (a letter does not get in, an empty
+// field stores 10), the speed bar resting only on its stops, the screenshot
+// format resetting the quality, the renderer's options following its type,
+// the screenshot folder made in Pictures; Cancel afterwards writes nothing.
+TEST_F(MorePages, VideoPageWritesTypedFieldsAndCancelLeavesThem) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 6);
+    p.WriteBool(L"FrontEnd.Expert", true);
+    p.WriteInteger(L"App.ScreenShotFormat", 2);
+    p.WriteInteger(L"App.ScreenShotQuality", 50);
+    p.WriteString(L"Video.Renderer.Type", L"abc");
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  ASSERT_NE(DescribeForm(config).Find(L"CPVideo"), nullptr);
+  Retype(Item(config, L"edKeyJump"), L"4x5");
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(Item(config, L"edKeyJump")) == L"45"; }, 5000))
+      << Narrow(WindowText(Item(config, L"edKeyJump")));
+  Retype(Item(config, L"edKeySeek"), L"");
+  HWND speed = Item(config, L"tbSpeed");
+  ASSERT_NE(speed, nullptr);
+  ClickWindow(speed);
+  PressKey(VK_HOME);
+  PressKey(VK_NEXT);
+  PressKey(VK_NEXT);
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(speed, TBM_GETPOS, 0, 0) == 30; }, 5000))
+      << "31..35 rest on 30, at " << SendMessageW(speed, TBM_GETPOS, 0, 0);
+  EXPECT_EQ(WindowText(Item(config, L"lbSpeed")), L"x3.0");
+  EXPECT_TRUE(Shot(config, L"settings-video-basics.png"));
+
+  ClickTab(config, 1);
+  EXPECT_TRUE(Shot(config, L"settings-video-preview.png"));
+  HWND preview = Item(config, L"cbPreview");
+  EXPECT_FALSE(IsWindowEnabled(Item(config, L"edtPreview_W"))) << "mode 0 disables the preview's fields";
+  ChooseItem(preview, 1);
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(Item(config, L"edtPreview_W")) != FALSE; }, 5000));
+
+  ShowTab(config, 2);
+  HWND quality = Item(config, L"tbQual");
+  EXPECT_EQ(SendMessageW(quality, TBM_GETPOS, 0, 0), 50);
+  ChooseItem(Item(config, L"cbScrFormat"), 1);  // PNG to JPG
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(quality, TBM_GETPOS, 0, 0) == 80; }, 5000));
+  EXPECT_EQ(WindowText(Item(config, L"lblQual")), L"80%");
+  EXPECT_TRUE(Shot(config, L"settings-video-screenshots.png"));
+
+  ShowTab(config, 3);
+  HWND renderer = Item(config, L"cbRendType");
+  EXPECT_EQ(ComboIndex(renderer), 0) << "a stored type that is no number shows EVR";
+  EXPECT_TRUE(IsWindowEnabled(Item(config, L"cbOptsQoS")));
+  EXPECT_FALSE(IsWindowEnabled(Item(config, L"cbResizer")));
+  ChooseItem(renderer, 1);
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(Item(config, L"cbResizer")) != FALSE; }, 5000));
+  EXPECT_FALSE(IsWindowEnabled(Item(config, L"cbOptsQoS")));
+  EXPECT_GE(SendMessageW(Item(config, L"cbMonitorForFullScr"), CB_GETCOUNT, 0, 0), 2) << "automatic and a monitor";
+  EXPECT_TRUE(Shot(config, L"settings-video-renderer.png"));
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+
+  // Changed again, then cancelled.
+  config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  ClickTab(config, 0);
+  Retype(Item(config, L"edKeyJump"), L"99");
+  ClickWindow(Item(config, L"btCancel"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Seek.KeyJump"), L"45");
+  EXPECT_EQ(Pref(s, L"Seek.KeySeek"), L"10");
+  EXPECT_EQ(Pref(s, L"Video.SpeedPlayRate"), L"30");
+  EXPECT_EQ(Pref(s, L"Mouse.Preview.Enabled"), L"1");
+  EXPECT_EQ(Pref(s, L"App.ScreenShotFormat"), L"1");
+  EXPECT_EQ(Pref(s, L"App.ScreenShotQuality"), L"80");
+  EXPECT_EQ(Pref(s, L"Video.Renderer.Type"), L"1");
+  EXPECT_EQ(Pref(s, L"Config.ActiveTabVideo"), L"3");
+  const std::wstring folder = Pref(s, L"App.ScreenShotDir");
+  EXPECT_TRUE(folder.ends_with(L"\\Corvalyn")) << Narrow(folder);
+  const DWORD a = GetFileAttributesW(folder.c_str());
+  EXPECT_TRUE(a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) << "the folder is made";
+}
+
+// The OSD page: the off choice read from two keys, the type and background
+// changed by clicks, the own-colour preview drawn, an empty duration, the
+// default template with a tag from the menu and its expanded preview.
+TEST_F(MorePages, OsdPageWritesTypeBackgroundDurationAndTemplate) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 9);
+    p.WriteBool(L"FrontEnd.Expert", true);
+    p.WriteBool(L"OSD.Enabled", false);
+    p.WriteBool(L"OSD.WithVideo", true);
+    p.WriteBool(L"OSD.BG.IsColor", false);
+    p.WriteInteger(L"OSD.BG.Color", 255);
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  ASSERT_NE(DescribeForm(config).Find(L"CPOSD"), nullptr);
+  EXPECT_TRUE(Checked(Item(config, L"rbOSDOff"))) << "off wins over with-video";
+  EXPECT_FALSE(Checked(Item(config, L"rbOSDWith")));
+  ClickWindow(Item(config, L"rbOSDOver"));
+  ASSERT_TRUE(WaitUntil([&] { return Checked(Item(config, L"rbOSDOver")); }, 5000));
+  HWND skin = Item(config, L"cbUseSkinColor");
+  ClickWindow(skin);
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(skin); }, 5000));
+  EXPECT_TRUE(IsWindowEnabled(Item(config, L"cbAA"))) << "over the video with own colours";
+  ClickWindow(Item(config, L"rbBG1"));
+  ASSERT_TRUE(WaitUntil([&] { return Checked(Item(config, L"rbBG1")); }, 5000));
+  EXPECT_TRUE(IsWindowEnabled(Item(config, L"cbShadowColor")));
+  Retype(Item(config, L"edInfoDur"), L"");
+  // The own preview: the red ground of the stored colour around the text.
+  HWND own = Item(config, L"pbSubs1Preview");
+  ASSERT_NE(own, nullptr);
+  const RECT pr = WindowRect(own);
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel({pr.left + 3, pr.top + 3}) == RGB(255, 0, 0); }, 5000))
+      << std::hex << ScreenPixel({pr.left + 3, pr.top + 3});
+  EXPECT_TRUE(Shot(config, L"settings-osd-display.png"));
+
+  ClickTab(config, 1);
+  ClickWindow(Item(config, L"mmInfoDef"));
+  HWND memo = Item(config, L"mmInfoStr");
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(memo).starts_with(L"{TITLE}{FORMAT} \r\n"); }, 5000));
+  HWND preview = Item(config, L"mmInfoPreview");
+  EXPECT_TRUE(WaitUntil([&] { return !WindowText(preview).empty() && WindowText(preview).find(L"{TITLE}") ==
+                                                                     std::wstring::npos; }, 5000))
+      << Narrow(WindowText(preview));
+  // The caret to the end, then a tag from the menu's first group.
+  ASSERT_TRUE(ClickIntoField(memo));
+  PressKey(VK_END, true);
+  ClickWindow(Item(config, L"InfoFill"));
+  Sleep(500);
+  PressKey(VK_DOWN);
+  PressKey(VK_RIGHT);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(memo).ends_with(L"}"); }, 5000)) << Narrow(WindowText(memo));
+  const std::wstring templ = WindowText(memo);
+  EXPECT_TRUE(Shot(config, L"settings-osd-template.png"));
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  EXPECT_TRUE(s.WaitForLog(L"OSD - UpdateSettings", 5000));
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"OSD.Enabled"), L"1");
+  EXPECT_EQ(Pref(s, L"OSD.WithVideo"), L"0");
+  EXPECT_EQ(Pref(s, L"OSD.UseSkinColor"), L"0");
+  EXPECT_EQ(Pref(s, L"OSD.BG.IsColor"), L"1");
+  EXPECT_EQ(Pref(s, L"OSD.BG.Color"), L"255");
+  EXPECT_EQ(Pref(s, L"OSD.Info.Duration"), L"3");
+  EXPECT_EQ(Pref(s, L"OSD.InfoStr"), templ);
+  EXPECT_EQ(Pref(s, L"Config.ActiveTabOSD"), L"1");
+}
+
+// The quick-menu editor: an entry deleted by the key, one added from the
+// catalogue found by search, another menu's list reset by a left click
+// (without 277); OK writes both lists, a new window shows them. Right click
+// on the reset button then Cancel: the defaults stay written.
+TEST_F(MorePages, QuickMenuListsAreEditedAndReset) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 0);
+    p.WriteInteger(L"Config.ActiveTabInterface", 4);
+    p.WriteString(L"Popup.KQC_PLAYLIST_ADD_FILES.Items", L"256");
+    p.WriteString(L"Popup.KQC_APPLICATION_PREFERENCES.Items", L"105");
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND in = Item(config, L"lbIn"), out = Item(config, L"lbOut");
+  ASSERT_NE(in, nullptr);
+  ASSERT_EQ(SendMessageW(in, LB_GETCOUNT, 0, 0), 152);
+  ASSERT_EQ(SendMessageW(out, LB_GETCOUNT, 0, 0), 4) << "3280;4000;-1;059";
+  EXPECT_TRUE(Shot(config, L"settings-interface-quickmenus.png"));
+  // The separator (row 2) removed by Delete.
+  ClickRow(out, 2);
+  PressKey(VK_DELETE);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(out, LB_GETCOUNT, 0, 0) == 3; }, 5000));
+  // The search finds a catalogue entry; Right arrow in the catalogue adds it after the last.
+  ClickRow(out, 2);
+  HWND search = Item(config, L"edtSearch");
+  ASSERT_TRUE(ClickIntoField(search));
+  wchar_t first[256]{};
+  SendMessageW(in, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(first));  // 3280's text
+  TypeText(std::wstring(first).substr(0, 6));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(in, LB_GETCURSEL, 0, 0) == 1; }, 5000));
+  ClickRow(in, 1);
+  PressKey(VK_RIGHT);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(out, LB_GETCOUNT, 0, 0) == 4; }, 5000));
+
+  // Another menu: the add-files list reset by a left click.
+  ChooseItem(Item(config, L"cbElement"), 14);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(out, LB_GETCOUNT, 0, 0) == 1; }, 5000));
+  ClickWindow(Item(config, L"btnCls"));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(out, LB_GETCOUNT, 0, 0) == 4; }, 5000)) << "3160;-1;051;063";
+  EXPECT_TRUE(Shot(config, L"settings-interface-quickmenus-reset.png"));
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+
+  config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  out = Item(config, L"lbOut");
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(out, LB_GETCOUNT, 0, 0) == 4; }, 5000)) << "menu 14 again";
+  // The first menu as OK stored it: no separator, 3280 at its end.
+  ChooseItem(Item(config, L"cbElement"), 0);
+  auto row = [&](int i) {
+    wchar_t buf[256]{};
+    SendMessageW(out, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+    return std::wstring(buf);
+  };
+  const std::wstring separator(57, L'-');
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(out, LB_GETCOUNT, 0, 0) == 4; }, 5000));
+  EXPECT_EQ(row(3), first);
+  EXPECT_NE(row(2), separator);
+  // Right click: every default written at once.
+  ClickWindow(Item(config, L"btnCls"), true);
+  ASSERT_TRUE(WaitUntil([&] { return row(2) == separator; }, 5000)) << Narrow(row(2));
+  ClickWindow(Item(config, L"btCancel"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Popup.ElementItemIndex"), L"0") << "written when chosen";
+  EXPECT_EQ(Pref(s, L"Popup.KQC_PLAYBACK_STOP_PLAY.Items"), L"3280;4000;-1;059");
+  EXPECT_EQ(Pref(s, L"Popup.KQC_PLAYLIST_ADD_FILES.Items"), L"3160;-1;051;277;063") << "the right click's defaults";
+  EXPECT_EQ(Pref(s, L"Popup.KQC_APPLICATION_PREFERENCES.Items"), L"105;060;3155");
+}
+
+}  // namespace
+}  // namespace kq::test
