@@ -1,26 +1,12 @@
-// What the video panel's mouse asks of parts that are not there yet: the
-// playlist search box and the advanced playlist's volume bar. Each says
-// once a run that it is not connected.
-#include <windows.h>
-
-#include <set>
-#include <string>
-
-#include "core/Log.h"
+// The separate playlist window's volume bar follows a volume the main
+// window's mouse or keys set.
 #include "mainwindow/MainForm.h"
-#include "mainwindow/SettingsCache.h"
+#include "playback/Player.h"
 
 namespace kq {
 
-namespace {
-
-void NotConnected(const std::wstring& what) {
-  static std::set<std::wstring> said;
-  if (said.insert(what).second) LogWrite(L"not connected: " + what);
+void TfrMain::SyncAdvPlayListVolume() {
+  if (VolumeBarFollows && player_) VolumeBarFollows(player_->CurVolume());
 }
-
-}  // namespace
-
-void TfrMain::SyncAdvPlayListVolume() { NotConnected(L"advanced playlist volume bar"); }
 
 }  // namespace kq
