@@ -139,8 +139,13 @@ TEST_F(SkipMarks, AnIntervalToTheEndRunsTheSchedulersPauseJob) {
     p.WriteInteger(L"Scheduler.PowerOff.Cond", 2);
     p.WriteInteger(L"Scheduler.PowerOff.Action", 4);
   }));
-  SeekTo(20000);
-  ASSERT_TRUE(WaitUntil([&] { return Pos() >= 19000; }, 10000)) << Pos();
+  // A click lost while the window comes forward is given again.
+  ASSERT_TRUE(WaitUntil([&] {
+    if (Pos() >= 19000) return true;
+    BringToFront(main_);
+    SeekTo(20000);
+    return WaitUntil([&] { return Pos() >= 19000; }, 3000);
+  }, 15000)) << Pos();
   TestCommand(164);
   ASSERT_TRUE(WaitUntil([&] { return Seeker().Number(L"skips") == 1; }, 10000));
   EXPECT_TRUE(session_->WaitForLog(L"Skip interval reaches the end", 10000));
