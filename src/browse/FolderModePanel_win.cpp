@@ -103,6 +103,38 @@ std::wstring TFolderModePanel::SelectedFile() const {
   return folder_ + files_[static_cast<size_t>(i)];
 }
 
+int TFolderModePanel::SelectedIndex() const {
+  if (!file1_ || files_.empty()) return -1;
+  return file1_->ItemIndex();
+}
+
+void TFolderModePanel::SelectIndex(int row) {
+  if (file1_ && row >= 0 && row < static_cast<int>(files_.size())) file1_->ShowRowNearTop(row);
+}
+
+int TFolderModePanel::TreeWidth() const { return built_ && pnLeft_ ? pnLeft_->Width() : 0; }
+
+// The splitter follows the tree's edge; the two boxes above it take its width.
+void TFolderModePanel::SetTreeWidth(int width) {
+  if (!built_) return;
+  pnLeft_->SetBounds(0, 0, std::max(width, 1), pnLeft_->Height());
+  pAll_->Realign();
+  const int w = std::max(pnLeftTop_->Width() - 1, 0);
+  filtr1_->SetBounds(0, 0, w, 300);
+  drive1_->SetBounds(0, 30, w, 400);
+}
+
+// The focus goes to the edit box while the key's messages run, so the file
+// list does not act on them, then back with the same row selected.
+void TFolderModePanel::KeepKeyFromFiles() {
+  if (!built_ || Focus() != TFolderPanelFocus::FileList) return;
+  const std::wstring name = SelectedFile();
+  edtGo_->SetFocus();
+  Pump();
+  if (!name.empty()) SelectFileRow(name);
+  FocusFiles();
+}
+
 void TFolderModePanel::FillDrives() {
   drives_.clear();
   wchar_t buf[512] = {};

@@ -60,6 +60,13 @@ class TFolderModePanel {
   const std::wstring& Folder() const { return folder_; }
   const std::vector<std::wstring>& Files() const { return files_; }
   std::wstring SelectedFile() const;
+  // For the main window's number keys: the file row, the folder tree's
+  // width, and a key kept from the file list while it has the focus.
+  int SelectedIndex() const;
+  void SelectIndex(int row);
+  int TreeWidth() const;
+  void SetTreeWidth(int width);
+  void KeepKeyFromFiles();
   TRadioState RadioState() const { return radio_; }
   // The marked folders of the folder-mode menu (paths with trailing backslash).
   std::vector<std::wstring> Marked;

@@ -89,14 +89,17 @@ TExtKeyDecision DecideExtHotKey(const TExtHotKeySettings& s, TExtHotKeyEntry& e,
     e.PendingDigit = false;
     e.FirstDigitKey = s.NumKeys[0];
   } else if (!ctrl) {
+    out.KeepFromList = true;
     e.EntryValue = digit;
     e.EntryKind = 1;
     e.PendingDigit = false;
   } else if (mode == 2 || mode == 3) {
+    out.KeepFromList = true;
     e.EntryValue = mode == 2 ? digit * 60 : digit;
     e.EntryKind = 2;
     e.PendingDigit = false;
   } else if (!e.PendingDigit) {
+    out.KeepFromList = true;
     if (mode == 4) {
       e.EntryKind = 2;
     } else {
@@ -107,6 +110,7 @@ TExtKeyDecision DecideExtHotKey(const TExtHotKeySettings& s, TExtHotKeyEntry& e,
       return out;
     }
   } else {
+    out.KeepFromList = true;
     e.EntryValue = DigitOf(s, e.FirstDigitKey) * 10 + digit;
     e.EntryKind = 2;
     e.PendingDigit = false;
@@ -135,6 +139,7 @@ TExtKeyDecision DecideExtHotKey(const TExtHotKeySettings& s, TExtHotKeyEntry& e,
   if (shift == s.Notebook) {
     for (int i = 1; i <= 10; ++i) {
       if (s.SlotKeys[static_cast<size_t>(i)] != key) continue;
+      out.KeepFromList = true;
       return choose(ctrl && i <= 9 ? i + 10 : i);
     }
   }
@@ -360,6 +365,24 @@ int ExtPlaylistWidth(int kind, int v, int windowWidth, int minVideoWidth) {
 
 int ExtPlaylistWidthStep(int width, int step, bool plus, int windowWidth, int minVideoWidth) {
   return FitPlaylistWidth(width + (plus ? step : -step), windowWidth, minVideoWidth);
+}
+
+namespace {
+
+int FitTreeWidth(int width, int playlistWidth) {
+  if (width < 2) width = 1;
+  if (playlistWidth - width < 30) width = playlistWidth - 30;
+  return width;
+}
+
+}  // namespace
+
+int ExtTreeWidth(int kind, int v, int playlistWidth) {
+  return FitTreeWidth(playlistWidth * v / (kind == 1 ? 10 : 100), playlistWidth);
+}
+
+int ExtTreeWidthStep(int width, int step, bool plus, int playlistWidth) {
+  return FitTreeWidth(width + (plus ? step : -step), playlistWidth);
 }
 
 }  // namespace kq

@@ -47,6 +47,8 @@ struct TExtKeyDecision {
   bool Step = false;    // Act: the mode's step action (Plus, Level), also when the number action passes
   int Digit = 0, Sign = 1, Level = 1;
   bool Plus = false;
+  // A number or slot key: the folder mode's file list must not act on it.
+  bool KeepFromList = false;
 };
 
 // The key-down filter's stages for `key` with the modifiers held; `mode`
@@ -96,5 +98,9 @@ void ExtScan(int kind, int v, int digit, bool alt, int& rate, int& ticks);
 // Mode 19: the docked playlist's width.
 int ExtPlaylistWidth(int kind, int v, int windowWidth, int minVideoWidth);
 int ExtPlaylistWidthStep(int width, int step, bool plus, int windowWidth, int minVideoWidth);
+// Mode 19 with Alt: the folder mode's tree beside its files, inside the
+// docked playlist's width.
+int ExtTreeWidth(int kind, int v, int playlistWidth);
+int ExtTreeWidthStep(int width, int step, bool plus, int playlistWidth);
 
 }  // namespace kq

@@ -107,6 +107,29 @@ TEST(ExtHotKeys, NumberEntry) {
   EXPECT_EQ(DecideExtHotKey(s, e, mode, 0x24, false, false, true, false).Kind, K::None);
 }
 
+// Number and slot keys are kept from the folder mode's file list; others reach it.
+TEST(ExtHotKeys, KeysKeptFromTheFolderList) {
+  const TExtHotKeySettings s = Settings();
+  struct {
+    const char* name;
+    uint16_t key;
+    bool ctrl, kept;
+  } cases[] = {
+      {"key pad digit", 101, false, true},
+      {"first Ctrl digit", 101, true, true},
+      {"slot key", '3', false, true},
+      {"step key", 107, false, false},
+      {"letter", 'A', false, false},
+      {"arrow", 0x28, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TExtHotKeyEntry e;
+    int mode = 1;
+    EXPECT_EQ(DecideExtHotKey(s, e, mode, c.key, false, false, c.ctrl, false).KeepFromList, c.kept);
+  }
+}
+
 TEST(ExtHotKeys, ModeValues) {
   EXPECT_EQ(ExtVolume(1, 9, 90), 100);
   EXPECT_EQ(ExtVolume(1, 9, 80), 90);
@@ -144,6 +167,15 @@ TEST(ExtHotKeys, ModeValues) {
   EXPECT_EQ(ExtPlaylistWidth(1, 3, 1000, 100), 300);
   EXPECT_EQ(ExtPlaylistWidth(1, 1, 1000, 100), 160);
   EXPECT_EQ(ExtPlaylistWidth(2, 95, 1000, 100), 900);
+  // The folder tree inside a 400 wide playlist: at least 1, and 30 left for the files.
+  EXPECT_EQ(ExtTreeWidth(1, 5, 400), 200);
+  EXPECT_EQ(ExtTreeWidth(2, 25, 400), 100);
+  EXPECT_EQ(ExtTreeWidth(1, 0, 400), 1);
+  EXPECT_EQ(ExtTreeWidth(1, 9, 400), 360);
+  EXPECT_EQ(ExtTreeWidth(2, 99, 400), 370);
+  EXPECT_EQ(ExtTreeWidthStep(5, 10, false, 400), 1);
+  EXPECT_EQ(ExtTreeWidthStep(365, 10, true, 400), 370);
+  EXPECT_EQ(ExtTreeWidthStep(100, 10, true, 400), 110);
   EXPECT_EQ(ExtZoom(1, 5, 100, 50, 500), 300);
   EXPECT_EQ(ExtZoom(1, 9, 460, 50, 500), 500);  // 9 again at its level: the most
   EXPECT_EQ(ExtZoom(2, 3, 100, 50, 500), 50);

@@ -306,6 +306,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   std::function<void()> QueuePlaylistCheck;
   // The DVD's menu or title and chapter text for the caption.
   std::function<std::wstring()> DvdCaptionText;
+  // The separate playlist window's volume bar takes a volume set here.
+  std::function<void(int)> VolumeBarFollows;
   // Fills an entry's media facts before a template reads them.
   std::function<void(TPlayEntry&)> RetrieveEntryInfo;
   // The player's live values for the information templates.
@@ -799,6 +801,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ReloadCurrentSkin();
   // What later parts of the window take over; until then they do nothing.
   bool FolderPanelShown();
+  // The docked playlist shows the folder mode (and the mode is on).
+  bool FolderModeShowing();
   bool IsDriveReady(wchar_t letter);
   void AdvDirSelectDrive(wchar_t letter);
   void AdvDirFilterChange(int index);

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
+#include "browse/FolderModePanel_win.h"
 #include "core/Core.h"
 #include "core/CoreServices_win.h"
 #include "core/LanguageManager.h"
@@ -48,12 +48,19 @@ void MoveWindowTo(HWND h, const TMainRect& r) {
   SetWindowPos(h, nullptr, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Unbuilt(int mode) {
-  static std::set<int> said;
-  if (said.insert(mode).second) LogWrite(L"not connected: extended hot key mode " + std::to_wstring(mode));
+TFolderModePanel& Folders() { return TFolderModePanel::Instance(); }
+
+// The folder mode's row: selected, played, and selected again (playing
+// may list the folder anew).
+void PlayFolderRow(int row) {
+  Folders().SelectIndex(row);
+  Folders().PlaySelected();
+  Folders().SelectIndex(row);
 }
 
 }  // namespace
+
+bool TfrMain::FolderModeShowing() { return MainSettings().stAdvDir && PlayListVisible() && FolderPanelShown(); }
 
 void TfrMain::ReadExtHotKeySettings() {
   CXMLPrefs* p = Prefs();
@@ -68,6 +75,7 @@ bool TfrMain::HandleExtHotKey(WORD key, TShiftState shift) {
   const bool sh = (shift & ssShift) != 0, alt = (shift & ssAlt) != 0, ctrl = (shift & ssCtrl) != 0;
   const bool listShown = PlayListVisible() && playGrid_;
   const TExtKeyDecision d = DecideExtHotKey(extKeys_, extEntry_, RejimNumKey, key, sh, alt, ctrl, listShown);
+  if (d.KeepFromList && FolderModeShowing()) Folders().KeepKeyFromFiles();
   switch (d.Kind) {
     case K::None:
     case K::EmptySlot:
@@ -114,6 +122,7 @@ bool TfrMain::ExtNumberAction(const TExtKeyDecision& d) {
     case 1:
       if (!player_) return false;
       player_->SetVolume(ExtVolume(kind, v, player_->CurVolume()));
+      SyncAdvPlayListVolume();
       return true;
     case 2:
     case 12: {
@@ -205,18 +214,25 @@ bool TfrMain::ExtNumberAction(const TExtKeyDecision& d) {
       if (loaded && video_) ExtSubtitleDelay(ExtDelayMs(kind, v, d.Sign, video_->SubsCurrentDelay()));
       return true;
     case 19:
-      if (PlayListVisible() && d.Sign > 0) {
+      if (!PlayListVisible() || !pnPlayList) return true;
+      if (d.Sign > 0) {
         const int w = ExtPlaylistWidth(kind, v, BoundsOf(Handle()).Right - BoundsOf(Handle()).Left, kMinVideoWidth);
         SetPlaylistWidth(w);
+      } else if (FolderModeShowing()) {
+        Folders().SetTreeWidth(ExtTreeWidth(kind, v, pnPlayList->Width()));
       }
       return true;
     case 14: {
       const int32_t index = v - 1;
-      if (list_ && index >= 0 && index < list_->Count()) list_->PlayEntry(index, -1, true);
+      const int files = static_cast<int>(Folders().Files().size());
+      if (FolderModeShowing() && files > 0 && index >= 0 && index < files) {
+        PlayFolderRow(index);
+      } else if (list_ && index >= 0 && index < list_->Count()) {
+        list_->PlayEntry(index, -1, true);
+      }
       return true;
     }
     default:
-      Unbuilt(mode);
       return false;
   }
 }
@@ -228,7 +244,9 @@ bool TfrMain::ExtStepAction(const TExtKeyDecision& d) {
   const bool loaded = !LoadedFileName().empty() && player_;
   switch (mode) {
     case 1:
-      if (player_) player_->SetVolume(ExtVolumeStep(player_->CurVolume(), step, d.Plus, player_->MaxVolume()));
+      if (!player_) break;
+      player_->SetVolume(ExtVolumeStep(player_->CurVolume(), step, d.Plus, player_->MaxVolume()));
+      SyncAdvPlayListVolume();
       break;
     case 2:
     case 12:
@@ -280,12 +298,21 @@ bool TfrMain::ExtStepAction(const TExtKeyDecision& d) {
       if (loaded && video_) ExtSubtitleDelay(video_->SubsCurrentDelay() + (d.Plus ? step : -step));
       break;
     case 19:
-      if (PlayListVisible() && d.Sign > 0 && pnPlayList) {
+      if (!PlayListVisible() || !pnPlayList) break;
+      if (d.Sign > 0) {
         const int ww = BoundsOf(Handle()).Right - BoundsOf(Handle()).Left;
         SetPlaylistWidth(ExtPlaylistWidthStep(pnPlayList->Width(), step, d.Plus, ww, kMinVideoWidth));
+      } else if (FolderModeShowing()) {
+        Folders().SetTreeWidth(ExtTreeWidthStep(Folders().TreeWidth(), step, d.Plus, pnPlayList->Width()));
       }
       break;
     case 14: {
+      const int files = static_cast<int>(Folders().Files().size());
+      if (FolderModeShowing() && files > 0) {
+        const int row = Folders().SelectedIndex() + (d.Plus ? 1 : -1) * (d.Level == 2 ? 10 : 1);
+        if (row >= 0 && row < files) PlayFolderRow(row);
+        break;
+      }
       if (!list_ || list_->Count() == 0) break;
       int32_t at = list_->GetPlayPos();
       if (at < 0 && playGrid_) at = playGrid_->State.SelIndex;
@@ -294,7 +321,6 @@ bool TfrMain::ExtStepAction(const TExtKeyDecision& d) {
       break;
     }
     default:
-      Unbuilt(mode);
       break;
   }
   return true;
@@ -363,6 +389,7 @@ void TfrMain::ExtFitWindow() {
   }
   if (f.width == 0 || f.height == 0) {
     SetWindowPos(Handle(), nullptr, work.Left, work.Top, work.Width(), work.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (FolderModeShowing() && Folders().TreeWidth() >= 20) Folders().ToggleFoldersPanel();
     if (pnPlayList && pnPlayList->Width() < work.Width() - kMinVideoWidth) PLAYLIST_SIZE();
     return;
   }

@@ -221,7 +221,7 @@ void TfrMain::TimerSeekSkipStep() {
       if (s.stSchedulerPowerOffAction != 4) {
         if (Core) Core->Cmd(103);
       } else {
-        LogWrite(L"not connected: TfrMain.ExecutePowerOffSchedulerAction");
+        ExecutePowerOffSchedulerAction();
       }
     }
     return;

@@ -1427,10 +1427,14 @@ TMainPlayer::TMainPlayer(TfrMain& form)
   windowTarget_->RecentFiles = [this] { return services_ ? &services_->Recent() : nullptr; };
   windowTarget_->HistoryFeed = [this] { return services_ ? &services_->History() : nullptr; };
   windowTarget_->OnAdvancedPlaylist = [this] { windowsTarget_->AdvancedPlaylist(); };
+  form_.VolumeBarFollows = [this](int volume) {
+    if (windowsTarget_->AdvPlaylistExists()) windowsTarget_->AdvPlaylistVolumeFollows(volume);
+  };
   TFolderModePanel::Instance().SetHost(folderHost_.get());
 }
 
 TMainPlayer::~TMainPlayer() {
+  form_.VolumeBarFollows = nullptr;
   TFolderModePanel::Instance().SetHost(nullptr);
   if (installed_) Uninstall();
 }

@@ -90,6 +90,40 @@ TEST_F(ExpertKeysAndZones, KeyPadDigitSetsTheVolumeInTheVolumeMode) {
   EXPECT_EQ(prefs.ReadInteger(L"ExtHotKey.RejimNumKey"), 3);
 }
 
+// The playlist in its own window: its volume bar follows the volume keys.
+TEST_F(ExpertKeysAndZones, VolumeKeysMoveTheSeparatePlaylistsVolumeBar) {
+  ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.External", true);
+    p.WriteBool(L"ExtHotKey.ExpertHotKey", true);
+    p.WriteInteger(L"ExtHotKey.RejimNumKey", 1);
+    p.WriteInteger(L"Sound.Volume", 30);
+  }));
+  ASSERT_TRUE(session_->WaitForLog(L"extended hot keys: mode 1"));
+  PressKey('P', false, true);
+  HWND list = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (HWND w : ProcessWindows(session_->ProcessId(), L"TfrAdvPList"))
+      if (IsWindowVisible(w)) list = w;
+    return list != nullptr;
+  }, 10000)) << "Alt+P showed no playlist window";
+  const ControlInfo* bar = nullptr;
+  const FormState form = DescribeForm(list);
+  bar = form.Find(L"tbVol");
+  ASSERT_NE(bar, nullptr);
+  const HWND track = bar->Handle;
+  auto position = [&] { return static_cast<int>(SendMessageW(track, TBM_GETPOS, 0, 0)); };
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_NUMPAD7);
+  EXPECT_TRUE(WaitUntil([&] { return position() == 70; }, 5000)) << position();
+  PressKey(VK_SUBTRACT);
+  EXPECT_TRUE(WaitUntil([&] { return position() == 60; }, 5000)) << position();
+  BringToFront(list);
+  Sleep(500);
+  SaveWindowPng(list, BuildFolder() + L"kq-adv-volume.png");
+}
+
 TEST_F(ExpertKeysAndZones, LeftZoneShowsTheVolumeBarAndAClickSetsTheVolume) {
   ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
     p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");

@@ -125,6 +125,79 @@ TEST_F(FolderMode, PanelPlaysWalksDeletesAndGivesThePlaylistBack) {
   fs::remove_all(base);
 }
 
+void ExpertFolderPrefs(CXMLPrefs& p) {
+  FolderPrefs(p);
+  p.WriteBool(L"FrontEnd.Mute", true);
+  p.WriteBool(L"ExtHotKey.ExpertHotKey", true);
+  p.WriteInteger(L"ExtHotKey.RejimNumKey", 14);
+}
+
+// The expert hot keys on the folder panel: in the entry mode a key pad digit
+// and the step keys play the folder's rows, with the file list keeping its
+// focus; in the playlist-width mode Alt with a digit sizes the folder tree;
+// F6 with sound only fills the work area and folds the tree away.
+TEST_F(FolderMode, ExpertKeysPlayTheFoldersRowsAndSizeItsTree) {
+  const std::wstring base = fs::temp_directory_path().wstring() + L"kq_folderkeys_" + std::to_wstring(GetCurrentProcessId());
+  fs::remove_all(base);
+  g_root = MakeTree(base);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&ExpertFolderPrefs, g_root + L"L\\l1.wav\r\n\r\n"));
+  ASSERT_TRUE(session_->WaitForLog(L"extended hot keys: mode 14"));
+  Key(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 3; }, 15000)) << Tail();
+  ClickWindow(Find(L"File1").Handle);
+  Key(VK_HOME);
+
+  // Key pad 2: the folder's second file, not the playlist's (it holds one).
+  Key(VK_NUMPAD2);
+  ASSERT_TRUE(Playing(L"l2.wav")) << Tail();
+  EXPECT_EQ(Find(L"File1").Number(L"index"), 1);
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"File1").Has(L"focused"); }, 5000)) << "the file list lost the focus";
+  Key(VK_ADD);
+  ASSERT_TRUE(Playing(L"l3.wav")) << Tail();
+  Key(VK_ADD);  // past the last row: nothing
+  Key(VK_SUBTRACT);
+  ASSERT_TRUE(Playing(L"l2.wav")) << Tail();
+  EXPECT_EQ(Find(L"File1").Number(L"index"), 1);
+  Key(VK_NUMPAD7);  // beyond the three files: nothing plays
+  Sleep(1500);
+  EXPECT_TRUE(Playing(L"l2.wav", 1000)) << Tail();
+
+  // Ctrl+9 is slot 19, the playlist's width; Alt+key pad 5 halves the tree.
+  BringToFront(main_);
+  PressKey('9', true);
+  auto width = [&](const wchar_t* name) {
+    const ControlInfo c = Find(name);
+    return static_cast<int>(c.Bounds.right - c.Bounds.left);
+  };
+  Sleep(300);
+  BringToFront(main_);
+  PressKey(VK_NUMPAD5, false, true);
+  const int list = width(L"pnPlayList");
+  ASSERT_GT(list, 60);
+  EXPECT_TRUE(WaitUntil([&] { return width(L"pnLeft") == list * 5 / 10; }, 5000)) << width(L"pnLeft") << " of " << list;
+  const RECT filter = WindowRect(Find(L"Filtr1").Handle);
+  EXPECT_EQ(filter.right - filter.left, list * 5 / 10 - 1) << "the filter box follows the tree";
+  SaveShot(main_, L"folder-mode-tree-half");
+  BringToFront(main_);
+  PressKey(VK_ADD, false, true);
+  EXPECT_TRUE(WaitUntil([&] { return width(L"pnLeft") == list * 5 / 10 + 10; }, 5000)) << width(L"pnLeft");
+
+  // F6 without a picture: the whole work area, the tree folded.
+  Key(VK_F6);
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_TRUE(WaitUntil([&] {
+    const RECT r = WindowRect(main_);
+    return r.left == work.left && r.top == work.top && r.right == work.right && r.bottom == work.bottom;
+  }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return width(L"pnLeft") < 20; }, 5000)) << width(L"pnLeft");
+  Sleep(1000);  // the grown window's first paint
+  SaveShot(main_, L"folder-mode-f6");
+  EXPECT_TRUE(session_->Exit());  // before the files it plays go
+  main_ = nullptr;
+  fs::remove_all(base);
+}
+
 void BrowserPrefs(CXMLPrefs& p) { p.WriteInteger(L"Nastr.GlobalOpenWinNew", 3); }
 
 HWND BrowserWindow(DWORD pid) {

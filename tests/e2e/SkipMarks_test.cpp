@@ -128,5 +128,40 @@ TEST_F(SkipMarks, MarkingCommandsAddABandOnlyForACompletePair) {
   SaveWindowPng(main_, BuildFolder() + L"kq-skip-commands.png");
 }
 
+// An interval that runs to the end, with the scheduler's "at the end of the
+// file: pause" job armed, pauses playback where the interval starts.
+TEST_F(SkipMarks, AnIntervalToTheEndRunsTheSchedulersPauseJob) {
+  ASSERT_NO_FATAL_FAILURE(StartClip(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"OnOpen.EnableOE", true);
+    p.WriteBool(L"Scheduler.PowerOff.Enabled", true);
+    p.WriteInteger(L"Scheduler.PowerOff.Cond", 2);
+    p.WriteInteger(L"Scheduler.PowerOff.Action", 4);
+  }));
+  // A click lost while the window comes forward is given again.
+  ASSERT_TRUE(WaitUntil([&] {
+    if (Pos() >= 19000) return true;
+    BringToFront(main_);
+    SeekTo(20000);
+    return WaitUntil([&] { return Pos() >= 19000; }, 3000);
+  }, 15000)) << Pos();
+  TestCommand(164);
+  ASSERT_TRUE(WaitUntil([&] { return Seeker().Number(L"skips") == 1; }, 10000));
+  EXPECT_TRUE(session_->WaitForLog(L"Skip interval reaches the end", 10000));
+  EXPECT_TRUE(session_->WaitForLog(L"TfrMain.ExecutePowerOffSchedulerActions", 10000));
+  auto state = [&] {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(L"playstate");
+    return -1;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return state() == 3; }, 10000)) << state();
+  const long long at = Pos();
+  EXPECT_LT(at, 27000) << "paused where the interval starts, not at the clip's end";
+  Sleep(1500);
+  EXPECT_EQ(state(), 3) << "the job runs once: nothing plays on";
+  EXPECT_EQ(session_->Log().find(L"not connected: TfrMain.ExecutePowerOffSchedulerAction"), std::wstring::npos);
+}
+
 }  // namespace
 }  // namespace kq::test
