@@ -130,6 +130,50 @@ TEST_F(SettingsWindow, OkMakesTheNextOpeningReadTheRendererSetUpAgain) {
   ASSERT_TRUE(s.Exit());
 }
 
+// The battery gauge on a playing clip goes the moment the System page's
+// box is cleared and OK pressed (the battery timer alone would not: the
+// charge has not changed).
+TEST_F(SettingsWindow, ClearingTheBatteryBoxHidesTheGaugeAtOnce) {
+  SetEnvironmentVariableW(L"KQ_TEST_BATTERY", L"50");
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 8);
+    p.WriteInteger(L"Config.ActiveTabSystem", 1);
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Core.Battery.Enabled", true);
+    p.WriteInteger(L"Core.Battery.Trans", 100);
+  });
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-5min.mkv\r\n\r\n");
+  HWND main = s.Start();
+  SetEnvironmentVariableW(L"KQ_TEST_BATTERY", nullptr);
+  ASSERT_NE(main, nullptr);
+  s.Post(100);
+  auto gauge = [&] {
+    HWND found = nullptr;
+    EnumChildWindows(
+        main,
+        [](HWND h, LPARAM data) {
+          if (IsWindowVisible(h) && WindowClass(h) == L"KQRendererBattery") *reinterpret_cast<HWND*>(data) = h;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return gauge() != nullptr; }, 40000)) << "no gauge while playing on battery";
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND box = Item(config, L"cbShowBattery");
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) != FALSE; }, 5000));
+  ASSERT_TRUE(Checked(box));
+  ClickWindow(box);
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 5000));
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  EXPECT_TRUE(WaitUntil([&] { return gauge() == nullptr; }, 3000)) << "the gauge stayed after OK";
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Core.Battery.Enabled"), L"0");
+}
+
 // Takes an attribute out of the settings file, in either of its encodings.
 bool DropAttribute(const std::wstring& file, const std::string& attr) {
   std::string bytes = ReadBytes(file);
