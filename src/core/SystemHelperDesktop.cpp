@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <cstdlib>
+
 #include "core/Log.h"
 #include "core/SystemHelperPaths.h"
 #include "core/SystemHelperShell.h"
@@ -90,6 +92,13 @@ void TPowerHelper::ToggleMonitorPower() {
 namespace TSystemHelper {
 
 int32_t GetBattaryLevel() {
+  // A test run never reads the machine's battery; it may play a laptop on
+  // battery (KQ_TEST_BATTERY=percent).
+  static const bool test = TestRun();
+  if (test) {
+    wchar_t fake[8] = L"";
+    return GetEnvironmentVariableW(L"KQ_TEST_BATTERY", fake, 8) > 0 && fake[0] ? _wtoi(fake) : -1;
+  }
   SYSTEM_POWER_STATUS s{};
   if (!GetSystemPowerStatus(&s)) return -1;
   return BatteryLevel(s.ACLineStatus, s.BatteryLifePercent);

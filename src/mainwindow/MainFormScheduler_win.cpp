@@ -150,8 +150,7 @@ void TfrMain::tmrAlarmaTimer() {
     return;
   }
   if (st.stEveryHour) {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
+    const SYSTEMTIME now = TfrScheduler::LocalTime();
     if (HourlyAlarmDue(now.wHour, AlarmLastHour)) AlarmPlay();
     return;
   }
@@ -197,8 +196,7 @@ std::wstring TfrMain::SchedulerCaption() const {
   in.alarmEnabled = st.stSchedulerAlarmaEnabled;
   in.timeAlarma = st.stTimeAlarma;
   if (in.powerOffEnabled && in.condition == 0) {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
+    const SYSTEMTIME now = TfrScheduler::LocalTime();
     in.hour = now.wHour;
     in.minute = now.wMinute;
     in.second = now.wSecond;

@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "commands/ModelManager.h"
 #include "core/CaptionTemplate.h"
@@ -29,6 +31,7 @@
 #include "playback/Player.h"
 #include "platform/ColorText.h"
 #include "platform/NumberText.h"
+#include "platform/Resource.h"
 #include "platform/gui/Bitmap.h"
 #include "playback/PlayerVideo.h"
 #include "playlist/PlayEntry.h"
@@ -159,6 +162,15 @@ void ResetPanelSizes(TfrMain& f) {
 std::shared_ptr<TBitmap> PackImage(const TOptiBuilder& b, const wchar_t* ref) {
   std::shared_ptr<TBitmap> bmp = b.GetImage(ref);
   LogWrite(std::wstring(L" - Image: ") + ref + (bmp ? L" found" : L" NOT found"));
+  return bmp;
+}
+
+// One of the program's own hint mouse pictures; null when it cannot be read.
+std::shared_ptr<TBitmap> BuiltInHintPicture(const wchar_t* name) {
+  std::string_view png;
+  if (!FindRcData(name, png)) return nullptr;
+  auto bmp = std::make_shared<TBitmap>();
+  if (!bmp->LoadFromMemory(png.data(), png.size()) || bmp->Empty()) return nullptr;
   return bmp;
 }
 
@@ -375,8 +387,13 @@ bool TfrMain::LoadKQS(const std::wstring& file) {
              L"/" + std::to_wstring(g.HintLClick->Height()));
   } else {
     LogWrite(L" - Image: Hint.Lclick or Hint.Rclick NOT found");
-    g.HintLClick.reset();
-    g.HintRClick.reset();
+    // Then the program's own pair, so a command hint still shows its click.
+    g.HintLClick = BuiltInHintPicture(L"HINT_LCLICK");
+    g.HintRClick = BuiltInHintPicture(L"HINT_RCLICK");
+    if (!g.HintLClick || !g.HintRClick) {
+      g.HintLClick.reset();
+      g.HintRClick.reset();
+    }
   }
   LogWrite(L"-LoadKQS");
   return true;

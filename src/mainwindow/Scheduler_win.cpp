@@ -3,9 +3,11 @@
 #include "mainwindow/Scheduler_win.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "commands/AppLogic.h"
 #include "core/LanguageManager.h"
+#include "core/Log.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/SchedulerRules.h"
 #include "mainwindow/SettingsCache.h"
@@ -16,15 +18,41 @@
 namespace kq {
 namespace {
 
-ULONGLONG LocalNow() {
-  SYSTEMTIME st;
-  GetLocalTime(&st);
+ULONGLONG FileTimeOf(const SYSTEMTIME& st) {
   FILETIME ft;
   SystemTimeToFileTime(&st, &ft);
   return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }
 
 constexpr ULONGLONG kTicksPerSecond = 10'000'000;
+
+ULONGLONG RealNow() {
+  SYSTEMTIME st;
+  GetLocalTime(&st);
+  return FileTimeOf(st);
+}
+
+// How far the test clock runs ahead of the real one (0 outside tests).
+LONGLONG TestClockShift() {
+  static const LONGLONG shift = [] {
+    wchar_t flag[8] = L"", at[16] = L"";
+    if (GetEnvironmentVariableW(L"KQ_TEST_HOOKS", flag, 8) != 1 || flag[0] != L'1') return 0LL;
+    if (GetEnvironmentVariableW(L"KQ_TEST_CLOCK", at, 16) != 6) return 0LL;
+    const int v = _wtoi(at);
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    const ULONGLONG now = FileTimeOf(st);
+    st.wHour = static_cast<WORD>(v / 10000 % 24);
+    st.wMinute = static_cast<WORD>(v / 100 % 100 % 60);
+    st.wSecond = static_cast<WORD>(v % 100 % 60);
+    st.wMilliseconds = 0;
+    LogWrite(L"Scheduler: test clock starts at " + std::wstring(at));
+    return static_cast<LONGLONG>(FileTimeOf(st)) - static_cast<LONGLONG>(now);
+  }();
+  return shift;
+}
+
+ULONGLONG LocalNow() { return RealNow() + static_cast<ULONGLONG>(TestClockShift()); }
 
 std::wstring TwoDigits(int v) {
   wchar_t b[8];
@@ -333,9 +361,16 @@ void TfrScheduler::btnBrowse_OnClick() {
   ApplyEnabling();
 }
 
+SYSTEMTIME TfrScheduler::LocalTime() {
+  const ULONGLONG now = LocalNow();
+  FILETIME ft{static_cast<DWORD>(now & 0xFFFFFFFFu), static_cast<DWORD>(now >> 32)};
+  SYSTEMTIME st{};
+  FileTimeToSystemTime(&ft, &st);
+  return st;
+}
+
 int32_t TfrScheduler::GetCurrentSystemTime() {
-  SYSTEMTIME st;
-  GetLocalTime(&st);
+  const SYSTEMTIME st = LocalTime();
   return st.wHour * 100 + st.wMinute;
 }
 
@@ -352,9 +387,7 @@ int32_t TfrScheduler::GetCurrentAHM() const {
 std::wstring TfrScheduler::TimeOut_GetTimeElapsed() const {
   const ULONGLONG now = LocalNow();
   const int64_t left = PowerOff_Time_Set_DT > now ? static_cast<int64_t>((PowerOff_Time_Set_DT - now) / kTicksPerSecond) : 0;
-  SYSTEMTIME st;
-  GetLocalTime(&st);
-  return TimeLeftText(left, st.wSecond % 2 == 1);
+  return TimeLeftText(left, LocalTime().wSecond % 2 == 1);
 }
 
 void TfrScheduler::btnApply_OnClick() {

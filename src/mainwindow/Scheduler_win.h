@@ -50,6 +50,9 @@ class TfrScheduler {
   void btnApply_OnClick();
   void btnClose_OnClick();
 
+  // The scheduler's clock: local time, which a test run may start at a
+  // time of day of its own (KQ_TEST_CLOCK=HHMMSS) so a job falls due soon.
+  static SYSTEMTIME LocalTime();
   // The current time of day, the power-off lists and the alarm lists as HHMM.
   static int32_t GetCurrentSystemTime();
   int32_t GetCurrentPOHM() const;

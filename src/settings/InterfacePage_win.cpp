@@ -236,7 +236,7 @@ void TCPInterface::FillSkinsDone(const TSkinChoices& skins) {
   if (skinsLoaded_) return;
   std::vector<TKQSkinItem> items;
   for (const TStartSkin& s : skins.Skins) {
-    TKQSkinItem it{s.Name, s.Caption, s.Author, s.Version, nullptr};
+    TKQSkinItem it{s.Name, s.Caption, s.Author, s.Version, nullptr, s.Comment};
     if (!s.Preview.empty()) {
       auto bmp = std::make_shared<TBitmap>();
       if (bmp->LoadFromMemory(s.Preview.data(), s.Preview.size())) it.Preview = std::move(bmp);

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <memory>
 #include <utility>
 
 #include "core/Log.h"
@@ -15,7 +16,6 @@ namespace kq {
 namespace {
 
 constexpr int kClientWidth = 717, kClientHeight = 398;
-constexpr int kPreviewWidth = 200, kPreviewHeight = 150;
 
 template <class Args>
 Args At(const TRect& r) {
@@ -76,35 +76,18 @@ TfrmStartOpts::TfrmStartOpts(THost host) : host_(std::move(host)) {
 
   gbLangs_.Create(*this, Bounds(8, 8, 260, 262), L"");
   gbLangs_.Name = L"gbLangs";
-  LngLst.Create(gbLangs_, At<TListBox::CreateArgs>(Bounds(5, 14, 260 - 10, 262 - 20)));
+  LngLst.Create(gbLangs_, Bounds(5, 14, 260 - 10, 262 - 20));
   LngLst.Name = L"LngLst";
-  LngLst.OnDblClick = [this](TControl&) { LanguageAccepted(); };
+  LngLst.OnAcceptItem = [this](TControl&) { LanguageAccepted(); };
 
   gbSkins_.Create(*this, Bounds(276, 8, 433, 262), L"");
   gbSkins_.Name = L"gbSkins";
-  // A plain list with the picture of the selected item beside it.
-  SknLst.Create(gbSkins_, At<TListBox::CreateArgs>(Bounds(5, 14, 433 - 10 - kPreviewWidth - 8, 262 - 20)));
+  // One card a skin; the selected card's link sits under the list.
+  SknLst.Create(gbSkins_, Bounds(5, 14, 433 - 10, 262 - 44));
   SknLst.Name = L"SknLst";
-  SknLst.OnChange = [this](TControl&) { ShowPreview(); };
-  preview_.Create(gbSkins_, Bounds(433 - 5 - kPreviewWidth, 14, kPreviewWidth, kPreviewHeight));
-  preview_.Name = L"imgPreview";
-  preview_.Stretch = true;
-  // The selected item's texts and link, below its picture.
-  const int infoLeft = 433 - 5 - kPreviewWidth;
-  struct {
-    TLabel& label;
-    const wchar_t* name;
-    int top, height;
-  } infos[] = {{lblSkinAuthor_, L"lblSkinAuthor", 168, 18},
-               {lblSkinVer_, L"lblSkinVer", 186, 18},
-               {lblSkinCmt_, L"lblSkinCmt", 204, 32},
-               {lblSkinURL_, L"lblSkinURL", 238, 18}};
-  for (auto& info : infos) {
-    auto la = At<TLabel::CreateArgs>(Bounds(infoLeft, info.top, kPreviewWidth, info.height));
-    la.WordWrap = true;
-    info.label.Create(gbSkins_, la);
-    info.label.Name = info.name;
-  }
+  SknLst.OnChange = [this](TControl&) { ShowLink(); };
+  lblSkinURL_.Create(gbSkins_, At<TLabel::CreateArgs>(Bounds(7, 262 - 24, 433 - 14, 18)));
+  lblSkinURL_.Name = L"lblSkinURL";
   lblSkinURL_.FontColor = RGB(0, 90, 200);  // the system's link colour is too pale on some themes
   lblSkinURL_.OnClick = [this](TControl&) { SkinURLClick(); };
 
@@ -168,20 +151,38 @@ void TfrmStartOpts::PrepareStrs(const TStartOptsTexts& t, bool refill, const std
   if (!refill) return;
   LngLst.Clear();
   langs_ = LoadSortedLangs(host_.ProgramFolder, host_.Version);
-  for (const auto& l : langs_) LngLst.AddItem(l.LangName.empty() ? LangOf(l) : l.LangName);
+  std::vector<TKQLangItem> items;
+  for (const auto& l : langs_) {
+    std::wstring info = l.LangAuthor;
+    if (!l.LangUpdatedBy.empty()) info += (info.empty() ? L"" : L", ") + l.LangUpdatedBy;
+    items.push_back({LangOf(l), l.LangName.empty() ? LangOf(l) : l.LangName, info, l.IsOldVersion});
+  }
+  LngLst.SetItems(std::move(items));
   if (langs_.empty()) return;
   int index = 0;
   for (size_t i = 0; i < langs_.size(); ++i)
     if (SameText(LangOf(langs_[i]), language)) index = static_cast<int>(i);
   LngLst.SetItemIndex(index);
+  LngLst.SetCurrentItem(index);
 }
 
 void TfrmStartOpts::Prepare(bool isPortable, bool isInternal, const std::wstring& preferredSkin) {
   SknLst.Clear();
   skins_ = ReadStartSkins(host_.ProgramFolder, host_.BuiltInSkin);
-  for (const auto& s : skins_) SknLst.AddItem(s.Caption.empty() ? s.Name : s.Caption);
-  SknLst.SetItemIndex(PreferredSkinIndex(skins_, preferredSkin));
-  ShowPreview();
+  std::vector<TKQSkinItem> items;
+  for (const TStartSkin& s : skins_) {
+    TKQSkinItem it{s.Name, s.Caption, s.Author, s.Version, nullptr, s.Comment};
+    if (!s.Preview.empty()) {
+      auto bmp = std::make_shared<TBitmap>();
+      if (bmp->LoadFromMemory(s.Preview.data(), s.Preview.size())) it.Preview = std::move(bmp);
+    }
+    items.push_back(std::move(it));
+  }
+  SknLst.SetItems(std::move(items));
+  const int preferred = PreferredSkinIndex(skins_, preferredSkin);
+  SknLst.SetItemIndex(preferred);
+  SknLst.SetCurrentItem(preferred);
+  ShowLink();
 
   int opts = isPortable ? 1 : 0;
   // The marker alone is not enough: the program folder must take files.
@@ -221,20 +222,9 @@ void TfrmStartOpts::LanguageAccepted() {
   Repaint();
 }
 
-void TfrmStartOpts::ShowPreview() {
+void TfrmStartOpts::ShowLink() {
   const int i = SknLst.ItemIndex();
-  bool shown = false;
-  if (i >= 0 && i < static_cast<int>(skins_.size())) {
-    const std::string& png = skins_[static_cast<size_t>(i)].Preview;
-    shown = !png.empty() && preview_.Picture.LoadFromMemory(png.data(), png.size());
-  }
-  preview_.SetVisible(shown);
-  preview_.Invalidate();
-  const TStartSkin* skin = i >= 0 && i < static_cast<int>(skins_.size()) ? &skins_[static_cast<size_t>(i)] : nullptr;
-  lblSkinAuthor_.SetText(skin ? skin->Author : L"");
-  lblSkinVer_.SetText(skin ? skin->Version : L"");
-  lblSkinCmt_.SetText(skin ? skin->Comment : L"");
-  lblSkinURL_.SetText(skin ? host_.SkinsURL : L"");
+  lblSkinURL_.SetText(i >= 0 && i < static_cast<int>(skins_.size()) ? host_.SkinsURL : L"");
 }
 
 void TfrmStartOpts::SkinURLClick() {

@@ -14,6 +14,8 @@
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"
 #include "settings/StartSkins.h"
+#include "skin/KQLangList_win.h"
+#include "skin/KQSkinList_win.h"
 
 namespace kq {
 
@@ -50,17 +52,17 @@ class TfrmStartOpts : public TForm {
   void Ready();
   void Defaults();
   void LanguageAccepted();
-  void ShowPreview();
+  void ShowLink();
   void SkinURLClick();
 
   THost host_;
   TGroupBox gbLangs_, gbSkins_, rgOpts_, rgCodecs_;
-  TListBox LngLst, SknLst;
-  TImage preview_;
+  TKQLangList LngLst;
+  TKQSkinList SknLst;
   TRadioButton opts_[2], codecs_[2];
   TButton btnGo_;
   TLabel lblLater_, lblLater2_;
-  TLabel lblSkinAuthor_, lblSkinVer_, lblSkinCmt_, lblSkinURL_;
+  TLabel lblSkinURL_;
   std::vector<TLangs> langs_;
   std::vector<TStartSkin> skins_;
 };

@@ -39,6 +39,11 @@ bool TKQSkinList::Create(TControl& parent, const TRect& bounds) {
     c.Font.Color = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_GRAYTEXT);
     c.TextOut(x, r.Top + 32, it.Author);
     if (!it.Version.empty()) c.TextOut(x, r.Top + 48, it.Version);
+    if (!it.Comment.empty()) {
+      // One line, cut at the row's right edge rather than running under the next row.
+      TRect line{x, r.Top + 63, r.Right - 4, r.Top + 79};
+      c.DrawText(it.Comment, line, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    }
     FrameFocus(c, r, state);
   };
   return true;

@@ -1,6 +1,6 @@
 #pragma once
 // The skin picker: one row per skin pack with its preview picture, caption,
-// author and version; the skin in use is drawn bold. Enter or a double click
+// author, version and comment; the skin in use is drawn bold. Enter or a double click
 // accepts a row.
 #include <memory>
 #include <string>
@@ -15,6 +15,7 @@ struct TKQSkinItem {
   std::wstring Skin;  // the pack's file or folder name, as "FrontEnd.Skin" stores it
   std::wstring Caption, Author, Version;
   std::shared_ptr<TBitmap> Preview;  // null: no picture
+  std::wstring Comment;              // a line under the version; empty: none
 };
 
 class TKQSkinList : public TPickerList {

@@ -27,7 +27,8 @@ HWND PictureWindow(HWND panel) {
   EnumChildWindows(
       panel,
       [](HWND h, LPARAM data) {
-        if (!IsWindowVisible(h) || WindowClass(h) == L"KQRendererText") return TRUE;
+        if (!IsWindowVisible(h) || WindowClass(h) == L"KQRendererText" || WindowClass(h) == L"KQRendererBattery")
+          return TRUE;
         *reinterpret_cast<HWND*>(data) = h;
         return FALSE;
       },
@@ -201,6 +202,54 @@ TEST_F(PictureDialogs, CustomRatioTwoToOnePutsBarsInThePictureAndIsKept) {
   CXMLPrefs p;
   ASSERT_TRUE(p.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
   EXPECT_EQ(p.ReadString(L"Video.AspectRatioCustom"), L"2:1");
+}
+
+// A laptop on battery at 20 %: the renderer draws the gauge in the corner
+// the settings name, in their colours (opaque at 100), the bar in the low
+// colour; nothing else of the picture is covered.
+TEST_F(PictureDialogs, BatteryGaugeShowsTheChargeInTheChosenCorner) {
+  SetEnvironmentVariableW(L"KQ_TEST_BATTERY", L"20");
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.Repeat", false);
+    p.WriteBool(L"Core.Battery.Enabled", true);
+    p.WriteInteger(L"Core.Battery.Pos", 1);  // top right
+    p.WriteInteger(L"Core.Battery.Trans", 100);
+    p.WriteInteger(L"Core.Battery.Colors.Border", 0x00A000);
+    p.WriteInteger(L"Core.Battery.Colors.Back", 0x202020);
+    p.WriteInteger(L"Core.Battery.Colors.Low", 0x1020F0);
+  });
+  Launch(kMedia + L"long-5min.mkv\r\n\r\n");
+  SetEnvironmentVariableW(L"KQ_TEST_BATTERY", nullptr);
+  ASSERT_TRUE(PlayUntilPlaying());
+  panel_ = Find(L"pnVideo").Handle;
+  ASSERT_NE(panel_, nullptr);
+  ASSERT_TRUE(BringToFront(main_));
+  // The battery timer looks every 10 s.
+  HWND gauge = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    EnumChildWindows(
+        panel_,
+        [](HWND h, LPARAM data) {
+          if (IsWindowVisible(h) && WindowClass(h) == L"KQRendererBattery") *reinterpret_cast<HWND*>(data) = h;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&gauge));
+    return gauge != nullptr;
+  }, 30000)) << "no battery gauge over the picture";
+  const RECT g = WindowRect(gauge), p = WindowRect(panel_);
+  EXPECT_EQ(p.right - g.right, 10);
+  EXPECT_EQ(g.top - p.top, 10);
+  EXPECT_LT(Width(g), Width(p) / 4);
+  ASSERT_TRUE(BringToFront(main_));
+  // Border at the edge, the ground inside, the low-colour bar a fifth long.
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel({g.left + 1, g.top + Height(g) / 2}) == RGB(0x00, 0xA0, 0x00); }))
+      << std::hex << ScreenPixel({g.left + 1, g.top + Height(g) / 2});
+  EXPECT_EQ(ScreenPixel({g.left + 5, g.top + Height(g) / 2}), RGB(0xF0, 0x20, 0x10));
+  EXPECT_EQ(ScreenPixel({g.left + Width(g) / 2, g.top + Height(g) / 2}), RGB(0x20, 0x20, 0x20))
+      << "a bar longer than 20 %";
+  Shot(main_, "kq-battery-gauge.png");
 }
 
 }  // namespace

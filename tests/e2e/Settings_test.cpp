@@ -24,6 +24,12 @@
 namespace kq::test {
 namespace {
 
+// How many colours the screen shows inside the rectangle.
+size_t DistinctColours(const RECT& r) {
+  const ScreenImage img = GrabScreen(r);
+  return std::set<DWORD>(img.Pixels.begin(), img.Pixels.end()).size();
+}
+
 bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 class SettingsWindow : public SettingsWindowTest {
@@ -122,6 +128,50 @@ TEST_F(SettingsWindow, OkMakesTheNextOpeningReadTheRendererSetUpAgain) {
   EXPECT_EQ(count(readSetUp), 2u) << "the opening after OK reads it again";
   EXPECT_EQ(count(cached), 1u);
   ASSERT_TRUE(s.Exit());
+}
+
+// The battery gauge on a playing clip goes the moment the System page's
+// box is cleared and OK pressed (the battery timer alone would not: the
+// charge has not changed).
+TEST_F(SettingsWindow, ClearingTheBatteryBoxHidesTheGaugeAtOnce) {
+  SetEnvironmentVariableW(L"KQ_TEST_BATTERY", L"50");
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 8);
+    p.WriteInteger(L"Config.ActiveTabSystem", 1);
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Core.Battery.Enabled", true);
+    p.WriteInteger(L"Core.Battery.Trans", 100);
+  });
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-5min.mkv\r\n\r\n");
+  HWND main = s.Start();
+  SetEnvironmentVariableW(L"KQ_TEST_BATTERY", nullptr);
+  ASSERT_NE(main, nullptr);
+  s.Post(100);
+  auto gauge = [&] {
+    HWND found = nullptr;
+    EnumChildWindows(
+        main,
+        [](HWND h, LPARAM data) {
+          if (IsWindowVisible(h) && WindowClass(h) == L"KQRendererBattery") *reinterpret_cast<HWND*>(data) = h;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return gauge() != nullptr; }, 40000)) << "no gauge while playing on battery";
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND box = Item(config, L"cbShowBattery");
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) != FALSE; }, 5000));
+  ASSERT_TRUE(Checked(box));
+  ClickWindow(box);
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 5000));
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  EXPECT_TRUE(WaitUntil([&] { return gauge() == nullptr; }, 3000)) << "the gauge stayed after OK";
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Core.Battery.Enabled"), L"0");
 }
 
 // Takes an attribute out of the settings file, in either of its encodings.
@@ -807,6 +857,10 @@ TEST_F(SettingsWindow, FirstRunDialogSwitchesItsLanguageAtOnce) {
     lang.replace(at, from.size(), to);
   }
   folder.WriteFile(L"Langs\\Testish.txt", lang);
+  // A folder skin without a preview, listed after the built-in one.
+  for (const wchar_t* dir : {L"Skins", L"Skins\\Plain"}) CreateDirectoryW(folder.File(dir).c_str(), nullptr);
+  folder.WriteFile(L"Skins\\Plain\\interface.xml", "<SKIN/>");
+  folder.WriteFile(L"Skins\\Plain\\skininfo.txt", "SkinTitle=Plain skin\r\nSkinAuthor=Tests\r\nSkinVer=0.1\r\n");
   TestProcess kq(folder.Exe(), L"", folder.Path());
   HWND dlg = WaitForStartOpts(kq);
   ASSERT_NE(dlg, nullptr);
@@ -825,6 +879,19 @@ TEST_F(SettingsWindow, FirstRunDialogSwitchesItsLanguageAtOnce) {
   ASSERT_TRUE(WaitUntil([&] { return WindowText(dlg) == L"Erster Start"; }, 10000)) << Narrow(WindowText(dlg));
   EXPECT_EQ(WindowText(st.Find(L"btnGo")->Handle), L"Los");
   EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+  // Skin cards: the built-in one with its preview picture (many colours in
+  // the picture's place), then the folder skin, chosen by a click.
+  ASSERT_NE(st.Find(L"SknLst"), nullptr);
+  const HWND skins = st.Find(L"SknLst")->Handle;
+  ASSERT_EQ(SendMessageW(skins, LB_GETCOUNT, 0, 0), 2);
+  const int cardH = static_cast<int>(SendMessageW(skins, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(cardH, 60);
+  const RECT sr = WindowRect(skins);
+  ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 5000));
+  Click({sr.left + 200, sr.top + 2 + cardH + cardH / 2});
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCURSEL, 0, 0) == 1; }, 5000));
+  const RECT picture{sr.left + 10, sr.top + 2 + cardH / 2 - 30, sr.left + 100, sr.top + 2 + cardH / 2 + 30};
+  EXPECT_GT(DistinctColours(picture), 20u) << "no preview picture on the built-in card";
   EXPECT_TRUE(Shot(dlg, L"first-run-options-testish.png"));
   ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 5000));
   PressKey(VK_RETURN);
@@ -836,6 +903,7 @@ TEST_F(SettingsWindow, FirstRunDialogSwitchesItsLanguageAtOnce) {
   EXPECT_TRUE(folder.Exists(L"KQ.portable"));
   ASSERT_TRUE(folder.Exists(L"KQ.xml"));
   EXPECT_EQ(StoredPref(folder.File(L"KQ.xml"), L"FrontEnd.Language"), L"Testish");
+  EXPECT_EQ(StoredPref(folder.File(L"KQ.xml"), L"FrontEnd.Skin"), L"Plain");
 }
 
 // Esc gives the defaults whatever is selected: the marker offered the program
@@ -846,11 +914,9 @@ TEST_F(SettingsWindow, FirstRunDialogEscChoosesTheDefaults) {
   TestProcess kq(folder.Exe(), L"", folder.Path());
   HWND dlg = WaitForStartOpts(kq);
   ASSERT_NE(dlg, nullptr);
-  // The selected built-in item shows its maker, version and link.
+  // The selected built-in card's link under the list.
   const FormState st = DescribeForm(dlg);
   ASSERT_TRUE(st.Ok());
-  EXPECT_EQ(st.Find(L"lblSkinAuthor")->Text.rfind(L"by ", 0), 0u) << Narrow(st.Find(L"lblSkinAuthor")->Line);
-  EXPECT_FALSE(st.Find(L"lblSkinVer")->Text.empty());
   EXPECT_TRUE(st.Find(L"lblSkinURL")->Text.ends_with(L"/skins")) << Narrow(st.Find(L"lblSkinURL")->Line);
   EXPECT_TRUE(Shot(dlg, L"first-run-options.png"));
   ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 5000));

@@ -229,8 +229,10 @@ HWND FindGrid(HWND main) { return FindChildOfClass(main, L"TPlayGrid"); }
 // the pack's colours, its rows as high as the pack's font and line spacing
 // make them; the search box and the bar around it follow.
 // A button whose hint carries a mouse picture: the playlist manager's, in a
-// folder pack whose save button is made the manager's.
-TEST(SkinSwitch, ThePlaylistManagersHintShowsTheClickPicture) {
+// folder pack whose save button is made the manager's. The pack's own
+// pictures have a blue lit button; a pack without them gets the program's
+// pair, lit orange.
+void ExpectManagerHintWithClickPicture(bool packPictures) {
   EnableTestHooks();
   Session s(+[](CXMLPrefs& p) {
     p.WriteString(L"FrontEnd.Skin", L"Tinted");
@@ -249,11 +251,18 @@ TEST(SkinSwitch, ThePlaylistManagersHintShowsTheClickPicture) {
   const size_t at = xml.find(save);
   ASSERT_NE(at, std::string::npos);
   xml.replace(at, save.size(), "link=\"PList.Manager\"");
+  if (!packPictures) {
+    const size_t from = xml.find("<IMAGE id=\"Hint\"");
+    ASSERT_NE(from, std::string::npos);
+    const size_t to = xml.find("</IMAGE>", from);
+    ASSERT_NE(to, std::string::npos);
+    xml.erase(from, to + 8 - from);
+  }
   s.Folder().WriteFile(L"Skins\\Tinted\\interface.xml", xml);
   const HWND main = s.Start();
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
-  ASSERT_TRUE(s.WaitForLog(L"Hint.Lclick AND Hint.Rclick are found")) << "the pack's mouse pictures";
+  ASSERT_TRUE(s.WaitForLog(packPictures ? L"Hint.Lclick AND Hint.Rclick are found" : L"Hint.Lclick or Hint.Rclick NOT found"));
   ASSERT_TRUE(BringToFront(main));
   HWND manager = nullptr;
   ASSERT_TRUE(WaitUntil([&] {
@@ -263,17 +272,26 @@ TEST(SkinSwitch, ThePlaylistManagersHintShowsTheClickPicture) {
   HWND hint = HintOver(manager);
   ASSERT_NE(hint, nullptr) << "no hint over the playlist-manager button";
   EXPECT_NE(WindowText(hint).find(L"Playlist manager"), std::wstring::npos) << Narrow(WindowText(hint));
-  // The left-click picture (its blue left button) before the words, at the
-  // hint's top left; no blue anywhere else.
+  // The left-click picture (its lit left button) before the words, at the
+  // hint's top left; that colour nowhere else, and no green key left showing.
   const RECT hr = WindowRect(hint);
-  constexpr COLORREF kMouseBlue = RGB(61, 139, 253);
+  constexpr COLORREF kPackBlue = RGB(61, 139, 253), kOwnOrange = RGB(242, 122, 24);
+  const COLORREF lit = packPictures ? kPackBlue : kOwnOrange;
   const RECT icon{hr.left + 4, hr.top + 2, hr.left + 32, hr.top + 30};
-  EXPECT_TRUE(WaitUntil([&] { return CountOnScreen(icon, kMouseBlue, 6) >= 20; }))
-      << CountOnScreen(icon, kMouseBlue, 6);
+  EXPECT_TRUE(WaitUntil([&] { return CountOnScreen(icon, lit, 6) >= 15; })) << CountOnScreen(icon, lit, 6);
+  EXPECT_EQ(CountOnScreen(icon, packPictures ? kOwnOrange : kPackBlue, 6), 0);
+  EXPECT_EQ(CountOnScreen(hr, RGB(0, 255, 0), 6), 0);
+  // Only the left button is lit: the picture's right half has none of it.
+  const RECT rightHalf{hr.left + 4 + 2 + 12, hr.top + 2, hr.left + 32, hr.top + 30};
+  EXPECT_EQ(CountOnScreen(rightHalf, lit, 6), 0);
   const RECT words{hr.left + 34, hr.top, hr.right, hr.bottom};
-  EXPECT_EQ(CountOnScreen(words, kMouseBlue, 6), 0);
-  SaveWindowPng(hint, BuildFolder() + L"kq-hint-click-picture.png");
+  EXPECT_EQ(CountOnScreen(words, lit, 6), 0);
+  SaveWindowPng(hint, BuildFolder() + (packPictures ? L"kq-hint-click-picture.png" : L"kq-hint-own-click-picture.png"));
 }
+
+TEST(SkinSwitch, ThePlaylistManagersHintShowsTheClickPicture) { ExpectManagerHintWithClickPicture(true); }
+
+TEST(SkinSwitch, APackWithoutMousePicturesGetsTheProgramsOwn) { ExpectManagerHintWithClickPicture(false); }
 
 TEST(SkinSwitch, PlaylistGridWearsTheFolderPacksColoursAndFont) {
   EnableTestHooks();

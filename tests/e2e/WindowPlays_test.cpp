@@ -402,6 +402,43 @@ TEST_F(WindowPlays, SchedulerArmedByKeysActsAtTheEndOfTheFile) {
   EXPECT_FALSE(prefs.ReadBool(L"Scheduler.PowerOff.Enabled")) << "a job without kept state is off once run";
 }
 
+// An alarm kept from the last run, set for 08:00, on a clock that starts at
+// 07:59:50: when the clock gets there the alarm's file joins the list and
+// plays at the alarm's volume; the job stays armed (its state is kept).
+TEST_F(WindowPlays, TheKeptAlarmPlaysItsFileWhenTheClockReachesItsTime) {
+  SetEnvironmentVariableW(L"KQ_TEST_CLOCK", L"075950");
+  const std::wstring alarmFile = kMedia + L"clip.mp4";
+  Start(kMedia + L"long-5min.mkv\r\n\r\n", +[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.CheckDFStart", false);
+    p.WriteString(L"OnOpen.SearchForNewFiles", L"0");
+    p.WriteInteger(L"Sound.Volume", 90);
+  }, [&](CXMLPrefs& p) {
+    p.WriteBool(L"Scheduler.SaveState", true);
+    p.WriteBool(L"Scheduler.Alarma.Enabled", true);
+    p.WriteInteger(L"Scheduler.Alarma.Hour", 8);
+    p.WriteInteger(L"Scheduler.Alarma.Min", 0);
+    p.WriteString(L"Scheduler.Alarma.PlayFile", alarmFile);
+    p.WriteBool(L"Scheduler.Alarma.DoVolume", true);
+    p.WriteString(L"Scheduler.Alarma.Volume", L"35");
+  });
+  SetEnvironmentVariableW(L"KQ_TEST_CLOCK", nullptr);
+  ASSERT_TRUE(session_->WaitForLog(L"Scheduler: test clock starts at 075950"));
+  const ULONGLONG started = GetTickCount64();
+  ASSERT_TRUE(session_->WaitForLog(L"+TPlayList.PlayEntry(1: " + alarmFile, 60000)) << "the alarm never played";
+  // Not before the clock reached 08:00 (ten seconds; the timer looks every five).
+  EXPECT_GE(GetTickCount64() - started, 5000u);
+  EXPECT_EQ(session_->Log().find(L"+TPlayList.PlayEntry(0: "), std::wstring::npos) << "the list's own file played";
+  EXPECT_TRUE(WaitState(1)) << ReadState(main_).state;
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
+  CXMLPrefs prefs;
+  ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(prefs.ReadInteger(L"Sound.Volume"), 35);
+  EXPECT_TRUE(prefs.ReadBool(L"Scheduler.Alarma.Enabled")) << "a kept job stays armed";
+  EXPECT_NE(ReadUtf16File(session_->Folder().File(L"KQ.kqp")).find(alarmFile), std::wstring::npos);
+}
+
 // The alarm's volume box: a click on its right arrow is one step of 5, the
 // arrow held repeats on its own, ever faster, up to 100.
 TEST_F(WindowPlays, TheSchedulersVolumeArrowStepsOnceAClickAndRepeatsWhileHeld) {

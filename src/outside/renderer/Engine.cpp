@@ -194,6 +194,7 @@ void Engine::CleanUp() {
   titleChapters_.clear();
   debugBox_.Destroy();
   statsBox_.Destroy();
+  battery_.Destroy();
   file_.clear();
   events_.Clear();
   completeSent_ = false;
@@ -281,6 +282,7 @@ void Engine::UpdateVideoPosition() {
   subtitleBox2_.Relayout();
   debugBox_.Relayout();
   statsBox_.Relayout();
+  battery_.Relayout();
 }
 
 void Engine::Notify(int32_t code, int32_t subCode) {
@@ -618,6 +620,13 @@ void Engine::UpdateInfoOverlays() {
   } else {
     statsBox_.Hide();
   }
+}
+
+void Engine::ShowBattery(bool show, int32_t charge, int32_t transparency, int32_t corner) {
+  if (show && charge >= 0 && Loaded() && clipWindow_)
+    battery_.Show(clipWindow_, charge, transparency, corner, config_.battery);
+  else
+    battery_.Hide();
 }
 
 }  // namespace kq

@@ -13,6 +13,7 @@
 #include "outside/renderer/RendererConfig.h"
 #include "outside/renderer/RendererInterface.h"
 #include "outside/renderer/SrtSubtitles.h"
+#include "outside/renderer/BatteryOverlay.h"
 #include "outside/renderer/TextOverlay.h"
 
 namespace kq {
@@ -119,8 +120,12 @@ class Engine {
   // and the statistics (top right), kept up to date while switched on.
   void ShowDebugInfo(bool on);
   void ShowStats(bool on);
+  // The battery gauge in a corner of the picture; hidden when show is off
+  // or the charge is negative.
+  void ShowBattery(bool show, int32_t charge, int32_t transparency, int32_t corner);
 
  private:
+  BatteryOverlay battery_;
   void UpdateInfoOverlays();
   TextOverlay debugBox_;
   TextOverlay statsBox_;

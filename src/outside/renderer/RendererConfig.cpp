@@ -61,6 +61,16 @@ void Apply(const Source& source, RendererConfig& config) {
   if (source.Read(L"System", L"show_cover", v)) config.showCover = v != 0;
   if (source.Read(L"System", L"Pitch", v) && v > 0) config.pitch = v;
   if (source.Read(L"Video", L"rendType", v)) config.rendererType = v;
+  BatteryColours& b = config.battery;
+  const struct {
+    const wchar_t* name;
+    uint32_t& colour;
+  } colours[] = {{L"battery_border", b.border}, {L"battery_back", b.back}, {L"battery_low", b.low},
+                 {L"battery_middle", b.middle}, {L"battery_hight", b.high}};
+  for (const auto& c : colours)
+    if (source.Read(L"System", c.name, v)) c.colour = static_cast<uint32_t>(v) & 0xFFFFFF;
+  if (source.Read(L"System", L"battery_low_lvl", v)) b.lowLevel = v;
+  if (source.Read(L"System", L"battery_high_lvl", v)) b.highLevel = v;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "outside/renderer/BatteryGauge.h"
+
 namespace kq {
 
 struct RendererConfig {
@@ -21,6 +23,7 @@ struct RendererConfig {
   int32_t reconnectDelayMs = 1000;   // "KQBB_ReconnectDelay"
   bool showCover = true;             // "show_cover"
   int32_t pitch = 1000;              // "Pitch": per mille, until the player adjusts it
+  BatteryColours battery;            // "battery_*"
 };
 
 // Reads the registry when registry is set, else the INI file when ini is set

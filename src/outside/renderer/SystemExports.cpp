@@ -1,6 +1,6 @@
 // System family: set-up, events, clean-up, media information and the graph.
-// The debug overlay and the statistics are drawn over the picture; the
-// battery indicator's switch is kept (S_FALSE).
+// The debug overlay, the statistics and the battery gauge are drawn over
+// the picture.
 #include "outside/renderer/ExportSupport.h"
 #include "outside/renderer/MediaInfo.h"
 
@@ -55,7 +55,12 @@ KQ_EXPORT(Lib_System_ShowDebugInfo)(LongBool value) {
   });
 }
 
-KQ_EXPORT(Lib_System_ShowBattery)(LongBool, int32_t, int32_t, int32_t) { return S_FALSE; }
+KQ_EXPORT(Lib_System_ShowBattery)(LongBool show, int32_t charge, int32_t transparency, int32_t corner) {
+  return Guarded([&] {
+    Engine::Instance().ShowBattery(show != 0, charge, transparency, corner);
+    return int32_t(S_OK);
+  });
+}
 
 KQ_EXPORT(Lib_System_GetMediaInfo)(int32_t kind, int32_t stream, Text parameter, TextBuffer value) {
   return Guarded([&] {
