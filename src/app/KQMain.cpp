@@ -32,6 +32,7 @@
 #include "platform/Resource.h"
 #include "platform/gui/Application.h"
 #include "settings/ConfigWindow_win.h"
+#include "settings/HiddenSet_win.h"
 #include "settings/StartOpts.h"
 #include "skin/SkinControls_win.h"
 #include "skin/SkinHint_win.h"
@@ -129,6 +130,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   CoreHooks.showStartOpts = &AskStartOpts;
   CoreHooks.createAlert = &CreateAlertWindow;
   CoreHooks.showConfig = &ShowConfigWindow;
+  CoreHooks.showHiddenSettings = &ShowHiddenSettings;
   CoreHooks.configExists = [] { return frConfig != nullptr; };
   CoreHooks.freeConfig = &FreeConfigWindow;
   CoreHooks.configRestartAgreed = &ConfigRestartAgreed;

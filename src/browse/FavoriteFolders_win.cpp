@@ -102,6 +102,9 @@ class TfrmZakladki : public TForm {
     button(btnUp, L"\u2191", L"btnUp");
     button(btnDown, L"\u2193", L"btnDown");
     pnlOk.OnClick = [this](TControl&) { Go(); };
+    pnlOk.OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+      if (b == TMouseButton::Right) ChooseFavoritesFile();
+    };
     pnlReload.OnClick = [this](TControl&) {
       const int i = lbDirectory.ItemIndex();
       if (i >= 0) SetSlot(i, host_.folder());
@@ -136,6 +139,19 @@ class TfrmZakladki : public TForm {
       if (slots_[static_cast<size_t>(i)] == current) chosen = i;  // the last one wins
     if (chosen >= 0) lbDirectory.SetItemIndex(chosen);
     lbDirectory.Invalidate();
+  }
+
+  // Another favourites file from the main window's menu: the slots shown
+  // are written to their own file first, then the chosen file's are read.
+  void ChooseFavoritesFile() {
+    if (!host_.filesMenu) return;
+    Save();
+    const std::wstring before = CurrentFavoritesFile();
+    host_.filesMenu(this);
+    if (CurrentFavoritesFile() == before) return;
+    slots_.assign(kFavoriteSlots, std::wstring());
+    for (int i = 0; i < kFavoriteSlots; ++i) slots_[static_cast<size_t>(i)] = std::to_wstring(i + 1);
+    LoadFavorite();
   }
 
   void Save() {

@@ -777,6 +777,27 @@ bool TFolderModePanel::RadioStreamUrl(const std::wstring& name, std::wstring& ur
   return !url.empty();
 }
 
+void TFolderModePanel::ToggleMarkedFolders() {
+  if (!Marked.empty()) {
+    Marked.clear();
+    return;
+  }
+  if (!built_ || folder_.empty()) return;
+  const std::wstring root = WithBackslash(folder_);
+  LogWrite(L"AdvDir marked root: " + root);
+  Marked = CollectMarkedFolders(DiskFolders(), root, Mask());
+  if (!Marked.empty()) Step(TWalkMode::First);
+}
+
+void TFolderModePanel::CollectAllFiles() {
+  for (const std::wstring& f : files_) collected_.push_back(folder_ + f);
+}
+
+void TFolderModePanel::CollectSelectedFile() {
+  const std::wstring f = SelectedFile();
+  if (!f.empty()) collected_.push_back(f);
+}
+
 void TFolderModePanel::RadioOnOff(bool force) {
   if (!host_ || host_->PlaylistExternal()) return;
   const std::wstring radio = RadioFolder();

@@ -70,6 +70,13 @@ class TFolderModePanel {
   TRadioState RadioState() const { return radio_; }
   // The marked folders of the folder-mode menu (paths with trailing backslash).
   std::vector<std::wstring> Marked;
+  // Marks the shown folder and its subfolders three levels down that hold
+  // files, and plays among them; with folders marked, clears the marks.
+  void ToggleMarkedFolders();
+  // Files queued for the playlist the mode gives back when it is left.
+  void CollectAllFiles();
+  void CollectSelectedFile();
+  const std::vector<std::wstring>& Collected() const { return collected_; }
 
  private:
   void Step(TWalkMode mode);

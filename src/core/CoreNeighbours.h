@@ -102,6 +102,8 @@ struct TCoreHooks {
   // The settings window of the preferences command: shown modally (gives
   // whether the media must be reopened), whether it exists, freed.
   std::function<bool()> showConfig;
+  // The hidden-settings editor, modal; true when a value was written (a restart is due).
+  std::function<bool()> showHiddenSettings;
   // The own open dialog (modal, freed) and the simple open window (kept;
   // gives its StatusRun), both on the main window's open markers.
   std::function<void(TOpenFlags& flags)> showOwnOpenDialog;

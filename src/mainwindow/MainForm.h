@@ -550,7 +550,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // and their items' clicks: false for an item of another menu (MainFormMenuParts_win.cpp).
   void FillMenuParts(TMenuState& state);
   bool MenuPartsClick(const TMenuClick& click);
+  // The favourites files menu over `owner` (the favourites window) at the cursor.
+  void ShowFavoritesFilesMenu(TControl* owner);
   void OpenSavedPlaylist(int index);
+  void OnAdvDirItem(int id);
   // The loaded file opened again at its position.
   void ReloadAtSamePosition();
   // The hot areas' geometry, their hover result and their settings (MouseAreas_win.cpp).

@@ -8,6 +8,10 @@
 #include "core/Log.h"
 #include "core/SystemHelperShell.h"
 #include "core/XMLPrefs.h"
+#include "browse/FolderModePanel_win.h"
+#include "commands/CommandDispatcher.h"
+#include "core/CoreNeighbours.h"
+#include "core/LanguageManager.h"
 #include "mainwindow/MainForm.h"
 #include "menu/FullPopupMenu_win.h"
 #include "menu/OptionHandlers.h"
@@ -26,8 +30,9 @@ namespace kq {
 
 namespace {
 
-// The skin list of the last build: a skin item's number indexes it.
+// The skin list and the favourites files of the last build: an item's number indexes them.
 std::vector<std::wstring> skinNames;
+std::vector<std::wstring> favoriteNames;
 
 // A folder's listing kept between openings of the menu and read again once
 // the folder's time of change moves (a file added, removed or renamed): the
@@ -98,9 +103,16 @@ class TMenuActions : public IMenuActionHost {
   void ReadMouseAreaSettings() override { m_.ReadMouseAreaSettings(); }
   void EraseZoneText() override {}
   void BringLeftPanelToFront() override {}
-  void ShowHiddenSettings() override { LogWrite(L"TFullPopupMenu: hidden settings not connected"); }
-  void RadioOnOff() override { LogWrite(L"TFullPopupMenu: radio not connected"); }
-  void ToggleAdvDir() override { LogWrite(L"TFullPopupMenu: folder mode not connected"); }
+  // As the System page's expert button; a written value restarts the player.
+  void ShowHiddenSettings() override {
+    if (!CoreHooks.showHiddenSettings || !CoreHooks.showHiddenSettings()) return;
+    RestartRequested = true;
+    PostMessageW(m_.Handle(), WM_CLOSE, 0, 0);
+  }
+  void RadioOnOff() override {
+    if (CoreHooks.radioOnOff) CoreHooks.radioOnOff(false);
+  }
+  void ToggleAdvDir() override { ExecuteCommand(208); }
   void OSDInfo(const std::wstring& text) override { m_.OSDInfo(text, 0, false); }
   void SetCaption() override { m_.SetCaption(L""); }
   void EnablePowerOffTimer(bool on) override {
@@ -209,11 +221,23 @@ void TfrMain::FillMenuParts(TMenuState& state) {
   }
   p.MaxSpeedMiddle = st.MaxSpeedMiddle;
   p.AdvDir.RepeatDir = CommandDown(268);
+  p.AdvDir.Shuffle = prefs && prefs->ReadBool(L"PlayList.ShuffleOn");
+  const TFolderModePanel& panel = TFolderModePanel::Instance();
+  p.AdvDir.MarkedFolders = static_cast<int>(panel.Marked.size());
+  p.AdvDir.FolderHasFiles = panel.Built() && !panel.Files().empty();
+  const std::wstring selected = LowerCase(ExtractFileExt(panel.SelectedFile()));
+  p.AdvDir.SelectedIsKqu = selected == L".u" || selected == L".kqu";
+  // The expert key modes: names by mode, modes by slot.
+  state.RejimNumKey = RejimNumKey;
+  state.UserRejims.assign(extKeys_.UserRejims.begin(), extKeys_.UserRejims.end());
+  state.RejimNames.clear();
+  for (int mode = 0; mode <= kExtModes; ++mode) state.RejimNames.push_back(LangStr(L"ExtHotKey." + std::to_wstring(mode)));
   const std::wstring history = st.stHistoryPathName;
   const std::wstring userFolder = pref(L"OpenWin.Favorites.PathUserFavorites");
   p.FavoriteNames = FavoriteList(st.stGetPrefsDir, history, !history.empty() && FileExists(st.stGetPrefsDir + history),
                                  userFolder, FolderFiles(userFolder.empty() ? st.stGetPrefsDir : userFolder));
   p.FavoriteName = st.stFavoriteName;
+  favoriteNames = p.FavoriteNames;
 }
 
 bool TfrMain::MenuPartsClick(const TMenuClick& click) {
@@ -269,12 +293,54 @@ bool TfrMain::MenuPartsClick(const TMenuClick& click) {
     TMenuReg reg;
     OnRegItem(*Core->Prefs, reg, click.Id);
     actions.CloseMenuState(L"__Disable");
+  } else if (kind == L"RejimNumKey") {
+    TExtHotKeyModes modes;
+    modes.RejimNumKey = RejimNumKey;
+    for (int k = 0; k <= kExtModes; ++k) modes.UserRejims[k] = extKeys_.UserRejims[static_cast<size_t>(k)];
+    for (int mode = 0; mode <= kExtModes; ++mode) modes.RejimNames.push_back(LangStr(L"ExtHotKey." + std::to_wstring(mode)));
+    OnNumKeyItem(c, modes, click.Id);
+    RejimNumKey = modes.RejimNumKey;
+    extKeys_.Mode = RejimNumKey;
+    if (click.Id >= 1 && click.Id <= kExtModes) extEntry_.CurSlot = click.Id;
+  } else if (kind == L"AdvDir") {
+    OnAdvDirItem(click.Id);
+    actions.CloseMenuState(L"__Disable");
+  } else if (kind == L"Favorite") {
+    if (click.Id >= 0 && click.Id < static_cast<int>(favoriteNames.size())) {
+      MainSettings().stFavoriteName = favoriteNames[static_cast<size_t>(click.Id)];
+      Core->Prefs->WriteString(L"OpenWin.Favorites.FavoriteName", MainSettings().stFavoriteName);
+    }
+    // The favourites window that opened the menu reads the chosen file when it returns.
+    favoriteNames.clear();
+    actions.CloseMenuState(L"__Disable");
   } else {
-    // The expert key modes, folder mode and favourites have no owner in the window yet.
     LogWrite(L"TFullPopupMenu: " + kind + L" not connected");
     actions.CloseMenuState(L"__Disable");
   }
   return true;
+}
+
+void TfrMain::OnAdvDirItem(int id) {
+  TFolderModePanel& panel = TFolderModePanel::Instance();
+  CXMLPrefs& prefs = *Core->Prefs;
+  switch (id) {
+    case 0: ExecuteCommand(251); break;  // the favourite folders over the mode's list
+    case 1: LogWrite(L"TFullPopupMenu: folder-mode settings not built"); break;
+    case 2: Core->Cmd(268); break;
+    case 3:
+      prefs.WriteBool(L"Playlist.RepeatOneFile", !prefs.ReadBool(L"Playlist.RepeatOneFile"));
+      if (list_) list_->Settings.stRepeatOneFile = prefs.ReadBool(L"Playlist.RepeatOneFile");
+      break;
+    case 4: prefs.WriteBool(L"PlayList.ShuffleOn", !prefs.ReadBool(L"PlayList.ShuffleOn")); break;
+    case 5: panel.DeleteSelected(); break;
+    case 7: panel.CollectAllFiles(); break;
+    case 8: panel.CollectSelectedFile(); break;
+    case 9: Core->Cmd(51); break;
+    case 10: Core->Cmd(273); break;
+    case 11: Core->Cmd(252); break;  // "PLDir.MyPath", when that folder exists
+    case 12: panel.ToggleMarkedFolders(); break;
+    default: break;
+  }
 }
 
 void TfrMain::OpenSavedPlaylist(int index) {

@@ -4,6 +4,7 @@
 #include <future>
 #include <map>
 
+#include "browse/FolderModePanel_win.h"
 #include "commands/AppActions.h"
 #include "commands/CommandCenter.h"
 #include "commands/CommandDispatcher.h"
@@ -495,6 +496,12 @@ void TfrMain::OnFullPopup() {
   const HWND under = WindowFromPoint(p);
   const bool overPlaylist = (Grid() && under == Grid()->Handle()) || (pnPlayList && under == pnPlayList->Handle()) ||
                             (edtSearch && under == edtSearch->Handle()) || advPListPop_;
+  // A right click on the folder mode's lists, combo boxes or path strip
+  // (or a right press on the grid in folder mode) asks for its own menu.
+  const bool overFolderMode = under && pnPlayList && MainSettings().stAdvDir &&
+                              TFolderModePanel::Instance().Shown() && IsChild(pnPlayList->Handle(), under);
+  if (!overPlaylist && (State.AdvDirPop || overFolderMode)) PopupFlags.AdvDirPop = true;
+  State.AdvDirPop = false;
   if (overPlaylist) {
     TMenuState s = menuHost_->Snapshot();
     TMenuBuilder b(s);
@@ -504,6 +511,15 @@ void TfrMain::OnFullPopup() {
     return;
   }
   pmFull->SetFullMenu();
+}
+
+void TfrMain::ShowFavoritesFilesMenu(TControl* owner) {
+  if (!pmFull) return;
+  POINT p{};
+  GetCursorPos(&p);
+  PopupFlags.flFavoritePopup = true;
+  pmFull->Popup(p.x, p.y, owner ? owner : this);
+  PopupFlags.flFavoritePopup = false;
 }
 
 void TfrMain::ShowFullPopup(int x, int y) {

@@ -17,6 +17,7 @@
 #include "core/VersionInfo.h"
 #include "core/XMLPrefs.h"
 #include "browse/DeleteLog.h"
+#include "browse/FavoriteFolders_win.h"
 #include "browse/FileBrowser_win.h"
 #include "browse/FolderModeHost.h"
 #include "browse/FolderModePanel_win.h"
@@ -1274,6 +1275,14 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
   void AdvDirToggleFoldersPanel() override { Panel().ToggleFoldersPanel(); }
   void AdvDirTakeShownFolder() override { Panel().TakeShownFolder(); }
   void RadioOnOff() override { Panel().RadioOnOff(false); }
+  // The twenty favourite folders over the folder mode's list.
+  void ShowFavourites() override {
+    TFavoriteHost host;
+    host.folder = [] { return Panel().Folder(); };
+    host.goTo = [](const std::wstring& folder) { Panel().GoToFolder(folder, -1); };
+    host.filesMenu = [this](TControl* owner) { o_.form_.ShowFavoritesFilesMenu(owner); };
+    ShowFavoriteFolders(host);
+  }
   bool FileBrowserExists() override { return TFileBrowserTV::Files() != nullptr; }
   void ShowFileBrowserTV() override { TFileBrowserTV::Show(*o_.folderHost_, false); }
   void FileBrowserOpenSelected() override {

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "commands/CommandMessages_win.h"
@@ -92,6 +94,39 @@ class ContextMenu : public PlayerTest {
     }
     return now.rfind(label, 0) == 0;
   }
+  // Right click in the middle of any window of the player.
+  bool OpenOnWindow(HWND h) {
+    if (!h || !IsWindowVisible(h)) return false;
+    const RECT r = WindowRect(h);
+    Click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, true);
+    return WaitUntil([&] { return MenuOpen(); }, 10000);
+  }
+  // The item of that label chosen by keys, the menu closed.
+  bool Choose(const std::wstring& label) {
+    if (!SelectByKeys(label)) return false;
+    PressKey(VK_RETURN);
+    return WaitUntil([&] { return !MenuOpen(); }, 5000);
+  }
+  // The opened file sizes and centres the window after it plays: the spot
+  // to click is taken once the window has kept its place a while.
+  void WaitForStillWindow() {
+    RECT last = WindowRect(main_);
+    DWORD since = GetTickCount();
+    WaitUntil([&] {
+      const RECT r = WindowRect(main_);
+      if (!EqualRect(&r, &last)) {
+        last = r;
+        since = GetTickCount();
+      }
+      return GetTickCount() - since > 1500;
+    }, 20000);
+    BringToFront(main_);
+  }
+  HWND VisibleWindowOfClass(const wchar_t* cls) const {
+    for (HWND w : ProcessWindows(session_->ProcessId(), cls))
+      if (IsWindowVisible(w)) return w;
+    return nullptr;
+  }
   bool Enter(const std::wstring& submenu) {
     if (!SelectByKeys(submenu)) return false;
     const std::wstring before = Field(L"menusel");
@@ -149,6 +184,138 @@ TEST_F(ContextMenu, ChoosesTheSecondAudioTrackAndFullScreenByKeyboard) {
   EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44a-fullscreen.png"));
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+}
+
+void ExpertKeys(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteBool(L"ExtHotKey.ExpertHotKey", true);
+}
+
+// The minimize button's list (expert key steps and the nineteen modes):
+// a mode chosen there is the one the number keys serve, and the menu shows
+// it checked when it opens again.
+TEST_F(ContextMenu, TheMinimizeButtonsListChoosesTheExpertKeyMode) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&ExpertKeys, kMedia + L"long-5min.mkv\r\n>N Clip A\r\n>L\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  WaitForStillWindow();
+  ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.Minimize").Handle)) << Narrow(State());
+  EXPECT_NE(Field(L"menuchecked").find(L"1. Volume"), std::wstring::npos) << Narrow(State());
+  Sleep(300);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44c-expert-modes.png"));
+  ASSERT_TRUE(Choose(L"3. Playback speed")) << Narrow(State());
+  ASSERT_TRUE(session_->WaitForLog(L"__Disable19"));
+  ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.Minimize").Handle)) << Narrow(State());
+  const std::wstring checked = Field(L"menuchecked");
+  EXPECT_NE(checked.find(L"3. Playback speed"), std::wstring::npos) << Narrow(checked);
+  EXPECT_EQ(checked.find(L"1. Volume"), std::wstring::npos) << Narrow(checked);
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  // The number keys now serve the speed mode: the playing speed goes up.
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_ADD);
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 4; }, 10000)) << "no speed play: " << PlayState();
+}
+
+// The options button's list ends with the expert item: it opens the
+// hidden settings; closed unchanged, the player goes on without a restart.
+TEST_F(ContextMenu, TheOptionsButtonsExpertItemOpensTheHiddenSettings) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&Quiet, L""));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.Prefs").Handle)) << Narrow(State());
+  ASSERT_TRUE(Choose(L"Expert")) << Narrow(State());
+  HWND hidden = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (hidden = VisibleWindowOfClass(L"KQHiddenSet")) != nullptr; }, 15000))
+      << Narrow(session_->Log().substr(session_->Log().size() - 3000));
+  Sleep(500);
+  EXPECT_TRUE(SaveShot(hidden, L"menu44-hidden-settings"));
+  ASSERT_TRUE(BringToFront(hidden));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(hidden) || !IsWindowVisible(hidden); }, 10000));
+  ASSERT_TRUE(session_->WaitForLog(L"__Disable15"));
+  Sleep(1000);
+  EXPECT_TRUE(IsWindow(main_) && IsWindowVisible(main_)) << "the player ended";
+}
+
+namespace fs = std::filesystem;
+std::wstring g_tree;
+
+void FolderPrefs(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteString(L"PLDir.LastOpenDir", g_tree + L"A\\");
+  p.WriteString(L"PLDir.Filtr", L"0");
+  p.WriteString(L"OpenWin.Favorites.PathUserFavorites", g_tree + L"favs\\");
+}
+
+// In folder mode a right click on the file list opens the folder-mode menu:
+// its add item queues the selected file for the playlist the mode gives
+// back, its favourites item shows the favourite folders, whose Go button's
+// right press offers the favourites files: the one chosen is read at once
+// and Go moves the file list to its first folder.
+TEST_F(ContextMenu, FolderModeMenuQueuesAFileAndItsFavouritesTakeAnotherFile) {
+  const fs::path base = fs::temp_directory_path() / (L"kq_menu_" + std::to_wstring(GetCurrentProcessId()));
+  fs::remove_all(base);
+  for (const wchar_t* d : {L"A", L"B", L"favs"}) fs::create_directories(base / d);
+  for (const wchar_t* f : {L"A\\a1.wav", L"A\\a2.wav", L"B\\b1.wav"}) fs::copy_file(kMedia + L"tone770.wav", base / f);
+  g_tree = base.wstring() + L"\\";
+  {
+    std::ofstream fav(base / L"favs" / L"Music.fav", std::ios::binary);
+    std::string line = "[Favorites]\r\nPath0=";
+    for (wchar_t c : g_tree + L"B\\") line += static_cast<char>(c);
+    fav << line << "\r\n";
+  }
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&FolderPrefs, g_tree + L"A\\a1.wav\r\n\r\n"));
+  WaitForStillWindow();
+  PressKey(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Handle && Find(L"File1").Number(L"count") == 2; }, 15000))
+      << Narrow(session_->Log().substr(session_->Log().size() - 3000));
+  const HWND files = Find(L"File1").Handle;
+  ClickWindow(files);
+  PressKey(VK_HOME);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 1; }, 5000));
+
+  ASSERT_TRUE(OpenOnWindow(files)) << Narrow(State());
+  ASSERT_TRUE(session_->WaitForLog(L"TFullPopupMenu.SetFullMenu: Exit (AdvDirPop)"));
+  Sleep(300);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44d-folder-mode.png"));
+  ASSERT_TRUE(Choose(L"Add the file")) << Narrow(State());
+
+  ASSERT_TRUE(OpenOnWindow(files)) << Narrow(State());
+  ASSERT_TRUE(Choose(L"Favourites")) << Narrow(State());
+  HWND fav = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (fav = VisibleWindowOfClass(L"KQFavoriteFolders")) != nullptr; }, 15000))
+      << Narrow(session_->Log().substr(session_->Log().size() - 3000));
+  const FormState favForm = DescribeForm(fav);
+  const ControlInfo* go = favForm.Find(L"pnlOk");
+  const ControlInfo* list = favForm.Find(L"lbDirectory");
+  ASSERT_TRUE(go && list) << "no Go button or list";
+  const RECT g = WindowRect(go->Handle);
+  Click(POINT{(g.left + g.right) / 2, (g.top + g.bottom) / 2}, true);
+  ASSERT_TRUE(WaitUntil([&] { return MenuOpen(); }, 10000)) << Narrow(State());
+  ASSERT_TRUE(session_->WaitForLog(L"TFullPopupMenu.SetFullMenu: Exit (flFavoritePopup)"));
+  Sleep(300);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44e-favourites-files.png"));
+  ASSERT_TRUE(Choose(g_tree + L"favs\\Music.fav")) << Narrow(State());
+  // Go on the first slot: the file list shows folder B.
+  const RECT l = WindowRect(list->Handle);
+  Click(POINT{l.left + 40, l.top + 8});
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 1; }, 10000)) << Narrow(Find(L"File1").Line);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(fav) || !IsWindowVisible(fav); }, 10000));
+
+  // F11 again: the playlist comes back with the queued file after its own.
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return !Find(L"File1").Handle || !IsWindowVisible(Find(L"File1").Handle); }, 10000));
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
+  EXPECT_EQ(SavedPaths(session_->Folder().File(L"KQ.kqp")),
+            (std::vector<std::wstring>{g_tree + L"A\\a1.wav", g_tree + L"A\\a2.wav"}));
+  CXMLPrefs kept;
+  ASSERT_TRUE(kept.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(kept.ReadString(L"OpenWin.Favorites.FavoriteName"), g_tree + L"favs\\Music.fav");
+  fs::remove_all(base);
 }
 
 }  // namespace
