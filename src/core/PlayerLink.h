@@ -1,6 +1,6 @@
 #pragma once
 // What windows beside the main one may ask of the player: the playing
-// stream's buffering figure and the volume. The main window fills it while
+// stream's buffering figure, the volume and the mute switch. The main window fills it while
 // it lives; unset, a window sees no buffering and no player.
 #include <cstdint>
 #include <functional>
@@ -13,6 +13,8 @@ struct TPlayerLink {
   // The volume and its maximum; false without a player.
   std::function<bool(int32_t& current, int32_t& maximum)> volume;
   std::function<void(int32_t volume)> setVolume;
+  // The main window's mute switch.
+  std::function<bool()> muted;
 };
 
 inline TPlayerLink& PlayerLink() {

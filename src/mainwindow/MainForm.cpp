@@ -179,6 +179,7 @@ TfrMain::TfrMain()
     player_->SetVolume(volume);
     SyncAdvPlayListVolume();
   };
+  link.muted = [this] { return MuteDown(); };
 }
 
 // The window: borderless, found by its class name.

@@ -162,6 +162,12 @@ int TRadioDigits::Press(int digit, bool ctrl, bool alt, int dataRows) {
   return row >= 1 && row <= dataRows ? row : 0;
 }
 
+int WheelVolume(int position, int wheelDelta, int step, int maximum) {
+  const int extra = std::max(step, 1) - 1;
+  const int move = wheelDelta / 120 + (wheelDelta > 0 ? extra : wheelDelta < 0 ? -extra : 0);
+  return std::clamp(position + move, 0, std::max(maximum, 0));
+}
+
 std::wstring CleanStreamTitle(std::wstring_view title) {
   std::wstring r(title.substr(0, 256));
   for (auto& c : r) if (c < L' ' || c == 0x7F) c = L' ';

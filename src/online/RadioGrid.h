@@ -80,6 +80,10 @@ struct TRadioDigits {
   int Press(int digit, bool ctrl, bool alt, int dataRows);
 };
 
+// The volume bar after a wheel turn: a notch (120) moves it by the
+// player's volume step, up raising it; kept within 0..maximum.
+int WheelVolume(int position, int wheelDelta, int step, int maximum);
+
 // The playing stream's title as the grid and caption show it: one line,
 // no control characters, at most 256 characters.
 std::wstring CleanStreamTitle(std::wstring_view title);

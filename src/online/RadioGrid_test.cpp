@@ -141,5 +141,20 @@ TEST(RadioGrid, NumericPadDigitsPickARow) {
   EXPECT_EQ(d.Press(1, true, false, 20), 0);  // 51: beyond the rows
 }
 
+// Each case: position, wheel delta, volume step, maximum, the new position.
+TEST(RadioGrid, WheelMovesTheVolumeByItsStep) {
+  const struct {
+    int position, delta, step, maximum, want;
+  } cases[] = {
+      {50, 120, 5, 100, 55},   {50, -120, 5, 100, 45}, {50, 240, 5, 100, 56},  // two notches in one turn
+      {98, 120, 5, 100, 100},  {3, -120, 5, 100, 0},   {50, 120, 1, 100, 51},
+      {50, 120, 0, 100, 51},   {50, 60, 5, 100, 54},   // half a notch (a fine wheel) still moves
+      {50, 0, 5, 100, 50},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WheelVolume(c.position, c.delta, c.step, c.maximum), c.want)
+        << c.position << " " << c.delta << " " << c.step;
+}
+
 }  // namespace
 }  // namespace kq

@@ -266,6 +266,75 @@ class TStationGrid : public TListView {
   }
 };
 
+// The volume bar: the wheel steps it by the player's volume step.
+class TVolumeBar : public TTrackBar {
+ public:
+  std::function<int()> VolumeStep;
+
+ protected:
+  bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+    if (msg != WM_MOUSEWHEEL) return TTrackBar::HandleMessage(msg, wp, lp, result);
+    const int lo = static_cast<int>(SendMessageW(Handle(), TBM_GETRANGEMIN, 0, 0));
+    const int hi = static_cast<int>(SendMessageW(Handle(), TBM_GETRANGEMAX, 0, 0));
+    const int next = std::max(lo, WheelVolume(Position(), GET_WHEEL_DELTA_WPARAM(wp), VolumeStep ? VolumeStep() : 1, hi));
+    if (next != Position()) {
+      SetPosition(next);
+      if (OnChange) OnChange(*this);
+    }
+    result = 0;
+    return true;
+  }
+};
+
+// Glyphs of the latching buttons, drawn in the text colour.
+void DrawPauseGlyph(HDC dc, const RECT& r, bool, bool enabled) {
+  const int h = std::max(6, static_cast<int>(r.bottom - r.top) / 2);
+  const int w = std::max(2, h / 3);
+  const int cx = static_cast<int>(r.left + r.right) / 2, top = static_cast<int>(r.top + r.bottom - h) / 2;
+  HBRUSH b = CreateSolidBrush(GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  const RECT left{cx - w - 1 - w / 2, top, cx - 1 - w / 2, top + h};
+  const RECT right{cx + 1 + (w + 1) / 2 - 1, top, cx + (w + 1) / 2 + w, top + h};
+  FillRect(dc, &left, b);
+  FillRect(dc, &right, b);
+  DeleteObject(b);
+}
+
+// A loudspeaker with sound waves, crossed out while muted.
+void DrawMuteGlyph(HDC dc, const RECT& r, bool muted, bool enabled) {
+  const int h = std::max(8, static_cast<int>(r.bottom - r.top) * 3 / 5);
+  const int cx = static_cast<int>(r.left + r.right) / 2, cy = static_cast<int>(r.top + r.bottom) / 2;
+  const int left = cx - h / 2 - 1;
+  const COLORREF ink = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+  HBRUSH brush = CreateSolidBrush(ink);
+  HPEN pen = CreatePen(PS_SOLID, 1, ink);
+  HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, pen);
+  const int box = std::max(2, h / 4);
+  const POINT speaker[6] = {{left, cy - box / 2 - 1}, {left + box, cy - box / 2 - 1}, {left + box * 2, cy - h / 2},
+                            {left + box * 2, cy + h / 2}, {left + box, cy + box / 2 + 1}, {left, cy + box / 2 + 1}};
+  Polygon(dc, speaker, 6);
+  const int x = left + box * 2 + 2;
+  if (muted) {
+    HPEN red = CreatePen(PS_SOLID, 2, enabled ? RGB(200, 0, 0) : GetSysColor(COLOR_GRAYTEXT));
+    SelectObject(dc, red);
+    const int d = h / 4;
+    MoveToEx(dc, x + 1, cy - d, nullptr);
+    LineTo(dc, x + 1 + 2 * d, cy + d);
+    MoveToEx(dc, x + 1, cy + d, nullptr);
+    LineTo(dc, x + 1 + 2 * d, cy - d);
+    SelectObject(dc, pen);
+    DeleteObject(red);
+  } else {
+    for (int k = 1; k <= 2; ++k) {
+      const int rad = k * h / 4 + 1;
+      Arc(dc, x - rad, cy - rad, x + rad, cy + rad, x + rad, cy + rad, x + rad, cy - rad);
+    }
+  }
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(brush);
+  DeleteObject(pen);
+}
+
 struct TColumnDef {
   const wchar_t* header;  // a language key, or a literal when not one
   bool literal;
@@ -322,6 +391,8 @@ class TfrmAddRadio : public TForm {
     };
     OnActivate = [this](TControl&) {
       MirrorVolume();
+      MirrorMute();
+      CaptionRec(Recording());
       if (firstActivation_) {
         firstActivation_ = false;
         UpdateCaption();
@@ -386,6 +457,19 @@ class TfrmAddRadio : public TForm {
     return b;
   }
 
+  TLatchButton* AddLatch(const wchar_t* name, const std::wstring& hint,
+                         void (*glyph)(HDC, const RECT&, bool, bool), std::function<void()> click) {
+    auto* b = Own(new TLatchButton());
+    TLatchButton::CreateArgs a;
+    a.Bounds = Bounds(0, 0, 10, 10);
+    b->Create(*this, a);
+    b->Name = name;
+    b->Hint = hint;
+    b->OnDrawGlyph = glyph;
+    b->OnClick = [click = std::move(click)](TControl&) { click(); };
+    return b;
+  }
+
   void BuildControls() {
     font_.Size = fontSize_;
     boldFont_.Size = fontSize_;
@@ -395,9 +479,9 @@ class TfrmAddRadio : public TForm {
     btnPrev_ = AddButton(L"btnPrev", L"|<", LangStr(L"AdvPL.PB.Prev"), [this] { PrevNext(-1); });
     btnStop_ = AddButton(L"btnStop", L"\u25A0", LangStr(L"Command.103"), [this] { StopClick(); });
     btnPlay_ = AddButton(L"btnPlaySel", L"\u25B6", LangStr(L"Command.253"), [this] { PlaySelected(); });
-    btnPause_ = AddButton(L"btnPause", L"||", LangStr(L"Command.102"), [] { if (Core) Core->Cmd(102); });
+    btnPause_ = AddLatch(L"btnPause", LangStr(L"Command.102"), &DrawPauseGlyph, [this] { PauseClick(); });
     btnNext_ = AddButton(L"btnNext", L">|", LangStr(L"AdvPL.PB.Next"), [this] { PrevNext(1); });
-    btnMute_ = AddButton(L"btnMute", L"M", LangStr(L"Command.405"), [] { if (Core) Core->Cmd(405); });
+    btnMute_ = AddLatch(L"btnMute", LangStr(L"Command.405"), &DrawMuteGlyph, [this] { MuteClick(); });
     btnAdd_ = AddButton(L"btnAdd", L"+", LangStr(L"Forms.AddRadio.Popup1.Add") + L" (Ins)", [this] { AddClick(); });
     btnDel_ = AddButton(L"btnDel", L"\u2212", LangStr(L"Forms.AddRadio.Popup1.Del"), [this] { DeleteSelected(); });
     btnEdit_ = AddButton(L"btnEditSel", LangStr(L"Forms.AddRadio.btnEditSel"),
@@ -414,6 +498,7 @@ class TfrmAddRadio : public TForm {
     v.Max = 100;
     tbVol_.Create(*this, v);
     tbVol_.Name = L"tbVol";
+    tbVol_.VolumeStep = [] { return static_cast<int>(StrToIntWhole(PrefStr(L"Sound.VolumeStep"))); };
     SendMessageW(tbVol_.Handle(), TBM_SETLINESIZE, 0, 5);
     SendMessageW(tbVol_.Handle(), TBM_SETPAGESIZE, 0, 10);
     tbVol_.OnChange = [this](TControl&) {
@@ -519,7 +604,7 @@ class TfrmAddRadio : public TForm {
     btnIceCast_->SetBounds(w / 2 + 6, 6, w / 2 - 12, bh);
     const int y = 6 + bh + 6;
     int x = 6;
-    auto place = [&](TButton* b, int width) {
+    auto place = [&](TControl* b, int width) {
       if (!b->Visible()) return;
       b->SetBounds(x, y, width, bh);
       x += width + 3;
@@ -1346,12 +1431,23 @@ class TfrmAddRadio : public TForm {
     const int32_t added = pl.AddEntry(address, true);
     int32_t index = added >= 0 ? added : pl.EntryExists(address);
     if (index >= 0) pl.PlayEntry(index, -1, true);
+    btnPause_->SetDown(false);
     loaded_ = address;
+    UpdateCaption();
+    const TPlayEntry* entry = added >= 0 ? pl.GetEntryByIndex(added) : nullptr;
+    if (entry && entry->IsBroken) {
+      MarkStationDead(row);
+      SetCursor(old);
+      MessageBoxW(Handle(), LangStr(L"Core.Alert.OpenError").c_str(), L"Corvalyn", MB_OK | MB_ICONERROR);
+      playIdle_ = true;
+      CaptionRec(Recording());
+      return;
+    }
     rows_[static_cast<size_t>(row)].status = L"1";
     if (!iceCast_) {
       if (s_StationsList* r = RecordOf(rows_[static_cast<size_t>(row)])) r->status = L"1";
     }
-    UpdateCaption();
+    CaptionRec(Recording());
     SetCursor(old);
     grid_.Invalidate();
     // The stream's own tags fill what a custom station lacks; they are
@@ -1401,7 +1497,8 @@ class TfrmAddRadio : public TForm {
   // The caption's recording mark and buffering figure follow the player.
   void CaptionTick() {
     if (!Core || !Core->MainWindow) return;
-    CaptionRec(Core->MdlMgr && Core->MdlMgr->GetSInt32(L"Player.RadioRecord") != 0);
+    CaptionRec(Recording());
+    MirrorMute();
     const TPlayerLink& link = PlayerLink();
     const int32_t pr = Visible() && link.bufferingPercent ? link.bufferingPercent() : -1;
     if (pr >= 1) SetText(BufferingCaption(recPrefix_, LangStr(L"Command.063"), pr));
@@ -1448,15 +1545,46 @@ class TfrmAddRadio : public TForm {
 
   void StopClick() {
     if (Core) Core->Cmd(103);
+    btnPause_->SetDown(false);
     playIdle_ = true;
+    CaptionRec(Recording());
     grid_.Invalidate();
   }
 
-  // The row beside the playing station's, else beside the current one.
+  bool Recording() const { return Core && Core->MdlMgr && Core->MdlMgr->GetSInt32(L"Player.RadioRecord") != 0; }
+
+  // Down exactly while this window has paused the playback.
+  void PauseClick() {
+    IMainWindow* main = Core ? Core->MainWindow : nullptr;
+    if (!main || main->LoadedFileName().empty()) {
+      btnPause_->SetDown(false);
+      return;
+    }
+    const int32_t state = main->GetPlayerState();
+    if (state != 3 && state != 0) {
+      main->Pause(false);
+      btnPause_->SetDown(true);
+    } else {
+      main->Play(-1, true);
+      btnPause_->SetDown(false);
+    }
+  }
+
+  void MuteClick() {
+    if (Core) Core->Cmd(405);
+    MirrorMute();
+  }
+
+  void MirrorMute() {
+    if (PlayerLink().muted) btnMute_->SetDown(PlayerLink().muted());
+  }
+
+  // The row beside the playing station's when it has one on that side,
+  // else beside the current one.
   void PrevNext(int step) {
     const int n = static_cast<int>(rows_.size());
     int target = grid_.ItemIndex() + step;
-    for (int i = 0; i < n; ++i) {
+    for (int i = step > 0 ? 0 : 1; i < (step > 0 ? n - 1 : n); ++i) {
       if (!loaded_.empty() && rows_[static_cast<size_t>(i)].id == loaded_) {
         target = i + step;
         break;
@@ -1490,7 +1618,8 @@ class TfrmAddRadio : public TForm {
       RunCommandKey(key, shift);
       key = 0;
       digits_.Clear();
-      if (Core && Core->MdlMgr) CaptionRec(Core->MdlMgr->GetSInt32(L"Player.RadioRecord") != 0);
+      if (command == 102 && Core && Core->MainWindow) btnPause_->SetDown(Core->MainWindow->GetPlayerState() == 3);
+      CaptionRec(Recording());
       return;
     }
     if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) {
@@ -1599,10 +1728,11 @@ class TfrmAddRadio : public TForm {
   std::unique_ptr<TFont> gridFont_;
   HIMAGELIST rowImages_ = nullptr;
   TButton *btnShoutCast_ = nullptr, *btnIceCast_ = nullptr, *btnPrev_ = nullptr, *btnStop_ = nullptr,
-          *btnPlay_ = nullptr, *btnPause_ = nullptr, *btnNext_ = nullptr, *btnMute_ = nullptr, *btnAdd_ = nullptr,
-          *btnDel_ = nullptr, *btnEdit_ = nullptr, *btnUpdate_ = nullptr, *btnSettings_ = nullptr, *btnSearch_ = nullptr;
+          *btnPlay_ = nullptr, *btnNext_ = nullptr, *btnAdd_ = nullptr, *btnDel_ = nullptr, *btnEdit_ = nullptr,
+          *btnUpdate_ = nullptr, *btnSettings_ = nullptr, *btnSearch_ = nullptr;
+  TLatchButton *btnPause_ = nullptr, *btnMute_ = nullptr;
   TEdit edtSearch_;
-  TTrackBar tbVol_;
+  TVolumeBar tbVol_;
   TStationGrid grid_;
   TPopupMenu menu_, sectionMenu_, addMenu_, deleteMenu_, filterMenu_;
   TTimer tmrGetHead_, tmrGetURL_, tmrParseData_, tmrTitle_, tmrTags_;

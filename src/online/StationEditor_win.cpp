@@ -64,12 +64,15 @@ class TfrmRS_NewItem : public TForm {
                                    LangStr(L"Forms.AddRadio.sgResults.lang"), LangStr(L"History.ColRazdel")};
     const int w = ClientRect().Width();
     const int editLeft = 110, editWidth = w - editLeft - 24, h = fontSize * 2 + 8;
+    // The labels lie on the page: its ground, not the window's.
+    const TColor pageColor = pcTabs.PageColor();
     for (int i = 0; i < 8; ++i) {
       TLabel::CreateArgs l;
       l.Bounds = Bounds(18, labelTop[i], editLeft - 22, h);
       l.Caption = texts[i];
       labels_[static_cast<size_t>(i)].Create(*this, l);
       labels_[static_cast<size_t>(i)].SetFont(font_.Handle());
+      labels_[static_cast<size_t>(i)].Color = pageColor;
     }
     auto edit = [&](TEdit& ed, const wchar_t* name, int row, const std::wstring& text, int maxLength, int width) {
       TEdit::CreateArgs a;

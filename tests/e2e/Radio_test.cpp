@@ -4,7 +4,8 @@
 // "Unavailable"; a double click on a station of the user's list plays it
 // and its titles arrive; a station added in the editor is there after a
 // restart, with its double quotes; the list saved as each kind of station
-// file loads back with the same rows; the probe and the black lists.
+// file loads back with the same rows; the probe and the black lists; the
+// transport buttons, the volume bar and the keys.
 #include <windows.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -574,6 +576,138 @@ TEST(Radio, FilterSettingsAndTheEditorsPages) {
   ASSERT_TRUE(p.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP"));
   EXPECT_EQ(p.ReadString(L"RadioStations.FlagMT"), L"10111");
   EXPECT_TRUE(p.ReadBool(L"RadioStations.EnableRSColor"));
+}
+
+// --- transport, volume and keys ------------------------------------------------------------
+
+std::string ControlLine(HWND radio, const wchar_t* name) {
+  const FormState f = DescribeForm(radio);
+  const ControlInfo* c = f.Find(name);
+  return c ? Narrow(c->Line) : std::string("(no ") + Narrow(name) + ")";
+}
+bool IsDown(HWND radio, const wchar_t* name) {
+  const FormState f = DescribeForm(radio);
+  const ControlInfo* c = f.Find(name);
+  return c && c->Has(L"down");
+}
+int VolumePos(HWND radio) {
+  const FormState f = DescribeForm(radio);
+  const ControlInfo* c = f.Find(L"tbVol");
+  return c ? c->Number(L"pos") : INT_MIN;
+}
+HWND ButtonOf(HWND radio, const wchar_t* name) {
+  const FormState f = DescribeForm(radio);
+  const ControlInfo* c = f.Find(name);
+  return c ? c->Handle : nullptr;
+}
+// The process's message boxes showing this text.
+std::vector<HWND> Alerts(DWORD pid, const std::wstring& text) {
+  std::vector<HWND> out;
+  for (HWND w : ProcessWindows(pid, L"#32770"))
+    if (IsWindowVisible(w) && ChildWithText(w, text)) out.push_back(w);
+  return out;
+}
+size_t Count(const std::wstring& text, const std::wstring& word) {
+  size_t n = 0;
+  for (size_t at = text.find(word); at != std::wstring::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
+// The latching pause and mute buttons, the volume bar and its wheel, Space (the player's pause key) in the grid,
+// and numeric-pad 3 on a dead station: one probe, one message.
+TEST(Radio, TransportButtonsVolumeBarAndKeysFollowThePlayer) {
+  const std::wstring live = TestServer::Get().Http("/icy?file=" + RadioFile() + "&every=3");
+  const std::wstring dead = L"http://127.0.0.1:9/dead";
+  g_directoryUrl = L"";
+  g_stationDir = FreshStationDir("e2e-radio-transport");
+  EnableTestHooks();
+  Session s(&ListPrefs);
+  const std::wstring list = L"http://127.0.0.1:9/other|Other FM|Talk|MP3|64|0|0|||||\r\n" + live +
+                            L"|Live FM|Tones|MP3|64|0|0|||||\r\n" +
+                            dead + L"|Dead FM|News|MP3|64|0|0|||||\r\n";
+  s.Folder().WriteFile(L"CustomStations.kqpl", std::string(list.begin(), list.end()));
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND radio = OpenRadio(main);
+  ASSERT_NE(radio, nullptr);
+  HWND grid = Grid(radio);
+  ASSERT_EQ(Rows(grid), 3);
+  EXPECT_FALSE(IsDown(radio, L"btnPause")) << ControlLine(radio, L"btnPause");
+  EXPECT_FALSE(IsDown(radio, L"btnMute")) << ControlLine(radio, L"btnMute");
+  const int top = VolumePos(radio);
+  EXPECT_EQ(top, 100) << ControlLine(radio, L"tbVol");
+
+  // Mute latches down and switches the player's sound off.
+  ClickWindow(ButtonOf(radio, L"btnMute"));
+  EXPECT_TRUE(WaitFor([&] { return IsDown(radio, L"btnMute"); }, 5000)) << ControlLine(radio, L"btnMute");
+
+  // The wheel over the bar moves it by the volume step (5).
+  HWND bar = ButtonOf(radio, L"tbVol");
+  ASSERT_NE(bar, nullptr);
+  const RECT b = WindowRect(bar);
+  ClickButton(POINT{b.right - 8, (b.top + b.bottom) / 2}, Button::Left);  // the thumb, at the top already
+  Wheel(Center(bar), -1);
+  EXPECT_TRUE(WaitFor([&] { return VolumePos(radio) == top - 5; }, 5000)) << ControlLine(radio, L"tbVol");
+  Wheel(Center(bar), -2);
+  EXPECT_TRUE(WaitFor([&] { return VolumePos(radio) == top - 15; }, 5000)) << ControlLine(radio, L"tbVol");
+  Wheel(Center(bar), 1);
+  EXPECT_TRUE(WaitFor([&] { return VolumePos(radio) == top - 10; }, 5000)) << ControlLine(radio, L"tbVol");
+
+  // The live station; Space (pause) in the grid, the pause button follows.
+  BringToFront(radio);
+  ClickButton(FirstRow(grid), Button::Left);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Live FM\"") != std::wstring::npos; }, 5000));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return GridLine(radio).find(L"status=1") != std::wstring::npos; }, 20000))
+      << Narrow(GridLine(radio));
+  ASSERT_TRUE(s.WaitForLog(L"WndProc->BASS: event #3 (MP3)"))
+      << "the live station did not connect";
+  PressKey(VK_SPACE);
+  EXPECT_TRUE(WaitFor([&] { return IsDown(radio, L"btnPause"); }, 5000)) << ControlLine(radio, L"btnPause");
+  EXPECT_TRUE(s.WaitForLog(L"TfrMain.Pause", 5000));
+  Sleep(300);
+  SaveWindowPng(radio, Windows(kServerDir) + L"\\radio-paused-muted.png");
+  PressKey(VK_SPACE);
+  EXPECT_TRUE(WaitFor([&] { return !IsDown(radio, L"btnPause"); }, 5000)) << ControlLine(radio, L"btnPause");
+  // The button itself: down pauses, a second press plays on.
+  const size_t pausesBefore = Count(s.Log(), L"TfrMain.Pause");
+  ClickWindow(ButtonOf(radio, L"btnPause"));
+  EXPECT_TRUE(WaitFor([&] { return IsDown(radio, L"btnPause"); }, 5000)) << ControlLine(radio, L"btnPause");
+  EXPECT_EQ(Count(s.Log(), L"TfrMain.Pause"), pausesBefore + 1);
+  ClickWindow(ButtonOf(radio, L"btnPause"));
+  EXPECT_TRUE(WaitFor([&] { return !IsDown(radio, L"btnPause"); }, 5000)) << ControlLine(radio, L"btnPause");
+  // Stop while paused releases the button.
+  ClickWindow(ButtonOf(radio, L"btnPause"));
+  ASSERT_TRUE(WaitFor([&] { return IsDown(radio, L"btnPause"); }, 5000));
+  ClickWindow(ButtonOf(radio, L"btnStop"));
+  EXPECT_TRUE(WaitFor([&] { return !IsDown(radio, L"btnPause"); }, 5000)) << ControlLine(radio, L"btnPause");
+
+  // Numeric-pad 3: the dead station is probed once and said once.
+  BringToFront(radio);
+  ClickButton(FirstRow(grid), Button::Left);
+  PressKey(VK_NUMPAD3);
+  const std::wstring openError = L"The file could not be opened.";
+  std::vector<HWND> boxes;
+  ASSERT_TRUE(WaitFor([&] { return !(boxes = Alerts(s.ProcessId(), openError)).empty(); }, 20000));
+  EXPECT_EQ(boxes.size(), 1u);
+  ClickWindow(ChildWithText(boxes[0], L"OK"));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(boxes[0]) || !IsWindowVisible(boxes[0]); }, 5000));
+  Sleep(3000);  // a second start would have shown its box by now
+  EXPECT_TRUE(Alerts(s.ProcessId(), openError).empty());
+  // Each probe of a refused address logs one error line.
+  EXPECT_EQ(Count(s.Log(), L"IsURLAlive(" + dead + L") error"), 1u) << LogLinesWith(s, L"IsURLAlive");
+  EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Dead FM\"") != std::wstring::npos &&
+                                   GridLine(radio).find(L"status=2") != std::wstring::npos; }, 5000))
+      << Narrow(GridLine(radio));
+
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
+  EXPECT_TRUE(s.Exit());
+  CXMLPrefs p;
+  ASSERT_TRUE(p.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_TRUE(p.ReadBool(L"FrontEnd.Mute"));
+  EXPECT_EQ(p.ReadString(L"Sound.Volume"), std::to_wstring(top - 10));  // the bar set the player's volume
 }
 
 }  // namespace

@@ -88,6 +88,28 @@ bool TTabControl::Create(TControl& parent, const TRect& bounds, const std::vecto
   return true;
 }
 
+TColor TTabControl::PageColor() const {
+  TColor color = FaceColor();
+  const TRect page = DisplayRect();
+  RECT r{};
+  GetClientRect(Handle(), &r);
+  if (page.Width() <= 0 || page.Height() <= 0 || r.right <= 0 || r.bottom <= 0) return color;
+  // Drawn into a bitmap of our own: the page's middle shows its fill.
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, r.right, r.bottom);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  FillRect(dc, &r, CachedBrush(color));
+  SendMessageW(Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  const COLORREF c = GetPixel(dc, page.Left + page.Width() / 2, page.Top + page.Height() / 2);
+  if (c != CLR_INVALID) color = c;
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return color;
+}
+
 void TTabControl::AddTab(const std::wstring& caption) {
   TCITEMW item{};
   item.mask = TCIF_TEXT;

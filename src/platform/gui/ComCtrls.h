@@ -67,6 +67,9 @@ class TTabControl : public TControl {
   void SetTabIndex(int i);
   int Count() const;
   TRect DisplayRect() const;  // the page area inside the control
+  // The colour the control fills its page area with (white in some themes,
+  // the face colour in others), for controls that lie on the page.
+  TColor PageColor() const;
   TNotifyEvent OnChange;
   std::function<void(TControl& sender, bool& allow)> OnChanging;
 

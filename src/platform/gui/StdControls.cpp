@@ -65,6 +65,55 @@ bool TButton::HandleNotify(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
   return true;
 }
 
+// --- TLatchButton -------------------------------------------------------------
+
+bool TLatchButton::Create(TControl& parent, const CreateArgs& a) {
+  return CreateHandle(&parent, nullptr, L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, a.Bounds,
+                      a.Caption, false);
+}
+
+void TLatchButton::SetDown(bool down) {
+  if (down == down_) return;
+  down_ = down;
+  Invalidate();
+}
+
+bool TLatchButton::HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  if (msg == WM_COMMAND) {
+    // An owner-drawn button reports a quick second click as a double click.
+    if (HIWORD(wp) != BN_CLICKED && HIWORD(wp) != BN_DOUBLECLICKED) return false;
+    result = 0;
+    if (OnClick) OnClick(*this);
+    return true;
+  }
+  if (msg != WM_DRAWITEM) return false;
+  const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+  const bool pressed = (dis->itemState & ODS_SELECTED) != 0;
+  const bool enabled = (dis->itemState & ODS_DISABLED) == 0;
+  RECT face = dis->rcItem;
+  DrawFrameControl(dis->hDC, &face, DFC_BUTTON,
+                   DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0) | (down_ && !pressed ? DFCS_CHECKED : 0));
+  RECT glyph = dis->rcItem;
+  InflateRect(&glyph, -3, -3);
+  if (pressed || down_) OffsetRect(&glyph, 1, 1);
+  if (OnDrawGlyph) {
+    OnDrawGlyph(dis->hDC, glyph, down_, enabled);
+  } else {
+    const std::wstring caption = Text();
+    SetBkMode(dis->hDC, TRANSPARENT);
+    SetTextColor(dis->hDC, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    DrawTextW(dis->hDC, caption.c_str(), static_cast<int>(caption.size()), &glyph,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  }
+  if (dis->itemState & ODS_FOCUS) {
+    RECT focus = dis->rcItem;
+    InflateRect(&focus, -4, -4);
+    DrawFocusRect(dis->hDC, &focus);
+  }
+  result = TRUE;
+  return true;
+}
+
 // --- TCheckBox / TRadioButton ---------------------------------------------
 
 bool TCheckBox::Create(TControl& parent, const CreateArgs& a) {

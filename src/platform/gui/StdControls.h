@@ -43,6 +43,29 @@ class TButton : public TControl {
   bool HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 };
 
+// A push button that stays pressed while it is down (a latch); its owner
+// sets the state, a click only reports. The face is the system's push
+// button; OnDrawGlyph draws what it shows, else the caption is drawn.
+class TLatchButton : public TControl {
+ public:
+  struct CreateArgs {
+    TRect Bounds;
+    std::wstring Caption;
+  };
+  bool Create(TControl& parent, const CreateArgs& a);
+  bool Down() const { return down_; }
+  void SetDown(bool down);  // does not run OnClick
+  // `glyph` is the face's inside, already shifted while pressed.
+  std::function<void(HDC dc, const RECT& glyph, bool down, bool enabled)> OnDrawGlyph;
+
+ protected:
+  bool HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+  std::wstring DescribeState() const override { return down_ ? L"down" : L"up"; }
+
+ private:
+  bool down_ = false;
+};
+
 class TCheckBox : public TControl {
  public:
   struct CreateArgs {
