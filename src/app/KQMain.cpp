@@ -77,6 +77,11 @@ void HandPlayerToCore(kq::TMainPlayer& player, kq::TfrMain& form) {
   CoreHooks.playListHost = [&player] { return player.PlayListHost(); };
   CoreHooks.updateSettings = [&form] { form.UpdateSettings(); };
   CoreHooks.showStoppedState = [&form] { form.ShowStoppedState(); };
+  // Nothing of the last hover is kept: the next one starts afresh.
+  CoreHooks.resetSeekPreview = [&form] {
+    form.State.StatusPreview = 0;
+    form.ClosePreview();
+  };
   CoreHooks.captionText = [&form] { return form.KQCaption ? form.KQCaption->Text() : std::wstring(); };
   CoreHooks.setCaptionText = [&form](const std::wstring& text) {
     if (form.KQCaption) form.KQCaption->SetText(text);
@@ -105,6 +110,7 @@ void TakePlayerFromCore() {
   CoreHooks.playListHost = nullptr;
   CoreHooks.updateSettings = nullptr;
   CoreHooks.showStoppedState = nullptr;
+  CoreHooks.resetSeekPreview = nullptr;
   CoreHooks.captionText = nullptr;
   CoreHooks.setCaptionText = nullptr;
   CoreHooks.cpuTimer = nullptr;

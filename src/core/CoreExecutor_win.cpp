@@ -90,6 +90,7 @@ std::wstring TCoreMainWindowTarget::LoadedFileName() {
 }
 bool TCoreMainWindowTarget::IsVisible() { return IsWindowVisible(MainHandle()) != FALSE; }
 bool TCoreMainWindowTarget::IsAppIconic() { return IsIconic(MainHandle()) != FALSE; }
+void TCoreMainWindowTarget::SetTopmost(bool on) { TSystemHelper::TopPosition(MainHandle(), on); }
 // Only a check the user asked for answers "no newer version"; one that got
 // no answer says so rather than calling the running version the latest.
 void TCoreMainWindowTarget::NotifyNoNewVersion() {
@@ -181,6 +182,11 @@ void TCoreDialogsTarget::UpdateSettings() {
 void TCoreDialogsTarget::ShowStoppedState() {
   if (CoreHooks.showStoppedState) CoreHooks.showStoppedState();
   else IAppDialogsTarget::ShowStoppedState();
+}
+
+void TCoreDialogsTarget::ResetSeekPreview() {
+  if (CoreHooks.resetSeekPreview) CoreHooks.resetSeekPreview();
+  else IAppDialogsTarget::ResetSeekPreview();
 }
 
 std::wstring TCoreDialogsTarget::Caption() { return CoreHooks.captionText ? CoreHooks.captionText() : std::wstring(); }

@@ -40,6 +40,7 @@ class TCoreMainWindowTarget : public IMainWindowTarget {
   bool IsVisible() override;
   bool IsAppIconic() override;
   void NotifyNoNewVersion() override;
+  void SetTopmost(bool on) override;
 };
 
 // The system's open and save dialogs, owned by the main window.
@@ -61,6 +62,7 @@ class TCoreDialogsTarget : public IAppDialogsTarget {
   void HideTaskbarWindow() override;
   void UpdateSettings() override;
   void ShowStoppedState() override;
+  void ResetSeekPreview() override;
   std::wstring Caption() override;
   void SetCaptionText(const std::wstring& text) override;
   void StopCpuTimer() override;

@@ -123,6 +123,8 @@ struct TCoreHooks {
   std::function<void()> invalidateRendererSetup;
   // The main window's buttons and picture of a stopped player.
   std::function<void()> showStoppedState;
+  // The seek preview forgotten and its window closed (before the settings open).
+  std::function<void()> resetSeekPreview;
   // The caption bar's line as shown, put back after a long add; the CPU meter held meanwhile.
   std::function<std::wstring()> captionText;
   std::function<void(const std::wstring& text)> setCaptionText;

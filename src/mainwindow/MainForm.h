@@ -734,6 +734,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   std::wstring CaptionLine();
   std::wstring heldCaption_;  // the fixed text shown while nothing is loaded
   void TickStayOnTop(int32_t state);
+  // The program's visible top-level windows other than the main one, by class.
+  static std::vector<std::pair<std::wstring, HWND>> ThreadWindows(HWND main);
   void TickSteps();
   void TickMouseState(bool active);
   void TickFullScreenHover(POINT cursor);

@@ -6,6 +6,7 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MouseAreas.h"
 #include "mainwindow/OsdZonePanel_win.h"
 #include "mainwindow/VideoPanel_win.h"
 #include "mainwindow/SettingsCache.h"
@@ -95,7 +96,7 @@ void TfrMain::FormResize() {
   }
   if (st.stCoverResize && coverShown_ && videoPanel_) videoPanel_->RefreshScale();
   if (st.stEnableReg && MouseZoneBarShowing()) ShowMouseZone(zone_.Index);
-  if (st.stGlobal && fullScreen_ && osdPanel_ && osdPanel_->Handle() && IsWindowVisible(osdPanel_->Handle())) {
+  if (st.stGlobal && (fullScreen_ || MouseAreaSettings().stGlobalAllRejim) && osdPanel_ && osdPanel_->Handle() && IsWindowVisible(osdPanel_->Handle())) {
     osdPanel_->EraseOSD();
     LogWrite(L"OFF_OSD8");
   }

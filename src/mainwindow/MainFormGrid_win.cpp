@@ -93,7 +93,8 @@ void TfrMain::ShowPlayList(bool visible, bool useAlign) {
   if (r.skip) return;
   LogWrite(L"TfrMain.ShowPlayList(" + TrueFalse(visible) + L", " + TrueFalse(useAlign) + L")");
   // The hot zones' frame was drawn for the old layout.
-  if (st.stGlobal && fullScreen_ && osdPanel_ && osdPanel_->Handle() && IsWindowVisible(osdPanel_->Handle()))
+  if (st.stGlobal && (fullScreen_ || MouseAreaSettings().stGlobalAllRejim) && osdPanel_ && osdPanel_->Handle() &&
+      IsWindowVisible(osdPanel_->Handle()))
     osdPanel_->EraseOSD();
   // The skin's playlist colour, or the one the settings name.
   COLORREF skinColor = 0;

@@ -195,9 +195,7 @@ void TfrMain::SecondWindowShow() {
   }
 }
 
-namespace {
-// The program's visible top-level windows other than the main one, by class.
-std::vector<std::pair<std::wstring, HWND>> ThreadWindows(HWND main) {
+std::vector<std::pair<std::wstring, HWND>> TfrMain::ThreadWindows(HWND main) {
   struct Walk {
     HWND main;
     std::vector<std::pair<std::wstring, HWND>> found;
@@ -213,7 +211,6 @@ std::vector<std::pair<std::wstring, HWND>> ThreadWindows(HWND main) {
       reinterpret_cast<LPARAM>(&walk));
   return walk.found;
 }
-}  // namespace
 
 // The station window and the open window, minimized on their own, come back
 // with the main window.

@@ -266,8 +266,7 @@ void TfrMain::TickSteps() {
     pnVideo->SetAlign(TAlign::Client);
 }
 
-// The playing state, the video and the open dialogs decide; the windows of
-// parts not built yet cannot be open.
+// The playing state, the video and the open dialogs decide.
 void TfrMain::TickStayOnTop(int32_t state) {
   TOnTopInput in;
   in.onTopIdx = MainSettings().stOnTopIdx;
@@ -278,10 +277,13 @@ void TfrMain::TickStayOnTop(int32_t state) {
   in.isOnTop = onTop_;
   in.blockers.hasVideo = HasVideo();
   // The windows the player must not cover while they are open.
+  std::vector<std::wstring> shown;
+  for (const auto& entry : ThreadWindows(Handle())) shown.push_back(entry.first);
+  if (CoreHooks.configExists && CoreHooks.configExists()) shown.emplace_back(L"KQConfig");
+  if (CommonDialogShown(TCommonDialog::Open)) shown.emplace_back(L"KQOpenDialog");
+  if (info_ && IsWindowVisible(info_->Handle())) shown.emplace_back(L"KQInfo");
   std::vector<std::wstring>& open = in.blockers.openWindows;
-  if (CoreHooks.configExists && CoreHooks.configExists()) open.push_back(L"frConfig");
-  if (CommonDialogShown(TCommonDialog::Open)) open.push_back(L"frmOpenDialog");
-  if (info_ && IsWindowVisible(info_->Handle())) open.push_back(L"frInfo");
+  open = OnTopBlockingWindows(shown);
   if (pmFull && pmFull->Showing()) open.push_back(L"pmFull");
   if (SelectFolderDialogIsVisible || CommonDialogShown(TCommonDialog::Folder))
     open.push_back(L"SelectFolderDialogIsVisible");

@@ -1,5 +1,7 @@
 #include "mainwindow/TickRules.h"
 
+#include <algorithm>
+
 namespace kq {
 
 bool TickEvery(int32_t& counter, int32_t above) {
@@ -40,6 +42,24 @@ int64_t ABRepeatTarget(int32_t abState, int64_t pos, int64_t pointA, int64_t poi
   return abState == 2 && pos >= pointB ? pointA : -1;
 }
 
+std::vector<std::wstring> OnTopBlockingWindows(const std::vector<std::wstring>& shownClasses) {
+  struct Blocker {
+    const wchar_t* cls;
+    const wchar_t* name;
+  };
+  static constexpr Blocker kBlockers[] = {
+      {L"KQConfig", L"frConfig"},          {L"TfrAudioProps", L"frAudioProps"}, {L"TfrSubtitles", L"frSubtitles"},
+      {L"TfrVideoProps", L"frVideoProps"}, {L"KQOpenDialog", L"frmOpenDialog"}, {L"TfrmOpenExDialog", L""},
+      {L"TfrmSubsExDialog", L""},          {L"KQAbout", L"frsAbout"},           {L"KQInfo", L"frInfo"},
+      {L"TfrFilters", L"frFilters"},       {L"TfrmSaveThumbs", L"frmSaveThumbs"}, {L"KQOpenURL", L"frOpenURL"},
+      {L"TfrScheduler", L"IsSchedulerVisible"},
+  };
+  std::vector<std::wstring> names;
+  for (const Blocker& b : kBlockers)
+    if (std::find(shownClasses.begin(), shownClasses.end(), b.cls) != shownClasses.end()) names.emplace_back(b.name);
+  return names;
+}
+
 TOnTopStep OnTopByState(const TOnTopInput& in, int32_t& onTopTicks, std::vector<std::wstring>& log) {
   if (in.onTopIdx == 2 && in.fileLoaded) {
     const TOnTopBlockers& b = in.blockers;
@@ -49,7 +69,8 @@ TOnTopStep OnTopByState(const TOnTopInput& in, int32_t& onTopTicks, std::vector<
       if (!blocked) return in.isOnTop ? TOnTopStep::None : TOnTopStep::PutOnTop;
       if (onTopTicks == 0) {
         if (!b.hasVideo) log.push_back(L"not SetStayOnTop :not DSH.HasVideo");
-        for (const std::wstring& w : b.openWindows) log.push_back(L"not SetStayOnTop :" + w);
+        for (const std::wstring& w : b.openWindows)
+          if (!w.empty()) log.push_back(L"not SetStayOnTop :" + w);
         if (b.altPressed) log.push_back(L"not SetStayOnTop :AltIsPressed");
       }
       return TOnTopStep::None;

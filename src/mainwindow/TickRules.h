@@ -48,6 +48,11 @@ struct TOnTopInput {
   bool onTopButtonDown = false, isOnTop = false;
   TOnTopBlockers blockers;
 };
+// The names that keep the player off the top for the program's shown
+// windows, given by class, in the order their lines are logged. A window
+// with no line of its own (the large-font browsers) gives an empty name.
+std::vector<std::wstring> OnTopBlockingWindows(const std::vector<std::wstring>& shownClasses);
+
 // The change to make; `log` gets the reasons' lines every 50th blocked tick.
 TOnTopStep OnTopByState(const TOnTopInput& in, int32_t& onTopTicks, std::vector<std::wstring>& log);
 

@@ -80,4 +80,25 @@ TEST(TickRules, StayOnTopFollowsThePlayingState) {
 }
 
 }  // namespace
+
+TEST(TickRules, OpenDialogsKeepThePlayerOffTheTopInTheirLoggedOrder) {
+  // The main window's own children and unrelated windows never block.
+  EXPECT_TRUE(OnTopBlockingWindows({L"TPlayGrid", L"KQTimelineHint", L"TfrmHistory"}).empty());
+  const std::vector<std::wstring> names =
+      OnTopBlockingWindows({L"TfrScheduler", L"KQAbout", L"TfrVideoProps", L"KQConfig", L"KQOpenURL"});
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"frConfig", L"frVideoProps", L"frsAbout", L"frOpenURL",
+                                              L"IsSchedulerVisible"}));
+
+  // A large-font browser blocks without a line of its own.
+  TOnTopInput in;
+  in.onTopIdx = 2;
+  in.fileLoaded = true;
+  in.playerState = 1;
+  in.blockers.openWindows = OnTopBlockingWindows({L"TfrmOpenExDialog"});
+  int32_t ticks = 49;
+  std::vector<std::wstring> log;
+  EXPECT_EQ(OnTopByState(in, ticks, log), TOnTopStep::None);
+  EXPECT_TRUE(log.empty());
+}
+
 }  // namespace kq

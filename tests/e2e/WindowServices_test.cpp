@@ -345,5 +345,25 @@ TEST_F(WindowServices, PropertyDialogsOpenCentredOnThePlayer) {
   expectCentred(L"TfrSubtitles", 356);
 }
 
+// "On top while playing" leaves the player under an open window of its own
+// (here the scheduler) and says why; once the window closes it goes on top.
+TEST_F(WindowServices, OnTopWhilePlayingWaitsForAnOpenSchedulerToClose) {
+  ASSERT_NO_FATAL_FAILURE(MakeSession(+[](CXMLPrefs& p) { p.WriteInteger(L"Video.OnTop.Index", 2); }));
+  ASSERT_NO_FATAL_FAILURE(Launch(Clip(L"ontop.mkv") + L"\r\n\r\n"));
+  const auto topmost = [&] { return (GetWindowLongW(main_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+  ASSERT_FALSE(topmost());
+  TestCommand(454);
+  HWND scheduler = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (scheduler = FindWindowW(L"TfrScheduler", nullptr)) && IsWindowVisible(scheduler); },
+                        15000));
+  ASSERT_TRUE(PlayUntilPlaying());
+  EXPECT_TRUE(session_->WaitForLog(L"not SetStayOnTop :IsSchedulerVisible", 20000));
+  EXPECT_FALSE(topmost()) << "put on top over the open scheduler";
+  Shot(L"kq-ontop-scheduler-open.png");
+  PostMessageW(scheduler, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(scheduler) || !IsWindowVisible(scheduler); }, 10000));
+  EXPECT_TRUE(WaitUntil(topmost, 10000)) << "not on top after the scheduler closed";
+}
+
 }  // namespace
 }  // namespace kq::test
