@@ -381,10 +381,16 @@ TEST_F(PlaybackDialogs, HintsTakeTheDialogColoursWhileADialogIsUp) {
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 10000));
 
     ASSERT_TRUE(BringToFront(main_));
-    hint = HintAt(Center(play), WindowText(hint));
-    ASSERT_NE(hint, nullptr) << "no hint over the play button after the dialog";
-    EXPECT_TRUE(WaitUntil([&] { return LookOf(hint) == skin; }, 2000))
-        << std::hex << LookOf(hint).Ground << " " << LookOf(hint).Frame;
+    const std::wstring dialogHint = WindowText(hint);
+    // A hint taken away before it was painted is asked for again.
+    bool skinned = false;
+    for (int round = 0; round < 3 && !skinned; ++round) {
+      hint = HintAt(Center(play), dialogHint);
+      ASSERT_NE(hint, nullptr) << "no hint over the play button after the dialog";
+      skinned = WaitUntil([&] { return LookOf(hint) == skin; }, 2000);
+      MoveMouse({WindowRect(main_).left + 5, WindowRect(main_).top + 5});
+    }
+    EXPECT_TRUE(skinned) << std::hex << LookOf(hint).Ground << " " << LookOf(hint).Frame;
   }
 }
 
