@@ -15,11 +15,13 @@
 #include "mainwindow/AudioPropsRules.h"
 #include "mainwindow/DialogPlacement_win.h"
 #include "playback/PlayerVideo.h"
+#include "platform/gui/Application.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"
+#include "skin/DialogHintColors_win.h"
 
 namespace kq {
 
@@ -53,6 +55,8 @@ class TfrAudioProps {
     FormShow();
     FormActivate();
     f_.ShowModal();
+    Application().HintPause = HintDelay;  // also when it ended without a close
+    RestoreHintColors();
     result_.Shift = ShiftText(edtShift->Text());
     host_.Closed(result_);
   }
@@ -194,7 +198,14 @@ class TfrAudioProps {
     f_.OnKeyUp = [this](TControl&, WORD& key, TShiftState) {
       if (key == VK_ESCAPE) f_.Close();
     };
-    f_.OnClose = [this](TForm&, TCloseAction&) { ApplySettings(); };
+    f_.OnClose = [this](TForm&, TCloseAction&) {
+      Application().HintPause = HintDelay;
+      ApplySettings();
+    };
+    UseDialogHintColors(f_);
+    // The balance hint follows the slider, so hints come at once here.
+    HintDelay = Application().HintPause;
+    Application().HintPause = 0;
     return true;
   }
 
@@ -423,6 +434,7 @@ class TfrAudioProps {
   TButton *btnReset = nullptr, *btnOpen = nullptr, *btnSave = nullptr, *btnAddSound = nullptr;
   TAudioPropsResult result_;
   bool firstLoad_ = true, disabledChangeNotify_ = false, manualChange_ = true;
+  int HintDelay = 500;  // the application's hint pause, given back at close
 };
 
 }  // namespace

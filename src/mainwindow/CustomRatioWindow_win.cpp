@@ -11,6 +11,7 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"
+#include "skin/DialogHintColors_win.h"
 
 namespace kq {
 
@@ -61,6 +62,7 @@ class TfrmCustomAR {
       FormClose();
       action = TCloseAction::Hide;
     };
+    UseDialogHintColors(f_);
     loading_ = true;
     TVideoPropsModel* m = host_.Model;
     if (m && !(m->Ratio.X == 0 && m->Ratio.Y == 0) && m->Ratio.X >= 0 && m->Ratio.Y >= 0) {

@@ -23,6 +23,7 @@
 #include "platform/gui/CustomControl.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Menus.h"
+#include "skin/DialogHintColors_win.h"
 
 namespace kq {
 
@@ -436,6 +437,7 @@ TfrInfo::TfrInfo() {
       Core->Prefs->WriteInteger(L"Info.Height", r.Height());
     }
   };
+  UseDialogHintColors(*this);
   FormResize();
 }
 

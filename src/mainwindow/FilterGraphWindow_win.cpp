@@ -23,6 +23,7 @@ namespace kq {
 namespace {
 
 constexpr TColor kGrey = MakeColor(0x80, 0x80, 0x80);
+constexpr TColor kMedGrey = MakeColor(0xA0, 0xA0, 0xA4);
 // The engine's own filters answer with the player's dialogs.
 const GUID kOwnAudio = {0x2E1C61D4, 0x205C, 0x4EDE, {0x98, 0x6E, 0xF8, 0x96, 0xCE, 0x7C, 0xFE, 0xEB}};
 const GUID kOwnSubtitles = {0x3C2FA1C1, 0xFA0E, 0x40A2, {0xB1, 0x75, 0x13, 0x3B, 0x0F, 0x31, 0xE0, 0xDE}};
@@ -54,13 +55,69 @@ void PinCounts(IBaseFilter* f, int& inputs, int& outputs, std::vector<IBaseFilte
   pins->Release();
 }
 
+// Long module paths stay on one line and scroll sideways.
+class TPropsMemo : public TMemo {
+ public:
+  bool Create(TControl& parent, const CreateArgs& a) {
+    extraStyle_ = ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL;
+    return TEdit::Create(parent, a);
+  }
+  std::function<bool(WPARAM)> OnWheel;  // true when it took the wheel
+
+ protected:
+  bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+    if (msg == WM_MOUSEWHEEL && OnWheel && OnWheel(wp)) {
+      result = 0;
+      return true;
+    }
+    return TMemo::HandleMessage(msg, wp, lp, result);
+  }
+};
+
+class TBevelSplitter : public TSplitter {
+ protected:
+  void Paint(TCanvas& c) override {
+    TSplitter::Paint(c);
+    const TRect cr = ClientRect();
+    RECT r{cr.Left, cr.Top, cr.Right, cr.Bottom};
+    DrawEdge(c.Handle(), &r, BDR_RAISEDINNER, BF_RECT);
+  }
+};
+
+// The wheel scrolls a whole notch of pixels down, or sideways with Ctrl.
+class TGraphScrollBox : public TScrollBox {
+ public:
+  void Wheel(WPARAM wp) {
+    const int delta = GET_WHEEL_DELTA_WPARAM(wp);
+    const POINT p = ScrollPos();
+    if (GET_KEYSTATE_WPARAM(wp) & MK_CONTROL) ScrollTo(p.x - delta, p.y);
+    else ScrollTo(p.x, p.y - delta);
+  }
+
+ protected:
+  bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+    if (msg == WM_MOUSEWHEEL) {
+      Wheel(wp);
+      result = 0;
+      return true;
+    }
+    return TScrollBox::HandleMessage(msg, wp, lp, result);
+  }
+};
+
+POINT MessagePoint() {
+  const DWORD pos = GetMessagePos();
+  return {static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
+}
+
 // The boxes and arrows, drawn in one control; a click selects, a double
-// click opens the property pages.
+// click opens the property pages, a press beside the boxes pans the graph.
 class TFilterBox : public TCustomControl {
  public:
   std::vector<TFilterItem>* Items = nullptr;
   int Selected = -1;
   std::function<void()> OnSelectFilter, OnFilterDblClick;
+  TGraphScrollBox* Scroller = nullptr;
 
   int At(int x, int y) const {
     for (size_t i = 0; i < Items->size(); ++i) {
@@ -69,11 +126,13 @@ class TFilterBox : public TCustomControl {
     }
     return -1;
   }
+  // The properties button in a box's corner, shown only for a filter with pages.
+  static TRect PagesButton(const TFilterNode& n) { return Bounds(n.Left + 2, n.Top + 2, 12, 12); }
 
  protected:
   void Paint(TCanvas& c) override {
     const TRect r = ClientRect();
-    c.Brush.Color = kGrey;
+    c.Brush.Color = kMedGrey;
     c.FillRect(r);
     if (!Items) return;
     for (const TFilterItem& it : *Items) {
@@ -88,7 +147,7 @@ class TFilterBox : public TCustomControl {
           if (std::abs(ex - sx) < 3) ex = sx;
           for (int pass = 0; pass < 2; ++pass) {
             const int d = pass == 0 ? 1 : 0, lift = pass == 0 ? 10 : 11;
-            c.Pen.Color = pass == 0 ? MakeColor(0x50, 0x50, 0x50) : clWhite;
+            c.Pen.Color = pass == 0 ? kGrey : clWhite;
             c.MoveTo(sx + d, sy);
             c.LineTo(sx + d, t.Top - lift);
             c.LineTo(ex + d, t.Top - lift);
@@ -113,17 +172,50 @@ class TFilterBox : public TCustomControl {
     if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
       const int hit = Items ? At(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)) : -1;
       if (hit >= 0) {
+        const TFilterItem& item = (*Items)[size_t(hit)];
+        const TRect button = PagesButton(item.Node);
+        const bool onButton = item.HasPages && GET_X_LPARAM(lp) >= button.Left && GET_X_LPARAM(lp) < button.Right &&
+                              GET_Y_LPARAM(lp) >= button.Top && GET_Y_LPARAM(lp) < button.Bottom;
         Selected = hit;
         Invalidate();
         if (OnSelectFilter) OnSelectFilter();
-        if (msg == WM_LBUTTONDBLCLK && OnFilterDblClick) OnFilterDblClick();
+        if ((msg == WM_LBUTTONDBLCLK || onButton) && OnFilterDblClick) OnFilterDblClick();
+      } else if (msg == WM_LBUTTONDOWN && Scroller) {
+        pressed_ = BoxPoint();
+        moving_ = true;  // the control captures the mouse for the press
       }
       SetFocus();
+    } else if (msg == WM_MOUSEMOVE && moving_) {
+      Pan();
+    } else if (msg == WM_LBUTTONUP && moving_) {
+      Pan();
+      moving_ = false;
+    } else if (msg == WM_CAPTURECHANGED && reinterpret_cast<HWND>(lp) != Handle()) {
+      moving_ = false;
+    } else if (msg == WM_MOUSEWHEEL && Scroller) {
+      Scroller->Wheel(wp);
+      result = 0;
+      return true;
     }
     return TCustomControl::HandleMessage(msg, wp, lp, result);
   }
 
  private:
+  // Where the message being handled happened, in this box's coordinates.
+  POINT BoxPoint() const {
+    POINT p = MessagePoint();
+    ::ScreenToClient(Handle(), &p);
+    return p;
+  }
+  // The point pressed comes back under the pointer.
+  void Pan() {
+    const POINT now = BoxPoint(), at = Scroller->ScrollPos();
+    Scroller->ScrollTo(at.x + pressed_.x - now.x, at.y + pressed_.y - now.y);
+  }
+
+  POINT pressed_{};
+  bool moving_ = false;
+
   static void DrawBox(TCanvas& c, const TFilterItem& it, bool focused) {
     const TFilterNode& n = it.Node;
     TColor from = clWhite, to = kGrey;
@@ -137,7 +229,6 @@ class TFilterBox : public TCustomControl {
     c.Font.Name = L"Tahoma";
     c.Font.Size = 8;
     c.Font.Color = clWhite;
-    c.Font.Style = fsBold;
     c.SetTransparentText(true);
     TRect text = r;
     c.DrawText(n.Name, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -153,6 +244,17 @@ class TFilterBox : public TCustomControl {
       for (int p = 1; p <= k; ++p) {
         const int x = n.Left + n.Width * p / (k + 1), y = side == 0 ? n.Top : n.Top + n.Height;
         c.Ellipse(TRect{x - 5, y - 5, x + 5, y + 5});
+      }
+    }
+    if (it.HasPages) {
+      // A flat sheet with lines: the pages this filter can show.
+      const TRect b = PagesButton(n);
+      c.Brush.Color = clWhite;
+      c.Pen.Color = MakeColor(0x40, 0x40, 0x40);
+      c.Rectangle(TRect{b.Left + 1, b.Top, b.Right - 1, b.Bottom});
+      for (int y = b.Top + 3; y < b.Bottom - 2; y += 3) {
+        c.MoveTo(b.Left + 3, y);
+        c.LineTo(b.Right - 3, y);
       }
     }
   }
@@ -189,28 +291,39 @@ class TfrFilters {
       w = std::max(w, 500);
       h = std::max(h, 300);
     };
-    mmProps = f_.Own(new TMemo);
+    mmProps = f_.Own(new TPropsMemo);
     TEdit::CreateArgs ma;
     ma.Bounds = Bounds(0, 0, 290, 411);
     ma.ReadOnly = true;
     mmProps->Create(f_, ma);
     mmProps->Name = L"mmProps";
     mmProps->SetAlign(TAlign::Left);
-    Split = f_.Own(new TSplitter);
+    memoFont_.Handle = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0,
+                                   L"Tahoma");
+    mmProps->SetFont(memoFont_.Handle);
+    // The wheel over the graph scrolls the graph, wherever the focus is.
+    mmProps->OnWheel = [this](WPARAM wp) {
+      if (!OverGraph()) return false;
+      pnFltBox->Wheel(wp);
+      return true;
+    };
+    Split = f_.Own(new TBevelSplitter);
     Split->Create(f_, TAlign::Left, 5);
+    Split->Name = L"Split";
     Split->MinSize = 290;
-    pnFltBox = f_.Own(new TScrollBox);
+    pnFltBox = f_.Own(new TGraphScrollBox);
     TPanel::CreateArgs sa;
     sa.Bounds = Bounds(295, 0, 439, 411);
     sa.Align = TAlign::Client;
     pnFltBox->Create(f_, sa);
     pnFltBox->Name = L"pnFltBox";
-    pnFltBox->Color = kGrey;
+    pnFltBox->Color = kMedGrey;
     FltBox = pnFltBox->Own(new TFilterBox);
     FltBox->CreateCustom(*pnFltBox, Bounds(0, 0, 400, 300), L"", L"KQFilterBox");
     FltBox->Name = L"FltBox";
     FltBox->DoubleBuffered = true;
     FltBox->Items = &items_;
+    FltBox->Scroller = pnFltBox;
     FltBox->OnSelectFilter = [this] { FillMemo(); };
     FltBox->OnFilterDblClick = [this] { ShowProperties(); };
     f_.OnKeyUp = [this](TControl&, WORD& key, TShiftState) {
@@ -241,7 +354,6 @@ class TfrFilters {
         TCanvas c(dc);
         c.Font.Name = L"Tahoma";
         c.Font.Size = 8;
-        c.Font.Style = fsBold;
         for (TFilterItem& it : items_) {
           std::vector<IBaseFilter*> down;
           PinCounts(it.Filter, it.Node.Inputs, it.Node.Outputs, &down);
@@ -266,7 +378,7 @@ class TfrFilters {
       width = std::max(width, nodes[i].Left + nodes[i].Width + 10);
       height = std::max(height, nodes[i].Top + nodes[i].Height + 10);
     }
-    FltBox->SetBounds(0, 0, std::max(width, 400), std::max(height, 300));
+    FltBox->SetBounds(0, 0, width, height);
     pnFltBox->UpdateScrollRange();
     // Sized to the graph within the work area of the main window's monitor.
     MONITORINFO mi{};
@@ -333,11 +445,27 @@ class TfrFilters {
     }
   }
 
+  bool OverGraph() const {
+    const POINT p = MessagePoint();
+    RECT r;
+    GetWindowRect(pnFltBox->Handle(), &r);
+    return PtInRect(&r, p) != 0;
+  }
+
+  // Declared before the form, so it outlives the memo that uses it.
+  struct TOwnedFont {
+    HFONT Handle = nullptr;
+    ~TOwnedFont() {
+      if (Handle) DeleteObject(Handle);
+    }
+  };
+
   CKQPlayerVideo& video_;
+  TOwnedFont memoFont_;
   TForm f_;
-  TMemo* mmProps = nullptr;
-  TSplitter* Split = nullptr;
-  TScrollBox* pnFltBox = nullptr;
+  TPropsMemo* mmProps = nullptr;
+  TBevelSplitter* Split = nullptr;
+  TGraphScrollBox* pnFltBox = nullptr;
   TFilterBox* FltBox = nullptr;
   std::vector<TFilterItem> items_;
 };

@@ -19,6 +19,7 @@
 #include "platform/gui/Form.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdControls.h"
+#include "skin/DialogHintColors_win.h"
 
 namespace kq {
 
@@ -259,6 +260,7 @@ class TfrSubtitles {
         btnOkClick();
       }
     };
+    UseDialogHintColors(f_);
     return true;
   }
 

@@ -12,6 +12,7 @@
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"
 #include "settings/PageBinding.h"
+#include "skin/DialogHintColors_win.h"
 
 namespace kq {
 
@@ -122,6 +123,7 @@ class TfrmSaveThumbs {
     digits(edtRows, L"4");
     digits(edtCols, L"4");
     edtRows->OnChange = edtCols->OnChange = [this](TControl&) { pbPreview->Invalidate(); };
+    UseDialogHintColors(f_);
 
     // Empty stored values show the defaults.
     CXMLPrefs& p = *Core->Prefs;

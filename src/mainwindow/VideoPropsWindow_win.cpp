@@ -17,6 +17,7 @@
 #include "platform/FileSystem.h"
 #include "platform/gui/Canvas.h"
 #include "settings/PageBinding.h"
+#include "skin/DialogHintColors_win.h"
 
 namespace kq {
 
@@ -310,6 +311,7 @@ bool TfrVideoProps::FormCreate(HWND owner) {
     FormClose();
     action = TCloseAction::Hide;
   };
+  UseDialogHintColors(f);
 
   Timer1.SetInterval(100);
   Timer1.OnTimer = [this](TTimer&) {

@@ -21,6 +21,22 @@ void SetPrefsHintColors() { SwitchHintColors(true); }
 void RestoreHintColors() { SwitchHintColors(false); }
 bool HintInPrefs() { return hintInPrefs; }
 
+void UseDialogHintColors(TForm& form) {
+  form.OnActivate = [&form, then = std::move(form.OnActivate)](TControl& sender) {
+    // A modal dialog being closed is activated once more on its way out.
+    if (form.ModalResult == mrNone) SetPrefsHintColors();
+    if (then) then(sender);
+  };
+  form.OnDeactivate = [then = std::move(form.OnDeactivate)](TControl& sender) {
+    RestoreHintColors();
+    if (then) then(sender);
+  };
+  form.OnClose = [then = std::move(form.OnClose)](TForm& sender, TCloseAction& action) {
+    RestoreHintColors();
+    if (then) then(sender, action);
+  };
+}
+
 TKQHintWindow::TKQHintWindow() {
   Sources.Lang = [](const std::wstring& key) { return key; };
   LeftMouse = GetSystemMetrics(SM_SWAPBUTTON) != 0;

@@ -3,6 +3,7 @@
 // text), command hints in the language's words with their key, and the
 // small tag markup of the hint texts.
 #include "platform/gui/HintWindow.h"
+#include "skin/DialogHintColors_win.h"
 #include "skin/HintLayout.h"
 
 namespace kq {
@@ -31,12 +32,5 @@ class TKQHintWindow : public THintWindow {
   bool placing_ = false;
   TPoint place_;
 };
-
-// While a dialog is active its hints wear the system's tooltip colours with
-// a black frame; the skin's colours come back when it is left or closed.
-// Both run on the window thread and only set what the next paint reads.
-void SetPrefsHintColors();
-void RestoreHintColors();
-bool HintInPrefs();
 
 }  // namespace kq

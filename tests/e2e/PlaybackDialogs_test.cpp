@@ -286,6 +286,194 @@ TEST_F(PlaybackDialogs, FilterGraphListsTheFiltersByName) {
   ASSERT_NE(info, nullptr) << "Shift+I showed no file information";
 }
 
+// The hint window on the screen, when one shows.
+HWND ShownHint() {
+  const HWND h = FindWindowW(L"KQHintWindow", nullptr);
+  return h && IsWindowVisible(h) ? h : nullptr;
+}
+
+// Rests the mouse on `at` until a hint other than `notText` shows.
+// A hint the playing picture took away is asked for again, twice.
+HWND HintAt(POINT at, const std::wstring& notText) {
+  HWND hint = nullptr;
+  for (int round = 0; round < 3 && !hint; ++round) {
+    MoveMouse({at.x - 30, at.y - 30});
+    MoveMouse(at);
+    if (!WaitUntil([&] { return (hint = ShownHint()) != nullptr && WindowText(hint) != notText; }, 5000))
+      hint = nullptr;
+  }
+  return hint;
+}
+
+struct HintLook {
+  COLORREF Ground = 0, Frame = 0;
+  bool operator==(const HintLook&) const = default;
+};
+HintLook LookOf(HWND hint) {
+  const RECT r = WindowRect(hint);
+  return {ScreenPixel({r.left + 2, r.top + 2}), ScreenPixel({r.left, r.top})};
+}
+
+// Each dialog's hints wear the system's tooltip colours in a black frame
+// while it is up; once it is closed by Esc the play button's hint wears the
+// skin's colours again.
+TEST_F(PlaybackDialogs, HintsTakeTheDialogColoursWhileADialogIsUp) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.Repeat", false);
+    p.WriteBool(L"Thumbnails.ShowOptions", true);
+    p.WriteBool(L"FrontEnd.ShowHints", true);
+    p.WriteString(L"FrontEnd.Hints.Pause", L"100");
+    p.WriteString(L"FrontEnd.Hints.Time", L"30");
+  });
+  ASSERT_NO_FATAL_FAILURE(Launch(kMedia + L"long-5min.mkv\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(BringToFront(main_));
+  const ControlInfo* playInfo = DescribeForm(main_).Find(L"skin.App.SuperPlay");
+  ASSERT_NE(playInfo, nullptr);
+  const HWND play = playInfo->Handle;
+  // Paused by its button: a playing picture keeps taking the hint away.
+  ClickWindow(play);
+  Sleep(500);
+  HWND hint = HintAt(Center(play), L"");
+  ASSERT_NE(hint, nullptr) << "no hint over the play button";
+  const std::wstring playHint = WindowText(hint);
+  const COLORREF infoBk = GetSysColor(COLOR_INFOBK);
+  HintLook skin;
+  ASSERT_TRUE(WaitUntil([&] { return (skin = LookOf(hint)).Ground != infoBk; }, 3000)) << std::hex << skin.Ground;
+
+  struct Case {
+    const char* Opener;
+    WORD Key;  // with Shift; 0: command 303
+    const wchar_t* Form;
+    const wchar_t* Control;
+  };
+  const Case cases[] = {
+      {"Shift+V", 'V', L"TfrVideoProps", L"tbBr"},
+      {"Shift+S", 'S', L"TfrSubtitles", L"cbShowSubs"},
+      {"Shift+A", 'A', L"TfrAudioProps", L"cbNormalize"},
+      {"Shift+I", 'I', L"KQInfo", L"sgInfo"},
+      {"command 303", 0, L"TfrmSaveThumbs", L"cbDontShowAgain"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Opener);
+    ASSERT_TRUE(BringToFront(main_));
+    if (c.Key) PressKey(c.Key, false, false, true);
+    else TestCommand(303);
+    HWND dlg = Dialog(c.Form);
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(BringToFront(dlg));
+    const HWND control = Control(dlg, c.Control);
+    ASSERT_NE(control, nullptr);
+    // The normalisation list takes the mouse once the processing is on.
+    if (!IsWindowEnabled(control)) ClickWindow(Control(dlg, L"cbEnableAudioSwitcher"));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(control) != FALSE; }, 3000));
+    // The grid's hints belong to its rows: the first one.
+    const POINT at = c.Key == 'I' ? POINT{WindowRect(control).left + 40, WindowRect(control).top + 8} : Center(control);
+    hint = HintAt(at, playHint);
+    ASSERT_NE(hint, nullptr) << "no hint in the dialog";
+    EXPECT_TRUE(WaitUntil([&] { return LookOf(hint) == HintLook{infoBk, RGB(0, 0, 0)}; }, 3000))
+        << std::hex << LookOf(hint).Ground << " " << LookOf(hint).Frame;
+    const std::string shot = std::string("kq-hint-in-") + Narrow(c.Form) + ".png";
+    EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), (Shots() / shot).wstring()));
+    ASSERT_TRUE(BringToFront(dlg));
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 10000));
+
+    ASSERT_TRUE(BringToFront(main_));
+    const std::wstring dialogHint = WindowText(hint);
+    // A hint taken away before it was painted is asked for again.
+    bool skinned = false;
+    for (int round = 0; round < 3 && !skinned; ++round) {
+      hint = HintAt(Center(play), dialogHint);
+      ASSERT_NE(hint, nullptr) << "no hint over the play button after the dialog";
+      skinned = WaitUntil([&] { return LookOf(hint) == skin; }, 2000);
+      MoveMouse({WindowRect(main_).left + 5, WindowRect(main_).top + 5});
+    }
+    EXPECT_TRUE(skinned) << std::hex << LookOf(hint).Ground << " " << LookOf(hint).Frame;
+  }
+}
+
+// F9's window with real input: the splitter widens the text panel but never
+// below its minimum, the wheel scrolls the graph (sideways with Ctrl) even
+// with the pointer over it while the text has the focus, and a press beside
+// the boxes drags the graph, the point pressed staying under the pointer.
+TEST_F(PlaybackDialogs, FilterGraphSplitsScrollsAndPans) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.Repeat", false);
+  });
+  ASSERT_NO_FATAL_FAILURE(Launch(kMedia + L"long-5min.mkv\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_F9);
+  HWND graph = Dialog(L"TfrFilters");
+  ASSERT_NE(graph, nullptr) << "F9 showed no filter graph";
+  ASSERT_TRUE(BringToFront(graph));
+  const HWND memo = Control(graph, L"mmProps"), split = Control(graph, L"Split");
+  const HWND view = Control(graph, L"pnFltBox"), box = Control(graph, L"FltBox");
+  ASSERT_TRUE(memo && split && view && box);
+  const auto width = [](HWND w) { return WindowRect(w).right - WindowRect(w).left; };
+  ASSERT_EQ(width(memo), 290);
+
+  // Left of its minimum it stays; 200 px right it follows, the graph beside it.
+  const POINT grip = Center(split);
+  DragButton(grip, {grip.x - 120, grip.y}, Button::Left);
+  Sleep(300);
+  EXPECT_EQ(width(memo), 290) << "the text panel went below its minimum";
+  DragButton(grip, {grip.x + 200, grip.y}, Button::Left);
+  ASSERT_TRUE(WaitUntil([&] { return width(memo) == 490; }, 3000)) << width(memo);
+  const auto rectText = [](HWND w) {
+    const RECT r = WindowRect(w);
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+  };
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(view).left == WindowRect(memo).right + 5; }, 3000))
+      << "memo " << rectText(memo) << " split " << rectText(split) << " view " << rectText(view) << " box "
+      << rectText(box) << " form " << rectText(graph);
+  Shot(graph, "kq-filter-graph-split.png");
+
+  // The graph is now wider than its view.
+  RECT client{};
+  GetClientRect(view, &client);
+  const int range = width(box) - client.right;
+  ASSERT_GT(range, 40) << "the graph fits its view; nothing to scroll";
+  const auto offset = [&] {
+    POINT origin{0, 0};
+    ClientToScreen(view, &origin);
+    return WindowRect(box).left - origin.x;
+  };
+  ASSERT_EQ(offset(), 0);
+  ClickIntoField(memo);
+  const POINT inView{WindowRect(view).left + 10, WindowRect(view).top + 10};
+  Wheel(inView, -1, Held{.ctrl = true});
+  EXPECT_TRUE(WaitUntil([&] { return offset() == -std::min(120, range); }, 3000)) << offset();
+  const int top = WindowRect(box).top;
+  Wheel(inView, 1, Held{.ctrl = true});
+  EXPECT_TRUE(WaitUntil([&] { return offset() == 0; }, 3000)) << offset();
+  Wheel(inView, -1);
+  Sleep(300);
+  EXPECT_EQ(offset(), 0) << "the wheel alone scrolled sideways";
+  EXPECT_LE(WindowRect(box).top, top);
+
+  // Pressed in the empty corner above the first row and dragged 40 px left.
+  const POINT from{WindowRect(box).left + 3, WindowRect(box).top + 3};
+  ButtonDown(from, Button::Left);
+  for (int i = 1; i <= 8; ++i) MoveMouse({from.x - 5 * i, from.y});
+  EXPECT_TRUE(WaitUntil([&] { return offset() == -40; }, 3000)) << offset();
+  ButtonUp({from.x - 40, from.y}, Button::Left);
+  Sleep(200);
+  EXPECT_EQ(offset(), -40);
+  // Back past the start it stops at the left edge.
+  const POINT again{WindowRect(box).left + 43, WindowRect(box).top + 3};
+  DragButton(again, {again.x + 100, again.y}, Button::Left);
+  EXPECT_TRUE(WaitUntil([&] { return offset() == 0; }, 3000)) << offset();
+  Shot(graph, "kq-filter-graph-panned.png");
+  ASSERT_TRUE(BringToFront(graph));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(graph) || !IsWindowVisible(graph); }, 10000));
+}
+
 // Alt+E: two ranges typed into the grid and kept by the automatic save make
 // "clip.skip" with OE1 and OE2, which the next run shows again.
 TEST_F(PlaybackDialogs, SkipListDialogSavesTwoRangesToTheClipsSkipFile) {
