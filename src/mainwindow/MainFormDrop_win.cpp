@@ -41,6 +41,8 @@ bool Over(TControl* panel, POINT p) {
 
 // The platform has read the names (of any length) and the drop point in the form's client area.
 void TfrMain::OnDropFiles(const std::vector<std::wstring>& files, POINT at) {
+  // A drop is activity: a pause does not count towards the exit on pause.
+  exitOnPauseTicks_ = 0;
   LogWrite(L"+TfrMain.OnDropFiles");
   LogWrite(L" Count: " + std::to_wstring(files.size()));
   POINT cursor = at;
@@ -121,6 +123,7 @@ void TfrMain::OnDropFiles(const std::vector<std::wstring>& files, POINT at) {
     playGrid_->Invalidate();
     RefreshPlaylistButtons();
   }
+  exitOnPauseTicks_ = 0;
   LogWrite(L"-TfrMain.OnDropFiles");
 }
 

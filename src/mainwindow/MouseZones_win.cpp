@@ -121,7 +121,15 @@ void TfrMain::TrackMouseZones(POINT cursor, bool) {
 void TfrMain::ZoneEntryTick() {
   if (scanLimit_ > 0 && ++scanTicks_ > scanLimit_) {
     scanLimit_ = 0;
-    if (GetPlayerState() == 4) Play(-1, true);
+    if (GetPlayerState() == 4) {
+      Play(-1, true);
+      // The normal speed's volume comes back at once: no wait on the window thread.
+      if (MainSettings().stAdvSpeedVolume && player_) {
+        player_->SetVolume(normalSpeedVolume_);
+        SyncAdvPlayListVolume();
+      }
+      if (video_) video_->JumpBackward(std::max<int64_t>(0, video_->GetPlayingPos() - 50));
+    }
   }
   if (!MainSettings().stEnableReg || !zone_.EntryPending || GetForegroundWindow() != Handle()) return;
   if (++zone_.EntryTicks < 2) return;
