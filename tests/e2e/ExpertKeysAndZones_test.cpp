@@ -124,6 +124,31 @@ TEST_F(ExpertKeysAndZones, VolumeKeysMoveTheSeparatePlaylistsVolumeBar) {
   SaveWindowPng(list, BuildFolder() + L"kq-adv-volume.png");
 }
 
+// The timed scan: key pad 1 in the scan mode runs fast for about a second,
+// then plays on at the normal speed with the normal volume back.
+TEST_F(ExpertKeysAndZones, TimedScanEndsAtNormalSpeedAndVolume) {
+  ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"ExtHotKey.ExpertHotKey", true);
+    p.WriteInteger(L"ExtHotKey.RejimNumKey", 18);
+    p.WriteBool(L"Nastr.AdvSpeedVolume", true);
+    p.WriteInteger(L"Nastr.ProcVolSpeed", 50);
+  }));
+  ASSERT_TRUE(session_->WaitForLog(L"extended hot keys: mode 18"));
+  auto volume = [&] {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L" vol=") != std::wstring::npos) return c.Number(L"vol");
+    return -1;
+  };
+  const int normal = volume();
+  ASSERT_GT(normal, 10);
+  PressKey(VK_NUMPAD1);
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 4; }, 5000)) << PlayState();
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 10000)) << PlayState();
+  EXPECT_TRUE(WaitUntil([&] { return volume() == normal; }, 3000)) << volume() << " after the scan, " << normal << " before";
+}
+
 TEST_F(ExpertKeysAndZones, LeftZoneShowsTheVolumeBarAndAClickSetsTheVolume) {
   ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
     p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
