@@ -1,5 +1,7 @@
 #include "settings/VideoPage_win.h"
 
+#include <utility>
+
 #include "core/Core.h"
 #include "core/LanguageManager.h"
 #include "core/Log.h"
@@ -167,10 +169,10 @@ void TCPVideo::CreateControls() {
     auto* shape = static_cast<TColorShape*>(Control(name));
     shape->OnChange = [shape](TControl&) { shape->Value = static_cast<TColor>(PickedColor(shape->Value)); };
   }
-  for (const wchar_t* n : {L"btnTags", L"btnDef"}) {
-    if (TControl* c = Control(n)) c->Hint = LangStr(n == std::wstring(L"btnTags") ? L"Config.Info.btnFill"
-                                                                                    : L"Config.Info.btnDefault");
-  }
+  const std::pair<const wchar_t*, const wchar_t*> hints[] = {{L"btnTags", L"Config.Info.btnFill"},
+                                                              {L"btnDef", L"Config.Info.btnDefault"}};
+  for (const auto& [control, hint] : hints)
+    if (TControl* c = Control(control)) c->Hint = LangStr(hint);
   const int tab = Prefs().ReadInteger(L"Config.ActiveTabVideo");
   if (Tabs() && tab >= 1 && tab <= 3) {
     Tabs()->SetTabIndex(tab);
