@@ -4,29 +4,22 @@
 #include <windows.h>
 
 #include "outside/renderer/BatteryGauge.h"
+#include "outside/renderer/OverlayWindow.h"
 
 namespace kq {
 
-class BatteryOverlay {
+class BatteryOverlay : public OverlayWindow {
  public:
-  BatteryOverlay() = default;
-  ~BatteryOverlay() { Destroy(); }
-  BatteryOverlay(const BatteryOverlay&) = delete;
-  BatteryOverlay& operator=(const BatteryOverlay&) = delete;
+  ~BatteryOverlay() override { Destroy(); }
 
   // Shows the charge (0..100) in the corner; opacity in percent.
   void Show(HWND panel, int32_t charge, int32_t opacity, int32_t corner, const BatteryColours& colours);
   void Hide();
   void Relayout();
-  void Destroy();
-  bool Visible() const { return window_ && IsWindowVisible(window_); }
 
  private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  void Paint(HDC dc) const;
+  void Paint(HDC dc, const RECT& client) const override;
 
-  HWND window_ = nullptr;
-  HWND panel_ = nullptr;
   int32_t charge_ = 0, opacity_ = 100, corner_ = 6;
   BatteryColours colours_;
 };

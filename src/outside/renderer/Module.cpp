@@ -20,6 +20,7 @@ void SetModuleInstance(HINSTANCE instance) { g_instance = instance; }
 
 void UnregisterWindowClasses() {
   UnregisterClassW(L"KQRendererText", g_instance);
+  UnregisterClassW(L"KQRendererBattery", g_instance);
   UnregisterClassW(L"KQRendererNotify", g_instance);
 }
 

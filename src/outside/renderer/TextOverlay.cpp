@@ -1,6 +1,5 @@
 #include "outside/renderer/TextOverlay.h"
 
-#include "outside/renderer/Module.h"
 
 namespace kq {
 
@@ -9,19 +8,6 @@ namespace {
 constexpr wchar_t kClassName[] = L"KQRendererText";
 constexpr int kPadding = 6;
 constexpr int kMargin = 10;
-
-ATOM RegisterOnce() {
-  static ATOM atom = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = DefWindowProcW;  // replaced per window below
-    wc.hInstance = ModuleInstance();
-    wc.lpszClassName = kClassName;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    return RegisterClassExW(&wc);
-  }();
-  return atom;
-}
 
 }  // namespace
 
@@ -36,17 +22,9 @@ void TextOverlay::Show(HWND panel, const std::wstring& text, const OverlayStyle&
     Hide();
     return;
   }
-  if (window_ && panel_ != panel) Destroy();
-  panel_ = panel;
   text_ = text;
   style_ = style;
-  if (!window_ && RegisterOnce()) {
-    window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, panel,
-                              nullptr, ModuleInstance(), nullptr);
-    if (!window_) return;
-    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc));
-  }
+  if (!Attach(panel, kClassName)) return;
   Relayout();
   SetWindowTextW(window_, text_.c_str());  // readable by accessibility tools
   ShowWindow(window_, SW_SHOWNA);
@@ -82,9 +60,7 @@ void TextOverlay::Hide() {
 }
 
 void TextOverlay::Destroy() {
-  if (window_) DestroyWindow(window_);
-  window_ = nullptr;
-  panel_ = nullptr;
+  OverlayWindow::Destroy();
   text_.clear();
 }
 
@@ -111,26 +87,6 @@ void TextOverlay::Paint(HDC dc, const RECT& client) const {
   DrawTextW(dc, text_.c_str(), int(text_.size()), &r, flags);
   SelectObject(dc, old);
   DeleteObject(font);
-}
-
-LRESULT CALLBACK TextOverlay::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* self = reinterpret_cast<TextOverlay*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  switch (msg) {
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      RECT client;
-      GetClientRect(hwnd, &client);
-      if (self) self->Paint(dc, client);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_NCHITTEST:
-      return HTTRANSPARENT;  // clicks reach the panel below
-  }
-  return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 }  // namespace kq

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "outside/renderer/OverlayWindow.h"
+
 namespace kq {
 
 struct OverlayStyle {
@@ -33,12 +35,9 @@ constexpr int KeypadToPosition(int keypad) {
          : keypad >= 1 && keypad <= 3 ? keypad : 2;
 }
 
-class TextOverlay {
+class TextOverlay : public OverlayWindow {
  public:
-  TextOverlay() = default;
-  ~TextOverlay() { Destroy(); }
-  TextOverlay(const TextOverlay&) = delete;
-  TextOverlay& operator=(const TextOverlay&) = delete;
+  ~TextOverlay() override { Destroy(); }
 
   // Shows text over the panel; an empty text hides the box.
   void Show(HWND panel, const std::wstring& text, const OverlayStyle& style);
@@ -48,15 +47,11 @@ class TextOverlay {
   void Destroy();
   const std::wstring& Text() const { return text_; }
   const OverlayStyle& Style() const { return style_; }
-  bool Visible() const { return window_ && IsWindowVisible(window_); }
 
  private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  void Paint(HDC dc, const RECT& client) const;
+  void Paint(HDC dc, const RECT& client) const override;
   HFONT MakeFont() const;
 
-  HWND window_ = nullptr;
-  HWND panel_ = nullptr;
   std::wstring text_;
   OverlayStyle style_;
 };
