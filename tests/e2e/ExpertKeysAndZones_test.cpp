@@ -51,6 +51,24 @@ class ExpertKeysAndZones : public PlayerTest {
     const HWND osd = FindChildOfClass(main_, L"KQOsd");
     return osd && IsWindowVisible(osd) ? WindowText(osd) : L"";
   }
+  // A player with a brightness zone on the left edge, its bar shown and
+  // its level said; `v` is the video panel where the bar came.
+  void StartWithBrightnessBar(RECT& v) {
+    ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
+      p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+      p.WriteBool(L"FrontEnd.Mute", true);
+      p.WriteString(L"OSD.WithVideo", L"0");
+      p.WriteBool(L"Mouse.Reg.EnableReg", true);
+      p.WriteInteger(L"Mouse.Reg.Mode1", 1);
+      p.WriteInteger(L"Mouse.Reg.DeltaTime", 9);
+    }));
+    ASSERT_TRUE(session_->WaitForLog(L"regulators: settings read"));
+    ASSERT_TRUE(session_->WaitForLog(L"TfrMain.CenterForm("));  // the opening has sized the window
+    v = WindowRect(Find(L"pnVideo").Handle);
+    ASSERT_TRUE(BringToFront(main_));
+    ASSERT_TRUE(RestUntilBarShows({v.left + 4, (v.top + v.bottom) / 2}));
+    ASSERT_TRUE(WaitUntil([&] { return OsdText().find(L"Brightness: ") == 0; }, 5000)) << Narrow(OsdText());
+  }
   // Rests the pointer at screen point `at` (small moves there) until the
   // regulator bar shows.
   bool RestUntilBarShows(POINT at) {
@@ -226,20 +244,8 @@ TEST_F(ExpertKeysAndZones, FullScreenPlaylistComesAtTheMonitorsRightEdge) {
 // A brightness zone says its level when its bar comes; the bar follows the
 // video panel when the control panel goes.
 TEST_F(ExpertKeysAndZones, BrightnessZoneSaysItsLevelAndFollowsTheLayout) {
-  ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
-    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
-    p.WriteBool(L"FrontEnd.Mute", true);
-    p.WriteString(L"OSD.WithVideo", L"0");
-    p.WriteBool(L"Mouse.Reg.EnableReg", true);
-    p.WriteInteger(L"Mouse.Reg.Mode1", 1);
-    p.WriteInteger(L"Mouse.Reg.DeltaTime", 9);
-  }));
-  ASSERT_TRUE(session_->WaitForLog(L"regulators: settings read"));
-  ASSERT_TRUE(session_->WaitForLog(L"TfrMain.CenterForm("));  // the opening has sized the window
-  const RECT v = WindowRect(Find(L"pnVideo").Handle);
-  ASSERT_TRUE(BringToFront(main_));
-  ASSERT_TRUE(RestUntilBarShows({v.left + 4, (v.top + v.bottom) / 2}));
-  EXPECT_TRUE(WaitUntil([&] { return OsdText().find(L"Brightness: ") == 0; }, 5000)) << Narrow(OsdText());
+  RECT v{};
+  ASSERT_NO_FATAL_FAILURE(StartWithBrightnessBar(v));
   EXPECT_EQ(OsdText().back(), L'%') << Narrow(OsdText());
   SaveWindowPng(main_, BuildFolder() + L"kq-zone-brightness.png");
   // The window grows by 120 pixels: the video panel and the bar with it.
@@ -258,20 +264,8 @@ TEST_F(ExpertKeysAndZones, BrightnessZoneSaysItsLevelAndFollowsTheLayout) {
 // once, though the pointer still rests over the zone (the bar alone would
 // stay its nine seconds).
 TEST_F(ExpertKeysAndZones, AnotherWindowInFrontEndsTheZoneBar) {
-  ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
-    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
-    p.WriteBool(L"FrontEnd.Mute", true);
-    p.WriteString(L"OSD.WithVideo", L"0");
-    p.WriteBool(L"Mouse.Reg.EnableReg", true);
-    p.WriteInteger(L"Mouse.Reg.Mode1", 1);
-    p.WriteInteger(L"Mouse.Reg.DeltaTime", 9);
-  }));
-  ASSERT_TRUE(session_->WaitForLog(L"regulators: settings read"));
-  ASSERT_TRUE(session_->WaitForLog(L"TfrMain.CenterForm("));
-  const RECT v = WindowRect(Find(L"pnVideo").Handle);
-  ASSERT_TRUE(BringToFront(main_));
-  ASSERT_TRUE(RestUntilBarShows({v.left + 4, (v.top + v.bottom) / 2}));
-  ASSERT_TRUE(WaitUntil([&] { return OsdText().find(L"Brightness: ") == 0; }, 5000)) << Narrow(OsdText());
+  RECT v{};
+  ASSERT_NO_FATAL_FAILURE(StartWithBrightnessBar(v));
   // A window of the test's own, away from the player, comes to the front.
   const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 120, 60,
                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
