@@ -217,6 +217,29 @@ TEST_F(ContextMenu, TheMinimizeButtonsListChoosesTheExpertKeyMode) {
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 4; }, 10000)) << "no speed play: " << PlayState();
 }
 
+// The on-top button's list: "Always on top" puts the playing player on
+// top at once and is kept; "As the on-top button says" takes it off again.
+TEST_F(ContextMenu, TheOnTopButtonsListSetsAndKeepsTheMode) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&Quiet, kMedia + L"long-5min.mkv\r\n>N Clip A\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  WaitForStillWindow();
+  auto topmost = [&] { return (GetWindowLongW(main_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+  ASSERT_FALSE(topmost());
+  ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.StayOnTop").Handle)) << Narrow(State());
+  ASSERT_TRUE(Choose(L"Always on top")) << Narrow(State());
+  EXPECT_TRUE(WaitUntil([&] { return topmost(); }, 5000)) << "the player stayed below other windows";
+  ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.StayOnTop").Handle)) << Narrow(State());
+  EXPECT_NE(Field(L"menuchecked").find(L"Always on top"), std::wstring::npos) << Narrow(State());
+  ASSERT_TRUE(Choose(L"As the on-top button says")) << Narrow(State());
+  EXPECT_TRUE(WaitUntil([&] { return !topmost(); }, 5000)) << "the player stayed on top";
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  CXMLPrefs prefs;
+  ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(prefs.ReadInteger(L"Video.OnTop.Index"), 0);
+}
+
 // The options button's list ends with the expert item: it opens the
 // hidden settings; closed unchanged, the player goes on without a restart.
 TEST_F(ContextMenu, TheOptionsButtonsExpertItemOpensTheHiddenSettings) {
