@@ -112,7 +112,11 @@ TEST_F(KeyInput, WindowsKeyWithArrowsPutsTheWindowOnAHalfOfTheWorkArea) {
   auto minimizeAsked = [&] {
     return IsIconic(main_) || session_->Log().find(L"TfrMain.ToggleMinimize") != std::wstring::npos;
   };
-  Strokes({{VK_DOWN, false}, {VK_DOWN, true}});
+  // The snap itself is such a window change: the key is pressed anew for
+  // the first Win+Down too.
+  Strokes({{VK_LWIN, true}});
+  Sleep(500);
+  Strokes({{VK_LWIN, false}, {VK_DOWN, false}, {VK_DOWN, true}});
   Sleep(1500);
   EXPECT_FALSE(minimizeAsked()) << "the first Win+Down minimized a snapped window";
   Strokes({{VK_LWIN, true}});
