@@ -614,6 +614,8 @@ void TfrMain::StopCoreTimer() {
 
 // The meter's figure goes to the front of the caption line.
 void TfrMain::TmrCPU_Timer() {
+  // A caption taken from the playing file is left as it is.
+  if (State.Caption_from_Playfile) return;
   const std::wstring usage = GetCPUUsageText();
   cpuText_ = usage.empty() ? std::wstring() : L"[CPU: " + usage + L"]";
   SetCaption(L"");
