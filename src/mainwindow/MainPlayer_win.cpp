@@ -703,7 +703,7 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
  public:
   TWindowTarget(TfrMain& form, TPlayListHost& texts) : f_(form), texts_(texts) {}
   bool IsButtonDown(int slot) override {
-    if (slot == kSlotPlaylist) return f_.PlayListVisible();
+    if (slot == kSlotPlaylist) return f_.PlayListVisible() || f_.CommandDown(206);
     if (slot == kSlotFullScreen) return f_.IsFullScreen();
     if (const THoverButton* b = f_.HoverButton(slot)) return b->Down();
     return TCoreMainWindowTarget::IsButtonDown(slot);
@@ -1120,6 +1120,7 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     if (advPlaylist_) {
       // Freed once the handler that asked has returned.
       advPlaylist_->Hide();
+      if (!o_.form_.PlayListVisible()) LatchPlaylistButton(false);
       retired_ = std::move(advPlaylist_);
       retiring_ = this;
       SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
@@ -1140,9 +1141,15 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     h.SetVolume = [this](int32_t v) {
       if (o_.player_) o_.player_->SetVolume(v);
     };
+    // The close box runs the playlist command while the playlist button is
+    // down, so the button comes up with the window; otherwise it only goes.
     h.Close = [this] {
-      if (CommandCenter) CommandCenter->ProcessCommand(207);
+      if (!o_.form_.PlayListVisible() && o_.form_.CommandDown(206) && Core)
+        Core->Cmd(206);
+      else
+        AdvancedPlaylist();
     };
+    h.Escape = [this] { AdvancedPlaylist(); };
     h.Command = [](int id) {
       if (Core) Core->Cmd(id);
     };
@@ -1177,6 +1184,13 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     };
     h.PopupMenu = [this] { o_.form_.ShowPlaylistPopup(); };
     advPlaylist_ = TfrAdvPList::Create(*pl, h);
+    if (advPlaylist_ && !o_.form_.PlayListVisible()) LatchPlaylistButton(true);
+  }
+  // With the docked list hidden the playlist button stands for this window:
+  // down while it is up, so the next press closes it.
+  void LatchPlaylistButton(bool down) {
+    o_.form_.SetCommandDown(206, down);
+    if (Core && Core->MdlMgr) Core->MdlMgr->SetSInt32(L"Window.PlayList", down ? 1 : 0);
   }
 
   void FreeRetired() { retired_.reset(); }

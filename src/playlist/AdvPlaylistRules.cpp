@@ -32,6 +32,14 @@ void SnapToWorkArea(int& x, int& y, int w, int h, const TAdvRect& work) {
   if (y + h >= work.Bottom - 15) y = work.Bottom - h;
 }
 
+void FitOnActivate(int& x, int& y, int& w, const TAdvRect& mainMonitor, const TAdvRect& ownWork) {
+  if (mainMonitor.Top == 0 && y < ownWork.Top) y = ownWork.Top;
+  if (mainMonitor.Left != 0) return;
+  if (x < ownWork.Left) x = ownWork.Left;
+  if (w > mainMonitor.Width()) w = mainMonitor.Width();
+  if (x + w > mainMonitor.Width()) x = mainMonitor.Width() - w;
+}
+
 void SnapDrag(int& x, int& y, int w, int h, const TAdvRect& r, int t) {
   if (std::abs(x - r.Left) < t) x = r.Left;
   if (std::abs(y - r.Top) < t) y = r.Top;

@@ -18,6 +18,11 @@ bool ParseAdvPoint(const std::wstring& text, int& x, int& y);
 void ClampToMonitor(int& x, int& y, const TAdvRect& monitor);
 // Every move: held inside the work area, snapping to an edge within 15 px.
 void SnapToWorkArea(int& x, int& y, int w, int h, const TAdvRect& work);
+// On activation, with the main window on the monitor at the screen's top
+// (left): a window above (left of) its own monitor's work area comes back
+// into it, and one wider than the main window's monitor is narrowed and
+// pulled back inside it.
+void FitOnActivate(int& x, int& y, int& w, const TAdvRect& mainMonitor, const TAdvRect& ownWork);
 // A drag: snaps to the work area's edges closer than `t` pixels.
 void SnapDrag(int& x, int& y, int w, int h, const TAdvRect& work, int t);
 // What the list does with a key bound to command `id`: the toggles, pause

@@ -47,6 +47,28 @@ TEST(AdvPlaylistRules, MovesSnapAndStayInside) {
   EXPECT_EQ(y, 19);
 }
 
+TEST(AdvPlaylistRules, ActivationFitsTheWindowToTheMainWindowsMonitor) {
+  const TAdvRect main{0, 0, 1920, 1080}, work{0, 30, 1920, 1080};
+  struct Case {
+    TAdvRect mainMonitor;
+    int x, y, w, wantX, wantY, wantW;
+  } cases[] = {
+      {main, 100, 100, 400, 100, 100, 400},      // inside: kept
+      {main, -50, 10, 400, 0, 30, 400},         // above the work area, left of it
+      {main, 1700, 200, 400, 1520, 200, 400},    // the right edge past the monitor
+      {main, 10, 200, 2500, 0, 200, 1920},       // wider than the monitor
+      {{-1920, 0, 0, 1080}, -50, 10, 400, -50, 30, 400},   // the main window's monitor is not at the left
+      {{0, -1080, 1920, 0}, -50, 10, 400, 0, 10, 400},     // nor at the top
+  };
+  for (const Case& c : cases) {
+    int x = c.x, y = c.y, w = c.w;
+    FitOnActivate(x, y, w, c.mainMonitor, work);
+    EXPECT_EQ(x, c.wantX) << c.x << "," << c.y << " " << c.w;
+    EXPECT_EQ(y, c.wantY) << c.x << "," << c.y << " " << c.w;
+    EXPECT_EQ(w, c.wantW) << c.x << "," << c.y << " " << c.w;
+  }
+}
+
 TEST(AdvPlaylistRules, TotalLabel) {
   EXPECT_EQ(AdvTotalText(0, 0), L"00:00:00+");
   EXPECT_EQ(AdvTotalText(3, 3725000), L"1:02:05");

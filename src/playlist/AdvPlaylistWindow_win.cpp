@@ -2,6 +2,7 @@
 #include "playlist/AdvPlaylistWindow_win.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
@@ -193,6 +194,16 @@ bool TfrAdvPList::FormCreate() {
   view_ = TPlayListView::Create(f.Handle(), pl_, r);
   if (!view_) return false;
   SetWindowSubclass(view_->List(), &TfrAdvPList::ListProc, 1, reinterpret_cast<DWORD_PTR>(this));
+  const std::wstring titles[] = {Tr(L"Info.Title", L"Title"), Tr(L"Info.Duration", L"Duration")};
+  for (int i = 0; i < 2; ++i) {
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT | LVCF_FMT;
+    col.fmt = LVCFMT_LEFT;
+    col.pszText = const_cast<wchar_t*>(titles[i].c_str());
+    ListView_SetColumn(view_->List(), i + 1, &col);
+  }
+  // Files dropped anywhere on the window go to the list.
+  DragAcceptFiles(f.Handle(), TRUE);
   edSearch->OnChange = [this](TControl&) { view_->FindFirst(edSearch->Text()); };
   edSearch->OnKeyDown = [this](TControl&, WORD& key, TShiftState) { edSearchKeyDown(key); };
   edSearch->OnKeyPress = [](TControl&, wchar_t& key) {
@@ -300,7 +311,9 @@ void TfrAdvPList::FormResize() {
 void TfrAdvPList::Hide() {
   closing_ = true;
   SavePlace();
-  if (form_) form_->Hide();
+  if (!form_) return;
+  form_->SetStayOnTop(false);
+  form_->Hide();
 }
 
 void TfrAdvPList::SavePlace() {
@@ -356,6 +369,17 @@ void TfrAdvPList::TimerTick() {
 
 // Kept on the main window's monitor; the volume bar reaches the player's maximum.
 void TfrAdvPList::FormActivate() {
+  MONITORINFO mainMon{}, own{};
+  mainMon.cbSize = own.cbSize = sizeof(MONITORINFO);
+  RECT r{};
+  if (GetWindowRect(form_->Handle(), &r) &&
+      GetMonitorInfoW(MonitorFromWindow(host_.MainWindow, MONITOR_DEFAULTTONEAREST), &mainMon) &&
+      GetMonitorInfoW(MonitorFromWindow(form_->Handle(), MONITOR_DEFAULTTONEAREST), &own)) {
+    int x = r.left, y = r.top, w = r.right - r.left;
+    FitOnActivate(x, y, w, RectOf(mainMon.rcMonitor), RectOf(own.rcWork));
+    if (x != r.left || y != r.top || w != r.right - r.left)
+      SetWindowPos(form_->Handle(), nullptr, x, y, w, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   if (host_.MaxVolume) {
     const int max = host_.MaxVolume();
     if (SendMessageW(tbVol->Handle(), TBM_GETRANGEMAX, 0, 0) != max) tbVol->SetRange(0, max);
@@ -479,7 +503,7 @@ void TfrAdvPList::PlKeyDown(WORD& key) {
   }
   if (key == VK_ESCAPE) {
     key = 0;
-    if (host_.Close) host_.Close();
+    if (host_.Escape) host_.Escape();
     return;
   }
   // The window's own shortcuts.
@@ -510,7 +534,7 @@ void TfrAdvPList::PlKeyDown(WORD& key) {
 void TfrAdvPList::edSearchKeyDown(WORD& key) {
   if (key == VK_ESCAPE) {
     key = 0;
-    if (host_.Close) host_.Close();
+    if (host_.Escape) host_.Escape();
   } else if (key == VK_RETURN) {
     key = 0;
     PlayCurrent();
@@ -598,6 +622,12 @@ LRESULT CALLBACK TfrAdvPList::FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
     case WM_CAPTURECHANGED:
       self->moving_ = false;
       break;
+    case WM_DROPFILES:
+      if (self->view_) {
+        SendMessageW(self->view_->Handle(), WM_DROPFILES, wp, lp);
+        self->OnPlayListChange();
+      }
+      return 0;
     default:
       break;
   }

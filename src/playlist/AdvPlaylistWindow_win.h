@@ -31,7 +31,8 @@ struct TAdvPlaylistHost {
   std::function<int32_t()> PlayerState;  // 1 playing, 3 paused, 4 speed play
   std::function<int32_t()> MaxVolume;
   std::function<void(int32_t)> SetVolume;
-  std::function<void()> Close;  // hides and frees the window, after the handler
+  std::function<void()> Close;   // the window's close box: through the playlist command
+  std::function<void()> Escape;  // hides and frees the window, after the handler
   std::function<void(int)> Command;                  // runs a command as the core does
   std::function<int(WORD key)> KeyCommand;           // the command bound to a key with today's modifiers
   std::function<void()> AddFiles, AddFolder, Import, Export;

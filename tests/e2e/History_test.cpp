@@ -321,5 +321,66 @@ TEST_F(History, ExternalPlaylistWindow) {
   EXPECT_EQ(after.right - after.left, before.right - before.left);
 }
 
+// The playlist button opens the window and stays down with it; files
+// dropped on the window join the list; a window made wider than the screen
+// is fitted when it is activated; its close box brings the button up again.
+TEST_F(History, ExternalPlaylistWindowTakesDropsAndReleasesTheButton) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(
+      [](CXMLPrefs& p) {
+        p.WriteBool(L"Playlist.External", true);
+        p.WriteBool(L"PlayList.OpenState.wasClosed", true);
+        p.WriteBool(L"FrontEnd.Mute", true);
+      },
+      kMedia + L"clip.mp4\r\n\r\n"));
+  // The skin's playlist button; the command's own button keeps its state.
+  const ControlInfo button = Find(L"skin.Window.PlayList");
+  ASSERT_NE(button.Handle, nullptr) << "the skin shows no playlist button";
+  auto playlistButton = [&] { return Find(L"HoverButton8"); };
+  EXPECT_EQ(playlistButton().Number(L"command"), 206);
+  EXPECT_FALSE(playlistButton().Has(L"down")) << Narrow(playlistButton().Line);
+  BringToFront(main_);
+  ClickWindow(button.Handle);
+  HWND w = WaitForWindow(L"TfrAdvPList");
+  ASSERT_NE(w, nullptr) << "the playlist button showed no playlist window";
+  EXPECT_TRUE(WaitUntil([&] { return playlistButton().Has(L"down"); })) << Narrow(playlistButton().Line);
+
+  HWND list = FindChildOfClass(w, L"SysListView32");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  ASSERT_TRUE(PostShellDrop(w, {kMedia + L"tone.wav"}, POINT{20, 20}));
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 2; }))
+      << SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+
+  // Wider than the screen: activating it narrows it to the main window's monitor.
+  const int screenW = GetSystemMetrics(SM_CXSCREEN);
+  SetWindowPos(w, nullptr, 0, 0, screenW + 600, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(WaitUntil([&] { return WindowRect(w).right - WindowRect(w).left > screenW; }));
+  BringToFront(main_);
+  BringToFront(w);
+  EXPECT_TRUE(WaitUntil([&] {
+    const RECT r = WindowRect(w);
+    return r.left >= 0 && r.right <= screenW && r.right - r.left == screenW;
+  })) << WindowRect(w).left << ".." << WindowRect(w).right;
+  ASSERT_TRUE(SaveShot(w, L"adv-playlist-dropped.png"));
+
+  // The close box: the window goes and the button comes up.
+  PostMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+  ASSERT_EQ(WaitForWindow(L"TfrAdvPList", false), nullptr) << "the close box left the window";
+  EXPECT_TRUE(WaitUntil([&] { return !playlistButton().Has(L"down"); })) << Narrow(playlistButton().Line);
+  // The button opens it again, and it still lists the dropped file.
+  BringToFront(main_);
+  ClickWindow(button.Handle);
+  w = WaitForWindow(L"TfrAdvPList");
+  ASSERT_NE(w, nullptr);
+  list = FindChildOfClass(w, L"SysListView32");
+  EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_TRUE(WaitUntil([&] { return playlistButton().Has(L"down"); }));
+  // And the next press closes it.
+  BringToFront(main_);
+  ClickWindow(button.Handle);
+  EXPECT_EQ(WaitForWindow(L"TfrAdvPList", false), nullptr) << "the second press left the window";
+  EXPECT_TRUE(WaitUntil([&] { return !playlistButton().Has(L"down"); }));
+}
+
 }  // namespace
 }  // namespace kq::test

@@ -25,28 +25,6 @@ namespace {
 const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
 constexpr UINT kTrayCallback = WM_APP, kPlayPause = 102;
 
-// A drop list as the shell hands it over, written into the player's memory
-// (the handle of a drop is an address there), then posted to its window.
-bool PostDrop(HWND main, const std::vector<std::wstring>& files, POINT clientPoint) {
-  std::wstring names;
-  for (const std::wstring& f : files) names += f + L'\0';
-  names += L'\0';
-  std::vector<char> block(sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
-  auto* df = reinterpret_cast<DROPFILES*>(block.data());
-  df->pFiles = sizeof(DROPFILES);
-  df->pt = clientPoint;
-  df->fWide = TRUE;
-  memcpy(block.data() + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
-  DWORD pid = 0;
-  GetWindowThreadProcessId(main, &pid);
-  const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
-  if (!process) return false;
-  void* remote = VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-  const bool written = remote && WriteProcessMemory(process, remote, block.data(), block.size(), nullptr);
-  CloseHandle(process);
-  return written && PostMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
-}
-
 // The middle of a panel of the main window, in the window's client coordinates.
 POINT ClientCenterOf(HWND main, HWND panel) {
   const RECT r = WindowRect(panel);
@@ -223,7 +201,7 @@ TEST_F(WindowServices, DropOfALongPathReplacesTheList) {
   ASSERT_NO_FATAL_FAILURE(Launch(Clip(L"kept.mkv") + L"\r\n\r\n"));
   const ControlInfo video = Find(L"pnVideo");
   ASSERT_NE(video.Handle, nullptr);
-  ASSERT_TRUE(PostDrop(main_, {dropped}, ClientCenterOf(main_, video.Handle)));
+  ASSERT_TRUE(PostShellDrop(main_, {dropped}, ClientCenterOf(main_, video.Handle)));
   EXPECT_TRUE(WaitUntil([&] { return Caption(main_).find(L"dropped.mkv") != std::wstring::npos; }, 30000))
       << Narrow(Caption(main_));
   EXPECT_TRUE(session_->WaitForLog(L"-TfrMain.OnDropFiles"));
@@ -250,7 +228,7 @@ TEST_F(WindowServices, AudioDroppedOnTheControlPanelBecomesTheSound) {
   const std::wstring tone = Clip(L"dropped.wav", L"tone770.wav");
   const ControlInfo panel = Find(L"pnControl");
   ASSERT_NE(panel.Handle, nullptr);
-  ASSERT_TRUE(PostDrop(main_, {tone}, ClientCenterOf(main_, panel.Handle)));
+  ASSERT_TRUE(PostShellDrop(main_, {tone}, ClientCenterOf(main_, panel.Handle)));
   ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.OnDropFiles"));
   double after = 0;
   EXPECT_TRUE(WaitUntil([&] { return std::abs((after = ToneHz(RecordNullSink(2))) - 770.0) < 20.0; }, 30000))

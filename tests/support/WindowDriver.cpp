@@ -1,7 +1,10 @@
 #include "support/WindowDriver.h"
 
+#include <shlobj.h>
+
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -472,6 +475,28 @@ bool SaveShot(HWND hwnd, const std::wstring& name) {
   DWORD_PTR ignored = 0;
   SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
   return SaveWindowPng(hwnd, (dir / name).wstring());
+}
+
+// A drop list as the shell hands it over, written into the player's memory
+// (the handle of a drop is an address there), then posted to its window.
+bool PostShellDrop(HWND main, const std::vector<std::wstring>& files, POINT clientPoint) {
+  std::wstring names;
+  for (const std::wstring& f : files) names += f + L'\0';
+  names += L'\0';
+  std::vector<char> block(sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+  auto* df = reinterpret_cast<DROPFILES*>(block.data());
+  df->pFiles = sizeof(DROPFILES);
+  df->pt = clientPoint;
+  df->fWide = TRUE;
+  memcpy(block.data() + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main, &pid);
+  const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return false;
+  void* remote = VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  const bool written = remote && WriteProcessMemory(process, remote, block.data(), block.size(), nullptr);
+  CloseHandle(process);
+  return written && PostMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
 }
 
 }  // namespace kq::test

@@ -55,6 +55,8 @@ void Drag(POINT from, POINT to, int steps = 10);
 void TypeText(const std::wstring& text);
 void PressKey(WORD vk, bool ctrl = false, bool alt = false, bool shift = false);
 POINT Center(HWND hwnd);
+// Files dropped on a window as the shell drops them, at a client point.
+bool PostShellDrop(HWND window, const std::vector<std::wstring>& files, POINT clientPoint);
 // Mouse input beyond the plain left click, for gestures that need the
 // other buttons, held modifiers, the wheel or a double click.
 enum class Button { Left, Right, Middle };
