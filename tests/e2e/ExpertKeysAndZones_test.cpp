@@ -410,6 +410,7 @@ TEST_F(ExpertKeysAndZones, ZoomZoneTakesTheWheelsStepAClickAndTheMiddleButton) {
     p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
     p.WriteBool(L"FrontEnd.Mute", true);
     p.WriteBool(L"Mouse.Reg.EnableReg", true);
+    p.WriteString(L"OSD.WithVideo", L"0");
     p.WriteInteger(L"Mouse.Reg.Mode1", 5);
     p.WriteInteger(L"Mouse.Reg.DeltaTime", 9);
     p.WriteInteger(L"Mouse.WheelChange.MaxZoom", 500);
@@ -428,6 +429,7 @@ TEST_F(ExpertKeysAndZones, ZoomZoneTakesTheWheelsStepAClickAndTheMiddleButton) {
   EXPECT_TRUE(WaitUntil([&] { return StateNumber(L"zoom") == 110; }, 5000)) << StateNumber(L"zoom");
   Click(mid);
   EXPECT_TRUE(WaitUntil([&] { return std::abs(StateNumber(L"zoom") - 275) <= 3; }, 5000)) << StateNumber(L"zoom");
+  EXPECT_TRUE(WaitUntil([&] { return OsdText().find(L"Zoom: 27") == 0; }, 5000)) << Narrow(OsdText());
   SaveWindowPng(main_, BuildFolder() + L"kq-zone-zoom.png");
   ClickButton(mid, Button::Middle);
   EXPECT_TRUE(WaitUntil([&] { return StateNumber(L"zoom") == 100; }, 5000)) << StateNumber(L"zoom");
