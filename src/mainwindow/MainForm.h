@@ -445,7 +445,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void SetSeekPreview(bool allowed, int64_t duration) override;
   HWND PreviewPanelHandle();  // creates the preview window on first use
   void ClosePreview();
-  void SeekBarHover(int x, int barWidth, bool middleHeld);
+  void SeekBarHover(int x, int barWidth, bool middleHeld, int64_t durationMs);
   void SeekBarLeave();
   // At the cursor's x, above the control panel, or just above the cursor's y when given.
   void PlacePreviewWindow(int x, std::optional<int> cursorY = std::nullopt);
@@ -652,6 +652,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void tmrAdvDirUpdateTimer();  // the folder mode re-reads its folder
   void TmrCPU_Timer();
   void Timer1Timer();
+  void Timer1DirectTick();
   // The form's other timers (MainFormTimers_win.cpp).
   void Timer100Timer();
   void Timer1000Timer();
@@ -796,6 +797,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool previewAvailable_ = false, previewIdle_ = true;
   int64_t previewDuration_ = 0, previewPos_ = 0, previewShownPos_ = -1;
   int previewLastX_ = 10000;
+  bool seekerClickActive_ = false;  // the seek bar reloads the media
   // Keyboard (MainFormKeyboard_win.cpp): the form's OnKeyDown and OnKeyUp, which
   // see every key of its controls first.
   void FormKeyDown(WORD& key, TShiftState shift);

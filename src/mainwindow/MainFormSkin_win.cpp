@@ -84,7 +84,9 @@ class TMainSkinPlayer : public ISkinPlayer {
   void RunCommand(int command) override {
     if (Core) Core->Cmd(command);
   }
-  void SeekBarHover(int x, int width, bool middleHeld) override { f_.SeekBarHover(x, width, middleHeld); }
+  void SeekBarHover(int x, int width, bool middleHeld, std::int64_t durationMs) override {
+    f_.SeekBarHover(x, width, middleHeld, durationMs);
+  }
   void SeekBarLeave() override { f_.SeekBarLeave(); }
   std::vector<std::int64_t> SeekBarBookmarks() const override {
     std::vector<std::int64_t> out;

@@ -167,7 +167,10 @@ void TfrMain::SeekBarMiddlePress(int x, int width, bool shift) {
   const bool resize = st.stOnOpenResize;
   st.stOnOpenResize = false;
   if (player_) player_->Settings.stOnOpenResize = false;
+  // The reload must not move the window away from the pointer.
+  seekerClickActive_ = true;
   Core->Executor->Actions().ReloadMedia();
+  seekerClickActive_ = false;
   st.stOnOpenResize = resize;
   if (player_) player_->Settings.stOnOpenResize = resize;
   player_->SeekTo(pos);

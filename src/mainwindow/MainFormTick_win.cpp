@@ -72,7 +72,10 @@ void TfrMain::TickMouseState(bool active) {
   if (edtSearch && edtSearch->Handle() && GetFocus() == edtSearch->Handle()) {
     RECT r{};
     GetWindowRect(edtSearch->Handle(), &r);
-    if (Outside(p, r)) ResetPlaylistSearch();
+    if (Outside(p, r)) {
+      edtSearchExit();
+      ResetPlaylistSearch();
+    }
   }
   if (s.SpeedGesture && pnVideo) {
     RECT v{};

@@ -21,6 +21,7 @@
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
 #include "playback/VideoHelpers.h"
+#include "playback/VideoPropsModel.h"
 
 namespace kq {
 
@@ -294,7 +295,9 @@ void TfrMain::ApplyZoneValue(int n, int32_t p) {
       }
       case 5:
         if (q.HaveModel && HasVideo()) {
+          State.ZoomPercent = static_cast<int32_t>(v);
           SetZoom(static_cast<int32_t>(v), static_cast<int32_t>(v));
+          videoModel_->GeometryChanged();
           OSDInfo(LangStr(L"Misc.Zoom") + L": " + std::to_wstring(v) + L"%", 0, false);
         } else {
           p = 0;
@@ -355,7 +358,10 @@ void TfrMain::ZoneMouseDown(TControl& sender, TMouseButton button, TShiftState, 
         break;
       case 5:
         if (q.HaveModel) {
+          State.ZoomPercent = 100;
           SetZoom(100, 100);
+          SetPictureOffset(0, 0);
+          videoModel_->GeometryChanged();
           OSDInfo(LangStr(L"Misc.Zoom") + L": 100%", 0, false);
         }
         break;
@@ -420,7 +426,7 @@ void TfrMain::MouseZoneWheel(int direction) {
   if (mode == 4) {
     if (!LoadedFileName().empty() && HasVideoModel() && Core) Core->Cmd(kCommands[4][down ? 0 : 1]);
   } else if (mode == 5) {
-    StepZoom(down ? -1 : 1, down ? -1 : 1);
+    MMashtab(down ? -1 : 1);
   } else if (CommandCenter) {
     CommandCenter->ProcessCommand(kCommands[mode][down ? 0 : 1]);
   }

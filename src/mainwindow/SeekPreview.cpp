@@ -41,6 +41,20 @@ bool PreviewModeAllows(int mode, bool middleHeld, bool switchedOn) {
   return mode == 1 || (mode == 2 && middleHeld) || (mode == 3 && switchedOn);
 }
 
+TDirectHover DirectPreviewHover(int mode, int statusPreview, bool middleHeld, bool switchedOn) {
+  TDirectHover h;
+  const bool fresh = statusPreview == 0;
+  h.render = (mode == 1 && fresh) || (mode == 2 && (statusPreview == 1 || middleHeld)) ||
+             (mode == 3 && fresh && switchedOn);
+  h.want = h.render && (mode != 2 || middleHeld);
+  return h;
+}
+
+TDirectTick DirectPreviewTick(bool wanted, bool exists, bool available, int cursorX, int lastX) {
+  if (wanted && exists && available) return cursorX == lastX ? TDirectTick::kNothing : TDirectTick::kShow;
+  return TDirectTick::kClose;
+}
+
 TPreviewFollow PreviewFollowStep(const TPreviewFollowState& s) {
   if (!s.wanted) return s.visible ? TPreviewFollow::kClose : TPreviewFollow::kNothing;
   if (!s.idle || !s.visible) return TPreviewFollow::kNothing;

@@ -41,4 +41,17 @@ struct TPreviewFollowState {
 };
 TPreviewFollow PreviewFollowStep(const TPreviewFollowState& s);
 
+// "Mouse.Preview.Algoritm" 0 renders at the hover itself and lets the tick
+// only show and place the window. Whether a hover renders (mode 1 and 3
+// once per showing, mode 2 while shown or the middle button is held), and
+// whether it asks for the window.
+struct TDirectHover {
+  bool render = false;
+  bool want = false;  // the preview is wanted from now on
+};
+TDirectHover DirectPreviewHover(int mode, int statusPreview, bool middleHeld, bool switchedOn);
+// The tick of that algorithm: nothing, show (and place) the window, or close it.
+enum class TDirectTick { kNothing, kShow, kClose };
+TDirectTick DirectPreviewTick(bool wanted, bool exists, bool available, int cursorX, int lastX);
+
 }  // namespace kq

@@ -78,5 +78,30 @@ TEST(SeekPreview, ModesAndTheFollowersTick) {
   for (const Case& c : cases) EXPECT_EQ(PreviewFollowStep(c.s), c.want);
 }
 
+// The direct algorithm: a hover renders once per showing in modes 1 and 3,
+// mode 2 keeps rendering while the preview is up or the middle button held
+// and asks for it only with the button; the tick shows on a moved cursor.
+TEST(SeekPreview, DirectAlgorithmsHoverAndTick) {
+  struct Case {
+    int mode, status;
+    bool middle, on, render, want;
+  } cases[] = {
+      {1, 0, false, false, true, true},  {1, 1, false, false, false, false},
+      {2, 0, false, false, false, false}, {2, 1, false, false, true, false},
+      {2, 0, true, false, true, true},   {3, 0, false, true, true, true},
+      {3, 0, false, false, false, false}, {3, 1, false, true, false, false},
+      {0, 0, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    const TDirectHover h = DirectPreviewHover(c.mode, c.status, c.middle, c.on);
+    EXPECT_EQ(h.render, c.render) << c.mode << "/" << c.status;
+    EXPECT_EQ(h.want, c.want) << c.mode << "/" << c.status;
+  }
+  EXPECT_EQ(DirectPreviewTick(true, true, true, 100, 90), TDirectTick::kShow);
+  EXPECT_EQ(DirectPreviewTick(true, true, true, 100, 100), TDirectTick::kNothing);
+  EXPECT_EQ(DirectPreviewTick(true, false, true, 100, 90), TDirectTick::kClose);
+  EXPECT_EQ(DirectPreviewTick(false, true, true, 100, 90), TDirectTick::kClose);
+}
+
 }  // namespace
 }  // namespace kq

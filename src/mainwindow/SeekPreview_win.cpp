@@ -268,10 +268,23 @@ void TfrMain::SizeHiddenPreview() {
 }
 
 // The pointer over the seek bar at client x of a bar `barWidth` wide.
-void TfrMain::SeekBarHover(int x, int barWidth, bool middleHeld) {
+void TfrMain::SeekBarHover(int x, int barWidth, bool middleHeld, int64_t durationMs) {
   const TSettingsCache& st = MainSettings();
+  previewDuration_ = durationMs;
   if (State.ShiftKeyDown || State.AltKeyDown || State.CtrlKeyDown || GetForegroundWindow() != Handle()) return;
-  if (st.Algoritm_Preview == 0) return;
+  if (st.Algoritm_Preview == 0) {
+    const TDirectHover h =
+        DirectPreviewHover(st.stMouseAllowPreview, State.StatusPreview, middleHeld, st.stMousePreviewOnOff);
+    if (!h.render || !player_ || LoadedFileName().empty() || !previewAvailable_ || !PreviewPanelHandle()) return;
+    if (h.want) State.StatusPreview = 1;
+    previewPos_ = PreviewPositionAt(x, barWidth, previewDuration_);
+    MainSettings().varPreview_KeyFrame = st.stPreview_KeyFrame;
+    PreviewSeekTo(previewPos_, true);
+    // A width change and back makes the window lay the new frame out.
+    preview_->SetSize(preview_->Width() + 1, preview_->Height());
+    preview_->SetSize(preview_->Width() - 1, preview_->Height());
+    return;
+  }
   if (st.stPreview_DFPM && std::abs(x - previewLastX_) <= st.stPreview_DFPM_Step) return;
   previewLastX_ = x;
   if (!PreviewModeAllows(st.stMouseAllowPreview, middleHeld, st.stMousePreviewOnOff) || !player_ ||
@@ -292,7 +305,11 @@ void TfrMain::SeekBarLeave() { State.StatusPreview = 0; }
 // Timer1: renders what the last hover asked for, or closes the window once
 // nothing asks any more.
 void TfrMain::Timer1Timer() {
-  if (MainSettings().Algoritm_Preview == 0 || !preview_) return;
+  if (MainSettings().Algoritm_Preview == 0) {
+    Timer1DirectTick();
+    return;
+  }
+  if (!preview_) return;
   TPreviewFollowState s;
   s.wanted = State.StatusPreview == 1;
   s.idle = previewIdle_;
@@ -318,6 +335,42 @@ void TfrMain::Timer1Timer() {
       break;
   }
   previewIdle_ = true;
+}
+
+// The direct algorithm's tick: the hover has rendered; the window comes up
+// above the control panel where the cursor went, or goes.
+void TfrMain::Timer1DirectTick() {
+  const TSettingsCache& st = MainSettings();
+  POINT cur{};
+  GetCursorPos(&cur);
+  if (st.stPreview_DFPM && std::abs(cur.x - previewLastX_) <= st.stPreview_DFPM_Step) return;
+  switch (DirectPreviewTick(State.StatusPreview == 1, preview_ != nullptr, previewAvailable_, cur.x, previewLastX_)) {
+    case TDirectTick::kNothing:
+      return;
+    case TDirectTick::kShow: {
+      const bool wasShown = preview_->Visible();
+      previewLastX_ = cur.x;
+      SizeHiddenPreview();
+      PlacePreviewWindow(cur.x);
+      // Hidden, the window could not take the hover's frame: it takes it now.
+      if (!wasShown || previewShownPos_ != previewPos_) PreviewSeekTo(previewPos_, true);
+      if (st.stMouseAllowPreview >= 1 && st.stMouseAllowPreview <= 3) State.StatusPreview = 0;
+      // A window shown under a resting pointer makes the system report the
+      // pointer again; not every system does, so the seek bar is told here:
+      // its hover asks again and the preview stays while the pointer rests.
+      if (TControl* bar = FindControl(L"skin.seeker"); bar && bar->Handle() && WindowFromPoint(cur) == bar->Handle()) {
+        POINT c = cur;
+        ::ScreenToClient(bar->Handle(), &c);
+        const WPARAM keys = (GetKeyState(VK_MBUTTON) < 0 ? MK_MBUTTON : 0) | (GetKeyState(VK_LBUTTON) < 0 ? MK_LBUTTON : 0) |
+                            (GetKeyState(VK_RBUTTON) < 0 ? MK_RBUTTON : 0);
+        PostMessageW(bar->Handle(), WM_MOUSEMOVE, keys, MAKELPARAM(c.x, c.y));
+      }
+      return;
+    }
+    case TDirectTick::kClose:
+      if (preview_ && preview_->Visible()) preview_->Hide();
+      return;
+  }
 }
 
 }  // namespace kq

@@ -211,6 +211,7 @@ void TfrMain::ResizeScaled(int32_t scale, bool showInfo) {
 }
 
 void TfrMain::CenterForm() {
+  if (seekerClickActive_) return;
   int place = MainSettings().stOnOpenCenter;
   if (openFile_ && MainSettings().stOnOpen_CenterExpert) {
     LogWrite(L"TfrmMain.CenterForm: using CenterExpert");

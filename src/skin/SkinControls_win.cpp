@@ -558,7 +558,7 @@ bool TOptiSeeker::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
     return true;
   }
   if (msg == WM_MOUSEMOVE && ctx_.Player) ctx_.Player->ResetMouseTimeOut();
-  if (msg == WM_MOUSEMOVE && ctx_.Player) ctx_.Player->SeekBarHover(x, ClientRect().Width(), (wp & MK_MBUTTON) != 0);
+  if (msg == WM_MOUSEMOVE && ctx_.Player) ctx_.Player->SeekBarHover(x, ClientRect().Width(), (wp & MK_MBUTTON) != 0, FFileDur);
   return TOptiControl::HandleMessage(msg, wp, lp, result);
 }
 

@@ -45,8 +45,8 @@ class ISkinPlayer {
   virtual int SeekerSkipPaints() const { return 1; }
   virtual void RunCommand(int /*command*/) {}
   // The pointer over the seek bar (client x of a bar `width` wide) and off it
-  // again: the seek preview follows them.
-  virtual void SeekBarHover(int /*x*/, int /*width*/, bool /*middleHeld*/) {}
+  // again: the seek preview follows them (over a media `durationMs` long).
+  virtual void SeekBarHover(int /*x*/, int /*width*/, bool /*middleHeld*/, std::int64_t /*durationMs*/) {}
   virtual void SeekBarLeave() {}
   // The bookmarks (ms) the seek bar marks: the playing entry's, while shown.
   virtual std::vector<std::int64_t> SeekBarBookmarks() const { return {}; }

@@ -402,5 +402,40 @@ TEST_F(ExpertKeysAndZones, FullScreenCaptionComesAtTheMonitorsTopEdge) {
   EXPECT_TRUE(WaitUntil([&] { return !Shown(L"KQCaption"); }, 10000));
 }
 
+// A zoom zone: the wheel over its bar zooms as the wheel over the picture
+// does (by "Mouse.WheelChange.DeltaZoom"), a click at the bar's middle sets
+// the middle of the zoom range, the middle button gives 100 % back.
+TEST_F(ExpertKeysAndZones, ZoomZoneTakesTheWheelsStepAClickAndTheMiddleButton) {
+  ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Mouse.Reg.EnableReg", true);
+    p.WriteString(L"OSD.WithVideo", L"0");
+    p.WriteInteger(L"Mouse.Reg.Mode1", 5);
+    p.WriteInteger(L"Mouse.Reg.DeltaTime", 9);
+    p.WriteInteger(L"Mouse.WheelChange.MaxZoom", 500);
+    p.WriteInteger(L"Mouse.WheelChange.MinZoom", 50);
+    p.WriteInteger(L"Mouse.WheelChange.DeltaZoom", 10);
+  }));
+  ASSERT_TRUE(session_->WaitForLog(L"regulators: settings read"));
+  ASSERT_TRUE(session_->WaitForLog(L"TfrMain.CenterForm("));
+  const RECT v = WindowRect(Find(L"pnVideo").Handle);
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(RestUntilBarShows({v.left + 4, (v.top + v.bottom) / 2}));
+  ASSERT_EQ(StateNumber(L"zoom"), 100);
+  const RECT bar = WindowRect(Find(L"pnReg").Handle);
+  const POINT mid{bar.left + 10, (bar.top + bar.bottom) / 2};
+  Wheel(mid, 1);
+  EXPECT_TRUE(WaitUntil([&] { return StateNumber(L"zoom") == 110; }, 5000)) << StateNumber(L"zoom");
+  Click(mid);
+  EXPECT_TRUE(WaitUntil([&] { return std::abs(StateNumber(L"zoom") - 275) <= 3; }, 5000)) << StateNumber(L"zoom");
+  EXPECT_TRUE(WaitUntil([&] { return OsdText().find(L"Zoom: 27") == 0; }, 5000)) << Narrow(OsdText());
+  SaveWindowPng(main_, BuildFolder() + L"kq-zone-zoom.png");
+  ClickButton(mid, Button::Middle);
+  EXPECT_TRUE(WaitUntil([&] { return StateNumber(L"zoom") == 100; }, 5000)) << StateNumber(L"zoom");
+  EXPECT_EQ(StateNumber(L"ofsx"), 0);
+  EXPECT_EQ(StateNumber(L"ofsy"), 0);
+}
+
 }  // namespace
 }  // namespace kq::test

@@ -68,6 +68,7 @@ class SkinnedWindow : public PlayerTest {
     ASSERT_TRUE(BringToFront(main_));
   }
   RECT VideoRect() { return WindowRect(Find(L"pnVideo").Handle); }
+  void HoverPreviewsAndLeavingHides(void (*prefs)(CXMLPrefs&));
   void PlayFirst() {
     session_->Post(100);
     ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile")) << "the entry did not open";
@@ -404,12 +405,18 @@ RECT Middle(const RECT& r, int half) {
   return RECT{x - half, y - half, x + half, y + half};
 }
 
+// The preview rendered at the hover itself, the tick only placing the window.
+void WithDirectPreview(CXMLPrefs& p) {
+  WithPreview(p);
+  p.WriteInteger(L"Mouse.Preview.Algoritm", 0);
+}
+
 // The clip turns from red to green half-way; paused on its red start, the
 // preview above the bar shows green for a point late on the bar and red
 // for an early one, and goes once the pointer leaves the bar.
-TEST_F(SkinnedWindow, HoveringTheSeekBarPreviewsTheFrameThereAndLeavingHidesIt) {
+void SkinnedWindow::HoverPreviewsAndLeavingHides(void (*prefs)(CXMLPrefs&)) {
   constexpr COLORREF kRed = RGB(0xCC, 0x33, 0x33), kGreen = RGB(0x33, 0xAA, 0x44);
-  Start(&WithPreview, kMedia + L"halves.mkv\r\n>N Halves\r\n\r\n");
+  Start(prefs, kMedia + L"halves.mkv\r\n>N Halves\r\n\r\n");
   PlayFirst();
   session_->Post(101);
   ASSERT_TRUE(WaitUntil([&] { return Count(GrabScreen(Middle(VideoRect(), 10)), kRed) == 400; }, 15000))
@@ -449,6 +456,14 @@ TEST_F(SkinnedWindow, HoveringTheSeekBarPreviewsTheFrameThereAndLeavingHidesIt) 
   MoveMouse(POINT{(VideoRect().left + VideoRect().right) / 2, (VideoRect().top + VideoRect().bottom) / 2});
   EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(preview); }, 5000)) << "the preview stays";
   EXPECT_TRUE(session_->WaitForLog(L"Create Preview window"));
+}
+
+TEST_F(SkinnedWindow, HoveringTheSeekBarPreviewsTheFrameThereAndLeavingHidesIt) {
+  HoverPreviewsAndLeavingHides(&WithPreview);
+}
+
+TEST_F(SkinnedWindow, TheDirectPreviewAlgorithmFollowsTheHoverToo) {
+  HoverPreviewsAndLeavingHides(&WithDirectPreview);
 }
 
 }  // namespace
