@@ -499,6 +499,7 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
   void RadioRecStop() override {
     if (Loaded()) o_.video_->RadioRecStop();
   }
+  bool* RecordingFlag() override { return o_.video_ ? &o_.video_->RadioRecording : nullptr; }
 
   // Subtitles, overlays, DVD navigation and sound of the engine, as the menus offer them.
   void DvdMenu(int menu) override {
