@@ -1691,6 +1691,13 @@ void TMainPlayer::OpenFromCmdLine(const std::wstring& name, bool hasAdd) {
   TPlayList* list = Core ? Core->PlayList.get() : nullptr;
   if (!list) return LogWrite(L"  (skipped: no playlist)");
   CXMLPrefs& p = *Core->Prefs;
+  // A named file goes to the playlist, so the folder view gives way to it; a
+  // station's address stays for the station editor of the folder mode.
+  if (MainSettings().stAdvDir) {
+    TFolderModePanel& folders = TFolderModePanel::Instance();
+    std::wstring station;
+    if (folders.Built() && !folders.RadioStreamUrl(name, station)) folders.Toggle(false);
+  }
   const bool loaded = player_ && !player_->LoadedFileName.empty();
   TPlayEntry* playing = list->GetPlayingEntry();
   // Replacing: the playing file keeps its resume position, then the list goes.
