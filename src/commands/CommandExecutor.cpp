@@ -149,9 +149,14 @@ void RadioOnOff(X& x, int) { x.t.windows->RadioOnOff(); }
 
 bool RecordableStream(X& x) { return x.Loaded() && x.t.player->RadioIsShoutcast(); }
 
+bool& Recording(X& x) {
+  bool* engine = x.t.player->RecordingFlag();
+  return engine ? *engine : x.s.radioRecording;
+}
+
 void RadioRecordStart(X& x, int) {
   if (!RecordableStream(x)) return;
-  x.s.radioRecording = true;
+  Recording(x) = true;
   const std::wstring titleArtist = x.t.player->PossibleNewTitleArtist();
   x.t.player->RadioRecStart(x.t.main->GetNameRecord(titleArtist, x.t.main->PlayingStreamKind()));
   x.t.main->SetButtonDown(kSlotRadioRecord, true);
@@ -164,7 +169,7 @@ void RadioRecordStop(X& x, int) {
   x.t.player->RadioRecStop();
   x.t.main->SetButtonDown(kSlotRadioRecord, false);
   x.SetModel(L"Player.RadioRecord", x.Button(kSlotRadioRecord) ? 1 : 0);
-  x.s.radioRecording = false;
+  Recording(x) = false;
   x.t.main->SetCaption(L"", true);
 }
 

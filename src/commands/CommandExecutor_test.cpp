@@ -103,6 +103,20 @@ TEST(Executor, RadioRecordingFollowsTheButtonAndModel) {
   EXPECT_EQ(model.GetSInt32(), 0);
 }
 
+// With an engine the flag is the engine's, which its stop clears too.
+TEST(Executor, RadioRecordingSetsTheEnginesFlag) {
+  World w;
+  Loaded(w);
+  w.player.shoutcast = true;
+  bool engineFlag = false;
+  w.player.recordingFlag = &engineFlag;
+  w.Run(65);
+  EXPECT_TRUE(engineFlag);
+  EXPECT_FALSE(w.x->s.radioRecording);
+  w.Run(66);
+  EXPECT_FALSE(engineFlag);
+}
+
 TEST(Executor, AudioCdAddsTheTracksAndPlaysTheFirst) {
   World w;
   const auto tracks = w.FilesOnDisk(2);

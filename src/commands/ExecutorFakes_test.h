@@ -54,6 +54,8 @@ struct FakePlayer : IPlayerTarget {
   int SubsDelay() override { return subsDelay; }
   bool* subsHiddenFlag = nullptr;  // the player's own flag, when the test gives one
   bool* SubsHiddenFlag() override { return subsHiddenFlag; }
+  bool* recordingFlag = nullptr;  // the engine's recording flag, when the test gives one
+  bool* RecordingFlag() override { return recordingFlag; }
   void SetSubsPrefs() override {
     IPlayerTarget::SetSubsPrefs();
     subsDelay = prefs->ReadInt(L"Subtitles.View.Timing.Delay");

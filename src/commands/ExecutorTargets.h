@@ -53,6 +53,9 @@ class IPlayerTarget {
   virtual std::wstring PossibleNewTitleArtist() { return {}; }
   virtual void RadioRecStart(const std::wstring& fileName);
   virtual void RadioRecStop();
+  // The one recording flag, the engine's (a stop or a failed start clears it);
+  // null: the executor keeps its own.
+  virtual bool* RecordingFlag() { return nullptr; }
   virtual void SetEngineVolume(int volume);  // CKQPlayerVideo.SetVolume
   virtual void SendEvent(int event);
   virtual void ShowDebugOSD(bool on);

@@ -481,6 +481,8 @@ void TfrMain::Initialize() {
       if (frMain == this && !AppClosing) AddTrayIcon();
     });
   EnableControls(false);
+  // The first mouse tick compares against not hovering.
+  fsLastHover_ = false;
 }
 
 // The on-top mode applied to the playing state as it is now.

@@ -63,7 +63,9 @@ std::wstring TfrMain::CaptionLine() {
   if (!cpu || !cpu->Enabled()) cpuText_.clear();
   in.cpuText = cpuText_;
   in.cyclicRestartCount = State.CyclicRestartCount;
-  in.recordingActive = Core && Core->Executor && Core->Executor->Executor().s.radioRecording;
+  // The engine's flag: a stop or a failed start ends the mark too.
+  in.recordingActive = video_ ? video_->RadioRecording
+                              : Core && Core->Executor && Core->Executor->Executor().s.radioRecording;
   in.schedulerText = SchedulerCaption();
   if (list_ && list_->IsRepeat()) in.repeatText = L" [" + Lang(L"Caption.RepeatIsOn") + L"]";
   in.dxvaDesc = in.fileLoaded && video_ ? video_->GetDXVADesc() : std::wstring();

@@ -499,6 +499,7 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
   void RadioRecStop() override {
     if (Loaded()) o_.video_->RadioRecStop();
   }
+  bool* RecordingFlag() override { return o_.video_ ? &o_.video_->RadioRecording : nullptr; }
 
   // Subtitles, overlays, DVD navigation and sound of the engine, as the menus offer them.
   void DvdMenu(int menu) override {
@@ -1704,6 +1705,13 @@ void TMainPlayer::OpenFromCmdLine(const std::wstring& name, bool hasAdd) {
   TPlayList* list = Core ? Core->PlayList.get() : nullptr;
   if (!list) return LogWrite(L"  (skipped: no playlist)");
   CXMLPrefs& p = *Core->Prefs;
+  // A named file goes to the playlist, so the folder view gives way to it; a
+  // station's address stays for the station editor of the folder mode.
+  if (MainSettings().stAdvDir) {
+    TFolderModePanel& folders = TFolderModePanel::Instance();
+    std::wstring station;
+    if (folders.Built() && !folders.RadioStreamUrl(name, station)) folders.Toggle(false);
+  }
   const bool loaded = player_ && !player_->LoadedFileName.empty();
   TPlayEntry* playing = list->GetPlayingEntry();
   // Replacing: the playing file keeps its resume position, then the list goes.

@@ -12,6 +12,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/SeekPreview.h"
 #include "mainwindow/SettingsCache.h"
+#include "menu/FullPopupMenu_win.h"
 #include "platform/gui/Bitmap.h"
 #include "playback/PlayerVideo.h"
 #include "skin/SkinControls_win.h"
@@ -179,7 +180,9 @@ HWND TfrMain::PreviewPanelHandle() {
 // With the right button held, the wheel makes the preview wider or narrower
 // (the height follows the picture) and keeps the size for the next time.
 bool TfrMain::PreviewWheel(int delta) {
-  if (!preview_ || !preview_->Visible() || GetKeyState(VK_RBUTTON) >= 0) return false;
+  if (!preview_ || !preview_->Visible() || GetKeyState(VK_RBUTTON) >= 0 || !SkinGlobals().SeekBarPressed) return false;
+  // A wheel turned while the bar is held: its release opens no time-line menu.
+  PopupFlags.NotTimelineWheel = false;
   TMonitorInfo m;
   const int monitorW = GetNearestMonitorM(m) ? m.Bounds.Width() : 0;
   TVideoFormat fmt{};

@@ -544,6 +544,7 @@ void TfrMain::OnMouseWheel(WPARAM wp, LPARAM lp) {
 
   TWheelIn in;
   in.previewShown = preview_ && preview_->Visible();
+  in.seekBarPressed = SkinGlobals().SeekBarPressed;
   in.previewStepOn = st.Algoritm_Preview == 1 && st.stDeltaPreviewOn;
   in.zoneBarWheel = st.stEnableReg && PrefOr(L"Mouse.Reg.WheelChange", 0) != 0 && MouseZoneBarShowing();
   in.notZoomRW = st.stNotZoomRW;
@@ -559,7 +560,9 @@ void TfrMain::OnMouseWheel(WPARAM wp, LPARAM lp) {
 
   switch (RouteWheel(in, s, k)) {
     case TWheelRoute::PreviewWheel:
-      return;  // the preview's own wheel sizes it while the seek bar is held
+      // The message as the preview would have had it: its size, not a seek.
+      PreviewWheel(GET_WHEEL_DELTA_WPARAM(wp));
+      return;
     case TWheelRoute::PreviewStep: {
       const int64_t dur = previewDuration_ > 0 ? previewDuration_ : (s.FGlobalDur > 0 ? s.FGlobalDur : 1);
       const int64_t step = k.alt ? st.stAltDeltaPreview : k.ctrl ? st.stCtrlDeltaPreview : st.stShiftDeltaPreview;

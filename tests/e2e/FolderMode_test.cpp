@@ -245,5 +245,25 @@ TEST_F(FolderMode, FullScreenBrowserOpensWithF2AndPlaysTheChosenFile) {
   fs::remove_all(base);
 }
 
+// A file handed over by a second start in folder mode: the folder view gives
+// way to the playlist, which plays the file.
+TEST_F(FolderMode, AFileFromTheCommandLineLeavesTheFolderViewAndPlays) {
+  const std::wstring base = fs::temp_directory_path().wstring() + L"kq_folder_cmd_" + std::to_wstring(GetCurrentProcessId());
+  fs::remove_all(base);
+  g_root = MakeTree(base);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&FolderPrefs, g_root + L"L\\l1.wav\r\n\r\n"));
+  Key(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1"); }, 15000)) << Tail();
+  const std::wstring cmd = L"KQ.exe \"" + g_root + L"L\\l2.wav\"";
+  COPYDATASTRUCT cds{0, static_cast<DWORD>(cmd.size() * sizeof(wchar_t)), const_cast<wchar_t*>(cmd.c_str())};
+  SendMessageW(main_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+  EXPECT_TRUE(Playing(L"l2.wav")) << Tail();
+  EXPECT_TRUE(WaitUntil([&] { return !Shown(L"File1"); }, 10000)) << "the folder view stays";
+  SaveShot(main_, L"folder-mode-command-line");
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
+  fs::remove_all(base);
+}
+
 }  // namespace
 }  // namespace kq::test

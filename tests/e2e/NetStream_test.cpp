@@ -26,7 +26,7 @@
 namespace kq::test {
 namespace {
 
-constexpr int kPlay = 100;
+constexpr int kPlay = 100, kStop = 103;
 // Unix folders: the server reads its files there.
 const std::string kServerDir = KQ_TEST_SERVER_DIR;
 
@@ -516,6 +516,16 @@ TEST(NetStream, AutoRecordingSplitsTheStreamIntoOneFileATitle) {
     return n >= 2;
   };
   ASSERT_TRUE(WaitFor(filled, 30000)) << files().size() << "\n" << LogTail(s);
+  // The caption bar marks the recording; stopping the stream ends the mark
+  // with the recording, with no record command given.
+  const FormState form = DescribeForm(main);
+  const ControlInfo* bar = form.Find(L"KQCaption");
+  ASSERT_NE(bar, nullptr);
+  auto marked = [&] { return Caption(bar->Handle).rfind(L"* ", 0) == 0; };
+  EXPECT_TRUE(WaitFor(marked, 5000)) << Narrow(Caption(bar->Handle));
+  s.Post(kStop);
+  EXPECT_TRUE(WaitFor([&] { return !marked() && StreamTitleIn(Caption(bar->Handle)).empty(); }, 10000))
+      << Narrow(Caption(bar->Handle));
   ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kRecordStop, 0));
   EXPECT_TRUE(s.Exit());
   const std::wregex name(LR"(\[\d{4}_\d\d_\d\d-\d\d-\d\d\] Artist (\d+) - Song (\d+)\.mp3)");

@@ -450,12 +450,29 @@ void SkinnedWindow::HoverPreviewsAndLeavingHides(void (*prefs)(CXMLPrefs&)) {
   EXPECT_EQ(Count(GrabScreen(Middle(VideoRect(), 10)), kRed), 400);
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-seek-preview.png"));
 
+  // The wheel with the right button held on the bar widens the preview by 10
+  // a notch, and the release opens no time-line menu.
+  const int width = p.right - p.left;
+  WheelWithButton({lateX, y}, 2, Button::Right);
+  const auto previewWidth = [&] { return WindowRect(preview).right - WindowRect(preview).left; };
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(preview) && previewWidth() == width + 20; }))
+      << previewWidth() << " wide, was " << width;
+  EXPECT_FALSE(WaitUntil([&] { return FindWindowW(L"#32768", nullptr) != nullptr; }, 1500))
+      << "a menu came with the release";
+  if (const HWND menu = FindWindowW(L"#32768", nullptr)) PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+
   hover(0.2);
   EXPECT_TRUE(WaitUntil([&] { return previewShows(kRed); }, 15000)) << "the preview did not follow";
 
   MoveMouse(POINT{(VideoRect().left + VideoRect().right) / 2, (VideoRect().top + VideoRect().bottom) / 2});
   EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(preview); }, 5000)) << "the preview stays";
   EXPECT_TRUE(session_->WaitForLog(L"Create Preview window"));
+  // The size is kept for the next start.
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
+  CXMLPrefs saved;
+  ASSERT_TRUE(saved.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(saved.ReadInteger(L"Mouse.Preview.WinW"), width + 20);
 }
 
 TEST_F(SkinnedWindow, HoveringTheSeekBarPreviewsTheFrameThereAndLeavingHidesIt) {
