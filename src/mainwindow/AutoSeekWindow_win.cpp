@@ -232,6 +232,9 @@ class TfrmAutoSeek {
         key = 0;
       }
     };
+    e->OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+      if (b == TMouseButton::Middle) FillEditsFromPosition();
+    };
     return e;
   }
 
@@ -254,7 +257,12 @@ class TfrmAutoSeek {
     Button(L"btnAdd", Bounds(8, 202, 28, 24), L"+", [this] { Add(); })->Hint = LangStr(L"uAutoSeek.btnAdd.Hint");
     Button(L"btnDel", Bounds(40, 202, 28, 24), L"\x2212", [this] { Delete(); })->Hint = LangStr(L"uAutoSeek.btnDel.Hint");
     Button(L"btnOpen", Bounds(128, 202, 78, 24), L"Open...", [this] { Open(); })->Hint = LangStr(L"AutoSeek.OD");
-    Button(L"btnSave", Bounds(210, 202, 78, 24), L"Save...", [this] { Save(); })->Hint = LangStr(L"AutoSeek.SD");
+    TButton* btnSave = Button(L"btnSave", Bounds(210, 202, 78, 24), L"Save...", [this] { Save(false); });
+    btnSave->Hint = LangStr(L"AutoSeek.SD");
+    // A right click proposes the playing file's own skip file.
+    btnSave->OnMouseUp = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+      if (b == TMouseButton::Right) Save(true);
+    };
     const std::wstring setHint = LangStr(L"uAutoSeek.HintBtn");
     Button(L"btnZero", Bounds(296, 8, 216, 24), LangStr(L"uAutoSeek.btnZero"), [this] { sg->SetCell(L"00:00:00"); })->Hint = setHint;
     Button(L"btnPos", Bounds(296, 36, 216, 24), LangStr(L"uAutoSeek.btnPos"),
@@ -397,14 +405,20 @@ class TfrmAutoSeek {
     Apply();
   }
 
-  void Save() {
+  void Save(bool mediaName) {
     sg->EndEdit();
+    TPlayEntry* e = host_.PlayingEntry();
+    std::wstring proposed = L"Default.skip";
+    if (mediaName && e && host_.FileLoaded()) {
+      proposed = SkipName(e->PathFileName);
+      proposed.erase(0, proposed.find_last_of(L"\\/") + 1);
+    }
     TSaveDialog d;
     d.Title = LangStr(L"AutoSeek.SD");
     d.Filter = Filter();
     d.DefaultExt = L"skip";
     d.InitialDir = StartFolder();
-    d.FileName = L"Default.skip";
+    d.FileName = proposed;
     d.OwnerHandle = f_.Handle();
     if (!d.Execute()) return;
     std::ofstream out(d.FileName.c_str(), std::ios::binary | std::ios::trunc);

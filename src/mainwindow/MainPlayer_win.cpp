@@ -642,6 +642,14 @@ class TSubtitleOptionsHost : public ISubtitleOptionsHost {
     return ass;
   }
   bool PendingRedChange() override { return f_.AttachedVideo() && f_.AttachedVideo()->SubsDialogApplyStylesOnce; }
+  bool PendingBlueChange() override { return f_.AttachedVideo() && f_.AttachedVideo()->SubsDialogSecondFlag; }
+  bool OverridesStyles() override {
+    CKQPlayerVideo* v = f_.AttachedVideo();
+    if (!v || !FileLoaded()) return false;
+    TSubsSetup s{};
+    v->Subs_GetParams(s);
+    return s.overrideStyles != 0;
+  }
   bool SubtitlesShown() override { return f_.AttachedPlayer() && !f_.AttachedPlayer()->State.SubsHidden; }
   void ToggleSubtitles() override {
     if (Core) Core->Cmd(352);
@@ -1218,8 +1226,12 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     // Saving the list here would undo the file the dialog just wrote from
     // rows it was closed on without applying.
     o_.form_.SkipListEdited();
-    // The playlist's own copy of the loading switches.
+    // The playlist's and the main window's own copies of the switches.
     if (Core && Core->PlayList && Core->Prefs) Core->PlayList->UpdateSettings(*Core->Prefs);
+    if (Core && Core->Prefs) {
+      MainSettings().stLoadOE = Core->Prefs->ReadBool(L"OnOpen.LoadOE");
+      MainSettings().stAutoSaveOE = Core->Prefs->ReadBool(L"OnOpen.AutoSaveOE");
+    }
   }
   void ShowFilters() override {
     if (CKQPlayerVideo* v = o_.form_.AttachedVideo()) ShowFilterGraph(o_.form_.Handle(), *v);

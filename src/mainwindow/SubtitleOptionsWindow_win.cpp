@@ -25,7 +25,8 @@ namespace kq {
 
 namespace {
 
-const wchar_t* const kSample = L"The quick brown fox, 0123";
+// Short enough to fit the preview whole at the largest preview size.
+const wchar_t* const kSample = L"Sample 0123";
 
 // A framed colour swatch that opens the colour dialog when clicked.
 class TSwatch : public TPanel {
@@ -323,8 +324,9 @@ class TfrSubtitles {
     if (p.ReadBool(L"Subtitles.View.Font.Bold")) font_.Style |= fsBold;
     if (p.ReadBool(L"Subtitles.View.Font.Italic")) font_.Style |= fsItalic;
     font_.Color = cbSubs1Color->Value();
-    red_ = p.ReadBool(L"Subtitles.ApplyStyles") || host_.PendingRedChange();
-    blue_ = p.ReadBool(L"Subtitles.ApplyStyles");
+    const bool overridden = p.ReadBool(L"Subtitles.ApplyStyles") || host_.OverridesStyles();
+    red_ = overridden || host_.PendingRedChange();
+    blue_ = overridden || host_.PendingBlueChange();
     UpdateGrid();
     loading_ = false;
     btnOk->SetFocus();

@@ -12,7 +12,9 @@ class ISubtitleOptionsHost {
   virtual ~ISubtitleOptionsHost() = default;
   virtual bool FileLoaded() = 0;
   virtual bool CurrentStreamIsAss() = 0;
-  virtual bool PendingRedChange() = 0;  // an earlier session's styles still waiting
+  virtual bool PendingRedChange() = 0;   // an earlier session's styles still waiting
+  virtual bool PendingBlueChange() = 0;  // its placement and timing likewise
+  virtual bool OverridesStyles() = 0;    // the engine's subtitles ignore the file's own styles now
   virtual bool SubtitlesShown() = 0;
   virtual void ToggleSubtitles() = 0;  // command 352
   // The styles override the file's own once when `red`; the settings cache

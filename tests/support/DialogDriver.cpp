@@ -3,9 +3,7 @@
 #include "support/WindowDriver.h"
 
 namespace kq::test {
-namespace {
 
-// The file-name box of a common file dialog: the edit inside its combo box.
 HWND FileNameEdit(HWND dialog) {
   HWND found = nullptr;
   EnumChildWindows(
@@ -18,8 +16,6 @@ HWND FileNameEdit(HWND dialog) {
       reinterpret_cast<LPARAM>(&found));
   return found;
 }
-
-}  // namespace
 
 HWND WaitForDialog(DWORD pid, const std::wstring& title, DWORD timeoutMs) {
   HWND found = nullptr;

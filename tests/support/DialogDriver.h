@@ -14,6 +14,8 @@ HWND WaitForDialog(DWORD pid, const std::wstring& title = {}, DWORD timeoutMs = 
 // Presses the dialog's button `id` (IDYES, IDNO, IDOK...); true once the
 // dialog has gone, false when it has no such button or stays.
 bool AnswerDialog(HWND dialog, int id, DWORD timeoutMs = 10000);
+// The file-name box of a common file dialog: the edit inside its combo box.
+HWND FileNameEdit(HWND dialog);
 // Waits for the process's file dialog (of that caption when one is given),
 // types `path` over its file name and presses Enter; true when the dialog
 // took it and went. `shownTitle` gets the dialog's caption.
