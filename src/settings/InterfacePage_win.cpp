@@ -195,10 +195,12 @@ void TCPInterface::ReadPrefs() {
   skinsLoaded_ = false;
   std::weak_ptr<TCPInterface*> page = self_;
   const std::wstring folder = Core->PlayerPath();
+  // The running program's version, read here: without it every file counts as old.
+  const std::wstring version = Core->VerInfo ? Core->VerInfo->FormatInfo(L"{maj}.{min}{ri}") : std::wstring();
   if (!langsJob_ || langsJob_->Done())
-    langsJob_ = TaskPool::Shared().Run([page, folder] {
+    langsJob_ = TaskPool::Shared().Run([page, folder, version] {
       LogWrite(L"+TCPInterface.FillLangs");
-      auto langs = std::make_shared<std::vector<TLangs>>(LoadSortedLangs(folder, L""));
+      auto langs = std::make_shared<std::vector<TLangs>>(LoadSortedLangs(folder, version));
       MainThreadQueue::Instance().Post([page, langs] {
         if (auto p = page.lock(); p && *p) (*p)->FillLangsDone(*langs);
       });
