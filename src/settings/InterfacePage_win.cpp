@@ -132,14 +132,31 @@ void TCPInterface::CreateControls() {
   TBoundPage::CreateControls();
   TControl* langs = Control(L"tsLangs");
   TControl* skins = Control(L"tsSkins");
+  TPickerColors colors;
+  colors.Caption = GetSysColor(COLOR_WINDOWTEXT);
+  // Grey text: the active border's colour is near white on many themes and
+  // would not read on a white card.
+  colors.Info = GetSysColor(COLOR_GRAYTEXT);
+  colors.SelectedInfo = GetSysColor(COLOR_ACTIVEBORDER);
+  colors.Current = colors.Background = GetSysColor(COLOR_WINDOW);
+  colors.Highlight = GetSysColor(COLOR_GRADIENTINACTIVECAPTION);
+  colors.Selected = GetSysColor(COLOR_GRADIENTACTIVECAPTION);
+  colors.HighlightURL = GetSysColor(COLOR_HIGHLIGHT);
   lngLst_ = langs->Own(new TKQLangList);
   lngLst_->Create(*langs, Bounds(6, 6, kInner, 470));
   lngLst_->Name = L"lngLst";
+  TPickerColors langColors = colors;
+  langColors.SelectedInfo = GetSysColor(COLOR_GRAYTEXT);
+  lngLst_->SetColors(langColors);
+  lngLst_->ColorOldVersionTitle = GetSysColor(COLOR_GRAYTEXT);
+  lngLst_->ColorOldVersionDescAndStatus = GetSysColor(COLOR_BTNSHADOW);
   sknLst_ = skins->Own(new TKQSkinList);
   sknLst_->Create(*skins, Bounds(6, 6, kInner, 396));
   sknLst_->Name = L"sknLst";
+  sknLst_->SetColors(colors);
   // Accepting a skin shows it on the main window; OK keeps it.
   sknLst_->OnAcceptItem = [this](TControl&) { PreviewSkin(); };
+  sknLst_->OnURLClick = [](TControl& list, const std::wstring& url) { OpenSkinsPage(list.Handle(), url); };
   TControl* list = Control(L"tsPlaylist");
   lbPList_ = list->Own(new TListBox);
   TListBox::CreateArgs a;
@@ -178,10 +195,12 @@ void TCPInterface::ReadPrefs() {
   skinsLoaded_ = false;
   std::weak_ptr<TCPInterface*> page = self_;
   const std::wstring folder = Core->PlayerPath();
+  // The running program's version, read here: without it every file counts as old.
+  const std::wstring version = Core->VerInfo ? Core->VerInfo->FormatInfo(L"{maj}.{min}{ri}") : std::wstring();
   if (!langsJob_ || langsJob_->Done())
-    langsJob_ = TaskPool::Shared().Run([page, folder] {
+    langsJob_ = TaskPool::Shared().Run([page, folder, version] {
       LogWrite(L"+TCPInterface.FillLangs");
-      auto langs = std::make_shared<std::vector<TLangs>>(LoadSortedLangs(folder, L""));
+      auto langs = std::make_shared<std::vector<TLangs>>(LoadSortedLangs(folder, version));
       MainThreadQueue::Instance().Post([page, langs] {
         if (auto p = page.lock(); p && *p) (*p)->FillLangsDone(*langs);
       });
@@ -212,14 +231,12 @@ void TCPInterface::RefreshPageOptions() {
 }
 
 void TCPInterface::FillLangsDone(const std::vector<TLangs>& langs) {
-  std::vector<TKQLangItem> items;
-  for (const TLangs& l : langs) {
-    std::wstring info = l.LangAuthor;
-    if (!l.LangUpdatedBy.empty()) info += (info.empty() ? L"" : L", ") + l.LangUpdatedBy;
-    info += (info.empty() ? L"" : L" \x2014 ") + l.Name;
-    items.push_back({LangOf(l), l.LangName.empty() ? LangOf(l) : l.LangName, info, l.IsOldVersion});
-  }
-  lngLst_->SetItems(std::move(items));
+  lngLst_->BeginUpdate();
+  lngLst_->Clear();
+  for (const TLangs& l : langs)
+    lngLst_->AddItem({LangOf(l), l.LangName.empty() ? LangOf(l) : l.LangName, l.LangAuthor, l.LangUpdatedBy,
+                      l.IsOldVersion, false, FlagIndexOf(l.LangFlagCode)});
+  lngLst_->EndUpdate();
   if (lngLst_->Items().empty()) return;
   lngLst_->SetItemIndex(0);
   const std::wstring current = Prefs().ReadString(L"FrontEnd.Language");
@@ -234,16 +251,21 @@ void TCPInterface::FillLangsDone(const std::vector<TLangs>& langs) {
 
 void TCPInterface::FillSkinsDone(const TSkinChoices& skins) {
   if (skinsLoaded_) return;
-  std::vector<TKQSkinItem> items;
+  // The preview's size is a setting; one out of reason takes the usual size.
+  const int w = Prefs().ReadInteger(L"Nastr.Skin.PreviewSkinWidth"), h = Prefs().ReadInteger(L"Nastr.Skin.PreviewSkinHeight");
+  sknLst_->SetImageSize(w < 50 || w > 400 ? 200 : w, h < 50 || h > 400 ? 150 : h);
+  const std::wstring site = Prefs().ReadString(L"Core.SiteURL");
+  sknLst_->BeginUpdate();
+  sknLst_->Clear();
   for (const TStartSkin& s : skins.Skins) {
-    TKQSkinItem it{s.Name, s.Caption, s.Author, s.Version, nullptr, s.Comment};
+    TKQSkinListItem it{s.Name, nullptr, s.Caption, s.Author, s.Version, site.empty() ? L"" : site + L"/skins", s.Comment};
     if (!s.Preview.empty()) {
       auto bmp = std::make_shared<TBitmap>();
-      if (bmp->LoadFromMemory(s.Preview.data(), s.Preview.size())) it.Preview = std::move(bmp);
+      if (bmp->LoadFromMemory(s.Preview.data(), s.Preview.size())) it.Image = std::move(bmp);
     }
-    items.push_back(std::move(it));
+    sknLst_->AddItem(std::move(it));
   }
-  sknLst_->SetItems(std::move(items));
+  sknLst_->EndUpdate();
   auto* audio = static_cast<TComboBox*>(Control(L"cbAudioSkin"));
   for (const std::wstring& a : skins.AudioSkins) {
     bool known = false;

@@ -74,22 +74,36 @@ TfrmStartOpts::TfrmStartOpts(THost host) : host_(std::move(host)) {
   Name = L"frmStartOpts";
   KeyPreview = true;
 
+  // Both lists fill their group boxes; the skin cards show large previews
+  // and each card's link opens the maker's skins page.
+  TPickerColors colors;
+  colors.Caption = GetSysColor(COLOR_WINDOWTEXT);
+  // Grey text: the active border's colour is near white on many themes and
+  // would not read on a white card.
+  colors.Info = GetSysColor(COLOR_GRAYTEXT);
+  colors.SelectedInfo = GetSysColor(COLOR_ACTIVEBORDER);
+  colors.Current = colors.Background = GetSysColor(COLOR_WINDOW);
+  colors.Highlight = GetSysColor(COLOR_GRADIENTINACTIVECAPTION);
+  colors.Selected = GetSysColor(COLOR_GRADIENTACTIVECAPTION);
+  colors.HighlightURL = GetSysColor(COLOR_HIGHLIGHT);
   gbLangs_.Create(*this, Bounds(8, 8, 260, 262), L"");
   gbLangs_.Name = L"gbLangs";
   LngLst.Create(gbLangs_, Bounds(5, 14, 260 - 10, 262 - 20));
   LngLst.Name = L"LngLst";
+  TPickerColors langColors = colors;
+  langColors.SelectedInfo = GetSysColor(COLOR_GRAYTEXT);
+  LngLst.SetColors(langColors);
+  LngLst.ColorOldVersionTitle = GetSysColor(COLOR_GRAYTEXT);
+  LngLst.ColorOldVersionDescAndStatus = GetSysColor(COLOR_BTNSHADOW);
   LngLst.OnAcceptItem = [this](TControl&) { LanguageAccepted(); };
 
   gbSkins_.Create(*this, Bounds(276, 8, 433, 262), L"");
   gbSkins_.Name = L"gbSkins";
-  // One card a skin; the selected card's link sits under the list.
-  SknLst.Create(gbSkins_, Bounds(5, 14, 433 - 10, 262 - 44));
+  SknLst.Create(gbSkins_, Bounds(5, 14, 433 - 10, 262 - 20));
   SknLst.Name = L"SknLst";
-  SknLst.OnChange = [this](TControl&) { ShowLink(); };
-  lblSkinURL_.Create(gbSkins_, At<TLabel::CreateArgs>(Bounds(7, 262 - 24, 433 - 14, 18)));
-  lblSkinURL_.Name = L"lblSkinURL";
-  lblSkinURL_.FontColor = RGB(0, 90, 200);  // the system's link colour is too pale on some themes
-  lblSkinURL_.OnClick = [this](TControl&) { SkinURLClick(); };
+  SknLst.SetImageSize(200, 150);
+  SknLst.SetColors(colors);
+  SknLst.OnURLClick = [this](TControl&, const std::wstring& url) { SkinURLClick(url); };
 
   rgOpts_.Create(*this, Bounds(8, 276, 350, 66), L"");
   rgOpts_.Name = L"rgOpts";
@@ -126,9 +140,7 @@ TfrmStartOpts::TfrmStartOpts(THost host) : host_(std::move(host)) {
     }
   };
   OnActivate = [this](TControl&) { SknLst.SetFocus(); };
-  OnShow = [this](TControl&) {
-    if (LngLst.ItemIndex() >= 0) LngLst.SetTopIndex(LngLst.ItemIndex());
-  };
+  OnShow = [this](TControl&) { LngLst.ScrollIntoView(LngLst.ItemIndex()); };
   // The window's own close button counts as Ready.
   OnClose = [this](TForm&, TCloseAction&) {
     if (!bReadyClicked && !bDefClicked) Ready();
@@ -149,15 +161,13 @@ void TfrmStartOpts::PrepareStrs(const TStartOptsTexts& t, bool refill, const std
   lblLater_.SetText(t.Later1);
   lblLater2_.SetText(t.Later2);
   if (!refill) return;
+  LngLst.BeginUpdate();
   LngLst.Clear();
   langs_ = LoadSortedLangs(host_.ProgramFolder, host_.Version);
-  std::vector<TKQLangItem> items;
-  for (const auto& l : langs_) {
-    std::wstring info = l.LangAuthor;
-    if (!l.LangUpdatedBy.empty()) info += (info.empty() ? L"" : L", ") + l.LangUpdatedBy;
-    items.push_back({LangOf(l), l.LangName.empty() ? LangOf(l) : l.LangName, info, l.IsOldVersion});
-  }
-  LngLst.SetItems(std::move(items));
+  for (const auto& l : langs_)
+    LngLst.AddItem({LangOf(l), l.LangName.empty() ? LangOf(l) : l.LangName, l.LangAuthor, l.LangUpdatedBy,
+                    l.IsOldVersion, false, FlagIndexOf(l.LangFlagCode)});
+  LngLst.EndUpdate();
   if (langs_.empty()) return;
   int index = 0;
   for (size_t i = 0; i < langs_.size(); ++i)
@@ -167,22 +177,21 @@ void TfrmStartOpts::PrepareStrs(const TStartOptsTexts& t, bool refill, const std
 }
 
 void TfrmStartOpts::Prepare(bool isPortable, bool isInternal, const std::wstring& preferredSkin) {
+  SknLst.BeginUpdate();
   SknLst.Clear();
   skins_ = ReadStartSkins(host_.ProgramFolder, host_.BuiltInSkin);
-  std::vector<TKQSkinItem> items;
   for (const TStartSkin& s : skins_) {
-    TKQSkinItem it{s.Name, s.Caption, s.Author, s.Version, nullptr, s.Comment};
+    TKQSkinListItem it{s.Name, nullptr, s.Caption, s.Author, s.Version, host_.SkinsURL, s.Comment};
     if (!s.Preview.empty()) {
       auto bmp = std::make_shared<TBitmap>();
-      if (bmp->LoadFromMemory(s.Preview.data(), s.Preview.size())) it.Preview = std::move(bmp);
+      if (bmp->LoadFromMemory(s.Preview.data(), s.Preview.size())) it.Image = std::move(bmp);
     }
-    items.push_back(std::move(it));
+    SknLst.AddItem(std::move(it));
   }
-  SknLst.SetItems(std::move(items));
+  SknLst.EndUpdate();
   const int preferred = PreferredSkinIndex(skins_, preferredSkin);
   SknLst.SetItemIndex(preferred);
   SknLst.SetCurrentItem(preferred);
-  ShowLink();
 
   int opts = isPortable ? 1 : 0;
   // The marker alone is not enough: the program folder must take files.
@@ -222,18 +231,7 @@ void TfrmStartOpts::LanguageAccepted() {
   Repaint();
 }
 
-void TfrmStartOpts::ShowLink() {
-  const int i = SknLst.ItemIndex();
-  lblSkinURL_.SetText(i >= 0 && i < static_cast<int>(skins_.size()) ? host_.SkinsURL : L"");
-}
-
-void TfrmStartOpts::SkinURLClick() {
-  if (host_.SkinsURL.empty()) return;
-  // Held Shift makes the browser open a window of its own.
-  keybd_event(VK_SHIFT, 0, 0, 0);
-  ShellExecuteW(Handle(), L"open", host_.SkinsURL.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
-}
+void TfrmStartOpts::SkinURLClick(const std::wstring& url) { OpenSkinsPage(Handle(), url); }
 
 bool ShowStartOpts(TStartOptsChoice& choice, TfrmStartOpts::THost host) {
   bool shown = false;

@@ -52,8 +52,7 @@ class TfrmStartOpts : public TForm {
   void Ready();
   void Defaults();
   void LanguageAccepted();
-  void ShowLink();
-  void SkinURLClick();
+  void SkinURLClick(const std::wstring& url);
 
   THost host_;
   TGroupBox gbLangs_, gbSkins_, rgOpts_, rgCodecs_;
@@ -62,7 +61,6 @@ class TfrmStartOpts : public TForm {
   TRadioButton opts_[2], codecs_[2];
   TButton btnGo_;
   TLabel lblLater_, lblLater2_;
-  TLabel lblSkinURL_;
   std::vector<TLangs> langs_;
   std::vector<TStartSkin> skins_;
 };

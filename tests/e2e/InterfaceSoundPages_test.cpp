@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 
 #include "e2e/PlayerSession.h"
@@ -104,6 +105,16 @@ TEST_F(SettingsPages, InterfacePageTakesALanguageAndAPlaylistColour) {
   HWND langs = st.Find(L"lngLst")->Handle;
   ASSERT_TRUE(WaitUntil([&] { return SendMessageW(langs, LB_GETCOUNT, 0, 0) == 2; }, 10000)) << "the pool fill";
   EXPECT_TRUE(Shot(config, L"settings-interface-languages.png"));
+  // The shipped language is of this version: its name is drawn in the text
+  // colour, not in the old files' grey.
+  RECT name{23, 4, 90, 16};
+  MapWindowPoints(langs, nullptr, reinterpret_cast<POINT*>(&name), 2);
+  EXPECT_TRUE(WaitUntil([&] {
+    const ScreenImage img = GrabScreen(name);
+    return std::any_of(img.Pixels.begin(), img.Pixels.end(), [](DWORD p) {
+      return GetRValue(p) < 60 && GetGValue(p) < 60 && GetBValue(p) < 60;
+    });
+  }, 5000)) << "English drawn as an old language";
   // Sorted by name: English, then Testish.
   ClickRow(langs, 1);
   ASSERT_TRUE(WaitUntil([&] { return SendMessageW(langs, LB_GETCURSEL, 0, 0) == 1; }, 5000));

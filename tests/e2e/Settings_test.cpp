@@ -888,10 +888,10 @@ TEST_F(SettingsWindow, FirstRunDialogSwitchesItsLanguageAtOnce) {
   ASSERT_GT(cardH, 60);
   const RECT sr = WindowRect(skins);
   ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 5000));
-  Click({sr.left + 200, sr.top + 2 + cardH + cardH / 2});
-  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCURSEL, 0, 0) == 1; }, 5000));
   const RECT picture{sr.left + 10, sr.top + 2 + cardH / 2 - 30, sr.left + 100, sr.top + 2 + cardH / 2 + 30};
   EXPECT_GT(DistinctColours(picture), 20u) << "no preview picture on the built-in card";
+  Click({sr.left + 250, sr.top + 2 + cardH + 20});
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCURSEL, 0, 0) == 1; }, 5000));
   EXPECT_TRUE(Shot(dlg, L"first-run-options-testish.png"));
   ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 5000));
   PressKey(VK_RETURN);
@@ -914,10 +914,6 @@ TEST_F(SettingsWindow, FirstRunDialogEscChoosesTheDefaults) {
   TestProcess kq(folder.Exe(), L"", folder.Path());
   HWND dlg = WaitForStartOpts(kq);
   ASSERT_NE(dlg, nullptr);
-  // The selected built-in card's link under the list.
-  const FormState st = DescribeForm(dlg);
-  ASSERT_TRUE(st.Ok());
-  EXPECT_TRUE(st.Find(L"lblSkinURL")->Text.ends_with(L"/skins")) << Narrow(st.Find(L"lblSkinURL")->Line);
   EXPECT_TRUE(Shot(dlg, L"first-run-options.png"));
   ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 5000));
   PressKey(VK_ESCAPE);

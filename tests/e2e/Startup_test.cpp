@@ -279,8 +279,7 @@ TEST(FirstRun, OptionsDialogChoicesBuildThePreferencesAndTheSecondStartLoadsThem
     SendMessageW(s.Find(L"rgOpts1")->Handle, BM_CLICK, 0, 0);
     HWND langs = s.Find(L"LngLst")->Handle;
     SendMessageW(langs, LB_SETCURSEL, 0, 0);
-    PostMessageW(GetParent(langs), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(langs), LBN_DBLCLK),
-                 reinterpret_cast<LPARAM>(langs));
+    PostMessageW(langs, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(40, 10));
     EXPECT_TRUE(WaitUntil([&] { return WindowText(dlg) == L"Erster Start"; }));
     s = DescribeForm(dlg);
     EXPECT_EQ(s.Find(L"btnGo")->Text, L"Los!");
