@@ -36,6 +36,7 @@
 #include "mainwindow/VideoPropsWindow_win.h"
 #include "online/LinkResolver_win.h"
 #include "online/OpenUrlWindow_win.h"
+#include "online/StationEditor_win.h"
 #include "playback/EngineStartup_win.h"
 #include "playback/InfoTemplate.h"
 #include "playback/MediaSettings.h"
@@ -1275,6 +1276,21 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
   void AdvDirToggleFoldersPanel() override { Panel().ToggleFoldersPanel(); }
   void AdvDirTakeShownFolder() override { Panel().TakeShownFolder(); }
   void RadioOnOff() override { Panel().RadioOnOff(false); }
+  // Commands 51 and 277 in folder mode: a new station file in the folder shown.
+  void ShowStationAddUrl() override {
+    TFolderModePanel& p = Panel();
+    if (p.Folder().empty()) return;
+    TStationFolder target;
+    target.folder = p.Folder();
+    const std::wstring selected = p.SelectedFile();
+    for (const std::wstring& f : p.Files())
+      if (!SameText(p.Folder() + f, selected)) target.others.push_back(p.Folder() + f);
+    target.select = [](const std::wstring& file, bool reread) {
+      if (reread) Panel().Refresh();
+      Panel().LocateFile(file);
+    };
+    RunNewStationFile(o_.form_.Handle(), target);
+  }
   // The twenty favourite folders over the folder mode's list.
   void ShowFavourites() override {
     TFavoriteHost host;

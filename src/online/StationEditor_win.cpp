@@ -7,13 +7,18 @@
 
 #include "core/Core.h"
 #include "core/LanguageManager.h"
+#include "core/Log.h"
+#include "browse/RadioFolder.h"
 #include "core/StringHelpers.h"
+#include "core/SystemHelperPaths.h"
 #include "core/XMLPrefs.h"
 #include "online/StationFiles.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"
+#include "platform/FileSystem.h"
+#include "platform/StringList.h"
 
 namespace kq {
 namespace {
@@ -27,13 +32,15 @@ int LastPage = 0;
 
 class TfrmRS_NewItem : public TForm {
  public:
-  TfrmRS_NewItem(HWND owner, const TStationEdit& e, int fontSize, const std::array<std::wstring, 8>& names,
+  // Mode 1 edits a station of the radio window's list, mode 2 makes a new
+  // station file in the folder mode.
+  TfrmRS_NewItem(HWND owner, int mode, const TStationEdit& e, int fontSize, const std::array<std::wstring, 8>& names,
                  std::function<bool(const std::wstring&)> findAddress)
-      : findAddress_(std::move(findAddress)) {
+      : mode_(mode), findAddress_(std::move(findAddress)) {
     (void)owner;
     CreateArgs args;
     args.ClassName = L"KQStationEditor";
-    args.Caption = LangStr(L"Command.063");
+    args.Caption = mode == 2 ? LangStr(L"uAutoSeek.btnAddInt") + L"   *.kqu" : LangStr(L"Command.063");
     args.Bounds = Bounds(PrefInt(L"RadioStations.Size.FNewLeft", -32000, 32000),
                          PrefInt(L"RadioStations.Size.FNewTop", -32000, 32000),
                          PrefInt(L"RadioStations.Size.FNewWidth", 500, 3000),
@@ -89,7 +96,7 @@ class TfrmRS_NewItem : public TForm {
     check.Caption = L"...";
     btnCheck.Create(*this, check);
     btnCheck.Name = L"btnCheck";
-    btnCheck.Hint = LangStr(L"Forms.AddRadio.btnCheck.Hint");
+    btnCheck.Hint = LangStr(mode == 2 ? L"Forms.AddRadio.btnCheck.Hint2" : L"Forms.AddRadio.btnCheck.Hint");
     btnCheck.OnClick = [this](TControl&) { CheckClick(); };
     // Tab goes from the address on to the name.
     SetWindowLongPtrW(btnCheck.Handle(), GWL_STYLE, GetWindowLongPtrW(btnCheck.Handle(), GWL_STYLE) & ~WS_TABSTOP);
@@ -132,6 +139,7 @@ class TfrmRS_NewItem : public TForm {
     btnOK.Name = L"btnOK";
     btnOK.OnClick = [this](TControl&) {
       if (edtURL.Text().find(L"://") == std::wstring::npos) return;
+      if (OnOk && !OnOk(*this)) return;
       isOk = true;
       ModalResult = mrOk;
     };
@@ -214,7 +222,8 @@ class TfrmRS_NewItem : public TForm {
       ModalResult = mrCancel;
       return;
     }
-    MessageDlg(this, LangStr(L"Forms.AddRadio.MessageNewURL"), LangStr(L"Command.063"), MB_OK | MB_ICONINFORMATION);
+    MessageDlg(this, LangStr(mode_ == 2 ? L"Forms.AddRadio.MessageNewURL2" : L"Forms.AddRadio.MessageNewURL"), Text(),
+               MB_OK | MB_ICONINFORMATION);
   }
 
   void Read(TStationEdit& e) const {
@@ -231,6 +240,8 @@ class TfrmRS_NewItem : public TForm {
   }
 
   bool isOk = false;
+  // Mode 2's OK: false keeps the editor open.
+  std::function<bool(TfrmRS_NewItem&)> OnOk;
 
  private:
   static std::wstring JoinNote(const std::vector<std::wstring>& lines) {
@@ -239,6 +250,7 @@ class TfrmRS_NewItem : public TForm {
     return note;
   }
 
+  int mode_ = 1;
   TFont font_;
   std::vector<TControl*> MainPage() {
     std::vector<TControl*> out{&edtURL, &btnCheck, &edtName, &edtGenre, &edtKbps, &edtCo, &edtLang, &cbFormat, &cbRazdel};
@@ -259,10 +271,94 @@ class TfrmRS_NewItem : public TForm {
 
 bool RunStationEditor(HWND owner, TStationEdit& edit, int fontSize, const std::array<std::wstring, 8>& sectionNames,
                       std::function<bool(const std::wstring&)> findAddress) {
-  TfrmRS_NewItem editor(owner, edit, fontSize, sectionNames, std::move(findAddress));
+  TfrmRS_NewItem editor(owner, 1, edit, fontSize, sectionNames, std::move(findAddress));
   editor.ShowModal();
   if (!editor.isOk) return false;
   editor.Read(edit);
+  return true;
+}
+
+std::wstring PendingRadioURL;
+
+namespace {
+
+std::wstring ClipboardText(HWND owner) {
+  std::wstring text;
+  if (!OpenClipboard(owner)) return text;
+  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(h))) {
+      text.assign(p, wcsnlen(p, 4096));
+      GlobalUnlock(h);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+std::wstring PrefText(const std::wstring& key) { return Core && Core->Prefs ? Core->Prefs->ReadString(key) : L""; }
+
+// The text of the station file the editor's fields give.
+std::wstring NewStationFileText(const TStationEdit& e) {
+  s_StationsList s;
+  s.id = e.address;
+  s.name = TrimBlanks(e.name);
+  s.genre = e.genre;
+  s.mt = e.format;
+  s.br = LeadingDigitsToInt(e.bitrate);
+  s.razdel = static_cast<uint8_t>(std::clamp(e.section, 0, 7));
+  s.co = e.country;
+  s.lang = e.language;
+  s.note = e.note;
+  return StationFileText(e.address, StationTagNote(s, Core && Core->Prefs && Core->Prefs->ReadBool(L"RadioStations.AddTagToKQU")));
+}
+
+}  // namespace
+
+bool RunNewStationFile(HWND owner, const TStationFolder& target) {
+  const int fontSize = PrefInt(L"RadioStations.rsFontSize", 8, 18);
+  std::array<std::wstring, 8> names;
+  names[0] = LangStr(L"Forms.AddRadio.pmSearch.Other");
+  for (int i = 1; i < 8; ++i) names[static_cast<size_t>(i)] = PrefText(L"RadioStations.Razdel.Text_h" + IntToWStr(i));
+  TStationEdit e;
+  e.address = PendingRadioURL.empty() ? ClipboardText(owner) : PendingRadioURL;
+  PendingRadioURL.clear();
+  // The check button: another station file of the list with this address
+  // becomes the selected one. Only station files are read.
+  auto find = [&target](const std::wstring& address) {
+    for (const std::wstring& file : target.others) {
+      if (StationKindOf(file) != StationFileKind::Kqu) continue;
+      const std::wstring stream = StreamFromKQU(ReadTextLines(file));
+      if (!stream.empty() && SameText(stream, address)) {
+        if (target.select) target.select(file, false);
+        return true;
+      }
+    }
+    return false;
+  };
+  TfrmRS_NewItem editor(owner, 2, e, fontSize, names, find);
+  std::wstring written;
+  editor.OnOk = [&](TfrmRS_NewItem& form) {
+    TStationEdit fields;
+    form.Read(fields);
+    const std::wstring base = TrimBlanks(fields.name).empty() ? fields.address : TrimBlanks(fields.name);
+    const std::wstring file = target.folder + TSystemHelper::GetValidFileName(base, false) + L".kqu";
+    if (FileExists(file) && MessageDlg(&form, LangStr(L"SubsExplorer.ExistsOverwrite"), LangStr(L"HiddenSet.warning"),
+                                       MB_YESNO | MB_ICONWARNING) != IDYES)
+      return false;
+    StringList text;
+    text.SetText(NewStationFileText(fields));
+    text.SetEncoding(TextEncoding::Ansi);
+    if (!text.SaveToFile(file)) {
+      LogWrite(L"Cannot write station file: " + file);
+      MessageDlg(&form, LangStr(L"HiddenSet.warning7") + L" " + file, form.Text(), MB_OK | MB_ICONERROR);
+      return false;
+    }
+    written = file;
+    return true;
+  };
+  editor.ShowModal();
+  if (written.empty()) return false;
+  if (target.select) target.select(written, true);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kq {
 
@@ -20,5 +21,19 @@ struct TStationEdit {
 // address (and shows it), which closes the editor without OK.
 bool RunStationEditor(HWND owner, TStationEdit& edit, int fontSize, const std::array<std::wstring, 8>& sectionNames,
                       std::function<bool(const std::wstring&)> findAddress = nullptr);
+
+// An address handed to the folder mode (say, by the command line); the
+// next new station file starts from it, which clears it.
+extern std::wstring PendingRadioURL;
+
+// The folder mode's new ".kqu" station file (commands 51 and 277).
+struct TStationFolder {
+  std::wstring folder;               // with its backslash
+  std::vector<std::wstring> others;  // the list's files but the selected one
+  // Selects a file of the list; `reread` reads the folder first.
+  std::function<void(const std::wstring& file, bool reread)> select;
+};
+// Modal; true once the file is written.
+bool RunNewStationFile(HWND owner, const TStationFolder& target);
 
 }  // namespace kq
