@@ -1277,19 +1277,22 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
   void AdvDirTakeShownFolder() override { Panel().TakeShownFolder(); }
   void RadioOnOff() override { Panel().RadioOnOff(false); }
   // Commands 51 and 277 in folder mode: a new station file in the folder shown.
-  void ShowStationAddUrl() override {
+  void ShowStationAddUrl() override { EditStationFile(o_.form_.Handle(), false); }
+  // The folder mode's station file editor: a new file, or the selected one.
+  static void EditStationFile(HWND owner, bool selected) {
     TFolderModePanel& p = Panel();
     if (p.Folder().empty()) return;
     TStationFolder target;
     target.folder = p.Folder();
-    const std::wstring selected = p.SelectedFile();
+    const std::wstring current = p.SelectedFile();
+    if (selected) target.editing = current;
     for (const std::wstring& f : p.Files())
-      if (!SameText(p.Folder() + f, selected)) target.others.push_back(p.Folder() + f);
+      if (!SameText(p.Folder() + f, current)) target.others.push_back(p.Folder() + f);
     target.select = [](const std::wstring& file, bool reread) {
       if (reread) Panel().Refresh();
       Panel().LocateFile(file);
     };
-    RunNewStationFile(o_.form_.Handle(), target);
+    RunStationFileEditor(owner, target);
   }
   // The twenty favourite folders over the folder mode's list.
   void ShowFavourites() override {
@@ -1352,6 +1355,14 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
 // The selected bookmark's title, or the selected entry's file on disk with
 // its title; a stream's title only.
 void TMainPlayer::TWindowTarget::RenameFileName() {
+  // In folder mode a selected station file opens in the station editor.
+  if (TFolderModePanel& p = TFolderModePanel::Instance(); p.On() && p.Built()) {
+    const std::wstring ext = LowerCase(ExtractFileExt(p.SelectedFile()));
+    if (ext == L".kqu" || ext == L".u") {
+      TWindowsTarget::EditStationFile(f_.Handle(), true);
+      return;
+    }
+  }
   TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
   TPlayGrid* g = f_.Grid();
   if (!pl || !g) return;

@@ -18,6 +18,7 @@
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"
 #include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "platform/StringList.h"
 
 namespace kq {
@@ -40,7 +41,9 @@ class TfrmRS_NewItem : public TForm {
     (void)owner;
     CreateArgs args;
     args.ClassName = L"KQStationEditor";
-    args.Caption = mode == 2 ? LangStr(L"uAutoSeek.btnAddInt") + L"   *.kqu" : LangStr(L"Command.063");
+    args.Caption = mode == 3   ? LangStr(L"Forms.AddRadio.btnEditSel") + L"  \"" + ExtractFileName(e.fileName) + L"\""
+                   : mode == 2 ? LangStr(L"uAutoSeek.btnAddInt") + L"   *.kqu"
+                               : LangStr(L"Command.063");
     args.Bounds = Bounds(PrefInt(L"RadioStations.Size.FNewLeft", -32000, 32000),
                          PrefInt(L"RadioStations.Size.FNewTop", -32000, 32000),
                          PrefInt(L"RadioStations.Size.FNewWidth", 500, 3000),
@@ -96,7 +99,7 @@ class TfrmRS_NewItem : public TForm {
     check.Caption = L"...";
     btnCheck.Create(*this, check);
     btnCheck.Name = L"btnCheck";
-    btnCheck.Hint = LangStr(mode == 2 ? L"Forms.AddRadio.btnCheck.Hint2" : L"Forms.AddRadio.btnCheck.Hint");
+    btnCheck.Hint = LangStr(mode == 1 ? L"Forms.AddRadio.btnCheck.Hint" : L"Forms.AddRadio.btnCheck.Hint2");
     btnCheck.OnClick = [this](TControl&) { CheckClick(); };
     // Tab goes from the address on to the name.
     SetWindowLongPtrW(btnCheck.Handle(), GWL_STYLE, GetWindowLongPtrW(btnCheck.Handle(), GWL_STYLE) & ~WS_TABSTOP);
@@ -217,6 +220,12 @@ class TfrmRS_NewItem : public TForm {
     HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     const bool found = findAddress_(address);
     SetCursor(old);
+    if (mode_ == 3) {
+      MessageDlg(this, found ? LangStr(L"Forms.AddRadio.MessageExistURL2") + L" " + FoundName
+                             : LangStr(L"Forms.AddRadio.MessageNewURL2"),
+                 Text(), MB_OK | MB_ICONINFORMATION);
+      return;
+    }
     if (found) {
       isOk = false;
       ModalResult = mrCancel;
@@ -240,8 +249,9 @@ class TfrmRS_NewItem : public TForm {
   }
 
   bool isOk = false;
-  // Mode 2's OK: false keeps the editor open.
+  // Modes 2 and 3: OK writes the file; false keeps the editor open.
   std::function<bool(TfrmRS_NewItem&)> OnOk;
+  std::wstring FoundName;  // mode 3: the file the check button selected
 
  private:
   static std::wstring JoinNote(const std::vector<std::wstring>& lines) {
@@ -314,36 +324,60 @@ std::wstring NewStationFileText(const TStationEdit& e) {
 
 }  // namespace
 
-bool RunNewStationFile(HWND owner, const TStationFolder& target) {
+bool RunStationFileEditor(HWND owner, const TStationFolder& target) {
+  const bool editing = !target.editing.empty();
   const int fontSize = PrefInt(L"RadioStations.rsFontSize", 8, 18);
   std::array<std::wstring, 8> names;
   names[0] = LangStr(L"Forms.AddRadio.pmSearch.Other");
   for (int i = 1; i < 8; ++i) names[static_cast<size_t>(i)] = PrefText(L"RadioStations.Razdel.Text_h" + IntToWStr(i));
   TStationEdit e;
-  e.address = PendingRadioURL.empty() ? ClipboardText(owner) : PendingRadioURL;
+  if (editing) {
+    const s_StationsList s = StationFileForEditing(ReadTextLines(target.editing), target.editing);
+    e.address = s.id;
+    e.name = s.name;
+    e.genre = s.genre;
+    e.format = s.mt;
+    e.bitrate = s.br ? IntToWStr(s.br) : L"";
+    e.section = s.razdel;
+    e.country = s.co;
+    e.language = s.lang;
+    e.note = s.note;
+    e.fileName = target.editing;
+  } else {
+    e.address = PendingRadioURL.empty() ? ClipboardText(owner) : PendingRadioURL;
+  }
   PendingRadioURL.clear();
+  TfrmRS_NewItem* shown = nullptr;
   // The check button: another station file of the list with this address
   // becomes the selected one. Only station files are read.
-  auto find = [&target](const std::wstring& address) {
+  auto find = [&target, &shown](const std::wstring& address) {
     for (const std::wstring& file : target.others) {
       if (StationKindOf(file) != StationFileKind::Kqu) continue;
       const std::wstring stream = StreamFromKQU(ReadTextLines(file));
       if (!stream.empty() && SameText(stream, address)) {
         if (target.select) target.select(file, false);
+        if (shown) shown->FoundName = ExtractFileName(file);
         return true;
       }
     }
     return false;
   };
-  TfrmRS_NewItem editor(owner, 2, e, fontSize, names, find);
+  TfrmRS_NewItem editor(owner, editing ? 3 : 2, e, fontSize, names, find);
+  shown = &editor;
   std::wstring written;
   editor.OnOk = [&](TfrmRS_NewItem& form) {
     TStationEdit fields;
     form.Read(fields);
     const std::wstring base = TrimBlanks(fields.name).empty() ? fields.address : TrimBlanks(fields.name);
     const std::wstring file = target.folder + TSystemHelper::GetValidFileName(base, false) + L".kqu";
-    if (FileExists(file) && MessageDlg(&form, LangStr(L"SubsExplorer.ExistsOverwrite"), LangStr(L"HiddenSet.warning"),
-                                       MB_YESNO | MB_ICONWARNING) != IDYES)
+    const bool same = editing && SameText(file, target.editing);
+    if (editing && !same && FileExists(file)) {
+      MessageDlg(&form, LangStr(L"uRename.Error1"), form.Text(), MB_OK | MB_ICONWARNING);
+      return false;
+    }
+    if (!editing && FileExists(file) &&
+        MessageDlg(&form, LangStr(L"SubsExplorer.ExistsOverwrite"), LangStr(L"HiddenSet.warning"),
+                   MB_YESNO | MB_ICONWARNING) != IDYES)
       return false;
     StringList text;
     text.SetText(NewStationFileText(fields));
@@ -353,6 +387,9 @@ bool RunNewStationFile(HWND owner, const TStationFolder& target) {
       MessageDlg(&form, LangStr(L"HiddenSet.warning7") + L" " + file, form.Text(), MB_OK | MB_ICONERROR);
       return false;
     }
+    // Renamed: the old file goes only once the new one is written.
+    if (editing && !same && !DeleteFileW(target.editing.c_str()))
+      LogWrite(L"Cannot delete station file: " + target.editing);
     written = file;
     return true;
   };

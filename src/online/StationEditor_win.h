@@ -14,6 +14,7 @@ struct TStationEdit {
   std::wstring address, name, genre, bitrate, format = L"?", country, language;
   int section = 0;
   std::wstring note;  // lines joined with " # "
+  std::wstring fileName;  // the station file edited, when one is
 };
 
 // Modal; true after OK (which needs "://" in the address).
@@ -26,14 +27,16 @@ bool RunStationEditor(HWND owner, TStationEdit& edit, int fontSize, const std::a
 // next new station file starts from it, which clears it.
 extern std::wstring PendingRadioURL;
 
-// The folder mode's new ".kqu" station file (commands 51 and 277).
+// The folder mode's station files: a new one (commands 51 and 277), or
+// the selected one edited (the rename command).
 struct TStationFolder {
   std::wstring folder;               // with its backslash
+  std::wstring editing;              // the file edited; empty for a new one
   std::vector<std::wstring> others;  // the list's files but the selected one
   // Selects a file of the list; `reread` reads the folder first.
   std::function<void(const std::wstring& file, bool reread)> select;
 };
 // Modal; true once the file is written.
-bool RunNewStationFile(HWND owner, const TStationFolder& target);
+bool RunStationFileEditor(HWND owner, const TStationFolder& target);
 
 }  // namespace kq

@@ -1,6 +1,7 @@
 // More of the internet radio in the running player: the radio window's
-// caption shows how far a slow station has filled its buffer; in the folder
-// mode the address commands make a new station file in the folder shown.
+// caption shows how far a slow station has filled its buffer, and its hints
+// take the dialog colours; in the folder mode the address commands make a
+// new station file in the folder shown and the rename command edits one.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -179,7 +180,7 @@ class RadioFolderMode : public PlayerTest {
   int Selected() const { return Find(L"File1").Number(L"index"); }
 };
 
-TEST_F(RadioFolderMode, TheAddressCommandWritesANewStationFileInTheFolderShown) {
+TEST_F(RadioFolderMode, TheAddressCommandWritesANewStationFileAndRenameEditsOne) {
   const std::wstring base = fs::temp_directory_path().wstring() + L"kq_radio_more_" + std::to_wstring(GetCurrentProcessId());
   fs::remove_all(base);
   fs::create_directories(fs::path(base) / L"stations");
@@ -234,6 +235,27 @@ TEST_F(RadioFolderMode, TheAddressCommandWritesANewStationFileInTheFolderShown) 
   ASSERT_TRUE(WaitFor([] { return FindWindowW(L"KQStationEditor", nullptr) == nullptr; }, 10000));
   EXPECT_TRUE(WaitUntil([&] { return Selected() == 2; }, 10000)) << Selected();
   EXPECT_EQ(Files(), 3);
+
+  // The rename command on the selected station file opens it in the editor,
+  // named after the file; a new name renames the file, the tags go with it.
+  ASSERT_TRUE(BringToFront(main_));
+  TestCommand(273);
+  editor = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (editor = FindWindowW(L"KQStationEditor", nullptr)) && IsWindowVisible(editor); },
+                      15000));
+  EXPECT_NE(Caption(editor).find(L"\"c-two.kqu\""), std::wstring::npos) << Narrow(Caption(editor));
+  const FormState e = DescribeForm(editor);
+  EXPECT_EQ(WindowText(e.Find(L"edtURL")->Handle), L"http://127.0.0.1:9/two");
+  EXPECT_EQ(WindowText(e.Find(L"edtName")->Handle), L"c-two");
+  ClickWindow(e.Find(L"edtName")->Handle);
+  PressKey(VK_HOME);
+  PressKey(VK_END, false, false, true);
+  TypeText(L"Two FM");
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitFor([] { return FindWindowW(L"KQStationEditor", nullptr) == nullptr; }, 10000));
+  EXPECT_FALSE(fs::exists(g_folder + L"c-two.kqu"));
+  EXPECT_EQ(ReadBytes(g_folder + L"Two FM.kqu"), "http://127.0.0.1:9/two\r\n\r\n\r\n----- \r\nname:Two FM\r\n");
+  EXPECT_TRUE(WaitUntil([&] { return Files() == 3 && Selected() == 2; }, 10000)) << Files() << " " << Selected();
   fs::remove_all(base);
 }
 
