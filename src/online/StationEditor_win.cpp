@@ -188,6 +188,16 @@ class TfrmRS_NewItem : public TForm {
       Core->Prefs->WriteInteger(L"RadioStations.Size.FNewWidth", b.Width());
       Core->Prefs->WriteInteger(L"RadioStations.Size.FNewHeight", b.Height());
     };
+    // A larger window widens the fields and the note and keeps the buttons
+    // centred at the bottom.
+    minHeight_ = fontSize < 13 ? 405 : 490;
+    pcTabs.SetAnchors(akLeft | akTop | akRight | akBottom);
+    edtNote.SetAnchors(akLeft | akTop | akRight | akBottom);
+    for (TControl* c : {static_cast<TControl*>(&edtURL), static_cast<TControl*>(&edtName), static_cast<TControl*>(&edtGenre)})
+      c->SetAnchors(akLeft | akTop | akRight);
+    btnCheck.SetAnchors(akTop | akRight);
+    btnOK.SetAnchors(akBottom);
+    btnCancel.SetAnchors(akBottom);
     pcTabs.OnChange = [this](TControl&) { ShowPage(pcTabs.TabIndex()); };
     pcTabs.SetTabIndex(LastPage);
     ShowPage(LastPage);
@@ -248,6 +258,17 @@ class TfrmRS_NewItem : public TForm {
     e.note = JoinNote(edtNote.Lines());
   }
 
+  bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+    if (msg == WM_GETMINMAXINFO) {
+      auto* m = reinterpret_cast<MINMAXINFO*>(lp);
+      m->ptMinTrackSize.x = 500;
+      m->ptMinTrackSize.y = minHeight_;
+      result = 0;
+      return true;
+    }
+    return TForm::HandleMessage(msg, wp, lp, result);
+  }
+
   bool isOk = false;
   // Modes 2 and 3: OK writes the file; false keeps the editor open.
   std::function<bool(TfrmRS_NewItem&)> OnOk;
@@ -261,6 +282,7 @@ class TfrmRS_NewItem : public TForm {
   }
 
   int mode_ = 1;
+  int minHeight_ = 400;
   TFont font_;
   std::vector<TControl*> MainPage() {
     std::vector<TControl*> out{&edtURL, &btnCheck, &edtName, &edtGenre, &edtKbps, &edtCo, &edtLang, &cbFormat, &cbRazdel};

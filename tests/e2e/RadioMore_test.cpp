@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -201,6 +202,23 @@ TEST_F(RadioFolderMode, TheAddressCommandWritesANewStationFileAndRenameEditsOne)
   ASSERT_NE(f.Find(L"edtURL"), nullptr);
   EXPECT_EQ(WindowText(f.Find(L"edtURL")->Handle), L"http://127.0.0.1:9/new");
   EXPECT_TRUE(IsWindowEnabled(f.Find(L"btnOK")->Handle));
+  // It keeps its least size; made larger, the fields widen and the buttons
+  // stay centred at the bottom.
+  const HWND ok = f.Find(L"btnOK")->Handle, cancel = f.Find(L"btnCancel")->Handle, url = f.Find(L"edtURL")->Handle;
+  const LONG urlWidth = WindowRect(url).right - WindowRect(url).left;
+  SetWindowPos(editor, nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Sleep(300);
+  EXPECT_GE(WindowRect(editor).right - WindowRect(editor).left, 500);
+  EXPECT_GE(WindowRect(editor).bottom - WindowRect(editor).top, 405);
+  SetWindowPos(editor, nullptr, 0, 0, 760, 560, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(url).right - WindowRect(url).left >= urlWidth + 200; }, 5000))
+      << WindowRect(url).right - WindowRect(url).left;
+  RECT client{};
+  GetClientRect(editor, &client);
+  POINT mid{client.right / 2, client.bottom};
+  ClientToScreen(editor, &mid);
+  EXPECT_LE(std::abs((WindowRect(ok).left + WindowRect(cancel).right) / 2 - mid.x), 3);
+  EXPECT_LE(mid.y - WindowRect(ok).bottom, 20);
   PressKey(VK_TAB);
   TypeText(L"A \"Night\" Owl");
   PressKey(VK_TAB);
@@ -229,8 +247,7 @@ TEST_F(RadioFolderMode, TheAddressCommandWritesANewStationFileAndRenameEditsOne)
   EXPECT_EQ(ReadBytes(made).substr(0, 24), "http://127.0.0.1:9/new\r\n");
 
   // The check button finds another station file of the address and selects it.
-  HWND url = DescribeForm(editor).Find(L"edtURL")->Handle;
-  SetWindowTextW(url, L"HTTP://127.0.0.1:9/two");
+  SetWindowTextW(DescribeForm(editor).Find(L"edtURL")->Handle, L"HTTP://127.0.0.1:9/two");
   ClickWindow(DescribeForm(editor).Find(L"btnCheck")->Handle);
   ASSERT_TRUE(WaitFor([] { return FindWindowW(L"KQStationEditor", nullptr) == nullptr; }, 10000));
   EXPECT_TRUE(WaitUntil([&] { return Selected() == 2; }, 10000)) << Selected();
