@@ -122,6 +122,7 @@ class TfrmRS_NewItem : public TForm {
     cbRazdel.Name = L"cbRazdel";
     cbRazdel.SetFont(font_.Handle());
     cbRazdel.SetItemIndex(std::clamp(e.section, 0, 7));
+    LogWrite(L"item3:" + IntToWStr(cbRazdel.ItemIndex()));
     TEdit::CreateArgs m;
     const int buttonsTop = buttonsTop0;
     m.Bounds = Bounds(6 + page.Left + 4, 6 + page.Top + 4, page.Width() - 8, page.Height() - 8);
@@ -202,6 +203,7 @@ class TfrmRS_NewItem : public TForm {
     pcTabs.SetTabIndex(LastPage);
     ShowPage(LastPage);
     OnShow = [this](TControl&) {
+      SetForegroundWindow(Handle());
       if (LastPage == 1) {
         edtNote.SetFocus();
         return;
