@@ -36,6 +36,7 @@
 #include "mainwindow/VideoPropsWindow_win.h"
 #include "online/LinkResolver_win.h"
 #include "online/OpenUrlWindow_win.h"
+#include "online/StationEditor_win.h"
 #include "playback/EngineStartup_win.h"
 #include "playback/InfoTemplate.h"
 #include "playback/MediaSettings.h"
@@ -1302,6 +1303,24 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
   void AdvDirToggleFoldersPanel() override { Panel().ToggleFoldersPanel(); }
   void AdvDirTakeShownFolder() override { Panel().TakeShownFolder(); }
   void RadioOnOff() override { Panel().RadioOnOff(false); }
+  // Commands 51 and 277 in folder mode: a new station file in the folder shown.
+  void ShowStationAddUrl() override { EditStationFile(o_.form_.Handle(), false); }
+  // The folder mode's station file editor: a new file, or the selected one.
+  static void EditStationFile(HWND owner, bool selected) {
+    TFolderModePanel& p = Panel();
+    if (p.Folder().empty()) return;
+    TStationFolder target;
+    target.folder = p.Folder();
+    const std::wstring current = p.SelectedFile();
+    if (selected) target.editing = current;
+    for (const std::wstring& f : p.Files())
+      if (!SameText(p.Folder() + f, current)) target.others.push_back(p.Folder() + f);
+    target.select = [](const std::wstring& file, bool reread) {
+      if (reread) Panel().Refresh();
+      Panel().LocateFile(file);
+    };
+    RunStationFileEditor(owner, target);
+  }
   // The twenty favourite folders over the folder mode's list.
   void ShowFavourites() override {
     TFavoriteHost host;
@@ -1363,6 +1382,14 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
 // The selected bookmark's title, or the selected entry's file on disk with
 // its title; a stream's title only.
 void TMainPlayer::TWindowTarget::RenameFileName() {
+  // In folder mode a selected station file opens in the station editor.
+  if (TFolderModePanel& p = TFolderModePanel::Instance(); p.On() && p.Built()) {
+    const std::wstring ext = LowerCase(ExtractFileExt(p.SelectedFile()));
+    if (ext == L".kqu" || ext == L".u") {
+      TWindowsTarget::EditStationFile(f_.Handle(), true);
+      return;
+    }
+  }
   TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
   TPlayGrid* g = f_.Grid();
   if (!pl || !g) return;

@@ -42,6 +42,7 @@
 #include "platform/net/HttpClient.h"
 #include "playlist/PlayEntry.h"
 #include "playlist/PlayList.h"
+#include "skin/DialogHintColors_win.h"
 #include <shlobj.h>
 
 namespace kq {
@@ -399,6 +400,7 @@ class TfrmAddRadio : public TForm {
         grid_.SetFocus();
       }
     };
+    UseDialogHintColors(*this);
     PlaceControls();
     // The window always opens on the user's own list.
     iceCast_ = true;
@@ -1428,8 +1430,12 @@ class TfrmAddRadio : public TForm {
       return;
     }
     TPlayList& pl = *Core->PlayList;
+    // A station whose address is a playlist file: its readers add the
+    // stream themselves and leave its address behind.
+    LastNetworkEntry.clear();
     const int32_t added = pl.AddEntry(address, true);
-    int32_t index = added >= 0 ? added : pl.EntryExists(address);
+    const std::wstring played = added < 0 && !LastNetworkEntry.empty() ? LastNetworkEntry : address;
+    const int32_t index = added >= 0 ? added : pl.EntryExists(played);
     if (index >= 0) pl.PlayEntry(index, -1, true);
     btnPause_->SetDown(false);
     loaded_ = address;

@@ -7,13 +7,19 @@
 
 #include "core/Core.h"
 #include "core/LanguageManager.h"
+#include "core/Log.h"
+#include "browse/RadioFolder.h"
 #include "core/StringHelpers.h"
+#include "core/SystemHelperPaths.h"
 #include "core/XMLPrefs.h"
 #include "online/StationFiles.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"
+#include "platform/FileSystem.h"
+#include "platform/PathText.h"
+#include "platform/StringList.h"
 
 namespace kq {
 namespace {
@@ -27,13 +33,17 @@ int LastPage = 0;
 
 class TfrmRS_NewItem : public TForm {
  public:
-  TfrmRS_NewItem(HWND owner, const TStationEdit& e, int fontSize, const std::array<std::wstring, 8>& names,
+  // Mode 1 edits a station of the radio window's list, mode 2 makes a new
+  // station file in the folder mode.
+  TfrmRS_NewItem(HWND owner, int mode, const TStationEdit& e, int fontSize, const std::array<std::wstring, 8>& names,
                  std::function<bool(const std::wstring&)> findAddress)
-      : findAddress_(std::move(findAddress)) {
+      : mode_(mode), findAddress_(std::move(findAddress)) {
     (void)owner;
     CreateArgs args;
     args.ClassName = L"KQStationEditor";
-    args.Caption = LangStr(L"Command.063");
+    args.Caption = mode == 3   ? LangStr(L"Forms.AddRadio.btnEditSel") + L"  \"" + ExtractFileName(e.fileName) + L"\""
+                   : mode == 2 ? LangStr(L"uAutoSeek.btnAddInt") + L"   *.kqu"
+                               : LangStr(L"Command.063");
     args.Bounds = Bounds(PrefInt(L"RadioStations.Size.FNewLeft", -32000, 32000),
                          PrefInt(L"RadioStations.Size.FNewTop", -32000, 32000),
                          PrefInt(L"RadioStations.Size.FNewWidth", 500, 3000),
@@ -89,7 +99,7 @@ class TfrmRS_NewItem : public TForm {
     check.Caption = L"...";
     btnCheck.Create(*this, check);
     btnCheck.Name = L"btnCheck";
-    btnCheck.Hint = LangStr(L"Forms.AddRadio.btnCheck.Hint");
+    btnCheck.Hint = LangStr(mode == 1 ? L"Forms.AddRadio.btnCheck.Hint" : L"Forms.AddRadio.btnCheck.Hint2");
     btnCheck.OnClick = [this](TControl&) { CheckClick(); };
     // Tab goes from the address on to the name.
     SetWindowLongPtrW(btnCheck.Handle(), GWL_STYLE, GetWindowLongPtrW(btnCheck.Handle(), GWL_STYLE) & ~WS_TABSTOP);
@@ -112,6 +122,7 @@ class TfrmRS_NewItem : public TForm {
     cbRazdel.Name = L"cbRazdel";
     cbRazdel.SetFont(font_.Handle());
     cbRazdel.SetItemIndex(std::clamp(e.section, 0, 7));
+    LogWrite(L"item3:" + IntToWStr(cbRazdel.ItemIndex()));
     TEdit::CreateArgs m;
     const int buttonsTop = buttonsTop0;
     m.Bounds = Bounds(6 + page.Left + 4, 6 + page.Top + 4, page.Width() - 8, page.Height() - 8);
@@ -132,6 +143,7 @@ class TfrmRS_NewItem : public TForm {
     btnOK.Name = L"btnOK";
     btnOK.OnClick = [this](TControl&) {
       if (edtURL.Text().find(L"://") == std::wstring::npos) return;
+      if (OnOk && !OnOk(*this)) return;
       isOk = true;
       ModalResult = mrOk;
     };
@@ -177,10 +189,21 @@ class TfrmRS_NewItem : public TForm {
       Core->Prefs->WriteInteger(L"RadioStations.Size.FNewWidth", b.Width());
       Core->Prefs->WriteInteger(L"RadioStations.Size.FNewHeight", b.Height());
     };
+    // A larger window widens the fields and the note and keeps the buttons
+    // centred at the bottom.
+    minHeight_ = fontSize < 13 ? 405 : 490;
+    pcTabs.SetAnchors(akLeft | akTop | akRight | akBottom);
+    edtNote.SetAnchors(akLeft | akTop | akRight | akBottom);
+    for (TControl* c : {static_cast<TControl*>(&edtURL), static_cast<TControl*>(&edtName), static_cast<TControl*>(&edtGenre)})
+      c->SetAnchors(akLeft | akTop | akRight);
+    btnCheck.SetAnchors(akTop | akRight);
+    btnOK.SetAnchors(akBottom);
+    btnCancel.SetAnchors(akBottom);
     pcTabs.OnChange = [this](TControl&) { ShowPage(pcTabs.TabIndex()); };
     pcTabs.SetTabIndex(LastPage);
     ShowPage(LastPage);
     OnShow = [this](TControl&) {
+      SetForegroundWindow(Handle());
       if (LastPage == 1) {
         edtNote.SetFocus();
         return;
@@ -209,12 +232,19 @@ class TfrmRS_NewItem : public TForm {
     HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     const bool found = findAddress_(address);
     SetCursor(old);
+    if (mode_ == 3) {
+      MessageDlg(this, found ? LangStr(L"Forms.AddRadio.MessageExistURL2") + L" " + FoundName
+                             : LangStr(L"Forms.AddRadio.MessageNewURL2"),
+                 Text(), MB_OK | MB_ICONINFORMATION);
+      return;
+    }
     if (found) {
       isOk = false;
       ModalResult = mrCancel;
       return;
     }
-    MessageDlg(this, LangStr(L"Forms.AddRadio.MessageNewURL"), LangStr(L"Command.063"), MB_OK | MB_ICONINFORMATION);
+    MessageDlg(this, LangStr(mode_ == 2 ? L"Forms.AddRadio.MessageNewURL2" : L"Forms.AddRadio.MessageNewURL"), Text(),
+               MB_OK | MB_ICONINFORMATION);
   }
 
   void Read(TStationEdit& e) const {
@@ -230,7 +260,21 @@ class TfrmRS_NewItem : public TForm {
     e.note = JoinNote(edtNote.Lines());
   }
 
+  bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+    if (msg == WM_GETMINMAXINFO) {
+      auto* m = reinterpret_cast<MINMAXINFO*>(lp);
+      m->ptMinTrackSize.x = 500;
+      m->ptMinTrackSize.y = minHeight_;
+      result = 0;
+      return true;
+    }
+    return TForm::HandleMessage(msg, wp, lp, result);
+  }
+
   bool isOk = false;
+  // Modes 2 and 3: OK writes the file; false keeps the editor open.
+  std::function<bool(TfrmRS_NewItem&)> OnOk;
+  std::wstring FoundName;  // mode 3: the file the check button selected
 
  private:
   static std::wstring JoinNote(const std::vector<std::wstring>& lines) {
@@ -239,6 +283,8 @@ class TfrmRS_NewItem : public TForm {
     return note;
   }
 
+  int mode_ = 1;
+  int minHeight_ = 400;
   TFont font_;
   std::vector<TControl*> MainPage() {
     std::vector<TControl*> out{&edtURL, &btnCheck, &edtName, &edtGenre, &edtKbps, &edtCo, &edtLang, &cbFormat, &cbRazdel};
@@ -259,10 +305,121 @@ class TfrmRS_NewItem : public TForm {
 
 bool RunStationEditor(HWND owner, TStationEdit& edit, int fontSize, const std::array<std::wstring, 8>& sectionNames,
                       std::function<bool(const std::wstring&)> findAddress) {
-  TfrmRS_NewItem editor(owner, edit, fontSize, sectionNames, std::move(findAddress));
+  TfrmRS_NewItem editor(owner, 1, edit, fontSize, sectionNames, std::move(findAddress));
   editor.ShowModal();
   if (!editor.isOk) return false;
   editor.Read(edit);
+  return true;
+}
+
+std::wstring PendingRadioURL;
+
+namespace {
+
+std::wstring ClipboardText(HWND owner) {
+  std::wstring text;
+  if (!OpenClipboard(owner)) return text;
+  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(h))) {
+      text.assign(p, wcsnlen(p, 4096));
+      GlobalUnlock(h);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+std::wstring PrefText(const std::wstring& key) { return Core && Core->Prefs ? Core->Prefs->ReadString(key) : L""; }
+
+// The text of the station file the editor's fields give.
+std::wstring NewStationFileText(const TStationEdit& e) {
+  s_StationsList s;
+  s.id = e.address;
+  s.name = TrimBlanks(e.name);
+  s.genre = e.genre;
+  s.mt = e.format;
+  s.br = LeadingDigitsToInt(e.bitrate);
+  s.razdel = static_cast<uint8_t>(std::clamp(e.section, 0, 7));
+  s.co = e.country;
+  s.lang = e.language;
+  s.note = e.note;
+  return StationFileText(e.address, StationTagNote(s, Core && Core->Prefs && Core->Prefs->ReadBool(L"RadioStations.AddTagToKQU")));
+}
+
+}  // namespace
+
+bool RunStationFileEditor(HWND owner, const TStationFolder& target) {
+  const bool editing = !target.editing.empty();
+  const int fontSize = PrefInt(L"RadioStations.rsFontSize", 8, 18);
+  std::array<std::wstring, 8> names;
+  names[0] = LangStr(L"Forms.AddRadio.pmSearch.Other");
+  for (int i = 1; i < 8; ++i) names[static_cast<size_t>(i)] = PrefText(L"RadioStations.Razdel.Text_h" + IntToWStr(i));
+  TStationEdit e;
+  if (editing) {
+    const s_StationsList s = StationFileForEditing(ReadTextLines(target.editing), target.editing);
+    e.address = s.id;
+    e.name = s.name;
+    e.genre = s.genre;
+    e.format = s.mt;
+    e.bitrate = s.br ? IntToWStr(s.br) : L"";
+    e.section = s.razdel;
+    e.country = s.co;
+    e.language = s.lang;
+    e.note = s.note;
+    e.fileName = target.editing;
+  } else {
+    e.address = PendingRadioURL.empty() ? ClipboardText(owner) : PendingRadioURL;
+  }
+  PendingRadioURL.clear();
+  TfrmRS_NewItem* shown = nullptr;
+  // The check button: another station file of the list with this address
+  // becomes the selected one. Only station files are read.
+  auto find = [&target, &shown](const std::wstring& address) {
+    for (const std::wstring& file : target.others) {
+      if (StationKindOf(file) != StationFileKind::Kqu) continue;
+      const std::wstring stream = StreamFromKQU(ReadTextLines(file));
+      if (!stream.empty() && SameText(stream, address)) {
+        if (target.select) target.select(file, false);
+        if (shown) shown->FoundName = ExtractFileName(file);
+        return true;
+      }
+    }
+    return false;
+  };
+  TfrmRS_NewItem editor(owner, editing ? 3 : 2, e, fontSize, names, find);
+  shown = &editor;
+  std::wstring written;
+  editor.OnOk = [&](TfrmRS_NewItem& form) {
+    TStationEdit fields;
+    form.Read(fields);
+    const std::wstring base = TrimBlanks(fields.name).empty() ? fields.address : TrimBlanks(fields.name);
+    const std::wstring file = target.folder + TSystemHelper::GetValidFileName(base, false) + L".kqu";
+    const bool same = editing && SameText(file, target.editing);
+    if (editing && !same && FileExists(file)) {
+      MessageDlg(&form, LangStr(L"uRename.Error1"), form.Text(), MB_OK | MB_ICONWARNING);
+      return false;
+    }
+    if (!editing && FileExists(file) &&
+        MessageDlg(&form, LangStr(L"SubsExplorer.ExistsOverwrite"), LangStr(L"HiddenSet.warning"),
+                   MB_YESNO | MB_ICONWARNING) != IDYES)
+      return false;
+    StringList text;
+    text.SetText(NewStationFileText(fields));
+    text.SetEncoding(TextEncoding::Ansi);
+    if (!text.SaveToFile(file)) {
+      LogWrite(L"Cannot write station file: " + file);
+      MessageDlg(&form, LangStr(L"HiddenSet.warning7") + L" " + file, form.Text(), MB_OK | MB_ICONERROR);
+      return false;
+    }
+    // Renamed: the old file goes only once the new one is written.
+    if (editing && !same && !DeleteFileW(target.editing.c_str()))
+      LogWrite(L"Cannot delete station file: " + target.editing);
+    written = file;
+    return true;
+  };
+  editor.ShowModal();
+  if (written.empty()) return false;
+  if (target.select) target.select(written, true);
   return true;
 }
 

@@ -320,6 +320,36 @@ std::wstring StationFileText(std::wstring_view address, std::wstring_view note) 
   return std::wstring(address) + L"\r\n\r\n" + ReplaceAll(note, L" # ", L"\r\n") + L"\r\n";
 }
 
+s_StationsList StationFileForEditing(const std::vector<std::wstring>& lines, std::wstring_view fileName) {
+  s_StationsList s;
+  s.name = ExtractFileNameNoExt(std::wstring(fileName));
+  if (lines.empty()) return s;
+  s.id = TrimBlanks(lines[0]);
+  bool anyNote = false;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::wstring& line = lines[i];
+    auto value = [&](size_t n) { return line.substr(n); };
+    if (StartsWith(line, L"name:") || line == L"----- ") continue;
+    if (StartsWith(line, L"genre:")) {
+      s.genre = value(6);
+    } else if (StartsWith(line, L"mt:")) {
+      s.mt = MimeToFormat(value(3));
+    } else if (StartsWith(line, L"br:")) {
+      s.br = LeadingDigitsToInt(value(3));
+    } else if (StartsWith(line, L"razdel:")) {
+      s.razdel = static_cast<uint8_t>(std::clamp(StrToIntWhole(value(7)), 0, 7));
+    } else if (StartsWith(line, L"co:")) {
+      s.co = value(3);
+    } else if (StartsWith(line, L"lang:")) {
+      s.lang = value(5);
+    } else if (anyNote || !line.empty()) {
+      s.note += (anyNote ? L" # " : L"") + line;
+      anyNote = true;
+    }
+  }
+  return s;
+}
+
 std::wstring StationTagNote(const s_StationsList& s, bool addTags) {
   std::wstring note = s.note;
   if (!addTags) return note;

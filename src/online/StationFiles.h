@@ -89,6 +89,11 @@ std::wstring MergeTag(std::wstring_view note, std::wstring_view tag, std::wstrin
 // A ".kqu" file's text: the address alone, or the address, an empty line
 // and the note's lines; every line ended by CR LF.
 std::wstring StationFileText(std::wstring_view address, std::wstring_view note);
+// A ".kqu" file as the folder mode's station editor shows it: the first
+// line the address, the name the file's, the known tags in their fields,
+// every other line but "----- " a note line (" # " joins them; empty lines
+// before the first are dropped).
+s_StationsList StationFileForEditing(const std::vector<std::wstring>& lines, std::wstring_view fileName);
 // The note a ".kqu" file writer makes for a station from its tag fields.
 std::wstring StationTagNote(const s_StationsList& s, bool addTags);
 

@@ -160,6 +160,38 @@ TEST(StationFiles, KquWrittenWithTags) {
   EXPECT_EQ(MergeTag(L"x # ----- ", L"br:", L"5"), L"x # -----  # br:5");
 }
 
+// The folder mode's editor reads a station file into its fields; written
+// again with the same fields it gives the same file.
+TEST(StationFiles, KquReadForTheEditor) {
+  const std::vector<std::wstring> lines = {L" http://w/1 ", L"", L"first", L"status:2", L"----- ", L"name:Other",
+                                           L"genre:Jazz", L"mt:audio/aacp", L"br:96k", L"razdel:12", L"co:NL",
+                                           L"lang:Dutch", L"Genre:kept", L""};
+  const s_StationsList s = StationFileForEditing(lines, L"C:\\radio\\Night Owl.kqu");
+  EXPECT_EQ(s.id, L"http://w/1");
+  EXPECT_EQ(s.name, L"Night Owl");  // the file's name, not the tag
+  EXPECT_EQ(s.genre, L"Jazz");
+  EXPECT_EQ(s.mt, L"AAC+");
+  EXPECT_EQ(s.br, 96);
+  EXPECT_EQ(s.razdel, 7);
+  EXPECT_EQ(s.co, L"NL");
+  EXPECT_EQ(s.lang, L"Dutch");
+  EXPECT_EQ(s.note, L"first # status:2 # Genre:kept # ");
+  EXPECT_TRUE(StationFileForEditing({}, L"x.kqu").id.empty());
+
+  // Read and written again: nothing grows.
+  s_StationsList t;
+  t.id = L"http://w/2";
+  t.name = L"N";
+  t.genre = L"G";
+  t.note = L"a note";
+  const std::wstring text = StationFileText(t.id, StationTagNote(t, true));
+  std::vector<std::wstring> back;
+  for (size_t at = 0, end; (end = text.find(L"\r\n", at)) != std::wstring::npos; at = end + 2)
+    back.push_back(text.substr(at, end - at));
+  s_StationsList again = StationFileForEditing(back, L"N.kqu");
+  EXPECT_EQ(StationFileText(again.id, StationTagNote(again, true)), text);
+}
+
 TEST(StationFiles, ForeignLists) {
   const TStations aimp = Read(L"list.AIMPPL", {L"a|b", L"x|http://p/1|y|z|w|Named", L"x|http://p/2|y"});
   ASSERT_EQ(aimp.size(), 2u);

@@ -13,6 +13,7 @@
 #include "core/XMLPrefs.h"
 #include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
+#include "support/HintDriver.h"
 #include "support/WindowDriver.h"
 #include "PlayerSession.h"
 
@@ -49,11 +50,6 @@ int LongestRun(const RECT& r, COLORREF c, int tol) {
     }
   }
   return best;
-}
-
-HWND ShownHint() {
-  const HWND h = FindWindowW(L"KQHintWindow", nullptr);
-  return h && IsWindowVisible(h) ? h : nullptr;
 }
 
 std::wstring ShotPath(const std::wstring& name) { return BuildFolder() + L"..\\..\\shots\\" + name; }

@@ -17,6 +17,7 @@
 #include "e2e/PlayerSession.h"
 #include "support/DialogDriver.h"
 #include "support/NullSink.h"
+#include "support/HintDriver.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
@@ -231,34 +232,6 @@ TEST_F(PlaybackDialogs, FilterGraphListsTheFiltersByName) {
   PressKey('I', false, false, true);
   HWND info = Dialog(L"KQInfo");
   ASSERT_NE(info, nullptr) << "Shift+I showed no file information";
-}
-
-// The hint window on the screen, when one shows.
-HWND ShownHint() {
-  const HWND h = FindWindowW(L"KQHintWindow", nullptr);
-  return h && IsWindowVisible(h) ? h : nullptr;
-}
-
-// Rests the mouse on `at` until a hint other than `notText` shows.
-// A hint the playing picture took away is asked for again, twice.
-HWND HintAt(POINT at, const std::wstring& notText) {
-  HWND hint = nullptr;
-  for (int round = 0; round < 3 && !hint; ++round) {
-    MoveMouse({at.x - 30, at.y - 30});
-    MoveMouse(at);
-    if (!WaitUntil([&] { return (hint = ShownHint()) != nullptr && WindowText(hint) != notText; }, 5000))
-      hint = nullptr;
-  }
-  return hint;
-}
-
-struct HintLook {
-  COLORREF Ground = 0, Frame = 0;
-  bool operator==(const HintLook&) const = default;
-};
-HintLook LookOf(HWND hint) {
-  const RECT r = WindowRect(hint);
-  return {ScreenPixel({r.left + 2, r.top + 2}), ScreenPixel({r.left, r.top})};
 }
 
 // Each dialog's hints wear the system's tooltip colours in a black frame

@@ -19,6 +19,7 @@
 #include "support/DialogDriver.h"
 #include "support/SettingsWindow.h"
 #include "support/UserDataFolder.h"
+#include "support/HintDriver.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
@@ -723,12 +724,6 @@ TEST_F(SettingsWindow, APartialImportTakesTheSubtitleStateAtOnce) {
   EXPECT_EQ(Pref(s, L"Subtitles.Show"), L"0");
 }
 
-// The hint window on the screen, when one shows.
-HWND ShownHint() {
-  const HWND h = FindWindowW(L"KQHintWindow", nullptr);
-  return h && IsWindowVisible(h) ? h : nullptr;
-}
-
 // Rests the mouse on the control until a hint other than `notText` shows.
 HWND HintOver(HWND control, const std::wstring& notText) {
   const RECT r = WindowRect(control);
@@ -737,15 +732,6 @@ HWND HintOver(HWND control, const std::wstring& notText) {
   HWND hint = nullptr;
   WaitUntil([&] { return (hint = ShownHint()) != nullptr && WindowText(hint) != notText; }, 10000);
   return hint;
-}
-
-struct HintLook {
-  COLORREF Ground = 0, Frame = 0;
-  bool operator==(const HintLook&) const = default;
-};
-HintLook LookOf(HWND hint) {
-  const RECT r = WindowRect(hint);
-  return {ScreenPixel({r.left + 2, r.top + 2}), ScreenPixel({r.left, r.top})};
 }
 
 // While the settings window is up its hints wear the system's tooltip colours

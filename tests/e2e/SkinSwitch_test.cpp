@@ -14,6 +14,7 @@
 
 #include "e2e/PlayerSession.h"
 #include "support/DialogDriver.h"
+#include "support/HintDriver.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
@@ -123,11 +124,6 @@ ControlInfo Find(HWND main, const std::wstring& name) {
   const FormState s = DescribeForm(main);
   const ControlInfo* c = s.Find(name);
   return c ? *c : ControlInfo{};
-}
-
-HWND ShownHint() {
-  const HWND h = FindWindowW(L"KQHintWindow", nullptr);
-  return h && IsWindowVisible(h) ? h : nullptr;
 }
 
 // Rests the mouse on the control until its hint shows; null when none came.
