@@ -308,6 +308,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   std::function<std::wstring()> DvdCaptionText;
   // The separate playlist window's volume bar takes a volume set here.
   std::function<void(int)> VolumeBarFollows;
+  // The separate playlist window takes the grid's selection, or its changed rows.
+  std::function<void(bool listChanged)> AdvPlaylistFollowsGrid;
   // Fills an entry's media facts before a template reads them.
   std::function<void(TPlayEntry&)> RetrieveEntryInfo;
   // The player's live values for the information templates.
@@ -624,6 +626,9 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool GridUrlAlive(const std::wstring& url) override;
   void GridMouseEnter() override;
   void GridMouseLeave() override;
+  void GridFollowers(bool listChanged) override {
+    if (AdvPlaylistFollowsGrid) AdvPlaylistFollowsGrid(listChanged);
+  }
   void GridMouseDown(int button, bool leftHeld) override;
   void GridMouseUp(int button, bool leftHeld) override;
   void ApplyLogFileRule();

@@ -1278,7 +1278,8 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     bounds_.Top = StrToIntDef(p.ReadString(L"Playlist.List.L_PL_Top"), -1);
     bounds_.Width = StrToIntDef(p.ReadString(L"Playlist.List.L_PL_Width"), 0);
     bounds_.Height = StrToIntDef(p.ReadString(L"Playlist.List.L_PL_Height"), 0);
-    managerWindow_ = TfrPlManager::Show(o_.form_.Handle(), *o_.listHost_, *manager_, bounds_);
+    const int fontSize = o_.form_.Grid() ? o_.form_.Grid()->Look().FontSize : 11;
+    managerWindow_ = TfrPlManager::Show(o_.form_.Handle(), *o_.listHost_, *manager_, bounds_, fontSize);
     if (managerWindow_) {
       managerWindow_->OnClosed = [](const TPlManagerBounds& b) {
         if (!Core || !Core->Prefs) return;
@@ -1493,11 +1494,17 @@ TMainPlayer::TMainPlayer(TfrMain& form)
   form_.VolumeBarFollows = [this](int volume) {
     if (windowsTarget_->AdvPlaylistExists()) windowsTarget_->AdvPlaylistVolumeFollows(volume);
   };
+  form_.AdvPlaylistFollowsGrid = [this](bool listChanged) {
+    if (!windowsTarget_->AdvPlaylistExists()) return;
+    if (listChanged) windowsTarget_->AdvPlaylistTotals();
+    else if (windowsTarget_->AdvPlaylistVisible()) windowsTarget_->AdvPlaylistSelectionToGrid();
+  };
   TFolderModePanel::Instance().SetHost(folderHost_.get());
 }
 
 TMainPlayer::~TMainPlayer() {
   form_.VolumeBarFollows = nullptr;
+  form_.AdvPlaylistFollowsGrid = nullptr;
   TFolderModePanel::Instance().SetHost(nullptr);
   if (installed_) Uninstall();
 }

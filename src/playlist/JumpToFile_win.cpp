@@ -1,6 +1,8 @@
 // The jump-to-file window over the playlist.
 #include "playlist/JumpToFile_win.h"
 
+#include <algorithm>
+
 #include "core/Log.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"
@@ -12,6 +14,21 @@ namespace {
 std::wstring Tr(TPlayListHost& host, const wchar_t* key, const wchar_t* english) {
   std::wstring t = host.Text(key);
   return t.empty() || t == key ? english : t;
+}
+
+// Over the middle of the main window, kept inside its monitor's work area.
+void CentreOnOwner(HWND w, HWND owner) {
+  RECT o{}, r{};
+  if (!owner || !IsWindowVisible(owner) || IsIconic(owner) || !GetWindowRect(owner, &o) || !GetWindowRect(w, &r)) return;
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  if (!GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &mi)) return;
+  const RECT& work = mi.rcWork;
+  const LONG width = r.right - r.left, height = r.bottom - r.top;
+  LONG x = (o.left + o.right - width) / 2, y = (o.top + o.bottom - height) / 2;
+  x = std::max(std::min(x, work.right - width), work.left);
+  y = std::max(std::min(y, work.bottom - height), work.top);
+  SetWindowPos(w, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -38,10 +55,17 @@ bool TfrJumpToFile::FormCreate(HWND owner) {
   a.Caption = Tr(host_, L"Command.271", L"Jump to file");
   a.ClientWidth = 536;
   a.ClientHeight = 423;
-  a.Center = true;
+  a.Center = !owner || !IsWindowVisible(owner);
   TForm& f = *form_;
   if (!f.Create(a)) return false;
-  if (owner) SetWindowLongPtrW(f.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  if (owner) {
+    SetWindowLongPtrW(f.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+    CentreOnOwner(f.Handle(), owner);
+  }
+  f.OnCanResize = [](TForm&, int& width, int& height, bool&) {
+    width = std::max(width, kMinWidth);
+    height = std::max(height, kMinHeight);
+  };
   auto* group = f.Own(new TGroupBox());
   group->Create(f, Bounds(8, 4, 520, 48), L"");
   edtSearch = group->Own(new TEdit());
@@ -66,6 +90,18 @@ bool TfrJumpToFile::FormCreate(HWND owner) {
   lstFiles->OnDblClick = [this](TControl&) { lstFilesOnDblClick(); };
   btnJump->OnClick = [this](TControl&) { JumpToOnClick(); };
   btnClose->OnClick = [this](TControl&) { btnCloseOnClick(); };
+  // The list takes what the window grows by; the buttons keep to its bottom right.
+  f.OnResize = [this, group](TControl& form) {
+    const TRect c = form.ClientRect();
+    const int w = std::max(c.Width() - 16, 40);
+    group->SetBounds(8, 4, w, 48);
+    edtSearch->SetBounds(10, 16, std::max(w - 20, 20), 22);
+    const int buttonW = std::clamp((w - 10) / 2, 40, 90);
+    const int buttonsTop = std::max(c.Height() - 35, 98);
+    lstFiles->SetBounds(8, 58, w, buttonsTop - 10 - 58);
+    btnClose->SetBounds(8 + w - buttonW, buttonsTop, buttonW, 26);
+    btnJump->SetBounds(8 + w - 2 * buttonW - 10, buttonsTop, buttonW, 26);
+  };
   f.OnClose = [this](TForm&, TCloseAction& action) { FormClose(action); };
   f.OnKeyPress = [this](TControl&, wchar_t& key) { FormKeyPress(key); };
   return true;

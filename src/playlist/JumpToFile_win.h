@@ -28,6 +28,8 @@ class TfrJumpToFile {
   HWND Handle() const;
   int32_t Rows() const { return list_.Rows(); }
   bool Closed() const { return closed_; }
+  // The smallest window the user can size it to.
+  static constexpr int kMinWidth = 200, kMinHeight = 300;
 
  private:
   TfrJumpToFile(TPlayList& pl, TPlayListHost& host);

@@ -463,6 +463,7 @@ void TPlayGrid::MouseUp(TGridButton button, int y) {
   PlayGrid::MouseUp(pl_, State, RowAt(y), button);
   Invalidate();
   sink_.GridSelectionChanged();
+  if (button != TGridButton::Right) sink_.GridFollowers(false);
 }
 
 // The second press is a press too, then the double click.
@@ -536,15 +537,20 @@ void TPlayGrid::Delete() {
     Changed();
     pl_.Host().RefreshPlaylistButtons();
     pl_.Host().OnPlayListChange();
+    sink_.GridFollowers(true);
   }
 }
 
 void TPlayGrid::MoveUp() {
-  if (PlayGrid::MoveUp(pl_, State)) Changed();
+  if (!PlayGrid::MoveUp(pl_, State)) return;
+  Changed();
+  sink_.GridFollowers(false);
 }
 
 void TPlayGrid::MoveDown() {
-  if (PlayGrid::MoveDown(pl_, State)) Changed();
+  if (!PlayGrid::MoveDown(pl_, State)) return;
+  Changed();
+  sink_.GridFollowers(false);
 }
 
 void TPlayGrid::Clear() {

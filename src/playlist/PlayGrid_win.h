@@ -36,6 +36,9 @@ struct IPlayGridSink {
   // The mouse came onto the grid or left it.
   virtual void GridMouseEnter() {}
   virtual void GridMouseLeave() {}
+  // The separate playlist window follows: its selection after a click or a
+  // move (`listChanged` false), its rows after a delete (true).
+  virtual void GridFollowers(bool /*listChanged*/) {}
 };
 
 struct TGridColors {

@@ -438,6 +438,66 @@ TEST_F(PlayGridWindow, JumpToFileFindsAnEntryByTyping) {
   EXPECT_TRUE(Pump([&] { return jump->Closed(); }, 3000));
 }
 
+// The window opens over the middle of its owner; sized larger, the list takes
+// the room and the buttons keep to the bottom right; it cannot be made smaller
+// than 200 x 300, and there the buttons still fit beside each other.
+TEST_F(PlayGridWindow, JumpToFileOpensOverItsOwnerAndFollowsItsSize) {
+  auto jump = TfrJumpToFile::Show(top_, pl_, host_);
+  ASSERT_TRUE(jump);
+  const HWND w = jump->Handle();
+  ASSERT_TRUE(Pump([&] { return IsWindowVisible(w) != FALSE; }, 5000));
+  const RECT owner = WindowRect(top_), opened = WindowRect(w);
+  EXPECT_NEAR((opened.left + opened.right) / 2, (owner.left + owner.right) / 2, 2);
+  EXPECT_NEAR((opened.top + opened.bottom) / 2, (owner.top + owner.bottom) / 2, 2);
+  const HWND box = FindWindowExW(w, nullptr, L"LISTBOX", nullptr);
+  ASSERT_NE(box, nullptr);
+  auto button = [&](const wchar_t* text) { return FindWindowExW(w, nullptr, L"BUTTON", text); };
+  const HWND play = button(L"Play"), cancel = button(L"Cancel");
+  ASSERT_NE(play, nullptr);
+  ASSERT_NE(cancel, nullptr);
+  // Client rectangles of the controls in the window's client coordinates.
+  auto place = [&](HWND c) {
+    RECT r = WindowRect(c);
+    MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  const struct {
+    int width, height;
+    bool clamped;
+  } sizes[] = {{760, 620, false}, {60, 80, true}, {536, 462, false}};
+  for (const auto& sz : sizes) {
+    SCOPED_TRACE(std::to_string(sz.width) + "x" + std::to_string(sz.height));
+    SetWindowPos(w, nullptr, 0, 0, sz.width, sz.height, SWP_NOMOVE | SWP_NOZORDER);
+    Pump([] { return false; }, 200);
+    const RECT wr = WindowRect(w);
+    if (sz.clamped) {
+      EXPECT_EQ(wr.right - wr.left, TfrJumpToFile::kMinWidth);
+      EXPECT_EQ(wr.bottom - wr.top, TfrJumpToFile::kMinHeight);
+    } else {
+      EXPECT_EQ(wr.right - wr.left, sz.width);
+      EXPECT_EQ(wr.bottom - wr.top, sz.height);
+    }
+    RECT c{};
+    GetClientRect(w, &c);
+    const RECT list = place(box), p = place(play), x = place(cancel);
+    EXPECT_EQ(list.right, c.right - 8);
+    EXPECT_EQ(x.right, c.right - 8);
+    EXPECT_EQ(x.bottom, c.bottom - 9);
+    EXPECT_EQ(p.top, x.top);
+    EXPECT_LT(p.right, x.left) << "the buttons overlap";
+    EXPECT_GE(p.left, 8);
+    EXPECT_LT(list.bottom, p.top) << "the list runs under the buttons";
+    EXPECT_GT(list.bottom - list.top, 20) << "no room is left for rows";
+    if (sz.clamped) {
+      EXPECT_TRUE(SaveWindowPng(w, BuildFolder() + L"jump-to-file-smallest.png"));
+    } else if (sz.width == 760) {
+      EXPECT_TRUE(SaveWindowPng(w, BuildFolder() + L"jump-to-file-large.png"));
+    }
+  }
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(Pump([&] { return jump->Closed(); }, 3000));
+}
+
 // The playing colour marks the playing entry's row as the filter shows it,
 // not the row number that entry had in the whole list.
 TEST_F(PlayGridWindow, JumpToFilePaintsThePlayingEntryWhereTheFilterShowsIt) {

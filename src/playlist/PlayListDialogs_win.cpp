@@ -191,12 +191,16 @@ void TfrmRename::lblTitleDblClick() { CopyToClipboard(form_->Handle(), lblTitle-
 
 TfrPlManager::TfrPlManager(TPlayListHost& texts, TPlaylistManager& m, TPlManagerBounds& b)
     : texts_(texts), m_(m), bounds_(b) {}
-TfrPlManager::~TfrPlManager() = default;
+TfrPlManager::~TfrPlManager() {
+  form_.reset();
+  if (listFont_) DeleteObject(listFont_);
+}
 HWND TfrPlManager::Handle() const { return form_ ? form_->Handle() : nullptr; }
 
 std::unique_ptr<TfrPlManager> TfrPlManager::Show(HWND owner, TPlayListHost& texts, TPlaylistManager& manager,
-                                                 TPlManagerBounds& bounds) {
+                                                 TPlManagerBounds& bounds, int fontSize) {
   std::unique_ptr<TfrPlManager> w(new TfrPlManager(texts, manager, bounds));
+  w->fontSize_ = fontSize > 0 && fontSize < 100 ? fontSize : 11;
   if (!w->FormCreate(owner)) return nullptr;
   w->TntFormActivate();
   return w;
@@ -233,8 +237,12 @@ bool TfrPlManager::FormCreate(HWND owner) {
   auto* lblList = f.Own(new TLabel());
   lblList->Create(f, {Bounds(8, 38, 240, 18), Tr(texts_, L"PlManager.lblList", L"Playlists:")});
   lbKQP_ = f.Own(new TListBox());
-  const int rowH = static_cast<int>(11 * 1.625 + 0.5);
-  lbKQP_->Create(f, {Bounds(8, 58, 240, 230), {}, false, false, rowH, false});
+  lbKQP_->Create(f, {Bounds(8, 58, 240, 230), {}, false, false, 16, false});
+  // The grid's font size; rows 1.625 times it. The font first: setting it
+  // measures the rows anew.
+  listFont_ = MakeFont(fontSize_, false);
+  SendMessageW(lbKQP_->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(listFont_), FALSE);
+  SendMessageW(lbKQP_->Handle(), LB_SETITEMHEIGHT, 0, static_cast<int>(fontSize_ * 1.625 + 0.5));
   const struct {
     const wchar_t* key;
     const wchar_t* english;

@@ -73,8 +73,9 @@ class TfrmRename {
 // TfrPlManager: the named playlists of the preferences folder.
 class TfrPlManager {
  public:
+  // `fontSize`: the playlist grid's, in points; the list's rows follow it.
   static std::unique_ptr<TfrPlManager> Show(HWND owner, TPlayListHost& texts, TPlaylistManager& manager,
-                                            TPlManagerBounds& bounds);
+                                            TPlManagerBounds& bounds, int fontSize = 11);
   ~TfrPlManager();
   HWND Handle() const;
   bool Closed() const { return closed_; }
@@ -103,6 +104,8 @@ class TfrPlManager {
   std::unique_ptr<TForm> form_;
   TEdit* edtName_ = nullptr;
   TListBox* lbKQP_ = nullptr;
+  int fontSize_ = 11;
+  HFONT listFont_ = nullptr;
   bool closed_ = false;
 };
 

@@ -162,10 +162,15 @@ std::wstring StoredPref(const std::wstring& file, const wchar_t* key) {
 }
 
 // The manager keeps the place it was closed at across a restart; a stored
-// place off the screen puts it at the work area's corner.
+// place off the screen puts it at the work area's corner. Its list's rows
+// follow the grid's 16-point font: 26 pixels.
 TEST(PlaylistManagerPlace, ReopensWhereItWasClosedAfterARestart) {
   EnableTestHooks();
-  Session s(+[](CXMLPrefs& p) { p.WriteBool(L"FrontEnd.Mute", true); });
+  Session s(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"PlayList.UseSkinColor", false);
+    p.WriteInteger(L"Playlist.Font.Size", 16);
+  });
   HWND main = s.Start();
   ASSERT_NE(main, nullptr);
   HWND m = OpenManager(main);
@@ -189,6 +194,9 @@ TEST(PlaylistManagerPlace, ReopensWhereItWasClosedAfterARestart) {
   EXPECT_EQ(r.top, 90);
   EXPECT_EQ(r.right - r.left, 420);
   EXPECT_EQ(r.bottom - r.top, 330);
+  const HWND list = FindWindowExW(m, nullptr, L"LISTBOX", nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), 26);
   RedrawWindow(m, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   DWORD_PTR ignored = 0;
   SendMessageTimeoutW(m, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);

@@ -1,0 +1,98 @@
+// The separate playlist window beside the main window's grid: a click, a
+// move and a delete in the grid reach its list at once.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "core/XMLPrefs.h"
+#include "support/PlayerWindows.h"
+#include "support/TestFolder.h"
+#include "support/WindowDriver.h"
+#include "PlayerSession.h"
+
+namespace kq::test {
+namespace {
+
+std::wstring ShotPath(const std::wstring& name) { return BuildFolder() + L"..\\..\\shots\\" + name; }
+
+HWND ShownWindow(const wchar_t* cls) {
+  const HWND w = FindWindowW(cls, nullptr);
+  return w && IsWindowVisible(w) ? w : nullptr;
+}
+
+// The one selected line of the list view; -2 when more than one is selected.
+int SelectedLine(HWND list) {
+  if (SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) > 1) return -2;
+  return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+}
+
+TEST(PlaylistWindowsFollow, TheSeparateListFollowsClicksMovesAndDeletesInTheGrid) {
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"PlayList.UseSkinColor", false);
+    p.WriteInteger(L"Playlist.Font.Size", 11);
+    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+    p.WriteInteger(L"Nastr.Size.WidthPLOkno", 320);
+  });
+  std::wstring kqp;
+  for (const wchar_t* n : {L"alpha.mkv", L"bravo.mkv", L"charlie.mkv", L"delta.mkv", L"echo.mkv"}) {
+    s.Folder().WriteFile(n, "");
+    kqp += s.Folder().File(n) + L"\r\n\r\n";
+  }
+  s.WritePlayList(kqp);
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  HWND grid = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (grid = FindChildOfClass(main, L"TPlayGrid")) != nullptr && IsWindowVisible(grid); },
+                        20000));
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, 207, 0));
+  HWND adv = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (adv = ShownWindow(L"TfrAdvPList")) != nullptr; }, 20000));
+  const HWND list = FindChildOfClass(adv, L"SysListView32");
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 5; }));
+  // Side by side: the main window on the left, the list on its right.
+  ASSERT_TRUE(SetWindowPos(main, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+  const RECT m = WindowRect(main);
+  ASSERT_TRUE(SetWindowPos(adv, nullptr, m.right + 10, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+  ASSERT_TRUE(BringToFront(main));
+  const RECT g = WindowRect(grid);
+  HDC dc = GetDC(nullptr);
+  const int rowH = 11 * GetDeviceCaps(dc, LOGPIXELSY) / 72 + 5;
+  ReleaseDC(nullptr, dc);
+  auto row = [&](int i) { return POINT{g.left + 60, g.top + i * rowH + rowH / 2}; };
+
+  // A click on the third entry: the list shows it alone selected.
+  Click(row(2));
+  EXPECT_TRUE(WaitUntil([&] { return SelectedLine(list) == 2; }, 5000)) << SelectedLine(list);
+  // Moved one down (Ctrl+Down): the selection goes with it.
+  PressKey(VK_DOWN, true);
+  ASSERT_TRUE(s.WaitForLog(L"OnKQCommand(264)"));
+  EXPECT_TRUE(WaitUntil([&] { return SelectedLine(list) == 3; }, 5000)) << SelectedLine(list);
+  // A click on the first entry, then Delete: four lines.
+  Click(row(0));
+  EXPECT_TRUE(WaitUntil([&] { return SelectedLine(list) == 0; }, 5000)) << SelectedLine(list);
+  PressKey(VK_DELETE);
+  ASSERT_TRUE(s.WaitForLog(L"OnKQCommand(258)"));
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 4; }, 5000))
+      << SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+  RedrawWindow(adv, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  SaveWindowPng(adv, ShotPath(L"adv-playlist-follows-grid.png"));
+  SaveWindowPng(main, ShotPath(L"adv-playlist-follows-grid-main.png"));
+  EXPECT_TRUE(s.Exit());
+  // The playlist kept: alpha deleted, charlie moved below delta.
+  const std::vector<std::wstring> paths = SavedPaths(s.Folder().File(L"KQ.kqp"));
+  const std::vector<std::wstring> names = {L"bravo.mkv", L"delta.mkv", L"charlie.mkv", L"echo.mkv"};
+  ASSERT_EQ(paths.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(paths[i].substr(paths[i].find_last_of(L'\\') + 1), names[i]) << i;
+}
+
+}  // namespace
+}  // namespace kq::test
