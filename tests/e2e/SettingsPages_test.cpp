@@ -81,9 +81,9 @@ class SettingsPages : public SettingsWindowTest {
     namespace fs = std::filesystem;
     const fs::path plugins = fs::path(s.Folder().File(L"Plugins\\AviSynth"));
     fs::create_directories(plugins);
-    std::ofstream(plugins / "Wrap.avs") << "DirectShowSource({SOURCE})\r\nInfo()\r\n";
-    std::ofstream(plugins / "Sharp.avs") << "DirectShowSource({SOURCE})\r\nSharpen(0.4)\r\n";
-    std::ofstream(plugins / "Helper.avsi") << "# not a script of its own\r\n";
+    std::ofstream(plugins / "Wrap.avs", std::ios::binary) << "DirectShowSource({SOURCE})\r\nInfo()\r\n";
+    std::ofstream(plugins / "Sharp.avs", std::ios::binary) << "DirectShowSource({SOURCE})\r\nSharpen(0.4)\r\n";
+    std::ofstream(plugins / "Helper.avsi", std::ios::binary) << "# not a script of its own\r\n";
   }
 };
 
@@ -93,6 +93,7 @@ TEST_F(SettingsPages, EveryPageOpensAndIsShot) {
     Expert(p);
     p.WriteInteger(L"Config.ActivePage", 1);
     p.WriteString(L"Modules.AviSynth.Script", L"Sharp.avs");
+    p.WriteString(L"DVD.Langs.Audio", L"german");
   });
   WriteScripts(s);
   HWND main = s.Start();
@@ -115,6 +116,13 @@ TEST_F(SettingsPages, EveryPageOpensAndIsShot) {
 
   ASSERT_TRUE(ShowPage(s, config, 7));
   ASSERT_NE(Shown(config, L"edtCDDVD"), nullptr);
+  // The renderer's language names, the stored one found whatever its case.
+  HWND audio = Item(config, L"cbAudios");
+  EXPECT_GT(SendMessageW(audio, CB_GETCOUNT, 0, 0), 1);
+  wchar_t chosen[64] = {};
+  const LRESULT at = SendMessageW(audio, CB_GETCURSEL, 0, 0);
+  if (at >= 0) SendMessageW(audio, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(chosen));
+  EXPECT_STREQ(chosen, L"German");
   EXPECT_TRUE(Shot(config, L"settings-dvd.png"));
 
   ASSERT_TRUE(ShowPage(s, config, 10));
