@@ -351,6 +351,8 @@ TEST_F(SilentSetup, InstallsRegistersReportsAndTheInstalledProgramPlays) {
   EXPECT_GE(files, 6);
   // With the report template the player reads from beside itself.
   EXPECT_TRUE(FileExists(installDir_ + L"Report\\Extended HTML.txt"));
+  // And the script the defaults name for opening files through AviSynth.
+  EXPECT_TRUE(FileExists(installDir_ + L"Plugins\\AviSynth\\BlockBuster.avs"));
 
   // Registry: install path, uninstall entry, the file type, quoted commands.
   EXPECT_EQ(RegString(HKEY_CURRENT_USER, kProductKey, L"Path"), installDir_);

@@ -302,8 +302,12 @@ void TfrMain::AreaClick(POINT cursor, bool shift) {
       break;
     }
     case kAreaFnMouseSettings:
-      // The settings open at the page they were left on: here, the Mouse page.
-      if (Core && Core->Prefs) Core->Prefs->WriteInteger(L"Config.ActivePage", 3);
+      // The settings open at the page and tab they were left on: here, the
+      // Mouse page with its areas in front.
+      if (Core && Core->Prefs) {
+        Core->Prefs->WriteInteger(L"Config.ActivePage", 3);
+        Core->Prefs->WriteInteger(L"Config.ActiveTabMouse", 1);
+      }
       if (Core) Core->Cmd(450);
       break;
     case 14:

@@ -83,12 +83,24 @@ bool TColorShape::Create(TControl& parent, const TRect& bounds) {
 
 void TColorShape::Paint(TCanvas& canvas) {
   const TRect r = ClientRect();
-  canvas.Brush.Color = Value;
+  canvas.Brush.Color = Outline ? clWhite : Value;
   canvas.Pen.Color = clBlack;
   canvas.Rectangle(r);
+  if (!Outline) return;
+  canvas.Brush.Clear = true;
+  canvas.Pen.Color = Value;
+  canvas.Pen.Style = *Outline;
+  // Two lines, so that a dotted frame still reads as its colour.
+  for (int inset : {3, 4}) canvas.Rectangle(TRect{r.Left + inset, r.Top + inset, r.Right - inset, r.Bottom - inset});
+  canvas.Brush.Clear = false;
+  canvas.Pen.Style = TPenStyle::Solid;
 }
 
-std::wstring TColorShape::DescribeState() const { return L"color=" + std::to_wstring(Value); }
+std::wstring TColorShape::DescribeState() const {
+  std::wstring s = L"color=" + std::to_wstring(Value);
+  if (Outline) s += L" outline=" + std::to_wstring(static_cast<int>(*Outline));
+  return s;
+}
 
 // --- bound page ---
 

@@ -115,6 +115,8 @@ class TColorShape : public TPanel {
  public:
   bool Create(TControl& parent, const TRect& bounds);
   TColor Value = clBlack;
+  // Set for a line colour: the swatch shows a frame in that colour and style.
+  std::optional<TPenStyle> Outline;
   TNotifyEvent OnChange;
 
  protected:

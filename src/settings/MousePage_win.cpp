@@ -1,5 +1,7 @@
 #include "settings/MousePage_win.h"
 
+#include <utility>
+
 #include "core/Core.h"
 #include "core/LanguageManager.h"
 #include "core/Log.h"
@@ -152,6 +154,14 @@ CXMLPrefs& Prefs() { return *Core->Prefs; }
 
 bool Checked(TControl* c) { return static_cast<TCheckBox*>(c)->Checked(); }
 
+TPenStyle OutlinePen(int style) {
+  switch (OutlineStyleShown(style)) {
+    case 1: return TPenStyle::Dot;
+    case 2: return TPenStyle::Solid;
+    default: return TPenStyle::Dash;
+  }
+}
+
 void EnableBelow(TControl& parent, const TControl* except, bool on) {
   for (TControl* c : parent.Controls()) {
     if (c == except) continue;
@@ -198,6 +208,18 @@ void TCPMouse::UpdateLang() {
   frames_->SetText(LangStr(L"Config.Mouse.Area.rbAreaBottomFrame"));
   Control(L"rgShema")->SetText(LangStrPadded(L"Config.Mouse.Area.rgShema"));
   Control(L"gbMouseVideoFrame")->SetText(L"");
+  // Hints whose keys are not the caption's own.
+  static const std::pair<const wchar_t*, const wchar_t*> kHintKeys[] = {
+      {L"cbGlobal", L"Config.Mouse.MouseVideoFrame.Hint"},
+      {L"cbAllRejim", L"Config.Mouse.Area.cbAllRejim.Hint"},
+      {L"cbHintLeftTop", L"Config.Mouse.Area.cbHintLeftTop.Hint"},
+      {L"cbHintTop", L"Config.Mouse.Area.cbHintTop.Hint"},
+      {L"cbHintRightTop", L"Config.Mouse.Area.cbHintRightTop.Hint"},
+      {L"cbHintLeft", L"Config.Mouse.Area.cbHintLeft.Hint"},
+      {L"cbHintRight", L"Config.Mouse.Area.cbHintRight.Hint"},
+      {L"cbHintBottom", L"Config.Mouse.Area.cbHintBottom.Hint"},
+      {L"cbZonaArea", L"Config.Mouse.Area.cbZonaArea.hint"}};
+  for (const auto& [control, key] : kHintKeys) Control(control)->Hint = LangStr(key);
 }
 
 void TCPMouse::ReadPrefs() {
@@ -226,6 +248,16 @@ void TCPMouse::UpdateEnables() {
   const bool switching = Value(L"cbMouseMiddle").Index == 4;
   for (int i = 0; i < 15; ++i) Control(L"cbWheel" + std::to_wstring(i))->SetEnabled(switching);
   Control(L"lblFuncSwitch")->SetEnabled(switching);
+  // The outline swatches draw their line in the chosen style.
+  for (auto [shape, combo] :
+       {std::pair{L"sColorArea", L"cbStyleArea"}, std::pair{L"sColorZonaArea", L"cbStyleZonaArea"}}) {
+    auto* swatch = static_cast<TColorShape*>(Control(shape));
+    const TPenStyle style = OutlinePen(Value(combo).Index);
+    if (swatch->Outline != style) {
+      swatch->Outline = style;
+      swatch->Invalidate();
+    }
+  }
 }
 
 void TCPMouse::AfterApply() {

@@ -18,7 +18,7 @@ const wchar_t* const kRules[] = {L"Config.OnLoad.TypSearch.0", L"Config.OnLoad.T
 const TFieldBinding kFields[] = {
     {L"cbOnDragFiles", K::Choice, L"PlayList.DragToPL", 3, 0, 3, 1, L"Config.Playlist.LOnDragFiles", false, false,
      R::None, false, kDrops},
-    {L"cbExtPrecise", K::Check, L"PlayList.ExtPrecise", 1, 0, 0, 1, L"Config.Playlist.ExtPrecise"},
+    {L"cbExtPrecise", K::Check, L"PlayList.ExtPrecise", 1, 0, 0, 1, L"Config.Playlist.ExtPrecise", true},
     {L"cbAddNotPlay", K::Check, L"PlayList.AddNotPlay", 0, 0, 0, 1, L"Config.Playlist.AddNotPlay", true},
     {L"cbPlayOnAddFromCmdLine", K::Check, L"Playlist.PlayOnAddFromCmdLine", 1, 0, 0, 1,
      L"Config.Playlist.PlayOnAddFromCmdLine", true, false, R::None, true},
@@ -33,7 +33,7 @@ const TFieldBinding kFields[] = {
     {L"cbDeletePreviousFile", K::Check, L"Playlist.OnlyOneFile", 0, 0, 0, 1, L"Config.Playlist.DeletePreviousFile",
      false, true},
     {L"cbFocusPL", K::Check, L"PlayList.FocusPL", 0, 0, 0, 1, L"Config.Playlist.FocusPL", false, true},
-    {L"cbEraseOnExit", K::Check, L"PlayList.EraseOnExit", 0, 0, 0, 1, L"Config.Playlist.Clear"},
+    {L"cbEraseOnExit", K::Check, L"PlayList.EraseOnExit", 0, 0, 0, 1, L"Config.Playlist.Clear", true},
     {L"cbSearchPath", K::Check, L"Playlist.SearchInPath", 1, 0, 0, 1, L"Config.Playlist.SearchInPath", false, true},
     {L"cbPlaylistSkipBrokens", K::Check, L"Playlist.PlaylistSkipBrokens", 0, 0, 0, 1,
      L"Config.Playlist.PlaylistSkipBrokens", true, true},

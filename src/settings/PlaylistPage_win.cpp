@@ -93,6 +93,9 @@ void TCPPlayList::ReadPrefs() {
   for (size_t i = 0; i < when_.size(); ++i) when_[i]->SetChecked(static_cast<int>(i) == s);
   const int sort = Prefs().ExistAttr(L"Playlist.SortFilesOnAdd") ? Prefs().ReadInteger(L"Playlist.SortFilesOnAdd") : 0;
   static_cast<TComboBox*>(Control(L"cbSortFilesOnAdd"))->SetItemIndex(SortEntryShown(sort));
+  // A stored drop of the previous file without a search when needed is shown off.
+  TCheckBox* previous = Box(Control(L"cbDeletePreviousFile"));
+  if (!SearchesWhenNeeded(s) && previous->Checked()) previous->SetChecked(false);
   UpdateEnables();
 }
 
@@ -103,9 +106,9 @@ void TCPPlayList::UpdateEnables() {
     if (TControl* rb = FindControl(L"cbTypSearch" + std::to_wstring(i))) rb->SetEnabled(searching);
   Control(L"cbNumberSearch")->SetEnabled(searching);
   Control(L"cbProcessAudioFiles")->SetEnabled(searching);
-  TCheckBox* previous = Box(Control(L"cbDeletePreviousFile"));
-  previous->SetEnabled(SearchesWhenNeeded(s));
-  if (!SearchesWhenNeeded(s) && previous->Checked()) previous->SetChecked(false);
+  // Chosen by hand, the other choices only disable the box: its tick comes
+  // back with a search when needed, and it is stored only with one.
+  Control(L"cbDeletePreviousFile")->SetEnabled(SearchesWhenNeeded(s));
   // The command line's own start choice counts only while adding always.
   Control(L"cbPlayOnAddFromCmdLine")->SetEnabled(Value(L"gbAddReplacing").Index == 0);
 }

@@ -140,7 +140,7 @@ TEST_F(MouseAreas, MiddlePressInTheBottomAreaRunsFasterUntilTheRelease) {
 }
 
 // A right-top corner set to the mouse settings opens the settings window at
-// its Mouse page, whichever page it was left on.
+// its Mouse page with the areas in front, whichever page and tab it was left on.
 TEST_F(MouseAreas, RightTopCornerOpensTheSettingsAtTheMousePage) {
   ASSERT_NO_FATAL_FAILURE(StartPlayer(
       +[](CXMLPrefs& p) {
@@ -148,6 +148,7 @@ TEST_F(MouseAreas, RightTopCornerOpensTheSettingsAtTheMousePage) {
         p.WriteString(L"Mouse.Area.Global", L"1");
         p.WriteInteger(L"Mouse.Area.AreaRightTopN", 2);
         p.WriteInteger(L"Config.ActivePage", 0);
+        p.WriteInteger(L"Config.ActiveTabMouse", 3);
       },
       kMedia + L"long-a.mkv\r\n\r\n"));
   ASSERT_TRUE(BringToFront(main_));
@@ -165,7 +166,8 @@ TEST_F(MouseAreas, RightTopCornerOpensTheSettingsAtTheMousePage) {
       if (w == main_) continue;
       const FormState f = DescribeForm(w);
       const ControlInfo* page = f.Find(L"CPMouse");
-      if (page && !page->Has(L"hidden")) return (settings = w) != nullptr;
+      const ControlInfo* areas = f.Find(L"tsArea");
+      if (page && !page->Has(L"hidden") && areas && !areas->Has(L"hidden")) return (settings = w) != nullptr;
     }
     return false;
   }, 20000)) << "no settings window at the Mouse page";

@@ -81,9 +81,9 @@ class SettingsPages : public SettingsWindowTest {
     namespace fs = std::filesystem;
     const fs::path plugins = fs::path(s.Folder().File(L"Plugins\\AviSynth"));
     fs::create_directories(plugins);
-    std::ofstream(plugins / "Wrap.avs") << "DirectShowSource({SOURCE})\r\nInfo()\r\n";
-    std::ofstream(plugins / "Sharp.avs") << "DirectShowSource({SOURCE})\r\nSharpen(0.4)\r\n";
-    std::ofstream(plugins / "Helper.avsi") << "# not a script of its own\r\n";
+    std::ofstream(plugins / "Wrap.avs", std::ios::binary) << "DirectShowSource({SOURCE})\r\nInfo()\r\n";
+    std::ofstream(plugins / "Sharp.avs", std::ios::binary) << "DirectShowSource({SOURCE})\r\nSharpen(0.4)\r\n";
+    std::ofstream(plugins / "Helper.avsi", std::ios::binary) << "# not a script of its own\r\n";
   }
 };
 
@@ -93,6 +93,7 @@ TEST_F(SettingsPages, EveryPageOpensAndIsShot) {
     Expert(p);
     p.WriteInteger(L"Config.ActivePage", 1);
     p.WriteString(L"Modules.AviSynth.Script", L"Sharp.avs");
+    p.WriteString(L"DVD.Langs.Audio", L"german");
   });
   WriteScripts(s);
   HWND main = s.Start();
@@ -115,6 +116,13 @@ TEST_F(SettingsPages, EveryPageOpensAndIsShot) {
 
   ASSERT_TRUE(ShowPage(s, config, 7));
   ASSERT_NE(Shown(config, L"edtCDDVD"), nullptr);
+  // The renderer's language names, the stored one found whatever its case.
+  HWND audio = Item(config, L"cbAudios");
+  EXPECT_GT(SendMessageW(audio, CB_GETCOUNT, 0, 0), 1);
+  wchar_t chosen[64] = {};
+  const LRESULT at = SendMessageW(audio, CB_GETCURSEL, 0, 0);
+  if (at >= 0) SendMessageW(audio, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(chosen));
+  EXPECT_STREQ(chosen, L"German");
   EXPECT_TRUE(Shot(config, L"settings-dvd.png"));
 
   ASSERT_TRUE(ShowPage(s, config, 10));
@@ -218,6 +226,68 @@ TEST_F(SettingsPages, ReplaceAlwaysLeavesTheNewFileAlone) {
   const std::wstring kqp = ReadUtf16File(s.Folder().File(L"KQ.kqp"));
   EXPECT_NE(kqp.find(L"long-a.mkv"), std::wstring::npos) << Narrow(kqp);
   EXPECT_EQ(kqp.find(L"clip.mp4"), std::wstring::npos) << Narrow(kqp);
+}
+
+// The search for similar files is one choice over two keys. "Never" chosen
+// by hand greys the search rule and the drop of the previous file, which
+// keeps its tick while greyed but is stored off.
+TEST_F(SettingsPages, NeverSearchingGreysTheRuleAndStoresNoDrop) {
+  Session s([](CXMLPrefs& p) {
+    Expert(p);
+    p.WriteInteger(L"Config.ActivePage", 1);
+    p.WriteInteger(L"OnOpen.SearchForSimilarFiles", 1);
+    p.WriteInteger(L"OnOpen.SearchForNewFiles", 1);
+    p.WriteBool(L"Playlist.OnlyOneFile", true);
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = OpenConfig(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND anyPlace = Shown(config, L"rbWhen1");
+  ASSERT_NE(anyPlace, nullptr);
+  EXPECT_TRUE(Checked(anyPlace)) << "a search when needed wins over an immediate one";
+  HWND drop = Item(config, L"cbDeletePreviousFile");
+  EXPECT_TRUE(Checked(drop));
+  EXPECT_TRUE(IsWindowEnabled(drop));
+  HWND never = Item(config, L"rbWhen3");
+  ClickWindow(never);
+  ASSERT_TRUE(WaitUntil([&] { return Checked(never) && !IsWindowEnabled(drop); }, 5000));
+  EXPECT_TRUE(Checked(drop));
+  EXPECT_FALSE(IsWindowEnabled(Item(config, L"cbTypSearch0")));
+  EXPECT_FALSE(IsWindowEnabled(Item(config, L"cbNumberSearch")));
+  EXPECT_TRUE(Shot(config, L"settings-playlist-never.png"));
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"OnOpen.SearchForSimilarFiles"), L"0");
+  EXPECT_EQ(Pref(s, L"OnOpen.SearchForNewFiles"), L"0");
+  EXPECT_EQ(Pref(s, L"Playlist.OnlyOneFile"), L"0");
+}
+
+// Switching the reading of hashes on starts one background refresh of the
+// playlist: the unplayed clip's length is in the playlist written at exit.
+TEST_F(SettingsPages, HashReadingSwitchedOnRefreshesThePlaylist) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 1);
+    p.WriteBool(L"Playlist.ReadHashOnAdd", false);
+    p.WriteBool(L"PlayList.CheckDFStart", false);
+    p.WriteBool(L"PlayList.CheckDFTimer", false);
+  });
+  s.WritePlayList(kMedia + L"clip.mp4\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = OpenConfig(s, main);
+  ASSERT_NE(config, nullptr);
+  ASSERT_TRUE(Toggle(Shown(config, L"cbReadHashOnAdd")));
+  const std::wstring ended = L"-TPlaylistRefresh.RefreshImpl ENDED";
+  EXPECT_EQ(CountOf(s.Log(), ended), 0u) << "a refresh ran before OK";
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.WaitForLog(ended)) << "no refresh after OK";
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Playlist.ReadHashOnAdd"), L"1");
+  const std::wstring kqp = ReadUtf16File(s.Folder().File(L"KQ.kqp"));
+  EXPECT_NE(kqp.find(L">D "), std::wstring::npos) << Narrow(kqp);
 }
 
 class SubtitleFolders : public SettingsPages {

@@ -101,12 +101,25 @@ KQ_EXPORT(Lib_System_GetGraph)(IFilterGraph** value) {
   });
 }
 
-// Languages are offered for DVD navigation only, which is not available here.
-KQ_EXPORT(Lib_System_GetLangsCount)(int32_t* value) { return Put(value, 0); }
+// The names a disc's preferred menu, audio and subtitle language can take
+// ("Default": the disc's own choice). They are only kept for DVD navigation.
+namespace {
+const wchar_t* const kDiscLanguages[] = {
+    L"Default", L"English",  L"German",   L"French",    L"Spanish", L"Italian", L"Portuguese", L"Dutch",
+    L"Swedish", L"Danish",   L"Norwegian", L"Finnish",  L"Polish",  L"Czech",   L"Hungarian",  L"Greek",
+    L"Turkish", L"Russian",  L"Ukrainian", L"Hebrew",   L"Arabic",  L"Hindi",   L"Thai",       L"Japanese",
+    L"Korean",  L"Chinese"};
+constexpr int32_t kDiscLanguageCount = static_cast<int32_t>(sizeof kDiscLanguages / sizeof kDiscLanguages[0]);
+}  // namespace
 
-KQ_EXPORT(Lib_System_GetLangName)(int32_t, TextBuffer value) {
-  WriteText(value, kNameTextBytes, L"");
-  return E_INVALIDARG;
+KQ_EXPORT(Lib_System_GetLangsCount)(int32_t* value) { return Put(value, kDiscLanguageCount); }
+
+KQ_EXPORT(Lib_System_GetLangName)(int32_t index, TextBuffer value) {
+  if (index < 0 || index >= kDiscLanguageCount) {
+    WriteText(value, kNameTextBytes, L"");
+    return E_INVALIDARG;
+  }
+  return WriteText(value, kNameTextBytes, kDiscLanguages[index]);
 }
 
 KQ_EXPORT(Lib_System_ShowStats)(LongBool value) {
