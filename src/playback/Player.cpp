@@ -342,14 +342,17 @@ void TPlayer::StartDvd(TPlayEntry& entry) {
   }
 }
 
+void TPlayer::ApplyStoredAspectRatio() {
+  if (!win_.HasVideo()) return;
+  const int32_t cmd = StoredAspectRatioCommand(Settings.stVideoAspectRF, Settings.stVideoAspectRatio);
+  if (cmd != 0) win_.ExecuteCommand(cmd);
+}
+
 // The stored aspect ratio, the stream counts and the audio and subtitle
 // streams chosen by language and per-file settings.
 TPlayer::OpenStreams TPlayer::ChooseStreams(bool hasVideo) {
   LogWrite(L"RefreshAspectRatioForced");
-  if (hasVideo) {
-    const int32_t cmd = StoredAspectRatioCommand(Settings.stVideoAspectRF, Settings.stVideoAspectRatio);
-    if (cmd != 0) win_.ExecuteCommand(cmd);
-  }
+  if (hasVideo) ApplyStoredAspectRatio();
   Subs1Count = Video.GetSubsStreamsCount(1);
   Subs2Count = Video.GetSubsStreamsCount(2);
   AudCount = Video.GetAudioStreamsCount();

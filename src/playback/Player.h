@@ -110,6 +110,8 @@ class TPlayer {
   void DisplayChange();
   void SetVolume(int32_t vol);
   void RefreshVolume() { SetVolume(FCurrentVolume); }
+  // The aspect ratio the settings choose, on the video playing now.
+  void ApplyStoredAspectRatio();
   int32_t CurVolume() const { return FCurrentVolume; }
   int32_t MaxVolume() const { return FMaxVolume; }
   // Takes the ceiling of the current settings; a louder volume comes down to it.

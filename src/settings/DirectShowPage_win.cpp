@@ -72,6 +72,7 @@ TListBox* TfrDirectShow::MakeList(TControl& parent, const TRect& r, const wchar_
   for (const TCodecRow& t : texts) list->AddItem(t.Text);
   // The box at the row's left edge turns with a click; Space turns the selected row.
   list->OnMouseDown = [this, list, decoders](TControl&, TMouseButton b, TShiftState, int x, int y) {
+    if (b == TMouseButton::Right) return SetAllFromMenu(decoders);
     if (b != TMouseButton::Left || x > 20) return;
     const LRESULT hit = SendMessageW(list->Handle(), LB_ITEMFROMPOINT, 0, MAKELPARAM(x, y));
     if (HIWORD(hit) == 0) Toggle(decoders, LOWORD(hit));
@@ -139,6 +140,23 @@ void TfrDirectShow::Toggle(bool decoders, int row) {
     ClickSplitterRow(rows, row);
     chbIntSplitters_->Invalidate();
   }
+}
+
+// The list's menu: every row, headers included, checked or unchecked.
+void TfrDirectShow::SetAllFromMenu(bool decoders) {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, 1, LangStr(L"CheckAll").c_str());
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, 2, LangStr(L"UncheckAll").c_str());
+  POINT pt{};
+  GetCursorPos(&pt);
+  const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, pt.x, pt.y, 0, Handle(), nullptr);
+  DestroyMenu(menu);
+  if (chosen != 1 && chosen != 2) return;
+  std::vector<TRowCheck>& rows = decoders ? decoders_ : splitters_;
+  for (TRowCheck& r : rows) r = chosen == 1 ? TRowCheck::On : TRowCheck::Off;
+  if (decoders) DXVAChecked();
+  (decoders ? chbIntDecoders_ : chbIntSplitters_)->Invalidate();
 }
 
 void TfrDirectShow::DXVAChecked() {

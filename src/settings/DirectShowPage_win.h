@@ -24,6 +24,7 @@ class TfrDirectShow : public TBoundPage {
   TListBox* MakeList(TControl& parent, const TRect& r, const wchar_t* name, std::vector<TRowCheck>& rows,
                      std::span<const TCodecRow> texts, bool decoders);
   void Toggle(bool decoders, int row);
+  void SetAllFromMenu(bool decoders);
   void DXVAChecked();
   TCodecSwitches Switches() const;
 

@@ -11,6 +11,14 @@
 #include "platform/TextCase.h"
 #include "platform/gui/Canvas.h"
 #include "settings/ConfigWindow_win.h"
+#include "settings/InterfaceLook.h"
+#include "settings/TagMenu_win.h"
+#include "menu/CopyMenus.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/Dialogs.h"
+#include "settings/OsdPage.h"
+#include "playback/InfoTemplate.h"
+#include "playlist/PlayEntry.h"
 #include "settings/QuickMenuTab_win.h"
 #include "skin/KQLangList_win.h"
 #include "skin/KQSkinList_win.h"
@@ -21,6 +29,15 @@ namespace {
 
 const wchar_t* const kExternal[] = {L"Config.PlayList.External.0", L"Config.PlayList.External.1", nullptr};
 const wchar_t* const kColorModes[] = {L"Config.PlayList.Color.0", L"Config.PlayList.Color.1", nullptr};
+const wchar_t* const kOnStart[] = {L"Config.Interface.Appearance.ControlPanels.OnPlayerStart.0",
+                                   L"Config.Interface.Appearance.ControlPanels.OnPlayerStart.1",
+                                   L"Config.Interface.Appearance.ControlPanels.OnPlayerStart.2",
+                                   L"Config.Interface.Appearance.ControlPanels.OnPlayerStart.3", nullptr};
+const wchar_t* const kOnSwitch[] = {L"Config.Interface.NormalMode", L"Config.Interface.Mode1",
+                                    L"Config.Interface.Mode2", L"Config.Interface.Mode3", nullptr};
+const wchar_t* const kOpenFile[] = {L"PopupAdd.4", L"PopupAdd.1", L"PopupAdd.2", L"PopupAdd.3", L"PopupAdd.5",
+                                    nullptr};
+constexpr const wchar_t* kCustomHintDefault = L"{PATHFILENAME}<br><B>{SIZE}</B>";
 
 using K = TFieldKind;
 using R = TReload;
@@ -40,6 +57,37 @@ const TFieldBinding kFields[] = {
      L"Config.Caption.Window"},
     {L"cbCaptionNoFullScr", K::Check, L"FrontEnd.ControlPanelStates.AlwaysHideCaptionInFS", 0, 0, 0, 1,
      L"Config.Caption.NoFullScr"},
+    {L"cbPanels_OnPlayerStart", K::Choice, L"FrontEnd.ControlPanelStates.OnPlayerStart", 0, 0, 3, 1,
+     L"Config.OnStart", false, false, R::None, false, kOnStart},
+    {L"cbPanels_WhenSwitchingModes", K::Choice, L"FrontEnd.ControlPanelStates.WhenSwitchingModes", 0, 0, 3, 1,
+     L"Config.Interface.Appearance.OnSwitchingModes", false, false, R::None, false, kOnSwitch},
+    {L"cbTypeOpenFile", K::Choice, L"Nastr.GlobalOpenWinNew", 0, 0, 4, 1, nullptr, false, false, R::None, false,
+     kOpenFile},
+    {L"cbAspectRatioVF", K::Check, L"FrontEnd.AspectRatioVF", 0, 0, 0, 1, L"Command.3221", false, true},
+    {L"cbAspectRatioVF_PList", K::Check, L"FrontEnd.AspectRatioVF_PList", 0, 0, 0, 1,
+     L"Config.Window.AspectRatioVF_PList", true, true},
+    {L"cbCheckDFOpenPL", K::Check, L"PlayList.CheckDFOpenPL", 0, 0, 0, 1, L"Config.PlayList.CheckDFOpenPL", true, true},
+    {L"cbCheckDFStart", K::Check, L"PlayList.CheckDFStart", 1, 0, 0, 1, L"Config.PlayList.CheckDFStart", false, true},
+    {L"cbCheckDFTimer", K::Check, L"PlayList.CheckDFTimer", 0, 0, 0, 1, L"Config.PlayList.CheckDFTimer", true, true},
+    {L"cbMinTL", K::Check, L"Mouse.Area.MinTL", 0, 0, 0, 1, nullptr},
+    {L"edMinTLHeight", K::Number, L"Mouse.Area.MinTLHeight", 5, 1, 99, 1, L"Config.Window.lblMinTLHeight"},
+    {L"shMinTLColorLeft", K::Color, L"Mouse.Area.MinTLColorLeft", 33023, 0, 0, 1, L"Config.Window.lblMinTLColorLeft"},
+    {L"shMinTLColorRight", K::Color, L"Mouse.Area.MinTLColorRight", 8421504, 0, 0, 1,
+     L"Config.Window.lblMinTLColorRight"},
+    {L"cbNameFromTags", K::Check, L"FrontEnd.CaptionFromTags", 0, 0, 0, 1, L"Config.Interface.Tags.UseForCaption",
+     false, true},
+    {L"edtCaptionTags", K::Text, L"FrontEnd.CaptionTagsFmt", 0, 0, 0, 1, nullptr, false, true},
+    {L"cbPlaylistUseTags", K::Check, L"Playlist.Tags", 0, 0, 0, 1, L"Config.Interface.Tags.UseForPlaylist", false,
+     true},
+    {L"edtPlaylistTags", K::Text, L"FrontEnd.PlaylistTagsFmt", 0, 0, 0, 1, nullptr, false, true},
+    {L"cbRepeatColor", K::Color, L"Playlist.RepeatFileColor", 8421376, 0, 0, 1, L"Config.Playlist.RepeatColor", true,
+     true},
+    {L"cbDeletedColor", K::Color, L"Playlist.DeletedFileColor", 128, 0, 0, 1, L"Config.Playlist.DeletedColor", false,
+     true},
+    {L"cbPlayingColor", K::Color, L"Playlist.PlayingFileColor", 16777215, 0, 0, 1, L"Config.Playlist.PlayingColor",
+     false, true},
+    {L"cbCustomHint", K::Check, L"Playlist.CustomHint.Enabled", 0, 0, 0, 1, L"AudioProps.Eq.Enabled"},
+    {L"edtCustomTemplate", K::Text, L"Playlist.CustomHint.Template", 0},
     // The separate playlist window is made at start.
     {L"rgExternal", K::Choice, L"PlayList.External", 0, 0, 1, 1, L"Config.PlayList.External", false, false, R::App,
      false, kExternal},
@@ -50,7 +98,7 @@ const TFieldBinding kFields[] = {
 };
 
 using P = TPlaceKind;
-constexpr int kW = 540, kTabH = 504, kInner = 520, kHalf = 256;
+constexpr int kW = 540, kTabH = 504, kInner = 520, kHalf = 256, kCol = kHalf - 16;
 
 const TPlace kPlaces[] = {
     {L"tsLangs", P::Tab, Bounds(8, 8, kW, kTabH), nullptr, L"Config.Language"},
@@ -58,27 +106,57 @@ const TPlace kPlaces[] = {
     {L"cbMinAudioList", P::Check, Bounds(8, 410, kInner, 20), L"tsSkins"},
     {L"cbAudioSkin", P::Combo, Bounds(8, 436, kInner, 24), L"tsSkins", L"Config.PlayList.lblAudioSkin", false, 160},
     {L"tsInt", P::Tab, Bounds(8, 8, kW, kTabH), nullptr, L"Config.Interface.Tab"},
-    {L"gbWindow", P::Group, Bounds(6, 6, kInner, 186), L"tsInt", L"Config.Window"},
-    {L"cbStickyWindow", P::Check, Bounds(12, 22, kInner - 24, 20), L"gbWindow"},
-    {L"cbBookMarkMkv", P::Check, Bounds(12, 44, kInner - 24, 20), L"gbWindow"},
-    {L"cbShowSkinLogo", P::Check, Bounds(12, 66, kInner - 24, 20), L"gbWindow"},
-    {L"cbDoNotAcrossWorkArea", P::Check, Bounds(12, 88, kInner - 24, 20), L"gbWindow"},
-    {L"cbBmks_PlayingOnly", P::Check, Bounds(12, 110, kInner - 24, 20), L"gbWindow"},
-    {L"cbShowHints", P::Check, Bounds(12, 132, kInner - 24, 20), L"gbWindow"},
-    {L"cbShowCover", P::Check, Bounds(12, 154, kInner - 24, 20), L"gbWindow"},
-    {L"gbControlPanel", P::Group, Bounds(6, 198, kInner, 70), L"tsInt", L"Config.Interface.ControlPanel"},
-    {L"cbCaptionWnd", P::Check, Bounds(12, 22, kInner - 24, 20), L"gbControlPanel"},
-    {L"cbCaptionNoFullScr", P::Check, Bounds(12, 44, kInner - 24, 20), L"gbControlPanel"},
+    {L"gbWindow", P::Group, Bounds(6, 4, kInner, 118), L"tsInt", L"Config.Window"},
+    {L"cbStickyWindow", P::Check, Bounds(12, 20, kCol, 20), L"gbWindow"},
+    {L"cbBookMarkMkv", P::Check, Bounds(12, 40, kCol, 20), L"gbWindow"},
+    {L"cbShowSkinLogo", P::Check, Bounds(12, 60, kCol, 20), L"gbWindow"},
+    {L"cbShowHints", P::Check, Bounds(12, 80, kCol, 20), L"gbWindow"},
+    {L"cbShowCover", P::Check, Bounds(12, 100 - 2, kCol, 18), L"gbWindow"},
+    {L"cbDoNotAcrossWorkArea", P::Check, Bounds(12 + kHalf, 20, kCol, 20), L"gbWindow"},
+    {L"cbBmks_PlayingOnly", P::Check, Bounds(12 + kHalf, 40, kCol, 20), L"gbWindow"},
+    {L"cbAspectRatioVF", P::Check, Bounds(12 + kHalf, 60, kCol, 20), L"gbWindow", nullptr, true},
+    {L"cbAspectRatioVF_PList", P::Check, Bounds(12 + kHalf, 80, kCol, 20), L"gbWindow", nullptr, true},
+    {L"gbControlPanel", P::Group, Bounds(6, 126, kInner, 100), L"tsInt", L"Config.Interface.ControlPanel"},
+    {L"cbPanels_OnPlayerStart", P::Combo, Bounds(12, 20, kInner - 24, 24), L"gbControlPanel", nullptr, false, 220},
+    {L"cbPanels_WhenSwitchingModes", P::Combo, Bounds(12, 48, kInner - 24, 24), L"gbControlPanel", nullptr, false,
+     220},
+    {L"cbCaptionWnd", P::Check, Bounds(12, 76, kCol, 20), L"gbControlPanel"},
+    {L"cbCaptionNoFullScr", P::Check, Bounds(12 + kHalf, 76, kCol, 20), L"gbControlPanel"},
+    {L"gbTypeOpenFile", P::Group, Bounds(6, 230, kInner, 52), L"tsInt", L"Command.3160"},
+    {L"cbTypeOpenFile", P::Combo, Bounds(12, 20, kInner - 24, 24), L"gbTypeOpenFile"},
+    {L"gbMinTL", P::Group, Bounds(6, 286, kInner, 52), L"tsInt"},
+    {L"cbMinTL", P::Check, Bounds(10, 0, 20, 16), L"gbMinTL"},
+    {L"edMinTLHeight", P::Edit, Bounds(12, 22, 120, 22), L"gbMinTL", nullptr, false, 70},
+    {L"shMinTLColorLeft", P::Color, Bounds(146, 22, 170, 22), L"gbMinTL", nullptr, false, 130},
+    {L"shMinTLColorRight", P::Color, Bounds(330, 22, 180, 22), L"gbMinTL", nullptr, false, 140},
+    {L"gbTags", P::Group, Bounds(6, 342, kInner, 108), L"tsInt", L"Config.Interface.Tags", true},
+    {L"cbNameFromTags", P::Check, Bounds(12, 20, kInner - 24, 20), L"gbTags"},
+    {L"edtCaptionTags", P::Edit, Bounds(12, 40, kInner - 24, 22), L"gbTags"},
+    {L"cbPlaylistUseTags", P::Check, Bounds(12, 62, kInner - 24, 20), L"gbTags"},
+    {L"edtPlaylistTags", P::Edit, Bounds(12, 82, kInner - 24, 22), L"gbTags"},
     {L"tsPlaylist", P::Tab, Bounds(8, 8, kW, kTabH), nullptr, L"Command.Category.4"},
-    {L"rgExternal", P::Radios, Bounds(6, 6, kHalf, 72), L"tsPlaylist"},
-    {L"rgColor", P::Radios, Bounds(14 + kHalf, 6, kHalf, 72), L"tsPlaylist"},
-    {L"gbAdvColor", P::Group, Bounds(6, 84, kInner, 56), L"tsPlaylist", L"Config.PlayList.ColorAddition"},
-    {L"cbSelectionColor", P::Color, Bounds(12, 22, 150, 22), L"gbAdvColor", L"Config.PlayList.Color.Cursor", false,
-     100},
-    {L"cbBackgroundColor", P::Color, Bounds(12 + kHalf, 22, 150, 22), L"gbAdvColor",
-     L"Config.PlayList.Color.BGround", false, 100},
-    {L"cbNumbers", P::Check, Bounds(12, 148, kHalf - 12, 20), L"tsPlaylist"},
-    {L"cbDuration", P::Check, Bounds(12 + kHalf, 148, kHalf - 12, 20), L"tsPlaylist"},
+    {L"rgExternal", P::Radios, Bounds(6, 4, kHalf, 72), L"tsPlaylist"},
+    {L"rgColor", P::Radios, Bounds(14 + kHalf, 4, kHalf, 72), L"tsPlaylist"},
+    {L"gbAdvColor", P::Group, Bounds(6, 80, kInner, 80), L"tsPlaylist", L"Config.PlayList.ColorAddition"},
+    {L"cbSelectionColor", P::Color, Bounds(12, 20, 166, 22), L"gbAdvColor", L"Config.PlayList.Color.Cursor", false,
+     96},
+    {L"cbBackgroundColor", P::Color, Bounds(184, 20, 166, 22), L"gbAdvColor", L"Config.PlayList.Color.BGround",
+     false, 96},
+    {L"bbFont", P::Button, Bounds(356, 20, 152, 24), L"gbAdvColor", L"Config.Font"},
+    {L"cbRepeatColor", P::Color, Bounds(12, 50, 166, 22), L"gbAdvColor", nullptr, true, 96},
+    {L"cbDeletedColor", P::Color, Bounds(184, 50, 166, 22), L"gbAdvColor", nullptr, true, 96},
+    {L"cbPlayingColor", P::Color, Bounds(356, 50, 152, 22), L"gbAdvColor", nullptr, true, 82},
+    {L"cbNumbers", P::Check, Bounds(12, 164, kHalf - 12, 20), L"tsPlaylist"},
+    {L"cbDuration", P::Check, Bounds(12 + kHalf, 164, kHalf - 12, 20), L"tsPlaylist"},
+    {L"gbCustomHint", P::Group, Bounds(6, 330, kInner, 72), L"tsPlaylist", L"Config.Interface.Playlist.CustomHint"},
+    {L"cbCustomHint", P::Check, Bounds(12, 18, kInner - 24, 20), L"gbCustomHint"},
+    {L"edtCustomTemplate", P::Edit, Bounds(12, 42, kInner - 92, 22), L"gbCustomHint"},
+    {L"btnCustomTags", P::Button, Bounds(kInner - 76, 42, 28, 22), L"gbCustomHint"},
+    {L"btnCustomDefault", P::Button, Bounds(kInner - 44, 42, 28, 22), L"gbCustomHint"},
+    {L"gbCheckDF", P::Group, Bounds(6, 406, kInner, 46), L"tsPlaylist", L"Config.PlayList.CheckDF", true},
+    {L"cbCheckDFOpenPL", P::Check, Bounds(12, 18, 190, 20), L"gbCheckDF"},
+    {L"cbCheckDFStart", P::Check, Bounds(208, 18, 140, 20), L"gbCheckDF"},
+    {L"cbCheckDFTimer", P::Check, Bounds(354, 18, 156, 20), L"gbCheckDF"},
     {L"tsPopup", P::Tab, Bounds(8, 8, kW, kTabH), nullptr, L"Config.Interface.Popup"},
 };
 
@@ -160,7 +238,7 @@ void TCPInterface::CreateControls() {
   TControl* list = Control(L"tsPlaylist");
   lbPList_ = list->Own(new TListBox);
   TListBox::CreateArgs a;
-  a.Bounds = Bounds(6, 176, kInner, 7 * 20 + 4);
+  a.Bounds = Bounds(6, 188, kInner, 138);
   a.OwnerDraw = true;
   a.ItemHeight = 20;
   lbPList_->Create(*list, a);
@@ -168,20 +246,28 @@ void TCPInterface::CreateControls() {
   lbPList_->OnDrawItem = [this](TControl&, TCanvas& c, int i, const TRect& r, std::uint8_t s) { DrawPreviewRow(c, i, r, s); };
   for (const wchar_t* n : {L"cbSelectionColor", L"cbBackgroundColor"})
     Shape(Control(n))->OnChange = [this](TControl&) { lbPList_->Invalidate(); };
+  static_cast<TEdit*>(Control(L"edtCustomTemplate"))->OnChange = [this](TControl&) { UpdateTemplatePreview(); };
   popup_ = std::make_unique<TQuickMenuTab>();
   popup_->Create(*Control(L"tsPopup"));
 }
 
 void TCPInterface::UpdateLang() {
   TBoundPage::UpdateLang();
+  Control(L"btnCustomDefault")->SetText(L"D");
+  Control(L"btnCustomDefault")->Hint = LangStr(L"Config.Info.btnDefault");
+  Control(L"btnCustomTags")->SetText(L">");
+  Control(L"btnCustomTags")->Hint = LangStr(L"Config.Info.btnFill");
+  // Room on the frame for the check box.
+  Control(L"gbMinTL")->SetText(L"      " + LangStr(L"Config.Window.MinTL") + L" ");
+  Control(L"cbMinTL")->Hint = LangStr(L"Config.Window.MinTL.Hint");
+  Control(L"cbAspectRatioVF")->Hint = LangStr(L"Config.Window.AspectRatioVF.Hint");
+  Control(L"cbCustomHint")->Hint = LangStr(L"Config.Interface.Playlist.CustomHint.Hint");
   if (popup_ && !previewOnly_) popup_->UpdateLang();
   if (!lbPList_) return;
   const bool numbers = static_cast<TCheckBox*>(Control(L"cbNumbers"))->Checked();
   const int index = lbPList_->ItemIndex();
   lbPList_->Clear();
-  for (int i = 1; i <= 7; ++i)
-    lbPList_->AddItem((numbers ? L"0" + std::to_wstring(i) + L". " : L"") + LangStr(L"Config.PlayList.MediaFile") +
-                      std::to_wstring(i));
+  for (int i = 1; i <= 7; ++i) lbPList_->AddItem(PreviewRowText(i, numbers, LangStr(L"Config.PlayList.MediaFile")));
   lbPList_->SetItemIndex(index < 0 ? 2 : index);
 }
 
@@ -190,6 +276,17 @@ void TCPInterface::ReadPrefs() {
   TBoundPage::ReadPrefs();
   Shape(Control(L"cbSelectionColor"))->Value = StoredColor(L"PlayList.SelectionColor");
   Shape(Control(L"cbBackgroundColor"))->Value = StoredColor(L"PlayList.BackgroundColor");
+  if (!Prefs().ExistAttr(L"Playlist.CustomHint.Template")) Control(L"edtCustomTemplate")->SetText(kCustomHintDefault);
+  Control(L"edMinTLHeight")->SetText(
+      std::to_wstring(StrToIntClamp(Prefs().ReadString(L"Mouse.Area.MinTLHeight"), 1, 99)));
+  static_cast<TCheckBox*>(Control(L"cbMinTL"))->SetChecked(MainSettings().stMinTL);
+  font_.Name = Prefs().ReadString(L"Playlist.Font.Name");
+  font_.Size = Prefs().ReadInteger(L"Playlist.Font.Size");
+  font_.Charset = static_cast<BYTE>(Prefs().ReadInteger(L"Playlist.Font.Charset"));
+  font_.Color = static_cast<TColor>(Prefs().ReadInteger(L"Playlist.Font.Color"));
+  font_.Style = Prefs().ReadBool(L"Playlist.Font.Bold") ? fsBold : 0;
+  ownFontColor_ = font_.Color;
+  colorMode_ = -1;
   UpdateLang();
   popup_->ReadPrefs();
   skinsLoaded_ = false;
@@ -218,6 +315,7 @@ void TCPInterface::ReadPrefs() {
       LogWrite(L"-TCPInterface.FillSkins");
     });
   UpdateEnables();
+  UpdateTemplatePreview();
   LogWrite(L"-TCPInterface.ReadPrefs");
 }
 
@@ -295,10 +393,20 @@ void TCPInterface::FillSkinsDone(const TSkinChoices& skins) {
 }
 
 void TCPInterface::UpdateEnables() {
+  // Fitting the window to the picture and keeping it inside the work area
+  // exclude each other.
+  const bool fit = Value(L"cbAspectRatioVF").Checked;
+  const bool inside = Value(L"cbDoNotAcrossWorkArea").Checked;
+  Control(L"cbDoNotAcrossWorkArea")->SetEnabled(!fit);
+  Control(L"cbAspectRatioVF")->SetEnabled(!inside);
+  Control(L"cbAspectRatioVF_PList")->SetEnabled(fit && !inside);
   const bool own = Value(L"rgColor").Index == 0;
-  for (const wchar_t* n : {L"cbSelectionColor", L"cbBackgroundColor", L"cbSelectionColorLabel",
-                           L"cbBackgroundColorLabel"})
-    if (TControl* c = FindControl(n)) c->SetEnabled(own);
+  for (const wchar_t* n : {L"cbSelectionColor", L"cbBackgroundColor", L"cbRepeatColor", L"cbDeletedColor",
+                           L"cbPlayingColor", L"bbFont"}) {
+    Control(n)->SetEnabled(own);
+    if (TControl* l = FindControl(std::wstring(n) + L"Label")) l->SetEnabled(own);
+  }
+  if (colorMode_ != Value(L"rgColor").Index) ColorModeChanged();
   auto* audio = static_cast<TComboBox*>(Control(L"cbAudioSkin"));
   audio->SetEnabled(Value(L"cbMinAudioList").Checked);
   if (TControl* l = FindControl(L"cbAudioSkinLabel")) l->SetEnabled(audio->Enabled());
@@ -307,6 +415,64 @@ void TCPInterface::UpdateEnables() {
     previewOnly_ = true;
     UpdateLang();
     previewOnly_ = false;
+  }
+}
+
+void TCPInterface::ButtonClicked(const std::wstring& name) {
+  if (name == L"btnCustomDefault") {
+    Control(L"edtCustomTemplate")->SetText(kCustomHintDefault);
+  } else if (name == L"btnCustomTags") {
+    const std::wstring tag = PickOsdInfoTag(Handle(), SetCustomPLHintMenu);
+    if (!tag.empty()) OSD_mmInfoStr(tag);
+  } else if (name == L"bbFont") {
+    PickFont();
+  }
+}
+
+void TCPInterface::OSD_mmInfoStr(const std::wstring& data) {
+  const std::wstring text = TagText(data);
+  SendMessageW(Control(L"edtCustomTemplate")->Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+  UpdateTemplatePreview();
+}
+
+// The template's hint shows it filled in for a sample file.
+void TCPInterface::UpdateTemplatePreview() {
+  static const std::unique_ptr<TPlayEntry> sample = FillSampleInfo();
+  TInfoLiveState live;
+  Control(L"edtCustomTemplate")->Hint =
+      ExpandInfoTemplate(Control(L"edtCustomTemplate")->Text(), sample.get(), false, true, live);
+}
+
+void TCPInterface::PickFont() {
+  TFontDialog d;
+  d.Font = font_;
+  if (frConfig) frConfig->SwitchCfgTopPos(nullptr, true);
+  const bool picked = d.Execute(this);
+  TopTimerPaused = false;
+  if (picked) {
+    font_.Name = d.Font.Name;
+    font_.Size = d.Font.Size;
+    font_.Color = d.Font.Color;
+    font_.Charset = d.Font.Charset;
+    font_.Style = d.Font.Style;
+    ownFontColor_ = font_.Color;
+    SendMessageW(lbPList_->Handle(), LB_SETITEMHEIGHT, 0, PreviewRowHeight(font_.Size));
+  }
+  lbPList_->Invalidate();
+}
+
+// The preview font follows the colour choice: the skin's playlist font, or
+// the own font in the colour kept for it.
+void TCPInterface::ColorModeChanged() {
+  colorMode_ = Value(L"rgColor").Index;
+  if (colorMode_ == 1) {
+    ownFontColor_ = font_.Color;
+  } else {
+    font_.Color = ownFontColor_;
+  }
+  if (lbPList_) {
+    SendMessageW(lbPList_->Handle(), LB_SETITEMHEIGHT, 0, PreviewRowHeight(font_.Size));
+    lbPList_->Invalidate();
   }
 }
 
@@ -337,6 +503,40 @@ void TCPInterface::ApplySkin() {
   if (!SameText(st.stSkinV, sel)) Prefs().WriteString(L"Nastr.Skin.SkinV", sel);
 }
 
+// The audio skin of the pair takes the window at once where it would show:
+// a file without a picture is loaded, or another audio skin is on screen.
+// Turned off while it shows, the video skin comes back.
+void TCPInterface::ApplyAudioSkin(const std::wstring& chosen, bool on) {
+  TSettingsCache& st = MainSettings();
+  if (!frMain || !Core) {
+    st.stMinAudioList = on;
+    st.stSkinA = chosen;
+    return;
+  }
+  if (on && (!st.stMinAudioList || !SameText(frMain->CurSkinName(), chosen))) {
+    if (frMain->LoadedFileName().empty() || frMain->GetPlayerState() == 5) {
+      if (frMain->CurSkinName() == st.stSkinA && chosen != st.stSkinA) {
+        st.stMinAudioList = true;
+        st.stSkinA = chosen;
+        Prefs().WriteString(L"FrontEnd.Skin", chosen);
+        Core->ReloadSkin();
+      }
+    } else if (!frMain->HasVideo()) {
+      st.stMinAudioList = true;
+      st.stSkinA = chosen;
+      frMain->SwitchVisualViewEx(true);
+    }
+  }
+  const bool audioShown = SameText(frMain->CurSkinName(), st.stSkinA);
+  st.stMinAudioList = on;
+  if (!on && audioShown && !st.stSkinV.empty()) {
+    Prefs().WriteString(L"FrontEnd.Skin", st.stSkinV);
+    Core->ReloadSkin();
+  }
+  if (on && audioShown && !frMain->PlayListVisible()) Core->Cmd(206);
+  st.stSkinA = chosen;
+}
+
 void TCPInterface::ApplyPlaylistColors() {
   if (Value(L"rgColor").Index != 0) return;
   WriteColor(L"PlayList.SelectionColor", Shape(Control(L"cbSelectionColor"))->Value);
@@ -360,40 +560,75 @@ void TCPInterface::AfterApply() {
     }
   }
   auto* audio = static_cast<TComboBox*>(Control(L"cbAudioSkin"));
+  std::wstring chosenAudio;
   if (audio->ItemIndex() < 0 || audio->Count() == 0) {
     static_cast<TCheckBox*>(Control(L"cbMinAudioList"))->SetChecked(false);
     Prefs().WriteBool(L"Nastr.Skin.MinAudioList", false);
   } else {
-    Prefs().WriteString(L"Nastr.Skin.SkinA", audio->Item(audio->ItemIndex()));
+    chosenAudio = audio->Item(audio->ItemIndex());
   }
   ApplySkin();
+  ApplyAudioSkin(chosenAudio, static_cast<TCheckBox*>(Control(L"cbMinAudioList"))->Checked());
+  Prefs().WriteString(L"Nastr.Skin.SkinA", chosenAudio);
   ApplyPlaylistColors();
+  Prefs().WriteInteger(L"Playlist.BookmarkColor", static_cast<int32_t>(font_.Color));
+  Prefs().WriteInteger(L"Playlist.BookmarkActiveColor", static_cast<int32_t>(Shape(Control(L"cbPlayingColor"))->Value));
+  Prefs().WriteString(L"Playlist.Font.Name", font_.Name);
+  Prefs().WriteInteger(L"Playlist.Font.Size", font_.Size);
+  Prefs().WriteInteger(L"Playlist.Font.Charset", font_.Charset);
+  if (Value(L"rgColor").Index == 0) Prefs().WriteInteger(L"Playlist.Font.Color", static_cast<int32_t>(font_.Color));
+  Prefs().WriteBool(L"Playlist.Font.Bold", (font_.Style & fsBold) != 0);
+  Prefs().WriteInteger(L"Mouse.Area.MinTLHeight", StrToIntClamp(Control(L"edMinTLHeight")->Text(), 1, 99));
+  MainSettings().stMinTL = Value(L"cbMinTL").Checked;
   popup_->ApplyChanges();
   Prefs().WriteInteger(L"Config.ActiveTabInterface", Tabs() ? Tabs()->TabIndex() : 0);
   if (frMain) {
+    Application().ShowHint = Value(L"cbShowHints").Checked;
     frMain->UpdateSettings();
     frMain->SkinTheGrid();
     frMain->RepaintGrid();
+    // Shown again so the panel takes the new look, the focus staying where it is.
+    if (frMain->PlayListVisible()) {
+      frMain->ShowPlayList(false, true);
+      frMain->ShowPlayList(true, true);
+    }
   }
   LogWrite(L"-TCPInterface.ApplyChanges");
 }
 
-// Seven rows in the chosen colours: the third selected, the first playing.
+// Seven rows in the chosen colours: the third selected, the first playing,
+// the fourth missing, the fifth repeated.
 void TCPInterface::DrawPreviewRow(TCanvas& c, int index, const TRect& r, std::uint8_t state) {
-  const bool own = Value(L"rgColor").Index == 0;
-  const TColor back = own ? Shape(Control(L"cbBackgroundColor"))->Value : clBlack;
-  const TColor sel = own ? Shape(Control(L"cbSelectionColor"))->Value : GetSysColor(COLOR_HIGHLIGHT);
-  const bool selected = (state & odSelected) != 0;
-  c.Brush.Color = selected ? sel : back;
+  TPreviewColors col;
+  col.StrikeOutDeleted = !Prefs().ExistAttr(L"Playlist.StrikeOutDeleted") || Prefs().ReadBool(L"Playlist.StrikeOutDeleted");
+  COLORREF strip[6]{};
+  bool skin = Value(L"rgColor").Index == 1 && frMain;
+  for (int i = 0; skin && i < 6; ++i) skin = frMain->SkinColor(L"Color.PL", i, strip[i]);
+  if (skin) {
+    col = {strip[0], strip[1], strip[3], strip[2], strip[5], strip[4], col.StrikeOutDeleted};
+  } else {
+    col.Background = Shape(Control(L"cbBackgroundColor"))->Value;
+    col.Selection = Shape(Control(L"cbSelectionColor"))->Value;
+    col.Text = font_.Color;
+    col.Playing = Shape(Control(L"cbPlayingColor"))->Value;
+    col.Deleted = Shape(Control(L"cbDeletedColor"))->Value;
+    col.Repeated = Shape(Control(L"cbRepeatColor"))->Value;
+  }
+  const TPreviewRowLook look = PreviewRowLookFor(index + 1, (state & odSelected) != 0, col);
+  c.Brush.Color = static_cast<TColor>(look.Fill);
   c.FillRect(r);
   c.SetTransparentText(true);
-  c.Font.Name = L"Segoe UI";
-  c.Font.Size = 9;
-  c.Font.Color = index == 0 ? TColor(Prefs().ReadInteger(L"Playlist.PlayingFileColor"))
-                            : TColor(Prefs().ReadInteger(L"Playlist.Font.Color"));
-  if (index == 0 && !Prefs().ExistAttr(L"Playlist.PlayingFileColor")) c.Font.Color = clWhite;
-  c.TextOut(r.Left + 2, r.Top + 2, lbPList_->Item(index));
-  if (state & odFocused) {
+  c.Font = font_;
+  c.Font.Color = static_cast<TColor>(look.Text);
+  if (look.StruckOut) c.Font.Style |= fsStrikeOut;
+  RECT tr{r.Left + 2, r.Top, r.Right, r.Bottom};
+  const std::wstring text = lbPList_->Item(index);
+  HGDIOBJ old = SelectObject(c.Handle(), c.Font.Handle());
+  SetTextColor(c.Handle(), static_cast<COLORREF>(look.Text));
+  SetBkMode(c.Handle(), TRANSPARENT);
+  DrawTextW(c.Handle(), text.c_str(), static_cast<int>(text.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  SelectObject(c.Handle(), old);
+  if (look.Focused) {
     const RECT fr{r.Left, r.Top, r.Right, r.Bottom};
     DrawFocusRect(c.Handle(), &fr);
   }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/TaskPool.h"
+#include "platform/gui/Canvas.h"
 #include "settings/ConfigPage_win.h"
 #include "settings/StartSkins.h"
 
@@ -23,19 +24,25 @@ class TCPInterface : public TBoundPage {
   void ReadPrefs() override;
   void UpdateLang() override;
   void RefreshPageOptions() override;
+  void OSD_mmInfoStr(const std::wstring& data) override;
 
  protected:
   void CreateControls() override;
   void UpdateEnables() override;
   void AfterApply() override;
+  void ButtonClicked(const std::wstring& name) override;
 
  private:
   void FillLangsDone(const std::vector<TLangs>& langs);
   void FillSkinsDone(const TSkinChoices& skins);
   void PreviewSkin();
   void ApplySkin();
+  void ApplyAudioSkin(const std::wstring& chosen, bool on);
   void ApplyPlaylistColors();
   void DrawPreviewRow(TCanvas& c, int index, const TRect& r, std::uint8_t state);
+  void PickFont();
+  void ColorModeChanged();
+  void UpdateTemplatePreview();
 
   TKQLangList* lngLst_ = nullptr;
   TKQSkinList* sknLst_ = nullptr;
@@ -44,6 +51,9 @@ class TCPInterface : public TBoundPage {
   std::shared_ptr<Task> langsJob_, skinsJob_;
   bool skinsLoaded_ = false;
   bool previewOnly_ = false;
+  TFont font_;              // the preview's, written as the playlist's font
+  TColor ownFontColor_ = clBlack;  // the font colour kept for the own-colour mode
+  int colorMode_ = -1;      // the colour choice the preview font last followed
   // Results of the pool tasks reach only a page that still exists.
   std::shared_ptr<TCPInterface*> self_;
 };

@@ -5,11 +5,15 @@
 #include "core/Core.h"
 #include "core/LanguageManager.h"
 #include "core/Log.h"
+#include "core/SystemHelperShell.h"
 #include "mainwindow/MainForm.h"
+#include "platform/FileSystem.h"
 #include "platform/NumberText.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/TextCase.h"
 #include "playback/Player.h"
 #include "playback/SoundOut.h"
+#include "settings/ConfigWindow_win.h"
 #include "settings/SoundRules.h"
 
 namespace kq {
@@ -90,10 +94,12 @@ const TPlace kPlaces[] = {
     {L"cbFloat", P::Check, Bounds(372, 20, 100, 20), L"gbOutputFormats"},
     {L"cbApplyDRCAC3", P::Check, Bounds(12, 308, kIn - 12, 20), L"tsOutput", L"Config.Sound.ApplyDRC_AC3EAC3", true},
     {L"gbMidiSf", P::Group, Bounds(6, 98, kIn, 52), L"tsOutput", L"Config.Sound.OutputTab.MidiSoundfonts"},
-    {L"edtMidiSf", P::Edit, Bounds(12, 20, kIn - 24, 22), L"gbMidiSf"},
+    {L"edtMidiSf", P::Edit, Bounds(12, 20, kIn - 64, 22), L"gbMidiSf"},
+    {L"btnMidiSf", P::Button, Bounds(kIn - 46, 19, 34, 24), L"gbMidiSf"},
     {L"tsRadio", P::Tab, Bounds(8, 8, kW, kTabH), nullptr, L"Config.Sound.Radio.Caption"},
     {L"gbRecSettings", P::Group, Bounds(6, 6, kIn, 122), L"tsRadio", L"Config.Sound.Radio.RecSettings"},
-    {L"edtSavePath", P::Edit, Bounds(12, 20, kIn - 24, 22), L"gbRecSettings", nullptr, false, 160},
+    {L"edtSavePath", P::Edit, Bounds(12, 20, kIn - 64, 22), L"gbRecSettings", nullptr, false, 160},
+    {L"btRecDir", P::Button, Bounds(kIn - 46, 19, 34, 24), L"gbRecSettings"},
     {L"edtFNTemplate", P::Edit, Bounds(12, 46, kIn - 24, 22), L"gbRecSettings", nullptr, false, 160},
     {L"cbKQBB_Rec_SplitStream", P::Check, Bounds(12, 74, kIn - 24, 20), L"gbRecSettings"},
     {L"cbAutoRec", P::Check, Bounds(12, 96, kIn - 24, 20), L"gbRecSettings"},
@@ -102,7 +108,8 @@ const TPlace kPlaces[] = {
     {L"edtReadTimeout", P::Edit, Bounds(12, 46, 260, 22), L"gbConSets", nullptr, false, 160},
     {L"edtBufSz", P::Edit, Bounds(12, 72, 260, 22), L"gbConSets", nullptr, false, 160},
     {L"gbPlaySeeings", P::Group, Bounds(6, 240, kIn, 76), L"tsRadio", L"Config.Sound.Radio.gbPlaySeeings"},
-    {L"edtPlayPath", P::Edit, Bounds(12, 20, kIn - 24, 22), L"gbPlaySeeings", nullptr, false, 160},
+    {L"edtPlayPath", P::Edit, Bounds(12, 20, kIn - 64, 22), L"gbPlaySeeings", nullptr, false, 160},
+    {L"btPlayDir", P::Button, Bounds(kIn - 46, 19, 34, 24), L"gbPlaySeeings"},
     {L"cbOnRadioMinimize", P::Check, Bounds(12, 48, kIn - 24, 20), L"gbPlaySeeings"},
 };
 
@@ -161,6 +168,34 @@ void TCPSound::CreateControls() {
   static_cast<TComboBox*>(Control(L"cbOutSpeaks"))->OnChange = [this](TControl&) {
     if (!Reading()) NeedReloadMedia = true;
   };
+  // A folder or file that is not there shows in red; it is stored all the same.
+  for (const wchar_t* n : {L"edtMidiSf", L"edtSavePath", L"edtPlayPath"}) {
+    const bool file = std::wstring(n) == L"edtMidiSf";
+    static_cast<TEdit*>(Control(n))->OnChange = [file](TControl& c) {
+      const std::wstring t = c.Text();
+      static_cast<TEdit&>(c).FontColor = (file ? FileExists(t) : DirectoryExists(t)) ? TColor(RGB(0, 128, 0)) : clRed;
+      c.Invalidate();
+    };
+  }
+}
+
+void TCPSound::ButtonClicked(const std::wstring& name) {
+  if (name == L"btnMidiSf") {
+    TOpenDialog d;
+    d.Title = LangStr(L"Config.Sound.OutputTab.MidiSoundfonts");
+    d.Filter = L"Soundfonts (*.sf2)|*.sf2";
+    d.FileName = Control(L"edtMidiSf")->Text();
+    if (frConfig) frConfig->SwitchCfgTopPos(nullptr, true);
+    const bool picked = d.Execute(this);
+    TopTimerPaused = false;
+    if (picked) Control(L"edtMidiSf")->SetText(d.FileName);
+  } else if (name == L"btRecDir" || name == L"btPlayDir") {
+    TControl* field = Control(name == L"btRecDir" ? L"edtSavePath" : L"edtPlayPath");
+    if (frConfig) frConfig->SwitchCfgTopPos(nullptr, true);
+    const std::wstring chosen = TSystemHelper::SelectFolder(field->Text(), Handle());
+    TopTimerPaused = false;
+    if (!chosen.empty()) field->SetText(chosen);
+  }
 }
 
 void TCPSound::UpdateLang() {
@@ -180,6 +215,7 @@ void TCPSound::UpdateLang() {
   for (int i = 0; kSpeakers[i]; ++i) speakers->AddItem(LangStr(kSpeakers[i]));
   speakers->SetItemIndex(sp < 0 ? 0 : sp);
   Control(L"cbEnable_Boost")->Hint = LangStr(L"Config.Sound.gbMaxVolBoost.Hint");
+  for (const wchar_t* n : {L"btnMidiSf", L"btRecDir", L"btPlayDir"}) Control(n)->SetText(L"...");
 }
 
 void TCPSound::ReadPrefs() {

@@ -16,6 +16,7 @@ class TCPSound : public TBoundPage {
  protected:
   void CreateControls() override;
   void UpdateEnables() override;
+  void ButtonClicked(const std::wstring& name) override;
   void AfterApply() override;
 
  private:

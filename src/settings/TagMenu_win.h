@@ -1,5 +1,5 @@
 #pragma once
-// The placeholder menu of the OSD and Video pages' templates, shown at the
+// The placeholder menus of the settings pages' templates, shown at the
 // cursor; the chosen placeholder's bare name comes back (empty: none).
 #include <windows.h>
 
@@ -7,6 +7,11 @@
 
 namespace kq {
 
-std::wstring PickOsdInfoTag(HWND owner);
+struct TMenuNode;
+struct TMenuState;
+using TTagMenuFill = void (*)(TMenuNode&, const TMenuState&);
+
+// `fill` builds the menu: the OSD information placeholders unless named.
+std::wstring PickOsdInfoTag(HWND owner, TTagMenuFill fill = nullptr);
 
 }  // namespace kq

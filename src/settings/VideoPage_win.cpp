@@ -9,6 +9,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/OsdWindow_win.h"
 #include "platform/NumberText.h"
+#include "playback/Player.h"
 #include "playback/PlayerVideo.h"
 #include "settings/ConfigWindow_win.h"
 #include "settings/TagMenu_win.h"
@@ -413,6 +414,7 @@ void TCPVideo::AfterApply() {
   LogWrite(L"Main - UpdateSettings");
   if (frMain) {
     frMain->UpdateSettings();
+    if (TPlayer* player = frMain->AttachedPlayer()) player->ApplyStoredAspectRatio();
     if (COSDManager* osd = frMain->OSD()) osd->EraseOSD();
   }
 }

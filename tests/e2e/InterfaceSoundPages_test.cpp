@@ -55,6 +55,19 @@ bool Near(COLORREF a, COLORREF b, int tol) {
          std::abs(GetBValue(a) - GetBValue(b)) <= tol;
 }
 
+// Rests the mouse on the control until its hint shows; null when none came.
+HWND HintOver(HWND control) {
+  const RECT r = WindowRect(control);
+  MoveMouse({r.left - 40, r.top - 40});
+  MoveMouse({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  HWND hint = nullptr;
+  WaitUntil([&] {
+    hint = FindWindowW(L"KQHintWindow", nullptr);
+    return hint && IsWindowVisible(hint);
+  }, 10000);
+  return hint && IsWindowVisible(hint) ? hint : nullptr;
+}
+
 class SettingsPages : public SettingsWindowTest {
  protected:
   HWND Open(Session& s, HWND main) {
@@ -67,11 +80,14 @@ class SettingsPages : public SettingsWindowTest {
   }
 };
 
-// Testish: English with its own name and the settings window's caption changed.
+// Testish: English with its own name, and the settings window's caption,
+// the repeat mark of the main caption and the play button's hint changed.
 std::string TestishLanguage() {
   std::string lang = ReadBytes(BuildFolder() + L"Langs\\English.txt");
   for (const auto& [from, to] : {std::pair<std::string, std::string>{"LangName=English\r\n", "LangName=Testish\r\n"},
-                                 {"\r\nConfig=Settings\r\n", "\r\nConfig=Einstellungen\r\n"}}) {
+                                 {"\r\nConfig=Settings\r\n", "\r\nConfig=Einstellungen\r\n"},
+                                 {"\r\nCaption.RepeatIsOn=Repeat is on\r\n", "\r\nCaption.RepeatIsOn=Wiederholung an\r\n"},
+                                 {"\r\nHint.Command.102=Play / Pause\r\n", "\r\nHint.Command.102=Spielen / Halt\r\n"}}) {
     const size_t at = lang.find(from);
     if (at == std::string::npos) return {};
     lang.replace(at, from.size(), to);
@@ -88,6 +104,9 @@ TEST_F(SettingsPages, InterfacePageTakesALanguageAndAPlaylistColour) {
     p.WriteInteger(L"Config.ActivePage", 0);
     p.WriteBool(L"PlayList.OpenState.wasClosed", false);
     p.WriteInteger(L"Nastr.Size.WidthPLOkno", 360);
+    p.WriteBool(L"Playlist.Repeat", true);
+    p.WriteBool(L"FrontEnd.ShowHints", true);
+    p.WriteString(L"FrontEnd.Hints.Pause", L"100");
   });
   const std::string lang = TestishLanguage();
   ASSERT_FALSE(lang.empty());
@@ -98,6 +117,10 @@ TEST_F(SettingsPages, InterfacePageTakesALanguageAndAPlaylistColour) {
   s.Folder().WriteFile(L"Skins\\Rurez Audio.kqs", ReadBytes(BuildFolder() + L"Skins\\Rurez Audio.kqs"));
   HWND main = s.Start();
   ASSERT_NE(main, nullptr);
+  HWND caption = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (caption = Item(main, L"KQCaption")) != nullptr; }));
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(caption).find(L"[Repeat is on]") != std::wstring::npos; }))
+      << Narrow(WindowText(caption));
   HWND config = Open(s, main);
   ASSERT_NE(config, nullptr);
   const FormState st = DescribeForm(config);
@@ -164,6 +187,14 @@ TEST_F(SettingsPages, InterfacePageTakesALanguageAndAPlaylistColour) {
   EXPECT_TRUE(WaitUntil([&] { return Near(ScreenPixel({g.left + 40, g.bottom - 10}), kPicked, 4); }, 10000))
       << std::hex << ScreenPixel({g.left + 40, g.bottom - 10});
   Shot(main, L"settings-interface-grid-colour.png");
+  // The main window speaks the new language at once: its caption and hints.
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(caption).find(L"[Wiederholung an]") != std::wstring::npos; }))
+      << Narrow(WindowText(caption));
+  HWND hint = HintOver(Item(main, L"skin.App.SuperPlay"));
+  ASSERT_NE(hint, nullptr) << "no hint over the play button";
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(hint).starts_with(L"Spielen / Halt"); })) << Narrow(WindowText(hint));
+  Shot(main, L"settings-interface-new-language.png");
+  MoveMouse(Center(grid));
   // The language is in use without a restart: the window opens in it.
   config = Open(s, main);
   ASSERT_NE(config, nullptr);
@@ -174,6 +205,117 @@ TEST_F(SettingsPages, InterfacePageTakesALanguageAndAPlaylistColour) {
   EXPECT_EQ(Pref(s, L"FrontEnd.Language"), L"Testish");
   EXPECT_EQ(Pref(s, L"PlayList.UseSkinColor"), L"0");
   EXPECT_EQ(Pref(s, L"PlayList.BackgroundColor"), std::to_wstring(kPicked));
+}
+
+// The window and playlist options: a stored time-line height out of range
+// shows clamped, fitting the window to the picture shuts out the work-area
+// box, the open mode and the hint template's default button; OK writes them.
+TEST_F(SettingsPages, WindowAndPlaylistOptionsAreClampedExclusiveAndWritten) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 0);
+    p.WriteInteger(L"Config.ActiveTabInterface", 2);
+    p.WriteBool(L"FrontEnd.Expert", true);
+    p.WriteString(L"Mouse.Area.MinTLHeight", L"150");
+    p.WriteString(L"Playlist.CustomHint.Template", L"{TITLE}");
+    p.WriteInteger(L"Nastr.GlobalOpenWinNew", 0);
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  EXPECT_EQ(WindowText(Item(config, L"edMinTLHeight")), L"99");
+  HWND fit = Item(config, L"cbAspectRatioVF");
+  HWND inside = Item(config, L"cbDoNotAcrossWorkArea");
+  ASSERT_TRUE(IsWindowVisible(fit)) << "expert boxes show in the expert view";
+  ClickWindow(fit);
+  ASSERT_TRUE(WaitUntil([&] { return Checked(fit) && !IsWindowEnabled(inside); }, 5000));
+  EXPECT_TRUE(IsWindowEnabled(Item(config, L"cbAspectRatioVF_PList")));
+  HWND open = Item(config, L"cbTypeOpenFile");
+  ClickWindow(open);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(open, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5000));
+  PressKey(VK_DOWN);
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(open, CB_GETCURSEL, 0, 0) == 2; }, 5000));
+  EXPECT_TRUE(Shot(config, L"settings-interface-window-options.png"));
+  ClickTab(config, 3);
+  HWND templ = Item(config, L"edtCustomTemplate");
+  EXPECT_EQ(WindowText(templ), L"{TITLE}");
+  ClickWindow(Item(config, L"btnCustomDefault"));
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(templ) == L"{PATHFILENAME}<br><B>{SIZE}</B>"; }, 5000));
+  EXPECT_TRUE(Shot(config, L"settings-interface-playlist-look.png"));
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Mouse.Area.MinTLHeight"), L"99");
+  EXPECT_EQ(Pref(s, L"FrontEnd.AspectRatioVF"), L"1");
+  EXPECT_EQ(Pref(s, L"Nastr.GlobalOpenWinNew"), L"2");
+  EXPECT_EQ(Pref(s, L"Playlist.CustomHint.Template"), L"{PATHFILENAME}<br><B>{SIZE}</B>");
+  EXPECT_EQ(Pref(s, L"Config.ActiveTabInterface"), L"3");
+}
+
+// The audio skin of the pair chosen on the Skins tab while a sound file
+// plays: after OK the main window wears the pack, at its own size.
+TEST_F(SettingsPages, AnAudioSkinChosenWhileSoundPlaysTakesTheMainWindow) {
+  constexpr COLORREF kAudioPlayFace = RGB(0x1F, 0xB8, 0xA6);
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 0);
+    p.WriteInteger(L"Config.ActiveTabInterface", 1);
+    p.WriteBool(L"Nastr.Skin.MinAudioList", false);
+    p.WriteString(L"Nastr.Skin.SkinA", L"");
+    p.WriteBool(L"FrontEnd.Mute", true);
+  });
+  CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
+  s.Folder().WriteFile(L"Skins\\Rurez Audio.kqs", ReadBytes(BuildFolder() + L"Skins\\Rurez Audio.kqs"));
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"tone.wav\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  s.Post(100);
+  ASSERT_TRUE(s.WaitForLog(L"-TPlayer.PlayFile", 30000));
+  EXPECT_EQ(s.Log().find(L"SkinName: Rurez Audio.kqs"), std::wstring::npos);
+  ASSERT_TRUE(BringToFront(main));
+  Sleep(500);
+  const ScreenImage before = GrabWindow(main);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND box = Item(config, L"cbMinAudioList");
+  HWND audio = Item(config, L"cbAudioSkin");
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(audio, CB_GETCOUNT, 0, 0) >= 1; }, 10000));
+  const int rurez = static_cast<int>(
+      SendMessageW(audio, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"Rurez Audio.kqs")));
+  ASSERT_GE(rurez, 0);
+  EXPECT_EQ(SendMessageW(audio, CB_GETCURSEL, 0, 0), CB_ERR) << "no audio skin was chosen before";
+  EXPECT_FALSE(IsWindowEnabled(audio)) << "the box follows the compact audio mode";
+  ClickWindow(box);
+  ASSERT_TRUE(WaitUntil([&] { return Checked(box) && IsWindowEnabled(audio); }, 5000));
+  // Chosen from the list by keys.
+  ClickWindow(audio);
+  for (int i = 0; i <= rurez; ++i) PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(audio, CB_GETCURSEL, 0, 0) == rurez; }, 5000));
+  EXPECT_TRUE(Shot(config, L"settings-interface-audio-skin.png"));
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.WaitForLog(L"SkinName: Rurez Audio.kqs", 15000));
+  ASSERT_TRUE(BringToFront(main));
+  HWND play = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (play = Item(main, L"skin.App.SuperPlay")) != nullptr && IsWindowVisible(play); }));
+  POINT at{8, 16};
+  ClientToScreen(play, &at);
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(at) == kAudioPlayFace; }, 10000)) << std::hex << ScreenPixel(at);
+  // The pack's size ("minsize" 600,350) and a picture of its own.
+  const RECT after = WindowRect(main);
+  EXPECT_GE(after.right - after.left, 600);
+  EXPECT_GE(after.bottom - after.top, 350);
+  const ScreenImage now = GrabWindow(main);
+  size_t differ = 0;
+  for (int y = 0; y < std::min(now.Height, before.Height); ++y)
+    for (int x = 0; x < std::min(now.Width, before.Width); ++x) differ += now.At(x, y) != before.At(x, y);
+  EXPECT_GT(differ, static_cast<size_t>(now.Width * now.Height / 10)) << "the window looks as before";
+  Shot(main, L"settings-interface-audio-skin-main.png");
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Nastr.Skin.MinAudioList"), L"1");
+  EXPECT_EQ(Pref(s, L"Nastr.Skin.SkinA"), L"Rurez Audio.kqs");
 }
 
 // The Sound page lists the system's audio renderers; a ceiling of 200 lets

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "e2e/PlayerSession.h"
@@ -155,6 +156,58 @@ TEST_F(MorePages, VideoPageWritesTypedFieldsAndCancelLeavesThem) {
   EXPECT_TRUE(folder.ends_with(L"\\Corvalyn")) << Narrow(folder);
   const DWORD a = GetFileAttributesW(folder.c_str());
   EXPECT_TRUE(a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) << "the folder is made";
+}
+
+// The width over the height of the clip's blue-grey (#3366CC) picture on
+// the video panel; 0 when none shows.
+double PictureShape(HWND main) {
+  const ControlInfo* panel = nullptr;
+  const FormState form = DescribeForm(main);
+  if (!(panel = form.Find(L"pnVideo"))) return 0;
+  const ScreenImage img = GrabWindow(panel->Handle);
+  auto blue = [](COLORREF c) {
+    return std::abs(GetRValue(c) - 0x33) <= 30 && std::abs(GetGValue(c) - 0x66) <= 30 &&
+           std::abs(GetBValue(c) - 0xCC) <= 30;
+  };
+  int w = 0, h = 0;
+  for (int x = 0; x < img.Width; ++x) w += blue(img.At(x, img.Height / 2));
+  for (int y = 0; y < img.Height; ++y) h += blue(img.At(img.Width / 2, y));
+  return w > 0 && h > 0 ? double(w) / h : 0.0;
+}
+
+// A forced aspect ratio chosen on the Video page while a 4:3 clip plays:
+// OK gives the picture that shape at once.
+TEST_F(MorePages, AForcedAspectRatioReachesThePlayingPictureAfterOK) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 6);
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Video.AspectRatioForced", false);
+  });
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-a.mkv\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  s.Post(100);
+  ASSERT_TRUE(s.WaitForLog(L"-TPlayer.PlayFile", 30000));
+  ASSERT_TRUE(BringToFront(main));
+  double shape = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (shape = PictureShape(main)) > 0; }, 10000));
+  EXPECT_NEAR(shape, 4.0 / 3.0, 0.1);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND forced = Item(config, L"cbAspectRatioForced");
+  ClickWindow(forced);
+  ASSERT_TRUE(WaitUntil([&] { return Checked(forced) && IsWindowEnabled(Item(config, L"cbAspectRatio")); }, 5000));
+  ChooseItem(Item(config, L"cbAspectRatio"), 0);  // 16:9
+  EXPECT_TRUE(Shot(config, L"settings-video-aspect.png"));
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(BringToFront(main));
+  EXPECT_TRUE(WaitUntil([&] { return std::abs(PictureShape(main) - 16.0 / 9.0) < 0.1; }, 10000))
+      << "the picture stayed " << PictureShape(main);
+  Shot(main, L"settings-video-aspect-main.png");
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Video.AspectRatioForced"), L"1");
+  EXPECT_EQ(Pref(s, L"Video.AspectRatio"), L"0");
 }
 
 // The OSD page: the off choice read from two keys, the type and background
