@@ -521,7 +521,10 @@ TEST(NetStream, AutoRecordingSplitsTheStreamIntoOneFileATitle) {
   const FormState form = DescribeForm(main);
   const ControlInfo* bar = form.Find(L"KQCaption");
   ASSERT_NE(bar, nullptr);
-  auto marked = [&] { return Caption(bar->Handle).rfind(L"* ", 0) == 0; };
+  auto marked = [&] {
+    const std::wstring text = Caption(bar->Handle);
+    return text.size() >= 2 && text[0] == L'*' && text[1] == L' ';
+  };
   EXPECT_TRUE(WaitFor(marked, 5000)) << Narrow(Caption(bar->Handle));
   s.Post(kStop);
   EXPECT_TRUE(WaitFor([&] { return !marked() && StreamTitleIn(Caption(bar->Handle)).empty(); }, 10000))
