@@ -67,7 +67,7 @@ void CloseDialogs(DWORD pid, HWND main, std::set<std::wstring>& others) {
         cls == L"TfrVideoProps" || cls == L"TfrmAutoSeek" || cls == L"TfrmCustomAR" || cls == L"TfrmSaveThumbs" ||
         cls == L"TfrScheduler" || cls == L"TfrmHistory" || cls == L"TfrmHistorySettings" || cls == L"TfrmHistoryDet" ||
         cls == L"TfrmOpenExDialog" || cls == L"TfrmSubsExDialog" || cls == L"KQOpenDialog" || cls == L"KQOpenWin" ||
-        cls == L"KQFavoriteFolders") {
+        cls == L"KQFavoriteFolders" || cls == L"KQStationEditor") {
       PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
       PostMessageW(h, WM_CLOSE, 0, 0);
     } else {
