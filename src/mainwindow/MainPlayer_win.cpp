@@ -1098,6 +1098,10 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
       shared.PlayTimeHistory = &c.stPlayTimeHistory;
       shared.HistoryFile = feed.HistoryFile();
       shared.HistoryDetFile = feed.HistoryDetFile();
+      shared.MediaIdOf = [this](TPlayEntry& e) {
+        TXMLNode* n = o_.mediaSets_ ? o_.mediaSets_->GetOrCreateInfoFn(&e, L"") : nullptr;
+        return n ? n->Attr(L"id") : std::wstring();
+      };
       history_ = std::make_unique<TfrmHistory>(*pl, *o_.listHost_, *Core->Prefs, shared);
     }
     history_->ShowModal(o_.form_.Handle(), askSort, sortKind);

@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/StringHelpers.h"
 #include "core/XMLPrefs.h"
+#include "platform/DateTimeText.h"
 #include "platform/FileSystem.h"
 #include "platform/NumberText.h"
 #include "platform/PathText.h"
@@ -94,7 +95,7 @@ class THistoryGrid : public TListView {
   std::wstring DescribeState() const override {
     std::wstring rows;
     for (const THistoryRecord& r : w_.records_) rows += (rows.empty() ? L"" : L"|") + r.fName;
-    return TListView::DescribeState() + L" rows=" + rows;
+    return TListView::DescribeState() + L" rows=" + rows + L" hint=" + Hint;
   }
   bool HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
     if (msg == WM_NOTIFY) {
@@ -125,6 +126,9 @@ class THistoryGrid : public TListView {
         const auto* nm = reinterpret_cast<const NMLISTVIEW*>(lp);
         if ((nm->uChanged & LVIF_STATE) && ((nm->uNewState ^ nm->uOldState) & LVIS_FOCUSED)) {
           w_.CaptionInfoH();
+          // The row's file as the table's hint, when asked for.
+          if (w_.prefs_.ReadBool(L"History.ShowHint"))
+            if (const THistoryRecord* r = w_.Current()) Hint = r->fpatch + r->fName;
           Invalidate();
         }
       }
@@ -709,6 +713,49 @@ void TfrmHistory::NToPLClick() {
   pl_.AddList(&files, -1);
 }
 
+// The playlist's selected entries join the history; those already in it
+// are left as they are.
+void TfrmHistory::NInPLClick() {
+  if (pl_.Count() == 0 || !shared_.MediaIdOf) return;
+  THistoryIni main(shared_.HistoryFile, TextEncoding::Utf8Bom);
+  THistoryIni det(shared_.HistoryDetFile, TextEncoding::Ansi);
+  const std::wstring when = DateTimeText(NowLocal());
+  const int32_t section = std::clamp(prefs_.ReadInteger(L"History.Razdel.DefaultInPLComent"), 0, 6) + 1;
+  for (int32_t i = 0; i < pl_.Count(); ++i) {
+    TPlayEntry* e = pl_.GetEntryByIndex(i);
+    if (!e || !e->Selected) continue;
+    const std::wstring id = shared_.MediaIdOf(*e);
+    if (id.empty() || main.ini.SectionExists(id)) continue;
+    const std::wstring path = e->PathFileName;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(std::filesystem::path(path), ec);
+    main.ini.WriteString(id, L"fpatch", path);
+    main.ini.WriteString(id, L"prosm", L"0");
+    main.ini.WriteString(id, L"EndPlay", when);
+    main.ini.WriteString(id, L"Size", std::to_wstring(ec ? 0 : size));
+    main.ini.WriteString(id, L"Dur", std::to_wstring(std::max<int64_t>(0, e->Duration)));
+    main.ini.WriteInteger(id, L"Count", 1);
+    main.ini.WriteInteger(id, L"Razdel", section);
+    det.ini.WriteString(id, L"EndPlay1", when);
+    det.ini.WriteString(id, L"prosm1", L"0");
+  }
+  main.Save();
+  det.Save();
+  LoadInfo(shared_.SortTyp ? *shared_.SortTyp : 5);
+}
+
+// The current row's file goes from the disk; its record stays and shows it missing.
+void TfrmHistory::NDeleteFileClick() {
+  const THistoryRecord* r = Current();
+  if (!r) return;
+  const std::wstring path = r->fpatch + r->fName;
+  if (MessageBoxW(Handle(), Tr(L"History.N_DeleteFile", L"Delete the file from the disk?").c_str(),
+                  Tr(L"HiddenSet.warning", L"Warning").c_str(), MB_YESNO | MB_ICONWARNING) != IDYES)
+    return;
+  if (FileExists(path)) DeleteFileW(path.c_str());
+  ReloadInfo();
+}
+
 void TfrmHistory::BSetingsClick() {
   if (!settings_) settings_ = std::make_unique<TfrmHistorySettings>(*this, host_, prefs_, shared_);
   settings_->ShowModal(Handle());
@@ -733,6 +780,8 @@ void TfrmHistory::PAddPopup(POINT at) {
   add(Tr(L"Command.160", L"Play from last played position") + L" (" + MsToHms(pos) + L")", pos > 0,
       [this] { NSeekClick(); });
   add(Tr(L"History.NToPL", L"Add to playlist"), rows, [this] { NToPLClick(); });
+  add(Tr(L"History.NInPL", L"Add the playlist's selected files to the history"), pl_.Count() > 0,
+      [this] { NInPLClick(); });
   add(Tr(L"History.NShowWinPatch", L"Show in folder"), rows, [this] { NShowWinPatchClick(); });
   add(Tr(L"History.HistoryDet", L"Plays"), r && r->kol > 0, [this] { NDetHistoryClick(); });
   add(Tr(L"History.NRename", L"Rename"), rows, [this] { NRenameClick(); });
@@ -755,6 +804,8 @@ void TfrmHistory::PAddPopup(POINT at) {
   add(Tr(L"History.NDelete", L"Delete record") + L" [F8]", rows, [this] { NDeleteClick(); });
   add(Tr(L"NDelRecDelFile", L"Delete records of missing files"), rows, [this] { NDelRecDelFileClick(); });
   add(Tr(L"History.NDeleteAll", L"Delete all"), rows, [this] { NDeleteAllClick(); });
+  if (prefs_.ReadBool(L"History.ChekFileExist"))
+    add(Tr(L"History.N_DeleteFile", L"Delete the file"), rows, [this] { NDeleteFileClick(); });
   menu_->Popup(at.x, at.y, SG);
 }
 

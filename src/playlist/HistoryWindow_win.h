@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ namespace kq {
 
 class CXMLPrefs;
 class TPlayList;
+struct TPlayEntry;
 class TPlayListHost;
 class TForm;
 class TEdit;
@@ -31,6 +33,8 @@ struct THistoryShared {
   uint8_t* SortTyp = nullptr;
   int32_t* PlayTimeHistory = nullptr;  // seconds
   std::wstring HistoryFile, HistoryDetFile;
+  // A playlist entry's media id, made and kept in the per-file settings when new.
+  std::function<std::wstring(TPlayEntry&)> MediaIdOf;
 };
 
 class TfrmHistory {
@@ -74,6 +78,8 @@ class TfrmHistory {
   void NShowWinPatchClick();
   void NDetHistoryClick();
   void NToPLClick();
+  void NInPLClick();
+  void NDeleteFileClick();
   void BSetingsClick();
   void PAddPopup(POINT at);
   void PEnableFilterPopup(POINT at);

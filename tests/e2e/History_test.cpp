@@ -382,5 +382,81 @@ TEST_F(History, ExternalPlaylistWindowTakesDropsAndReleasesTheButton) {
   EXPECT_TRUE(WaitUntil([&] { return !playlistButton().Has(L"down"); }));
 }
 
+// The playlist's selected files join the history from the table's menu;
+// the menu's last item deletes the current row's file from the disk and
+// keeps its record; the table's hint names the current row's file.
+TEST_F(History, PlaylistFilesJoinTheHistoryAndAFileIsDeletedFromTheDisk) {
+  MakeSession([](CXMLPrefs& p) {
+    p.WriteBool(L"MediaHistory.Enabled", true);
+    p.WriteBool(L"History.ChekFileExist", true);
+    p.WriteBool(L"History.EnableHistoryColor", true);
+    p.WriteBool(L"History.ShowHint", true);
+    p.WriteBool(L"History.AskSort", false);
+    p.WriteInteger(L"History.SortTyp", 3);
+    p.WriteBool(L"FrontEnd.Mute", true);
+  });
+  const std::wstring one = session_->Folder().File(L"one.wav"), two = session_->Folder().File(L"two.wav");
+  ASSERT_TRUE(CopyFileW((kMedia + L"tone.wav").c_str(), one.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW((kMedia + L"tone770.wav").c_str(), two.c_str(), FALSE));  // another media id
+  Launch(one + L"\r\n\r\n" + two + L"\r\n\r\n");
+  // Both entries selected in the grid.
+  HWND grid = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (grid = FindChildOfClass(main_, L"TPlayGrid")) != nullptr && IsWindowVisible(grid); }));
+  BringToFront(main_);
+  ClickWindow(grid);
+  PressKey('A', true);
+  Sleep(300);
+
+  PressKey('H', true);
+  HWND h = WaitForWindow(L"TfrmHistory");
+  ASSERT_NE(h, nullptr) << "Ctrl+H showed no history";
+  EXPECT_TRUE(WaitUntil([&] { return Rows(h).empty(); })) << Narrow(Rows(h));
+  const FormState form = DescribeForm(h);
+  const ControlInfo* sg = form.Find(L"SG");
+  ASSERT_NE(sg, nullptr);
+  auto tableMenu = [&](int downPresses, bool fromBottom) {
+    Click(Center(sg->Handle), true);
+    Sleep(500);
+    for (int i = 0; i < downPresses; ++i) PressKey(fromBottom ? VK_UP : VK_DOWN);
+    PressKey(VK_RETURN);
+  };
+  tableMenu(4, false);  // play, resume, to the playlist, from the playlist
+  EXPECT_TRUE(WaitUntil([&] { return Rows(h) == L"one.wav|two.wav" || Rows(h) == L"two.wav|one.wav"; }))
+      << Narrow(Rows(h));
+  const std::string ini = ReadBytes(session_->Folder().File(L"History.ini"));
+  const std::string idTwo = SectionOf(ini, two);
+  ASSERT_FALSE(idTwo.empty()) << ini;
+  EXPECT_EQ(KeyOf(ini, idTwo, "Count"), "1");
+  EXPECT_EQ(KeyOf(ini, idTwo, "Razdel"), "2");
+  EXPECT_EQ(KeyOf(ini, idTwo, "prosm"), "0");
+
+  // The row of two.wav, then its file goes.
+  const int rowTwo = Rows(h).rfind(L"two.wav", 0) == 0 ? 0 : 1;
+  Click(InForm(h, *sg, 250, 26 + rowTwo * 18));
+  EXPECT_TRUE(WaitUntil([&] {
+    const FormState now = DescribeForm(h);
+    return now.Find(L"SG")->Line.find(L"hint=" + two) != std::wstring::npos;
+  })) << Narrow(DescribeForm(h).Find(L"SG")->Line);
+  tableMenu(1, true);
+  HWND ask = WaitForWindow(L"#32770");
+  ASSERT_NE(ask, nullptr) << "no question before the file is deleted";
+  BringToFront(ask);
+  PressKey(VK_RETURN);  // Yes
+  EXPECT_TRUE(WaitUntil([&] { return GetFileAttributesW(two.c_str()) == INVALID_FILE_ATTRIBUTES; }))
+      << "the file is still on the disk";
+  EXPECT_TRUE(GetFileAttributesW(one.c_str()) != INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(WaitUntil([&] { return Rows(h) == L"one.wav|two.wav" || Rows(h) == L"two.wav|one.wav"; }))
+      << "the record went with the file: " << Narrow(Rows(h));
+  // With the cursor on the other row, the missing file's number cell wears
+  // the missing-file background.
+  Click(InForm(h, *sg, 250, 26 + (1 - rowTwo) * 18));
+  const POINT numberCell = InForm(h, *sg, 20, 26 + rowTwo * 18);
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(numberCell) == RGB(157, 157, 157); }))
+      << std::hex << ScreenPixel(numberCell);
+  ASSERT_TRUE(SaveShot(h, L"history-file-deleted.png"));
+  BringToFront(h);
+  PressKey(VK_ESCAPE);
+}
+
 }  // namespace
 }  // namespace kq::test
