@@ -173,7 +173,10 @@ class THistoryGrid : public TListView {
 
 TfrmHistory::TfrmHistory(TPlayList& pl, TPlayListHost& host, CXMLPrefs& prefs, const THistoryShared& shared)
     : pl_(pl), host_(host), prefs_(prefs), shared_(shared) {}
-TfrmHistory::~TfrmHistory() = default;
+TfrmHistory::~TfrmHistory() {
+  form_.reset();
+  if (font_) DeleteObject(font_);
+}
 
 HWND TfrmHistory::Handle() const { return form_ ? form_->Handle() : nullptr; }
 
@@ -304,6 +307,7 @@ bool TfrmHistory::FormCreate(HWND owner) {
 void TfrmHistory::FormActivate() {
   LogWrite(L"+TfrmHistory.FormActivate");
   ReadLook();
+  ApplyFont();
   if (shared_.RazdelText)
     for (int i = 0; i < kHistorySections; ++i) Look.RazdelText[i] = shared_.RazdelText[i];
   // The kind list: the column's header and its direction.
@@ -713,6 +717,42 @@ void TfrmHistory::NToPLClick() {
   pl_.AddList(&files, -1);
 }
 
+// "History.HFontSize" (8..24 points) and "History.HFontBold" for the table,
+// the filter edit and the kind list.
+void TfrmHistory::ApplyFont() {
+  int32_t size = prefs_.ReadInteger(L"History.HFontSize");
+  if (size == 0) size = 10;
+  size = std::clamp(size, 8, 24);
+  const bool bold = prefs_.ReadBool(L"History.HFontBold");
+  HDC dc = GetDC(nullptr);
+  const int height = -MulDiv(size, GetDeviceCaps(dc, LOGPIXELSY), 72);
+  ReleaseDC(nullptr, dc);
+  HFONT font = CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
+  if (!font) return;
+  SG->SetFont(font);
+  EFiltr->SetFont(font);
+  cbTypFilter->SetFont(font);
+  if (font_) DeleteObject(font_);
+  font_ = font;
+}
+
+// A column shown again takes the width it had, or its default.
+void TfrmHistory::NColFPatchClick(int column) {
+  if (column < 1 || column > 12) return;
+  const bool show = columnsVisible_[static_cast<size_t>(column - 1)] != L'1';
+  if (show) {
+    const int w = widths_[static_cast<size_t>(column)] > 0 ? widths_[static_cast<size_t>(column)] : kDefaultWidths[column];
+    ListView_SetColumnWidth(SG->Handle(), column, w);
+  } else {
+    const int w = ListView_GetColumnWidth(SG->Handle(), column);
+    if (w > 0) widths_[static_cast<size_t>(column)] = w;
+    ListView_SetColumnWidth(SG->Handle(), column, 0);
+  }
+  columnsVisible_[static_cast<size_t>(column - 1)] = show ? L'1' : L'0';
+  prefs_.WriteString(L"History.ColumnsVisible", columnsVisible_);
+}
+
 // The playlist's selected entries join the history; those already in it
 // are left as they are.
 void TfrmHistory::NInPLClick() {
@@ -779,9 +819,11 @@ void TfrmHistory::PAddPopup(POINT at) {
   const int64_t pos = r ? StrToInt64Def(r->PlayPos, 0) : 0;
   add(Tr(L"Command.160", L"Play from last played position") + L" (" + MsToHms(pos) + L")", pos > 0,
       [this] { NSeekClick(); });
-  add(Tr(L"History.NToPL", L"Add to playlist"), rows, [this] { NToPLClick(); });
-  add(Tr(L"History.NInPL", L"Add the playlist's selected files to the history"), pl_.Count() > 0,
-      [this] { NInPLClick(); });
+  // Both ways between the history and the playlist need a playlist.
+  if (pl_.Count() > 0) {
+    add(Tr(L"History.NToPL", L"Add to playlist"), rows, [this] { NToPLClick(); });
+    add(Tr(L"History.NInPL", L"Add the playlist's selected files to the history"), true, [this] { NInPLClick(); });
+  }
   add(Tr(L"History.NShowWinPatch", L"Show in folder"), rows, [this] { NShowWinPatchClick(); });
   add(Tr(L"History.HistoryDet", L"Plays"), r && r->kol > 0, [this] { NDetHistoryClick(); });
   add(Tr(L"History.NRename", L"Rename"), rows, [this] { NRenameClick(); });
@@ -790,6 +832,10 @@ void TfrmHistory::PAddPopup(POINT at) {
   move->Enabled = rows;
   for (int i = 0; i < kHistorySections; ++i)
     move->Add(Look.RazdelText[static_cast<size_t>(i)], [this, i](TMenuItem&) { NMoveClick(i + 1); });
+  TMenuItem* columns = root.Add(Tr(L"History.ShowCol", L"Columns"));
+  for (int c = 1; c <= 12; ++c)
+    columns->Add(Tr(kHeaderKeys[c], kHeaderEnglish[c]), [this, c](TMenuItem&) { NColFPatchClick(c); })->Checked =
+        columnsVisible_[static_cast<size_t>(c - 1)] == L'1';
   TMenuItem* show = root.Add(Tr(L"History.PMFilterRazdel", L"Sections shown"));
   for (int i = 0; i < kHistorySections; ++i) {
     TMenuItem* it = show->Add(Look.RazdelText[static_cast<size_t>(i)], [this, i](TMenuItem& item) {

@@ -79,6 +79,8 @@ class TfrmHistory {
   void NDetHistoryClick();
   void NToPLClick();
   void NInPLClick();
+  void NColFPatchClick(int column);
+  void ApplyFont();
   void NDeleteFileClick();
   void BSetingsClick();
   void PAddPopup(POINT at);
@@ -107,6 +109,7 @@ class TfrmHistory {
   bool ascending_ = true;
   bool activated_ = false;
   int typFilter_ = 1;
+  HFONT font_ = nullptr;  // the table's, the filter's and the kind list's
 };
 
 }  // namespace kq

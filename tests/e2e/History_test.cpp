@@ -454,6 +454,23 @@ TEST_F(History, PlaylistFilesJoinTheHistoryAndAFileIsDeletedFromTheDisk) {
   EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(numberCell) == RGB(157, 157, 157); }))
       << std::hex << ScreenPixel(numberCell);
   ASSERT_TRUE(SaveShot(h, L"history-file-deleted.png"));
+
+  // The columns menu hides the comment column and shows it again.
+  auto commentColumn = [&] { return SendMessageW(sg->Handle, LVM_GETCOLUMNWIDTH, 4, 0); };
+  const LRESULT commentWidth = commentColumn();
+  ASSERT_GT(commentWidth, 0);
+  auto toggleComment = [&] {
+    Click(Center(sg->Handle), true);
+    Sleep(500);
+    for (int i = 0; i < 6; ++i) PressKey(VK_UP);  // from the bottom: the columns submenu
+    PressKey(VK_RIGHT);
+    for (int i = 0; i < 3; ++i) PressKey(VK_DOWN);  // number, section, name, comment
+    PressKey(VK_RETURN);
+  };
+  toggleComment();
+  EXPECT_TRUE(WaitUntil([&] { return commentColumn() == 0; })) << commentColumn();
+  toggleComment();
+  EXPECT_TRUE(WaitUntil([&] { return commentColumn() == commentWidth; })) << commentColumn();
   BringToFront(h);
   PressKey(VK_ESCAPE);
 }
