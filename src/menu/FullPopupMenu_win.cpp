@@ -98,7 +98,7 @@ void TFullPopupMenu::OnItemDraw(TMenuItem& item, TCanvas& canvas, const TRect& r
   canvas.SetTransparentText(true);
   canvas.TextOut(r.Left + 22, r.Top + 3, label);
   if (!key.empty()) canvas.TextOut(r.Right - canvas.TextWidth(key) - 5, r.Top + 3, key);
-  if (item.Count() > 0 || item.LazySubmenu) {
+  if (item.Count() > 0) {
     // The submenu arrow in the text's colour (the system's is clipped away).
     const int x = r.Right - 10, cy = (r.Top + r.Bottom) / 2;
     canvas.Brush.Color = canvas.Font.Color;
@@ -151,18 +151,8 @@ void TFullPopupMenu::AddNodes(TMenuItem& parent, const TMenuNode& node) {
         if (host_) host_->ItemClicked(*this, click);
       };
     }
-    mi->OwnerDraw = OwnerDraw;
     TMenuItem* added = parent.Add(std::move(mi));
-    if (n.Items.empty()) continue;
-    // A submenu's items are made when it opens: most of the full menu's two
-    // hundred items sit in submenus that a right click never opens.
-    added->LazySubmenu = true;
-    const TMenuNode* source = &n;  // inside Model, kept until the next Show
-    added->OnPopup = [this, source](TMenuItem& item) {
-      if (item.Count() > 0) return;
-      AddNodes(item, *source);
-      item.RefillSubmenu();
-    };
+    if (!n.Items.empty()) AddNodes(*added, n);
   }
 }
 
@@ -184,9 +174,9 @@ std::wstring TFullPopupMenu::CheckedLabels() const {
   return out;
 }
 
-void TFullPopupMenu::Show(TMenuNode root) {
+void TFullPopupMenu::Show(const TMenuNode& root) {
   Items.Clear();
-  Model = std::move(root);
+  Model = root;
   AddNodes(Items, Model);
 }
 
@@ -206,7 +196,7 @@ void TFullPopupMenu::SetFullMenu() {
   LastBuildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   for (const std::wstring& line : b.Log) host_->LogLine(line);
   if (d.Choice == TPopupChoice::Empty && (wasOff || wasExit || wasTimeline)) Visible = false;
-  Show(std::move(root));
+  Show(root);
   if (d.Choice == TPopupChoice::RunCommand61) host_->RunCommand(61);
   if (b.RunAtOnce) host_->RunCommand(b.RunAtOnce);
 }

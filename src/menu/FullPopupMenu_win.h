@@ -64,7 +64,7 @@ class TFullPopupMenu : public TPopupMenu {
   void UpdatePic(TMenuItem& item, int id);
 
   // Rebuilds Items from a model tree (the model is kept in Model).
-  void Show(TMenuNode root);
+  void Show(const TMenuNode& root);
   // The main window's menu: builds the model from the host's snapshot and shows it.
   void SetFullMenu();
   // Shows this menu at a screen point.

@@ -147,17 +147,6 @@ HMENU TMenuItem::BuildSubmenu(bool popup) {
   }
   submenu_ = popup ? CreatePopupMenu() : CreateMenu();
   Pool().bySubmenu[submenu_] = this;
-  FillSubmenu(popup);
-  return submenu_;
-}
-
-void TMenuItem::RefillSubmenu() {
-  if (!submenu_) return;
-  while (GetMenuItemCount(submenu_) > 0) RemoveMenu(submenu_, 0, MF_BYPOSITION);
-  FillSubmenu(true);
-}
-
-void TMenuItem::FillSubmenu(bool popup) {
   for (auto& it : items_) {
     if (!it->Visible) continue;
     MENUITEMINFOW mi{};
@@ -174,7 +163,7 @@ void TMenuItem::FillSubmenu(bool popup) {
     }
     if (it->OwnerDraw && popup) mi.fType |= MFT_OWNERDRAW;
     mi.fState = (it->Checked ? MFS_CHECKED : 0) | (it->Enabled ? 0 : MFS_DISABLED) | (it->Default ? MFS_DEFAULT : 0);
-    if (it->Count() > 0 || it->LazySubmenu) {
+    if (it->Count() > 0) {
       mi.fMask |= MIIM_SUBMENU;
       mi.hSubMenu = it->BuildSubmenu(true);
     }
@@ -185,6 +174,7 @@ void TMenuItem::FillSubmenu(bool popup) {
     }
     InsertMenuItemW(submenu_, static_cast<UINT>(GetMenuItemCount(submenu_)), TRUE, &mi);
   }
+  return submenu_;
 }
 
 TMenuItem* TMenuItem::FromCommand(UINT id) {
@@ -312,7 +302,7 @@ bool HandleMenuDraw(const DRAWITEMSTRUCT& dis) {
   }  // the canvas gives the DC back as it found it
   // An owner that draws a parent item draws its arrow too: the system's own
   // arrow (a black one on white under Wine) is clipped away.
-  if (item->OnDrawItem && (item->Count() > 0 || item->LazySubmenu)) ExcludeClipRect(dis.hDC, r.Left, r.Top, r.Right, r.Bottom);
+  if (item->OnDrawItem && item->Count() > 0) ExcludeClipRect(dis.hDC, r.Left, r.Top, r.Right, r.Bottom);
   return true;
 }
 

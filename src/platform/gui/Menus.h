@@ -43,8 +43,6 @@ class TMenuItem {
   int HelpContext = 0;
   std::unique_ptr<TBitmap> Bitmap;  // the item's picture (16 x 16 usually)
   bool OwnerDraw = false;           // set by the menu for all its items when it draws them
-  // Shown as a submenu before it has children: OnPopup adds them when it opens.
-  bool LazySubmenu = false;
 
   TMenuNotify OnClick;
   TMenuNotify OnPopup;  // a submenu is about to show
@@ -65,8 +63,6 @@ class TMenuItem {
 
   // Builds the system menu of the children; owned by this item until rebuilt.
   HMENU BuildSubmenu(bool popup);
-  // Puts the children into the system menu already built (after OnPopup added them).
-  void RefillSubmenu();
   UINT CommandId() const { return id_; }
   static TMenuItem* FromCommand(UINT id);
   static TMenuItem* FromSubmenu(HMENU menu);
@@ -76,7 +72,6 @@ class TMenuItem {
   TMenuItem* parent_ = nullptr;
   UINT id_ = 0;
   HMENU submenu_ = nullptr;
-  void FillSubmenu(bool popup);
 };
 
 class TPopupMenu {
