@@ -190,8 +190,11 @@ TEST_F(MorePages, AForcedAspectRatioReachesThePlayingPictureAfterOK) {
   ASSERT_TRUE(s.WaitForLog(L"-TPlayer.PlayFile", 30000));
   ASSERT_TRUE(BringToFront(main));
   double shape = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (shape = PictureShape(main)) > 0; }, 10000));
-  EXPECT_NEAR(shape, 4.0 / 3.0, 0.1);
+  // The window fits itself to the clip after the file opens: the shape is
+  // read once it has settled.
+  EXPECT_TRUE(WaitUntil([&] { return std::abs((shape = PictureShape(main)) - 4.0 / 3.0) < 0.1; }, 10000))
+      << "the picture is " << shape;
+  Shot(main, L"settings-video-aspect-start.png");
   HWND config = Open(s, main);
   ASSERT_NE(config, nullptr);
   HWND forced = Item(config, L"cbAspectRatioForced");
