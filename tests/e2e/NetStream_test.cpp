@@ -36,20 +36,6 @@ std::wstring Windows(const std::string& unixPath) {
   return w;
 }
 
-// Runs a shell command line outside Wine and waits for the file it makes
-// last (Wine gives no usable handle for a Unix process).
-bool ShellUntil(const std::string& line, const std::string& madeFile, int seconds) {
-  std::wstring cmd = L"/bin/sh -c \"" + std::wstring(line.begin(), line.end()) + L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  const std::wstring made = Windows(madeFile);
-  return WaitFor([&] { return std::filesystem::exists(made); }, seconds * 1000);
-}
-
 // Made once per run beside the server's files: bare MP3 frames (no tags, no
 // Xing frame) that the server loops as one endless stream, and 10 s of a flat
 // #3366CC picture in MP4.

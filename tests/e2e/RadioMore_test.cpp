@@ -22,19 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 const std::string kServerDir = KQ_TEST_SERVER_DIR;
 
-// Runs a shell command line outside Wine and waits for the file it makes.
-bool ShellUntil(const std::string& line, const std::string& madeFile, int seconds) {
-  std::wstring cmd = L"/bin/sh -c \"" + std::wstring(line.begin(), line.end()) + L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  const std::wstring made = WinePath(madeFile);
-  return WaitFor([&] { return fs::exists(made); }, seconds * 1000);
-}
-
 // Bare MP3 frames (64 kbit/s) the server loops as an endless station.
 std::string RadioFile() {
   const std::string dir = kServerDir + "/e2e-radio-more";

@@ -31,19 +31,6 @@ constexpr wchar_t kRadioClass[] = L"KQRadioStations";
 
 std::wstring Windows(const std::string& unixPath) { return WinePath(unixPath); }
 
-// Runs a shell command line outside Wine and waits for the file it makes.
-bool ShellUntil(const std::string& line, const std::string& madeFile, int seconds) {
-  std::wstring cmd = L"/bin/sh -c \"" + std::wstring(line.begin(), line.end()) + L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  const std::wstring made = Windows(madeFile);
-  return WaitFor([&] { return std::filesystem::exists(made); }, seconds * 1000);
-}
-
 // Bare MP3 frames the server loops as an endless radio stream.
 std::string RadioFile() {
   const std::string dir = kServerDir + "/e2e-radio";

@@ -19,6 +19,22 @@ std::wstring WinePath(const std::string& unixPath) {
   return out;
 }
 
+bool ShellUntil(const std::string& line, const std::string& madeFile, int seconds) {
+  std::wstring cmd = L"/bin/sh -c \"" + std::wstring(line.begin(), line.end()) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  const std::wstring made = WinePath(madeFile);
+  for (int waited = 0; waited < seconds * 1000; waited += 100) {
+    if (GetFileAttributesW(made.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    Sleep(100);
+  }
+  return GetFileAttributesW(made.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 RefusingPort::RefusingPort() {
   WSADATA wsa;
   WSAStartup(MAKEWORD(2, 2), &wsa);

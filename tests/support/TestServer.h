@@ -52,5 +52,8 @@ class RefusingPort {
 
 // A Unix path as Wine sees it (the Z: drive).
 std::wstring WinePath(const std::string& unixPath);
+// Runs a shell command line outside Wine and waits for the file it makes
+// last (Wine gives no usable handle for a Unix process).
+bool ShellUntil(const std::string& line, const std::string& madeFile, int seconds);
 
 }  // namespace kq::test
