@@ -51,8 +51,11 @@ class TMainSkinPlayer : public ISkinPlayer {
     if (f_.player_) f_.player_->SeekTo(ms);
   }
   int Volume() const override { return f_.player_ ? f_.player_->CurVolume() : 0; }
+  // The separate playlist's volume bar follows the slider.
   void SetVolume(int percent) override {
-    if (f_.player_) f_.player_->SetVolume(percent);
+    if (!f_.player_) return;
+    f_.player_->SetVolume(percent);
+    f_.SyncAdvPlayListVolume();
   }
   std::wstring SysText(const std::wstring& templ) const override {
     TCaptionState st;
@@ -106,7 +109,11 @@ class TMainSkinPlayer : public ISkinPlayer {
     TSkinGlobals& g = SkinGlobals();
     g.BoostAllowed = t.Allowed;
     g.MaxVolume = st.MaxVolume;
-    if (f_.player_) f_.player_->Settings.stEnableBoost = t.Enabled;
+    // The player's own ceiling too: the wheel, the keys and the playlist's bar reach it.
+    if (f_.player_) {
+      f_.player_->Settings.stEnableBoost = t.Enabled;
+      f_.player_->ApplyVolumeCeiling();
+    }
     if (f_.video_) f_.video_->Settings.stEnable_Boost = t.Enabled;
     SetVolume(t.Volume);
     f_.OSDInfo(LangStr(t.Enabled ? L"OSD.Boost.On" : L"OSD.Boost.Off"), 0, false);

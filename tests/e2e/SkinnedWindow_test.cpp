@@ -3,6 +3,7 @@
 // gone after its time, a cover beside an audio file, and a skin switched by
 // command while a clip plays on.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -393,6 +394,57 @@ TEST_F(SkinnedWindow, TheVolumeSlidersRightButtonSwitchesTheBoost) {
   CXMLPrefs saved;
   ASSERT_TRUE(saved.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
   EXPECT_TRUE(saved.ReadBool(L"Sound.Enable_Boost"));
+}
+
+void BoostableWithSeparateList(CXMLPrefs& p) {
+  Boostable(p);
+  p.WriteBool(L"Playlist.External", true);
+  p.WriteInteger(L"Sound.Volume", 30);
+}
+
+// The separate playlist's volume bar follows the volume slider, and once the
+// slider's right button has switched the boost on, the bar reaches the
+// boosted volume (the player's own ceiling went up with the slider's).
+TEST_F(SkinnedWindow, TheSeparatePlaylistsVolumeBarFollowsTheSliderPastTheBoost) {
+  Start(&BoostableWithSeparateList, L"");
+  PressKey('P', false, true);
+  HWND list = session_->Process().WaitForWindow(L"TfrAdvPList", 10000);
+  ASSERT_NE(list, nullptr);
+  const FormState listForm = DescribeForm(list);
+  const ControlInfo* bar = listForm.Find(L"tbVol");
+  ASSERT_NE(bar, nullptr);
+  const HWND track = bar->Handle;
+  // The list aside, in the screen's bottom right corner, clear of the slider.
+  const RECT lr = WindowRect(list);
+  SetWindowPos(list, nullptr, GetSystemMetrics(SM_CXSCREEN) - (lr.right - lr.left),
+               GetSystemMetrics(SM_CYSCREEN) - (lr.bottom - lr.top), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const HWND slider = Find(L"skin.slider").Handle;
+  ASSERT_NE(slider, nullptr);
+  const RECT r = WindowRect(slider);
+  const int y = (r.top + r.bottom) / 2;
+  const POINT low{r.left + (r.right - r.left) / 4, y}, high{r.right - 6, y};
+  ASSERT_EQ(WindowFromPoint(high), slider) << "the playlist window covers the slider";
+  const auto volume = [&] {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L" vol=") != std::wstring::npos) return c.Number(L"vol");
+    return -1;
+  };
+  const auto position = [&] { return static_cast<int>(SendMessageW(track, TBM_GETPOS, 0, 0)); };
+  ASSERT_TRUE(BringToFront(main_));
+  Click(low);
+  ASSERT_TRUE(WaitUntil([&] { return volume() != 30; })) << volume();
+  EXPECT_TRUE(WaitUntil([&] { return position() == volume(); })) << position() << " on the bar, " << volume();
+  Click(high, true);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.slider").Number(L"max") == 300; })) << Find(L"skin.slider").Line;
+  // Activated, the list takes the player's ceiling as its bar's range.
+  ASSERT_TRUE(BringToFront(list));
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(track, TBM_GETRANGEMAX, 0, 0) == 300; }))
+      << SendMessageW(track, TBM_GETRANGEMAX, 0, 0);
+  ASSERT_TRUE(BringToFront(main_));
+  Click(high);
+  ASSERT_TRUE(WaitUntil([&] { return volume() > 100; })) << volume();
+  EXPECT_TRUE(WaitUntil([&] { return position() == volume(); })) << position() << " on the bar, " << volume();
+  SaveWindowPng(list, BuildFolder() + L"kq-adv-volume-boost.png");
 }
 
 void WithPreview(CXMLPrefs& p) {
