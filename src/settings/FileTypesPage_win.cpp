@@ -101,7 +101,8 @@ void TCPFileTypes::CreateControls() {
                    nullptr, DI_NORMAL);
     }
     // The check box of a row; a header's box toggles its whole group.
-    RECT box{r.Left + 3, r.Top + (kRowH - kCheck) / 2, r.Left + 3 + kCheck, r.Top + (kRowH + kCheck) / 2};
+    // Inside the strip a click reaches, so the whole box answers it.
+    RECT box{r.Left + 1, r.Top + (kRowH - kCheck) / 2, r.Left + kCheck, r.Top + (kRowH + kCheck) / 2 - 1};
     bool on = row.checked;
     if (row.ext.empty()) {
       on = false;
@@ -174,7 +175,8 @@ void TCPFileTypes::Select(const std::function<bool(const TTypeRow&)>& which) {
 
 void TCPFileTypes::RowClicked(int x, int y) {
   const int i = list_->TopIndex() + y / kRowH;
-  if (i < 0 || i >= static_cast<int>(rows_.size()) || x > 4 + kCheck + 4) return;
+  // Only the check box strip at the row's left edge toggles.
+  if (i < 0 || i >= static_cast<int>(rows_.size()) || x > kCheck) return;
   if (rows_[static_cast<size_t>(i)].ext.empty()) {
     // The group's rows all take the opposite of the first one's state.
     const size_t first = static_cast<size_t>(i) + 1;

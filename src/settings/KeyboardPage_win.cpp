@@ -7,6 +7,7 @@
 #include "commands/CommandCenter.h"
 #include "commands/GlobalKeys.h"
 #include "core/Core.h"
+#include "core/CoreNeighbours.h"
 #include "core/LanguageManager.h"
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
@@ -370,6 +371,7 @@ void TCPKeyboard::ReadPrefs() {
   TBoundPage::ReadPrefs();
   keyCode_->SetVisible(Prefs().ReadBool(L"ExtHotKey.ShowKeyKod"));
   keyCode_->SetText(std::to_wstring(Prefs().ReadInteger(L"ExtHotKey.HotKeyEnableExpert")));
+  keyCode_->Hint = keyCode_->Text();
   FillGlobalGrid();
   LogWrite(L"-TCPKeyboard.ReadPrefs");
 }
@@ -457,7 +459,7 @@ void TCPKeyboard::SaveGlobalKeys() {
   for (const auto& child : node->Nodes) {
     if (i < global_.size() && SameTag(std::wstring(child->Tag), L"Keys")) {
       child->SetAttr(L"Key", global_[i].Key);
-      child->SetAttr(L"MMKey", global_[i].MMKey);
+      child->SetAttr(L"MMkey", global_[i].MMKey);  // an existing "MMKey" keeps its spelling
     }
     ++i;
   }
@@ -476,6 +478,9 @@ void TCPKeyboard::ApplyChanges() {
   if (CommandCenter) CommandCenter->Save();
   Prefs().WriteInteger(L"Config.ActiveTabKeyboard", Tabs() ? Tabs()->TabIndex() : 0);
   if (CommandCenter) CommandCenter->Load();
+  // The main window's keys follow at once, also when a view switch applied
+  // the page and the window is then cancelled.
+  if (CoreHooks.updateSettings) CoreHooks.updateSettings();
   LogWrite(L"-TCPKeyboard.ApplyChanges");
 }
 

@@ -310,7 +310,7 @@ void TCPSystem::Export() {
   if (FileExists(file)) {
     if (!out.LoadFromFile(file)) {
       LogWrite(L"TCPSystem: could not read " + file + L", nothing exported");
-      Progress(LangStr(L"Config.ErrorExport4"));
+      Progress(LangStr(L"Config.ErrorExport5"));
       return;
     }
   } else {
@@ -322,7 +322,7 @@ void TCPSystem::Export() {
   });
   if (!out.SaveToFile(file)) {
     LogWrite(L"TCPSystem: could not write " + file);
-    Progress(LangStr(L"Config.ErrorExport4"));
+    Progress(LangStr(L"Config.ErrorExport5"));
     return;
   }
   Progress(LangStr(L"Config.ErrorExport3"));
@@ -330,7 +330,7 @@ void TCPSystem::Export() {
 
 void TCPSystem::Import() {
   Progress(L"");
-  const std::wstring path = ChooseSettingsFile(this, false, LangStr(L"Config.Import"),
+  const std::wstring path = ChooseSettingsFile(this, false, LangStr(L"Config.ErrorExport4"),
                                                LangStr(L"Config.ErrorExport1"), L"Corvalyn");
   if (path.empty()) return;
   IniFile file;

@@ -183,6 +183,35 @@ TEST_F(Pages, ClearAllAndDefaultsWaitForOk) {
   EXPECT_EQ(Pref(s, L"Command.c052"), L"F3");
 }
 
+// The view switch applies the pages: the main window takes the alternative
+// hot keys switched on there at once, even though the window is then cancelled.
+TEST_F(Pages, AViewSwitchHandsTheAlternativeHotKeysToTheMainWindow) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 4);
+    p.WriteInteger(L"Config.ActiveTabKeyboard", 1);
+    p.WriteBool(L"ExtHotKey.ExpertHotKey", false);
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  HWND config = Open(main);
+  ASSERT_NE(config, nullptr);
+  HWND expert = Item(config, L"cbExpertHotKey");
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(expert); }, 5000));
+  ClickWindow(expert);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(expert, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 5000));
+  ASSERT_EQ(s.Log().find(L"extended hot keys: mode"), std::wstring::npos);
+  HWND view = Item(config, L"btnProMode");
+  const std::wstring standard = WindowText(view);
+  ClickWindow(view);
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(view) != standard; }, 10000)) << "the view did not switch";
+  ClickWindow(Item(config, L"btCancel"));
+  ASSERT_TRUE(WaitClosed());
+  EXPECT_TRUE(s.WaitForLog(L"extended hot keys: mode", 10000)) << "the main window kept its old keys";
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"ExtHotKey.ExpertHotKey"), L"1");
+}
+
 // A media key that a global hot key holds never reaches the page as a key
 // stroke: the hot key hands it over, and the global grid records it in its
 // media-key column instead of running the command.
@@ -260,6 +289,32 @@ TEST_F(Pages, FileTypesListsEveryExtensionInThreeGroupsAndCancelWritesNothing) {
   const std::wstring after[] = {RegQuery(classes + L".OGM", L""), RegQuery(classes + L"KQV4.OGM\\Shell\\Open\\Command", L""),
                                 RegQuery(classes + L".M2TS", L"")};
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(after[i], before[i]) << i;
+}
+
+// A group header toggles its rows only by a click in the check box strip at
+// its left edge; a click beside it changes nothing, so OK writes nothing.
+TEST_F(Pages, FileTypesGroupHeaderTogglesOnlyFromItsLeftEdge) {
+  Session s([](CXMLPrefs& p) { p.WriteInteger(L"Config.ActivePage", 11); });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(main);
+  ASSERT_NE(config, nullptr);
+  ClickRow(Item(config, L"clbFileTypes"), 0, 22);
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.WaitForLog(L"No assoc changed", 10000)) << "a click 22 px in toggled the playlist group";
+
+  // In the strip: the group turns and turns back, and OK hands the rows over.
+  config = Open(main);
+  ASSERT_NE(config, nullptr);
+  HWND list = Item(config, L"clbFileTypes");
+  ClickRow(list, 0, 8);
+  Sleep(800);  // two clicks, not a double click
+  ClickRow(list, 0, 8);
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  EXPECT_TRUE(s.WaitForLog(L"+TCPFileTypes.AssociateFiles", 10000));
+  ASSERT_TRUE(s.Exit());
 }
 
 // OK on the File types page writes the associations of the ticked types: the
