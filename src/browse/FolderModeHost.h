@@ -12,6 +12,7 @@ namespace kq {
 class CXMLPrefs;
 class TPanel;
 class TPlayList;
+class TPopupMenu;
 
 struct TListColours {
   TColor Background = 0, Text = 0x808080, Playing = 0xFFFFFF, SelBG = 0xD77800, Audio = 0x808080;
@@ -56,6 +57,8 @@ class IFolderModeHost {
   virtual bool StayOnTop() = 0;
   virtual void SetStayOnTop(bool on) = 0;
   virtual void LoadSubtitle(const std::wstring& file) = 0;
+  // The main window's context menu, which the filter and drive lists open.
+  virtual TPopupMenu* ContextMenu() { return nullptr; }
 };
 
 }  // namespace kq

@@ -70,6 +70,13 @@ bool TFolderModePanel::On() const { return host_ && host_->AdvDirFlag(); }
 
 bool TFolderModePanel::Shown() const { return built_ && pAll_ && pAll_->Visible(); }
 
+bool TFolderModePanel::IsFilterOrDrive(HWND w) const {
+  if (!built_ || !w) return false;
+  for (const TComboBox* c : {filtr1_, drive1_})
+    if (c && (w == c->Handle() || IsChild(c->Handle(), w))) return true;
+  return false;
+}
+
 TFolderPanelFocus TFolderModePanel::Focus() const {
   if (!built_) return TFolderPanelFocus::None;
   const HWND f = GetFocus();
@@ -299,6 +306,7 @@ void TFolderModePanel::Build() {
   drive1_ = pnLeftTop_->Own(new TComboBox);
   drive1_->Create(*pnLeftTop_, {Bounds(0, 30, leftW - 1, 400), false, {}});
   drive1_->Name = L"Drive1";
+  filtr1_->PopupMenu = drive1_->PopupMenu = host_->ContextMenu();
   drive1_->OnChange = [this](TControl&) {
     const int i = drive1_->ItemIndex();
     if (i >= 0 && i < static_cast<int>(drives_.size()) && DirExists(drives_[static_cast<size_t>(i)]))

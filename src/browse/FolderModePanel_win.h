@@ -32,6 +32,8 @@ class TFolderModePanel {
   bool Parking() const { return parking_; }
   bool Shown() const;
   TFolderPanelFocus Focus() const;
+  // The window is the filter or the drive list (or a part of one).
+  bool IsFilterOrDrive(HWND w) const;
 
   void Toggle(bool on);  // on: enter; off: leave
   void Build();

@@ -227,7 +227,10 @@ void TfrMain::FillMenuParts(TMenuState& state) {
   p.AdvDir.FolderHasFiles = panel.Built() && !panel.Files().empty();
   const std::wstring selected = LowerCase(ExtractFileExt(panel.SelectedFile()));
   p.AdvDir.SelectedIsKqu = selected == L".u" || selected == L".kqu";
-  // The expert key modes: names by mode, modes by slot.
+  // The expert key modes: names by mode, modes by slot. Slots never read
+  // (the expert keys were off since the start) are read now for their names.
+  if (std::all_of(extKeys_.UserRejims.begin(), extKeys_.UserRejims.end(), [](uint8_t m) { return m == 0; }))
+    ReadExtHotKeySettings();
   state.RejimNumKey = RejimNumKey;
   state.UserRejims.assign(extKeys_.UserRejims.begin(), extKeys_.UserRejims.end());
   state.RejimNames.clear();

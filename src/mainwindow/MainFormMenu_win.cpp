@@ -116,6 +116,7 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
     s.Hidden = !IsWindowVisible(f_.Handle()) || IsIconic(f_.Handle());
     s.EntryCount = f_.list_ ? f_.list_->Count() : 0;
     s.SelIndex = f_.Grid() ? f_.Grid()->State.SelIndex : -1;
+    s.PlaylistMenuSuppressed = f_.State.PlaylistMenuSuppressed;
     s.PlayListPanelVisible = f_.PlayListVisible();
     CKQPlayerVideo* v = f_.video_;
     if (s.Loaded && v) {
@@ -490,10 +491,21 @@ void TfrMain::SkinMenuImages(std::unique_ptr<TBitmap> checked, std::unique_ptr<T
 void TfrMain::OnFullPopup() {
   if (!pmFull || !menuHost_) return;
   State.CursorHideBlocked = true;
-  State.PopupJustShown = true;
   POINT p{};
   GetCursorPos(&p);
   const HWND under = WindowFromPoint(p);
+  // With the playlist shown by a right click, one on the folder mode's filter
+  // or drive list hides it; the menu stays empty.
+  if (under && MainSettings().stAdvDir && TFolderModePanel::Instance().Shown() &&
+      TFolderModePanel::Instance().IsFilterOrDrive(under) && Core && Core->Prefs &&
+      Core->Prefs->ReadBool(L"Playlist.ShowOnMouseRClick")) {
+    PopupFlags.PopupClickHandled = true;
+    pmFull->SetFullMenu();
+    PopupFlags.PopupClickHandled = false;
+    ShowPlayList(false, true);
+    return;
+  }
+  State.PopupJustShown = true;
   const bool overPlaylist = (Grid() && under == Grid()->Handle()) || (pnPlayList && under == pnPlayList->Handle()) ||
                             (edtSearch && under == edtSearch->Handle()) || advPListPop_;
   // A right click on the folder mode's lists, combo boxes or path strip

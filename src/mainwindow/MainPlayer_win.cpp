@@ -34,6 +34,7 @@
 #include "mainwindow/SettingsCache.h"
 #include "mainwindow/SubtitleOptionsWindow_win.h"
 #include "mainwindow/VideoPropsWindow_win.h"
+#include "menu/FullPopupMenu_win.h"
 #include "online/LinkResolver_win.h"
 #include "online/OpenUrlWindow_win.h"
 #include "online/StationEditor_win.h"
@@ -1064,6 +1065,7 @@ class TMainPlayer::TFolderHost : public IFolderModeHost {
     o_.video_->SubsLoadExternal(file);
     o_.video_->SetSubsStream(o_.video_->GetSubsStreamsCount() - 1, -1);
   }
+  TPopupMenu* ContextMenu() override { return o_.form_.pmFull; }
 
  private:
   TMainPlayer& o_;

@@ -275,6 +275,25 @@ TEST_F(Builders, PlaylistMovesFollowTheSelectionAndTheCustomListReplacesTheMenu)
               "[ ] {Command.051} |  #51 cmd\n");
 }
 
+// A right press with the left button held toggles the grid's hints: the
+// playlist menu keeps what it held, and the next plain press builds it again.
+TEST_F(Builders, PlaylistMenuIsLeftAsItWasAfterARightPressWithTheLeftHeld) {
+  s.EntryCount = 2;
+  s.PlaylistMenuSuppressed = true;
+  const TMenuNode kept = Build([](TMenuBuilder& b, TMenuNode& r) {
+    b.AddText(r, L"earlier");
+    b.SetPlayListMenu(r);
+  });
+  EXPECT_MENU(kept, "[ ] earlier  #-101 disabled\n");
+  s.PlaylistMenuSuppressed = false;
+  const TMenuNode rebuilt = Build([](TMenuBuilder& b, TMenuNode& r) {
+    b.AddText(r, L"earlier");
+    b.SetPlayListMenu(r);
+  });
+  ASSERT_FALSE(rebuilt.Items.empty());
+  EXPECT_EQ(rebuilt.Items.front().Id, 253);
+}
+
 TEST_F(Builders, SavedPlaylistsListTheOutsideLatestFirstWithItsMark) {
   const std::wstring dir = L"C:\\Prefs\\";
   s.Parts.PrefsDir = dir;

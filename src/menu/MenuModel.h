@@ -100,6 +100,7 @@ struct TMenuState {
   bool Hidden = false;      // the window is in the tray or minimized
   int EntryCount = 0;       // playlist entries
   int SelIndex = -1;        // the playlist grid's selection
+  bool PlaylistMenuSuppressed = false;  // the grid was right-pressed with the left button held
   bool PlayListPanelVisible = false;
   bool DebugOverlay = false;   // the renderer's debug overlay (command 330)
   bool Subs2Hidden = false;    // the second subtitles are hidden (command 354)

@@ -33,6 +33,8 @@ std::wstring WithNumber(const std::wstring& text, int n) {
 }  // namespace
 
 void TMenuBuilder::SetPlayListMenu(TMenuNode& root) {
+  // That press toggles the grid's hints; the menu is left as it was.
+  if (State().PlaylistMenuSuppressed) return;
   root.Items.clear();
   AddPlaylistMenu(root);
 }
@@ -163,10 +165,12 @@ void TMenuBuilder::AddNavigationMenu(TMenuNode& parent) {
         Log.push_back(L"AddNavigationMenu: Chapters in Title(" + std::to_wstring(ti) + L") = " +
                       std::to_wstring(names.size()));
         if (names.size() > 1) {
+          Log.push_back(L"chapcnt > 1");
           TMenuNode& title = AddItem(jump, caption, -1, kMenuTextId, true, ti == sel, TMenuItemType::None);
           for (size_t c = 0; c < names.size(); ++c)
             chapter(title, names[c], static_cast<int>(c), ti, static_cast<int>(c) == s.SelChapter && ti == sel);
         } else {
+          Log.push_back(names.size() == 1 ? L"chapcnt = 1" : L"chapcnt else");
           chapter(jump, caption, 0, ti, ti == sel);
         }
       }

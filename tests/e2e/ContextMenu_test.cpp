@@ -217,6 +217,19 @@ TEST_F(ContextMenu, TheMinimizeButtonsListChoosesTheExpertKeyMode) {
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 4; }, 10000)) << "no speed play: " << PlayState();
 }
 
+// With the expert keys off since the start the slots were never read: the
+// list still names the modes and marks the current one.
+TEST_F(ContextMenu, TheMinimizeButtonsListNamesTheModesWithTheExpertKeysOff) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&Quiet, L""));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.Minimize").Handle)) << Narrow(State());
+  EXPECT_NE(Field(L"menuchecked").find(L"1. Volume"), std::wstring::npos) << Narrow(State());
+  Sleep(300);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44c-expert-off-modes.png"));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+}
+
 // The on-top button's list: "Always on top" puts the playing player on
 // top at once and is kept; "As the on-top button says" takes it off again.
 TEST_F(ContextMenu, TheOnTopButtonsListSetsAndKeepsTheMode) {
@@ -338,6 +351,38 @@ TEST_F(ContextMenu, FolderModeMenuQueuesAFileAndItsFavouritesTakeAnotherFile) {
   CXMLPrefs kept;
   ASSERT_TRUE(kept.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
   EXPECT_EQ(kept.ReadString(L"OpenWin.Favorites.FavoriteName"), g_tree + L"favs\\Music.fav");
+  fs::remove_all(base);
+}
+
+void FolderPrefsHideOnRightClick(CXMLPrefs& p) {
+  FolderPrefs(p);
+  p.WriteBool(L"Playlist.ShowOnMouseRClick", true);
+}
+
+// With "show the playlist by a right click" on, a right click on the folder
+// mode's drive list opens no menu and hides the docked playlist.
+TEST_F(ContextMenu, FolderModesDriveListHidesThePlaylistWhenRightClicksShowIt) {
+  const fs::path base = fs::temp_directory_path() / (L"kq_menu_rc_" + std::to_wstring(GetCurrentProcessId()));
+  fs::remove_all(base);
+  fs::create_directories(base / L"A");
+  fs::copy_file(kMedia + L"tone770.wav", base / L"A" / L"a1.wav");
+  g_tree = base.wstring() + L"\\";
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&FolderPrefsHideOnRightClick, g_tree + L"A\\a1.wav\r\n\r\n"));
+  WaitForStillWindow();
+  PressKey(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Handle && Find(L"File1").Number(L"count") == 1; }, 15000))
+      << Narrow(session_->Log().substr(session_->Log().size() - 3000));
+  const HWND drive = Find(L"Drive1").Handle;
+  ASSERT_TRUE(drive && IsWindowVisible(drive));
+  const RECT r = WindowRect(drive);
+  Click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, true);
+  ASSERT_TRUE(session_->WaitForLog(L"flagMenu=0")) << "the right click reached no menu";
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(drive); }, 10000)) << "the playlist stayed";
+  Sleep(500);
+  EXPECT_FALSE(MenuOpen()) << Narrow(State());
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44c-folder-rclick.png"));
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
   fs::remove_all(base);
 }
 
