@@ -50,6 +50,10 @@ class TfrAudioProps {
  public:
   explicit TfrAudioProps(IAudioPropsHost& host) : host_(host) {}
 
+  void BringToFront() {
+    if (f_.Handle()) SetForegroundWindow(f_.Handle());
+  }
+
   void Run(HWND owner) {
     if (!Core || !Core->Prefs || !FormCreate(owner)) return;
     FormShow();
@@ -440,7 +444,18 @@ class TfrAudioProps {
 }  // namespace
 
 void ShowAudioProps(HWND owner, IAudioPropsHost& host) {
+  // One dialog at a time: a second opening (a command or a global hot key
+  // reaching the modal loop) brings the open one to the front.
+  static TfrAudioProps* shown = nullptr;
+  if (shown) {
+    shown->BringToFront();
+    return;
+  }
   TfrAudioProps dialog(host);
+  struct Forget {
+    ~Forget() { shown = nullptr; }
+  } forget;
+  shown = &dialog;
   dialog.Run(owner);
 }
 

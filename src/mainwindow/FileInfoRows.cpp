@@ -57,7 +57,9 @@ int FirstSelectedRow(const std::vector<TInfoRow>& rows, const std::wstring& code
       selected = static_cast<int>(i);
       break;
     }
+  // A short list starts at the top, codec row or not.
   if (selected == 0 && rows.size() > 15) selected = 15;
+  else if (rows.size() < 15) selected = 0;
   return selected;
 }
 

@@ -25,7 +25,7 @@ struct TInfoRow {
 // empty separator row.
 std::vector<TInfoRow> ParseInfoRows(const std::wstring& text, const TInfoLabels& labels);
 // The row selected when the window fills: the first codec row, but row 15
-// when there is none and more than 15 rows.
+// when there is none and more than 15 rows, and row 0 for fewer than 15.
 int FirstSelectedRow(const std::vector<TInfoRow>& rows, const std::wstring& codecLabel);
 
 enum class TCoverKind { Bmp, Jpeg, Png, Unsupported };

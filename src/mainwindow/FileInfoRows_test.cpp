@@ -39,6 +39,10 @@ TEST(FileInfoRows, FirstSelectedRowAndCoverTypesAndPictureSizes) {
   EXPECT_EQ(FirstSelectedRow(rows, L"Codec"), 15) << "no codec row in a long list";
   rows[9].Label = L"Codec";
   EXPECT_EQ(FirstSelectedRow(rows, L"Codec"), 9);
+  rows.resize(15);
+  EXPECT_EQ(FirstSelectedRow(rows, L"Codec"), 9) << "fifteen rows still go to the codec";
+  rows.resize(14);
+  EXPECT_EQ(FirstSelectedRow(rows, L"Codec"), 0) << "a short list starts at the top, codec row or not";
   rows.resize(5);
   EXPECT_EQ(FirstSelectedRow(rows, L"Codec"), 0) << "a short list starts at the top";
 

@@ -5,7 +5,9 @@
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/SettingsCache.h"
 #include "mainwindow/VideoPropsWindow_win.h"
+#include "playback/Player.h"
 #include "playback/PlayerVideoSettings.h"
 #include "playback/PlayerVideo.h"
 #include "playback/PlayerVideoHost.h"
@@ -110,6 +112,22 @@ class TVideoPropsHost : public IVideoPropsHost {
   void RefreshCaption() override { f_.SetCaption(L""); }
   void UpdateActiveShaders(const std::wstring& list, bool enabled) override {
     if (f_.AttachedVideo()) f_.AttachedVideo()->UpdateActiveShaders(list, enabled);
+  }
+  void ShadersStored(const std::wstring& list, bool enabled) override {
+    TSettingsCache& c = MainSettings();
+    c.stShadersList = list;
+    c.stShadersEnabled = enabled;
+    if (TPlayer* p = f_.AttachedPlayer()) {
+      p->Settings.stShadersList = list;
+      p->Settings.stShadersEnabled = enabled;
+    }
+    if (CKQPlayerVideo* v = f_.AttachedVideo()) {
+      v->Settings.stShadersList = list;
+      v->Settings.stShadersEnabled = enabled;
+    }
+  }
+  void InvalidateRendererSetup() override {
+    if (f_.AttachedVideo()) f_.AttachedVideo()->ClearConfigCache();
   }
   HWND MainWindow() override { return f_.Handle(); }
   HWND VideoPanel() override { return f_.pnVideo ? f_.pnVideo->Handle() : nullptr; }

@@ -116,6 +116,7 @@ TfrVideoProps::~TfrVideoProps() {
   Timer1.SetEnabled(false);
   if (form_ && Prefs()) {
     // The next opening writes the renderer's configuration again.
+    host_.InvalidateRendererSetup();
     Prefs()->WriteBool(L"Video.BCS.DXVA", cbEnableHardwarePreProcessor->Checked());
   }
 }
@@ -446,6 +447,9 @@ void TfrVideoProps::cbEnableHWPClick() {
     v.Checked = cbEnableHardwarePreProcessor->Checked();
     ApplyFields({&kHardwareSwitch, 1}, {&v, 1}, *p, flags);
   }
+  // The engine keeps the renderer's configuration between openings: the
+  // switch reaches the renderer only when it is written again.
+  host_.InvalidateRendererSetup();
   if (firstLoad_ || !host_.FileLoaded()) return;
   host_.ReloadAtSamePosition();
   SetForegroundWindow(form_->Handle());
@@ -636,6 +640,7 @@ void TfrVideoProps::ApplyShaders() {
     p->WriteString(L"Shaders.PreResize.Active", list);
     p->WriteBool(L"Shaders.PreResizeEnabled", cbShaders->Checked());
   }
+  host_.ShadersStored(list, cbShaders->Checked());
   if (host_.FileLoaded()) host_.UpdateActiveShaders(list, cbShaders->Checked() && !list.empty());
   SetCursor(old);
 }

@@ -31,6 +31,10 @@ class IVideoPropsHost {
   virtual void ReloadAtSamePosition() = 0;
   virtual void RefreshCaption() = 0;
   virtual void UpdateActiveShaders(const std::wstring& list, bool enabled) = 0;
+  // The settings take the stored shader chain, so the next opening uses it.
+  virtual void ShadersStored(const std::wstring& list, bool enabled) = 0;
+  // The next opening writes the renderer's configuration again.
+  virtual void InvalidateRendererSetup() = 0;
   virtual HWND MainWindow() = 0;
   virtual HWND VideoPanel() = 0;
   // The picture's rectangle in the panel's client area; empty without a file.

@@ -2,7 +2,8 @@
 // opens the video properties, whose brightness bar brightens the picture
 // (kept for the clip and applied again when it is reopened) and whose zoom
 // bar enlarges it until "100%" restores it; Shift+6 opens the custom ratio,
-// where 2:1 puts bars in the picture and is kept in the settings.
+// where 2:1 puts bars in the picture and is kept in the settings. The
+// hardware colour switch and the shaders reach the next opening.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -202,6 +203,46 @@ TEST_F(PictureDialogs, CustomRatioTwoToOnePutsBarsInThePictureAndIsKept) {
   CXMLPrefs p;
   ASSERT_TRUE(p.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
   EXPECT_EQ(p.ReadString(L"Video.AspectRatioCustom"), L"2:1");
+}
+
+// The hardware colour switch reaches the renderer: the reopening it makes
+// writes the renderer's set-up again instead of taking the kept one. The
+// shaders switched on with F3 are used by the next opening as well, not
+// only by the playing one.
+TEST_F(PictureDialogs, HardwareSwitchAndShadersReachTheNextOpening) {
+  ASSERT_NO_FATAL_FAILURE(StartPlaying());
+  const std::wstring readSetUp = L"+CKQPLayerVideo.InitSetupParams", shaders = L"UpdateActiveShaders(";
+  // The last shader call's line of the log.
+  auto lastShaders = [&] {
+    const std::wstring log = session_->Log();
+    const size_t at = log.rfind(shaders);
+    return at == std::wstring::npos ? std::wstring() : log.substr(at, log.find(L'\n', at) - at);
+  };
+  const size_t reads = Count(session_->Log(), readSetUp);
+  ASSERT_EQ(reads, 1u) << "the first opening reads the set-up";
+
+  PressKey('V', false, false, true);
+  HWND props = Dialog(L"TfrVideoProps");
+  ASSERT_NE(props, nullptr) << "Shift+V showed no video properties";
+  ClickWindow(Control(props, L"cbEnableHardwarePreProcessor"));
+  EXPECT_TRUE(WaitUntil([&] { return Count(session_->Log(), readSetUp) > reads; }, 30000))
+      << "the reopening took the kept set-up";
+  ASSERT_TRUE(WaitUntil([&] { return PictureWindow(panel_) != nullptr && PlayState() == 1; }, 20000));
+
+  ASSERT_TRUE(BringToFront(props));
+  PressKey(VK_F3);
+  EXPECT_TRUE(WaitUntil([&] { return lastShaders().find(L", True)") != std::wstring::npos; }, 10000))
+      << Narrow(lastShaders());
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(props); }, 10000));
+
+  const size_t calls = Count(session_->Log(), shaders), stops = Count(session_->Log(), L"-TfrMain.Stop");
+  TestCommand(kStop);
+  ASSERT_TRUE(WaitUntil([&] { return Count(session_->Log(), L"-TfrMain.Stop") > stops; }, 30000));
+  TestCommand(kPlay);
+  EXPECT_TRUE(WaitUntil([&] { return Count(session_->Log(), shaders) > calls; }, 30000))
+      << "the next opening left the shaders off";
+  EXPECT_NE(lastShaders().find(L", True)"), std::wstring::npos) << Narrow(lastShaders());
 }
 
 // A laptop on battery at 20 %: the renderer draws the gauge in the corner

@@ -26,7 +26,7 @@ namespace {
 // Shift+A: the equaliser switched on and the 600 Hz band pulled to the
 // bottom lowers a 770 Hz tone as heard on the null sink; a preset saved and
 // loaded again gives the same bands; a damaged preset file is refused and
-// leaves them.
+// leaves them. Opened again while it is up, the dialog stays one.
 TEST_F(PlaybackDialogs, EqualiserLowersTheToneAndItsPresetFilesRoundTrip) {
   MakeSession(+[](CXMLPrefs& p) { p.WriteBool(L"Playlist.Repeat", false); });
   ASSERT_NO_FATAL_FAILURE(Launch(Clip(L"tone770.wav", L"tone.wav") + L"\r\n\r\n"));
@@ -83,6 +83,13 @@ TEST_F(PlaybackDialogs, EqualiserLowersTheToneAndItsPresetFilesRoundTrip) {
   EXPECT_TRUE(AnswerDialog(refusal, IDOK));
   EXPECT_EQ(SendMessageW(band, TBM_GETPOS, 0, 0), 100);
   EXPECT_EQ(SendMessageW(Control(props, L"tbBand_1"), TBM_GETPOS, 0, 0), 0);
+
+  // Opened again while it is up: the same dialog, no second one.
+  TestCommand(402);
+  Sleep(1500);
+  int dialogs = 0;
+  for (HWND h : ProcessWindows(ProcessId(), L"TfrAudioProps")) dialogs += IsWindowVisible(h) ? 1 : 0;
+  EXPECT_EQ(dialogs, 1) << "a second sound options dialog";
 
   ASSERT_TRUE(BringToFront(props));
   PressKey(VK_ESCAPE);
