@@ -174,7 +174,8 @@ int32_t WrapSkinIndex(int32_t index, int32_t step, int32_t count) {
 
 int32_t SearchPlaylist(int32_t from, int32_t to, std::wstring_view text, bool inPath,
                        const std::function<TSearchEntry(int32_t)>& entry) {
-  if (text.empty()) return -1;
+  // An empty list asks for the range 0..-1: no entry to read.
+  if (text.empty() || from < 0 || to < 0) return -1;
   const std::wstring want = UpperCase(text);
   const int32_t dir = from <= to ? 1 : -1;
   for (int stage = 1; stage <= (inPath ? 3 : 1); ++stage) {

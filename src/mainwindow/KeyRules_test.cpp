@@ -302,6 +302,13 @@ TEST(KeyRules, SearchStagesInOrderEitherWay) {
   EXPECT_EQ(SearchPlaylist(2, 4, L"beach", true, at), -1) << "only the range";
   EXPECT_EQ(SearchPlaylist(0, 4, L"ёл", true, at), 4) << "case ignored beyond ASCII";
   EXPECT_EQ(SearchPlaylist(0, 4, L"", true, at), -1);
+  // Typing into the box of an empty list: 0..Count()-1 reads no entry.
+  auto none = [](int32_t i) -> TSearchEntry {
+    ADD_FAILURE() << "entry " << i << " read";
+    return {};
+  };
+  EXPECT_EQ(SearchPlaylist(0, -1, L"cli", true, none), -1);
+  EXPECT_EQ(SearchPlaylist(-1, 0, L"cli", true, none), -1);
 }
 
 }  // namespace

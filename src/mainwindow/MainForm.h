@@ -827,6 +827,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   std::unique_ptr<ISchedulerHost> schedulerHost_;
   std::unique_ptr<TfrScheduler> frScheduler_;
   int32_t AlarmLastHour = -1;
+  bool alarmFired_ = false, powerOffFired_ = false;  // in the job's minute, kept jobs
   TfrScheduler& Scheduler();
   void RestoreScheduler();
   void tmrPowerOffTimer();

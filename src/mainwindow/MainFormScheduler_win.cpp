@@ -45,6 +45,8 @@ class TfrMain::TSchedulerHost : public ISchedulerHost {
   }
   void RefreshCaption() override { m_.SetCaption(L""); }
   void EnableSchedulerTimers() override {
+    // Jobs set anew may fall due in the minute one just ran in.
+    m_.alarmFired_ = m_.powerOffFired_ = false;
     for (const wchar_t* name : {L"tmrPowerOff", L"tmrAlarma"})
       if (TTimer* t = m_.FindTimer(name)) t->SetEnabled(true);
   }
@@ -112,8 +114,9 @@ void TfrMain::tmrPowerOffTimer() {
   c.now = TfrScheduler::GetCurrentSystemTime();
   c.timeSet = frScheduler_ ? frScheduler_->PowerOff_Time_Set : 0;
   c.listTime = frScheduler_ ? frScheduler_->GetCurrentPOHM() : 0;
-  if (!PowerOffDue(c)) return;
-  if (t) t->SetEnabled(false);
+  const TTimedJobTick tick = TimedJobTick(PowerOffDue(c), PrefBool(L"Scheduler.SaveState"), powerOffFired_);
+  if (tick == TTimedJobTick::Wait) return;
+  if (tick == TTimedJobTick::FireAndStop && t) t->SetEnabled(false);
   ExecutePowerOffSchedulerAction();
 }
 
@@ -154,9 +157,12 @@ void TfrMain::tmrAlarmaTimer() {
     if (HourlyAlarmDue(now.wHour, AlarmLastHour)) AlarmPlay();
     return;
   }
-  if (!frScheduler_ || TfrScheduler::GetCurrentSystemTime() != frScheduler_->GetCurrentAHM()) return;
-  if (t) t->SetEnabled(false);
-  if (!PrefBool(L"Scheduler.SaveState")) {
+  if (!frScheduler_) return;
+  const bool due = TfrScheduler::GetCurrentSystemTime() == frScheduler_->GetCurrentAHM();
+  const TTimedJobTick tick = TimedJobTick(due, PrefBool(L"Scheduler.SaveState"), alarmFired_);
+  if (tick == TTimedJobTick::Wait) return;
+  if (tick == TTimedJobTick::FireAndStop) {
+    if (t) t->SetEnabled(false);
     st.stSchedulerAlarmaEnabled = false;
     if (Core && Core->Prefs) Core->Prefs->WriteBool(L"Scheduler.Alarma.Enabled", false);
   }

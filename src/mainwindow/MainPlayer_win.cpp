@@ -238,6 +238,8 @@ class TMainPlayer::TListHost : public TPlayListHost {
   int32_t SchedulerCondition() override { return MainSettings().stSchedulerPowerOffCond; }
   int32_t SchedulerAction() override { return MainSettings().stSchedulerPowerOffAction; }
   void ExecutePowerOffSchedulerAction() override { o_.form_.ExecutePowerOffSchedulerAction(); }
+  // The open scheduler lists the entries an alarm may play: the list stays.
+  bool SchedulerShowing() override { return o_.form_.IsSchedulerVisible(); }
   bool PlayFileBusy() override { return kq::PlayFileBusy; }
   int64_t PlaybackPosition() override { return o_.player_ ? o_.player_->GetPosition() : 0; }
   double PlaybackRate() override { return o_.video_ ? o_.video_->GetPlaybackRate() : 1.0; }
@@ -1386,24 +1388,62 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
   TPlManagerBounds bounds_;
 };
 
-// The selected bookmark's title, or the selected entry's file on disk with
-// its title; a stream's title only.
+namespace {
+
+// `source` moved to `newName` in its own folder: a name that is not a plain
+// file name or is taken is told and nothing moves; a loaded file is stopped
+// first. The new full path, empty when nothing moved.
+std::wstring MoveToNewName(HWND owner, TPlayListHost& texts, const std::wstring& source,
+                           const std::wstring& newName, bool loaded) {
+  const std::wstring target = ExtractFilePath(source) + newName;
+  if (!IsPlainFileName(newName)) {
+    MessageBoxW(owner, BadNameText(texts).c_str(), L"Corvalyn", MB_OK | MB_ICONWARNING);
+    return {};
+  }
+  if (FileExists(target)) {
+    MessageBoxW(owner, LangStr(L"uRename.Error1").c_str(), L"Corvalyn", MB_OK | MB_ICONWARNING);
+    return {};
+  }
+  // The stop closes the renderer's graph before it returns, so the file is
+  // free at once; no wait holds the window.
+  if (loaded && CommandCenter) CommandCenter->ProcessCommand(103);
+  if (MoveFileW(source.c_str(), target.c_str())) return target;
+  const std::wstring why = SystemReason(GetLastError());
+  MessageBoxW(owner, (LangStr(L"uRename.Error3") + L"\r\n\r\n" + source + L"\r\n" + why).c_str(), L"Corvalyn",
+              MB_OK | MB_ICONWARNING);
+  return {};
+}
+
+}  // namespace
+
+// In folder mode the folder list's selected file; else the selected
+// bookmark's title, or the selected entry's file on disk with its title; a
+// stream's title only.
 void TMainPlayer::TWindowTarget::RenameFileName() {
-  // In folder mode a selected station file opens in the station editor.
+  TRenameRequest in;
+  TRenameAnswer out;
   if (TFolderModePanel& p = TFolderModePanel::Instance(); p.On() && p.Built()) {
-    const std::wstring ext = LowerCase(ExtractFileExt(p.SelectedFile()));
+    const std::wstring source = p.SelectedFile();
+    if (source.empty()) return;
+    // A selected station file opens in the station editor.
+    const std::wstring ext = LowerCase(ExtractFileExt(source));
     if (ext == L".kqu" || ext == L".u") {
       TWindowsTarget::EditStationFile(f_.Handle(), true);
       return;
     }
+    in.Mode = TRenameMode::FileName;
+    in.Path = source;
+    in.Name = ExtractFileName(source);
+    if (!TfrmRename::Show(f_.Handle(), texts_, in, out) || out.NewName == in.Name) return;
+    if (!MoveToNewName(f_.Handle(), texts_, source, out.NewName, SameText(source, f_.LoadedFileName())).empty())
+      p.Refresh();
+    return;
   }
   TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
   TPlayGrid* g = f_.Grid();
   if (!pl || !g) return;
   TPlayEntry* e = pl->GetEntryByIndex(g->State.SelIndex);
   if (!e) return;
-  TRenameRequest in;
-  TRenameAnswer out;
   in.Blocked = e->BlockedTitle;
   in.PlaylistTags = Core->Prefs && Core->Prefs->ReadBool(L"Playlist.Tags");
   for (TBookMark& b : e->Bookmarks) {
@@ -1425,23 +1465,10 @@ void TMainPlayer::TWindowTarget::RenameFileName() {
   if (!TfrmRename::Show(f_.Handle(), texts_, in, out)) return;
   if (!stream && out.NewName != in.Name) {
     // The typed name stays in the file's own folder.
-    const std::wstring target = ExtractFilePath(source) + out.NewName;
-    if (!IsPlainFileName(out.NewName)) {
-      MessageBoxW(f_.Handle(), BadNameText(texts_).c_str(), L"Corvalyn", MB_OK | MB_ICONWARNING);
-    } else if (FileExists(target)) {
-      MessageBoxW(f_.Handle(), LangStr(L"uRename.Error1").c_str(), L"Corvalyn", MB_OK | MB_ICONWARNING);
-    } else {
-      // The stop closes the renderer's graph before it returns, so the file
-      // is free at once; no wait holds the window.
-      if (loaded && CommandCenter) CommandCenter->ProcessCommand(103);
-      if (MoveFileW(source.c_str(), target.c_str())) {
-        e->PathFileName = target;
-        e->FileName = out.NewName;
-      } else {
-        const std::wstring why = SystemReason(GetLastError());
-        MessageBoxW(f_.Handle(), (LangStr(L"uRename.Error3") + L"\r\n\r\n" + source + L"\r\n" + why).c_str(),
-                    L"Corvalyn", MB_OK | MB_ICONWARNING);
-      }
+    const std::wstring target = MoveToNewName(f_.Handle(), texts_, source, out.NewName, loaded);
+    if (!target.empty()) {
+      e->PathFileName = target;
+      e->FileName = out.NewName;
     }
   }
   e->BlockedTitle = out.Blocked;

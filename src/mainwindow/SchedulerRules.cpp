@@ -21,6 +21,17 @@ bool PowerOffDue(const TPowerOffCheck& c) {
   return c.now == (c.timeKind ? c.timeSet : c.listTime);
 }
 
+TTimedJobTick TimedJobTick(bool due, bool kept, bool& firedThisMinute) {
+  if (!due) {
+    firedThisMinute = false;
+    return TTimedJobTick::Wait;
+  }
+  if (firedThisMinute) return TTimedJobTick::Wait;
+  if (!kept) return TTimedJobTick::FireAndStop;
+  firedThisMinute = true;
+  return TTimedJobTick::Fire;
+}
+
 bool HourlyAlarmDue(int32_t nowHour, int32_t& lastHour) {
   if (nowHour == lastHour) return false;
   lastHour = nowHour;

@@ -24,6 +24,12 @@ struct TPowerOffCheck {
 // never due by the clock.
 bool PowerOffDue(const TPowerOffCheck& c);
 
+// A check of a job due at a time of day. It fires once in its minute; a
+// kept job (its state saved) stays armed and its timer runs on for the
+// next day, else the timer stops. `firedThisMinute` follows.
+enum class TTimedJobTick { Wait, Fire, FireAndStop };
+TTimedJobTick TimedJobTick(bool due, bool kept, bool& firedThisMinute);
+
 // The hourly alarm: due at the first check of every later hour, also past
 // midnight; `lastHour` follows.
 bool HourlyAlarmDue(int32_t nowHour, int32_t& lastHour);

@@ -45,6 +45,19 @@ TEST(SchedulerRules, PowerOffIsDueByTheClockOnlyForATimedJob) {
   EXPECT_FALSE(PowerOffDue(end));
 }
 
+// Checks every five seconds around a job's minute.
+TEST(SchedulerRules, ATimedJobFiresOnceInItsMinuteAndAKeptOneAgainNextTime) {
+  using T = TTimedJobTick;
+  bool fired = false;
+  EXPECT_EQ(TimedJobTick(false, true, fired), T::Wait);
+  EXPECT_EQ(TimedJobTick(true, true, fired), T::Fire) << "kept: the timer runs on";
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(TimedJobTick(true, true, fired), T::Wait) << "again in the same minute";
+  EXPECT_EQ(TimedJobTick(false, true, fired), T::Wait);
+  EXPECT_EQ(TimedJobTick(true, true, fired), T::Fire) << "the next day";
+  bool once = false;
+  EXPECT_EQ(TimedJobTick(true, false, once), T::FireAndStop) << "not kept: disarmed with its timer";
+}
+
 TEST(SchedulerRules, TheHourlyAlarmPlaysOnceInEachLaterHourAlsoAfterMidnight) {
   int32_t last = 22;  // the hour the settings were read in
   EXPECT_FALSE(HourlyAlarmDue(22, last)) << "not at start";

@@ -265,5 +265,42 @@ TEST_F(FolderMode, AFileFromTheCommandLineLeavesTheFolderViewAndPlays) {
   fs::remove_all(base);
 }
 
+// The rename command in the folder view: the folder list's selected file is
+// renamed on disk and listed again; the playlist is left as it was.
+TEST_F(FolderMode, RenameTakesTheFolderListsSelectedFile) {
+  const std::wstring base = fs::temp_directory_path().wstring() + L"kq_folder_ren_" + std::to_wstring(GetCurrentProcessId());
+  fs::remove_all(base);
+  g_root = MakeTree(base);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&FolderPrefs, g_root + L"L\\l1.wav\r\n\r\n"));
+  Key(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 3; }, 15000)) << Tail();
+  ClickWindow(Find(L"File1").Handle);
+  Key(VK_HOME);
+  Key(VK_DOWN);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 1; }, 5000));
+  TestCommand(273);
+  HWND dlg = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (dlg = FindWindowW(L"TfrmRename", nullptr)) && IsWindowVisible(dlg); }, 10000))
+      << "no rename dialog";
+  ASSERT_TRUE(BringToFront(dlg));
+  PressKey(VK_END);
+  PressKey(VK_HOME, false, false, true);
+  TypeText(L"renamed.wav");
+  Sleep(300);
+  SaveShot(dlg, L"folder-mode-rename");
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(g_root + L"L\\renamed.wav"); }, 10000)) << Tail();
+  EXPECT_FALSE(fs::exists(g_root + L"L\\l2.wav"));
+  EXPECT_TRUE(fs::exists(g_root + L"L\\l1.wav") && fs::exists(g_root + L"L\\l3.wav"));
+  EXPECT_EQ(Find(L"File1").Number(L"count"), 3);
+  SaveShot(main_, L"folder-mode-renamed");
+  Key(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return !Shown(L"File1"); }, 10000));
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
+  EXPECT_EQ(SavedPaths(session_->Folder().File(L"KQ.kqp")), (std::vector<std::wstring>{g_root + L"L\\l1.wav"}));
+  fs::remove_all(base);
+}
+
 }  // namespace
 }  // namespace kq::test

@@ -430,6 +430,9 @@ TEST_F(WindowPlays, TheKeptAlarmPlaysItsFileWhenTheClockReachesItsTime) {
   EXPECT_GE(GetTickCount64() - started, 5000u);
   EXPECT_EQ(session_->Log().find(L"+TPlayList.PlayEntry(0: "), std::wstring::npos) << "the list's own file played";
   EXPECT_TRUE(WaitState(1)) << ReadState(main_).state;
+  // Kept, its timer runs on for the next day, but plays once in its minute.
+  Sleep(11000);
+  EXPECT_EQ(session_->Log().find(L"+TPlayList.PlayEntry(2: "), std::wstring::npos) << "the alarm played again";
   EXPECT_TRUE(session_->Exit());
   main_ = nullptr;
   CXMLPrefs prefs;
@@ -511,6 +514,19 @@ TEST_F(WindowPlays, TheSchedulersVolumeArrowStepsOnceAClickAndRepeatsWhileHeld) 
   EXPECT_TRUE(bigStep) << "it never went faster";
   Sleep(700);
   EXPECT_EQ(WindowText(box), L"100");
+
+  // The open dialog lists the entries an alarm may play: clearing the list
+  // waits until it is closed.
+  constexpr int kClearList = 260;
+  TestCommand(kClearList);
+  ASSERT_TRUE(session_->WaitForLog(L"OnKQCommand(260)"));
+  Sleep(500);
+  EXPECT_EQ(session_->Log().find(L"TPlaylist.Clear"), std::wstring::npos) << "cleared under the open scheduler";
+  ASSERT_TRUE(BringToFront(dialog));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(dialog); })) << "Escape left the scheduler open";
+  TestCommand(kClearList);
+  EXPECT_TRUE(session_->WaitForLog(L"TPlaylist.Clear"));
 }
 
 // The stamp on a screenshot is the template expanded: the entry's title from
