@@ -215,8 +215,21 @@ class TfrmAutoSeek {
     b->OnClick = [click](TControl&) { click(); };
     return b;
   }
+  // The middle button fills the time from the position; the edit's own
+  // paste on that button (Wine's edit control has one) must not add to it.
+  class TTimeEdit : public TEdit {
+   protected:
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+      if (msg == WM_MBUTTONDOWN || msg == WM_MBUTTONUP || msg == WM_MBUTTONDBLCLK) {
+        result = 0;
+        return true;
+      }
+      return TEdit::HandleMessage(msg, wp, lp, result);
+    }
+  };
+
   TEdit* TimeEdit(const wchar_t* name, int left, int most) {
-    auto* e = f_.Own(new TEdit);
+    auto* e = f_.Own(new TTimeEdit);
     TEdit::CreateArgs a;
     a.Bounds = Bounds(left, 236, 36, 22);
     a.Text = L"0";

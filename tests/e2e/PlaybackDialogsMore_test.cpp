@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -40,6 +41,18 @@ TEST_F(PlaybackDialogsMore, SkipListSwitchesRuleTheMarkingKeysAndSaveProposesThe
   ASSERT_NE(hh, nullptr);
   ClickWindow(Control(dlg, L"btnCls"));
   ASSERT_TRUE(WaitUntil([&] { return WindowText(hh).empty() && WindowText(ss).empty(); }, 5000));
+  // Text on the clipboard, as an earlier copy leaves it: the middle click
+  // must not paste it into the edit.
+  if (OpenClipboard(nullptr)) {
+    EmptyClipboard();
+    const std::wstring junk = L"Location: elsewhere";
+    if (HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (junk.size() + 1) * sizeof(wchar_t))) {
+      memcpy(GlobalLock(mem), junk.c_str(), (junk.size() + 1) * sizeof(wchar_t));
+      GlobalUnlock(mem);
+      SetClipboardData(CF_UNICODETEXT, mem);
+    }
+    CloseClipboard();
+  }
   ClickButton(Center(ss), Button::Middle);
   EXPECT_TRUE(WaitUntil([&] { return WindowText(hh) == L"00" && WindowText(ss).size() == 2; }, 5000))
       << "a middle click did not fill the edits: " << Narrow(WindowText(hh)) << ":" << Narrow(WindowText(ss));
