@@ -210,16 +210,7 @@ void TCPInterface::CreateControls() {
   TBoundPage::CreateControls();
   TControl* langs = Control(L"tsLangs");
   TControl* skins = Control(L"tsSkins");
-  TPickerColors colors;
-  colors.Caption = GetSysColor(COLOR_WINDOWTEXT);
-  // Grey text: the active border's colour is near white on many themes and
-  // would not read on a white card.
-  colors.Info = GetSysColor(COLOR_GRAYTEXT);
-  colors.SelectedInfo = GetSysColor(COLOR_ACTIVEBORDER);
-  colors.Current = colors.Background = GetSysColor(COLOR_WINDOW);
-  colors.Highlight = GetSysColor(COLOR_GRADIENTINACTIVECAPTION);
-  colors.Selected = GetSysColor(COLOR_GRADIENTACTIVECAPTION);
-  colors.HighlightURL = GetSysColor(COLOR_HIGHLIGHT);
+  const TPickerColors colors = DialogPickerColors();
   lngLst_ = langs->Own(new TKQLangList);
   lngLst_->Create(*langs, Bounds(6, 6, kInner, 470));
   lngLst_->Name = L"lngLst";

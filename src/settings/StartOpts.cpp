@@ -76,16 +76,7 @@ TfrmStartOpts::TfrmStartOpts(THost host) : host_(std::move(host)) {
 
   // Both lists fill their group boxes; the skin cards show large previews
   // and each card's link opens the maker's skins page.
-  TPickerColors colors;
-  colors.Caption = GetSysColor(COLOR_WINDOWTEXT);
-  // Grey text: the active border's colour is near white on many themes and
-  // would not read on a white card.
-  colors.Info = GetSysColor(COLOR_GRAYTEXT);
-  colors.SelectedInfo = GetSysColor(COLOR_ACTIVEBORDER);
-  colors.Current = colors.Background = GetSysColor(COLOR_WINDOW);
-  colors.Highlight = GetSysColor(COLOR_GRADIENTINACTIVECAPTION);
-  colors.Selected = GetSysColor(COLOR_GRADIENTACTIVECAPTION);
-  colors.HighlightURL = GetSysColor(COLOR_HIGHLIGHT);
+  const TPickerColors colors = DialogPickerColors();
   gbLangs_.Create(*this, Bounds(8, 8, 260, 262), L"");
   gbLangs_.Name = L"gbLangs";
   LngLst.Create(gbLangs_, Bounds(5, 14, 260 - 10, 262 - 20));

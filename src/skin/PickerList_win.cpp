@@ -273,4 +273,18 @@ std::wstring TPickerList::DescribeState() const {
          L" card=" + std::to_wstring(cardHeight_);
 }
 
+TPickerColors DialogPickerColors() {
+  TPickerColors colors;
+  colors.Caption = GetSysColor(COLOR_WINDOWTEXT);
+  // Grey text: the active border's colour is near white on many themes and
+  // would not read on a white card.
+  colors.Info = GetSysColor(COLOR_GRAYTEXT);
+  colors.SelectedInfo = GetSysColor(COLOR_ACTIVEBORDER);
+  colors.Current = colors.Background = GetSysColor(COLOR_WINDOW);
+  colors.Highlight = GetSysColor(COLOR_GRADIENTINACTIVECAPTION);
+  colors.Selected = GetSysColor(COLOR_GRADIENTACTIVECAPTION);
+  colors.HighlightURL = GetSysColor(COLOR_HIGHLIGHT);
+  return colors;
+}
+
 }  // namespace kq

@@ -26,6 +26,9 @@ struct TPickerColors {
   TColor Background = RGB(255, 255, 255);  // below the last card
 };
 
+// The settings' and the first-start dialog's cards, in the system's colours.
+TPickerColors DialogPickerColors();
+
 class TPickerList : public TCustomControl {
  public:
   using TSelectEvent = std::function<void(TControl& sender, int index)>;
