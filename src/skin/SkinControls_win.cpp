@@ -558,7 +558,12 @@ bool TOptiSeeker::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
     return true;
   }
   if (msg == WM_MOUSEMOVE && ctx_.Player) ctx_.Player->ResetMouseTimeOut();
-  if (msg == WM_MOUSEMOVE && ctx_.Player) ctx_.Player->SeekBarHover(x, ClientRect().Width(), (wp & MK_MBUTTON) != 0, FFileDur);
+  if (msg == WM_MOUSEMOVE && ctx_.Player) {
+    // The paint timer may not have seen the file's length yet: a hover right
+    // after the start would ask for the frame at 0.
+    if (ctx_.Player->HasPlayer()) FFileDur = ctx_.Player->DurationMs();
+    ctx_.Player->SeekBarHover(x, ClientRect().Width(), (wp & MK_MBUTTON) != 0, FFileDur);
+  }
   return TOptiControl::HandleMessage(msg, wp, lp, result);
 }
 

@@ -473,6 +473,16 @@ void SkinnedWindow::HoverPreviewsAndLeavingHides(void (*prefs)(CXMLPrefs&)) {
   session_->Post(101);
   ASSERT_TRUE(WaitUntil([&] { return Count(GrabScreen(Middle(VideoRect(), 10)), kRed) == 400; }, 15000))
       << "no red picture";
+  // The window fits itself to the clip after the file opens: the bar is
+  // measured once the window has kept its place and size for a while.
+  RECT was = WindowRect(main_);
+  ULONGLONG since = GetTickCount64();
+  ASSERT_TRUE(WaitUntil([&] {
+    const RECT now = WindowRect(main_);
+    if (!EqualRect(&now, &was)) since = GetTickCount64();
+    was = now;
+    return GetTickCount64() - since >= 500;
+  }, 10000)) << "the window keeps changing";
   ASSERT_TRUE(BringToFront(main_));
   const RECT bar = WindowRect(Find(L"skin.seeker").Handle);
   ASSERT_GT(bar.right - bar.left, 100);
@@ -489,10 +499,21 @@ void SkinnedWindow::HoverPreviewsAndLeavingHides(void (*prefs)(CXMLPrefs&)) {
     if (!preview || !IsWindowVisible(preview)) return false;
     return Count(GrabScreen(Middle(WindowRect(preview), 20)), c) == 1600;
   };
+  // The direct algorithm nudges the window's width for a moment at each
+  // hover to lay a new frame out: its rectangle is read once it holds.
+  const auto steadyRect = [](HWND h) {
+    RECT r = WindowRect(h), last{};
+    for (int same = 0; same < 3; Sleep(50)) {
+      last = r;
+      r = WindowRect(h);
+      same = EqualRect(&r, &last) ? same + 1 : 0;
+    }
+    return r;
+  };
   const int lateX = hover(0.8);
   ASSERT_TRUE(WaitUntil([&] { return previewShows(kGreen); }, 15000))
       << "no green preview\n" << Narrow(LogAbout(session_->Log(), {L"review"}));
-  const RECT p = WindowRect(preview);
+  const RECT p = steadyRect(preview);
   EXPECT_LE(p.bottom, bar.top + 4) << "the preview covers the bar";
   EXPECT_GE(p.bottom, bar.top - 60) << "the preview is far from the bar";
   EXPECT_LE(p.left, lateX);
@@ -506,7 +527,10 @@ void SkinnedWindow::HoverPreviewsAndLeavingHides(void (*prefs)(CXMLPrefs&)) {
   // a notch, and the release opens no time-line menu.
   const int width = p.right - p.left;
   WheelWithButton({lateX, y}, 2, Button::Right);
-  const auto previewWidth = [&] { return WindowRect(preview).right - WindowRect(preview).left; };
+  const auto previewWidth = [&] {
+    const RECT r = steadyRect(preview);
+    return r.right - r.left;
+  };
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(preview) && previewWidth() == width + 20; }))
       << previewWidth() << " wide, was " << width;
   EXPECT_FALSE(WaitUntil([&] { return FindWindowW(L"#32768", nullptr) != nullptr; }, 1500))
