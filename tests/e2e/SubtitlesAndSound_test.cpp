@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,77 @@ TEST_F(SubtitlesAndSound, UpPastFullVolumeIsLouder) {
   // 1.5 times the level is 3.5 dB.
   EXPECT_GT(LevelDbfs(boosted), LevelDbfs(full) + 2.0)
       << LevelDbfs(full) << " dB at 100 %, " << LevelDbfs(boosted) << " dB at 150 %";
+}
+
+// Where tones start in a recording, in ms from its beginning: a loud 10 ms
+// window after at least 300 ms of quiet ones.
+std::vector<double> ToneStartsMs(const std::vector<int16_t>& stereo) {
+  constexpr size_t kWindow = 441 * 2;
+  std::vector<double> starts;
+  int quiet = 30;
+  for (size_t i = 0; i + kWindow <= stereo.size(); i += kWindow) {
+    double sum = 0;
+    for (size_t j = i; j < i + kWindow; ++j) sum += std::abs(static_cast<double>(stereo[j]));
+    const bool loud = sum / kWindow > 500;
+    if (loud && quiet >= 30) starts.push_back(static_cast<double>(i / 2) / 44.1);
+    quiet = loud ? 0 : quiet + 1;
+  }
+  return starts;
+}
+
+// SoundDelay 500 stored for a file starts its sound half a second after its
+// picture. Two clips whose tone comes with a white picture play in one
+// recording, the second with the delay: from the first to the second the
+// tone's lag behind the picture grows by 0.5 s (the recorder's unknown start
+// and the system's fixed latencies drop out of the difference).
+TEST_F(SubtitlesAndSound, StoredSoundDelayStartsTheSoundLater) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", false);
+    p.WriteBool(L"Playlist.Repeat", false);
+    p.WriteString(L"Sound.Volume", L"100");
+    p.WriteBool(L"OnOpen.ApplySettings", true);
+  });
+  const std::wstring plain = kMedia + L"flash-a.mkv", delayed = kMedia + L"flash-b.mkv";
+  // A first run files the delayed clip in ms.xml; the delay is written in.
+  ASSERT_NO_FATAL_FAILURE(Launch(delayed + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  session_->Post(kStop);
+  ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.Stop"));
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  std::string ms = MediaSettings();
+  const size_t delay = ms.find("SoundDelay=\"\"");
+  ASSERT_NE(delay, std::string::npos) << ms;
+  ms.insert(delay + 12, "500");
+  session_->Folder().WriteFile(L"ms.xml", ms);
+
+  ASSERT_NO_FATAL_FAILURE(Launch(plain + L"\r\n" + delayed + L"\r\n\r\n"));
+  const HWND video = Find(L"pnVideo").Handle;
+  ASSERT_NE(video, nullptr);
+  const auto white = [&] {
+    const RECT v = WindowRect(video);
+    const COLORREF c = ScreenPixel({(v.left + v.right) / 2, (v.top + v.bottom) / 2});
+    return GetRValue(c) > 200 && GetGValue(c) > 200 && GetBValue(c) > 200;
+  };
+  NullSinkRecording recording(16);
+  ASSERT_TRUE(WaitUntil([&] { return recording.Running(); }, 20000)) << "the recorder did not start";
+  bool was = white();
+  session_->Post(KQC_PLAYBACK_PLAY);
+  // When each picture turns white, by the test's clock.
+  std::vector<ULONGLONG> shown;
+  for (const ULONGLONG end = GetTickCount64() + 14000; shown.size() < 2 && GetTickCount64() < end; Sleep(2)) {
+    const bool now = white();
+    if (now && !was) shown.push_back(GetTickCount64());
+    was = now;
+  }
+  const std::vector<int16_t> sound = recording.Finish();
+  ASSERT_EQ(shown.size(), 2u) << "the white pictures were not seen";
+  const std::vector<double> heard = ToneStartsMs(sound);
+  ASSERT_EQ(heard.size(), 2u) << sound.size() / 2 << " frames recorded";
+  const double lagGrowth = (heard[1] - heard[0]) - static_cast<double>(shown[1] - shown[0]);
+  std::printf("the sound's lag behind the picture grew by %.0f ms\n", lagGrowth);
+  EXPECT_NEAR(lagGrowth, 500.0, 200.0) << "tones " << heard[0] << " and " << heard[1] << " ms into the recording, "
+                                       << "pictures " << shown[1] - shown[0] << " ms apart\n" << Lines(L"Delay");
 }
 
 // A key bound to the pitch lowers the tone by a tenth; the position goes on

@@ -69,3 +69,13 @@ ff -f lavfi -i "color=c=0x3366CC:s=160x120:r=10:d=30" -f lavfi -i "sine=f=440:d=
   -map 0 -map 1 -map_metadata 2 -map_chapters 2 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 10 -c:a aac \
   "$out/chapters.mkv"
 rm -f "$out/chapters.txt"
+# 2 s black and silent, then 1 s white with a tone, then 1 s black and
+# silent: the tone starts with the white picture (two tones, two hashes).
+for name in flash-a:440 flash-b:660; do
+  IFS=: read -r base f <<<"$name"
+  ff -f lavfi -i "color=c=black:s=160x120:r=25:d=2" -f lavfi -i "color=c=white:s=160x120:r=25:d=1" \
+    -f lavfi -i "color=c=black:s=160x120:r=25:d=1" -f lavfi -i "anullsrc=r=44100:cl=stereo:d=2" \
+    -f lavfi -i "sine=f=$f:d=1:sample_rate=44100" -f lavfi -i "anullsrc=r=44100:cl=stereo:d=1" \
+    -filter_complex "[0:v][1:v][2:v]concat=n=3:v=1[v];[4:a]aformat=channel_layouts=stereo[t];[3:a][t][5:a]concat=n=3:v=0:a=1[a]" \
+    -map "[v]" -map "[a]" -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 5 -c:a aac "$out/$base.mkv"
+done

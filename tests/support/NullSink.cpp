@@ -33,18 +33,39 @@ bool StartUnixShell(const std::string& line) {
   return true;
 }
 
-std::vector<int16_t> RecordNullSink(int seconds) {
-  const std::string base = "/tmp/kq-null-sink-" + std::to_string(GetCurrentProcessId());
+namespace {
+
+std::wstring WinePath(const std::string& unixPath) {
+  std::wstring w = L"Z:" + std::wstring(unixPath.begin(), unixPath.end());
+  for (wchar_t& c : w) c = c == L'/' ? L'\\' : c;
+  return w;
+}
+
+}  // namespace
+
+NullSinkRecording::NullSinkRecording(int seconds)
+    : seconds_(seconds), base_("/tmp/kq-null-sink-" + std::to_string(GetCurrentProcessId())) {
   const std::string length = std::to_string(seconds * 44100 * 4);
   // `timeout` guards a recorder that never gets going; the file appears
   // under its final name only once complete.
-  if (!StartUnixShell("timeout " + std::to_string(seconds + 20) +
-                      " parec -d null.monitor --format=s16le --rate=44100 --channels=2 | head -c " + length + " >" +
-                      base + ".raw; mv " + base + ".raw " + base + ".done"))
-    return {};
-  std::wstring done = L"Z:" + std::wstring(base.begin(), base.end()) + L".done";
-  for (wchar_t& c : done) c = c == L'/' ? L'\\' : c;
-  for (int waited = 0; waited < (seconds + 30) * 10 && !std::filesystem::exists(done); ++waited) Sleep(100);
+  started_ = StartUnixShell("timeout " + std::to_string(seconds + 20) +
+                            " parec -d null.monitor --format=s16le --rate=44100 --channels=2 | head -c " + length +
+                            " >" + base_ + ".raw; mv " + base_ + ".raw " + base_ + ".done");
+}
+
+bool NullSinkRecording::Running() const {
+  if (!started_) return false;
+  WIN32_FILE_ATTRIBUTE_DATA a{};
+  const std::wstring raw = WinePath(base_ + ".raw"), done = WinePath(base_ + ".done");
+  if (GetFileAttributesExW(raw.c_str(), GetFileExInfoStandard, &a) && (a.nFileSizeLow || a.nFileSizeHigh)) return true;
+  return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<int16_t> NullSinkRecording::Finish() {
+  if (!started_) return {};
+  started_ = false;
+  const std::wstring done = WinePath(base_ + ".done");
+  for (int waited = 0; waited < (seconds_ + 30) * 10 && !std::filesystem::exists(done); ++waited) Sleep(100);
   std::ifstream in(std::filesystem::path(done), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
@@ -53,6 +74,8 @@ std::vector<int16_t> RecordNullSink(int seconds) {
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;
 }
+
+std::vector<int16_t> RecordNullSink(int seconds) { return NullSinkRecording(seconds).Finish(); }
 
 double LevelDbfs(const std::vector<int16_t>& samples) {
   double sum = 0;

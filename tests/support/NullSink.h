@@ -16,6 +16,21 @@ bool StartUnixShell(const std::string& line);
 // by the clock: on a loaded machine the recorder may take seconds to start.
 std::vector<int16_t> RecordNullSink(int seconds);
 
+// The same recording running while the test goes on.
+class NullSinkRecording {
+ public:
+  explicit NullSinkRecording(int seconds);
+  // The first samples have reached the file: from now on nothing is missed.
+  bool Running() const;
+  // Waits for the recording's end.
+  std::vector<int16_t> Finish();
+
+ private:
+  int seconds_;
+  std::string base_;
+  bool started_ = false;
+};
+
 // The root mean square of the samples, in decibels below full scale; -200
 // for silence.
 double LevelDbfs(const std::vector<int16_t>& samples);
