@@ -285,8 +285,13 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
         Unblock(L"__Disable9");
         break;
       case TMenuItemType::ToBDPL:
-        // The engine has no Blu-ray playlist switch yet.
-        LogWrite(L"not connected: CKQPlayerVideo.SwitchToBDPL(" + std::to_wstring(k.Id) + L")");
+        if (loaded) {
+          // Another Blu-ray playlist has other chapters: the old marks go.
+          TPlayEntry* entry = f_.list_ ? f_.list_->GetPlayingEntry() : nullptr;
+          if (entry && entry->IsBD)
+            for (int32_t i = static_cast<int32_t>(entry->Bookmarks.size()) - 1; i >= 0; --i) entry->DeleteBookMark(i);
+          v->DvdGotoChapter(0, k.Id);
+        }
         Unblock(L"__Disable10");
         break;
       case TMenuItemType::Option: ExecItemOption(menu, k.Id); break;
