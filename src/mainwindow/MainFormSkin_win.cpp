@@ -493,10 +493,13 @@ void TfrMain::SkinTheGrid() {
   if (pnPlayList) pnPlayList->Color = TColor(c.Background);
   // The search bar wears the splitter's colour.
   if (skin_ && pnPlayListBottom2 && spPlayList) pnPlayListBottom2->Color = spPlayList->Color;
-  // The search box: the list's ground; the playing entry's colour unless it
-  // shows its grey hint.
+  // The search box: the skin's playlist colour (the list's ground when the
+  // skin has none), whatever the grid wears; the playing entry's colour
+  // unless it shows its grey hint.
   if (edtSearch) {
-    edtSearch->Color = TColor(c.Background);
+    COLORREF box = c.Background;
+    if (res) box = static_cast<COLORREF>(res->MapColor(L"Color.PL", 0, TColor(box)));
+    edtSearch->Color = TColor(box);
     MakeSearchFonts(look.FontName, look.FontSize);
     ApplySearchStyle(edtSearch->Text() == st.stSearchDemoText);
     edtSearch->Invalidate();

@@ -87,6 +87,10 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   void SetPlayerVolume(int32_t volume) override {
     if (o_.player_) o_.player_->SetVolume(volume);
   }
+  // The engine's boost switch sets the ceiling the wheel, keys and bars read.
+  void SetPlayerMaxVolume(int32_t maxVolume) override {
+    if (o_.player_) o_.player_->SetMaxVolume(maxVolume);
+  }
   void OnStopping() override {
     if (o_.events_) o_.events_->MediaStopped();
     if (o_.player_) o_.player_->OnStopping();
@@ -101,7 +105,13 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
     if (o_.player_) o_.player_->SeekTo(position);
   }
   void RefreshCaption() override { o_.form_.SetCaption(L""); }
-  void RefreshAfterStop() override { o_.form_.SetCaption(L""); }
+  // The taskbar forgets the progress now; its buttons and overlay follow
+  // once the stop has cleared the loaded name.
+  void RefreshAfterStop() override {
+    o_.form_.SetCaption(L"");
+    o_.form_.Win7_UpdateProgress(0, 0);
+    o_.form_.Win7_UpdateThumbButtons(false);
+  }
   void PlayNext() override {
     if (Core && Core->PlayList) Core->PlayList->Next();
   }

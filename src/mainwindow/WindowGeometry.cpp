@@ -272,6 +272,17 @@ TSize2 CanResize(TSize2 n, const TCanResizeState& s) {
   return n;
 }
 
+TMonitorCap MonitorSizeCap(const TMonitorCapState& s) {
+  TMonitorCap c;
+  const int i = NearestMonitorIndex(s.Monitors, s.Window);
+  if (i < 0) return c;
+  c.Size = {s.Monitors[i].Bounds.Width(), s.Monitors[i].Bounds.Height()};
+  if (s.DisableCheckSize) return c;
+  const int count = static_cast<int>(s.Monitors.size());
+  c.Cap = count == 1 || s.MonitorForFullScr < 0 || s.MonitorForFullScr >= count;
+  return c;
+}
+
 TWheelZoom WheelZoomStep(int current, int dir, int step, int maxZoom, int minZoom, bool pointZoom, int x, int y,
                          int w, int h) {
   step = std::clamp(step, 1, 100);

@@ -102,6 +102,21 @@ struct TCanResizeState {
 };
 TSize2 CanResize(TSize2 proposed, const TCanResizeState& s);
 
+// Whether a drag is held to the nearest monitor's size, and that size.
+struct TMonitorCapState {
+  TMonitorList Monitors;
+  TRect Window;
+  bool DisableCheckSize = false;  // "Nastr.Size.DisableCheckSize"
+  int MonitorForFullScr = 0;      // "Video.MonitorForFullScr"
+};
+struct TMonitorCap {
+  bool Cap = false;
+  TSize2 Size;  // the nearest monitor's
+};
+// With several monitors and a full-screen monitor named among them, the
+// window may span them; with one it never outgrows it.
+TMonitorCap MonitorSizeCap(const TMonitorCapState& s);
+
 // One wheel step of picture zoom.
 struct TWheelZoom {
   int Zoom = 100;

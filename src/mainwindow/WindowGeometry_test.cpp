@@ -237,6 +237,38 @@ TEST(WindowGeometry, AspectLockAndMinimums) {
   EXPECT_EQ(CanResize({450, 300}, s), (TSize2{600, 300}));
 }
 
+// A window may be dragged across monitors only while the full-screen
+// monitor setting names one of several; the cap is the nearest monitor's.
+TEST(WindowGeometry, MonitorCapOfADrag) {
+  const TRect onPrimary = Bounds(100, 100, 640, 480), onLeft = Bounds(-900, 0, 400, 300);
+  struct Case {
+    const TMonitorList& mons;
+    TRect window;
+    int pref;
+    bool disabled;
+    bool cap;
+    TSize2 size;
+  } cases[] = {{kOne, onPrimary, 0, false, true, {1920, 1080}},   {kOne, onPrimary, 1, false, true, {1920, 1080}},
+               {kOne, onPrimary, 0, true, false, {1920, 1080}},   {kTwo, onPrimary, 0, false, false, {1920, 1080}},
+               {kTwo, onLeft, 1, false, false, {1280, 1024}},     {kTwo, onLeft, 2, false, true, {1280, 1024}},
+               {kTwo, onPrimary, -1, false, true, {1920, 1080}},  {kTwo, onLeft, 7, true, false, {1280, 1024}},
+               {{}, onPrimary, 0, false, false, {0, 0}}};
+  for (const Case& c : cases) {
+    const TMonitorCap got = MonitorSizeCap({c.mons, c.window, c.disabled, c.pref});
+    EXPECT_EQ(got.Cap, c.cap) << c.mons.size() << " monitors, pref " << c.pref << " disabled " << c.disabled;
+    EXPECT_EQ(got.Size, c.size) << c.window.Left;
+  }
+  // The rule's answer is what the drag gets.
+  TCanResizeState s;
+  const TMonitorCap uncapped = MonitorSizeCap({kTwo, onLeft, false, 1});
+  s.MonitorW = uncapped.Size.W;
+  s.MonitorH = uncapped.Size.H;
+  s.CapAtMonitor = uncapped.Cap;
+  EXPECT_EQ(CanResize({3000, 1000}, s), (TSize2{3000, 1000}));
+  s.CapAtMonitor = MonitorSizeCap({kTwo, onLeft, false, 2}).Cap;
+  EXPECT_EQ(CanResize({3000, 1000}, s), (TSize2{1280, 1000}));
+}
+
 TEST(WindowGeometry, WheelZoomSteps) {
   struct Case {
     int cur, dir, step, max, min;

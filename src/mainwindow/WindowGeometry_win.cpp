@@ -441,10 +441,14 @@ void TfrMain::OnSizing(int edge, RECT& rc) {
   TRect r = ApplySizingMinimum(FromRect(rc), edge, SizingMinimum(SizingState()));
   TCanResizeState c;
   c.Sizing = SizingState();
-  TMonitorInfo m;
-  const bool haveMonitor = GetNearestMonitorM(m) != nullptr;
-  c.MonitorW = haveMonitor ? m.Bounds.Width() : 0;
-  c.MonitorH = haveMonitor ? m.Bounds.Height() : 0;
+  TMonitorCapState mc;
+  mc.Monitors = Monitors();
+  mc.Window = WindowBounds(Handle());
+  mc.DisableCheckSize = MainSettings().stDisableCheckSize;
+  mc.MonitorForFullScr = MainSettings().stMonForFullScr;
+  const TMonitorCap cap = MonitorSizeCap(mc);
+  c.MonitorW = cap.Size.W;
+  c.MonitorH = cap.Size.H;
   const int state = GetPlayerState();
   TVideoFormat fmt{};
   if (video_ && PictureShown()) video_->GetVideoImageInfo(fmt);
@@ -460,7 +464,7 @@ void TfrMain::OnSizing(int edge, RECT& rc) {
   c.PlayListW = c.Sizing.PlayListW;
   c.PanelsH = CaptionHeightShown() + PanelHeightShown();
   c.MinVideoWidthRule = c.Sizing.PlayListVisible && !c.Sizing.CompactAudio && PictureShown();
-  c.CapAtMonitor = haveMonitor && !MainSettings().stDisableCheckSize;
+  c.CapAtMonitor = cap.Cap;
   const TSize2 n = CanResize({r.Width(), r.Height()}, c);
   const bool leftEdge = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
   const bool topEdge = edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;

@@ -346,6 +346,47 @@ TEST(SkinSwitch, PlaylistGridWearsTheFolderPacksColoursAndFont) {
   EXPECT_TRUE(s.Exit());
 }
 
+// With the skin's colours off, the grid takes the settings' ground and the
+// search box still the pack's playlist colour.
+TEST(SkinSwitch, TheSearchBoxKeepsThePacksPlaylistColourUnderTheSettingsGround) {
+  constexpr COLORREF kSettingsGround = RGB(90, 20, 120);
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"Tinted");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.CheckDFStart", false);
+    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+    p.WriteBool(L"Playlist.SearchBoxVisible", true);
+    p.WriteBool(L"PlayList.UseSkinColor", false);
+    p.WriteString(L"Playlist.BackgroundColor", std::to_wstring(kSettingsGround));
+    p.WriteInteger(L"Nastr.Size.WidthPLOkno", 300);
+  });
+  MakeTintedPack(s.Folder());
+  s.WritePlayList(L"C:\\nowhere\\first.mkv\r\n\r\n");
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  ASSERT_TRUE(s.WaitForLog(L"SkinName: Tinted"));
+  HWND grid = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (grid = FindGrid(main)) != nullptr && IsWindowVisible(grid); }, 20000));
+  ASSERT_TRUE(BringToFront(main));
+  const RECT g = WindowRect(grid);
+  EXPECT_TRUE(WaitUntil([&] { return Near(ScreenPixel({g.left + 40, g.bottom - 10}), kSettingsGround, 4); }))
+      << std::hex << ScreenPixel({g.left + 40, g.bottom - 10});
+  const HWND search = Find(main, L"edtSearch").Handle;
+  ASSERT_NE(search, nullptr);
+  ASSERT_TRUE(IsWindowVisible(search));
+  RECT sr = WindowRect(search);
+  InflateRect(&sr, -3, -3);
+  const int area = (sr.right - sr.left) * (sr.bottom - sr.top);
+  // Mostly ground: the grey hint's letters take the rest.
+  EXPECT_TRUE(WaitUntil([&] { return CountOnScreen(sr, kPlGround, 4) > area / 2; }))
+      << CountOnScreen(sr, kPlGround, 4) << " of " << area << ", settings' ground "
+      << CountOnScreen(sr, kSettingsGround, 4);
+  SaveWindowPng(main, BuildFolder() + L"kq-search-box-pack-colour.png");
+  EXPECT_TRUE(s.Exit());
+}
+
 // The footer's add button waits in its dialog while a second start hands
 // over another skin: the button's old part goes from under its own click,
 // and the player must still be there, answering, when the dialog closes.

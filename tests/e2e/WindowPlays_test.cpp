@@ -321,6 +321,46 @@ TEST_F(WindowPlays, TaskbarThumbnailButtonsRunTheirCommandsAndFollowTheState) {
   EXPECT_TRUE(WaitState(1));
 }
 
+// The last refresh of the taskbar, as the log tells it.
+std::wstring LastTaskbarLine(const std::wstring& log) {
+  const size_t at = log.rfind(L"Win7_UpdateThumbButtons: prev=");
+  return at == std::wstring::npos ? std::wstring() : log.substr(at, log.find(L'\n', at) - at);
+}
+
+// A stop by command, and the list's end unloading its last file, take the
+// overlay and the progress off the taskbar button.
+TEST_F(WindowPlays, TaskbarForgetsThePlayingStateOnStopAndAtTheListsEnd) {
+  Start(kMedia + L"clip.mp4\r\n\r\n", +[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteString(L"OnOpen.SearchForNewFiles", L"0");
+    p.WriteBool(L"Playlist.Repeat", false);
+    p.WriteBool(L"OnDone.UnLoadLastFile", true);
+  });
+  auto taskbarShows = [&](std::initializer_list<const wchar_t*> parts) {
+    return WaitUntil([&] {
+      const std::wstring line = LastTaskbarLine(session_->Log());
+      for (const wchar_t* p : parts)
+        if (line.find(p) == std::wstring::npos) return false;
+      return true;
+    }, 20000);
+  };
+  const auto kPlaying = {L"stop=1 playpause=pause", L"overlay=2 progress=normal"};
+  const auto kIdle = {L"stop=0 playpause=play", L"overlay=-1 progress=none"};
+  session_->Post(kPlay);
+  ASSERT_TRUE(WaitState(1));
+  ASSERT_TRUE(taskbarShows(kPlaying)) << Narrow(LastTaskbarLine(session_->Log()));
+  session_->Post(kStop);
+  ASSERT_TRUE(WaitState(0));
+  EXPECT_TRUE(taskbarShows(kIdle)) << Narrow(LastTaskbarLine(session_->Log()));
+
+  session_->Post(kPlay);
+  ASSERT_TRUE(WaitState(1));
+  ASSERT_TRUE(taskbarShows(kPlaying)) << Narrow(LastTaskbarLine(session_->Log()));
+  EXPECT_TRUE(session_->WaitForLog(L" No Shuffle, no RepeatOneFile, Exit", 30000));
+  EXPECT_TRUE(WaitState(0));
+  EXPECT_TRUE(taskbarShows(kIdle)) << Narrow(LastTaskbarLine(session_->Log()));
+}
+
 // The skin's scheduler button, then only keys: a shut-down armed for the end
 // of the file opens the countdown when the clip ends, and Cancel stops it;
 // armed again as "exit the player", the end of the clip ends KQ.exe with its
