@@ -302,6 +302,7 @@ TEST(Radio, EmptyDirectoryLeavesTheBoxProcessingUntilClosed) {
   Sleep(1500);  // a close would have come at once
   EXPECT_TRUE(IsWindowVisible(box));
   EXPECT_NE(ChildWithText(box, L"Processing..."), nullptr);
+  SaveWindowPng(box, Windows(kServerDir) + L"\\radio-empty-directory.png");
   EXPECT_EQ(Rows(Grid(radio)), 0);
   EXPECT_TRUE(std::filesystem::exists(s.Folder().File(L"KQ-IceCast.xml")));
   HWND cancel = ChildWithText(box, L"Cancel");
