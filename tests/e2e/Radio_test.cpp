@@ -6,7 +6,7 @@
 // restart, with its double quotes; the list saved as each kind of station
 // file loads back with the same rows; the probe and the black lists; the
 // transport buttons, the volume bar and the keys; the search box and the
-// sorting headers; an empty directory.
+// sorting headers; a kept filter; an empty directory.
 #include <windows.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -803,6 +803,59 @@ TEST(Radio, SearchKeepsItsCaseAndHeaderPressesSortAroundTheCurrentStation) {
   EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"rockabilly\"") != std::wstring::npos; }, 5000))
       << Narrow(GridLine(radio));  // 320 kbit/s first now
 
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
+  EXPECT_TRUE(s.Exit());
+}
+
+void KeptFilterPrefs(CXMLPrefs& p) {
+  DirectoryPrefs(p);
+  p.WriteBool(L"RadioStations.SaveFilter", true);
+  p.WriteString(L"RadioStations.SearchTxt", L"Rock");
+  p.WriteString(L"RadioStations.FlagRazdel", L"10111111");
+}
+
+// With the filter kept, the window opens on the last search and the shown
+// sections, and the search text of a closing comes back at the next opening.
+TEST(Radio, AKeptFilterOpensOnTheLastSearchAndSections) {
+  g_directoryUrl = L"";
+  EnableTestHooks();
+  Session s(&KeptFilterPrefs);
+  s.Folder().WriteFile(L"CustomStations.kqpl",
+                       "http://127.0.0.1:9/a|Rock One|Rock|MP3|128|0|0|||||\r\n"
+                       "http://127.0.0.1:9/b|Jazz|Jazz|MP3|64|0|0|||||\r\n"
+                       "http://127.0.0.1:9/c|Rock Two|Rock|MP3|320|0|1|||||\r\n"
+                       "http://127.0.0.1:9/d|Talk|Talk|MP3|32|0|2|||||\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND radio = OpenRadio(main);
+  ASSERT_NE(radio, nullptr);
+  HWND grid = Grid(radio);
+  HWND search = ButtonOf(radio, L"edtSearch");
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(WindowText(search), L"Rock");
+  EXPECT_EQ(Rows(grid), 1);  // "Rock Two" is in the hidden section 1
+  const RECT sr = WindowRect(search);
+  const POINT inside{sr.right - 6, (sr.top + sr.bottom) / 2};
+  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(inside) == RGB(255, 255, 128); }, 5000)) << std::hex << ScreenPixel(inside);
+
+  ASSERT_TRUE(ClickIntoField(search));
+  PressKey(VK_END);
+  for (int i = 0; i < 4; ++i) PressKey(VK_BACK);
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 3; }, 5000)) << Rows(grid);
+  ASSERT_TRUE(ClickIntoField(search));
+  PressKey(VK_END);
+  TypeText(L"Ja");
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 1; }, 5000)) << Rows(grid);
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
+
+  radio = OpenRadio(main);
+  ASSERT_NE(radio, nullptr);
+  EXPECT_EQ(WindowText(ButtonOf(radio, L"edtSearch")), L"Ja");
+  EXPECT_EQ(Rows(Grid(radio)), 1);
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
   EXPECT_TRUE(s.Exit());
