@@ -816,7 +816,9 @@ void KeptFilterPrefs(CXMLPrefs& p) {
 }
 
 // With the filter kept, the window opens on the last search and the shown
-// sections, and the search text of a closing comes back at the next opening.
+// sections, and the search text of a closing comes back at the next opening;
+// the search button's menu hides a section and shows all again (the
+// disabled heading counts as a step for the keys under Wine).
 TEST(Radio, AKeptFilterOpensOnTheLastSearchAndSections) {
   g_directoryUrl = L"";
   EnableTestHooks();
@@ -854,11 +856,27 @@ TEST(Radio, AKeptFilterOpensOnTheLastSearchAndSections) {
 
   radio = OpenRadio(main);
   ASSERT_NE(radio, nullptr);
-  EXPECT_EQ(WindowText(ButtonOf(radio, L"edtSearch")), L"Ja");
-  EXPECT_EQ(Rows(Grid(radio)), 1);
+  grid = Grid(radio);
+  search = ButtonOf(radio, L"edtSearch");
+  EXPECT_EQ(WindowText(search), L"Ja");
+  EXPECT_EQ(Rows(grid), 1);
+
+  // The search button's menu: "Other" (section 0) hidden, then all shown.
+  ASSERT_TRUE(ClickIntoField(search));
+  PressKey(VK_END);
+  for (int i = 0; i < 2; ++i) PressKey(VK_BACK);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return Rows(grid) == 3; }, 5000)) << Rows(grid);
+  ASSERT_TRUE(ButtonMenu(s.ProcessId(), ButtonOf(radio, L"btnDoSearch"), 9));
+  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 1; }, 5000)) << Rows(grid);  // "Talk", section 2
+  ASSERT_TRUE(ButtonMenu(s.ProcessId(), ButtonOf(radio, L"btnDoSearch"), 10));
+  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 4; }, 5000)) << Rows(grid);
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
   EXPECT_TRUE(s.Exit());
+  CXMLPrefs p;
+  ASSERT_TRUE(p.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(p.ReadString(L"RadioStations.FlagRazdel"), L"11111111");
 }
 
 }  // namespace
