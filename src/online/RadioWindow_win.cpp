@@ -719,6 +719,8 @@ class TfrmAddRadio : public TForm {
     } else {
       LogWrite(iceCast_ ? L"Call AddFiltered(Stations)" : L"Call AddFilters(CustomStations)");
       ShowRows(FilteredRows(Source(), searchText_, sections_, sort_));
+      // The matches take the keys; not while a dialog of ours is up.
+      if (IsWindowVisible(Handle()) && IsWindowEnabled(Handle())) grid_.SetFocus();
     }
   }
 
@@ -1392,7 +1394,11 @@ class TfrmAddRadio : public TForm {
       }
       if (parsed.truncated) LogWrite(L"TOO MUCH stations, restrict to: " + IntToWStr(kMaxDirectoryEntries));
       if (parsed.entriesRead == 0) {
+        // The box stays up saying so until the user closes it; the grid
+        // keeps what it showed.
         LogWrite(L"Nothing to parse");
+        LogWrite(L"-AddRadio.HandleDataStream");
+        return false;
       } else {
         LogWrite(L"Entries Count: " + IntToWStr(parsed.entriesRead) + L", start parsing...");
         stations_ = std::move(parsed.stations);

@@ -5,7 +5,8 @@
 // and its titles arrive; a station added in the editor is there after a
 // restart, with its double quotes; the list saved as each kind of station
 // file loads back with the same rows; the probe and the black lists; the
-// transport buttons, the volume bar and the keys.
+// transport buttons, the volume bar and the keys; the search box and the
+// sorting headers; a kept filter; an empty directory.
 #include <windows.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -279,6 +280,36 @@ TEST(Radio, StationAddedInTheEditorIsThereAfterARestart) {
   if (menu) SaveWindowPng(menu, Windows(kServerDir) + L"\\radio-sections.png");
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }, 5000));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
+  EXPECT_TRUE(s.Exit());
+}
+
+// An empty listing is kept as the cache, and the box stays up saying so
+// until the user closes it.
+TEST(Radio, EmptyDirectoryLeavesTheBoxProcessingUntilClosed) {
+  g_directoryUrl = TestServer::Get().Http("/file?path=" + Listing(0));
+  EnableTestHooks();
+  Session s(&DirectoryPrefs);
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND radio = OpenRadio(main);
+  ASSERT_NE(radio, nullptr);
+  ClickWindow(ChildWithText(radio, L"Icecast"));
+  ASSERT_TRUE(s.WaitForLog(L"Nothing to parse", 60000)) << LogLinesWith(s, L"AddRadio");
+  HWND box = FindWindowW(L"KQDownloadProgress", nullptr);
+  ASSERT_NE(box, nullptr);
+  Sleep(1500);  // a close would have come at once
+  EXPECT_TRUE(IsWindowVisible(box));
+  EXPECT_NE(ChildWithText(box, L"Processing..."), nullptr);
+  SaveWindowPng(box, Windows(kServerDir) + L"\\radio-empty-directory.png");
+  EXPECT_EQ(Rows(Grid(radio)), 0);
+  EXPECT_TRUE(std::filesystem::exists(s.Folder().File(L"KQ-IceCast.xml")));
+  HWND cancel = ChildWithText(box, L"Cancel");
+  ASSERT_NE(cancel, nullptr);
+  ClickWindow(cancel);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(box); }, 5000));
+  BringToFront(radio);
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
   EXPECT_TRUE(s.Exit());
@@ -695,6 +726,157 @@ TEST(Radio, TransportButtonsVolumeBarAndKeysFollowThePlayer) {
   ASSERT_TRUE(p.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP"));
   EXPECT_TRUE(p.ReadBool(L"FrontEnd.Mute"));
   EXPECT_EQ(p.ReadString(L"Sound.Volume"), std::to_wstring(top - 10));  // the bar set the player's volume
+}
+
+// The search box: typed text and Enter show the stations whose name, title
+// or address hold it in that case, the box turns pale yellow and the grid
+// takes the keys; header presses sort, the current station stays current.
+TEST(Radio, SearchKeepsItsCaseAndHeaderPressesSortAroundTheCurrentStation) {
+  g_directoryUrl = L"";
+  EnableTestHooks();
+  Session s(&DirectoryPrefs);
+  s.Folder().WriteFile(L"CustomStations.kqpl",
+                       "http://127.0.0.1:9/a|Rock One|Rock|MP3|128|0|0|||||\r\n"
+                       "http://127.0.0.1:9/b|Jazz|Jazz|MP3|64|0|0|||||\r\n"
+                       "http://127.0.0.1:9/c|rockabilly|Rock|MP3|320|0|0|||||\r\n"
+                       "http://127.0.0.1:9/Rock|Talk|Talk|MP3|32|0|0|||||\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND radio = OpenRadio(main);
+  ASSERT_NE(radio, nullptr);
+  HWND grid = Grid(radio);
+  ASSERT_EQ(Rows(grid), 4);
+  HWND search = ButtonOf(radio, L"edtSearch");
+  ASSERT_NE(search, nullptr);
+  const RECT sr = WindowRect(search);
+  const POINT inside{sr.right - 6, (sr.top + sr.bottom) / 2};
+  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(inside) == RGB(255, 255, 255); }, 5000)) << std::hex << ScreenPixel(inside);
+
+  ASSERT_TRUE(ClickIntoField(search));
+  TypeText(L"Rock");
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 2; }, 5000)) << Rows(grid);  // not "rockabilly"
+  EXPECT_TRUE(WaitFor([&] { return FocusOf(radio) == grid; }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(inside) == RGB(255, 255, 128); }, 5000)) << std::hex << ScreenPixel(inside);
+  Sleep(300);
+  SaveWindowPng(radio, Windows(kServerDir) + L"\\radio-search.png");
+  PressKey(VK_HOME);
+  EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Rock One\"") != std::wstring::npos; }, 5000))
+      << Narrow(GridLine(radio));
+  PressKey(VK_DOWN);
+  EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Talk\"") != std::wstring::npos; }, 5000))
+      << Narrow(GridLine(radio));  // by its address
+
+  ASSERT_TRUE(ClickIntoField(search));
+  PressKey(VK_END);
+  for (int i = 0; i < 4; ++i) PressKey(VK_BACK);
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 4; }, 5000)) << Rows(grid);
+  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(inside) == RGB(255, 255, 255); }, 5000));
+
+  // The bit-rate header: up, then down; "Rock One" stays the current row.
+  const RECT g = WindowRect(grid);
+  const RECT h = WindowRect(FindChildOfClass(grid, L"SysHeader32"));
+  int x = g.left;
+  for (int c = 0; c < 4; ++c) x += static_cast<int>(SendMessageW(grid, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0));
+  const POINT bitrate{x + static_cast<int>(SendMessageW(grid, LVM_GETCOLUMNWIDTH, 4, 0)) / 2, (h.top + h.bottom) / 2};
+  MoveMouse(bitrate);
+  Sleep(200);
+  ClickButton(bitrate, Button::Left);
+  Sleep(500);
+  SaveWindowPng(radio, Windows(kServerDir) + L"\\radio-sorted.png");
+  BringToFront(radio);
+  ClickButton(FirstRow(grid), Button::Left);
+  EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Talk\"") != std::wstring::npos; }, 5000))
+      << Narrow(GridLine(radio));  // 32 kbit/s first
+  PressKey(VK_DOWN);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Rock One\"") != std::wstring::npos; }, 5000))
+      << Narrow(GridLine(radio));
+  ClickButton(bitrate, Button::Left);
+  EXPECT_TRUE(WaitFor([&] {
+    const std::wstring line = GridLine(radio);
+    return line.find(L"name=\"Rock One\"") != std::wstring::npos && line.find(L" index=1 ") != std::wstring::npos;
+  }, 5000)) << Narrow(GridLine(radio));
+  BringToFront(radio);
+  ClickButton(FirstRow(grid), Button::Left);
+  EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"rockabilly\"") != std::wstring::npos; }, 5000))
+      << Narrow(GridLine(radio));  // 320 kbit/s first now
+
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
+  EXPECT_TRUE(s.Exit());
+}
+
+void KeptFilterPrefs(CXMLPrefs& p) {
+  DirectoryPrefs(p);
+  p.WriteBool(L"RadioStations.SaveFilter", true);
+  p.WriteString(L"RadioStations.SearchTxt", L"Rock");
+  p.WriteString(L"RadioStations.FlagRazdel", L"10111111");
+}
+
+// With the filter kept, the window opens on the last search and the shown
+// sections, and the search text of a closing comes back at the next opening;
+// the search button's menu hides a section and shows all again (the
+// disabled heading counts as a step for the keys under Wine).
+TEST(Radio, AKeptFilterOpensOnTheLastSearchAndSections) {
+  g_directoryUrl = L"";
+  EnableTestHooks();
+  Session s(&KeptFilterPrefs);
+  s.Folder().WriteFile(L"CustomStations.kqpl",
+                       "http://127.0.0.1:9/a|Rock One|Rock|MP3|128|0|0|||||\r\n"
+                       "http://127.0.0.1:9/b|Jazz|Jazz|MP3|64|0|0|||||\r\n"
+                       "http://127.0.0.1:9/c|Rock Two|Rock|MP3|320|0|1|||||\r\n"
+                       "http://127.0.0.1:9/d|Talk|Talk|MP3|32|0|2|||||\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND radio = OpenRadio(main);
+  ASSERT_NE(radio, nullptr);
+  HWND grid = Grid(radio);
+  HWND search = ButtonOf(radio, L"edtSearch");
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(WindowText(search), L"Rock");
+  EXPECT_EQ(Rows(grid), 1);  // "Rock Two" is in the hidden section 1
+  const RECT sr = WindowRect(search);
+  const POINT inside{sr.right - 6, (sr.top + sr.bottom) / 2};
+  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(inside) == RGB(255, 255, 128); }, 5000)) << std::hex << ScreenPixel(inside);
+
+  ASSERT_TRUE(ClickIntoField(search));
+  PressKey(VK_END);
+  for (int i = 0; i < 4; ++i) PressKey(VK_BACK);
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 3; }, 5000)) << Rows(grid);
+  ASSERT_TRUE(ClickIntoField(search));
+  PressKey(VK_END);
+  TypeText(L"Ja");
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 1; }, 5000)) << Rows(grid);
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
+
+  radio = OpenRadio(main);
+  ASSERT_NE(radio, nullptr);
+  grid = Grid(radio);
+  search = ButtonOf(radio, L"edtSearch");
+  EXPECT_EQ(WindowText(search), L"Ja");
+  EXPECT_EQ(Rows(grid), 1);
+
+  // The search button's menu: "Other" (section 0) hidden, then all shown.
+  ASSERT_TRUE(ClickIntoField(search));
+  PressKey(VK_END);
+  for (int i = 0; i < 2; ++i) PressKey(VK_BACK);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return Rows(grid) == 3; }, 5000)) << Rows(grid);
+  ASSERT_TRUE(ButtonMenu(s.ProcessId(), ButtonOf(radio, L"btnDoSearch"), 9));
+  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 1; }, 5000)) << Rows(grid);  // "Talk", section 2
+  ASSERT_TRUE(ButtonMenu(s.ProcessId(), ButtonOf(radio, L"btnDoSearch"), 10));
+  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 4; }, 5000)) << Rows(grid);
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
+  EXPECT_TRUE(s.Exit());
+  CXMLPrefs p;
+  ASSERT_TRUE(p.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(p.ReadString(L"RadioStations.FlagRazdel"), L"11111111");
 }
 
 }  // namespace
