@@ -2,6 +2,7 @@
 // what their builders read from the player, and what their items do.
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "commands/ModelManager.h"
 #include "core/Core.h"
@@ -30,9 +31,11 @@ namespace kq {
 
 namespace {
 
-// The skin list and the favourites files of the last build: an item's number indexes them.
+// The skin list, the favourites files and the saved playlists of the last
+// build: an item's number indexes them.
 std::vector<std::wstring> skinNames;
 std::vector<std::wstring> favoriteNames;
+std::vector<std::wstring> savedPlaylists;
 
 // A folder's listing kept between openings of the menu and read again once
 // the folder's time of change moves (a file added, removed or renamed): the
@@ -98,6 +101,9 @@ class TMenuActions : public IMenuActionHost {
   void ReloadSkin(const std::wstring& name) override { m_.LoadSkin(name); }
   void SetAudioSkinLoaded(bool) override {}
   void FitPlaylistToSkin(bool) override {}
+  void InvalidateRendererSetup() override {
+    if (CKQPlayerVideo* v = m_.AttachedVideo()) v->ClearConfigCache();
+  }
   void ReloadAtSamePosition() override { m_.ReloadAtSamePosition(); }
   void UpdateSettings() override { m_.UpdateSettings(); }
   void ReadMouseAreaSettings() override { m_.ReadMouseAreaSettings(); }
@@ -175,6 +181,7 @@ void TfrMain::FillMenuParts(TMenuState& state) {
   p.PrefsDir = st.stGetPrefsDir;
   p.LatestPlaylist = pref(L"Playlist.LatestActivePlaylist");
   p.PlaylistFiles = PlaylistFileList(p.LatestPlaylist, p.PrefsDir, FolderFiles(p.PrefsDir));
+  savedPlaylists = p.PlaylistFiles;
   // The playing medium.
   TMenuNavigation& nav = p.Nav;
   if (list_ && list_->GetPlayPos() >= 0) {
@@ -347,11 +354,10 @@ void TfrMain::OnAdvDirItem(int id) {
 }
 
 void TfrMain::OpenSavedPlaylist(int index) {
-  TMenuState s;
-  FillMenuParts(s);
-  const auto& files = s.Parts.PlaylistFiles;
+  // The list the menu was built from: a playlist saved meanwhile moves no item.
+  const std::vector<std::wstring> files = std::exchange(savedPlaylists, {});
   if (index >= 0 && index < static_cast<int>(files.size()) && list_ && Core && Core->Prefs &&
-      files[static_cast<size_t>(index)] != s.Parts.LatestPlaylist) {
+      files[static_cast<size_t>(index)] != Core->Prefs->ReadString(L"Playlist.LatestActivePlaylist")) {
     const std::wstring path = files[static_cast<size_t>(index)];
     Core->SavePlayList();
     list_->Clear();

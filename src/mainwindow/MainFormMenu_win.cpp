@@ -3,6 +3,7 @@
 #include <chrono>
 #include <future>
 #include <map>
+#include <utility>
 
 #include "browse/FolderModePanel_win.h"
 #include "commands/AppActions.h"
@@ -214,6 +215,14 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
     s.CommandChecked = [this](int id) { return IsCommandChecked(id, *this); };
     s.Pref = [](const std::wstring& k) { return Pref(k); };
     s.FileExists = [](const std::wstring& file) { return kq::FileExists(file); };
+    s.ReloadRecent = [this] {
+      std::vector<std::wstring> out;
+      if (TRecentFiles* mh = f_.player_ ? f_.player_->Recent() : nullptr) {
+        mh->LoadMH();
+        for (size_t i = 0; i < mh->MH.Count(); ++i) out.push_back(mh->MH[i]);
+      }
+      return out;
+    };
     f_.FillMenuParts(s);
     return s;
   }
@@ -496,6 +505,9 @@ void TfrMain::SkinMenuImages(std::unique_ptr<TBitmap> checked, std::unique_ptr<T
 void TfrMain::OnFullPopup() {
   if (!pmFull || !menuHost_) return;
   State.CursorHideBlocked = true;
+  // The press this menu follows may already have done its job; the mark is
+  // this menu's alone.
+  const bool clickHandled = std::exchange(State.PopupClickHandled, false);
   POINT p{};
   GetCursorPos(&p);
   const HWND under = WindowFromPoint(p);
@@ -527,7 +539,9 @@ void TfrMain::OnFullPopup() {
     pmFull->Show(root);
     return;
   }
+  PopupFlags.PopupClickHandled = clickHandled;
   pmFull->SetFullMenu();
+  PopupFlags.PopupClickHandled = false;
 }
 
 void TfrMain::ShowFavoritesFilesMenu(TControl* owner) {

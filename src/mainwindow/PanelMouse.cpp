@@ -19,6 +19,12 @@ TControlPress ControlPanelPress(const TControlPressInput& in) {
   return TControlPress::None;
 }
 
+bool PressHandlesPopupClick(TControlPress press) {
+  return press == TControlPress::SwitchDoubleSkin || press == TControlPress::ToggleExtColumn;
+}
+
+bool ReleaseKeepsPopupClick(TPanelButton button, bool handled) { return handled && button == TPanelButton::Right; }
+
 TDoubleSkin NextDoubleSkin(uint8_t numActive, const std::wstring& skinV, const std::wstring& skinDouble) {
   return numActive == 1 ? TDoubleSkin{2, skinDouble} : TDoubleSkin{1, skinV};
 }

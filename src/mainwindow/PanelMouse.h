@@ -23,6 +23,13 @@ enum class TControlPress : uint8_t { None, MoveWindow, SwitchDoubleSkin, ToggleE
                                      TogglePlaylist };
 TControlPress ControlPanelPress(const TControlPressInput& in);
 
+// A right press that already did its job (switched the double skin or the
+// extension column) leaves the menu that its release brings empty. The menu
+// message comes after the release: a right release keeps the mark for it,
+// the menu takes it, any other press or release drops it.
+bool PressHandlesPopupClick(TControlPress press);
+bool ReleaseKeepsPopupClick(TPanelButton button, bool handled);
+
 // The double skin's switch: the other one of the pair.
 struct TDoubleSkin {
   uint8_t NumActive = 1;

@@ -44,6 +44,28 @@ TEST(PanelMouse, ControlPanelPressByButtonSenderAndSkinPair) {
   EXPECT_EQ(ControlPanelPress(text), P::None);
 }
 
+// The mark a press leaves for the menu, through the release that comes
+// between: only a right press that switched something keeps the menu empty.
+TEST(PanelMouse, APressThatDidItsJobKeepsTheMarkPastItsRightRelease) {
+  struct Case {
+    P press;
+    B release;
+    bool forMenu;
+  } cases[] = {
+      {P::SwitchDoubleSkin, B::Right, true},
+      {P::ToggleExtColumn, B::Right, true},
+      {P::OpenMenu, B::Right, false},
+      {P::None, B::Right, false},
+      {P::MoveWindow, B::Left, false},
+      // A release of another button between press and menu drops it.
+      {P::ToggleExtColumn, B::Left, false},
+      {P::SwitchDoubleSkin, B::Middle, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ReleaseKeepsPopupClick(c.release, PressHandlesPopupClick(c.press)), c.forMenu)
+        << int(c.press) << " " << int(c.release);
+}
+
 TEST(PanelMouse, DoubleSkinAlternatesBetweenThePair) {
   const TDoubleSkin second = NextDoubleSkin(1, L"<KQRurez>", L"Other.kqs");
   EXPECT_EQ(second.NumActive, 2);

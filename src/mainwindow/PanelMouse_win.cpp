@@ -53,7 +53,7 @@ void TfrMain::WirePanelMouse() {
         State.MouseAction = TMouseAction::maNone;
         if (GetCapture() == s.Handle()) ReleaseCapture();
       }
-      State.PopupClickHandled = false;
+      State.PopupClickHandled = ReleaseKeepsPopupClick(PanelButton(b), State.PopupClickHandled);
     };
   }
   if (pnPlayList) {
@@ -70,7 +70,6 @@ void TfrMain::WirePanelMouse() {
 
 void TfrMain::pnControlMouseDown(TControl& sender, TMouseButton button, TShiftState, int, int) {
   State.CursorHideBlocked = false;
-  State.PopupClickHandled = false;
   ResetMouseTimeOut();
   const POINT c = CursorNow();
   State.MouseDownPos = {c.x, c.y};
@@ -87,7 +86,9 @@ void TfrMain::pnControlMouseDown(TControl& sender, TMouseButton button, TShiftSt
   in.MinAudioList = st.stMinAudioList;
   in.AudioSkinInUse = SameTextAscii(curSkinName_, st.stSkinA);
   in.PlEnableExt = st.stPL_EnableExt;
-  switch (ControlPanelPress(in)) {
+  const TControlPress press = ControlPanelPress(in);
+  State.PopupClickHandled = PressHandlesPopupClick(press);
+  switch (press) {
     case TControlPress::MoveWindow:
       State.MouseAction = TMouseAction::maMoveWindow;
       State.flagDown = true;
@@ -95,16 +96,13 @@ void TfrMain::pnControlMouseDown(TControl& sender, TMouseButton button, TShiftSt
       SetCapture(sender.Handle());
       break;
     case TControlPress::SwitchDoubleSkin:
-      State.PopupClickHandled = true;
       SwitchDoubleSkin();
       break;
     case TControlPress::ToggleExtColumn:
-      State.PopupClickHandled = true;
       st.stPL_ShowPlExt = !st.stPL_ShowPlExt;
       RepaintGrid();
       break;
     case TControlPress::OpenMenu:
-      State.PopupClickHandled = false;
       break;
     case TControlPress::FullScreen:
     case TControlPress::TogglePlaylist:

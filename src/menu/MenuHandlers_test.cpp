@@ -24,6 +24,7 @@ class RecordingHost : public IMenuActionHost {
   void ReloadSkin(const std::wstring& name) override { calls.push_back(L"skin " + name); }
   void SetAudioSkinLoaded(bool loaded) override { calls.push_back(loaded ? L"audio skin" : L"video skin"); }
   void FitPlaylistToSkin(bool audio) override { calls.push_back(audio ? L"fit audio" : L"fit video"); }
+  void InvalidateRendererSetup() override { calls.push_back(L"setup"); }
   void ReloadAtSamePosition() override {
     calls.push_back(L"reload");
     if (throwOnReload) throw std::runtime_error("no file");
@@ -151,11 +152,11 @@ TEST_F(MenuHandlers, SchedulerShortcutsSwitchPowerOffOnAndOff) {
 TEST_F(MenuHandlers, HardwareColourControlReloadsAndClosesEvenWhenTheReloadFails) {
   OnVideoItem(c);
   EXPECT_FALSE(prefs.ReadBool(L"Video.BCS.DXVA"));
-  EXPECT_EQ(host.Calls(), "reload;close __Disable V;");
+  EXPECT_EQ(host.Calls(), "setup;reload;close __Disable V;");
   host.calls.clear();
   host.throwOnReload = true;
   EXPECT_THROW(OnVideoItem(c), std::runtime_error);
-  EXPECT_EQ(host.Calls(), "reload;close __Disable V;");
+  EXPECT_EQ(host.Calls(), "setup;reload;close __Disable V;");
 }
 
 TEST_F(MenuHandlers, ExpertModeSlotSetsTheModeAndShowsIt) {

@@ -563,9 +563,10 @@ void TMenuBuilder::AddRecentFiles(TMenuNode& parent, int pseudoId) {
     AddSeparator(parent);
     return;
   }
+  const std::vector<std::wstring> recent = s_.ReloadRecent ? s_.ReloadRecent() : s_.Recent;
   const bool check = s_.PrefBool(L"MediaHistory.CheckExistens");
-  for (size_t i = 0; i < s_.Recent.size(); ++i) {
-    std::wstring name = s_.Recent[i];
+  for (size_t i = 0; i < recent.size(); ++i) {
+    std::wstring name = recent[i];
     for (size_t p; (p = name.find(L"\\\\")) != std::wstring::npos;) name.erase(p, 1);
     if (check && s_.FileExists && !s_.FileExists(name)) continue;
     AddItem(parent, name, -1, static_cast<int>(i), true, false, TMenuItemType::RecentFile);

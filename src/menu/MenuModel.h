@@ -130,6 +130,9 @@ struct TMenuState {
   std::function<bool(int id)> CommandChecked;
   std::function<std::wstring(const std::wstring& key)> Pref;  // empty when missing
   std::function<bool(const std::wstring& file)> FileExists;
+  // Reads the recent-files list again from its file (another instance or the
+  // user may have changed it); returns what it now holds.
+  std::function<std::vector<std::wstring>()> ReloadRecent;
 
   std::wstring Text(const std::wstring& key) const { return Lang ? Lang(key) : key; }
   std::wstring BareText(const std::wstring& key) const { return LangBare ? LangBare(key) : Text(key); }

@@ -384,6 +384,25 @@ TEST_F(MenuModelTest, RecentFiles) {
   EXPECT_EQ(m.Items[1].Id, 0);
   EXPECT_EQ(m.Items[2].Id, 2);
   EXPECT_EQ(m.Items[2].Type, TMenuItemType::RecentFile);
+
+  // The list is read again from its file before it is shown: the ids are
+  // the positions in what was read, not in the list taken at the snapshot.
+  int reads = 0;
+  s.ReloadRecent = [&reads] {
+    ++reads;
+    return std::vector<std::wstring>{L"C:\\gone.mp4", L"C:\\new.mp4"};
+  };
+  m = List(L"3280");
+  EXPECT_EQ(reads, 1);
+  ASSERT_EQ(m.Items.size(), 3u);
+  EXPECT_EQ(m.Items[1].Caption, L"C:\\new.mp4");
+  EXPECT_EQ(m.Items[1].Id, 1);
+  // An empty list says so and is not read again.
+  s.Recent.clear();
+  m = List(L"3280");
+  EXPECT_EQ(reads, 1);
+  ASSERT_EQ(m.Items.size(), 3u);
+  EXPECT_FALSE(m.Items[1].Enabled);
 }
 
 TEST_F(MenuModelTest, SpeedCaptionAndExpertKinds) {

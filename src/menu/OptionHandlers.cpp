@@ -176,6 +176,9 @@ void OnSchedulerItem(const TMenuActionContext& c, int id, bool checked) {
 void OnVideoItem(const TMenuActionContext& c) {
   Always(c, L"__Disable V", [&] {
     c.Prefs.Write(L"Video.BCS.DXVA", !c.Prefs.ReadBool(L"Video.BCS.DXVA"), false);
+    // The engine keeps the renderer's set-up between openings: without this
+    // the switch would reach the renderer only after a restart.
+    c.Host.InvalidateRendererSetup();
     c.Host.ReloadAtSamePosition();
   });
 }

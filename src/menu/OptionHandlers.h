@@ -25,7 +25,9 @@ class IMenuActionHost {
   virtual void SetAudioSkinLoaded(bool loaded) = 0;
   // The docked playlist's width rule after a skin change (audio: fill the window).
   virtual void FitPlaylistToSkin(bool audio) = 0;
-  // The renderer set-up cache cleared, the file opened again at its position.
+  // The renderer's kept set-up dropped: the next opening writes it anew.
+  virtual void InvalidateRendererSetup() = 0;
+  // The file opened again at its position.
   virtual void ReloadAtSamePosition() = 0;
   virtual void UpdateSettings() = 0;
   virtual void ReadMouseAreaSettings() = 0;

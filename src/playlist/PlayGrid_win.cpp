@@ -375,10 +375,15 @@ LRESULT TPlayGrid::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-      sink_.GridMouseUp(msg == WM_LBUTTONUP ? 0 : 1, (wp & MK_LBUTTON) != 0);
-      MouseUp(msg == WM_LBUTTONUP ? TGridButton::Left : TGridButton::Right, GET_Y_LPARAM(lp));
+      sink_.GridMouseUp(0, (wp & MK_LBUTTON) != 0);
+      MouseUp(TGridButton::Left, GET_Y_LPARAM(lp));
       return 0;
+    case WM_RBUTTONUP:
+      sink_.GridMouseUp(1, (wp & MK_LBUTTON) != 0);
+      MouseUp(TGridButton::Right, GET_Y_LPARAM(lp));
+      // The system's default makes the context-menu message, which the
+      // playlist panel answers with the playlist menu.
+      break;
     case WM_LBUTTONDBLCLK: WMDblClick(wp, GET_Y_LPARAM(lp)); return 0;
     case WM_MOUSEWHEEL: return WMMouseWheel(wp, lp);
     case WM_VSCROLL: WMVScroll(LOWORD(wp)); return 0;

@@ -86,13 +86,17 @@ class ContextMenu : public PlayerTest {
   // accelerators); each step waits for the selection to move, so a label read
   // before the key arrived is never taken for the answer.
   bool SelectByKeys(const std::wstring& label, int maxSteps = 40) {
+    return SelectWhere([&](const std::wstring& now) { return now.rfind(label, 0) == 0; }, maxSteps);
+  }
+  template <class Match>
+  bool SelectWhere(Match match, int maxSteps = 40) {
     std::wstring now = Field(L"menusel");
-    for (int i = 0; i < maxSteps && now.rfind(label, 0) != 0; ++i) {
+    for (int i = 0; i < maxSteps && !match(now); ++i) {
       const std::wstring before = now;
       PressKey(VK_DOWN);
       WaitUntil([&] { return (now = Field(L"menusel")) != before; }, 3000);
     }
-    return now.rfind(label, 0) == 0;
+    return match(now);
   }
   // Right click in the middle of any window of the player.
   bool OpenOnWindow(HWND h) {
@@ -384,6 +388,128 @@ TEST_F(ContextMenu, FolderModesDriveListHidesThePlaylistWhenRightClicksShowIt) {
   EXPECT_TRUE(session_->Exit());
   main_ = nullptr;
   fs::remove_all(base);
+}
+
+std::string Ansi(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
+void RecentOn(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteBool(L"MediaHistory.Enabled", true);
+}
+
+// The play button's list reads the recent files from their file each time
+// it opens: a file another instance (or the user) added there is offered,
+// and choosing it plays that file.
+TEST_F(ContextMenu, ThePlayButtonsRecentFilesAreReadAgainFromTheirFile) {
+  const std::wstring first = kMedia + L"tone770.wav", added = kMedia + L"long-a.mkv";
+  MakeSession(&RecentOn);
+  session_->Folder().WriteFile(L"MH.txt", Ansi(first) + "\r\n");
+  ASSERT_NO_FATAL_FAILURE(Launch(L""));
+  ASSERT_TRUE(BringToFront(main_));
+  session_->Folder().WriteFile(L"MH.txt", Ansi(first) + "\r\n" + Ansi(added) + "\r\n");
+  ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.SuperPlay").Handle)) << Narrow(State());
+  ASSERT_TRUE(SelectByKeys(added, 8)) << Narrow(State());
+  Sleep(300);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44f-recent-files.png"));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  ASSERT_TRUE(session_->WaitForLog(L"__Disable1"));
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 30000)) << "nothing plays: " << PlayState();
+  EXPECT_NE(Caption(main_).find(L"long-a"), std::wstring::npos) << Narrow(Caption(main_));
+}
+
+void ExtensionColumn(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteBool(L"Nastr.Pl.EnableExt", true);
+}
+
+// A right click on the caption bar that switched the playlist's extension
+// column has done its job: no menu follows it. The next right click
+// elsewhere opens the menu as always.
+TEST_F(ContextMenu, ARightClickThatSwitchedTheExtensionColumnOpensNoMenu) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&ExtensionColumn, kMedia + L"tone770.wav\r\n>N Tone\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  WaitForStillWindow();
+  // A bare spot of the caption bar, clear of the texts and buttons drawn on
+  // it: there only the skin's background (a child the size of the bar that
+  // lets the mouse through) is hit.
+  const HWND caption = Find(L"KQCaption").Handle;
+  ASSERT_TRUE(caption && IsWindowVisible(caption));
+  const RECT r = WindowRect(caption);
+  auto bareBar = [&](HWND w) {
+    if (w == caption) return true;
+    const RECT b = WindowRect(w);
+    return GetParent(w) == caption && EqualRect(&b, &r);
+  };
+  POINT bare{-1, -1};
+  for (int y = r.top + 2; y < r.bottom - 2 && bare.x < 0; y += 3)
+    for (int x = r.left + 2; x < r.right - 2 && bare.x < 0; x += 3)
+      if (bareBar(WindowFromPoint(POINT{x, y}))) bare = {x, y};
+  ASSERT_GE(bare.x, 0) << "no bare spot on the caption bar";
+  Click(bare, true);
+  ASSERT_TRUE(session_->WaitForLog(L"flagMenu=0")) << "the right click reached no menu";
+  Sleep(800);
+  EXPECT_FALSE(MenuOpen()) << Narrow(State());
+  EXPECT_EQ(session_->Log().find(L"SetFullMenu START"), std::wstring::npos) << "the full menu was built";
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44g-ext-column.png"));
+  ASSERT_TRUE(OpenOn(L"pnVideo")) << Narrow(State());
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+}
+
+// The playlist menu's saved playlists: the one chosen replaces the list,
+// after the list in use was saved to its own file.
+TEST_F(ContextMenu, ASavedPlaylistChosenFromThePlaylistMenuReplacesTheList) {
+  MakeSession(&Quiet);
+  const std::wstring a = kMedia + L"tone770.wav", b = kMedia + L"long-a.mkv", c = kMedia + L"long-5min.mkv";
+  session_->Folder().WriteFile(L"Other.kqp", Utf16FileBytes(b + L"\r\n>N B\r\n" + c + L"\r\n>N C\r\n\r\n"));
+  ASSERT_NO_FATAL_FAILURE(Launch(a + L"\r\n>N A\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  WaitForStillWindow();
+  HWND grid = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (grid = FindChildOfClass(main_, L"TPlayGrid")) && IsWindowVisible(grid); },
+                        20000));
+  ASSERT_TRUE(OpenOnWindow(grid)) << Narrow(State());
+  ASSERT_TRUE(Enter(L"Saved playlists")) << Narrow(State());
+  // Numbered in the order the folder lists them.
+  const std::wstring other = L". Other.kqp";
+  ASSERT_TRUE(SelectWhere([&](const std::wstring& now) {
+    return now.size() > other.size() && now.compare(now.size() - other.size(), other.size(), other) == 0;
+  }, 4)) << Narrow(State());
+  Sleep(300);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44h-saved-playlists.png"));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  ASSERT_TRUE(session_->WaitForLog(L"__Disable"));
+  // The list in use went to its file before the other one came in.
+  EXPECT_EQ(SavedPaths(session_->Folder().File(L"KQ.kqp")), std::vector<std::wstring>{a});
+  Sleep(500);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44h-saved-playlist-loaded.png"));
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  // The list the player ended with is the chosen one, kept in its own file.
+  EXPECT_EQ(SavedPaths(session_->Folder().File(L"Other.kqp")), (std::vector<std::wstring>{b, c}));
+  EXPECT_EQ(SavedPaths(session_->Folder().File(L"KQ.kqp")), std::vector<std::wstring>{a});
+  CXMLPrefs kept;
+  ASSERT_TRUE(kept.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(kept.ReadString(L"Playlist.LatestActivePlaylist"), session_->Folder().File(L"Other.kqp"));
+}
+
+// The picture button's hardware colour item: the file opens again with the
+// renderer's set-up read anew, not the one kept from the first opening.
+TEST_F(ContextMenu, ThePictureButtonsHardwareColourItemRewritesTheRendererSetUp) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&Quiet, kMedia + L"long-5min.mkv\r\n>N Clip A\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  WaitForStillWindow();
+  const std::wstring readSetUp = L"+CKQPLayerVideo.InitSetupParams";
+  ASSERT_TRUE(WaitUntil([&] { return Count(session_->Log(), readSetUp) == 1; }, 10000));
+  ASSERT_TRUE(OpenOnWindow(Find(L"skin.Window.VideoProps").Handle)) << Narrow(State());
+  ASSERT_TRUE(Choose(L"Brightness/contrast with DXVA")) << Narrow(State());
+  ASSERT_TRUE(session_->WaitForLog(L"__Disable V"));
+  EXPECT_TRUE(WaitUntil([&] { return Count(session_->Log(), readSetUp) > 1; }, 30000))
+      << "the reopening took the kept set-up";
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 20000)) << PlayState();
 }
 
 }  // namespace
