@@ -267,9 +267,17 @@ TEST_F(History, ExternalPlaylistWindow) {
   ClickWindow(control(L"bPlay").Handle);
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; })) << PlayState();
   EXPECT_TRUE(WaitUntil([&] { return !control(L"bPause").Has(L"checked") && control(L"bPlay").Has(L"checked"); }));
+  // Every tool button shows a picture; mute's is the crossed speaker while down.
+  auto picture = [&](const wchar_t* name) { return SendMessageW(control(name).Handle, BM_GETIMAGE, IMAGE_BITMAP, 0); };
+  for (const wchar_t* name : {L"bAddFiles", L"bAddFolder", L"bSortByTitle", L"bShuffle", L"bSelectAll", L"bMoveUp",
+                              L"bMoveDown", L"bClear", L"bPrev", L"bStop", L"bPlay", L"bPause", L"bNext", L"bMute",
+                              L"sbFind"})
+    EXPECT_NE(picture(name), 0) << Narrow(name);
   EXPECT_TRUE(control(L"bMute").Has(L"checked")) << "the player started muted";
+  const LRESULT mutedPicture = picture(L"bMute");
   ClickWindow(control(L"bMute").Handle);
   EXPECT_TRUE(WaitUntil([&] { return !control(L"bMute").Has(L"checked"); }));
+  EXPECT_TRUE(WaitUntil([&] { return picture(L"bMute") != 0 && picture(L"bMute") != mutedPicture; }));
   ASSERT_TRUE(SaveShot(w, L"adv-playlist-playing.png"));
 
   // A right click in the list opens the playlist's menu; Escape closes it.
