@@ -418,6 +418,7 @@ void TfrmHistorySettings::btnDefaultClick() {
   edtMaxShortTime->SetText(L"30:00");
   cbRazdelAudio->SetChecked(true);
   cbRazdelShort->SetChecked(false);
+  history_.DefaultLayout();
   history_.ApplyFont();
   history_.ReloadInfo();
 }

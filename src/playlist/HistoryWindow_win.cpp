@@ -956,6 +956,20 @@ void TfrmHistory::SaveComments() {
   SG->Invalidate();
 }
 
+void TfrmHistory::DefaultLayout() {
+  if (!SG) return;
+  columnsVisible_ = std::wstring(13, L'1');
+  prefs_.WriteString(L"History.ColumnsVisible", columnsVisible_);
+  for (int c = 1; c <= 12; ++c) {
+    widths_[static_cast<size_t>(c)] = kDefaultWidths[c];
+    ListView_SetColumnWidth(SG->Handle(), c, kDefaultWidths[c]);
+  }
+  for (std::wstring& v : filters_.Values) v.clear();
+  filters_.Enabled = std::wstring(kHistoryFilterKinds, L'1');
+  EFiltr->SetText(L"");
+  FilterKindChange();
+}
+
 void TfrmHistory::RefreshLook() {
   if (!SG) return;
   ListView_SetBkColor(SG->Handle(), Look.Window);

@@ -50,6 +50,8 @@ class TfrmHistory {
   void ReloadInfo();
   // The table drawn again after a change of `Look`.
   void RefreshLook();
+  // The settings' defaults: designed column widths, every filter empty and on.
+  void DefaultLayout();
   // "History.HFontSize" and "History.HFontBold" on the table.
   void ApplyFont();
   THistoryLook Look;

@@ -481,6 +481,17 @@ TEST_F(History, PlaylistFilesJoinTheHistoryAndAFileIsDeletedFromTheDisk) {
   EXPECT_TRUE(WaitUntil([&] { return commentColumn() == 0; })) << commentColumn();
   toggleComment();
   EXPECT_TRUE(WaitUntil([&] { return commentColumn() == commentWidth; })) << commentColumn();
+  // The settings' defaults bring a hidden column back at its designed width.
+  toggleComment();
+  ASSERT_TRUE(WaitUntil([&] { return commentColumn() == 0; })) << commentColumn();
+  ClickWindow(form.Find(L"BSetings")->Handle);
+  HWND st = WaitForWindow(L"TfrmHistorySettings");
+  ASSERT_NE(st, nullptr);
+  const FormState sf = DescribeForm(st);
+  ClickWindow(sf.Find(L"btnDefault")->Handle);
+  EXPECT_TRUE(WaitUntil([&] { return commentColumn() == 150; })) << commentColumn();
+  ClickWindow(sf.Find(L"btnClose")->Handle);
+  EXPECT_TRUE(WaitForWindow(L"TfrmHistorySettings", false) == nullptr);
   BringToFront(h);
   PressKey(VK_ESCAPE);
 }
