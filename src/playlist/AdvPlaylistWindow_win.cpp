@@ -4,8 +4,12 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <array>
+
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
+#include "platform/Resource.h"
+#include "platform/gui/ImageDecoder.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
@@ -41,6 +45,63 @@ class TToolCheck : public TCheckBox {
  protected:
   DWORD ButtonStyle() const override { return BS_CHECKBOX | BS_PUSHLIKE; }
 };
+
+// The pictures of the program's strip "TOOL_BUTTONS", in its order.
+enum TToolPicture : std::uint8_t {
+  tpAddFiles, tpAddFolder, tpSortByTitle, tpShuffle, tpSelectAll, tpMoveUp, tpMoveDown, tpClear,
+  tpPrevious, tpStop, tpPlay, tpPause, tpNext, tpMute, tpMuted, tpFind, tpCount
+};
+constexpr int kPictureSize = 16;
+
+// Each picture laid over the button face once for the run; null when the
+// program carries no strip (the buttons then keep their texts).
+HBITMAP ToolPicture(TToolPicture n) {
+  static const std::array<HBITMAP, tpCount> pictures = [] {
+    std::array<HBITMAP, tpCount> out{};
+    std::string_view png;
+    TDecodedImage img;
+    if (!FindRcData(L"TOOL_BUTTONS", png) ||
+        !DecodeImage(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), img) ||
+        img.Height != kPictureSize || img.Width < kPictureSize * tpCount)
+      return out;
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const int fr = GetRValue(face), fg = GetGValue(face), fb = GetBValue(face);
+    for (int i = 0; i < tpCount; ++i) {
+      BITMAPINFO bi{};
+      bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+      bi.bmiHeader.biWidth = kPictureSize;
+      bi.bmiHeader.biHeight = -kPictureSize;
+      bi.bmiHeader.biPlanes = 1;
+      bi.bmiHeader.biBitCount = 32;
+      void* bits = nullptr;
+      HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+      if (!bmp) continue;
+      auto* dst = static_cast<std::uint8_t*>(bits);
+      for (int y = 0; y < kPictureSize; ++y)
+        for (int x = 0; x < kPictureSize; ++x) {
+          const std::uint8_t* p = &img.Bgra[(static_cast<size_t>(y) * img.Width + i * kPictureSize + x) * 4];
+          std::uint8_t* o = &dst[(static_cast<size_t>(y) * kPictureSize + x) * 4];
+          const int a = p[3];
+          o[0] = static_cast<std::uint8_t>((p[0] * a + fb * (255 - a)) / 255);
+          o[1] = static_cast<std::uint8_t>((p[1] * a + fg * (255 - a)) / 255);
+          o[2] = static_cast<std::uint8_t>((p[2] * a + fr * (255 - a)) / 255);
+          o[3] = 255;
+        }
+      out[static_cast<size_t>(i)] = bmp;
+    }
+    return out;
+  }();
+  return pictures[n];
+}
+
+// The button shows the picture instead of its text, which stays its name.
+void SetToolPicture(TControl* b, TToolPicture n) {
+  HBITMAP bmp = ToolPicture(n);
+  if (!b || !bmp) return;
+  const LONG_PTR style = GetWindowLongPtrW(b->Handle(), GWL_STYLE);
+  if (!(style & BS_BITMAP)) SetWindowLongPtrW(b->Handle(), GWL_STYLE, style | BS_BITMAP);
+  SendMessageW(b->Handle(), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bmp));
+}
 
 TAdvRect RectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
@@ -109,43 +170,45 @@ bool TfrAdvPList::FormCreate() {
     f.SetStoredBounds(Bounds(x, y, w, h));
   }
   BuildMenu();
-  auto button = [&](TButton*& b, const wchar_t* name, int x0, int y0, const std::wstring& caption,
+  auto button = [&](TButton*& b, const wchar_t* name, int x0, int y0, TToolPicture picture, const std::wstring& caption,
                     const std::wstring& hint, std::function<void()> run) {
     b = f.Own(new TButton());
     b->Create(f, {Bounds(x0, y0, 30, 24), caption, false, 0});
     b->Name = name;
     b->Hint = hint;
     b->OnClick = [run](TControl&) { run(); };
+    SetToolPicture(b, picture);
   };
-  auto check = [&](TCheckBox*& b, const wchar_t* name, int x0, int y0, const std::wstring& caption,
+  auto check = [&](TCheckBox*& b, const wchar_t* name, int x0, int y0, TToolPicture picture, const std::wstring& caption,
                    const std::wstring& hint, std::function<void()> run) {
     b = f.Own(new TToolCheck());
     b->Create(f, {Bounds(x0, y0, 30, 24), caption, false});
     b->Name = name;
     b->Hint = hint;
     b->OnClick = [run](TControl&) { run(); };
+    SetToolPicture(b, picture);
   };
   // Editing.
   TButton* t = nullptr;
   const int y1 = 2, y2 = 2 + kRow, y3 = 2 + 2 * kRow;
-  button(t, L"bAddFiles", 4, y1, L"+", Tr(L"AdvPL.Edit.AddF", L"Add files"), [this] {
+  button(t, L"bAddFiles", 4, y1, tpAddFiles, L"+", Tr(L"AdvPL.Edit.AddF", L"Add files"), [this] {
     if (host_.AddFiles) host_.AddFiles();
     OnPlayListChange();
   });
-  button(t, L"bAddFolder", 36, y1, L"+\x2026", Tr(L"AdvPL.Edit.AddD", L"Add folder"), [this] {
+  button(t, L"bAddFolder", 36, y1, tpAddFolder, L"+\x2026", Tr(L"AdvPL.Edit.AddD", L"Add folder"), [this] {
     if (host_.AddFolder) host_.AddFolder();
     OnPlayListChange();
   });
-  button(t, L"bSortByTitle", 74, y1, L"A\x2193", Tr(L"AdvPL.Srt.T", L"By title"), [this] {
+  button(t, L"bSortByTitle", 74, y1, tpSortByTitle, L"A\x2193", Tr(L"AdvPL.Srt.T", L"By title"), [this] {
     pl_.SortByTitle();
     OnPlayListChange();
   });
-  check(bShuffle, L"bShuffle", 106, y1, L"Rnd", Tr(L"AdvPL.Srt.Shuf", L"Shuffle"), [this] { aShuffle(); });
-  button(t, L"bSelectAll", 144, y1, L"*", Tr(L"AdvPL.Sel.A", L"Select all"),
+  check(bShuffle, L"bShuffle", 106, y1, tpShuffle, L"Rnd", Tr(L"AdvPL.Srt.Shuf", L"Shuffle"), [this] { aShuffle(); });
+  button(t, L"bSelectAll", 144, y1, tpSelectAll, L"*", Tr(L"AdvPL.Sel.A", L"Select all"),
          [this] { ListView_SetItemState(view_->List(), -1, LVIS_SELECTED, LVIS_SELECTED); });
-  button(t, L"bMoveUp", 176, y1, L"\x25B2", Tr(L"AdvPL.Edit.MU", L"Move up"), [this] { view_->SelectionUp(); });
-  button(t, L"bMoveDown", 208, y1, L"\x25BC", Tr(L"AdvPL.Edit.MD", L"Move down"), [this] { view_->SelectionDown(); });
-  button(t, L"bClear", 246, y1, L"\x00D7", Tr(L"AdvPL.PL.Clear", L"Clear"), [this] { aClear(); });
+  button(t, L"bMoveUp", 176, y1, tpMoveUp, L"\x25B2", Tr(L"AdvPL.Edit.MU", L"Move up"), [this] { view_->SelectionUp(); });
+  button(t, L"bMoveDown", 208, y1, tpMoveDown, L"\x25BC", Tr(L"AdvPL.Edit.MD", L"Move down"), [this] { view_->SelectionDown(); });
+  button(t, L"bClear", 246, y1, tpClear, L"\x00D7", Tr(L"AdvPL.PL.Clear", L"Clear"), [this] { aClear(); });
   bShuffle->SetChecked(host_.ShuffleOn && host_.ShuffleOn());
   // Position: moved by the timer, seeks only while dragged.
   tbPos = f.Own(new TTrackBar());
@@ -159,13 +222,13 @@ bool TfrAdvPList::FormCreate() {
   lblCurPos->Name = L"lblCurPos";
   lblCurPos->SetFont(BoldFont());
   // Playback.
-  button(bPrev, L"bPrev", 4, y3, L"|<", Tr(L"AdvPL.PB.Prev", L"Previous"), [this] { pl_.Prev(); });
-  button(bStop, L"bStop", 36, y3, L"\x25A0", Tr(L"AdvPL.PB.Stop", L"Stop"), [this] { aStop(); });
-  check(bPlay, L"bPlay", 68, y3, L"\x25BA", Tr(L"AdvPL.PB.Play", L"Play"), [this] { aPlay(); });
-  check(bPause, L"bPause", 100, y3, L"||", Tr(L"AdvPL.PB.Pause", L"Pause"), [this] { aPause(); });
-  button(bNext, L"bNext", 132, y3, L">|", Tr(L"AdvPL.PB.Next", L"Next"), [this] { pl_.Next(); });
-  check(bMute, L"bMute", 170, y3, L"\x00D8", Tr(L"Command.405", L"Mute"), [this] { aMute(); });
-  bMute->SetChecked(host_.MuteDown && host_.MuteDown());
+  button(bPrev, L"bPrev", 4, y3, tpPrevious, L"|<", Tr(L"AdvPL.PB.Prev", L"Previous"), [this] { pl_.Prev(); });
+  button(bStop, L"bStop", 36, y3, tpStop, L"\x25A0", Tr(L"AdvPL.PB.Stop", L"Stop"), [this] { aStop(); });
+  check(bPlay, L"bPlay", 68, y3, tpPlay, L"\x25BA", Tr(L"AdvPL.PB.Play", L"Play"), [this] { aPlay(); });
+  check(bPause, L"bPause", 100, y3, tpPause, L"||", Tr(L"AdvPL.PB.Pause", L"Pause"), [this] { aPause(); });
+  button(bNext, L"bNext", 132, y3, tpNext, L">|", Tr(L"AdvPL.PB.Next", L"Next"), [this] { pl_.Next(); });
+  check(bMute, L"bMute", 170, y3, tpMute, L"\x00D8", Tr(L"Command.405", L"Mute"), [this] { aMute(); });
+  SetMuteButton(host_.MuteDown && host_.MuteDown());
   tbVol = f.Own(new TTrackBar());
   tbVol->Create(f, {Bounds(206, y3, 110, 24), 0, host_.MaxVolume ? host_.MaxVolume() : 100,
                     host_.Texts ? host_.Texts->Volume() : 100, false});
@@ -185,6 +248,7 @@ bool TfrAdvPList::FormCreate() {
   sbFind->Create(f, {Bounds(208, 0, 28, 23), L"\x00BB", false, 0});
   sbFind->Name = L"sbFind";
   sbFind->Hint = Tr(L"AdvPList.sbFind.Hint", L"Play next selected");
+  SetToolPicture(sbFind, tpFind);
   lbTotalDur = f.Own(new TLabel());
   lbTotalDur->Create(f, {Bounds(240, 0, 100, 20), L"", TLabel::TAlignment::Right});
   lbTotalDur->Name = L"lbTotalDur";
@@ -364,7 +428,7 @@ void TfrAdvPList::TimerTick() {
   const std::wstring text = ClockText(pos);
   if (lblCurPos->Text() != text) lblCurPos->SetText(text);
   SetPlayButtons();
-  if (host_.MuteDown && bMute->Checked() != host_.MuteDown()) bMute->SetChecked(host_.MuteDown());
+  if (host_.MuteDown && bMute->Checked() != host_.MuteDown()) SetMuteButton(host_.MuteDown());
 }
 
 // Kept on the main window's monitor; the volume bar reaches the player's maximum.
@@ -444,7 +508,13 @@ void TfrAdvPList::aStop() {
 // the model all follow it.
 void TfrAdvPList::aMute() {
   if (host_.Command) host_.Command(405);
-  bMute->SetChecked(host_.MuteDown && host_.MuteDown());
+  SetMuteButton(host_.MuteDown && host_.MuteDown());
+}
+
+// Down and crossed out while muted.
+void TfrAdvPList::SetMuteButton(bool muted) {
+  bMute->SetChecked(muted);
+  SetToolPicture(bMute, muted ? tpMuted : tpMute);
 }
 
 void TfrAdvPList::aShuffle() {

@@ -67,6 +67,7 @@ class TfrAdvPList {
   void aClear();
   void aStop();
   void aMute();
+  void SetMuteButton(bool muted);
   void aShuffle();
   void aRemove();
   void PlClick();

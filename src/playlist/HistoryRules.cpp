@@ -300,4 +300,16 @@ int32_t FontSizeToIndex(int32_t size) {
   }
 }
 
+int NextVisibleColumn(const int32_t (&widths)[13], int current, int step) {
+  if (step == 0) return current;
+  for (int c = current + step; c >= 1 && c <= 12; c += step)
+    if (widths[c] > 0) return c;
+  return current;
+}
+
+std::wstring CommentForIni(std::wstring text) {
+  for (size_t at = text.find(L"\\\\"); at != std::wstring::npos; at = text.find(L"\\\\", at + 1)) text.erase(at, 1);
+  return text;
+}
+
 }  // namespace kq

@@ -99,5 +99,10 @@ int64_t DayNumber(const DateTime& t);
 int32_t ClampPlayTimeHistory(const std::wstring& text);
 std::wstring FixMaxShortTime(const std::wstring& text);
 int32_t FontSizeToIndex(int32_t size);
+// The table's cell cursor: the next column of 1..12 with a width above 0
+// from `current` in the direction of `step`; `current` when there is none.
+int NextVisibleColumn(const int32_t (&widths)[13], int current, int step);
+// A comment as "prim" stores it: every doubled backslash made single.
+std::wstring CommentForIni(std::wstring text);
 
 }  // namespace kq

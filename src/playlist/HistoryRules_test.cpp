@@ -187,5 +187,20 @@ TEST(HistoryRules, SettingsValues) {
   EXPECT_EQ(DayNumber({2025, 1, 1}) - DayNumber({2024, 1, 1}), 366);
 }
 
+// The cell cursor steps over hidden columns and stops at the ends; comments
+// lose doubled backslashes only.
+TEST(HistoryRules, CellCursorAndCommentText) {
+  //                        0  1   2    3    4    5  6    7    8    9   10  11   12
+  const int32_t widths[13] = {0, 50, 150, 0, 150, 0, 100, 100, 100, 100, 70, 70, 0};
+  struct {
+    int current, step, want;
+  } const cases[] = {{2, 1, 4}, {4, -1, 2}, {4, 1, 6}, {1, -1, 1}, {11, 1, 11}, {6, -1, 4}, {3, 1, 4}, {5, 0, 5}};
+  for (const auto& c : cases)
+    EXPECT_EQ(NextVisibleColumn(widths, c.current, c.step), c.want) << c.current << " " << c.step;
+  EXPECT_EQ(CommentForIni(L"a\\\\b\\c"), L"a\\b\\c");
+  EXPECT_EQ(CommentForIni(L"\\\\\\\\"), L"\\\\");
+  EXPECT_EQ(CommentForIni(L"plain"), L"plain");
+}
+
 }  // namespace
 }  // namespace kq

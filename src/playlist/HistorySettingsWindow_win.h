@@ -4,7 +4,10 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "playlist/HistoryRules.h"
 
@@ -16,6 +19,8 @@ class TForm;
 class TEdit;
 class TCheckBox;
 class TComboBox;
+class TColorShape;
+class TControl;
 class TfrmHistory;
 struct THistoryShared;
 
@@ -31,6 +36,15 @@ class TfrmHistorySettings {
   void btnCloseClick();
   void btnDefaultClick();
   void cbRClick(int section, bool checked);
+  void cbEnableHistoryColorClick();
+  void edtRazdelTextExit(int section);
+  void cbFontSizeChange();
+  void cbBoldClick();
+  void FillSectionLists();
+  // A swatch that stores its colour at once: in memory, the preference, the table.
+  TColorShape* Swatch(TControl& on, const std::wstring& name, int x, int y, uint32_t& value,
+                      const std::wstring& key);
+  TColorShape* GridSwatch(TControl& on, const std::wstring& name, int x, int y, bool font);
   std::wstring Tr(const wchar_t* key, const wchar_t* english) const;
 
   TfrmHistory& history_;
@@ -45,7 +59,15 @@ class TfrmHistorySettings {
         *edtMaxShortTime = nullptr;
   TCheckBox *cbEnableHistoryColor = nullptr, *cbChekFileExist = nullptr, *cbHistoryProsmType = nullptr,
             *cbSaveFilter = nullptr, *cbVideoOnly = nullptr, *cbRazdelAudio = nullptr, *cbRazdelShort = nullptr;
-  TComboBox* edtDefaultInPLComent = nullptr;
+  TComboBox *edtDefaultInPLComent = nullptr, *edtDefaultAudioComent = nullptr, *edtDefaultShortComent = nullptr,
+            *cbFontSize = nullptr;
+  TCheckBox* cbBold = nullptr;
+  std::array<TColorShape*, kHistorySections> shRColor{};
+  std::array<TColorShape*, 3> shColor{};
+  TColorShape *shDeleteFileFontColor = nullptr, *shDeleteFileBrushColor = nullptr, *shCursorColorAll = nullptr,
+              *shCursorColorSelect = nullptr, *shGridColor = nullptr, *shGridFontColor = nullptr,
+              *shDurMinViewColor = nullptr;
+  std::vector<TControl*> colourParts_;  // enabled only with colour marking
   bool filling_ = false;
 };
 

@@ -95,7 +95,7 @@ class THistoryGrid : public TListView {
   std::wstring DescribeState() const override {
     std::wstring rows;
     for (const THistoryRecord& r : w_.records_) rows += (rows.empty() ? L"" : L"|") + r.fName;
-    return TListView::DescribeState() + L" rows=" + rows + L" hint=" + Hint;
+    return TListView::DescribeState() + L" col=" + std::to_wstring(w_.col_) + L" rows=" + rows + L" hint=" + Hint;
   }
   bool HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
     if (msg == WM_NOTIFY) {
@@ -109,14 +109,24 @@ class THistoryGrid : public TListView {
         result = CustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(lp));
         return true;
       }
+      if (hdr->code == NM_CLICK) {
+        const auto* ia = reinterpret_cast<const NMITEMACTIVATE*>(lp);
+        // A second click on the comment cell starts editing it.
+        const bool again = ia->iItem >= 0 && ia->iItem == lastClickRow_ && ia->iSubItem == 4 && w_.col_ == 4;
+        if (ia->iItem >= 0) w_.SGSelectCell(ia->iSubItem);
+        lastClickRow_ = ia->iItem;
+        if (again) w_.BeginEdit(nullptr);
+      }
       if (hdr->code == NM_DBLCLK) {
         const auto* ia = reinterpret_cast<const NMITEMACTIVATE*>(lp);
         if (ia->iItem >= 0) {
-          if (ia->iSubItem == 12)
-            w_.NShowWinPatchClick();
+          if (ia->iSubItem == 4)
+            w_.BeginEdit(nullptr);
+          else if (ia->iSubItem == 12)
+            w_.NSelectPatchAdvDirClick();
           else if (ia->iSubItem == 10)
             w_.NDetHistoryClick();
-          else
+          else if (ia->iSubItem == 1 || ia->iSubItem == 3)
             w_.NPlayFileClick();
         }
         result = 0;
@@ -144,6 +154,7 @@ class THistoryGrid : public TListView {
         const int row = static_cast<int>(cd->nmcd.dwItemSpec);
         selected_ = ListView_GetItemState(Handle(), row, LVIS_SELECTED) != 0;
         cursor_ = ListView_GetNextItem(Handle(), -1, LVNI_FOCUSED) == row;
+        multi_ = ListView_GetSelectedCount(Handle()) > 1;
         // Our colours stand for the selection.
         cd->nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
         return CDRF_NOTIFYSUBITEMDRAW;
@@ -158,7 +169,7 @@ class THistoryGrid : public TListView {
         const int column = cd->iSubItem;
         const TCellColors c = HistoryCellColors(w_.Look, column, r.fRazdel, age, missing,
                                                 column == 7 ? CellText(row, 7) : std::wstring(), cursor_,
-                                                selected_ && column >= 2);
+                                                (selected_ && multi_ && column >= 2) || (cursor_ && column == w_.col_));
         cd->clrTextBk = c.Background;
         cd->clrText = column == 13 ? c.Background : c.Text;
         return CDRF_NEWFONT;
@@ -168,7 +179,8 @@ class THistoryGrid : public TListView {
   }
 
   TfrmHistory& w_;
-  bool selected_ = false, cursor_ = false;
+  bool selected_ = false, cursor_ = false, multi_ = false;
+  int lastClickRow_ = -1;
 };
 
 TfrmHistory::TfrmHistory(TPlayList& pl, TPlayListHost& host, CXMLPrefs& prefs, const THistoryShared& shared)
@@ -216,7 +228,9 @@ void TfrmHistory::ReadLook() {
   Look.DurMinView = static_cast<uint32_t>(p.ReadInteger(L"History.Color.DurMinViewColor"));
   const int32_t grid = p.ReadInteger(L"History.Color.GridColor");
   Look.Window = grid < 0 ? GetSysColor(COLOR_WINDOW) : static_cast<uint32_t>(grid);
-  Look.Text = GetSysColor(COLOR_WINDOWTEXT);
+  // Unset or -1: the system's colour.
+  const int32_t text = StrToIntDef(p.ReadString(L"History.Color.GridFontColor"), -1);
+  Look.Text = text < 0 ? GetSysColor(COLOR_WINDOWTEXT) : static_cast<uint32_t>(text);
   Look.Face = GetSysColor(COLOR_BTNFACE);
 }
 
@@ -253,7 +267,8 @@ bool TfrmHistory::FormCreate(HWND owner) {
   BFilter->SetBounds(376, 6, 60, 25);
   BFirst->Hint = Tr(L"History.BFirst.Hint", L"First entry");
   BLast->Hint = Tr(L"History.BLast.Hint", L"Last entry");
-  button(BAdd, L"BAdd", 440, 64, Tr(L"History.NPlayFile", L"Play"));
+  button(BAdd, L"BAdd", 440, 64, L"+");
+  BAdd->Hint = Tr(L"History.NInPL", L"Add the playlist's selected files to the history");
   button(BSeek, L"BSeek", 508, 90, Tr(L"History.Resume", L"Resume"));
   button(BDel, L"BDel", 602, 64, Tr(L"History.Del.Hint", L"Delete"));
   button(BSetings, L"BSetings", 670, 112, Tr(L"History.Settings.caption", L"Settings"));
@@ -292,11 +307,25 @@ bool TfrmHistory::FormCreate(HWND owner) {
       PEnableFilterPopup(at);
       handled = true;
     };
-  BAdd->OnClick = [this](TControl&) { NPlayFileClick(); };
+  BAdd->OnClick = [this](TControl&) { NInPLClick(); };
+  BAdd->OnContextPopup = [this](TControl&, POINT at, bool& handled) {
+    PAddPopup(at);
+    handled = true;
+  };
   BSeek->OnClick = [this](TControl&) { NSeekClick(); };
   BDel->OnClick = [this](TControl&) { NDeleteClick(); };
   BSetings->OnClick = [this](TControl&) { BSetingsClick(); };
   f.OnKeyDown = [this](TControl&, WORD& key, TShiftState) { FormKeyDown(key); };
+  // Typing on the comment cell starts editing it with the typed character.
+  f.OnKeyPress = [this](TControl&, wchar_t& ch) {
+    if (Editing() || col_ != 4 || GetFocus() != SG->Handle() || ch < L' ') return;
+    const std::wstring typed(1, ch);
+    ch = 0;
+    BeginEdit(&typed);
+  };
+  SG->OnExit = [this](TControl&) {
+    if (!Editing()) SaveComments();
+  };
   f.OnClose = [this](TForm&, TCloseAction& action) {
     FormClose();
     action = TCloseAction::Hide;
@@ -359,6 +388,8 @@ void TfrmHistory::FormActivate() {
 }
 
 void TfrmHistory::FormClose() {
+  if (Editing()) EndEdit(true);
+  SaveComments();
   const TRect b = form_->StoredBounds();
   prefs_.WriteInteger(L"History.HLeft", b.Left);
   prefs_.WriteInteger(L"History.HTop", b.Top);
@@ -380,7 +411,36 @@ void TfrmHistory::FormClose() {
 }
 
 void TfrmHistory::FormKeyDown(WORD& key) {
-  if (key == VK_ESCAPE) {
+  if (Editing()) {
+    if (key == VK_RETURN || key == VK_ESCAPE) {
+      EndEdit(key == VK_RETURN);
+      key = 0;
+    }
+    return;
+  }
+  const bool inGrid = GetFocus() == SG->Handle();
+  if (inGrid && (key == VK_LEFT || key == VK_RIGHT) && GetKeyState(VK_CONTROL) >= 0) {
+    MoveColumn(key == VK_LEFT ? -1 : 1);
+    key = 0;
+  } else if (inGrid && key == VK_F2 && col_ == 4) {
+    key = 0;
+    BeginEdit(nullptr);
+  } else if (inGrid && key == VK_RETURN) {
+    key = 0;
+    // Pending comments are saved; otherwise Enter acts as a double click.
+    if (commentsEdited_)
+      SaveComments();
+    else if (!Current())
+      return;
+    else if (col_ == 4)
+      BeginEdit(nullptr);
+    else if (col_ == 10)
+      NDetHistoryClick();
+    else if (col_ == 12)
+      NSelectPatchAdvDirClick();
+    else if (col_ == 1 || col_ == 3)
+      NPlayFileClick();
+  } else if (key == VK_ESCAPE) {
     key = 0;
     form_->Close();
   } else if (key == VK_F8) {
@@ -443,6 +503,9 @@ void TfrmHistory::PEnableFilterPopup(POINT at) {
 }
 
 void TfrmHistory::LoadInfo(int sortType) {
+  // Comments typed so far are kept before the rows are read again.
+  if (Editing()) EndEdit(true);
+  SaveComments();
   int32_t days = prefs_.ReadInteger(L"History.MaxDay");
   if (days == 1) days = 2;
   const int32_t defaultSection = std::clamp(prefs_.ReadInteger(L"History.Razdel.DefaultInPLComent"), 0, 6) + 1;
@@ -695,6 +758,16 @@ void TfrmHistory::NShowWinPatchClick() {
   ShellExecuteW(Handle(), L"open", L"explorer.exe", params.c_str(), nullptr, SW_SHOWNORMAL);
 }
 
+// Without the folder view: the explorer with the file selected, or the
+// folder alone when the file is gone.
+void TfrmHistory::NSelectPatchAdvDirClick() {
+  const THistoryRecord* r = Current();
+  if (!r || !DirectoryExists(r->fpatch)) return;
+  const std::wstring path = r->fpatch + r->fName;
+  const std::wstring params = FileExists(path) ? L"/select, \"" + path + L"\"" : r->fpatch;
+  ShellExecuteW(Handle(), L"open", L"explorer.exe", params.c_str(), nullptr, SW_SHOWNORMAL);
+}
+
 void TfrmHistory::NDetHistoryClick() {
   const THistoryRecord* r = Current();
   if (!r || r->kol <= 0) return;
@@ -796,6 +869,113 @@ void TfrmHistory::NDeleteFileClick() {
   ReloadInfo();
 }
 
+// A cell chosen by click or key: pending comments are saved first.
+void TfrmHistory::SGSelectCell(int column) {
+  if (column < 1 || column > 12) return;
+  if (Editing()) EndEdit(true);
+  SaveComments();
+  col_ = column;
+  SG->Invalidate();
+}
+
+// Left and Right step over the hidden columns and bring the new one into view.
+void TfrmHistory::MoveColumn(int step) {
+  int32_t widths[13] = {};
+  for (int i = 1; i <= 12; ++i) widths[i] = ListView_GetColumnWidth(SG->Handle(), i);
+  const int c = NextVisibleColumn(widths, col_, step);
+  if (c == col_) return;
+  SGSelectCell(c);
+  const int row = std::max(0, ListView_GetNextItem(SG->Handle(), -1, LVNI_FOCUSED));
+  RECT cell{}, client{};
+  if (records_.empty() || !ListView_GetSubItemRect(SG->Handle(), row, c, LVIR_BOUNDS, &cell)) return;
+  GetClientRect(SG->Handle(), &client);
+  if (cell.left < 0)
+    ListView_Scroll(SG->Handle(), cell.left, 0);
+  else if (cell.right > client.right)
+    ListView_Scroll(SG->Handle(), std::min(cell.left, cell.right - client.right), 0);
+}
+
+// The comment column is the only one edited: an edit over its cell, with the
+// typed character or the cell's text.
+void TfrmHistory::BeginEdit(const std::wstring* typed) {
+  const int row = ListView_GetNextItem(SG->Handle(), -1, LVNI_FOCUSED);
+  if (Editing() || row < 0 || row >= static_cast<int>(records_.size())) return;
+  if (ListView_GetColumnWidth(SG->Handle(), 4) <= 0) return;
+  col_ = 4;
+  ListView_EnsureVisible(SG->Handle(), row, FALSE);
+  RECT cell{};
+  if (!ListView_GetSubItemRect(SG->Handle(), row, 4, LVIR_BOUNDS, &cell)) return;
+  if (!editor_) {
+    editor_ = SG->Own(new TEdit());
+    editor_->Create(*SG, {Bounds(0, 0, 10, 10), L"", true});
+    editor_->Name = L"SGEditor";
+    editor_->OnExit = [this](TControl&) {
+      if (Editing()) EndEdit(true);
+    };
+  }
+  if (font_) editor_->SetFont(font_);
+  editRow_ = row;
+  editor_->SetBounds(cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top);
+  editor_->SetText(typed ? *typed : records_[static_cast<size_t>(row)].fprim);
+  editor_->Show();
+  editor_->BringToFront();
+  editor_->SetFocus();
+  // The caret after the text, as after typing it.
+  const auto end = static_cast<LPARAM>(editor_->Text().size());
+  SendMessageW(editor_->Handle(), EM_SETSEL, static_cast<WPARAM>(end), end);
+}
+
+void TfrmHistory::EndEdit(bool keep) {
+  if (!Editing()) return;
+  const int row = editRow_;
+  editRow_ = -1;
+  if (keep && row < static_cast<int>(records_.size())) {
+    std::wstring& prim = records_[static_cast<size_t>(row)].fprim;
+    const std::wstring text = editor_->Text();
+    if (text != prim) {
+      prim = text;
+      commentsEdited_ = true;
+    }
+  }
+  editor_->Hide();
+  SG->SetFocus();
+  SaveComments();
+}
+
+// Every row's comment into "prim" of its record in History.ini.
+void TfrmHistory::SaveComments() {
+  if (!commentsEdited_) return;
+  commentsEdited_ = false;
+  THistoryIni main(shared_.HistoryFile, TextEncoding::Utf8Bom);
+  for (const THistoryRecord& r : records_) {
+    if (r.fHash.empty() || !main.ini.SectionExists(r.fHash)) continue;
+    const std::wstring text = CommentForIni(r.fprim);
+    if (text != main.ini.ReadString(r.fHash, L"prim", L"")) main.ini.WriteString(r.fHash, L"prim", text);
+  }
+  if (!main.Save()) LogWrite(L"SaveComments: ERROR - cannot write " + shared_.HistoryFile);
+  SG->Invalidate();
+}
+
+void TfrmHistory::DefaultLayout() {
+  if (!SG) return;
+  columnsVisible_ = std::wstring(13, L'1');
+  prefs_.WriteString(L"History.ColumnsVisible", columnsVisible_);
+  for (int c = 1; c <= 12; ++c) {
+    widths_[static_cast<size_t>(c)] = kDefaultWidths[c];
+    ListView_SetColumnWidth(SG->Handle(), c, kDefaultWidths[c]);
+  }
+  for (std::wstring& v : filters_.Values) v.clear();
+  filters_.Enabled = std::wstring(kHistoryFilterKinds, L'1');
+  EFiltr->SetText(L"");
+  FilterKindChange();
+}
+
+void TfrmHistory::RefreshLook() {
+  if (!SG) return;
+  ListView_SetBkColor(SG->Handle(), Look.Window);
+  SG->Invalidate();
+}
+
 void TfrmHistory::BSetingsClick() {
   if (!settings_) settings_ = std::make_unique<TfrmHistorySettings>(*this, host_, prefs_, shared_);
   settings_->ShowModal(Handle());
@@ -825,6 +1005,8 @@ void TfrmHistory::PAddPopup(POINT at) {
     add(Tr(L"History.NInPL", L"Add the playlist's selected files to the history"), true, [this] { NInPLClick(); });
   }
   add(Tr(L"History.NShowWinPatch", L"Show in folder"), rows, [this] { NShowWinPatchClick(); });
+  // The folder browser's half comes with the folder view.
+  add(Tr(L"History.NSelectPatchAdvDir", L"Show in the folder browser"), false, [this] { NSelectPatchAdvDirClick(); });
   add(Tr(L"History.HistoryDet", L"Plays"), r && r->kol > 0, [this] { NDetHistoryClick(); });
   add(Tr(L"History.NRename", L"Rename"), rows, [this] { NRenameClick(); });
   root.Add(L"-");

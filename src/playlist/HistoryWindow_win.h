@@ -48,6 +48,12 @@ class TfrmHistory {
   // Also used by the settings dialog.
   void LoadInfo(int sortType);
   void ReloadInfo();
+  // The table drawn again after a change of `Look`.
+  void RefreshLook();
+  // The settings' defaults: designed column widths, every filter empty and on.
+  void DefaultLayout();
+  // "History.HFontSize" and "History.HFontBold" on the table.
+  void ApplyFont();
   THistoryLook Look;
   std::array<std::wstring, kHistoryFilterKinds> FilterValues() const { return filters_.Values; }
 
@@ -76,17 +82,24 @@ class TfrmHistory {
   void NMoveClick(int section);
   void NRenameClick();
   void NShowWinPatchClick();
+  void NSelectPatchAdvDirClick();
   void NDetHistoryClick();
   void NToPLClick();
   void NInPLClick();
   void NColFPatchClick(int column);
-  void ApplyFont();
   void NDeleteFileClick();
   void BSetingsClick();
   void PAddPopup(POINT at);
   void PEnableFilterPopup(POINT at);
   void SetAllFilters(bool on);
   void GoToRow(bool last);
+  // The table's cell cursor and the comment column's editing.
+  void SGSelectCell(int column);
+  void MoveColumn(int step);
+  void BeginEdit(const std::wstring* typed);
+  void EndEdit(bool keep);
+  void SaveComments();
+  bool Editing() const { return editRow_ >= 0; }
   void PlayPath(const std::wstring& path);
 
   friend class THistoryGrid;
@@ -106,6 +119,10 @@ class TfrmHistory {
   THistoryFilters filters_;
   std::array<int32_t, 13> widths_{};  // columns 1..12 (0 unused)
   std::wstring columnsVisible_;
+  TEdit* editor_ = nullptr;  // over the comment cell while editing
+  int col_ = 3;               // the cell cursor's column
+  int editRow_ = -1;
+  bool commentsEdited_ = false;
   bool ascending_ = true;
   bool activated_ = false;
   int typFilter_ = 1;

@@ -60,48 +60,6 @@ std::wstring TConfigPageForm::DescribeState() const {
   return L"font=" + face;
 }
 
-// --- colour shape ---
-
-bool TColorShape::Create(TControl& parent, const TRect& bounds) {
-  TPanel::CreateArgs a;
-  a.Bounds = bounds;
-  if (!TPanel::Create(parent, a)) return false;
-  OnClick = [this](TControl&) {
-    TColorDialog d;
-    d.Color = Value;
-    // The settings window gives up the top while the dialog is over it.
-    if (frConfig) frConfig->SwitchCfgTopPos(nullptr, true);
-    const bool picked = d.Execute(this);
-    TopTimerPaused = false;
-    if (!picked) return;
-    Value = d.Color;
-    Invalidate();
-    if (OnChange) OnChange(*this);
-  };
-  return true;
-}
-
-void TColorShape::Paint(TCanvas& canvas) {
-  const TRect r = ClientRect();
-  canvas.Brush.Color = Outline ? clWhite : Value;
-  canvas.Pen.Color = clBlack;
-  canvas.Rectangle(r);
-  if (!Outline) return;
-  canvas.Brush.Clear = true;
-  canvas.Pen.Color = Value;
-  canvas.Pen.Style = *Outline;
-  // Two lines, so that a dotted frame still reads as its colour.
-  for (int inset : {3, 4}) canvas.Rectangle(TRect{r.Left + inset, r.Top + inset, r.Right - inset, r.Bottom - inset});
-  canvas.Brush.Clear = false;
-  canvas.Pen.Style = TPenStyle::Solid;
-}
-
-std::wstring TColorShape::DescribeState() const {
-  std::wstring s = L"color=" + std::to_wstring(Value);
-  if (Outline) s += L" outline=" + std::to_wstring(static_cast<int>(*Outline));
-  return s;
-}
-
 // --- bound page ---
 
 const TFieldBinding* TBoundPage::Field(const std::wstring& name) const {
@@ -177,6 +135,13 @@ void TBoundPage::CreateControls() {
         auto* s = parent.Own(new TColorShape);
         s->Create(parent, r);
         s->OnChange = [this](TControl&) { Changed(); };
+        // The settings window gives up the top while the dialog is over it.
+        s->OnDialog = [](bool open) {
+          if (!open)
+            TopTimerPaused = false;
+          else if (frConfig)
+            frConfig->SwitchCfgTopPos(nullptr, true);
+        };
         made = s;
         break;
       }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/ColorShape.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdControls.h"
@@ -108,20 +109,6 @@ class TBoundPage : public TConfigPageForm {
   TTabControl* tabs_ = nullptr;
   std::wstring marked_;
   bool reading_ = false;  // change events of the page's own reading are not the user's
-};
-
-// Colour shapes: a framed swatch that opens the colour dialog when pressed.
-class TColorShape : public TPanel {
- public:
-  bool Create(TControl& parent, const TRect& bounds);
-  TColor Value = clBlack;
-  // Set for a line colour: the swatch shows a frame in that colour and style.
-  std::optional<TPenStyle> Outline;
-  TNotifyEvent OnChange;
-
- protected:
-  void Paint(TCanvas& canvas) override;
-  std::wstring DescribeState() const override;
 };
 
 }  // namespace kq

@@ -4,9 +4,11 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "PlayerSession.h"
+#include "support/DialogDriver.h"
 
 namespace kq::test {
 namespace {
@@ -265,9 +267,17 @@ TEST_F(History, ExternalPlaylistWindow) {
   ClickWindow(control(L"bPlay").Handle);
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; })) << PlayState();
   EXPECT_TRUE(WaitUntil([&] { return !control(L"bPause").Has(L"checked") && control(L"bPlay").Has(L"checked"); }));
+  // Every tool button shows a picture; mute's is the crossed speaker while down.
+  auto picture = [&](const wchar_t* name) { return SendMessageW(control(name).Handle, BM_GETIMAGE, IMAGE_BITMAP, 0); };
+  for (const wchar_t* name : {L"bAddFiles", L"bAddFolder", L"bSortByTitle", L"bShuffle", L"bSelectAll", L"bMoveUp",
+                              L"bMoveDown", L"bClear", L"bPrev", L"bStop", L"bPlay", L"bPause", L"bNext", L"bMute",
+                              L"sbFind"})
+    EXPECT_NE(picture(name), 0) << Narrow(name);
   EXPECT_TRUE(control(L"bMute").Has(L"checked")) << "the player started muted";
+  const LRESULT mutedPicture = picture(L"bMute");
   ClickWindow(control(L"bMute").Handle);
   EXPECT_TRUE(WaitUntil([&] { return !control(L"bMute").Has(L"checked"); }));
+  EXPECT_TRUE(WaitUntil([&] { return picture(L"bMute") != 0 && picture(L"bMute") != mutedPicture; }));
   ASSERT_TRUE(SaveShot(w, L"adv-playlist-playing.png"));
 
   // A right click in the list opens the playlist's menu; Escape closes it.
@@ -471,8 +481,166 @@ TEST_F(History, PlaylistFilesJoinTheHistoryAndAFileIsDeletedFromTheDisk) {
   EXPECT_TRUE(WaitUntil([&] { return commentColumn() == 0; })) << commentColumn();
   toggleComment();
   EXPECT_TRUE(WaitUntil([&] { return commentColumn() == commentWidth; })) << commentColumn();
+  // The settings' defaults bring a hidden column back at its designed width.
+  toggleComment();
+  ASSERT_TRUE(WaitUntil([&] { return commentColumn() == 0; })) << commentColumn();
+  ClickWindow(form.Find(L"BSetings")->Handle);
+  HWND st = WaitForWindow(L"TfrmHistorySettings");
+  ASSERT_NE(st, nullptr);
+  const FormState sf = DescribeForm(st);
+  ClickWindow(sf.Find(L"btnDefault")->Handle);
+  EXPECT_TRUE(WaitUntil([&] { return commentColumn() == 150; })) << commentColumn();
+  ClickWindow(sf.Find(L"btnClose")->Handle);
+  EXPECT_TRUE(WaitForWindow(L"TfrmHistorySettings", false) == nullptr);
   BringToFront(h);
   PressKey(VK_ESCAPE);
+}
+
+
+// A plain click on the add button brings the playlist's selected files into
+// the history; a comment typed on the comment cell is kept in History.ini,
+// Esc drops an edit, Left and Right step between columns. The settings
+// dialog's swatches colour the table at once (the right button gives the
+// grid its system colour back), and the day limit, font size and bold box
+// are stored.
+TEST_F(History, CommentsColumnsAndTheSettingsColoursReachTheTable) {
+  MakeSession([](CXMLPrefs& p) {
+    p.WriteBool(L"MediaHistory.Enabled", true);
+    p.WriteBool(L"History.EnableHistoryColor", true);
+    p.WriteBool(L"History.AskSort", false);
+    p.WriteInteger(L"History.SortTyp", 3);
+    p.WriteInteger(L"History.Columns.ColRazdel", 100);
+    p.WriteInteger(L"History.Columns.ColFName", 120);
+    p.WriteInteger(L"History.Columns.ColPrim", 120);
+    p.WriteInteger(L"History.HLeft", 10);
+    p.WriteInteger(L"History.HTop", 10);
+    p.WriteBool(L"FrontEnd.Mute", true);
+  });
+  const std::wstring one = session_->Folder().File(L"one.wav"), two = session_->Folder().File(L"two.wav");
+  ASSERT_TRUE(CopyFileW((kMedia + L"tone.wav").c_str(), one.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW((kMedia + L"tone770.wav").c_str(), two.c_str(), FALSE));
+  Launch(one + L"\r\n\r\n" + two + L"\r\n\r\n");
+  HWND grid = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (grid = FindChildOfClass(main_, L"TPlayGrid")) != nullptr && IsWindowVisible(grid); }));
+  BringToFront(main_);
+  ClickWindow(grid);
+  PressKey('A', true);
+  Sleep(300);
+  PressKey('H', true);
+  HWND h = WaitForWindow(L"TfrmHistory");
+  ASSERT_NE(h, nullptr) << "Ctrl+H showed no history";
+  const FormState form = DescribeForm(h);
+  const ControlInfo* sg = form.Find(L"SG");
+  const ControlInfo* add = form.Find(L"BAdd");
+  ASSERT_TRUE(sg && add);
+  ClickWindow(add->Handle);
+  ASSERT_TRUE(WaitUntil([&] { return Rows(h) == L"two.wav|one.wav"; })) << Narrow(Rows(h));
+  const std::wstring historyFile = session_->Folder().File(L"History.ini");
+  const std::string idTwo = SectionOf(ReadBytes(historyFile), two);
+  ASSERT_FALSE(idTwo.empty());
+  auto sgLine = [&] { return DescribeForm(h).Find(L"SG")->Line; };
+
+  // The comment cell of the first row (number 50, section 100, name 120).
+  Click(InForm(h, *sg, 330, 26));
+  ASSERT_TRUE(WaitUntil([&] { return sgLine().find(L" col=4 ") != std::wstring::npos; })) << Narrow(sgLine());
+  TypeText(L"Seen twice");
+  EXPECT_TRUE(WaitUntil([&] {
+    const ControlInfo* e = DescribeForm(h).Find(L"SGEditor");
+    return e && e->Text == L"Seen twice";
+  })) << "typing did not go into the cell's editor";
+  ASSERT_TRUE(SaveShot(h, L"history-comment-editing.png"));
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return KeyOf(ReadBytes(historyFile), idTwo, "prim") == "Seen twice"; }))
+      << ReadBytes(historyFile);
+  // Esc leaves the edit, not the window, and the stored comment stays.
+  PressKey(VK_F2);
+  TypeText(L" more");
+  PressKey(VK_ESCAPE);
+  Sleep(500);
+  EXPECT_TRUE(IsWindowVisible(h));
+  EXPECT_EQ(KeyOf(ReadBytes(historyFile), idTwo, "prim"), "Seen twice");
+  PressKey(VK_RIGHT);
+  EXPECT_TRUE(WaitUntil([&] { return sgLine().find(L" col=5 ") != std::wstring::npos; })) << Narrow(sgLine());
+  PressKey(VK_LEFT);
+  PressKey(VK_LEFT);
+  EXPECT_TRUE(WaitUntil([&] { return sgLine().find(L" col=3 ") != std::wstring::npos; })) << Narrow(sgLine());
+  // The cursor on the first row, the section cell of the second shows its section's colour.
+  const POINT sectionCell = InForm(h, *sg, 140, 26 + 18);
+  // Within a step of the screen's colour depth.
+  auto closeTo = [](COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) <= 4 && std::abs(GetGValue(a) - GetGValue(b)) <= 4 &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= 4;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return closeTo(ScreenPixel(sectionCell), RGB(0xD7, 0xE2, 0xF7)); }))
+      << std::hex << ScreenPixel(sectionCell);
+
+  const ControlInfo* settingsButton = form.Find(L"BSetings");
+  ASSERT_NE(settingsButton, nullptr);
+  ClickWindow(settingsButton->Handle);
+  HWND st = WaitForWindow(L"TfrmHistorySettings");
+  ASSERT_NE(st, nullptr);
+  const FormState sf = DescribeForm(st);
+  for (const wchar_t* name : {L"shRColor1", L"shRColor7", L"shColor1", L"shColor3", L"edthLastDays1", L"edthLastDays3",
+                              L"shDeleteFileFontColor", L"shDeleteFileBrushColor", L"shCursorColorAll",
+                              L"shCursorColorSelect", L"shGridColor", L"shGridFontColor", L"shDurMinViewColor",
+                              L"cbFontSize", L"cbBold", L"edtDefaultAudioComent", L"edtDefaultShortComent"})
+    EXPECT_NE(sf.Find(name), nullptr) << Narrow(name);
+  EXPECT_NE(sf.Find(L"shRColor2")->Line.find(L"color=16245207"), std::wstring::npos) << Narrow(sf.Find(L"shRColor2")->Line);
+  EXPECT_EQ(sf.Find(L"edthLastDays2")->Text, L"30");
+  EXPECT_NE(sf.Find(L"cbFontSize")->Line.find(L"index=1"), std::wstring::npos) << Narrow(sf.Find(L"cbFontSize")->Line);
+  ASSERT_TRUE(SaveShot(st, L"history-settings-colours.png"));
+
+  // Picks a colour for a swatch in the full colour dialog.
+  auto pick = [&](HWND swatch, COLORREF c) {
+    ClickWindow(swatch);
+    HWND dlg = WaitForDialog(session_->ProcessId(), L"", 10000);
+    ASSERT_NE(dlg, nullptr) << "no colour dialog";
+    for (const auto& [id, v] : {std::pair{706, GetRValue(c)}, {707, GetGValue(c)}, {708, GetBValue(c)}}) {
+      HWND field = GetDlgItem(dlg, id);
+      ASSERT_NE(field, nullptr) << id;
+      ASSERT_TRUE(ClickIntoField(field));
+      SendMessageW(field, EM_SETSEL, 0, -1);
+      TypeText(std::to_wstring(v));
+      ASSERT_TRUE(WaitUntil([&] { return WindowText(field) == std::to_wstring(v); }, 5000));
+    }
+    ClickWindow(GetDlgItem(dlg, IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 10000));
+  };
+  constexpr COLORREF kSection = RGB(250, 200, 120), kGround = RGB(200, 230, 250);
+  ASSERT_NO_FATAL_FAILURE(pick(sf.Find(L"shRColor2")->Handle, kSection));
+  EXPECT_TRUE(WaitUntil([&] { return closeTo(ScreenPixel(sectionCell), kSection); })) << std::hex << ScreenPixel(sectionCell);
+  // The table's ground below the rows.
+  const POINT ground = InForm(h, *sg, 300, 120);
+  ASSERT_NO_FATAL_FAILURE(pick(sf.Find(L"shGridColor")->Handle, kGround));
+  EXPECT_TRUE(WaitUntil([&] { return closeTo(ScreenPixel(ground), kGround); })) << std::hex << ScreenPixel(ground);
+  ASSERT_TRUE(SaveShot(h, L"history-coloured.png"));
+  ClickWindow(sf.Find(L"shGridColor")->Handle, true);
+  EXPECT_TRUE(WaitUntil([&] { return closeTo(ScreenPixel(ground), GetSysColor(COLOR_WINDOW)); })) << std::hex << ScreenPixel(ground);
+
+  // A bigger font makes taller rows, fewer to a page; the day limit is kept only by Close.
+  const LRESULT perPage = SendMessageW(sg->Handle, LVM_GETCOUNTPERPAGE, 0, 0);
+  ClickWindow(sf.Find(L"cbFontSize")->Handle);
+  Sleep(300);
+  PressKey(VK_HOME);
+  for (int i = 0; i < 3; ++i) PressKey(VK_DOWN);  // 8, 10, 12, 14
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(sg->Handle, LVM_GETCOUNTPERPAGE, 0, 0) < perPage; }))
+      << "rows per page stayed " << perPage;
+  ClickWindow(sf.Find(L"cbBold")->Handle);
+  ASSERT_TRUE(ClickIntoField(sf.Find(L"edthLastDays1")->Handle));
+  SendMessageW(sf.Find(L"edthLastDays1")->Handle, EM_SETSEL, 0, -1);
+  TypeText(L"3");
+  ClickWindow(sf.Find(L"btnClose")->Handle);
+  EXPECT_TRUE(WaitForWindow(L"TfrmHistorySettings", false) == nullptr);
+  BringToFront(h);
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitForWindow(L"TfrmHistory", false) == nullptr);
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  const std::string xml = ReadBytes(session_->Folder().File(L"KQ.xml"));
+  for (const char* attr : {"LastDays1=\"3\"", "Color2=\"7915770\"", "GridColor=\"-1\"", "HFontSize=\"14\"", "HFontBold=\"1\""})
+    EXPECT_NE(xml.find(attr), std::string::npos) << attr;
+  EXPECT_EQ(KeyOf(ReadBytes(historyFile), idTwo, "prim"), "Seen twice");
 }
 
 }  // namespace
