@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "core/Log.h"
@@ -172,10 +173,81 @@ class THistoryGrid : public TListView {
                                                 (selected_ && multi_ && column >= 2) || (cursor_ && column == w_.col_));
         cd->clrTextBk = c.Background;
         cd->clrText = column == 13 ? c.Background : c.Text;
-        return CDRF_NEWFONT;
+        return CDRF_NEWFONT | CDRF_NOTIFYPOSTPAINT;
+      }
+      case CDDS_ITEMPOSTPAINT | CDDS_SUBITEM: {
+        // Data rows are ruled in the button-face colour at each cell's right edge.
+        RECT r{};
+        const int row = static_cast<int>(cd->nmcd.dwItemSpec);
+        if (!ListView_GetSubItemRect(Handle(), row, cd->iSubItem, cd->iSubItem ? LVIR_BOUNDS : LVIR_LABEL, &r))
+          return CDRF_DODEFAULT;
+        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
+        HGDIOBJ old = SelectObject(cd->nmcd.hdc, pen);
+        MoveToEx(cd->nmcd.hdc, r.right - 1, r.top, nullptr);
+        LineTo(cd->nmcd.hdc, r.right - 1, r.bottom);
+        SelectObject(cd->nmcd.hdc, old);
+        DeleteObject(pen);
+        return CDRF_DODEFAULT;
       }
       default: return CDRF_DODEFAULT;
     }
+  }
+
+  // The header draws its own cells: the sort column's name bold behind an arrow.
+  bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+    if (msg == WM_NOTIFY) {
+      auto* cd = reinterpret_cast<NMCUSTOMDRAW*>(lp);
+      if (cd->hdr.code == NM_CUSTOMDRAW && cd->hdr.hwndFrom == ListView_GetHeader(Handle())) {
+        result = DrawHeaderCell(*cd);
+        return true;
+      }
+    }
+    return TListView::HandleMessage(msg, wp, lp, result);
+  }
+
+  LRESULT DrawHeaderCell(NMCUSTOMDRAW& cd) {
+    if (cd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+    if (cd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+    const int column = static_cast<int>(cd.dwItemSpec);
+    wchar_t text[160] = {};
+    HDITEMW it{};
+    it.mask = HDI_TEXT;
+    it.pszText = text;
+    it.cchTextMax = 160;
+    Header_GetItem(cd.hdr.hwndFrom, column, &it);
+    const HDC dc = cd.hdc;
+    RECT r = cd.rc;
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+    const int size = w_.fontSize_;
+    const int sortType = w_.shared_.SortTyp ? *w_.shared_.SortTyp : -1;
+    const bool sorted = column == sortType && IsHistorySortColumn(column);
+    HFONT bold = nullptr;
+    if (sorted && w_.font_) {
+      LOGFONTW lf{};
+      GetObjectW(w_.font_, sizeof(lf), &lf);
+      lf.lfWeight = FW_BOLD;
+      bold = CreateFontIndirectW(&lf);
+    }
+    HGDIOBJ oldFont = SelectObject(dc, bold ? bold : w_.font_ ? w_.font_ : GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    const int left = r.left - 4 + size + (sorted ? 10 : 0);
+    RECT clip{r.left + 1, r.top, r.right - 2, r.bottom};
+    ExtTextOutW(dc, left, r.top + 2, ETO_CLIPPED, &clip, text, static_cast<UINT>(wcslen(text)), nullptr);
+    SelectObject(dc, oldFont);
+    if (bold) DeleteObject(bold);
+    if (sorted) {
+      const int x = r.left + size / 2, y = r.top + static_cast<int>(std::lround(size / 1.5));
+      const POINT up[3] = {{x, y}, {x + 8, y}, {x + 4, y + 4}};
+      const POINT down[3] = {{x, y + 4}, {x + 8, y + 4}, {x + 4, y}};
+      HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+      HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+      Polygon(dc, w_.ascending_ ? up : down, 3);
+      SelectObject(dc, oldPen);
+      SelectObject(dc, oldBrush);
+    }
+    return CDRF_SKIPDEFAULT;
   }
 
   TfrmHistory& w_;
@@ -551,15 +623,7 @@ void TfrmHistory::LoadInfo(int sortType) {
   if (sortType != 1) SortHistoryItems(records_, sortType, ascending_, Look.PercentMode);
   if (shared_.SortTyp) *shared_.SortTyp = static_cast<uint8_t>(sortType);
   // The sort column's header carries the arrow.
-  HWND header = ListView_GetHeader(SG->Handle());
-  for (int c = 0; c < kColumns; ++c) {
-    HDITEMW it{};
-    it.mask = HDI_FORMAT;
-    Header_GetItem(header, c, &it);
-    it.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
-    if (c == sortType && IsHistorySortColumn(c)) it.fmt |= ascending_ ? HDF_SORTUP : HDF_SORTDOWN;
-    Header_SetItem(header, c, &it);
-  }
+  InvalidateRect(ListView_GetHeader(SG->Handle()), nullptr, TRUE);
   SG->SetItemCount(static_cast<int>(records_.size()));
   CaptionInfoH();
   // Red while a filter is narrowing the list.
@@ -803,6 +867,7 @@ void TfrmHistory::ApplyFont() {
   HFONT font = CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
   if (!font) return;
+  fontSize_ = size;
   SG->SetFont(font);
   EFiltr->SetFont(font);
   cbTypFilter->SetFont(font);

@@ -126,6 +126,7 @@ class TfrmHistory {
   bool ascending_ = true;
   bool activated_ = false;
   int typFilter_ = 1;
+  int fontSize_ = 10;      // points, for the header's layout
   HFONT font_ = nullptr;  // the table's, the filter's and the kind list's
 };
 
