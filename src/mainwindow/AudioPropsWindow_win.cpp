@@ -240,7 +240,7 @@ class TfrAudioProps {
     edtShift->SetText(p.ExistAttr(L"AudioSw.Shift") ? ShiftText(p.ReadString(L"AudioSw.Shift")) : L"0");
     if (edtShift->Text().empty()) edtShift->SetText(L"0");
     CKQPlayerVideo* v = host_.Video();
-    if (v && host_.FileLoaded()) tbBalance->SetPosition(v->SoundGetBalance());
+    if (v && host_.FileLoaded()) LoadBalance(v->SoundGetBalance());
     disabledChangeNotify_ = true;
     cbEqEnabled->SetChecked(ReadField(kChainFields[3], p).Checked);
     for (int i = 0; i < 10; ++i) tbBand[i]->SetPosition(p.ReadInteger(BandKey(i)));
@@ -380,8 +380,16 @@ class TfrAudioProps {
     const int snapped = SnapBalance(pos, BalanceKeyboardMode);
     if (snapped != pos) tbBalance->SetPosition(snapped);
     tbBalance->Hint = BalanceHint(snapped);
+    // A hint already up would keep the value the drag started with.
+    Application().ActivateHint(*tbBalance);
     CKQPlayerVideo* v = host_.Video();
     if (v && host_.FileLoaded()) v->SoundSetBalance(snapped);
+  }
+
+  // The engine's balance, shown with no change of our own; the hint reads it too.
+  void LoadBalance(int pos) {
+    tbBalance->SetPosition(pos);
+    tbBalance->Hint = BalanceHint(tbBalance->Position());
   }
 
   void BalanceKey(WORD& key) {
@@ -405,7 +413,7 @@ class TfrAudioProps {
     const int i = cbSoundStream->ItemIndex();
     if (!v || i < 0 || cbSoundStream->Count() == 0) return;
     v->SetAudioStream(i, -1);
-    tbBalance->SetPosition(v->SoundGetBalance());
+    LoadBalance(v->SoundGetBalance());
   }
 
   void AddSound() {

@@ -365,9 +365,13 @@ void TfrVideoProps::FormActivate() {
   if (CXMLPrefs* p = Prefs()) {
     const std::wstring custom = p->ReadString(L"Video.AspectRatioCustom");
     rb[3]->SetText(custom.empty() ? std::wstring(L"1:1") : custom);
-    UpdateLock = true;
-    cbShaders->SetChecked(p->ReadBool(L"Shaders.PreResizeEnabled"));
-    UpdateLock = false;
+    // Taking the switch from the settings is a click of the box: the list as
+    // the window shows it (names without a file dropped) reaches the engine.
+    const bool shaders = p->ReadBool(L"Shaders.PreResizeEnabled");
+    if (cbShaders->Checked() != shaders) {
+      cbShaders->SetChecked(shaders);
+      ApplyShaders();
+    }
   }
 }
 

@@ -245,6 +245,48 @@ TEST_F(PictureDialogs, HardwareSwitchAndShadersReachTheNextOpening) {
   EXPECT_NE(lastShaders().find(L", True)"), std::wstring::npos) << Narrow(lastShaders());
 }
 
+// Shaders on in the settings, with a name whose file is gone: opening the
+// picture options hands the renderer the chain as the window lists it, and
+// the settings keep only the shader that exists.
+TEST_F(PictureDialogs, OpeningWithShadersOnHandsTheListedChainToTheRenderer) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.Repeat", false);
+    p.WriteBool(L"Shaders.PreResizeEnabled", true);
+    p.WriteString(L"Shaders.PreResize.Active", L"gone.psh|sharpen.psh");
+  });
+  const PortablePlayerFolder& folder = session_->Folder();
+  ASSERT_TRUE(CreateDirectoryW(folder.File(L"Shaders").c_str(), nullptr));
+  folder.WriteFile(L"Shaders\\sharpen.psh", "// sharpen\r\n");
+  folder.WriteFile(L"Shaders\\blur.psh", "// blur\r\n");
+  Launch(kMedia + L"long-5min.mkv\r\n\r\n");
+  ASSERT_TRUE(PlayUntilPlaying());
+  const std::wstring opened = L"UpdateActiveShaders(gone.psh|sharpen.psh, True)";
+  ASSERT_TRUE(session_->WaitForLog(opened)) << "the opening sends the stored chain";
+
+  PressKey('V', false, false, true);
+  HWND props = Dialog(L"TfrVideoProps");
+  ASSERT_NE(props, nullptr) << "Shift+V showed no video properties";
+  HWND selected = Control(props, L"lbSelected"), available = Control(props, L"lbAvailable");
+  ASSERT_TRUE(selected && available);
+  EXPECT_EQ(SendMessageW(selected, LB_GETCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(available, LB_GETCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(Control(props, L"cbShaders"), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_TRUE(session_->WaitForLog(L"UpdateActiveShaders(sharpen.psh, True)", 10000))
+      << "the window's chain did not reach the renderer";
+  Shot(props, "kq-video-props-shaders.png");
+  ASSERT_TRUE(BringToFront(props));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(props); }, 10000));
+
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  CXMLPrefs p;
+  ASSERT_TRUE(p.LoadPrefsFromFile(folder.File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(p.ReadString(L"Shaders.PreResize.Active"), L"sharpen.psh");
+  EXPECT_TRUE(p.ReadBool(L"Shaders.PreResizeEnabled"));
+}
+
 // A laptop on battery at 20 %: the renderer draws the gauge in the corner
 // the settings name, in their colours (opaque at 100), the bar in the low
 // colour; nothing else of the picture is covered.

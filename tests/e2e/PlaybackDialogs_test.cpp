@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -97,6 +98,79 @@ TEST_F(PlaybackDialogs, EqualiserLowersTheToneAndItsPresetFilesRoundTrip) {
   CXMLPrefs& saved = SavedPrefs();
   EXPECT_EQ(Bands(saved), L"0,0,0,100,0,0,0,0,0,0,");
   EXPECT_TRUE(saved.ReadBool(L"AudioSw.Eq.Enabled"));
+}
+
+// Shift+A, the balance dragged to the right with the mouse: while the button
+// is held its hint shows the value the thumb is at and travels with it; the
+// sound leans to the right channel; the 0 key centres it again.
+TEST_F(PlaybackDialogs, BalanceHintFollowsTheDragAndTheSoundLeansThatWay) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"Playlist.Repeat", false);
+    p.WriteBool(L"FrontEnd.ShowHints", true);
+    p.WriteString(L"FrontEnd.Hints.Time", L"30");  // hints stay until the next one
+  });
+  ASSERT_NO_FATAL_FAILURE(Launch(Clip(L"tone770.wav", L"tone.wav") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(WaitUntil([&] { return LevelDbfs(RecordNullSink(1)) > -23.0; }, 20000)) << "the tone is not heard";
+
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey('A', false, false, true);
+  HWND props = Dialog(L"TfrAudioProps");
+  ASSERT_NE(props, nullptr) << "Shift+A showed no sound options";
+  HWND balance = Control(props, L"tbBalance");
+  ASSERT_NE(balance, nullptr);
+  ASSERT_TRUE(BringToFront(props));
+  const POINT thumb = Center(balance);  // centred: the thumb is in the middle
+  auto pos = [&] { return int(SendMessageW(balance, TBM_GETPOS, 0, 0)); };
+  // The hint as the value reads: hundredths, halves to even, then " %".
+  auto wanted = [](int at) { return std::to_wstring(int(std::nearbyint(at / 100.0))) + L" %"; };
+  std::wstring shown;
+  auto hintShows = [&](const std::wstring& want) {
+    return WaitUntil([&] {
+      const HWND h = ShownHint();
+      return h && (shown = WindowText(h)) == want;
+    }, 3000);
+  };
+
+  ButtonDown(thumb, Button::Left);
+  LONG hintLeft[2] = {};
+  const int steps[2] = {40, 100};
+  for (int k = 0, dx = 4; k < 2; ++k) {
+    for (; dx <= steps[k]; dx += 4) {
+      MoveMouse({thumb.x + dx, thumb.y});
+      Sleep(30);
+    }
+    const int at = pos();
+    EXPECT_GT(at, 499) << "the drag did not move the balance";
+    EXPECT_TRUE(hintShows(wanted(at))) << Narrow(shown) << " shown at " << at;
+    if (const HWND h = ShownHint()) hintLeft[k] = WindowRect(h).left;
+  }
+  EXPECT_GE(hintLeft[1] - hintLeft[0], 40) << "the hint stayed where the drag began";
+  EXPECT_TRUE(SaveWindowPng(props, (Shots() / "kq-audio-props-balance.png").wstring()));
+  ButtonUp({thumb.x + steps[1], thumb.y}, Button::Left);
+  const int right = pos();
+  EXPECT_GT(right, 5000);
+
+  // Leaning right: the left channel is far quieter than the right.
+  std::vector<int16_t> left, rightCh;
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::vector<int16_t> s = RecordNullSink(1);
+    left.clear();
+    rightCh.clear();
+    for (size_t i = 0; i + 1 < s.size(); i += 2) {
+      left.push_back(s[i]);
+      rightCh.push_back(s[i + 1]);
+    }
+    return !s.empty() && LevelDbfs(left) < LevelDbfs(rightCh) - 10.0;
+  }, 15000)) << LevelDbfs(left) << " dBFS left, " << LevelDbfs(rightCh) << " dBFS right";
+
+  ASSERT_TRUE(BringToFront(props));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(balance) == balance; }, 5000)) << "the drag left the focus elsewhere";
+  PressKey('0');
+  EXPECT_TRUE(WaitUntil([&] { return pos() == 0; }, 5000));
+  EXPECT_TRUE(hintShows(L"0 %")) << Narrow(shown);
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(props) || !IsWindowVisible(props); }, 10000));
 }
 
 // Shift+S: a larger font and another colour chosen in the font dialog; the

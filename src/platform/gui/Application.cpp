@@ -249,6 +249,14 @@ void TApplication::CancelHint() {
   hintHwnd_ = nullptr;
 }
 
+void TApplication::ActivateHint(TControl& control) {
+  CancelHint();
+  if (!ShowHint || !control.ShowHint || !control.Handle()) return;
+  hintHwnd_ = control.Handle();
+  Hint = control.Hint;
+  ShowHintNow();
+}
+
 void TApplication::ResetHintWindow() {
   CancelHint();
   hintWindow_.reset();

@@ -77,6 +77,9 @@ class TApplication {
   // Drops the current hint window; the next hint makes one with HintWindowClass.
   void ResetHintWindow();
   void CancelHint();
+  // Shows the control's hint at once, as it reads now, while the mouse is
+  // over it (a hint that follows a value being changed).
+  void ActivateHint(TControl& control);
   // A message loop of the program's own feeds each message here before
   // dispatching it, so hints follow the mouse as in Run.
   void TrackHint(const MSG& msg);
