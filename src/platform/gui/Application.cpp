@@ -237,7 +237,12 @@ void TApplication::ShowHintNow() {
   if (!hintWindow_ && HintWindowClass) hintWindow_ = HintWindowClass();
   if (!hintWindow_) return;
   hintWindow_->ActivateHint(info.HintPos, text);
-  SetTimer(Handle(), kHintHideTimer, static_cast<UINT>(std::max(info.HideTimeout, 0)), nullptr);
+  // No hide pause (the shipped default) keeps the hint until the mouse
+  // leaves or a click cancels it; a zero timer would take it away at once.
+  if (info.HideTimeout > 0)
+    SetTimer(Handle(), kHintHideTimer, static_cast<UINT>(info.HideTimeout), nullptr);
+  else
+    KillTimer(Handle(), kHintHideTimer);
 }
 
 void TApplication::CancelHint() {

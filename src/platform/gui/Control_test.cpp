@@ -404,6 +404,12 @@ TEST(Application, HintShowsAfterThePauseAndHidesAfterTheHidePause) {
   EXPECT_EQ(Application().Hint, L"Panel hint");
   EXPECT_TRUE(PumpUntil([] { return !Application().HintWindow()->Showing(); }));
   Application().CancelHint();
+  // No hide pause: the hint stays while the mouse rests on the control.
+  Application().HintHidePause = 0;
+  PostMessageW(panel->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(31, 30));
+  ASSERT_TRUE(PumpUntil([] { return Application().HintWindow()->Showing(); }));
+  EXPECT_FALSE(PumpUntil([] { return !Application().HintWindow()->Showing(); }, 800)) << "the hint went by itself";
+  Application().CancelHint();
 }
 
 // The handler sees the control before the hint shows and may change its
