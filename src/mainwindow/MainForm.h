@@ -216,6 +216,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   COSDPanel* OSDPanel() const { return osdPanel_.get(); }
   // Row `row` of a colour map of the skin; false without it.
   bool SkinColor(const wchar_t* ref, int row, COLORREF& out) const;
+  // The "font" the skin names for its playlist part; empty without one.
+  std::wstring SkinPlaylistFont() const;
 
   // Playback actions with their button, model and screen states (MainFormPlayback_win.cpp).
   void SpeedPlay(bool forced, int32_t specificSpeed) override;
