@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -215,7 +216,8 @@ TEST_F(LastPages, SoundListDialogsSaveTheirListsAndThePropertiesButtonFollowsThe
 // are shut out from the start. The time line's arrows step its height
 // within 1 to 99. A right click on a tag format opens the tag menu; while it
 // is up over a main window kept on top, the settings window's top timer
-// rests, and the artist's tag goes in at the caret.
+// rests, and the artist's tag goes in at the caret. With logo and cover
+// switched off, OK takes the idle logo off the video panel.
 TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   Session s([](CXMLPrefs& p) {
     p.WriteInteger(L"Config.ActivePage", 0);
@@ -231,6 +233,15 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return (GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 10000))
       << "the main window is kept on top";
+  const FormState mainState = DescribeForm(main);
+  ASSERT_NE(mainState.Find(L"pnVideo"), nullptr);
+  HWND video = mainState.Find(L"pnVideo")->Handle;
+  auto colours = [&] {
+    const ScreenImage img = GrabWindow(video);
+    return std::set<DWORD>(img.Pixels.begin(), img.Pixels.end()).size();
+  };
+  ASSERT_TRUE(BringToFront(main));
+  EXPECT_TRUE(WaitUntil([&] { return colours() > 2; }, 10000)) << "the idle logo shows";
   HWND config = OpenConfig(s, main);
   ASSERT_NE(config, nullptr);
   HWND fit = Item(config, L"cbAspectRatioVF");
@@ -271,8 +282,17 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   for (HWND popup : ProcessWindows(pid_, L"#32768")) {
     EXPECT_FALSE(IsWindowVisible(popup)) << "the edit's own menu stays shut";
   }
+  // Neither logo nor cover: the idle picture goes at OK.
+  for (const wchar_t* name : {L"cbShowSkinLogo", L"cbShowCover"}) {
+    HWND box = Item(config, name);
+    ClickWindow(box);
+    ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 5000)) << Narrow(name);
+  }
   ClickWindow(Item(config, L"btOK"));
   ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(BringToFront(main));
+  EXPECT_TRUE(WaitUntil([&] { return colours() <= 2; }, 10000)) << colours() << " colours on the idle video panel";
+  SaveShot(main, L"settings-interface-no-logo.png");
   ASSERT_TRUE(s.Exit());
   EXPECT_EQ(Pref(s, L"FrontEnd.PlaylistTagsFmt"), L"%T - %A");
   EXPECT_EQ(Pref(s, L"Mouse.Area.MinTLHeight"), L"97");
