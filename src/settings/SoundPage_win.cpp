@@ -169,6 +169,30 @@ void TCPSound::CreateControls() {
     if (b.Text) c->SetText(b.Text);
     c->OnClick = [this](TControl&) { FormatClicked(); };
   }
+  // Numbers stepped by arrows; only the ceiling takes typing as well.
+  struct TArrows {
+    const wchar_t *Edit, *Name;
+    int Min, Max, Step;
+  };
+  for (const TArrows& u : {TArrows{L"edProcVolSpeed", L"udProcVolSpeed", 0, 100, 5},
+                           TArrows{L"edVolumeStep", L"udVolumeStep", 1, 50, 1},
+                           TArrows{L"edtMaxVol", L"udMaxVol", 100, 500, 10},
+                           TArrows{L"edtMaxBoost", L"udMaxBoost", 0, 5, 1}}) {
+    TControl* edit = Control(u.Edit);
+    TControl* parent = edit->Parent();
+    auto* arrows = parent->Own(new TUpDown);
+    TUpDown::CreateArgs ua;
+    ua.Bounds = Bounds(edit->Left() + edit->Width(), edit->Top(), 16, edit->Height());
+    ua.Associate = edit;
+    ua.Min = u.Min;
+    ua.Max = u.Max;
+    arrows->Create(*parent, ua);
+    arrows->Name = u.Name;
+    UDACCEL accel{0, static_cast<UINT>(u.Step)};
+    SendMessageW(arrows->Handle(), UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&accel));
+    if (std::wstring(u.Edit) != L"edtMaxVol") SendMessageW(edit->Handle(), EM_SETREADONLY, TRUE, 0);
+    arrows_.push_back(arrows);
+  }
   // Only digits reach the ceiling.
   Control(L"edtMaxVol")->OnKeyPress = [](TControl&, wchar_t& key) {
     if (key != L'\b' && (key < L'0' || key > L'9')) key = 0;
@@ -264,6 +288,16 @@ void TCPSound::ReadPrefs() {
     Tabs()->SetTabIndex(tab == 1 ? 1 : 2);
     Tabs()->OnChange(*Tabs());
   }
+  // The arrows start from the numbers shown.
+  for (TUpDown* u : arrows_) {
+    int32_t v = 0;
+    if (TControl* edit = Control(u->Name == L"udProcVolSpeed" ? L"edProcVolSpeed"
+                                 : u->Name == L"udVolumeStep" ? L"edVolumeStep"
+                                 : u->Name == L"udMaxVol"     ? L"edtMaxVol"
+                                                              : L"edtMaxBoost");
+        TryStrToInt(edit->Text(), v))
+      u->SetPosition(v);
+  }
   UpdateEnables();
   LogWrite(L"-TCPSound.ReadPrefs");
 }
@@ -328,7 +362,7 @@ void TCPSound::UpdateEnables() {
   Control(L"btnASDirs")->SetEnabled(Value(L"cbASDirs").Checked);
   Control(L"cbDTSHD")->SetEnabled(TCPSoundBox(*this, L"cbDTS")->Checked());
   const bool boost = TCPSoundBox(*this, L"cbEnable_Boost")->Checked();
-  for (const wchar_t* n : {L"edtMaxVol", L"edtMaxBoost", L"edtMaxVolLabel", L"edtMaxBoostLabel"})
+  for (const wchar_t* n : {L"edtMaxVol", L"edtMaxBoost", L"edtMaxVolLabel", L"edtMaxBoostLabel", L"udMaxVol", L"udMaxBoost"})
     if (TControl* c = FindControl(n)) c->SetEnabled(boost);
 }
 

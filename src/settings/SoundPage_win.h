@@ -29,6 +29,7 @@ class TCPSound : public TBoundPage {
   void ShowDeviceProps();
 
   TSoundOut so_;  // the devices listed, for the class id of a chosen name
+  std::vector<TUpDown*> arrows_;
 };
 
 }  // namespace kq

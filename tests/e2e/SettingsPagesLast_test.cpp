@@ -97,7 +97,8 @@ class LastPages : public SettingsWindowTest {
   }
 };
 
-// The audio folders and the preferred audio languages: a refused text gets
+// The volume step's arrows, the audio folders and the preferred audio
+// languages: a refused text gets
 // its alert, added, replaced and moved entries are saved by Esc and by the
 // save button, and the languages ask for a restart at OK. With nothing
 // playing, no listed device has property pages to show; the WASAPI item
@@ -120,6 +121,12 @@ TEST_F(LastPages, SoundListDialogsSaveTheirListsAndThePropertiesButtonFollowsThe
   EXPECT_FALSE(Enabled(folders)) << "the folder button follows its switch";
   ClickWindow(use);
   ASSERT_TRUE(WaitUntil([&] { return Checked(use) && Enabled(folders); }, 5000));
+  // The volume step moves by its arrows only.
+  HWND step = Item(config, L"edVolumeStep");
+  EXPECT_NE(GetWindowLongW(step, GWL_STYLE) & ES_READONLY, 0);
+  const RECT sa = WindowRect(Item(config, L"udVolumeStep"));
+  Click(POINT{(sa.left + sa.right) / 2, sa.top + 4});
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(step) == L"6"; }, 5000)) << Narrow(WindowText(step));
   EXPECT_TRUE(Shot(config, L"settings-sound-list-buttons.png"));
 
   ClickWindow(folders);
@@ -208,6 +215,7 @@ TEST_F(LastPages, SoundListDialogsSaveTheirListsAndThePropertiesButtonFollowsThe
   EXPECT_EQ(SavedList(xml, L"/APP/SOUND/EXTERNALFOLDERS", L"EXTSNDDIR", L"dir"),
             (std::vector<std::wstring>{L"D:\\Sounds", L".\\Dub"}));
   EXPECT_EQ(Pref(s, L"Sound.ExternalFolders.Use"), L"1");
+  EXPECT_EQ(Pref(s, L"Sound.VolumeStep"), L"6");
   EXPECT_EQ(SavedList(xml, L"/APP/SOUND/DEFAULTAUDIOLANG", L"DEFSTREAM", L"langstr"),
             (std::vector<std::wstring>{L"eng", L"ger", L"rus"}));
 }
