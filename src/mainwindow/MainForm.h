@@ -288,6 +288,12 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void Handle_ControlPanelsState_SwitchModes_After();
   void TimeLineRule();
   void PlaceTimeLineStrip();
+  // A colour picked on the settings page shows on the strip at once.
+  void SetTimeLineColors(int32_t left, int32_t right) {
+    minTlLook_.colorLeft = left;
+    minTlLook_.colorRight = right;
+    PlaceTimeLineStrip();
+  }
   // Lays the picture out in the video panel again; while a file opens the
   // player refuses, so it is owed and done by the tick once the file is open.
   void RelayVideo();

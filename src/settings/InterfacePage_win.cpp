@@ -240,6 +240,15 @@ void TCPInterface::CreateControls() {
   static_cast<TEdit*>(Control(L"edtCustomTemplate"))->OnChange = [this](TControl&) { UpdateTemplatePreview(); };
   popup_ = std::make_unique<TQuickMenuTab>();
   popup_->Create(*Control(L"tsPopup"));
+  for (const wchar_t* n : {L"shMinTLColorLeft", L"shMinTLColorRight"}) {
+    TColorShape* shape = Shape(Control(n));
+    shape->OnChange = [this, prior = shape->OnChange](TControl& c) {
+      if (prior) prior(c);
+      if (frMain)
+        frMain->SetTimeLineColors(static_cast<int32_t>(Shape(Control(L"shMinTLColorLeft"))->Value),
+                                  static_cast<int32_t>(Shape(Control(L"shMinTLColorRight"))->Value));
+    };
+  }
   TControl* height = Control(L"edMinTLHeight");
   minTLArrows_ = Control(L"gbMinTL")->Own(new TUpDown);
   TUpDown::CreateArgs ua;
