@@ -216,6 +216,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   COSDPanel* OSDPanel() const { return osdPanel_.get(); }
   // Row `row` of a colour map of the skin; false without it.
   bool SkinColor(const wchar_t* ref, int row, COLORREF& out) const;
+  // The "font" the skin names for its playlist part; empty without one.
+  std::wstring SkinPlaylistFont() const;
 
   // Playback actions with their button, model and screen states (MainFormPlayback_win.cpp).
   void SpeedPlay(bool forced, int32_t specificSpeed) override;
@@ -286,6 +288,12 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void Handle_ControlPanelsState_SwitchModes_After();
   void TimeLineRule();
   void PlaceTimeLineStrip();
+  // A colour picked on the settings page shows on the strip at once.
+  void SetTimeLineColors(int32_t left, int32_t right) {
+    minTlLook_.colorLeft = left;
+    minTlLook_.colorRight = right;
+    PlaceTimeLineStrip();
+  }
   // Lays the picture out in the video panel again; while a file opens the
   // player refuses, so it is owed and done by the tick once the file is open.
   void RelayVideo();

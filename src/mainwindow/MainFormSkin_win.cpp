@@ -417,6 +417,11 @@ TOptiInfo TfrMain::SkinInfo() const {
 // The playlist grid's font and colours: the pack's playlist panel and its
 // "Color.PL" map while the playlist uses skin colours, else the settings.
 // The panel, its bars and the search box follow the grid.
+std::wstring TfrMain::SkinPlaylistFont() const {
+  const TXMLNode* pl = skin_ && skin_->Builder ? skin_->Builder->ORes.PartNode(L"PListPanel") : nullptr;
+  return pl ? pl->Attr(L"font") : std::wstring();
+}
+
 void TfrMain::SkinTheGrid() {
   if (!playGrid_) return;
   const TSettingsCache& st = MainSettings();

@@ -407,6 +407,8 @@ void TfrConfig::KeepOnTopTick() {
   if (top != StayOnTop()) SetStayOnTop(top);
 }
 
+std::wstring TfrConfig::DescribeState() const { return TopTimerPaused ? L"toptimer=paused" : L"toptimer=running"; }
+
 void TfrConfig::SwitchCfgTopPos(HWND activeWnd, bool disableTimer) {
   TopTimerPaused = disableTimer;
   SetStayOnTop(false);

@@ -68,6 +68,7 @@ class TfrConfig : public TForm {
 
  protected:
   bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+  std::wstring DescribeState() const override;
 
  private:
   TCategoryTree tvCategory;

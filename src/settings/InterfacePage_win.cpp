@@ -240,6 +240,44 @@ void TCPInterface::CreateControls() {
   static_cast<TEdit*>(Control(L"edtCustomTemplate"))->OnChange = [this](TControl&) { UpdateTemplatePreview(); };
   popup_ = std::make_unique<TQuickMenuTab>();
   popup_->Create(*Control(L"tsPopup"));
+  for (const wchar_t* n : {L"shMinTLColorLeft", L"shMinTLColorRight"}) {
+    TColorShape* shape = Shape(Control(n));
+    shape->OnChange = [this, prior = shape->OnChange](TControl& c) {
+      if (prior) prior(c);
+      if (frMain)
+        frMain->SetTimeLineColors(static_cast<int32_t>(Shape(Control(L"shMinTLColorLeft"))->Value),
+                                  static_cast<int32_t>(Shape(Control(L"shMinTLColorRight"))->Value));
+    };
+  }
+  TControl* height = Control(L"edMinTLHeight");
+  minTLArrows_ = Control(L"gbMinTL")->Own(new TUpDown);
+  TUpDown::CreateArgs ua;
+  ua.Bounds = Bounds(height->Left() + height->Width(), height->Top(), 16, height->Height());
+  ua.Associate = height;
+  ua.Min = 1;
+  ua.Max = 99;
+  ua.Position = 5;
+  minTLArrows_->Create(*Control(L"gbMinTL"), ua);
+  minTLArrows_->Name = L"UpDownMinTLHeight";
+  height->OnExit = [this](TControl& c) {
+    const int h = StrToIntClamp(c.Text(), 1, 99);
+    minTLArrows_->SetPosition(h);
+    c.SetText(std::to_wstring(h));
+  };
+  // A right click on a tag format offers the tag placeholders; the edit's
+  // own menu stays shut.
+  for (const wchar_t* n : {L"edtCaptionTags", L"edtPlaylistTags"})
+    Control(n)->OnContextPopup = [this](TControl& edit, POINT, bool& handled) {
+      handled = true;
+      PickTag(edit);
+    };
+}
+
+void TCPInterface::PickTag(TControl& edit) {
+  const std::wstring tag = PickOsdInfoTag(Handle(), SetTagsMenu);
+  if (tag.empty()) return;
+  const std::wstring text = PlaceholderInsert(kOnTag, tag, 0, true);
+  SendMessageW(edit.Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void TCPInterface::UpdateLang() {
@@ -268,8 +306,9 @@ void TCPInterface::ReadPrefs() {
   Shape(Control(L"cbSelectionColor"))->Value = StoredColor(L"PlayList.SelectionColor");
   Shape(Control(L"cbBackgroundColor"))->Value = StoredColor(L"PlayList.BackgroundColor");
   if (!Prefs().ExistAttr(L"Playlist.CustomHint.Template")) Control(L"edtCustomTemplate")->SetText(kCustomHintDefault);
-  Control(L"edMinTLHeight")->SetText(
-      std::to_wstring(StrToIntClamp(Prefs().ReadString(L"Mouse.Area.MinTLHeight"), 1, 99)));
+  const int minTL = StrToIntClamp(Prefs().ReadString(L"Mouse.Area.MinTLHeight"), 1, 99);
+  minTLArrows_->SetPosition(minTL);
+  Control(L"edMinTLHeight")->SetText(std::to_wstring(minTL));
   static_cast<TCheckBox*>(Control(L"cbMinTL"))->SetChecked(MainSettings().stMinTL);
   font_.Name = Prefs().ReadString(L"Playlist.Font.Name");
   font_.Size = Prefs().ReadInteger(L"Playlist.Font.Size");
@@ -277,7 +316,9 @@ void TCPInterface::ReadPrefs() {
   font_.Color = static_cast<TColor>(Prefs().ReadInteger(L"Playlist.Font.Color"));
   font_.Style = Prefs().ReadBool(L"Playlist.Font.Bold") ? fsBold : 0;
   ownFontColor_ = font_.Color;
+  ownFontName_ = font_.Name;
   colorMode_ = -1;
+  ColorModeChanged();
   UpdateLang();
   popup_->ReadPrefs();
   skinsLoaded_ = false;
@@ -447,6 +488,7 @@ void TCPInterface::PickFont() {
     font_.Charset = d.Font.Charset;
     font_.Style = d.Font.Style;
     ownFontColor_ = font_.Color;
+    ownFontName_ = font_.Name;
     SendMessageW(lbPList_->Handle(), LB_SETITEMHEIGHT, 0, PreviewRowHeight(font_.Size));
   }
   lbPList_->Invalidate();
@@ -455,11 +497,16 @@ void TCPInterface::PickFont() {
 // The preview font follows the colour choice: the skin's playlist font, or
 // the own font in the colour kept for it.
 void TCPInterface::ColorModeChanged() {
+  const int was = colorMode_;
   colorMode_ = Value(L"rgColor").Index;
   if (colorMode_ == 1) {
+    if (was == 0) ownFontName_ = font_.Name;
     ownFontColor_ = font_.Color;
+    const std::wstring skinFont = frMain ? frMain->SkinPlaylistFont() : std::wstring();
+    if (!skinFont.empty()) font_.Name = skinFont;
   } else {
     font_.Color = ownFontColor_;
+    font_.Name = ownFontName_;
   }
   if (lbPList_) {
     SendMessageW(lbPList_->Handle(), LB_SETITEMHEIGHT, 0, PreviewRowHeight(font_.Size));
@@ -564,7 +611,8 @@ void TCPInterface::AfterApply() {
   ApplyPlaylistColors();
   Prefs().WriteInteger(L"Playlist.BookmarkColor", static_cast<int32_t>(font_.Color));
   Prefs().WriteInteger(L"Playlist.BookmarkActiveColor", static_cast<int32_t>(Shape(Control(L"cbPlayingColor"))->Value));
-  Prefs().WriteString(L"Playlist.Font.Name", font_.Name);
+  // The skin's font is only previewed; the own font stays the stored one.
+  Prefs().WriteString(L"Playlist.Font.Name", Value(L"rgColor").Index == 1 ? ownFontName_ : font_.Name);
   Prefs().WriteInteger(L"Playlist.Font.Size", font_.Size);
   Prefs().WriteInteger(L"Playlist.Font.Charset", font_.Charset);
   if (Value(L"rgColor").Index == 0) Prefs().WriteInteger(L"Playlist.Font.Color", static_cast<int32_t>(font_.Color));
@@ -583,6 +631,8 @@ void TCPInterface::AfterApply() {
       frMain->ShowPlayList(false, true);
       frMain->ShowPlayList(true, true);
     }
+    // The idle picture follows the logo and cover switches.
+    frMain->LoadCover(L"");
   }
   LogWrite(L"-TCPInterface.ApplyChanges");
 }

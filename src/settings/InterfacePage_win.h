@@ -43,6 +43,7 @@ class TCPInterface : public TBoundPage {
   void PickFont();
   void ColorModeChanged();
   void UpdateTemplatePreview();
+  void PickTag(TControl& edit);
 
   TKQLangList* lngLst_ = nullptr;
   TKQSkinList* sknLst_ = nullptr;
@@ -53,6 +54,8 @@ class TCPInterface : public TBoundPage {
   bool previewOnly_ = false;
   TFont font_;              // the preview's, written as the playlist's font
   TColor ownFontColor_ = clBlack;  // the font colour kept for the own-colour mode
+  std::wstring ownFontName_;       // the font dialog's name, while the skin's font is previewed
+  TUpDown* minTLArrows_ = nullptr;
   int colorMode_ = -1;      // the colour choice the preview font last followed
   // Results of the pool tasks reach only a page that still exists.
   std::shared_ptr<TCPInterface*> self_;

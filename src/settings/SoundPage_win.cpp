@@ -2,6 +2,8 @@
 
 #include <objbase.h>
 
+#include <cstring>
+
 #include "core/Core.h"
 #include "core/LanguageManager.h"
 #include "core/Log.h"
@@ -13,7 +15,10 @@
 #include "platform/TextCase.h"
 #include "playback/Player.h"
 #include "playback/SoundOut.h"
+#include "playback/PlayerVideo.h"
+#include "settings/ASDirsDialog_win.h"
 #include "settings/ConfigWindow_win.h"
+#include "settings/DefAudioLangDialog_win.h"
 #include "settings/SoundRules.h"
 
 namespace kq {
@@ -63,9 +68,11 @@ const TPlace kPlaces[] = {
     {L"cbUseSystemVolume", P::Check, Bounds(28, 44, kIn - 40, 20), L"gbVolumeControl"},
     {L"gbSoundOut", P::Group, Bounds(6, 82, kIn, 76), L"tsCommon", L"Config.Sound.DeviceDefaultTrack"},
     {L"cbDefAudioStream", P::Combo, Bounds(12, 22, 200, 24), L"gbSoundOut"},
+    {L"btnDefAUdioLang", P::Button, Bounds(224, 21, kIn - 236, 26), L"gbSoundOut", L"Forms.Sound.DefAudio.DefVideoLang"},
     {L"cbAddSound", P::Check, Bounds(12, 50, kIn - 24, 20), L"gbSoundOut"},
     {L"gbASDirs", P::Group, Bounds(6, 164, kIn, 48), L"tsCommon", L"Config.Sound.ASDirs"},
-    {L"cbASDirs", P::Check, Bounds(12, 20, kIn - 24, 20), L"gbASDirs", L"Config.Sound.ASDirs"},
+    {L"cbASDirs", P::Check, Bounds(12, 20, kIn - 200, 20), L"gbASDirs", L"Config.Sound.ASDirs"},
+    {L"btnASDirs", P::Button, Bounds(kIn - 172, 16, 160, 26), L"gbASDirs", L"Config.Sound.ASDirs.Btn"},
     {L"gbVolumeStep", P::Group, Bounds(6, 218, kHalf, 52), L"tsCommon", L"Config.Sound.VolumeStep"},
     {L"edVolumeStep", P::Edit, Bounds(12, 20, 60, 22), L"gbVolumeStep"},
     {L"gbMaxVolBoost", P::Group, Bounds(14 + kHalf, 218, kIn - kHalf - 8, 100), L"tsCommon",
@@ -77,7 +84,8 @@ const TPlace kPlaces[] = {
     {L"cbAdvSpeedVolume", P::Check, Bounds(12, 20, kHalf - 24, 20), L"gbAdvSpeedVolume"},
     {L"edProcVolSpeed", P::Edit, Bounds(12, 46, kHalf - 24, 22), L"gbAdvSpeedVolume", nullptr, false, 160},
     {L"tsOutput", P::Tab, Bounds(8, 8, kW, kTabH), nullptr, L"Config.Sound.OutputTab"},
-    {L"cbSoundDevice", P::Combo, Bounds(6, 8, kIn, 24), L"tsOutput"},
+    {L"cbSoundDevice", P::Combo, Bounds(6, 8, kIn - 176, 24), L"tsOutput"},
+    {L"btnFilterPrefs", P::Button, Bounds(kIn - 160, 7, 166, 26), L"tsOutput", L"Filters.PropertiesDialog"},
     {L"gbOutSpeakers", P::Group, Bounds(6, 40, kIn, 52), L"tsOutput", L"Config.Sound.gbOutSpeakers"},
     {L"cbOutSpeaks", P::Combo, Bounds(12, 20, 240, 24), L"gbOutSpeakers"},
     {L"gbSpdif", P::Group, Bounds(6, 156, kIn, 92), L"tsOutput", L"Config.Sound.SpdifPassthrough", true},
@@ -161,10 +169,35 @@ void TCPSound::CreateControls() {
     if (b.Text) c->SetText(b.Text);
     c->OnClick = [this](TControl&) { FormatClicked(); };
   }
+  // Numbers stepped by arrows; only the ceiling takes typing as well.
+  struct TArrows {
+    const wchar_t *Edit, *Name;
+    int Min, Max, Step;
+  };
+  for (const TArrows& u : {TArrows{L"edProcVolSpeed", L"udProcVolSpeed", 0, 100, 5},
+                           TArrows{L"edVolumeStep", L"udVolumeStep", 1, 50, 1},
+                           TArrows{L"edtMaxVol", L"udMaxVol", 100, 500, 10},
+                           TArrows{L"edtMaxBoost", L"udMaxBoost", 0, 5, 1}}) {
+    TControl* edit = Control(u.Edit);
+    TControl* parent = edit->Parent();
+    auto* arrows = parent->Own(new TUpDown);
+    TUpDown::CreateArgs ua;
+    ua.Bounds = Bounds(edit->Left() + edit->Width(), edit->Top(), 16, edit->Height());
+    ua.Associate = edit;
+    ua.Min = u.Min;
+    ua.Max = u.Max;
+    arrows->Create(*parent, ua);
+    arrows->Name = u.Name;
+    UDACCEL accel{0, static_cast<UINT>(u.Step)};
+    SendMessageW(arrows->Handle(), UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&accel));
+    if (std::wstring(u.Edit) != L"edtMaxVol") SendMessageW(edit->Handle(), EM_SETREADONLY, TRUE, 0);
+    arrows_.push_back(arrows);
+  }
   // Only digits reach the ceiling.
   Control(L"edtMaxVol")->OnKeyPress = [](TControl&, wchar_t& key) {
     if (key != L'\b' && (key < L'0' || key > L'9')) key = 0;
   };
+  static_cast<TComboBox*>(Control(L"cbSoundDevice"))->OnChange = [this](TControl&) { DeviceChanged(); };
   static_cast<TComboBox*>(Control(L"cbOutSpeaks"))->OnChange = [this](TControl&) {
     if (!Reading()) NeedReloadMedia = true;
   };
@@ -180,7 +213,13 @@ void TCPSound::CreateControls() {
 }
 
 void TCPSound::ButtonClicked(const std::wstring& name) {
-  if (name == L"btnMidiSf") {
+  if (name == L"btnDefAUdioLang") {
+    if (ShowDefAudioLangDialog(frConfig)) NeedReloadApp = true;
+  } else if (name == L"btnASDirs") {
+    ShowASDirsDialog(frConfig);
+  } else if (name == L"btnFilterPrefs") {
+    ShowDeviceProps();
+  } else if (name == L"btnMidiSf") {
     TOpenDialog d;
     d.Title = LangStr(L"Config.Sound.OutputTab.MidiSoundfonts");
     d.Filter = L"Soundfonts (*.sf2)|*.sf2";
@@ -229,8 +268,7 @@ void TCPSound::ReadPrefs() {
   devices->Clear();
   std::vector<std::wstring> names;
   const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-  TSoundOut so;
-  so.EnumSoundDevices(names, Prefs().ReadString(L"Sound.OutDevice"));
+  so_.EnumSoundDevices(names, Prefs().ReadString(L"Sound.OutDevice"));
   if (com) CoUninitialize();
   if (names.size() > 2) names.push_back(TSoundOut::kWasapiName);
   for (const std::wstring& n : names) devices->AddItem(n);
@@ -241,6 +279,7 @@ void TCPSound::ReadPrefs() {
       devices->SetItemIndex(i);
       break;
     }
+  DeviceChanged();
   TCPSoundBox(*this, L"cbEnable_Boost")->SetChecked(Prefs().ReadBool(L"Sound.Enable_Boost"));
   Control(L"edtMaxVol")->SetText(std::to_wstring(Prefs().ReadInteger(L"Sound.max_Volume")));
   Control(L"edtMaxBoost")->SetText(std::to_wstring(BoostShown(Prefs().ReadInteger(L"Sound.max_Boost"))));
@@ -248,6 +287,16 @@ void TCPSound::ReadPrefs() {
   if (Tabs() && tab != 0) {
     Tabs()->SetTabIndex(tab == 1 ? 1 : 2);
     Tabs()->OnChange(*Tabs());
+  }
+  // The arrows start from the numbers shown.
+  for (TUpDown* u : arrows_) {
+    int32_t v = 0;
+    if (TControl* edit = Control(u->Name == L"udProcVolSpeed" ? L"edProcVolSpeed"
+                                 : u->Name == L"udVolumeStep" ? L"edVolumeStep"
+                                 : u->Name == L"udMaxVol"     ? L"edtMaxVol"
+                                                              : L"edtMaxBoost");
+        TryStrToInt(edit->Text(), v))
+      u->SetPosition(v);
   }
   UpdateEnables();
   LogWrite(L"-TCPSound.ReadPrefs");
@@ -275,11 +324,45 @@ void TCPSound::FormatClicked() {
   UpdateEnables();
 }
 
+namespace {
+TGUID ToTGUID(const GUID& g) {
+  TGUID t{};
+  static_assert(sizeof t == sizeof g);
+  std::memcpy(&t, &g, sizeof t);
+  return t;
+}
+}  // namespace
+
+// The properties button serves a device whose renderer has pages of its own,
+// and the renderer library's WASAPI renderer.
+void TCPSound::DeviceChanged() {
+  TControl* button = Control(L"btnFilterPrefs");
+  button->SetEnabled(false);
+  auto* devices = static_cast<TComboBox*>(Control(L"cbSoundDevice"));
+  if (devices->ItemIndex() < 0) return;
+  const GUID id = so_.GetDeviceGUID(devices->Item(devices->ItemIndex()));
+  CKQPlayerVideo* video = frMain ? frMain->AttachedVideo() : nullptr;
+  button->SetEnabled(id == TSoundOut::kWasapiGuid || (id != GUID{} && video && video->FilterHasPropertyPageEx(ToTGUID(id))));
+}
+
+void TCPSound::ShowDeviceProps() {
+  auto* devices = static_cast<TComboBox*>(Control(L"cbSoundDevice"));
+  const int i = devices->ItemIndex();
+  CKQPlayerVideo* video = frMain ? frMain->AttachedVideo() : nullptr;
+  if (i < 0 || !video) return;
+  // The last item is the appended WASAPI renderer.
+  if (i == devices->Count() - 1)
+    video->ShowInternalFilterProps(ToTGUID(TSoundOut::kWasapiGuid), Handle());
+  else
+    video->FiltersShowPropsEx(ToTGUID(so_.GetDeviceGUID(devices->Item(i))), Handle());
+}
+
 void TCPSound::UpdateEnables() {
   Control(L"cbUseSystemVolume")->SetEnabled(Value(L"cbVolumeMaster").Checked);
+  Control(L"btnASDirs")->SetEnabled(Value(L"cbASDirs").Checked);
   Control(L"cbDTSHD")->SetEnabled(TCPSoundBox(*this, L"cbDTS")->Checked());
   const bool boost = TCPSoundBox(*this, L"cbEnable_Boost")->Checked();
-  for (const wchar_t* n : {L"edtMaxVol", L"edtMaxBoost", L"edtMaxVolLabel", L"edtMaxBoostLabel"})
+  for (const wchar_t* n : {L"edtMaxVol", L"edtMaxBoost", L"edtMaxVolLabel", L"edtMaxBoostLabel", L"udMaxVol", L"udMaxBoost"})
     if (TControl* c = FindControl(n)) c->SetEnabled(boost);
 }
 

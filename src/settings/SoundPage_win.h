@@ -3,6 +3,7 @@
 // the volume step and ceiling with boost, the output device, speakers,
 // passthrough and sample formats of the built-in audio decoder (kept in the
 // registry), the MIDI soundfont and the radio's recording and connection.
+#include "playback/SoundOut.h"
 #include "settings/ConfigPage_win.h"
 
 namespace kq {
@@ -24,6 +25,11 @@ class TCPSound : public TBoundPage {
   void WriteDecoder();
   void ApplyBoost();
   void FormatClicked();
+  void DeviceChanged();
+  void ShowDeviceProps();
+
+  TSoundOut so_;  // the devices listed, for the class id of a chosen name
+  std::vector<TUpDown*> arrows_;
 };
 
 }  // namespace kq

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/SubtitlesPage.h"
+
 namespace kq {
 
 // "Sound.max_Boost" is kept in tenths; the page shows whole steps, halves
@@ -26,5 +28,9 @@ std::wstring SpeakerLayout(int32_t item);
 // A folder for external audio files: at least three characters, and a
 // drive ("C:...") or a relative path (".\...").
 bool IsAudioFolderText(std::wstring_view text);
+
+// The lists of the page's two dialogs in the preferences document.
+inline constexpr TPrefsListPlace kAudioLangList{L"/APP/SOUND/DEFAULTAUDIOLANG", L"DefStream", L"langstr"};
+inline constexpr TPrefsListPlace kAudioFolderList{L"/APP/SOUND/EXTERNALFOLDERS", L"ExtSndDir", L"dir"};
 
 }  // namespace kq

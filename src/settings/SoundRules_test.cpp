@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/XMLTree.h"
+
 namespace kq {
 namespace {
 
@@ -29,6 +31,32 @@ TEST(SoundRules, StreamAndSpeakerChoices) {
 TEST(SoundRules, AudioFolderTexts) {
   for (const wchar_t* ok : {L"C:\\Audio", L".\\Audio", L"C:\\"}) EXPECT_TRUE(IsAudioFolderText(ok)) << ok;
   for (const wchar_t* bad : {L"Audio", L"C:", L"\\\\server\\share", L""}) EXPECT_FALSE(IsAudioFolderText(bad)) << bad;
+}
+
+// The dialogs' lists land where the player looks for them, the folder
+// switch on their element kept.
+TEST(SoundRules, DialogListsLandWhereThePlayerReadsThem) {
+  CXMLPrefs prefs;
+  prefs.LoadPrefsFromStream(
+      "<?xml version=\"1.0\"?>\r\n<APP>\r\n<Sound>\r\n<ExternalFolders Use=\"1\"/>\r\n<DefaultAudioLang/>\r\n"
+      "</Sound>\r\n</APP>\r\n",
+      L"APP");
+  ASSERT_TRUE(WritePrefsList(prefs, kAudioFolderList, {{L"C:\\Audio"}, {L".\\Dub"}}));
+  ASSERT_TRUE(WritePrefsList(prefs, kAudioLangList, {{L"rus"}, {L"eng"}}));
+  CXMLPrefs again;
+  again.LoadPrefsFromStream(prefs.NDoc.SaveToBytes(), L"APP");
+  EXPECT_TRUE(again.ReadBool(L"Sound.ExternalFolders.Use"));
+  TXMLNodeList dirs;
+  again.NDoc.FindNodes(L"/APP/SOUND/EXTERNALFOLDERS", L"EXTSNDDIR", dirs);
+  ASSERT_EQ(dirs.size(), 2u);
+  EXPECT_EQ(dirs[0]->Attr(L"dir"), L"C:\\Audio");
+  EXPECT_EQ(dirs[1]->Attr(L"dir"), L".\\Dub");
+  std::vector<TSubsEntry> langs;
+  ASSERT_TRUE(ReadPrefsList(again, kAudioLangList, langs));
+  EXPECT_EQ(langs, (std::vector<TSubsEntry>{{L"rus"}, {L"eng"}}));
+  TXMLNodeList streams;
+  again.NDoc.FindNodes(L"/APP/SOUND/DEFAULTAUDIOLANG", L"DEFSTREAM", streams);
+  EXPECT_EQ(streams.size(), 2u);
 }
 
 }  // namespace

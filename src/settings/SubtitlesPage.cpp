@@ -46,46 +46,47 @@ const TFieldBinding kFields[] = {
     {L"edtBufSz", K::Number, L"Subtitles.Texture.BufSz", 5, 0, 100, 1, L"Config.Subs.BufSz", false, true, R::Media},
 };
 
-const wchar_t* PathOf(TSubsList which) {
-  return which == TSubsList::Folders ? L"/APP/SUBTITLES/FOLDER" : L"/APP/SUBTITLES/DEFAULTSUBSLANG";
+TPrefsListPlace PlaceOf(TSubsList which) {
+  return which == TSubsList::Folders ? TPrefsListPlace{L"/APP/SUBTITLES/FOLDER", L"Dir", L"src", L"Recursive"}
+                                     : TPrefsListPlace{L"/APP/SUBTITLES/DEFAULTSUBSLANG", L"DefStream", L"langstr"};
 }
 
 }  // namespace
 
 std::span<const TFieldBinding> SubtitlesFields() { return kFields; }
 
-bool ReadSubsList(CXMLPrefs& prefs, TSubsList which, std::vector<TSubsEntry>& out) {
+bool ReadPrefsList(CXMLPrefs& prefs, const TPrefsListPlace& place, std::vector<TSubsEntry>& out) {
   out.clear();
-  TXMLNode* list = prefs.NDoc.FindNodeQuiet(PathOf(which));
+  TXMLNode* list = prefs.NDoc.FindNodeQuiet(place.Path);
   if (!list) return false;
   for (const auto& child : list->Nodes) {
     TSubsEntry e;
-    if (which == TSubsList::Folders) {
-      e.Text = child->Attr(L"src");
-      e.Recursive = child->Attr(L"Recursive") == L"1";
-    } else {
-      e.Text = child->Attr(L"langstr");
-    }
+    e.Text = child->Attr(place.Attr);
+    if (place.RecursiveAttr) e.Recursive = child->Attr(place.RecursiveAttr) == L"1";
     out.push_back(std::move(e));
   }
   return true;
 }
 
-bool WriteSubsList(CXMLPrefs& prefs, TSubsList which, const std::vector<TSubsEntry>& entries) {
+bool WritePrefsList(CXMLPrefs& prefs, const TPrefsListPlace& place, const std::vector<TSubsEntry>& entries) {
   if (!prefs.NDoc.Root) return false;
-  TXMLNode* list = prefs.NDoc.FindNodeQuiet(PathOf(which));
+  TXMLNode* list = prefs.NDoc.FindNodeQuiet(place.Path);
   if (!list) return false;
   list->Nodes.clear();
   for (const TSubsEntry& e : entries) {
-    if (which == TSubsList::Folders) {
-      TXMLNode* n = list->AddNode(L"Dir");
-      n->SetAttr(L"src", e.Text);
-      n->SetAttr(L"Recursive", e.Recursive ? L"1" : L"0");
-    } else {
-      list->AddNode(L"DefStream")->SetAttr(L"langstr", e.Text);
-    }
+    TXMLNode* n = list->AddNode(place.Child);
+    n->SetAttr(place.Attr, e.Text);
+    if (place.RecursiveAttr) n->SetAttr(place.RecursiveAttr, e.Recursive ? L"1" : L"0");
   }
   return true;
+}
+
+bool ReadSubsList(CXMLPrefs& prefs, TSubsList which, std::vector<TSubsEntry>& out) {
+  return ReadPrefsList(prefs, PlaceOf(which), out);
+}
+
+bool WriteSubsList(CXMLPrefs& prefs, TSubsList which, const std::vector<TSubsEntry>& entries) {
+  return WritePrefsList(prefs, PlaceOf(which), entries);
 }
 
 bool SubsFolderAccepted(const std::wstring& text) {

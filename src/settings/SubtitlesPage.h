@@ -20,6 +20,17 @@ struct TSubsEntry {
 
 enum class TSubsList : std::uint8_t { Folders, Languages };
 
+// Where a list lives: its element, one child per entry with the text in an
+// attribute, and, for folders that may, the "with subfolders" attribute.
+struct TPrefsListPlace {
+  const wchar_t* Path;
+  const wchar_t* Child;
+  const wchar_t* Attr;
+  const wchar_t* RecursiveAttr = nullptr;
+};
+bool ReadPrefsList(CXMLPrefs& prefs, const TPrefsListPlace& place, std::vector<TSubsEntry>& out);
+bool WritePrefsList(CXMLPrefs& prefs, const TPrefsListPlace& place, const std::vector<TSubsEntry>& entries);
+
 // The list's element; false when it is missing (the list then shows empty).
 bool ReadSubsList(CXMLPrefs& prefs, TSubsList which, std::vector<TSubsEntry>& out);
 // Replaces the element's children, keeping its own attributes; false and

@@ -1,0 +1,356 @@
+// The Sound page's two list dialogs and its filter-properties button, the
+// Interface page's tag menu, time-line arrows and window-box exclusion, and
+// the decoder page's check-all menu, in the running player with real clicks
+// and keys. The dialogs and menus are shot into build/shots.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/XMLTree.h"
+#include "e2e/PlayerSession.h"
+#include "support/DialogDriver.h"
+#include "support/PlayerWindows.h"
+#include "support/SettingsWindow.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool Enabled(HWND w) { return w && IsWindowEnabled(w) != FALSE; }
+
+std::vector<std::wstring> Rows(HWND list) {
+  std::vector<std::wstring> out;
+  const LRESULT n = SendMessageW(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    wchar_t buf[512]{};
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+    out.emplace_back(buf);
+  }
+  return out;
+}
+
+// The texts of one child kind of a list element in the saved settings.
+std::vector<std::wstring> SavedList(const std::wstring& xml, const wchar_t* path, const wchar_t* child,
+                                    const wchar_t* attr) {
+  CXMLPrefs prefs;
+  std::vector<std::wstring> out;
+  if (!prefs.LoadPrefsFromFile(xml, L"APP")) return {L"<unreadable>"};
+  TXMLNodeList nodes;
+  prefs.NDoc.FindNodes(path, child, nodes);
+  for (TXMLNode* n : nodes) out.push_back(n->Attr(attr));
+  return out;
+}
+
+// The settings window's own line: it tells whether its keep-on-top timer rests.
+std::wstring FormLine(HWND config) {
+  const FormState st = DescribeForm(config);
+  return st.Controls.empty() ? std::wstring() : st.Controls.front().Line;
+}
+
+class LastPages : public SettingsWindowTest {
+ protected:
+  HWND OpenConfig(Session& s, HWND main) {
+    HWND config = Open(main);
+    if (!config) {
+      const std::wstring log = s.Log();
+      ADD_FAILURE() << "log: " << Narrow(log.substr(log.size() > 3000 ? log.size() - 3000 : 0));
+    }
+    return config;
+  }
+  HWND WaitForWindow(const wchar_t* cls) {
+    HWND w = nullptr;
+    WaitUntil([&] { return (w = FindProcessWindow(pid_, cls)) && IsWindowVisible(w); }, 10000);
+    return w;
+  }
+  // The popup menu the player shows; null when none came.
+  HWND WaitForMenu() {
+    HWND menu = nullptr;
+    WaitUntil([&] {
+      for (HWND m : ProcessWindows(pid_, L"#32768"))
+        if (IsWindowVisible(m)) return (menu = m) != nullptr;
+      return false;
+    }, 5000);
+    return menu;
+  }
+  // The player's alert: its text, and closed by its button.
+  std::wstring TakeAlert() {
+    HWND alert = nullptr;
+    if (!WaitUntil([&] { return (alert = FindProcessWindow(pid_, L"KQAlert")) && IsWindowVisible(alert); }, 10000))
+      return L"(no alert)";
+    const std::wstring text = WindowText(FindWindowExW(alert, nullptr, L"Static", nullptr));
+    ClickWindow(FindWindowExW(alert, nullptr, L"Button", nullptr));
+    if (!WaitUntil([&] { return !IsWindow(alert) || !IsWindowVisible(alert); }, 5000)) return L"(alert stays)";
+    return text;
+  }
+  static void TypeInto(HWND field, const std::wstring& text) {
+    ASSERT_TRUE(ClickIntoField(field));
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    PressKey(VK_DELETE);
+    TypeText(text);
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(field) == text; }, 5000)) << Narrow(WindowText(field));
+  }
+};
+
+// The volume step's arrows, the audio folders and the preferred audio
+// languages: a refused text gets
+// its alert, added, replaced and moved entries are saved by Esc and by the
+// save button, and the languages ask for a restart at OK. With nothing
+// playing, no listed device has property pages to show; the WASAPI item
+// appended after more than two devices has its own.
+TEST_F(LastPages, SoundListDialogsSaveTheirListsAndThePropertiesButtonFollowsTheDevice) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 5);
+    p.WriteInteger(L"Config.ActiveTabSound", 0);
+    p.WriteBool(L"Sound.ExternalFolders.Use", false);
+    // The first start fills the languages from the system's; the test's own only.
+    if (TXMLNode* langs = p.NDoc.FindNodeQuiet(L"/APP/SOUND/DEFAULTAUDIOLANG")) langs->Nodes.clear();
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = OpenConfig(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND use = Item(config, L"cbASDirs");
+  HWND folders = Item(config, L"btnASDirs");
+  ASSERT_NE(folders, nullptr);
+  EXPECT_FALSE(Enabled(folders)) << "the folder button follows its switch";
+  ClickWindow(use);
+  ASSERT_TRUE(WaitUntil([&] { return Checked(use) && Enabled(folders); }, 5000));
+  // The volume step moves by its arrows only.
+  HWND step = Item(config, L"edVolumeStep");
+  EXPECT_NE(GetWindowLongW(step, GWL_STYLE) & ES_READONLY, 0);
+  const RECT sa = WindowRect(Item(config, L"udVolumeStep"));
+  Click(POINT{(sa.left + sa.right) / 2, sa.top + 4});
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(step) == L"6"; }, 5000)) << Narrow(WindowText(step));
+  EXPECT_TRUE(Shot(config, L"settings-sound-list-buttons.png"));
+
+  ClickWindow(folders);
+  HWND dialog = WaitForWindow(L"KQASDirs");
+  ASSERT_NE(dialog, nullptr);
+  HWND list = Item(dialog, L"lbDirs");
+  HWND edit = Item(dialog, L"edtDir");
+  TypeInto(edit, L"Audio");
+  ClickWindow(Item(dialog, L"btnAdd"));
+  EXPECT_EQ(TakeAlert(), L"The folder is wrong.");
+  for (const wchar_t* dir : {L"C:\\Audio", L".\\Dub"}) {
+    TypeInto(edit, dir);
+    ClickWindow(Item(dialog, L"btnAdd"));
+    ASSERT_TRUE(WaitUntil([&] { return !Rows(list).empty() && Rows(list).back() == dir; }, 5000));
+  }
+  ClickRow(list, 0);
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(edit) == L"C:\\Audio"; }, 5000)) << "a click copies the entry";
+  TypeInto(edit, L"D:\\Sounds");
+  ClickWindow(Item(dialog, L"btnReplace"));
+  ASSERT_TRUE(WaitUntil([&] { return Rows(list) == std::vector<std::wstring>{L"D:\\Sounds", L".\\Dub"}; }, 5000));
+  EXPECT_TRUE(Shot(dialog, L"settings-sound-audio-folders.png"));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 5000)) << "Esc saves and closes";
+
+  ClickWindow(Item(config, L"btnDefAUdioLang"));
+  dialog = WaitForWindow(L"KQDefAudioLang");
+  ASSERT_NE(dialog, nullptr);
+  list = Item(dialog, L"lbDirs");
+  edit = Item(dialog, L"edtDir");
+  TypeInto(edit, L"r");
+  ClickWindow(Item(dialog, L"btnAdd"));
+  EXPECT_EQ(TakeAlert(), L"This text cannot be used.");
+  for (const wchar_t* lang : {L"eng", L"rus", L"ger"}) {
+    TypeInto(edit, lang);
+    ClickWindow(Item(dialog, L"btnAdd"));
+    ASSERT_TRUE(WaitUntil([&] { return !Rows(list).empty() && Rows(list).back() == lang; }, 5000));
+  }
+  ClickRow(list, 1);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(list, LB_GETCURSEL, 0, 0) == 1; }, 5000));
+  ClickWindow(Item(dialog, L"btnMoveUp"));
+  ASSERT_TRUE(WaitUntil([&] { return Rows(list) == std::vector<std::wstring>{L"rus", L"eng", L"ger"}; }, 5000));
+  ClickRow(list, 0);
+  ClickWindow(Item(dialog, L"btnRemove"));
+  // The last entry is selected after a removal.
+  ASSERT_TRUE(WaitUntil([&] { return Rows(list) == std::vector<std::wstring>{L"eng", L"ger"}; }, 5000));
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+  TypeInto(edit, L"rus");
+  ClickWindow(Item(dialog, L"btnAdd"));
+  ASSERT_TRUE(WaitUntil([&] { return Rows(list).size() == 3u; }, 5000));
+  EXPECT_TRUE(Shot(dialog, L"settings-sound-audio-languages.png"));
+  ClickWindow(Item(dialog, L"btnSave"));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 5000));
+
+  ClickTab(config, 1);
+  HWND devices = Item(config, L"cbSoundDevice");
+  HWND props = Item(config, L"btnFilterPrefs");
+  ASSERT_NE(props, nullptr);
+  const LRESULT n = SendMessageW(devices, CB_GETCOUNT, 0, 0);
+  ASSERT_GE(n, 1);
+  wchar_t last[256]{};
+  SendMessageW(devices, CB_GETLBTEXT, static_cast<WPARAM>(n - 1), reinterpret_cast<LPARAM>(last));
+  const bool wasapi = std::wstring(last) == L"WASAPI Audio Renderer";
+  EXPECT_EQ(wasapi, n > 3) << "appended after more than two devices";
+  // Chosen by keys: the first device in the open list, then the last with End.
+  ClickWindow(devices);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(devices, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5000));
+  PressKey(VK_HOME);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(devices, CB_GETCURSEL, 0, 0) == 0; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !Enabled(props); }, 5000)) << "a device without pages";
+  if (wasapi) {
+    PressKey(VK_END);
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(devices, CB_GETCURSEL, 0, 0) == n - 1; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return Enabled(props); }, 5000)) << "the library's WASAPI renderer";
+  }
+  EXPECT_TRUE(Shot(config, L"settings-sound-output-properties.png"));
+
+  ClickWindow(Item(config, L"btOK"));
+  // The languages changed: a restart is asked for, and declined.
+  HWND ask = WaitForDialog(pid_, L"Corvalyn", 10000);
+  ASSERT_NE(ask, nullptr);
+  ASSERT_TRUE(AnswerDialog(ask, IDNO));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  const std::wstring xml = s.Folder().File(L"KQ.xml");
+  EXPECT_EQ(SavedList(xml, L"/APP/SOUND/EXTERNALFOLDERS", L"EXTSNDDIR", L"dir"),
+            (std::vector<std::wstring>{L"D:\\Sounds", L".\\Dub"}));
+  EXPECT_EQ(Pref(s, L"Sound.ExternalFolders.Use"), L"1");
+  EXPECT_EQ(Pref(s, L"Sound.VolumeStep"), L"6");
+  EXPECT_EQ(SavedList(xml, L"/APP/SOUND/DEFAULTAUDIOLANG", L"DEFSTREAM", L"langstr"),
+            (std::vector<std::wstring>{L"eng", L"ger", L"rus"}));
+}
+
+// The Interface tab read with the work-area box on: the two fitting boxes
+// are shut out from the start. The time line's arrows step its height
+// within 1 to 99. A right click on a tag format opens the tag menu; while it
+// is up over a main window kept on top, the settings window's top timer
+// rests, and the artist's tag goes in at the caret. With logo and cover
+// switched off, OK takes the idle logo off the video panel.
+TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 0);
+    p.WriteInteger(L"Config.ActiveTabInterface", 2);
+    p.WriteBool(L"FrontEnd.Expert", true);
+    p.WriteBool(L"FrontEnd.DoNotAcrossWorkArea", true);
+    p.WriteBool(L"FrontEnd.AspectRatioVF", false);
+    p.WriteString(L"Mouse.Area.MinTLHeight", L"98");
+    p.WriteString(L"FrontEnd.PlaylistTagsFmt", L"%T - ");
+    p.WriteInteger(L"Video.OnTop.Index", 1);
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return (GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 10000))
+      << "the main window is kept on top";
+  const FormState mainState = DescribeForm(main);
+  ASSERT_NE(mainState.Find(L"pnVideo"), nullptr);
+  HWND video = mainState.Find(L"pnVideo")->Handle;
+  auto colours = [&] {
+    const ScreenImage img = GrabWindow(video);
+    return std::set<DWORD>(img.Pixels.begin(), img.Pixels.end()).size();
+  };
+  ASSERT_TRUE(BringToFront(main));
+  EXPECT_TRUE(WaitUntil([&] { return colours() > 2; }, 10000)) << "the idle logo shows";
+  HWND config = OpenConfig(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND fit = Item(config, L"cbAspectRatioVF");
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(fit) != FALSE; }, 5000));
+  EXPECT_FALSE(Enabled(fit));
+  EXPECT_FALSE(Enabled(Item(config, L"cbAspectRatioVF_PList")));
+  EXPECT_TRUE(Enabled(Item(config, L"cbDoNotAcrossWorkArea")));
+
+  HWND height = Item(config, L"edMinTLHeight");
+  HWND arrows = Item(config, L"UpDownMinTLHeight");
+  ASSERT_NE(arrows, nullptr);
+  EXPECT_EQ(WindowText(height), L"98");
+  const RECT a = WindowRect(arrows);
+  const POINT up{(a.left + a.right) / 2, a.top + 4}, down{(a.left + a.right) / 2, a.bottom - 4};
+  for (int i = 0; i < 3; ++i) Click(up);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(height) == L"99"; }, 5000)) << Narrow(WindowText(height));
+  for (int i = 0; i < 2; ++i) Click(down);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(height) == L"97"; }, 5000)) << Narrow(WindowText(height));
+
+  HWND tags = Item(config, L"edtPlaylistTags");
+  ASSERT_TRUE(ClickIntoField(tags));
+  PressKey(VK_END);
+  EXPECT_NE(FormLine(config).find(L"toptimer=running"), std::wstring::npos) << Narrow(FormLine(config));
+  ClickWindow(tags, true);
+  HWND menu = WaitForMenu();
+  ASSERT_NE(menu, nullptr) << "no tag menu";
+  EXPECT_NE(FormLine(config).find(L"toptimer=paused"), std::wstring::npos) << Narrow(FormLine(config));
+  EXPECT_TRUE(Shot(config, L"settings-interface-tag-menu-under.png"));
+  EXPECT_TRUE(SaveShot(menu, L"settings-interface-tag-menu.png"));
+  // Nine tags, the artist second.
+  const RECT m = WindowRect(menu);
+  const int row = (m.bottom - m.top - 6) / 9;
+  Click(POINT{m.left + 30, m.top + 3 + row + row / 2});
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(tags) == L"%T - %A"; }, 5000)) << Narrow(WindowText(tags));
+  EXPECT_TRUE(WaitUntil([&] { return FormLine(config).find(L"toptimer=running") != std::wstring::npos; }, 5000))
+      << "the timer runs again";
+  Sleep(500);
+  for (HWND popup : ProcessWindows(pid_, L"#32768")) {
+    EXPECT_FALSE(IsWindowVisible(popup)) << "the edit's own menu stays shut";
+  }
+  // Neither logo nor cover: the idle picture goes at OK.
+  for (const wchar_t* name : {L"cbShowSkinLogo", L"cbShowCover"}) {
+    HWND box = Item(config, name);
+    ClickWindow(box);
+    ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 5000)) << Narrow(name);
+  }
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(BringToFront(main));
+  EXPECT_TRUE(WaitUntil([&] { return colours() <= 2; }, 10000)) << colours() << " colours on the idle video panel";
+  SaveShot(main, L"settings-interface-no-logo.png");
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"FrontEnd.PlaylistTagsFmt"), L"%T - %A");
+  EXPECT_EQ(Pref(s, L"Mouse.Area.MinTLHeight"), L"97");
+}
+
+// The decoder page's list menus: "Uncheck all" empties a list, headers
+// too, and shuts the hardware-decoding choices; "Check all" fills it again.
+TEST_F(LastPages, DecoderListMenusCheckAndUncheckWholeLists) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 12);
+    p.WriteBool(L"FrontEnd.Expert", true);
+    p.WriteBool(L"Codecs.Video.DIVX", false);
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = OpenConfig(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND decoders = Item(config, L"chbIntDecoders");
+  HWND splitters = Item(config, L"chbIntSplitters");
+  HWND dxva = Item(config, L"cbDXVACompatCheck");
+  ASSERT_TRUE(Enabled(dxva));
+  // Check all is the first item, Uncheck all the third, after a separator.
+  auto choose = [&](HWND list, bool all, const wchar_t* shot) {
+    ClickWindow(list, true);
+    HWND menu = WaitForMenu();
+    ASSERT_NE(menu, nullptr);
+    if (shot) {
+      EXPECT_TRUE(SaveShot(menu, shot));
+    }
+    const RECT m = WindowRect(menu);
+    Click(POINT{m.left + 30, all ? m.top + 10 : m.bottom - 10});
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(menu); }, 5000));
+  };
+  choose(decoders, false, L"settings-decoders-menu.png");
+  EXPECT_TRUE(WaitUntil([&] { return !Enabled(dxva); }, 5000)) << "no hardware decoder left";
+  choose(splitters, false, nullptr);
+  EXPECT_TRUE(Shot(config, L"settings-decoders-unchecked.png"));
+  choose(decoders, true, nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return Enabled(dxva); }, 5000));
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  for (const wchar_t* key : {L"Codecs.Splitters.AVI", L"Codecs.Splitters.MATROSKA", L"Codecs.Splitters.RAW"}) {
+    EXPECT_EQ(Pref(s, key), L"0") << Narrow(key);
+  }
+  for (const wchar_t* key : {L"Codecs.Video.H265", L"Codecs.Video.DIVX", L"Codecs.Video.QTUNCOMP", L"Codecs.Audio.AAC",
+                             L"Codecs.Audio.TAK"}) {
+    EXPECT_EQ(Pref(s, key), L"1") << Narrow(key);
+  }
+}
+
+}  // namespace
+}  // namespace kq::test
