@@ -158,7 +158,24 @@ class THistoryGrid : public TListView {
         multi_ = ListView_GetSelectedCount(Handle()) > 1;
         // Our colours stand for the selection.
         cd->nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
-        return CDRF_NOTIFYSUBITEMDRAW;
+        return CDRF_NOTIFYSUBITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+      }
+      case CDDS_ITEMPOSTPAINT: {
+        // Data rows are ruled in the button-face colour at each cell's right edge.
+        const int row = static_cast<int>(cd->nmcd.dwItemSpec);
+        HWND header = ListView_GetHeader(Handle());
+        const int columns = header ? Header_GetItemCount(header) : 0;
+        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
+        HGDIOBJ old = SelectObject(cd->nmcd.hdc, pen);
+        for (int c = 0; c < columns; ++c) {
+          RECT r{};
+          if (!ListView_GetSubItemRect(Handle(), row, c, c ? LVIR_BOUNDS : LVIR_LABEL, &r) || r.right <= r.left) continue;
+          MoveToEx(cd->nmcd.hdc, r.right - 1, r.top, nullptr);
+          LineTo(cd->nmcd.hdc, r.right - 1, r.bottom);
+        }
+        SelectObject(cd->nmcd.hdc, old);
+        DeleteObject(pen);
+        return CDRF_DODEFAULT;
       }
       case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
         const int row = static_cast<int>(cd->nmcd.dwItemSpec);
@@ -173,21 +190,7 @@ class THistoryGrid : public TListView {
                                                 (selected_ && multi_ && column >= 2) || (cursor_ && column == w_.col_));
         cd->clrTextBk = c.Background;
         cd->clrText = column == 13 ? c.Background : c.Text;
-        return CDRF_NEWFONT | CDRF_NOTIFYPOSTPAINT;
-      }
-      case CDDS_ITEMPOSTPAINT | CDDS_SUBITEM: {
-        // Data rows are ruled in the button-face colour at each cell's right edge.
-        RECT r{};
-        const int row = static_cast<int>(cd->nmcd.dwItemSpec);
-        if (!ListView_GetSubItemRect(Handle(), row, cd->iSubItem, cd->iSubItem ? LVIR_BOUNDS : LVIR_LABEL, &r))
-          return CDRF_DODEFAULT;
-        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
-        HGDIOBJ old = SelectObject(cd->nmcd.hdc, pen);
-        MoveToEx(cd->nmcd.hdc, r.right - 1, r.top, nullptr);
-        LineTo(cd->nmcd.hdc, r.right - 1, r.bottom);
-        SelectObject(cd->nmcd.hdc, old);
-        DeleteObject(pen);
-        return CDRF_DODEFAULT;
+        return CDRF_NEWFONT;
       }
       default: return CDRF_DODEFAULT;
     }

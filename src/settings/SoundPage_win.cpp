@@ -169,6 +169,11 @@ void TCPSound::CreateControls() {
     if (b.Text) c->SetText(b.Text);
     c->OnClick = [this](TControl&) { FormatClicked(); };
   }
+  // A click on either frame works its check box, which sits in the caption.
+  for (const wchar_t* frame : {L"gbAdvSpeedVolume", L"gbASDirs"}) {
+    const std::wstring box = std::wstring(L"cb") + (frame + 2);
+    Control(frame)->OnClick = [this, box](TControl&) { SendMessageW(Control(box)->Handle(), BM_CLICK, 0, 0); };
+  }
   // Numbers stepped by arrows; only the ceiling takes typing as well.
   struct TArrows {
     const wchar_t *Edit, *Name;

@@ -114,6 +114,21 @@ TEST_F(History, RowsSortFilterResumeDeleteAndSettings) {
   const POINT date = InForm(h, *sg, 360 + 50, 10);
   Click(date);
   EXPECT_TRUE(WaitUntil([&] { return Rows(h) == L"long-a.mkv|long-b.mkv"; })) << Rows(h);
+  // The sort column's header has a black arrow (a run of 8 pixels or more)
+  // before its name; the column sorted before has none any more.
+  const HWND header = reinterpret_cast<HWND>(SendMessageW(sg->Handle, LVM_GETHEADER, 0, 0));
+  const RECT hr = WindowRect(header);
+  const auto arrowAt = [&](int left) {
+    const ScreenImage img = GrabScreen(RECT{hr.left + left + 2, hr.top + 4, hr.left + left + 18, hr.top + 14});
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0, run = 0; x < img.Width; ++x)
+        if ((run = img.At(x, y) == RGB(0, 0, 0) ? run + 1 : 0) >= 8) return true;
+    return false;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return arrowAt(360); })) << "no arrow on the date header";
+  EXPECT_FALSE(arrowAt(200)) << "the file name header kept its arrow";
+  // Data rows are ruled in the button-face colour at each cell's right edge.
+  EXPECT_EQ(ScreenPixel({hr.left + 49, hr.bottom + 5}), GetSysColor(COLOR_BTNFACE));
   Sleep(800);  // two clicks, not a double click
   Click(date);
   EXPECT_TRUE(WaitUntil([&] { return Rows(h) == L"long-b.mkv|long-a.mkv"; })) << Rows(h);

@@ -121,6 +121,14 @@ TEST_F(LastPages, SoundListDialogsSaveTheirListsAndThePropertiesButtonFollowsThe
   EXPECT_FALSE(Enabled(folders)) << "the folder button follows its switch";
   ClickWindow(use);
   ASSERT_TRUE(WaitUntil([&] { return Checked(use) && Enabled(folders); }, 5000));
+  // A click on the frame's bare inside works its switch, both ways.
+  const RECT frame = WindowRect(Item(config, L"gbASDirs"));
+  const POINT bare{(frame.left + WindowRect(use).right) / 2 + 40, frame.bottom - 6};
+  ASSERT_EQ(WindowFromPoint(bare), Item(config, L"gbASDirs"));
+  Click(bare);
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(use) && !Enabled(folders); }, 5000)) << "the frame's click did nothing";
+  Click(bare);
+  ASSERT_TRUE(WaitUntil([&] { return Checked(use) && Enabled(folders); }, 5000));
   // The volume step moves by its arrows only.
   HWND step = Item(config, L"edVolumeStep");
   EXPECT_NE(GetWindowLongW(step, GWL_STYLE) & ES_READONLY, 0);

@@ -156,7 +156,17 @@ bool TGroupBox::Create(TControl& parent, const TRect& bounds, const std::wstring
 }
 
 // The system's group box draws only its frame and caption; its inside is ours.
+// It lets clicks through to what lies below unless it has a click of its own.
 bool TGroupBox::HandleMessage(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+  if (OnClick && msg == WM_NCHITTEST) {
+    result = HTCLIENT;
+    return true;
+  }
+  if (OnClick && msg == WM_LBUTTONUP) {
+    OnClick(*this);
+    result = 0;
+    return true;
+  }
   if (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN) {
     result = ColorChild(wp, Color);
     return true;
