@@ -548,7 +548,9 @@ void TFolderModePanel::Build() {
   for (TVirtualListBox* l : {drive2_, katalog1_, katalog2_, file1_}) {
     const auto down = l->OnMouseDown;
     l->OnMouseDown = [this, down, l](TControl& who, TMouseButton b, TShiftState st, int x, int y) {
-      if (b == TMouseButton::Left && (st & ssAlt)) {
+      // The key may have gone down while another window had the keyboard.
+      const bool alt = (st & ssAlt) || GetAsyncKeyState(VK_MENU) < 0;
+      if (b == TMouseButton::Left && alt) {
         // The window follows the mouse until the release.
         movingWindow_ = true;
         SetCapture(l->Handle());

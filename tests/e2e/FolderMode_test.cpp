@@ -350,13 +350,27 @@ TEST_F(FolderMode, PathStripButtonsDriveColumnAndAltDrag) {
   EXPECT_TRUE(WaitUntil([&] { return width(L"pnLeft") == tree; }, 5000)) << width(L"pnLeft") << " not " << tree;
   EXPECT_EQ(WindowText(go), L"") << "the middle button pasted";
 
+  BringToFront(main_);
+  WaitUntil([&] { return GetForegroundWindow() == main_; }, 5000);
+  Sleep(300);
   const RECT before = WindowRect(main_);
   const POINT from = Center(Find(L"File1").Handle);
-  DragButton(from, POINT{from.x - 60, from.y + 40}, Button::Left, 10, Held{false, true, false});
+  // Alt held first, so the press comes well after it.
+  auto alt = [](bool down) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = VK_MENU;
+    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &in, sizeof(in));
+  };
+  alt(true);
+  Sleep(300);
+  DragButton(from, POINT{from.x - 60, from.y + 40}, Button::Left, 10);
+  alt(false);
   EXPECT_TRUE(WaitUntil([&] {
     const RECT r = WindowRect(main_);
     return r.left == before.left - 60 && r.top == before.top + 40;
-  }, 5000)) << WindowRect(main_).left - before.left << "," << WindowRect(main_).top - before.top;
+  }, 5000)) << WindowRect(main_).left - before.left << "," << WindowRect(main_).top - before.top << Tail();
   SaveShot(main_, L"folder-mode-strip-dragged");
   EXPECT_TRUE(session_->Exit());
   main_ = nullptr;
