@@ -57,6 +57,16 @@ class IFolderModeHost {
   virtual bool StayOnTop() = 0;
   virtual void SetStayOnTop(bool on) = 0;
   virtual void LoadSubtitle(const std::wstring& file) = 0;
+  // The key text bound to a command, for captions.
+  virtual std::wstring CommandKey(int) { return {}; }
+  // The folder-mode settings dialog has written its switches to the preferences.
+  virtual void FolderSettingsStored() {}
+  // The playlist's hints switch ("Nastr.ShowHintPL").
+  virtual bool ShowHintPL() { return false; }
+  // Alt with the left button on the lists moves the main window: the press
+  // keeps the offset, each move follows the cursor.
+  virtual void DragStart() {}
+  virtual void DragMove() {}
   // The main window's context menu, which the filter and drive lists open.
   virtual TPopupMenu* ContextMenu() { return nullptr; }
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <random>
 
 #include "browse/DeleteLog.h"
@@ -14,7 +15,9 @@
 #include "platform/FileSystem.h"
 #include "platform/PathText.h"
 #include "platform/TextCase.h"
+#include "platform/gui/Application.h"
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/StdControls.h"
 #include "playlist/PlayList.h"
 
@@ -60,6 +63,23 @@ void Pump() {
 }
 
 }  // namespace
+
+// The path strip's edits: the middle button folds the folder column, and
+// Wine's own paste on that button must not reach the text.
+class TStripEdit : public TEdit {
+ public:
+  std::function<void()> OnMiddle;
+
+ protected:
+  bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+    if (msg == WM_MBUTTONDOWN || msg == WM_MBUTTONUP || msg == WM_MBUTTONDBLCLK) {
+      if (msg == WM_MBUTTONUP && OnMiddle) OnMiddle();
+      result = 0;
+      return true;
+    }
+    return TEdit::HandleMessage(msg, wp, lp, result);
+  }
+};
 
 TFolderModePanel& TFolderModePanel::Instance() {
   static TFolderModePanel panel;
@@ -144,6 +164,7 @@ void TFolderModePanel::KeepKeyFromFiles() {
 
 void TFolderModePanel::FillDrives() {
   drives_.clear();
+  driveRows_.clear();
   wchar_t buf[512] = {};
   const DWORD n = GetLogicalDriveStringsW(511, buf);
   if (drive1_) drive1_->Clear();
@@ -162,8 +183,10 @@ void TFolderModePanel::FillDrives() {
       continue;
     }
     drives_.push_back(root.substr(0, 1) + L":\\");
+    driveRows_.push_back(row);
     if (drive1_) drive1_->AddItem(row);
   }
+  if (drive2_) drive2_->SetItemsCount(static_cast<int>(driveRows_.size()));
 }
 
 void TFolderModePanel::ListFolderNow(const std::wstring& folder) {
@@ -192,8 +215,13 @@ void TFolderModePanel::ListFolderNow(const std::wstring& folder) {
     file1_->Invalidate();
   }
   if (drive1_) {
+    syncingDrives_ = true;
     for (size_t i = 0; i < drives_.size(); ++i)
-      if (!folder_.empty() && UpperCase(drives_[i][0]) == UpperCase(folder_[0])) drive1_->SetItemIndex(static_cast<int>(i));
+      if (!folder_.empty() && UpperCase(drives_[i][0]) == UpperCase(folder_[0])) {
+        drive1_->SetItemIndex(static_cast<int>(i));
+        if (drive2_) drive2_->SetItemIndex(static_cast<int>(i));
+      }
+    syncingDrives_ = false;
   }
   if (before != folder_) {
     LogWrite(L"AdvDir folder: " + before + L" -> " + folder_);
@@ -219,7 +247,7 @@ void TFolderModePanel::FocusFiles() {
 
 void TFolderModePanel::Layout() {
   if (!built_) return;
-  host_->FitPlayListWidth(pnLeft_->Width());
+  host_->FitPlayListWidth(pnLeft_->Width() + (pnLeftDrive_->Visible() ? pnLeftDrive_->Width() + 4 : 0));
   const int w = pnLeftTop_->Width();
   filtr1_->SetBounds(0, 0, std::max(w - 1, 0), 300);
   drive1_->SetBounds(0, 30, std::max(w - 1, 0), 400);
@@ -229,32 +257,76 @@ void TFolderModePanel::Layout() {
   pAll_->Realign();
 }
 
+void TFolderModePanel::LoadSettings() {
+  CXMLPrefs* p = host_ ? host_->Prefs() : nullptr;
+  if (!p) return;
+  settingsLoaded_ = true;
+  minCountItemDir_ = p->ReadInteger(L"PLDir.MinCountItemDir");
+  ages_.On = p->ReadBool(L"PLDir.AdvDirDaysColor");
+  for (int i = 0; i < 3; ++i) {
+    ages_.Days[i] = p->ReadInteger(L"PLDir.LastDays" + std::to_wstring(i + 1));
+    ages_.Colour[i] = static_cast<uint32_t>(p->ReadInteger(L"PLDir.Color" + std::to_wstring(i + 1)));
+  }
+  UserColoursOn = p->ReadBool(L"PLDir.UserAdvDirColor");
+  for (size_t i = 0; i < userColours_.size(); ++i)
+    userColours_[i] = static_cast<TColor>(p->ReadInteger(L"PLDir.UserColor.Color" + std::to_wstring(i + 1)));
+  DriveLeft = p->ReadBool(L"PLDir.DriveLeft");
+}
+
+void TFolderModePanel::SetMinCountItemDir(int rows) {
+  minCountItemDir_ = rows;
+  if (!built_) return;
+  if (rows > 0) katalog2_->SetBounds(0, 0, pnRight_->Width(), kRowHeight * rows + 4);
+  Layout();
+  pnRight_->Realign();
+}
+
+void TFolderModePanel::RepaintAll() {
+  if (!built_) return;
+  file1_->Invalidate();
+  pAll_->Invalidate();
+  RedrawWindow(pAll_->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
 void TFolderModePanel::RefreshColours() {
   if (!built_ || !host_) return;
   const TListColours c = host_->Colours();
-  CXMLPrefs* p = host_->Prefs();
-  const bool user = p && p->ReadBool(L"PLDir.UserAdvDirColor");
-  auto user_colour = [p](int i) { return static_cast<TColor>(p->ReadInteger(L"PLDir.UserColor.Color" + std::to_wstring(i))); };
-  const TColor bg = user ? user_colour(1) : c.Background;
-  const TColor fg = user ? user_colour(2) : c.Text;
+  const bool user = UserColoursOn;
+  // The nine user colours by role; the grid's two colours stand in for them otherwise.
+  auto role = [&](int i) { return user ? userColours_[static_cast<size_t>(i - 1)] : (i == 2 || i == 4 || i == 8 ? c.Text : c.Background); };
   LogWrite(user ? L"AdvDirLoadMasColor" : L"AdvDirLoadPlayGridColor");
   for (TVirtualListBox* l : {katalog1_, katalog2_, file1_}) {
-    l->Color = bg;
-    l->FilesColor = fg;
-    l->DirsColor = fg;
+    l->Color = l == katalog1_ ? role(3) : role(5);
+    l->FilesColor = l->DirsColor = l == file1_ ? c.Text : role(4);
     l->SelectedColor = c.SelBG;
     l->FontColorUnderSelected = MakeColor(255, 255, 255);
     l->Font.Name = c.FontName;
     l->Font.Size = c.FontSize;
     l->Invalidate();
   }
-  katalog2_->FilesColor = katalog2_->DirsColor = MakeColor(192, 192, 192);
-  for (TPanel* panel : {pAll_, pnLeft_, pnLeftTop_, pnRight_, pnRightBottom_}) {
-    panel->Color = bg;
-    panel->Invalidate();
+  drive2_->Color = role(1);
+  drive2_->FilesColor = drive2_->DirsColor = role(2);
+  drive2_->SelectedColor = c.SelBG;
+  drive2_->Font.Name = c.FontName;
+  drive2_->Font.Size = c.FontSize;
+  drive2_->Font.Style = fsBold;
+  drive2_->Invalidate();
+  if (!user) katalog2_->FilesColor = katalog2_->DirsColor = MakeColor(192, 192, 192);
+  if (user) file1_->FilesColor = file1_->DirsColor = role(4);
+  pAll_->Color = pnLeft_->Color = pnRight_->Color = role(5);
+  pnLeftTop_->Color = pnRightBottom_->Color = role(9);
+  splitter1_->Color = user ? role(6) : c.Background;
+  for (TPanel* panel : {pAll_, pnLeft_, pnLeftTop_, pnRight_, pnRightBottom_, static_cast<TPanel*>(splitter1_)}) panel->Invalidate();
+  edtGo_->Color = edtMask_->Color = role(7);
+  edtGo_->FontColor = edtMask_->FontColor = role(8);
+  edtGo_->Invalidate();
+  edtMask_->Invalidate();
+  pnButton_->Color = role(9);
+  pnButton_->Invalidate();
+  if (pnButtonD_) {
+    pnButtonD_->Color = role(9);
+    pnButtonD_->Invalidate();
   }
-  edtGo_->Color = edtMask_->Color = bg;
-  edtGo_->FontColor = edtMask_->FontColor = fg;
 }
 
 void TFolderModePanel::Build() {
@@ -264,12 +336,7 @@ void TFolderModePanel::Build() {
   if (!parent || !p) return;
   syncPL_ = p->ReadBool(L"PLDir.SyncPL");
   nextFolder_ = p->ReadBool(L"PLDir.NextFolder");
-  minCountItemDir_ = p->ReadInteger(L"PLDir.MinCountItemDir");
-  ages_.On = p->ReadBool(L"PLDir.AdvDirDaysColor");
-  for (int i = 0; i < 3; ++i) {
-    ages_.Days[i] = p->ReadInteger(L"PLDir.LastDays" + std::to_wstring(i + 1));
-    ages_.Colour[i] = static_cast<uint32_t>(p->ReadInteger(L"PLDir.Color" + std::to_wstring(i + 1)));
-  }
+  if (!settingsLoaded_) LoadSettings();
   masks_.Video = SupportedExtGroups[2].Masks;
   masks_.Audio = SupportedExtGroups[3].Masks;
   masks_.Playlists = SupportedExtGroups[4].Masks;
@@ -278,6 +345,38 @@ void TFolderModePanel::Build() {
   pAll_ = parent->Own(new TPanel);
   pAll_->Create(*parent, {area, TAlign::Client, L"", false, true});
   pAll_->Name = L"pAll";
+  // The drive column comes first so that the left-aligned columns keep
+  // their order: drives, splitter, folders, splitter, files.
+  int driveW = p->ReadInteger(L"PLDir.PnLeftDriveW");
+  if (driveW <= 0) driveW = 30;
+  if (driveW + 1 >= area.Width()) driveW = area.Width() - 1;
+  pnLeftDrive_ = pAll_->Own(new TPanel);
+  pnLeftDrive_->Create(*pAll_, {Bounds(0, 0, std::max(driveW, 1), area.Height()), TAlign::Left, L"", false, false});
+  pnLeftDrive_->Name = L"pnLeftDrive";
+  drive2_ = pnLeftDrive_->Own(new TVirtualListBox);
+  drive2_->Create(*pnLeftDrive_, Bounds(0, 0, std::max(driveW, 1), area.Height()), kRowHeight);
+  drive2_->SetAlign(TAlign::Client);
+  drive2_->Name = L"Drive2";
+  // The narrow column shows the letters; the drive box above the tree has the labels.
+  drive2_->OnGetItem = [this](int i, std::wstring& text, TColor&) {
+    if (i >= 0 && i < static_cast<int>(drives_.size())) text = drives_[static_cast<size_t>(i)].substr(0, 2);
+  };
+  drive2_->OnItemIndexChange = [this](TControl&) {
+    const int i = drive2_->ItemIndex();
+    if (syncingDrives_ || i < 0 || i >= static_cast<int>(drives_.size())) return;
+    if (DirExists(drives_[static_cast<size_t>(i)])) ListFolderNow(drives_[static_cast<size_t>(i)]);
+  };
+  splitter2_ = pAll_->Own(new TSplitter);
+  splitter2_->Create(*pAll_, TAlign::Left, 4);
+  splitter2_->MinSize = 1;
+  splitter2_->Name = L"Splitter2";
+  splitter2_->Color = host_->Colours().Background;
+  splitter2_->OnMoved = [this](TControl&) {
+    if (pnLeft_->Width() < 1) pnLeft_->SetBounds(0, 0, 1, pnLeft_->Height());
+    Layout();
+  };
+  pnLeftDrive_->SetVisible(DriveLeft);
+  splitter2_->SetVisible(DriveLeft);
   pnLeft_ = pAll_->Own(new TPanel);
   int leftW = p->ReadInteger(L"PLDir.PnLeftW");
   if (leftW + 1 >= area.Width()) leftW = area.Width() - 1;
@@ -330,23 +429,66 @@ void TFolderModePanel::Build() {
   pnRightBottom_ = pnRight_->Own(new TPanel);
   pnRightBottom_->Create(*pnRight_, {Bounds(0, area.Height() - 34, area.Width(), 34), TAlign::Bottom, L"", false, false});
   pnRightBottom_->Name = L"pnRightBottom";
-  edtGo_ = pnRightBottom_->Own(new TEdit);
-  edtGo_->Create(*pnRightBottom_, {Bounds(2, 4, 120, 26), L""});
+  // A middle click on the strip or its edits folds the folder column away or back.
+  pnRightBottom_->OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+    if (b == TMouseButton::Middle) ToggleFoldersPanel();
+  };
+  auto button = [this](const std::wstring& name, int left, const std::wstring& text, TColor colour, int size) {
+    auto* b = pnRightBottom_->Own(new TPanel);
+    b->Create(*pnRightBottom_, {Bounds(left, 7, 20, 20), TAlign::None, L"", false, false});
+    b->Name = name;
+    b->Color = MakeColor(192, 192, 192);
+    b->OnPaint = [b, text, colour, size](TControl&, TCanvas& canvas) {
+      canvas.Font.Style = fsBold;
+      canvas.Font.Size = size;
+      canvas.Font.Color = colour;
+      TRect r = b->ClientRect();
+      canvas.SetTransparentText(true);
+      canvas.DrawText(text, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    };
+    return b;
+  };
+  pnButton_ = button(L"pnButton", 3, L"...", clBlack, 8);
+  pnButton_->OnPaint = [this](TControl&, TCanvas& canvas) {
+    canvas.Font.Style = fsBold;
+    canvas.Font.Color = edtGo_ && edtGo_->FontColor ? *edtGo_->FontColor : clBlack;
+    TRect r = pnButton_->ClientRect();
+    canvas.SetTransparentText(true);
+    canvas.DrawText(L"...", r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  };
+  // The right button reaches the same menu through the main window's own handler.
+  pnButton_->OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+    if (b == TMouseButton::Right) return;
+    POINT at{};
+    GetCursorPos(&at);
+    if (TPopupMenu* menu = host_->ContextMenu()) menu->Popup(at.x, at.y, pnButton_);
+  };
+  if (p->ReadBool(L"PLDir.ShowDelBut")) {
+    // Beside the menu button, where a narrow file column still shows it.
+    pnButtonD_ = button(L"pnButtonD", 25, L"-", MakeColor(255, 0, 0), 12);
+    pnButtonD_->OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+      if (b == TMouseButton::Left) host_->Command(259);
+    };
+  }
+  edtGo_ = pnRightBottom_->Own(new TStripEdit);
+  const int shift = pnButtonD_ ? 22 : 0;
+  edtGo_->Create(*pnRightBottom_, {Bounds(25 + shift, 4, 66, 26), L""});
   edtGo_->Name = L"edtGo";
   edtGo_->Hint = host_->Text(L"PLDir.Go.Hint");
   edtGo_->OnChange = [this](TControl&) {
     const int row = TypeAheadRow(files_, edtGo_->Text());
     if (row >= 0) file1_->ShowRowNearTop(row);
   };
-  edtMask_ = pnRightBottom_->Own(new TEdit);
-  edtMask_->Create(*pnRightBottom_, {Bounds(126, 4, 120, 26), L""});
+  edtMask_ = pnRightBottom_->Own(new TStripEdit);
+  edtMask_->Create(*pnRightBottom_, {Bounds(95 + shift, 4, 62, 26), L""});
   edtMask_->Name = L"edtMask";
   edtMask_->Hint = host_->Text(L"PLDir.Mask.Hint");
   edtMask_->OnChange = [this](TControl&) {
     Refresh();
     if (file1_->ItemsCount() > 0) file1_->SetItemIndex(0);
   };
-  for (TEdit* e : {edtGo_, edtMask_}) {
+  for (TStripEdit* e : {edtGo_, edtMask_}) {
+    e->OnMiddle = [this] { ToggleFoldersPanel(); };
     e->OnKeyDown = [this, e](TControl&, WORD& key, TShiftState) {
       if (key != VK_ESCAPE) return;
       if (!e->Text().empty()) e->SetText(L"");
@@ -399,6 +541,48 @@ void TFolderModePanel::Build() {
         (&who == file1_ ? static_cast<TControl*>(katalog2_) : file1_)->SetFocus();
         key = 0;
       }
+    };
+  }
+
+  // Hints name the row under the mouse; Alt with the left button drags the window.
+  for (TVirtualListBox* l : {drive2_, katalog1_, katalog2_, file1_}) {
+    const auto down = l->OnMouseDown;
+    l->OnMouseDown = [this, down, l](TControl& who, TMouseButton b, TShiftState st, int x, int y) {
+      // The key may have gone down while another window had the keyboard.
+      const bool alt = (st & ssAlt) || GetAsyncKeyState(VK_MENU) < 0;
+      if (b == TMouseButton::Left && alt) {
+        // The window follows the mouse until the release.
+        movingWindow_ = true;
+        SetCapture(l->Handle());
+        host_->DragStart();
+        LogWrite(L"AdvDir: the window follows the mouse");
+        return;
+      }
+      if (down) down(who, b, st, x, y);
+    };
+    l->OnMouseUp = [this](TControl&, TMouseButton, TShiftState, int, int) {
+      if (!movingWindow_) return;
+      host_->DragMove();  // where the button was let go, though moves were merged away
+      movingWindow_ = false;
+      ReleaseCapture();
+    };
+    l->OnMouseMove = [this, l](TControl&, TShiftState st, int x, int y) {
+      if (movingWindow_ && (st & ssLeft)) {
+        host_->DragMove();
+        return;
+      }
+      std::wstring hint;
+      if (host_->ShowHintPL() && (l == file1_ || l == katalog1_)) {
+        const int row = l->RowAt(x, y);
+        if (row >= 0 && l == file1_ && row < static_cast<int>(files_.size())) hint = folder_ + files_[static_cast<size_t>(row)];
+        if (row >= 0 && l == katalog1_ && l->OnGetItem) {
+          TColor unused = TVirtualListBox::kNoRowColour;
+          l->OnGetItem(row, hint, unused);
+        }
+      }
+      if (hint == l->Hint) return;
+      Application().CancelHint();
+      l->Hint = hint;
     };
   }
 
@@ -511,9 +695,24 @@ void TFolderModePanel::Toggle(bool on) {
   host_->RefreshCaption();
 }
 
+// The folder column gives the drive column its room, so the files keep theirs.
+void TFolderModePanel::ShowDriveColumn(bool on) {
+  DriveLeft = on;
+  if (!built_ || pnLeftDrive_->Visible() == on) return;
+  const int room = pnLeftDrive_->Width() + 4;
+  const int left = on ? std::max(pnLeft_->Width() - room, 20) : pnLeft_->Width() + room;
+  pnLeftDrive_->SetVisible(on);
+  splitter2_->SetVisible(on);
+  pnLeft_->SetBounds(0, 0, left, pnLeft_->Height());
+  pAll_->Realign();
+  Layout();
+}
+
 void TFolderModePanel::StoreState() {
   CXMLPrefs* p = host_ ? host_->Prefs() : nullptr;
   if (!p || !built_) return;
+  p->WriteBool(L"PLDir.DriveLeft", DriveLeft);
+  if (pnLeftDrive_->Width() >= 1) p->WriteInteger(L"PLDir.PnLeftDriveW", pnLeftDrive_->Width());
   p->WriteString(L"PLDir.LastOpenDir", folder_);
   p->WriteString(L"PLDir.LastOpenFile", SelectedFile());
   p->WriteString(L"PLDir.Filtr", std::to_wstring(filtr1_->ItemIndex()));
@@ -525,9 +724,12 @@ void TFolderModePanel::Close() {
   StoreState();
   if (TPanel* parent = host_->PlayListPanel()) parent->FreeOwned(pAll_);
   pAll_ = nullptr;
-  katalog1_ = katalog2_ = file1_ = nullptr;
+  katalog1_ = katalog2_ = file1_ = drive2_ = nullptr;
+  pnLeftDrive_ = nullptr;
+  splitter2_ = nullptr;
   filtr1_ = drive1_ = nullptr;
   edtGo_ = edtMask_ = nullptr;
+  pnButton_ = pnButtonD_ = nullptr;
   built_ = false;
 }
 
@@ -726,6 +928,20 @@ void TFolderModePanel::ToggleTreeWidth() {
   }
   pAll_->Realign();
   Layout();
+}
+
+void TFolderModePanel::TypeAheadStep(int step) {
+  if (!built_) return;
+  const int row = TypeAheadRow(files_, edtGo_->Text(), file1_->ItemIndex(), step);
+  if (row >= 0) file1_->ShowRowNearTop(row);
+  file1_->Invalidate();
+}
+
+void TFolderModePanel::FitPathPanel() {
+  if (!built_ || !On()) return;
+  const int h = pnRightBottom_->Height() < 2 ? edtGo_->Height() + 4 : 1;
+  pnRightBottom_->SetBounds(0, pnRight_->Height() - h, pnRight_->Width(), h);
+  pnRight_->Realign();
 }
 
 void TFolderModePanel::TakeShownFolder() {

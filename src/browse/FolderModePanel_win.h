@@ -3,6 +3,7 @@
 // user's list is parked in "KQ.dir" while it is on; the playlist then holds
 // only the file the mode plays, and the order of play comes from the
 // folder shown. One panel a run.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,11 +12,13 @@
 #include "browse/FolderModeRules.h"
 #include "browse/FolderWalk.h"
 #include "browse/RadioFolder.h"
+#include "platform/gui/Color.h"
 
 namespace kq {
 
 class TComboBox;
 class TEdit;
+class TStripEdit;
 class TPanel;
 class TSplitter;
 class TVirtualListBox;
@@ -26,6 +29,7 @@ class TFolderModePanel {
  public:
   static TFolderModePanel& Instance();
   void SetHost(IFolderModeHost* host) { host_ = host; }
+  IFolderModeHost* Host() const { return host_; }
 
   bool Built() const { return built_; }
   bool On() const;
@@ -53,11 +57,25 @@ class TFolderModePanel {
   void SelectDrive(wchar_t letter);
   void ToggleFoldersPanel();
   void ToggleTreeWidth();
+  void FitPathPanel();
+  void TypeAheadStep(int step);  // the next (1) or previous (-1) file matching the search edit  // hides the path strip, or shows it again
   void TakeShownFolder();  // command 100: the selected file becomes the played one
   void RadioOnOff(bool force);
   // The first address of a station file for the command line; false when none.
   bool RadioStreamUrl(const std::wstring& name, std::wstring& url);
-  void RefreshColours();
+  void RefreshColours();  // the user colours or the grid's, as chosen
+
+  // The settings the folder-mode settings dialog edits; read from the
+  // preferences when the panel is built (or on demand before that).
+  void LoadSettings();
+  TAgeColours& Ages() { return ages_; }
+  std::array<TColor, 9>& UserColours() { return userColours_; }
+  bool UserColoursOn = false;
+  bool DriveLeft = false;
+  void ShowDriveColumn(bool on);  // the drive list left of the folders
+  int MinCountItemDir() const { return minCountItemDir_; }
+  void SetMinCountItemDir(int rows);
+  void RepaintAll();  // the file list's colours and the whole panel
 
   const std::wstring& Folder() const { return folder_; }
   const std::vector<std::wstring>& Files() const { return files_; }
@@ -99,6 +117,11 @@ class TFolderModePanel {
   IFolderModeHost* host_ = nullptr;
   bool built_ = false, parking_ = false;
   TPanel* pAll_ = nullptr;
+  TPanel* pnLeftDrive_ = nullptr;
+  TSplitter* splitter2_ = nullptr;
+  TVirtualListBox* drive2_ = nullptr;
+  bool syncingDrives_ = false;
+  bool movingWindow_ = false;  // Alt with the left button drags the main window
   TPanel* pnLeft_ = nullptr;
   TPanel* pnLeftTop_ = nullptr;
   TPanel* pnRight_ = nullptr;
@@ -109,16 +132,21 @@ class TFolderModePanel {
   TVirtualListBox* katalog1_ = nullptr;
   TVirtualListBox* katalog2_ = nullptr;
   TVirtualListBox* file1_ = nullptr;
-  TEdit* edtGo_ = nullptr;
-  TEdit* edtMask_ = nullptr;
+  TStripEdit* edtGo_ = nullptr;
+  TStripEdit* edtMask_ = nullptr;
+  TPanel* pnButton_ = nullptr;
+  TPanel* pnButtonD_ = nullptr;
 
   std::wstring folder_;
   std::vector<std::wstring> files_;
   std::vector<TFolderItem> subs_;
   std::vector<std::wstring> treeRows_;  // full folder paths of the tree rows
   std::vector<std::wstring> drives_;    // "C:\" ...
+  std::vector<std::wstring> driveRows_;  // "[C:\]  label" ...
   TFilterMasks masks_;
   TAgeColours ages_;
+  std::array<TColor, 9> userColours_{};
+  bool settingsLoaded_ = false;
   bool nextFolder_ = false, syncPL_ = false;
   int minCountItemDir_ = 1;
   int savedGridRow_ = -1;

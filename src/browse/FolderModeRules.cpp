@@ -152,4 +152,29 @@ std::wstring BrowserEnter(const std::wstring& current, const std::wstring& path)
   return path + L"\\";
 }
 
+int32_t ClampedWholeNumber(std::wstring_view text, int32_t lo, int32_t hi) {
+  while (!text.empty() && text.front() == L' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == L' ') text.remove_suffix(1);
+  const bool negative = !text.empty() && text.front() == L'-';
+  if (negative || (!text.empty() && text.front() == L'+')) text.remove_prefix(1);
+  int64_t v = 0;
+  if (text.empty()) v = 0;
+  for (wchar_t c : text) {
+    if (c < L'0' || c > L'9') {
+      v = 0;
+      break;
+    }
+    // Past the range it stays past it; the clamp below sorts it out.
+    v = std::min<int64_t>(v * 10 + (c - L'0'), int64_t{1} << 40);
+  }
+  if (negative) v = -v;
+  return static_cast<int32_t>(std::clamp<int64_t>(v, lo, hi));
+}
+
+std::array<uint32_t, 9> UserColoursFromGrid(uint32_t background, uint32_t text) {
+  std::array<uint32_t, 9> c{};
+  for (size_t i = 0; i < c.size(); ++i) c[i] = (i == 1 || i == 3 || i == 7) ? text : background;
+  return c;
+}
+
 }  // namespace kq

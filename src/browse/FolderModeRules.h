@@ -1,6 +1,7 @@
 #pragma once
 // The folder-mode panel's rules: the filter masks, name masks, age colours
 // and the rows of the folder list above the files.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,14 @@ struct TAgeColours {
 };
 // The text colour of a file `ageDays` old: the first limit it is under, else `base`.
 uint32_t AgeColour(const TAgeColours& c, double ageDays, uint32_t base);
+
+// A whole number from a settings edit, clamped to lo ... hi; text that is
+// no whole number counts as 0.
+int32_t ClampedWholeNumber(std::wstring_view text, int32_t lo, int32_t hi);
+
+// The nine panel colours taken from the playlist grid: the backgrounds
+// (1, 3, 5, 6, 7, 9) its background, the texts (2, 4, 8) its text colour.
+std::array<uint32_t, 9> UserColoursFromGrid(uint32_t background, uint32_t text);
 
 // The list above the files: the current folder, "..", then its subfolders.
 std::vector<std::wstring> FolderListRows(const std::wstring& folder, const std::vector<std::wstring>& subfolders);

@@ -86,5 +86,24 @@ TEST(FolderModeRules, BrowserRowsAndEntering) {
   EXPECT_EQ(BrowserEnter(L"C:\\m\\", L"C:\\m\\"), L"");
 }
 
+TEST(FolderModeRules, SettingsNumbersAreClamped) {
+  const struct {
+    const wchar_t* text;
+    int32_t lo, hi, want;
+  } cases[] = {
+      {L"12", 0, 3660, 12},   {L" 7 ", 0, 3660, 7},     {L"5000", 0, 3660, 3660}, {L"-3", 0, 3660, 0},
+      {L"abc", 0, 3660, 0},   {L"1x", 0, 99, 0},        {L"", 0, 99, 0},          {L"100", 0, 99, 99},
+      {L"99999999999999", 0, 99, 99}, {L"+5", 0, 99, 5}, {L"-", 0, 99, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClampedWholeNumber(c.text, c.lo, c.hi), c.want) << c.text;
+}
+
+TEST(FolderModeRules, UserColoursFromTheGrid) {
+  const auto c = UserColoursFromGrid(0x111111, 0xEEEEEE);
+  const std::array<uint32_t, 9> want{0x111111, 0xEEEEEE, 0x111111, 0xEEEEEE, 0x111111,
+                                     0x111111, 0x111111, 0xEEEEEE, 0x111111};
+  EXPECT_EQ(c, want);
+}
+
 }  // namespace
 }  // namespace kq

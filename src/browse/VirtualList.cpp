@@ -86,4 +86,30 @@ int32_t PositionAtY(int32_t h, int32_t sh, int32_t length, int32_t thumb, int32_
   return std::clamp(static_cast<int32_t>((y - sh - thumb / 2) / perPos), 0, length);
 }
 
+bool BarArrowsShown(int32_t h, int32_t sh) { return sh > 0 && 2 * sh < h; }
+
+TBarPart BarPartAt(int32_t h, int32_t sh, int32_t thumbTop, int32_t thumb, int32_t y) {
+  if (y < 0 || y >= h) return TBarPart::None;
+  if (BarArrowsShown(h, sh)) {
+    if (y < sh) return TBarPart::UpArrow;
+    if (y >= h - sh) return TBarPart::DownArrow;
+  }
+  if (y < thumbTop) return TBarPart::PageUp;
+  if (y >= thumbTop + thumb) return TBarPart::PageDown;
+  return TBarPart::Thumb;
+}
+
+int32_t BarStep(TBarPart part, int32_t position, int32_t length, int32_t small, int32_t large) {
+  small = std::max(small, 1);
+  large = std::max(large, 1);
+  switch (part) {
+    case TBarPart::UpArrow: position -= small; break;
+    case TBarPart::DownArrow: position += small; break;
+    case TBarPart::PageUp: position -= large; break;
+    case TBarPart::PageDown: position += large; break;
+    default: break;
+  }
+  return std::clamp(position, 0, std::max(length, 0));
+}
+
 }  // namespace kq

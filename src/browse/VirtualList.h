@@ -38,4 +38,13 @@ int32_t ThumbTop(int32_t h, int32_t sh, int32_t length, int32_t position, int32_
 // The position that puts the thumb's centre at y.
 int32_t PositionAtY(int32_t h, int32_t sh, int32_t length, int32_t thumb, int32_t y);
 
+// The parts of the bar a press can hold; the arrows only where the bar is
+// higher than two cells.
+enum class TBarPart { None, UpArrow, DownArrow, Thumb, PageUp, PageDown };
+bool BarArrowsShown(int32_t h, int32_t sh);
+TBarPart BarPartAt(int32_t h, int32_t sh, int32_t thumbTop, int32_t thumb, int32_t y);
+// One tick of a held part: the arrows step by `small`, the track pages by
+// `large`; the result stays within 0 ... length.
+int32_t BarStep(TBarPart part, int32_t position, int32_t length, int32_t small, int32_t large);
+
 }  // namespace kq

@@ -63,5 +63,28 @@ TEST(VirtualList, ScrollBarThumb) {
   EXPECT_EQ(PositionAtY(200, 17, 24, thumb, 500), 24);
 }
 
+TEST(VirtualList, ScrollBarPartsAndHeldSteps) {
+  // 200 high, cells of 17, a thumb of 40 at 60.
+  const struct {
+    int32_t h, y;
+    TBarPart want;
+  } parts[] = {{200, 0, TBarPart::UpArrow},   {200, 16, TBarPart::UpArrow},  {200, 17, TBarPart::PageUp},
+               {200, 60, TBarPart::Thumb},    {200, 99, TBarPart::Thumb},    {200, 100, TBarPart::PageDown},
+               {200, 183, TBarPart::DownArrow}, {200, 200, TBarPart::None},  {200, -1, TBarPart::None},
+               {30, 5, TBarPart::PageUp}};  // lower than two cells: only the track
+  for (const auto& c : parts) EXPECT_EQ(BarPartAt(c.h, 17, 60, 40, c.y), c.want) << c.h << " " << c.y;
+  EXPECT_FALSE(BarArrowsShown(34, 17));
+  EXPECT_TRUE(BarArrowsShown(35, 17));
+
+  const struct {
+    TBarPart part;
+    int32_t position, want;
+  } steps[] = {{TBarPart::DownArrow, 10, 18}, {TBarPart::DownArrow, 100, 100},  // held at the end
+               {TBarPart::UpArrow, 3, 0},     {TBarPart::PageDown, 10, 26},
+               {TBarPart::PageUp, 10, 0},     {TBarPart::Thumb, 10, 10}};
+  for (const auto& c : steps) EXPECT_EQ(BarStep(c.part, c.position, 100, 8, 16), c.want);
+  EXPECT_EQ(BarStep(TBarPart::DownArrow, 5, 100, 0, 0), 6);  // changes below 1 count as 1
+}
+
 }  // namespace
 }  // namespace kq

@@ -7,8 +7,10 @@
 namespace kq {
 
 namespace {
-constexpr int kBarWidth = 12;
-constexpr int kBarCell = 0;  // no arrow cells: the track is the whole bar
+constexpr int kBarWidth = 15;
+constexpr int kBarCell = 17;  // one arrow cell
+constexpr int kSmallChange = kScrollPerRow, kLargeChange = 2 * kScrollPerRow;
+constexpr int kRepeatMs = 70;
 }  // namespace
 
 bool TVirtualListBox::Create(TControl& parent, const TRect& bounds, int itemHeight) {
@@ -20,6 +22,7 @@ bool TVirtualListBox::Create(TControl& parent, const TRect& bounds, int itemHeig
   Font.Color = clWhite;
   if (!CreateCustom(parent, bounds, L"", L"KQVirtualList", WS_TABSTOP)) return false;
   state_.Height = ClientRect().Height();
+  SetInterval(kRepeatMs);
   return true;
 }
 
@@ -44,8 +47,16 @@ void TVirtualListBox::ShowRowNearTop(int row) {
   Invalidate();
 }
 
+int TVirtualListBox::RowAt(int x, int y) const {
+  const TRect r = ClientRect();
+  if (x < 0 || y < 0 || x >= r.Width() || y >= r.Height()) return -1;
+  const int row = RowAtY(state_, y) + FirstShownRow(state_);
+  return row >= 0 && row < state_.ItemsCount ? row : -1;
+}
+
 std::wstring TVirtualListBox::DescribeState() const {
-  return L"count=" + std::to_wstring(state_.ItemsCount) + L" index=" + std::to_wstring(state_.ItemIndex);
+  return L"count=" + std::to_wstring(state_.ItemsCount) + L" index=" + std::to_wstring(state_.ItemIndex) +
+         L" top=" + std::to_wstring(FirstShownRow(state_));
 }
 
 void TVirtualListBox::Paint(TCanvas& canvas) {
@@ -81,16 +92,69 @@ void TVirtualListBox::Paint(TCanvas& canvas) {
       canvas.FrameRect(row);
     }
   }
-  if (bar) {
-    const TRect track{width, 0, r.Right, r.Bottom};
-    canvas.Brush.Color = ScrollColor;
-    canvas.FillRect(track);
-    const int length = ScrollLength(state_);
-    const int thumb = ThumbHeight(r.Height(), kBarCell, length);
-    const int top = ThumbTop(r.Height(), kBarCell, length, state_.Position, thumb);
-    canvas.Brush.Color = ThumbColor;
-    canvas.FillRect(TRect{width + 2, top, r.Right - 2, top + thumb});
+  if (bar) PaintBar(canvas, TRect{width, 0, r.Right, r.Bottom});
+}
+
+// The track, the two arrows (pressed while held) and the thumb with its grip.
+void TVirtualListBox::PaintBar(TCanvas& canvas, const TRect& bar) {
+  const int h = bar.Height();
+  canvas.Brush.Color = ScrollColor;
+  canvas.FillRect(bar);
+  const int length = ScrollLength(state_);
+  const bool arrows = BarArrowsShown(h, kBarCell);
+  const int cell = arrows ? kBarCell : 0;
+  const int thumb = ThumbHeight(h, cell, length);
+  const int top = ThumbTop(h, cell, length, state_.Position, thumb);
+  const int mid = (bar.Left + bar.Right) / 2;
+  if (arrows) {
+    for (const bool up : {true, false}) {
+      const TRect box = up ? TRect{bar.Left, 0, bar.Right, kBarCell} : TRect{bar.Left, h - kBarCell, bar.Right, h};
+      const bool pressed = held_ == (up ? TBarPart::UpArrow : TBarPart::DownArrow);
+      canvas.Brush.Color = pressed ? ThumbColor : ScrollColor;
+      canvas.FillRect(TRect{box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1});
+      const TColor arrow = pressed ? ScrollColor : ThumbColor;
+      canvas.Brush.Color = arrow;
+      canvas.Pen.Color = arrow;
+      const int y0 = box.Top + kBarCell / 2 + (up ? -2 : 2), y1 = box.Top + kBarCell / 2 + (up ? 3 : -3);
+      canvas.Polygon({POINT{mid - 5, y1}, POINT{mid + 5, y1}, POINT{mid, y0 - (up ? 1 : -1)}});
+    }
   }
+  const TColor body = draggingThumb_ ? MakeColor(0xB0, 0xB0, 0xB0) : ThumbColor;
+  canvas.Brush.Color = body;
+  canvas.FillRect(TRect{bar.Left + 2, top, bar.Right - 2, top + thumb});
+  if (thumb >= cell + 6 && thumb >= 13) {
+    canvas.Pen.Color = ScrollColor;
+    const int c = top + thumb / 2;
+    for (int y : {c - 3, c, c + 3}) {
+      canvas.MoveTo(bar.Left + 4, y);
+      canvas.LineTo(bar.Right - 4, y);
+    }
+  }
+}
+
+TBarPart TVirtualListBox::PartAt(int y) const {
+  const int h = ClientRect().Height();
+  const int cell = BarArrowsShown(h, kBarCell) ? kBarCell : 0;
+  const int length = ScrollLength(state_);
+  const int thumb = ThumbHeight(h, cell, length);
+  return BarPartAt(h, cell, ThumbTop(h, cell, length, state_.Position, thumb), thumb, y);
+}
+
+// Each tick steps the held arrow or pages, while the mouse stays on that part.
+void TVirtualListBox::Timer() {
+  if (held_ != TBarPart::None && held_ != TBarPart::Thumb) {
+    POINT p{};
+    GetCursorPos(&p);
+    ::ScreenToClient(Handle(), &p);
+    const TRect r = ClientRect();
+    const bool onBar = p.x >= r.Width() - kBarWidth && p.x < r.Width();
+    if (onBar && PartAt(p.y) == held_) {
+      const int before = state_.Position;
+      state_.Position = BarStep(held_, state_.Position, ScrollLength(state_), kSmallChange, kLargeChange);
+      if (state_.Position != before) Invalidate();
+    }
+  }
+  TCustomTimerControl::Timer();
 }
 
 bool TVirtualListBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
@@ -133,10 +197,20 @@ bool TVirtualListBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
       const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
       const TRect r = ClientRect();
       if (ScrollBarVisible(state_) && x >= r.Width() - kBarWidth) {
-        const int length = ScrollLength(state_);
-        state_.Position = PositionAtY(r.Height(), kBarCell, length, ThumbHeight(r.Height(), kBarCell, length), y);
-        draggingThumb_ = true;
+        held_ = PartAt(y);
+        if (held_ == TBarPart::Thumb) {
+          const int h = r.Height();
+          const int cell = BarArrowsShown(h, kBarCell) ? kBarCell : 0;
+          const int length = ScrollLength(state_);
+          const int thumb = ThumbHeight(h, cell, length);
+          thumbOffset_ = y - ThumbTop(h, cell, length, state_.Position, thumb) - thumb / 2;
+          draggingThumb_ = true;
+        } else {
+          // The first step at once, then the repeat while held.
+          state_.Position = BarStep(held_, state_.Position, ScrollLength(state_), kSmallChange, kLargeChange);
+        }
         SetCapture(Handle());
+        SetTimerEnabled(true);
         Invalidate();
         return false;
       }
@@ -147,16 +221,20 @@ bool TVirtualListBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
       if (draggingThumb_ && (wp & MK_LBUTTON)) {
         const TRect r = ClientRect();
         const int length = ScrollLength(state_);
+        const int cell = BarArrowsShown(r.Height(), kBarCell) ? kBarCell : 0;
         state_.Position =
-            PositionAtY(r.Height(), kBarCell, length, ThumbHeight(r.Height(), kBarCell, length), GET_Y_LPARAM(lp));
+            PositionAtY(r.Height(), cell, length, ThumbHeight(r.Height(), cell, length), GET_Y_LPARAM(lp) - thumbOffset_);
         Invalidate();
       }
       return false;
     case WM_LBUTTONUP:
       MouseSelectOff = false;
-      if (draggingThumb_) {
+      if (draggingThumb_ || held_ != TBarPart::None) {
         draggingThumb_ = false;
+        held_ = TBarPart::None;
+        SetTimerEnabled(false);
         ReleaseCapture();
+        Invalidate();
       }
       return false;
     case WM_MOUSEWHEEL: {
@@ -173,7 +251,7 @@ bool TVirtualListBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
     }
     default: break;
   }
-  return TCustomControl::HandleMessage(msg, wp, lp, result);
+  return TCustomTimerControl::HandleMessage(msg, wp, lp, result);
 }
 
 }  // namespace kq

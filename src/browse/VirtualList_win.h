@@ -1,16 +1,17 @@
 #pragma once
 // The large-font virtual list: it holds no items, only their number, and
-// asks its owner for the text and colour of each row it paints. A slim
-// scroll bar of its own sits on the right edge while rows are hidden.
+// asks its owner for the text and colour of each row it paints. A scroll
+// bar of its own, with arrows that repeat while held, sits on the right
+// edge while rows are hidden.
 #include <functional>
 #include <string>
 
 #include "browse/VirtualList.h"
-#include "platform/gui/CustomControl.h"
+#include "browse/CustomTimerControl_win.h"
 
 namespace kq {
 
-class TVirtualListBox : public TCustomControl {
+class TVirtualListBox : public TCustomTimerControl {
  public:
   bool Create(TControl& parent, const TRect& bounds, int itemHeight);
 
@@ -37,16 +38,23 @@ class TVirtualListBox : public TCustomControl {
   // Scrolls so that `row` is one row below the top (row 0 stays on top).
   void ShowRowNearTop(int row);
   int ItemHeight() const { return state_.ItemHeight; }
+  // The row at a client point, or -1 where there is none.
+  int RowAt(int x, int y) const;
 
  protected:
   void Paint(TCanvas& canvas) override;
+  void Timer() override;
   bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
   std::wstring DescribeState() const override;
 
  private:
   void Select(int row);
+  void PaintBar(TCanvas& canvas, const TRect& bar);
+  TBarPart PartAt(int y) const;
   TVirtualListState state_;
   bool draggingThumb_ = false;
+  int thumbOffset_ = 0;  // where in the thumb it was pressed
+  TBarPart held_ = TBarPart::None;
 };
 
 }  // namespace kq

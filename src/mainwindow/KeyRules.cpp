@@ -41,6 +41,12 @@ bool FolderKeys(const TKeyDownInput& in, TKeyDownPlan& p) {
   }
   if (!in.FolderPanelShown || !in.PlayListVisible) return false;
   const TFolderFocus f = in.FolderFocus;
+  if (f == TFolderFocus::Edit && (k == Up || k == Down)) {
+    p.Actions.push_back(TKeyAction::FolderTypeAhead);
+    p.Index = k == Down ? 1 : -1;
+    p.Consume = true;
+    return true;
+  }
   if (f != TFolderFocus::None && (k == Up || k == Down)) return true;
   // Enter on the file list plays its file, as a double click does.
   if ((f == TFolderFocus::FolderList || f == TFolderFocus::List2 || f == TFolderFocus::FileList) && k == Enter && !alt)

@@ -24,7 +24,7 @@ inline constexpr uint16_t Back = 8, Enter = 13, Shift = 16, Ctrl = 17, Alt = 18,
 }
 
 // Which control of the folder browser has the focus.
-enum class TFolderFocus : uint8_t { None, FileList, FolderList, FilterCombo, DriveCombo, List1, List2 };
+enum class TFolderFocus : uint8_t { None, FileList, FolderList, FilterCombo, DriveCombo, List1, List2, Edit };
 
 // What the window knows when a key goes down.
 struct TKeyDownInput {
@@ -59,6 +59,7 @@ enum class TKeyAction : uint8_t {
   FolderTreeWidth,
   FolderPanelSizes,
   FolderKeyToCenter,  // the key text to the command center
+  FolderTypeAhead,    // the next (Index 1) or previous (-1) row matching the search edit
   SearchIdleRestart,
   SearchForward,
   SearchBackward,

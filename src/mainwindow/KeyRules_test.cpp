@@ -83,6 +83,11 @@ TEST(KeyRules, EachStepTakesItsKeysInOrder) {
       {"folder: a focused browser list keeps Down", with(folder, [](auto& i) { i.FolderFocus = TFolderFocus::FileList; }),
        false, {}},
       {"folder: Down with nothing of the browser focused goes on", folder, false, {{A::CommandKey}, false, false, true}},
+      {"folder: Down in the search edit finds the next match", with(folder, [](auto& i) { i.FolderFocus = TFolderFocus::Edit; }),
+       false, {{A::FolderTypeAhead}, true, false, false, 0, 1}},
+      {"folder: Up in the search edit finds the one above", with(with(folder, [](auto& i) { i.Key = Up; }), [](auto& i) {
+         i.FolderFocus = TFolderFocus::Edit;
+       }), false, {{A::FolderTypeAhead}, true, false, false, 0, -1}},
       {"folder: Left goes to the command center, consumed", with(folder, [](auto& i) { i.Key = Left; }), false,
        {{A::FolderKeyToCenter}, true}},
       {"folder: Enter stays with the folder list", with(folder, [](auto& i) {

@@ -5,7 +5,6 @@
 // the wheel reads.
 #include <windows.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -26,12 +25,6 @@
 namespace kq {
 
 namespace {
-
-// Said once a run for each part that is not there yet to take its keys.
-void NotConnected(const std::wstring& what) {
-  static std::set<std::wstring> said;
-  if (said.insert(what).second) LogWrite(L"not connected: " + what);
-}
 
 // The mouse-move handling recomputes the speed gesture at once.
 void RepostCursor() {
@@ -71,6 +64,7 @@ void TfrMain::FormKeyDown(WORD& key, TShiftState shift) {
       case TFolderPanelFocus::FolderList: in.FolderFocus = TFolderFocus::List2; break;
       case TFolderPanelFocus::Filter: in.FolderFocus = TFolderFocus::FilterCombo; break;
       case TFolderPanelFocus::Drive: in.FolderFocus = TFolderFocus::DriveCombo; break;
+      case TFolderPanelFocus::Edit: in.FolderFocus = TFolderFocus::Edit; break;
       default: break;
     }
     if (key >= 'A' && key <= 'Z' && in.Shift == (ssShift | ssAlt | ssCtrl)) in.DriveReady = IsDriveReady(static_cast<wchar_t>(key));
@@ -106,6 +100,7 @@ void TfrMain::RunKeyActions(const TKeyDownPlan& plan, WORD key, TShiftState shif
         break;
       case TKeyAction::FolderSelectDrive: AdvDirSelectDrive(static_cast<wchar_t>(key)); break;
       case TKeyAction::FolderFilter: AdvDirFilterChange(plan.Index); break;
+      case TKeyAction::FolderTypeAhead: TFolderModePanel::Instance().TypeAheadStep(plan.Index); break;
       case TKeyAction::FolderTreeWidth: AdvDirToggleTreeWidth(); break;
       case TKeyAction::FolderPanelSizes: AdvDirTogglePanelSizes(); break;
       case TKeyAction::FolderKeyToCenter:
@@ -202,10 +197,15 @@ bool TfrMain::IsDriveReady(wchar_t letter) {
 void TfrMain::AdvDirSelectDrive(wchar_t letter) { TFolderModePanel::Instance().SelectDrive(letter); }
 void TfrMain::AdvDirFilterChange(int index) { TFolderModePanel::Instance().FilterChange(index); }
 void TfrMain::AdvDirToggleTreeWidth() { TFolderModePanel::Instance().ToggleTreeWidth(); }
+// The folders column and the playlist's width together; a playlist already
+// maximised to nearly the whole window keeps its width.
 void TfrMain::AdvDirTogglePanelSizes() {
   TFolderModePanel& f = TFolderModePanel::Instance();
-  if (f.Built()) f.ToggleFoldersPanel();
-  NotConnected(L"AdvDirTogglePanelSizes: the playlist width preset");
+  if (f.Built() && f.TreeWidth() > 20) f.ToggleFoldersPanel();
+  RECT w{};
+  GetWindowRect(Handle(), &w);
+  if (plSize_.plMaximized == 1 && pnPlayList && pnPlayList->Width() >= w.right - w.left - 100) return;
+  PLAYLIST_SIZE();
 }
 void TfrMain::AdvDirResize() {
   TFolderModePanel& f = TFolderModePanel::Instance();

@@ -10,6 +10,7 @@
 #include "core/SystemHelperShell.h"
 #include "core/XMLPrefs.h"
 #include "browse/FolderModePanel_win.h"
+#include "browse/FolderModeSettings_win.h"
 #include "commands/CommandDispatcher.h"
 #include "core/CoreNeighbours.h"
 #include "core/LanguageManager.h"
@@ -335,7 +336,9 @@ void TfrMain::OnAdvDirItem(int id) {
   CXMLPrefs& prefs = *Core->Prefs;
   switch (id) {
     case 0: ExecuteCommand(251); break;  // the favourite folders over the mode's list
-    case 1: LogWrite(L"TFullPopupMenu: folder-mode settings not built"); break;
+    case 1:
+      if (IFolderModeHost* host = panel.Host()) ShowAdvDirSettings(*host);
+      break;
     case 2: Core->Cmd(268); break;
     case 3:
       prefs.WriteBool(L"Playlist.RepeatOneFile", !prefs.ReadBool(L"Playlist.RepeatOneFile"));

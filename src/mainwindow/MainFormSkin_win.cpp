@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "browse/FolderModePanel_win.h"
 #include "commands/ModelManager.h"
 #include "core/CaptionTemplate.h"
 #include "core/Core.h"
@@ -132,7 +133,7 @@ class TMainSkinPlayer : public ISkinPlayer {
   void SeekBarMiddlePress(int x, int width, bool shift) override { f_.SeekBarMiddlePress(x, width, shift); }
   void SliderRightPress() override { PopupFlags.OffPopup = true; }
   void SliderMiddleClick() override {
-    if (MainSettings().stAdvDir) LogWrite(L"  (not connected: the folder browser's search row)");
+    if (MainSettings().stAdvDir) TFolderModePanel::Instance().FitPathPanel();
   }
   void PanelMouseDown(TControl& sender, TMouseButton b, TShiftState s, int x, int y) override {
     if (f_.pnControl && f_.pnControl->OnMouseDown) f_.pnControl->OnMouseDown(sender, b, s, x, y);

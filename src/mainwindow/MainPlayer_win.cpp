@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "commands/CommandCenter.h"
+#include "commands/CommandMessages_win.h"
 #include "commands/CommandDispatcher.h"
 #include "commands/CommandExecutor.h"
 #include "core/Core.h"
@@ -1078,6 +1079,17 @@ class TMainPlayer::TFolderHost : public IFolderModeHost {
     o_.video_->SetSubsStream(o_.video_->GetSubsStreamsCount() - 1, -1);
   }
   TPopupMenu* ContextMenu() override { return o_.form_.pmFull; }
+  bool ShowHintPL() override { return MainSettings().stShowHintPL; }
+  void DragStart() override { static_cast<IPlayGridSink&>(o_.form_).GridMoveWindow(); }
+  void DragMove() override { static_cast<IPlayGridSink&>(o_.form_).GridDragWindow(); }
+  std::wstring CommandKey(int id) override { return CommandCenter ? CommandCenter->GetCommandKey(id) : std::wstring(); }
+  void FolderSettingsStored() override {
+    TSettingsCache& c = MainSettings();
+    if (CXMLPrefs* p = Prefs()) {
+      c.stUserAdvDirColor = p->ReadBool(L"PLDir.UserAdvDirColor");
+      c.stAdvDirDaysColor = p->ReadBool(L"PLDir.AdvDirDaysColor");
+    }
+  }
 
  private:
   TMainPlayer& o_;
@@ -1799,7 +1811,15 @@ void TMainPlayer::OpenFromCmdLine(const std::wstring& name, bool hasAdd) {
   if (MainSettings().stAdvDir) {
     TFolderModePanel& folders = TFolderModePanel::Instance();
     std::wstring station;
-    if (folders.Built() && !folders.RadioStreamUrl(name, station)) folders.Toggle(false);
+    if (folders.Built() && folders.RadioStreamUrl(name, station)) {
+      // The station editor asks before anything is saved; posted, so that
+      // the program that handed the name over is not kept waiting.
+      PendingRadioURL = station;
+      LogWrite(L"AdvDir: station address handed over: " + station);
+      PostCommand(51);
+      return;
+    }
+    if (folders.Built()) folders.Toggle(false);
   }
   const bool loaded = player_ && !player_->LoadedFileName.empty();
   TPlayEntry* playing = list->GetPlayingEntry();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "browse/FolderModePanel_win.h"
 #include "commands/AppLogic.h"
 #include "commands/ModelManager.h"
 #include "core/Core.h"
@@ -538,7 +539,9 @@ void TfrMain::SaveUserWindowSize() {
   p.Write(L"OnUserSize.USWidth", r.Width(), false);
   p.Write(L"OnUserSize.USHeight", r.Height(), false);
   p.Write(L"OnUserSize.USPLWidth", PlaylistWidth(), false);
-  p.Write(L"OnUserSize.USPnLeftW", Pref(L"PLDir.PnLeftW", 0), false);
+  const TFolderModePanel& folders = TFolderModePanel::Instance();
+  p.Write(L"OnUserSize.USPnLeftW",
+          MainSettings().stAdvDir && folders.Built() ? folders.TreeWidth() : Pref(L"PLDir.PnLeftW", 0), false);
   LogWrite(RectText(L"TfrMain.SaveUserWindowSize", r.Left, r.Top, r.Width(), r.Height()));
 }
 
@@ -551,6 +554,8 @@ void TfrMain::LoadUserWindowSize() {
   maximized_ = false;
   MoveTo(Handle(), Bounds(l, t, w, h));
   SetPlaylistWidth(Pref(L"OnUserSize.USPLWidth", PlaylistWidth()));
+  TFolderModePanel& folders = TFolderModePanel::Instance();
+  if (MainSettings().stAdvDir && folders.Built()) folders.SetTreeWidth(Pref(L"OnUserSize.USPnLeftW", folders.TreeWidth()));
 }
 
 }  // namespace kq

@@ -512,5 +512,121 @@ TEST_F(ContextMenu, ThePictureButtonsHardwareColourItemRewritesTheRendererSetUp)
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 20000)) << PlayState();
 }
 
+void FolderSettingsPrefs(CXMLPrefs& p) {
+  FolderPrefs(p);
+  p.WriteBool(L"PLDir.AdvDirDaysColor", false);
+  p.WriteInteger(L"PLDir.LastDays1", 1);
+  p.WriteInteger(L"PLDir.Color1", 0x0000FF);  // red for files of today
+  p.WriteInteger(L"PLDir.MinCountItemDir", 1);
+  p.WriteBool(L"PLDir.UserAdvDirColor", false);
+  for (int i = 1; i <= 9; ++i) p.WriteInteger(L"PLDir.UserColor.Color" + std::to_wstring(i), i == 5 ? 0x008000 : i);
+  p.WriteString(L"PLDir.MyPath", L"");
+}
+
+// The folder-mode menu's settings: the switches enable their controls and
+// act on the open panel at once, the grid's colours replace the own ones,
+// and closing with Esc stores the clamped numbers and the nine colours but
+// not a typed favourite folder.
+TEST_F(ContextMenu, FolderModeSettingsActOnThePanelAndAreStoredOnClosing) {
+  const fs::path base = fs::temp_directory_path() / (L"kq_menu_set_" + std::to_wstring(GetCurrentProcessId()));
+  fs::remove_all(base);
+  fs::create_directories(base / L"A");
+  for (const wchar_t* f : {L"a1.wav", L"a2.wav"}) fs::copy_file(kMedia + L"tone770.wav", base / L"A" / f);
+  g_tree = base.wstring() + L"\\";
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&FolderSettingsPrefs, g_tree + L"A\\a1.wav\r\n\r\n"));
+  WaitForStillWindow();
+  PressKey(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Handle && Find(L"File1").Number(L"count") == 2; }, 15000))
+      << Narrow(session_->Log().substr(session_->Log().size() - 3000));
+  const HWND files = Find(L"File1").Handle;
+  auto count = [&](COLORREF want) {
+    const ScreenImage img = GrabWindow(files);
+    int n = 0;
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x) n += img.At(x, y) == want;
+    return n;
+  };
+  EXPECT_EQ(count(RGB(255, 0, 0)), 0) << "age colours while they are off";
+  ASSERT_TRUE(Find(L"Katalog2").Handle && IsWindowVisible(Find(L"Katalog2").Handle));
+
+  ASSERT_TRUE(OpenOnWindow(files)) << Narrow(State());
+  ASSERT_TRUE(Choose(L"Settings")) << Narrow(State());
+  HWND dlg = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (dlg = VisibleWindowOfClass(L"TfrmAdvDirSetings")) != nullptr; }, 10000))
+      << Narrow(session_->Log().substr(session_->Log().size() - 3000));
+  auto ctl = [&](const wchar_t* name) {
+    const FormState f = DescribeForm(dlg);
+    const ControlInfo* c = f.Find(name);
+    return c ? *c : ControlInfo{};
+  };
+  EXPECT_EQ(WindowText(dlg), L"Settings");
+  EXPECT_TRUE(ctl(L"edtLastDays1").Has(L"disabled"));
+  EXPECT_TRUE(ctl(L"shColor1").Has(L"disabled"));
+  EXPECT_TRUE(ctl(L"btnInSkin").Has(L"disabled"));
+  EXPECT_EQ(ctl(L"edtLastDays1").Text, L"1");
+  EXPECT_EQ(ctl(L"lblColorAD5").Text, L"File list");
+  // The dialog stands over the main window's middle.
+  const RECT m = WindowRect(main_), d = WindowRect(dlg);
+  EXPECT_NEAR((d.left + d.right) / 2, (m.left + m.right) / 2, 2);
+
+  // A point of the file list the dialog does not cover.
+  const RECT fr = WindowRect(files);
+  POINT spot{fr.right - 3, fr.bottom - 3};
+  if (PtInRect(&d, spot)) spot = POINT{fr.left + 3, fr.bottom - 3};
+  ASSERT_FALSE(PtInRect(&d, spot)) << "the dialog covers the file list";
+
+  ClickWindow(ctl(L"cbAdvDirDaysColor").Handle);
+  EXPECT_TRUE(WaitUntil([&] { return !ctl(L"edtLastDays1").Has(L"disabled"); }, 5000));
+  ClickWindow(ctl(L"cbUserAdvDirColor").Handle);
+  EXPECT_TRUE(WaitUntil([&] { return !ctl(L"btnInSkin").Has(L"disabled"); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(spot) == RGB(0, 128, 0); }, 5000))
+      << "the file list did not take its own colour: " << std::hex << ScreenPixel(spot);
+  SaveShot(dlg, L"folder-mode-settings");
+  ClickWindow(ctl(L"btnInSkin").Handle);
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(spot) != RGB(0, 128, 0); }, 5000)) << "the grid's colours not taken";
+  EXPECT_EQ(ctl(L"shColorAD1").Number(L"color"), ctl(L"shColorAD5").Number(L"color"));
+
+  auto type = [&](const wchar_t* name, const std::wstring& text) {
+    ASSERT_TRUE(ClickIntoField(ctl(name).Handle)) << Narrow(name);
+    PressKey(VK_END);
+    PressKey(VK_HOME, false, false, true);
+    TypeText(text);
+    ASSERT_TRUE(WaitUntil([&] { return ctl(name).Text == text; }, 5000)) << Narrow(ctl(name).Text);
+  };
+  // The drive column comes at once, left of the folders.
+  ClickWindow(ctl(L"cbDriveLeft").Handle);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(Find(L"pnLeftDrive").Handle); }, 5000));
+  EXPECT_LT(WindowRect(Find(L"pnLeftDrive").Handle).right, WindowRect(Find(L"pnLeft").Handle).left + 1);
+  EXPECT_GT(Find(L"Drive2").Number(L"count"), 0);
+  type(L"edtLastDays2", L"99999");
+  type(L"edtMinCountItemDir", L"0");
+  type(L"edtMyPath", L"typed-folder");
+  Sleep(300);
+  SaveShot(dlg, L"folder-mode-settings-changed");
+  BringToFront(dlg);
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(dlg); }, 10000));
+
+  // Closed: no folder rows above the files, today's files in the age colour.
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(Find(L"Katalog2").Handle); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return count(RGB(255, 0, 0)) > 10; }, 5000)) << "no age colour";
+  SaveShot(main_, L"folder-mode-settings-closed");
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
+  CXMLPrefs kept;
+  ASSERT_TRUE(kept.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(kept.ReadInteger(L"PLDir.LastDays1"), 1);
+  EXPECT_EQ(kept.ReadInteger(L"PLDir.LastDays2"), 3660);
+  EXPECT_EQ(kept.ReadInteger(L"PLDir.MinCountItemDir"), 0);
+  EXPECT_TRUE(kept.ReadBool(L"PLDir.AdvDirDaysColor"));
+  EXPECT_TRUE(kept.ReadBool(L"PLDir.UserAdvDirColor"));
+  EXPECT_EQ(kept.ReadString(L"PLDir.MyPath"), L"") << "Esc stored the typed folder";
+  auto colour = [&](int i) { return kept.ReadInteger(L"PLDir.UserColor.Color" + std::to_wstring(i)); };
+  for (int i : {3, 5, 6, 7, 9}) EXPECT_EQ(colour(i), colour(1)) << i;
+  for (int i : {4, 8}) EXPECT_EQ(colour(i), colour(2)) << i;
+  EXPECT_NE(colour(5), 0x008000);
+  fs::remove_all(base);
+}
+
 }  // namespace
 }  // namespace kq::test

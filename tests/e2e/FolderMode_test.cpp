@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "e2e/PlayerSession.h"
@@ -299,6 +300,168 @@ TEST_F(FolderMode, RenameTakesTheFolderListsSelectedFile) {
   EXPECT_TRUE(session_->Exit());
   main_ = nullptr;
   EXPECT_EQ(SavedPaths(session_->Folder().File(L"KQ.kqp")), (std::vector<std::wstring>{g_root + L"L\\l1.wav"}));
+  fs::remove_all(base);
+}
+
+void StripPrefs(CXMLPrefs& p) {
+  FolderPrefs(p);
+  p.WriteBool(L"PLDir.ShowDelBut", true);
+  p.WriteBool(L"PLDir.DriveLeft", true);
+}
+
+// The path strip and the drive column: the red button deletes the selected
+// file, a middle click on the search edit folds the folder column away and
+// back (pasting nothing), Alt with the left button on the files drags the
+// window, and the drive column stands left of the folders.
+TEST_F(FolderMode, PathStripButtonsDriveColumnAndAltDrag) {
+  const std::wstring base = fs::temp_directory_path().wstring() + L"kq_folder_strip_" + std::to_wstring(GetCurrentProcessId());
+  fs::remove_all(base);
+  g_root = MakeTree(base);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&StripPrefs, g_root + L"L\\l1.wav\r\n\r\n"));
+  Key(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 3; }, 15000)) << Tail();
+  ASSERT_TRUE(Shown(L"pnLeftDrive") && Shown(L"Drive2") && Shown(L"pnButton") && Shown(L"pnButtonD"));
+  EXPECT_GT(Find(L"Drive2").Number(L"count"), 0);
+  EXPECT_LE(WindowRect(Find(L"pnLeftDrive").Handle).right, WindowRect(Find(L"pnLeft").Handle).left);
+  EXPECT_LE(WindowRect(Find(L"pnLeft").Handle).right, WindowRect(Find(L"File1").Handle).left);
+  SaveShot(main_, L"folder-mode-strip");
+
+  ClickWindow(Find(L"File1").Handle);
+  Key(VK_HOME);
+  Key(VK_DOWN);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 1; }, 5000));
+  ClickWindow(Find(L"pnButtonD").Handle);
+  HWND ask = WaitForDialog(session_->ProcessId());
+  ASSERT_NE(ask, nullptr) << "no question before deleting" << Tail();
+  ASSERT_TRUE(AnswerDialog(ask, IDYES));
+  ASSERT_TRUE(WaitUntil([&] { return !fs::exists(g_root + L"L\\l2.wav"); }, 15000)) << Tail();
+  EXPECT_TRUE(fs::exists(g_root + L"L\\l1.wav") && fs::exists(g_root + L"L\\l3.wav"));
+
+  auto width = [&](const wchar_t* name) {
+    const RECT r = WindowRect(Find(name).Handle);
+    return static_cast<int>(r.right - r.left);
+  };
+  const int tree = width(L"pnLeft");
+  ASSERT_GE(tree, 20);
+  const HWND go = Find(L"edtGo").Handle;
+  ClickButton(Center(go), Button::Middle);
+  EXPECT_TRUE(WaitUntil([&] { return width(L"pnLeft") < 20; }, 5000)) << width(L"pnLeft");
+  ClickButton(Center(Find(L"edtGo").Handle), Button::Middle);
+  EXPECT_TRUE(WaitUntil([&] { return width(L"pnLeft") == tree; }, 5000)) << width(L"pnLeft") << " not " << tree;
+  EXPECT_EQ(WindowText(go), L"") << "the middle button pasted";
+
+  BringToFront(main_);
+  WaitUntil([&] { return GetForegroundWindow() == main_; }, 5000);
+  Sleep(300);
+  const RECT before = WindowRect(main_);
+  const POINT from = Center(Find(L"File1").Handle);
+  // Alt held first, so the press comes well after it.
+  auto alt = [](bool down) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = VK_MENU;
+    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &in, sizeof(in));
+  };
+  alt(true);
+  Sleep(300);
+  DragButton(from, POINT{from.x - 60, from.y + 40}, Button::Left, 10);
+  alt(false);
+  EXPECT_TRUE(WaitUntil([&] {
+    const RECT r = WindowRect(main_);
+    return r.left == before.left - 60 && r.top == before.top + 40;
+  }, 5000)) << WindowRect(main_).left - before.left << "," << WindowRect(main_).top - before.top << Tail();
+  SaveShot(main_, L"folder-mode-strip-dragged");
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
+  fs::remove_all(base);
+}
+
+// A station list handed over by a second start in folder mode: its first
+// address goes to the station editor for a new station; the folder view stays.
+TEST_F(FolderMode, AStationListFromTheCommandLineOpensTheStationEditor) {
+  const std::wstring base = fs::temp_directory_path().wstring() + L"kq_folder_st_" + std::to_wstring(GetCurrentProcessId());
+  fs::remove_all(base);
+  g_root = MakeTree(base);
+  const std::wstring list = g_root + L"L\\station.m3u";
+  {
+    std::ofstream out{fs::path(list), std::ios::binary};
+    out << "#EXTM3U\r\n#EXTINF:-1,Test\r\nhttp://127.0.0.1:9/live\r\nhttp://127.0.0.1:9/second\r\n";
+  }
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&FolderPrefs, g_root + L"L\\l1.wav\r\n\r\n"));
+  Key(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 4; }, 15000)) << Tail();
+  const std::wstring cmd = L"KQ.exe \"" + list + L"\"";
+  COPYDATASTRUCT cds{0, static_cast<DWORD>(cmd.size() * sizeof(wchar_t)), const_cast<wchar_t*>(cmd.c_str())};
+  SendMessageW(main_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (HWND w : ProcessWindows(session_->ProcessId(), L"KQStationEditor"))
+      if (IsWindowVisible(w)) editor = w;
+    return editor != nullptr;
+  }, 15000)) << Tail();
+  const FormState form = DescribeForm(editor);
+  const ControlInfo* url = form.Find(L"edtURL");
+  ASSERT_NE(url, nullptr);
+  EXPECT_EQ(url->Text, L"http://127.0.0.1:9/live");
+  EXPECT_TRUE(Shown(L"File1")) << "the folder view gave way";
+  SaveShot(editor, L"folder-mode-station-editor");
+  BringToFront(editor);
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 10000));
+  Sleep(500);
+  EXPECT_EQ(Find(L"File1").Number(L"count"), 4) << "a station file was written";
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
+  fs::remove_all(base);
+}
+
+void ManyPrefs(CXMLPrefs& p) {
+  FolderPrefs(p);
+  p.WriteString(L"PLDir.LastOpenDir", g_root + L"many\\");
+}
+
+// A folder of more files than fit: the file list's scroll bar scrolls while
+// its down arrow is held, stops at the end, and the up arrow brings it back.
+TEST_F(FolderMode, TheScrollBarsArrowsRepeatWhileHeld) {
+  const std::wstring base = fs::temp_directory_path().wstring() + L"kq_folder_bar_" + std::to_wstring(GetCurrentProcessId());
+  fs::remove_all(base);
+  g_root = MakeTree(base);
+  fs::create_directories(g_root + L"many");
+  for (int i = 0; i < 60; ++i) {
+    wchar_t name[32];
+    swprintf(name, 32, L"many\\f%02d.wav", i);
+    std::ofstream{fs::path(g_root + name)};
+  }
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&ManyPrefs, g_root + L"L\\l1.wav\r\n\r\n"));
+  Key(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 60; }, 15000)) << Tail();
+  const HWND files = Find(L"File1").Handle;
+  ClickWindow(files);
+  Key(VK_HOME);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"top") == 0; }, 5000)) << Narrow(Find(L"File1").Line);
+  const RECT r = WindowRect(files);
+  const POINT down{r.right - 7, r.bottom - 8}, up{r.right - 7, r.top + 8};
+
+  ButtonDown(down, Button::Left);
+  Sleep(600);
+  SaveShot(main_, L"folder-mode-scroll-held");
+  const int early = Find(L"File1").Number(L"top");
+  EXPECT_GT(early, 1) << "no repeat while held";
+  Sleep(6000);  // far past the end
+  ButtonUp(down, Button::Left);
+  const int end = Find(L"File1").Number(L"top");
+  EXPECT_GT(end, early);
+  Sleep(500);
+  EXPECT_EQ(Find(L"File1").Number(L"top"), end) << "it went on after the release";
+  EXPECT_EQ(Find(L"File1").Number(L"index"), 0) << "the arrows moved the selection";
+
+  ButtonDown(up, Button::Left);
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"top") == 0; }, 15000)) << Narrow(Find(L"File1").Line);
+  ButtonUp(up, Button::Left);
+  SaveShot(main_, L"folder-mode-scroll-top");
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
   fs::remove_all(base);
 }
 
