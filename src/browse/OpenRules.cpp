@@ -80,12 +80,6 @@ namespace {
 constexpr int kFontSizes[] = {8, 10, 12, 14, 18, 24};
 }
 
-int FontSizeToIndex(int size) {
-  for (int i = 1; i < 6; ++i)
-    if (kFontSizes[i] == size) return i;
-  return 0;
-}
-
 int FontSizeOfIndex(int index) { return kFontSizes[ClampInt(index, 0, 5)]; }
 
 int ToggleFolderPanel(int width, int& remembered) {

@@ -44,9 +44,8 @@ std::wstring FixLastDaysText(const std::wstring& text);
 // The age limit while typing: the number, 0 when the text is none.
 int LastDaysOf(const std::wstring& text);
 
-// The simple window's font sizes "8", "10", "12", "14", "18", "24": the row
-// of a size, 0 for any size not offered.
-int FontSizeToIndex(int size);
+// The simple window's font sizes "8", "10", "12", "14", "18", "24": the size
+// of a row (FontSizeToIndex gives the row of a size).
 int FontSizeOfIndex(int index);
 
 // A colour setting of the simple window: -1 stands for the system's colour.
