@@ -530,7 +530,7 @@ class TfrmOpenDialog : public TForm {
   }
 
   void SaveState() {
-    if (Prefs()) Prefs()->WriteString(L"FrontEnd.MediaDir", current_);
+    if (Prefs() && !current_.empty()) Prefs()->WriteString(L"FrontEnd.MediaDir", current_);
     WriteInt(L"OpenDialog.Filters", cbFilters.ItemIndex() < 0 ? 0 : cbFilters.ItemIndex());
     WriteBool(L"OpenDialog.CloseAfterAdd", cbCloseAfterAdd.Checked());
     WriteBool(L"OpenDialog.DblClick", cbDblClick.Checked());
@@ -551,9 +551,10 @@ class TfrmOpenDialog : public TForm {
 
   // --- navigation ---------------------------------------------------------------------
 
+  // An empty folder is the computer: its drives.
   void GoTo(const std::wstring& folder) {
     const std::wstring f = WithSlash(folder);
-    if (!DirectoryExists(f)) return;
+    if (!f.empty() && !DirectoryExists(f)) return;
     if (f == current_) return;
     current_ = f;
     FillTree();
@@ -563,7 +564,12 @@ class TfrmOpenDialog : public TForm {
 
   void GoUp() {
     std::wstring f = current_;
-    if (f.size() <= 3) return;
+    if (f.empty()) return;
+    if (f.size() <= 3) {
+      GoTo(L"");
+      SelectByPath(f);
+      return;
+    }
     f.pop_back();
     const size_t at = f.rfind(L'\\');
     if (at == std::wstring::npos) return;
@@ -576,7 +582,7 @@ class TfrmOpenDialog : public TForm {
   void JSLChange() {
     history_.OnChangeFolder();
     if (!PathesInited) LoadLatestPathes();
-    if (PathesInited) {
+    if (PathesInited && !current_.empty()) {
       std::vector<std::wstring> box;
       const int at = LastPathes.Add(current_, box);
       box.assign(box.rbegin(), box.rend());  // newest first
@@ -691,9 +697,28 @@ class TfrmOpenDialog : public TForm {
     return SupportedExtGroups[static_cast<size_t>(std::clamp(i, 0, kSupportedExtGroups - 1))].Masks;
   }
 
+  // The computer: one row a drive, named as the shell names it.
+  void FillDrives() {
+    SL.Clear();
+    const DWORD drives = GetLogicalDrives();
+    for (int d = 0; d < 26; ++d) {
+      if (!(drives & (1u << d))) continue;
+      const std::wstring root = std::wstring(1, static_cast<wchar_t>(L'A' + d)) + L":\\";
+      SHFILEINFOW fi{};
+      std::wstring name = root.substr(0, 2);
+      if (SHGetFileInfoW(root.c_str(), 0, &fi, sizeof(fi), SHGFI_DISPLAYNAME) && fi.szDisplayName[0]) name = fi.szDisplayName;
+      items_.push_back({name, root, true, false});
+      SL.AddRow({name, L"", L"", L""}, SystemIcon(root, true));
+    }
+  }
+
   void FillList() {
     items_.clear();
-    if (current_.size() > 3) items_.push_back({L" .. ", current_, true, true});
+    if (current_.empty()) {
+      FillDrives();
+      return;
+    }
+    items_.push_back({L" .. ", current_, true, true});
     for (const std::wstring& sub : SubFolders(current_)) {
       TListItem folder{sub, current_ + sub, true, false};
       WIN32_FILE_ATTRIBUTE_DATA ad;
@@ -738,9 +763,8 @@ class TfrmOpenDialog : public TForm {
         if (GetFileAttributesExW(it.path.c_str(), GetFileExInfoStandard, &ad) &&
             FileTimeToLocalFileTime(it.folder ? &ad.ftCreationTime : &ad.ftLastWriteTime, &local) &&
             FileTimeToSystemTime(&local, &st)) {
-          wchar_t buf[32];
-          swprintf(buf, 32, L"%04u-%02u-%02u %02u:%02u", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute);
-          date = buf;
+          wchar_t buf[64];
+          if (GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, buf, 64) > 0) date = buf;
         }
       }
       const int icon = it.folder ? folderIcon : SystemIcon(it.path, false);
@@ -813,6 +837,10 @@ class TfrmOpenDialog : public TForm {
     Rule();
     const int32_t n = pl->Count();
     std::wstring folder = current_;
+    if (folder.empty()) {  // the computer: no folder to add
+      EnableAddButtons(true);
+      return;
+    }
     if (const std::wstring t = LinkTarget(folder); !t.empty() && DirectoryExists(t)) folder = t;
     pl->AddFolder(folder, ListFilter(), false);
     if (n == 0 && pl->Count() > 0) {

@@ -577,5 +577,42 @@ TEST_F(OpenWindowsTest, OwnDialogKeepsItsViewPanelAndHighlightsRecentFiles) {
   EXPECT_FALSE(saved.ReadBool(L"OpenDialog.PanelMin"));
 }
 
+// Up from a drive's root shows the computer's drives; opening one goes into it.
+TEST_F(OpenWindowsTest, OwnDialogGoesUpFromADriveToTheDrives) {
+  MakeSession([](CXMLPrefs& p) {
+    p.WriteString(L"Nastr.GlobalOpenWinNew", L"1");
+    p.WriteString(L"FrontEnd.MediaDir", L"C:\\");
+  });
+  ASSERT_NO_FATAL_FAILURE(StartOwn());
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_F2);
+  HWND dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenDialog");
+  ASSERT_NE(dlg, nullptr);
+  HWND list = Control(dlg, L"SL");
+  ASSERT_TRUE(WaitUntil([&] { return ListViewFind(list, L"[users]") >= 0; }, 10000)) << "not in C:\\";
+  ClickWindow(Control(dlg, L"btnUp"));
+  int drive = -1;
+  auto findC = [&] {
+    const int n = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i)
+      if (ListViewCell(list, i).find(L"C:") != std::wstring::npos) drive = i;
+    return drive >= 0 && ListViewFind(list, L"[users]") < 0;
+  };
+  ASSERT_TRUE(WaitUntil(findC, 10000)) << "Up from C:\\ showed no drives";
+  SaveShot(dlg, L"open-dialog-drives.png");
+  // The drive left is the one chosen.
+  EXPECT_NE(SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(drive), LVIS_SELECTED), 0);
+  Sleep(GetDoubleClickTime() + 200);
+  DoubleClick(ListViewRow(list, drive));
+  EXPECT_TRUE(WaitUntil([&] { return ListViewFind(list, L"[users]") >= 0; }, 10000)) << "the drive did not open";
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 5000));
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  CXMLPrefs saved;
+  ASSERT_TRUE(saved.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(saved.ReadString(L"FrontEnd.MediaDir"), L"C:\\");
+}
+
 }  // namespace
 }  // namespace kq::test
