@@ -374,6 +374,7 @@ TEST_F(OpenWindowsTest, SimpleWindowGoesToAFavouriteFolderByItsDigit) {
 // The simple window's look from its settings window: a preset colours the
 // lists at once, a right click on a swatch gives the system colour back, a
 // right click on the top panel folds the folder panel; all of it is kept.
+// Its file list's menu adds the whole folder.
 TEST_F(OpenWindowsTest, SimpleWindowTakesItsLookFromTheSettingsWindow) {
   MakeSession([](CXMLPrefs& p) { p.WriteString(L"Nastr.GlobalOpenWinNew", L"2"); });
   ClipTree tree(session_->Folder());
@@ -423,11 +424,21 @@ TEST_F(OpenWindowsTest, SimpleWindowTakesItsLookFromTheSettingsWindow) {
   ClickWindow(Control(win, L"PLT"), true);
   EXPECT_TRUE(WaitUntil([&] { return WindowRect(folders).right - WindowRect(folders).left == width; }, 5000));
 
-  ASSERT_TRUE(BringToFront(win));
-  PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(win); }, 5000));
+  // The file list's menu: "Folder" adds every file; opened to play, the
+  // first plays and the window closes.
+  const RECT fr = WindowRect(files);
+  ClickButton({fr.left + 30, fr.top + 10}, Button::Right);
+  Sleep(500);
+  PressKey(VK_DOWN);
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(main_) == PlayerTitle(L"one.mkv"); }, 30000))
+      << Narrow(WindowText(main_));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(win); }, 5000)) << "the menu's add left the window open";
   ASSERT_TRUE(session_->Exit());
   main_ = nullptr;
+  EXPECT_EQ(SavedClips(session_->Folder().File(L"KQ.kqp")),
+            (std::vector<std::wstring>{L"Clips\\one.mkv", L"Clips\\three.mp4", L"Clips\\two.mkv"}));
   CXMLPrefs saved;
   ASSERT_TRUE(saved.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
   EXPECT_EQ(saved.ReadInteger(L"OpenWin.OpenWinColor1"), 0xE1FFFF);
