@@ -289,6 +289,25 @@ class TfrmOpenDialog : public TForm {
     btnMin.OnClick = [this](TControl&) { SetPanelMin(true); };
     btnMax.OnClick = [this](TControl&) { SetPanelMin(false); };
     BuildHighlight();
+    TPanel::CreateArgs sp;
+    sp.Bounds = Bounds(0, 0, 4, 100);
+    splSplitter.Create(*this, sp);
+    splSplitter.Name = L"splSplitter";
+    splSplitter.OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+      if (b != TMouseButton::Left) return;
+      GetCursorPos(&splitFrom_);
+      splitStart_ = treeW_;
+      splitting_ = true;
+    };
+    splSplitter.OnMouseMove = [this](TControl&, TShiftState, int, int) {
+      SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
+      if (!splitting_) return;
+      POINT p;
+      GetCursorPos(&p);
+      treeW_ = splitStart_ + static_cast<int>(p.x - splitFrom_.x);
+      PlaceControls();
+    };
+    splSplitter.OnMouseUp = [this](TControl&, TMouseButton, TShiftState, int, int) { splitting_ = false; };
 
     // Favourites: a panel over tree and list, hidden at start.
     TPanel::CreateArgs pf;
@@ -461,8 +480,10 @@ class TfrmOpenDialog : public TForm {
     cbPath.SetBounds(138, top + 1, cw - 156 - favW - favAddW, 300);
     const int panelH = panelMin_ ? 42 : 157;
     const int navTop = top + bh + 6, navH = ch - navTop - panelH - 6;
-    const int treeW = std::clamp(PrefInt(L"OpenDialog.ShellTree.Width"), 100, cw / 2);
+    // The splitter leaves each side at least 100 wide.
+    const int treeW = std::clamp(treeW_, 100, std::max(100, cw - 116));
     ShellTree.SetBounds(6, navTop, treeW, navH);
+    splSplitter.SetBounds(6 + treeW, navTop, 4, navH);
     SL.SetBounds(10 + treeW, navTop, cw - 16 - treeW, navH);
     pnlFavorites.SetBounds(6, navTop, cw - 12, navH);
     // The side buttons wide enough for their longest caption.
@@ -506,6 +527,7 @@ class TfrmOpenDialog : public TForm {
     HighlightChanged();
     for (int c = 0; c < 4; ++c) colW_[static_cast<size_t>(c)] = PrefInt((L"OpenDialog.WidthCol_" + std::to_wstring(c)).c_str());
     LoadColumnWidths();
+    treeW_ = PrefInt(L"OpenDialog.ShellTree.Width");
     if (const int v = PrefInt(L"OpenDialog.ShellList.ViewStyle"); v >= 0 && v <= 3) SL.SetViewStyle(kViewStyles[v]);
     ApplyListFont();
     btnMax.Hide();
@@ -545,6 +567,10 @@ class TfrmOpenDialog : public TForm {
     if (SL.ViewStyle() == LV_VIEW_DETAILS) SaveColumnWidths();
     for (int c = 0; c < 4; ++c)
       if (colW_[static_cast<size_t>(c)] > 0) WriteInt((L"OpenDialog.WidthCol_" + std::to_wstring(c)).c_str(), colW_[static_cast<size_t>(c)]);
+    WriteInt(L"OpenDialog.ShellTree.Width", ShellTree.Width());
+    WriteInt(L"OpenDialog.ShellTree.Height", ShellTree.Height());
+    WriteInt(L"OpenDialog.ShellList.Width", SL.Width());
+    WriteInt(L"OpenDialog.ShellList.Height", SL.Height());
     WriteInt(L"OpenDialog.ShellList.ViewStyle", ViewStyleIndex());
     SaveFavorites();
   }
@@ -1054,6 +1080,10 @@ class TfrmOpenDialog : public TForm {
   COLORREF highlightColor_ = 0xFF0000;
   std::array<int, 4> colW_{300, 67, 54, 77};
   HFONT listFont_ = nullptr;
+  TPanel splSplitter;
+  int treeW_ = 272, splitStart_ = 0;
+  POINT splitFrom_{};
+  bool splitting_ = false;
   TComboBox cbPath, cbFilters;
   TTreeView ShellTree;
   TListView SL;

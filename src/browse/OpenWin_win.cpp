@@ -209,6 +209,7 @@ class TfrmOpenWin : public TForm {
         splitting_ = &c;
       };
       sp->OnMouseMove = [this](TControl& c, TShiftState, int, int) {
+        SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
         if (splitting_ != &c) return;
         POINT p;
         GetCursorPos(&p);

@@ -532,7 +532,7 @@ int RowPixelsOf(HWND list, int row, COLORREF colour) {
 
 // The own dialog opens in the stored view style and with its control panel
 // folded, draws files of the last days in the highlight colour, and keeps
-// what the user changed.
+// what the user changed (the tree's width dragged by the splitter too).
 TEST_F(OpenWindowsTest, OwnDialogKeepsItsViewPanelAndHighlightsRecentFiles) {
   MakeSession([](CXMLPrefs& p) {
     p.WriteString(L"Nastr.GlobalOpenWinNew", L"1");
@@ -578,6 +578,14 @@ TEST_F(OpenWindowsTest, OwnDialogKeepsItsViewPanelAndHighlightsRecentFiles) {
   EXPECT_EQ(RowPixelsOf(list, old, 0xFF0000), 0) << "an old file is blue";
   SaveShot(dlg, L"open-dialog-details-highlight.png");
 
+  // The splitter between tree and list widens the tree by the drag.
+  HWND shellTree = Control(dlg, L"ShellTree");
+  const int treeWidth = WindowRect(shellTree).right - WindowRect(shellTree).left;
+  const POINT split = Center(Control(dlg, L"splSplitter"));
+  DragButton(split, {split.x + 60, split.y}, Button::Left);
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(shellTree).right - WindowRect(shellTree).left == treeWidth + 60; }, 5000))
+      << WindowRect(shellTree).right - WindowRect(shellTree).left;
+
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 5000));
   ASSERT_TRUE(session_->Exit());
@@ -585,6 +593,7 @@ TEST_F(OpenWindowsTest, OwnDialogKeepsItsViewPanelAndHighlightsRecentFiles) {
   CXMLPrefs saved;
   ASSERT_TRUE(saved.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
   EXPECT_EQ(saved.ReadInteger(L"OpenDialog.ShellList.ViewStyle"), 2);
+  EXPECT_EQ(saved.ReadInteger(L"OpenDialog.ShellTree.Width"), 272 + 60);
   EXPECT_FALSE(saved.ReadBool(L"OpenDialog.PanelMin"));
 }
 
