@@ -247,8 +247,8 @@ class TfrmOpenDialog : public TForm {
           AddSelected();
         }
         key = 0;
-      } else if (key == VK_BACK) {
-        GoUp();
+      } else if (key == VK_BACK && !pnlFavorites.Visible()) {
+        SelectEntryFolder();
         key = 0;
       }
     };
@@ -824,6 +824,22 @@ class TfrmOpenDialog : public TForm {
   void SelectByPath(const std::wstring& folder) {
     for (size_t i = 0; i < items_.size(); ++i)
       if (!items_[i].parent && WithSlash(items_[i].path) == folder) SelectOnly(static_cast<int>(i));
+  }
+
+  // Backspace: the folder row holding the playing file (the grid's chosen
+  // one when nothing is loaded) becomes the chosen row.
+  void SelectEntryFolder() {
+    TPlayList* pl = PlayList();
+    if (!pl) return;
+    const TPlayEntry* e = !LoadedFile().empty() ? pl->GetPlayingEntry() : pl->GetSelectedEntry();
+    if (!e) return;
+    const std::wstring folder = ExtractFilePath(e->PathFileName);
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (!items_[i].parent && items_[i].path + L"\\" == folder) {
+        SelectOnly(static_cast<int>(i));
+        break;
+      }
+    SL.Invalidate();
   }
 
   // Enters a folder, a shortcut's folder or the parent.

@@ -266,6 +266,18 @@ TEST_F(OpenWindowsTest, OwnDialogReplacesOnlyOnceAndOnlyWhenOpening) {
   ClickWindow(Control(dlg, L"btnAddSelected"));
   Sleep(500);
   SaveShot(dlg, L"open-dialog-replace.png");
+
+  // Backspace in the folder above chooses the playing file's folder again.
+  ASSERT_TRUE(BringToFront(dlg));
+  DoubleClick(ListViewRow(list, ListViewFind(list, L" .. ")));
+  ASSERT_TRUE(WaitUntil([&] { return ListViewFind(list, L"[Start]") >= 0; }, 10000)) << "not in the folder above";
+  ASSERT_TRUE(ClickRow(list, L"[Start]"));
+  PressKey(VK_BACK);
+  auto chosen = [&](const wchar_t* row) {
+    return SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(ListViewFind(list, row)), LVIS_SELECTED) != 0;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return chosen(L"[Clips]") && !chosen(L"[Start]"); }, 5000))
+      << "Backspace did not choose the playing file's folder";
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 10000));
 
