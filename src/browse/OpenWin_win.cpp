@@ -262,8 +262,10 @@ class TfrmOpenWin : public TForm {
       Place();
     };
     LT.OnMouseUp = PLT.OnMouseUp;
-    TButton::CreateArgs ba;
+    // Panels used as buttons: they take the look's colours.
+    TPanel::CreateArgs ba;
     ba.Bounds = Bounds(0, 0, 150, 44);
+    ba.Border = true;
     pnlPlay.Create(pBot, ba);
     pnlPlay.Name = L"pnlPlay";
     pnlPlay.OnClick = [this](TControl&) { Play(); };
@@ -350,6 +352,12 @@ class TfrmOpenWin : public TForm {
     const TColor panelText = colour(L"OpenWin.OpenWinColor3f", COLOR_WINDOWTEXT);
     PLT.Color = pBot.Color = LT.Color = panel;
     PLT.FontColor = pBot.FontColor = LT.FontColor = panelText;
+    const bool ownPanel = PrefInt(L"OpenWin.OpenWinColor3") != -1, ownText = PrefInt(L"OpenWin.OpenWinColor3f") != -1;
+    for (TPanel* b : {&pnlPlay, &pnlAddToList, &pnlSetings}) {
+      b->Color = ownPanel ? TColor(0xF7EADF) : FaceColor();
+      b->FontColor = ownText ? clBlack : TColor(GetSysColor(COLOR_WINDOWTEXT));
+      b->Invalidate();
+    }
     Place();
     for (TControl* c : std::initializer_list<TControl*>{&Filtr1, &Drive1, &Drive2, &Katalog1, &File1, &PLT, &LT, &pBot})
       RedrawWindow(c->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
@@ -665,7 +673,7 @@ class TfrmOpenWin : public TForm {
   TLabel LT;
   TComboBox Filtr1, Drive1;
   TListBox Drive2, Katalog1, File1;
-  TButton pnlPlay, pnlAddToList, pnlSetings;
+  TPanel pnlPlay, pnlAddToList, pnlSetings;
   TEdit edMask;
   TCheckBox cbAll, cbClose;
 };
