@@ -386,9 +386,14 @@ TEST_F(OpenWindowsTest, SimpleWindowGoesToAFavouriteFolderByItsDigit) {
 // The simple window's look from its settings window: a preset colours the
 // lists at once, a right click on a swatch gives the system colour back, a
 // right click on the top panel folds the folder panel; all of it is kept.
-// Its file list's menu adds the whole folder.
+// The window moves by its bottom panel; its file list's menu adds the whole
+// folder.
 TEST_F(OpenWindowsTest, SimpleWindowTakesItsLookFromTheSettingsWindow) {
-  MakeSession([](CXMLPrefs& p) { p.WriteString(L"Nastr.GlobalOpenWinNew", L"2"); });
+  MakeSession([](CXMLPrefs& p) {
+    p.WriteString(L"Nastr.GlobalOpenWinNew", L"2");
+    p.WriteString(L"OpenWin.OpenWinL", L"200");
+    p.WriteString(L"OpenWin.OpenWinT", L"150");
+  });
   ClipTree tree(session_->Folder());
   {
     CXMLPrefs prefs;
@@ -404,10 +409,11 @@ TEST_F(OpenWindowsTest, SimpleWindowTakesItsLookFromTheSettingsWindow) {
   HWND files = Control(win, L"File1"), folders = Control(win, L"Katalog1");
   ASSERT_NE(files, nullptr);
   ASSERT_NE(folders, nullptr);
-  // Below the three rows and above the settings window: the list's own ground.
+  // Just below the three rows: the list's own ground.
   auto ground = [&](HWND list) {
     const RECT r = WindowRect(list);
-    return ScreenPixel({r.right - 30, r.top + (r.bottom - r.top) / 3});
+    const int rowH = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    return ScreenPixel({r.right - 30, r.top + 4 * rowH + 6});
   };
   const COLORREF window = GetSysColor(COLOR_WINDOW);
   EXPECT_TRUE(WaitUntil([&] { return ground(files) == window; }, 5000)) << std::hex << ground(files);
@@ -416,6 +422,10 @@ TEST_F(OpenWindowsTest, SimpleWindowTakesItsLookFromTheSettingsWindow) {
   HWND set = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenWinSettings");
   ASSERT_NE(set, nullptr) << "the settings button showed nothing";
   SaveShot(set, L"simple-open-settings.png");
+  // Out of the way into the screen's corner, as a user would drag it.
+  const RECT sr = WindowRect(set);
+  SetWindowPos(set, nullptr, GetSystemMetrics(SM_CXSCREEN) - (sr.right - sr.left),
+               GetSystemMetrics(SM_CYSCREEN) - (sr.bottom - sr.top), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ClickWindow(Control(set, L"btnColor1"));
   EXPECT_TRUE(WaitUntil([&] { return ground(files) == 0xFFFBE6 && ground(folders) == 0xE1FFFF; }, 5000))
       << std::hex << ground(files) << " " << ground(folders);
@@ -426,6 +436,14 @@ TEST_F(OpenWindowsTest, SimpleWindowTakesItsLookFromTheSettingsWindow) {
   EXPECT_EQ(ground(folders), 0xE1FFFFu);
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(set); }, 5000)) << "Esc left the settings open";
+
+  // Dragged by its bottom panel, the window follows the mouse.
+  const RECT before = WindowRect(win);
+  const RECT bot = WindowRect(Control(win, L"pBot"));
+  const POINT grip{(bot.left + bot.right) / 2, bot.top + 3};  // above its buttons
+  DragButton(grip, {grip.x - 70, grip.y - 40}, Button::Left);
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(win).left == before.left - 70 && WindowRect(win).top == before.top - 40; }, 5000))
+      << WindowRect(win).left << "," << WindowRect(win).top << " from " << before.left << "," << before.top;
 
   // Folded by a right click on the top panel, unfolded by another.
   const int width = WindowRect(folders).right - WindowRect(folders).left;
