@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "browse/FavoriteFolders_win.h"
 #include "browse/FolderModePanel_win.h"
 #include "commands/LogHook.h"
 #include "commands/ModelManager.h"
@@ -99,6 +100,9 @@ void HandPlayerToCore(kq::TMainPlayer& player, kq::TfrMain& form) {
   CoreHooks.saveHistoryOnExit = [&player] { player.SaveHistoryOnExit(); };
   CoreHooks.showShutdown = [&form] { ShowShutdownCountdown(form.Handle()); };
   CoreHooks.playListFreeing = [&player] { player.PlayListFreeing(); };
+  FavoriteFileHooks.current = [] { return MainSettings().stFavoriteName; };
+  FavoriteFileHooks.setCurrent = [](const std::wstring& file) { MainSettings().stFavoriteName = file; };
+  FavoriteFileHooks.filesMenu = [&form](TControl* owner) { form.ShowFavoritesFilesMenu(owner); };
 }
 
 void TakePlayerFromCore() {
@@ -117,6 +121,7 @@ void TakePlayerFromCore() {
   CoreHooks.invalidateRendererSetup = nullptr;
   CoreHooks.playListCreated = nullptr;
   CoreHooks.playListFreeing = nullptr;
+  FavoriteFileHooks = {};
   CoreHooks.saveHistoryOnExit = nullptr;
   CoreHooks.showShutdown = nullptr;
   CoreHooks.openFromCmdLine = nullptr;

@@ -9,6 +9,7 @@
 
 #include "browse/Favorites.h"
 #include "browse/OpenRules.h"
+#include "browse/NewFavorite_win.h"
 #include "core/Core.h"
 #include "core/LanguageManager.h"
 #include "core/XMLPrefs.h"
@@ -21,6 +22,8 @@
 
 namespace kq {
 
+TFavoriteFileHooks FavoriteFileHooks;
+
 namespace {
 
 CXMLPrefs* Prefs() { return Core ? Core->Prefs.get() : nullptr; }
@@ -29,6 +32,7 @@ bool PrefBool(const wchar_t* key) { return Prefs() && Prefs()->ReadBool(key); }
 std::wstring PrefStr(const wchar_t* key) { return Prefs() ? Prefs()->ReadString(key) : std::wstring(); }
 
 std::wstring CurrentFavoritesFile() {
+  if (FavoriteFileHooks.current) return FavoriteFileHooks.current();
   std::wstring f = PrefStr(L"OpenWin.Favorites.FavoriteName");
   if (f.empty() && Core) f = Core->GetPrefsDir(false, false) + L"Favorite.ini";
   return f;
@@ -105,6 +109,9 @@ class TfrmZakladki : public TForm {
     pnlOk.OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
       if (b == TMouseButton::Right) ChooseFavoritesFile();
     };
+    pnlReload.OnMouseUp = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+      if (b == TMouseButton::Right) ShowNewFavorite(this, [this] { Reload(); });
+    };
     pnlReload.OnClick = [this](TControl&) {
       const int i = lbDirectory.ItemIndex();
       if (i >= 0) SetSlot(i, host_.folder());
@@ -144,11 +151,16 @@ class TfrmZakladki : public TForm {
   // Another favourites file from the main window's menu: the slots shown
   // are written to their own file first, then the chosen file's are read.
   void ChooseFavoritesFile() {
-    if (!host_.filesMenu) return;
+    const auto& menu = host_.filesMenu ? host_.filesMenu : FavoriteFileHooks.filesMenu;
+    if (!menu) return;
     Save();
     const std::wstring before = CurrentFavoritesFile();
-    host_.filesMenu(this);
-    if (CurrentFavoritesFile() == before) return;
+    menu(this);
+    if (CurrentFavoritesFile() != before) Reload();
+  }
+
+  // The slots of the file that became current.
+  void Reload() {
     slots_.assign(kFavoriteSlots, std::wstring());
     for (int i = 0; i < kFavoriteSlots; ++i) slots_[static_cast<size_t>(i)] = std::to_wstring(i + 1);
     LoadFavorite();

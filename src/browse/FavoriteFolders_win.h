@@ -11,10 +11,19 @@ class TControl;
 struct TFavoriteHost {
   std::function<std::wstring()> folder;               // the host list's folder now
   std::function<void(const std::wstring&)> goTo;      // moves the host list there
-  // The main window's menu of favourites files at the cursor (a right press
-  // on Go); none: the press does nothing.
+  // The menu of favourites files at the cursor (a right press on Go); none:
+  // the main window's.
   std::function<void(TControl* owner)> filesMenu;
 };
+
+// What the main window lends every favourites window: its current favourites
+// file, its change for the rest of the run, and its menu of favourites files.
+struct TFavoriteFileHooks {
+  std::function<std::wstring()> current;
+  std::function<void(const std::wstring& file)> setCurrent;
+  std::function<void(TControl* owner)> filesMenu;
+};
+extern TFavoriteFileHooks FavoriteFileHooks;
 
 // Modal; the window is made for this showing and freed afterwards.
 void ShowFavoriteFolders(const TFavoriteHost& host);

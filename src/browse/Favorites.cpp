@@ -1,5 +1,7 @@
 #include "browse/Favorites.h"
 
+#include <algorithm>
+
 #include "browse/LatestPaths.h"
 #include "platform/IniFile.h"
 #include "platform/TextCase.h"
@@ -86,4 +88,19 @@ int FavoriteSlotForDigit(wchar_t digit, bool ctrl) {
   return ctrl ? slot + 10 : slot;
 }
 
+int SimpListItemHeight(int textHeight, int imageHeight, bool hasImages) {
+  if (hasImages && imageHeight > 2 * textHeight) return imageHeight + 8;
+  return std::max(2 * textHeight + 8, 40);
+}
+
+int SimpListImageIndex(int index, int imageCount, bool extractIndex, const std::wstring& text) {
+  if (extractIndex) {
+    const std::wstring field = ItemField(text, 3);
+    if (field.empty() || field.size() > 9 || field.find_first_not_of(L"0123456789") != std::wstring::npos) return -1;
+    return std::stoi(field);
+  }
+  return index < imageCount ? index : -1;
+}
+
 }  // namespace kq
+

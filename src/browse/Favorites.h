@@ -35,6 +35,13 @@ class TFavoriteList {
   TextEncoding encoding_ = TextEncoding::Ansi;
 };
 
+// The favourites list's rows: two lines of text, at least 40 high, or the
+// picture's height + 8 when pictures are more than twice the text's height.
+int SimpListItemHeight(int textHeight, int imageHeight, bool hasImages);
+// The picture of row `index`: the row number, or with `extractIndex` the
+// number in the text's third field; -1 for none.
+int SimpListImageIndex(int index, int imageCount, bool extractIndex, const std::wstring& text);
+
 // Slot files: section "Favorites", keys "Path0" … "Path19".
 constexpr int kFavoriteSlots = 20;
 std::vector<std::wstring> ReadFavoriteSlots(const std::wstring& iniText);

@@ -56,5 +56,17 @@ TEST(Favorites, DigitKeysPickSlots) {
   for (const Case& c : cases) EXPECT_EQ(FavoriteSlotForDigit(c.digit, c.ctrl), c.slot) << static_cast<int>(c.digit);
 }
 
+TEST(Favorites, SimpleListRowsAndPictures) {
+  EXPECT_EQ(SimpListItemHeight(13, 0, false), 40);
+  EXPECT_EQ(SimpListItemHeight(20, 0, false), 48);
+  EXPECT_EQ(SimpListItemHeight(13, 32, true), 40);  // not above twice the text
+  EXPECT_EQ(SimpListItemHeight(13, 48, true), 56);
+  EXPECT_EQ(SimpListImageIndex(2, 3, false, L"a|b"), 2);
+  EXPECT_EQ(SimpListImageIndex(3, 3, false, L"a|b"), -1);
+  EXPECT_EQ(SimpListImageIndex(0, 3, true, L"a|b|7"), 7);
+  EXPECT_EQ(SimpListImageIndex(0, 3, true, L"a|b|x"), -1);
+  EXPECT_EQ(SimpListImageIndex(0, 3, true, L"a|b"), -1);
+}
+
 }  // namespace
 }  // namespace kq

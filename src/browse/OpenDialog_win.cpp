@@ -2,8 +2,12 @@
 // latest folders, back/forward history, favourites and the add actions.
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +15,9 @@
 #include "browse/BrowseHistory.h"
 #include "browse/Favorites.h"
 #include "browse/LatestPaths.h"
+#include "browse/OpenRules.h"
 #include "browse/OpenWindows_win.h"
+#include "browse/SimpleList_win.h"
 #include "commands/AppActions.h"
 #include "core/Core.h"
 #include "core/CoreNeighbours.h"
@@ -28,6 +34,7 @@
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/StdControls.h"
 #include "playlist/PlayList.h"
 #include "playlist/PlayListHost.h"
@@ -75,7 +82,56 @@ std::wstring LinkTarget(const std::wstring& path) {
 struct TListItem {
   std::wstring caption, path;
   bool folder = false, parent = false;
+  double time = -1;  // local time in days; -1 unreadable
+  std::uint64_t size = 0;
 };
+
+// A file time as local time in days (any fixed origin does for ages); -1
+// for a time of 0, which counts as unreadable.
+double LocalDays(const FILETIME& ft) {
+  if (ft.dwLowDateTime == 0 && ft.dwHighDateTime == 0) return -1;
+  FILETIME local;
+  if (!FileTimeToLocalFileTime(&ft, &local)) return -1;
+  const ULONGLONG t = (static_cast<ULONGLONG>(local.dwHighDateTime) << 32) | local.dwLowDateTime;
+  return static_cast<double>(t) / (864000000000.0);
+}
+
+double NowLocalDays() {
+  FILETIME ft;
+  GetSystemTimeAsFileTime(&ft);
+  return LocalDays(ft);
+}
+
+// The system's pictures of files and folders, by path (files by their
+// extension alone: reading every file would be slow).
+int SystemIcon(const std::wstring& path, bool folder) {
+  SHFILEINFOW fi{};
+  const bool real = folder || SameText(ExtractFileExt(path), L".lnk") || path.size() <= 3;
+  const UINT flags = SHGFI_SYSICONINDEX | SHGFI_SMALLICON | (real ? 0u : SHGFI_USEFILEATTRIBUTES);
+  if (!SHGetFileInfoW(path.c_str(), folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, &fi, sizeof(fi), flags))
+    return -1;
+  return fi.iIcon;
+}
+
+HIMAGELIST SystemImageList(bool small) {
+  SHFILEINFOW fi{};
+  return reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(L"C:\\", 0, &fi, sizeof(fi),
+                                                     SHGFI_SYSICONINDEX | (small ? SHGFI_SMALLICON : SHGFI_LARGEICON)));
+}
+
+// "OpenDialog.ShellList.ViewStyle": 0 icons, 1 list, 2 details, 3 small icons.
+constexpr DWORD kViewStyles[] = {LV_VIEW_ICON, LV_VIEW_LIST, LV_VIEW_DETAILS, LV_VIEW_SMALLICON};
+
+// The standard colours with names that the highlight box offers.
+struct TNamedColor {
+  const wchar_t* name;
+  COLORREF color;
+};
+constexpr TNamedColor kNamedColors[] = {
+    {L"Black", 0x000000},  {L"Maroon", 0x000080}, {L"Green", 0x008000}, {L"Olive", 0x008080},
+    {L"Navy", 0x800000},   {L"Purple", 0x800080}, {L"Teal", 0x808000},  {L"Gray", 0x808080},
+    {L"Silver", 0xC0C0C0}, {L"Red", 0x0000FF},    {L"Lime", 0x00FF00},  {L"Yellow", 0x00FFFF},
+    {L"Blue", 0xFF0000},   {L"Fuchsia", 0xFF00FF}, {L"Aqua", 0xFFFF00}, {L"White", 0xFFFFFF}};
 
 
 class TfrmOpenDialog : public TForm {
@@ -101,6 +157,10 @@ class TfrmOpenDialog : public TForm {
     OnCloseQuery = [this](TForm&, bool&) { SaveState(); };
     LoadState();
     PlaceControls();
+  }
+
+  ~TfrmOpenDialog() override {
+    if (listFont_) DeleteObject(listFont_);
   }
 
   void UpdateCaption() {
@@ -140,6 +200,14 @@ class TfrmOpenDialog : public TForm {
     btnBack.OnClick = [this](TControl&) { history_.BackNavigator(); };
     btnForward.OnClick = [this](TControl&) { history_.ForwardNavigator(); };
     btnUp.OnClick = [this](TControl&) { GoUp(); };
+    MakeButton(btnViewStyle, L"\u2630", L"btnViewStyle", LangStr(L"Forms.OpenDialog.btnViewStyle.Hint"));
+    btnViewStyle.OnClick = [this](TControl&) { PopViewStyles(); };
+    const wchar_t* styleKeys[] = {L"MediaOpenDialog.ViewStyle.Icons", L"MediaOpenDialog.ViewStyle.List",
+                                  L"MediaOpenDialog.ViewStyle.Table"};
+    for (int k = 0; k < 3; ++k) {
+      TMenuItem* item = pmViewStyle.Items.Add(LangStr(styleKeys[k]), [this, k](TMenuItem&) { SetViewStyle(k); });
+      item->RadioItem = true;
+    }
     TComboBox::CreateArgs pa;
     pa.Bounds = Bounds(0, 0, 300, 240);
     pa.Editable = true;
@@ -161,8 +229,14 @@ class TfrmOpenDialog : public TForm {
     la.MultiSelect = true;
     SL.Create(*this, la);
     SL.Name = L"SL";
-    SL.AddColumn(LangStr(L"History.ColFName"), PrefInt(L"OpenDialog.WidthCol_0") > 20 ? PrefInt(L"OpenDialog.WidthCol_0") : 300);
-    SL.AddColumn(LangStr(L"History.ColSize"), 90);
+    const wchar_t* columns[] = {L"History.ColFName", L"History.ColSize", L"History.ColExt", L"History.ColEndPlay1"};
+    for (const wchar_t* c : columns) SL.AddColumn(LangStr(c), 80);
+    SendMessageW(SL.Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES, LVS_EX_GRIDLINES);
+    SendMessageW(SL.Handle(), LVM_SETBKCOLOR, 0, 0xFFFAF0);
+    SendMessageW(SL.Handle(), LVM_SETTEXTBKCOLOR, 0, 0xFFFAF0);
+    SL.SetImageLists(SystemImageList(true), SystemImageList(false));
+    ShellTree.SetImageList(SystemImageList(true));
+    SL.OnItemTextColor = [this](int row) { return ItemColor(row); };
     SL.OnDblClick = [this](TControl&) { SLDblClick(); };
     SL.OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
       if (key == VK_RETURN && !pnlFavorites.Visible()) {
@@ -173,8 +247,8 @@ class TfrmOpenDialog : public TForm {
           AddSelected();
         }
         key = 0;
-      } else if (key == VK_BACK) {
-        GoUp();
+      } else if (key == VK_BACK && !pnlFavorites.Visible()) {
+        SelectEntryFolder();
         key = 0;
       }
     };
@@ -210,19 +284,38 @@ class TfrmOpenDialog : public TForm {
     cbShowHidden.OnClick = [this](TControl&) { FillList(); };
     MakeButton(btnClose, LangStr(L"SubsProps.Close"), L"btnClose", L"");
     btnClose.OnClick = [this](TControl&) { Close(); };
+    MakeButton(btnMin, L"\u25BC", L"btnMin", L"");
+    MakeButton(btnMax, L"\u25B2", L"btnMax", L"");
+    btnMin.OnClick = [this](TControl&) { SetPanelMin(true); };
+    btnMax.OnClick = [this](TControl&) { SetPanelMin(false); };
+    BuildHighlight();
+    TPanel::CreateArgs sp;
+    sp.Bounds = Bounds(0, 0, 4, 100);
+    splSplitter.Create(*this, sp);
+    splSplitter.Name = L"splSplitter";
+    splSplitter.OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+      if (b != TMouseButton::Left) return;
+      GetCursorPos(&splitFrom_);
+      splitStart_ = treeW_;
+      splitting_ = true;
+    };
+    splSplitter.OnMouseMove = [this](TControl&, TShiftState, int, int) {
+      SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
+      if (!splitting_) return;
+      POINT p;
+      GetCursorPos(&p);
+      treeW_ = splitStart_ + static_cast<int>(p.x - splitFrom_.x);
+      PlaceControls();
+    };
+    splSplitter.OnMouseUp = [this](TControl&, TMouseButton, TShiftState, int, int) { splitting_ = false; };
 
     // Favourites: a panel over tree and list, hidden at start.
     TPanel::CreateArgs pf;
     pf.Bounds = Bounds(0, 0, 700, 400);
     pnlFavorites.Create(*this, pf);
     pnlFavorites.Name = L"pnlFavorites";
-    TListBox::CreateArgs fl;
-    fl.Bounds = Bounds(0, 0, 560, 400);
-    fl.OwnerDraw = true;
-    fl.ItemHeight = 40;
-    favlist.Create(pnlFavorites, fl);
+    favlist.Create(pnlFavorites, Bounds(0, 0, 705, 423));
     favlist.Name = L"favlist";
-    favlist.OnDrawItem = [this](TControl&, TCanvas& c, int i, const TRect& r, std::uint8_t st) { DrawFavorite(c, i, r, st); };
     favlist.OnDblClick = [this](TControl&) { GoToFavorite(favlist.ItemIndex() + 1); };
     favlist.OnKeyUp = [this](TControl&, WORD& key, TShiftState) { FavlistKeyUp(key); };
     auto favButton = [this](TButton& b, const wchar_t* key, const wchar_t* name) {
@@ -241,6 +334,137 @@ class TfrmOpenDialog : public TForm {
     pnlFavorites.Hide();
   }
 
+  void BuildHighlight() {
+    GroupBox1.Create(*this, Bounds(0, 0, 540, 52), L" " + LangStr(L"OpenDialog.Highlight") + L" ");
+    GroupBox1.Name = L"GroupBox1";
+    TCheckBox::CreateArgs ca;
+    ca.Bounds = Bounds(8, 22, 110, 22);
+    ca.Caption = LangStr(L"OpenDialog.Highlight.Check");
+    cbHighlight.Create(GroupBox1, ca);
+    cbHighlight.Name = L"cbHighlight";
+    cbHighlight.OnClick = [this](TControl&) { HighlightChanged(); };
+    TLabel::CreateArgs la;
+    la.Bounds = Bounds(122, 25, 110, 20);
+    la.Caption = LangStr(L"OpenDialog.Highlight.LastDays");
+    la.Alignment = TLabel::TAlignment::Right;
+    lblLastDays.Create(GroupBox1, la);
+    TEdit::CreateArgs ea;
+    ea.Bounds = Bounds(236, 22, 40, 22);
+    ea.MaxLength = 3;
+    edtLastDays.Create(GroupBox1, ea);
+    edtLastDays.Name = L"edtLastDays";
+    TUpDown::CreateArgs ua;
+    ua.Bounds = Bounds(276, 22, 16, 22);
+    ua.Associate = &edtLastDays;
+    ua.Min = 0;
+    ua.Max = 999;
+    UpDown1.Create(GroupBox1, ua);
+    UpDown1.Name = L"UpDown1";
+    edtLastDays.OnChange = [this](TControl&) {
+      lastDays_ = LastDaysOf(edtLastDays.Text());
+      SL.Invalidate();
+    };
+    edtLastDays.OnExit = [this](TControl&) {
+      const std::wstring fixed = FixLastDaysText(edtLastDays.Text());
+      if (fixed != edtLastDays.Text()) edtLastDays.SetText(fixed);
+    };
+    la.Bounds = Bounds(296, 25, 50, 20);
+    la.Caption = LangStr(L"OpenDialog.Highlight.Days");
+    la.Alignment = TLabel::TAlignment::Left;
+    lblDays.Create(GroupBox1, la);
+    la.Bounds = Bounds(350, 25, 60, 20);
+    la.Caption = LangStr(L"OpenDialog.Highlight.Color");
+    la.Alignment = TLabel::TAlignment::Right;
+    lblColor.Create(GroupBox1, la);
+    TComboBox::CreateArgs cc;
+    cc.Bounds = Bounds(414, 21, 118, 300);
+    for (const TNamedColor& c : kNamedColors) cc.Items.push_back(c.name);
+    clrHighlight.Create(GroupBox1, cc);
+    clrHighlight.Name = L"clrHighlight";
+    clrHighlight.OnChange = [this](TControl&) {
+      const int i = clrHighlight.ItemIndex();
+      if (i >= 0 && i < static_cast<int>(std::size(kNamedColors))) highlightColor_ = kNamedColors[i].color;
+      SL.Invalidate();
+    };
+  }
+
+  // --- highlighting of recent items ---------------------------------------------------
+
+  std::optional<COLORREF> ItemColor(int row) const {
+    if (firstLoad_ || row < 0 || row >= static_cast<int>(items_.size())) return std::nullopt;
+    const TListItem& it = items_[static_cast<size_t>(row)];
+    if (cbHighlight.Checked() && !it.parent && IsRecentItem(NowLocalDays(), it.time, lastDays_)) return highlightColor_;
+    return COLORREF(0);
+  }
+
+  void HighlightChanged() {
+    const bool on = cbHighlight.Checked();
+    edtLastDays.SetEnabled(on);
+    UpDown1.SetEnabled(on);
+    clrHighlight.SetEnabled(on);
+    SL.Invalidate();
+  }
+
+  void ShowHighlightColor() {
+    int found = -1;
+    for (size_t i = 0; i < std::size(kNamedColors); ++i)
+      if (kNamedColors[i].color == highlightColor_) found = static_cast<int>(i);
+    clrHighlight.SetItemIndex(found);
+  }
+
+  // --- view styles and columns ---------------------------------------------------------
+
+  int ViewStyleIndex() const {
+    const DWORD v = SL.ViewStyle();
+    for (int i = 0; i < 4; ++i)
+      if (kViewStyles[i] == v) return i;
+    return 2;
+  }
+
+  void PopViewStyles() {
+    const int current = ViewStyleIndex();
+    for (int k = 0; k < 3; ++k) pmViewStyle.Items.Items(k)->Checked = k == current;
+    const TRect r = btnViewStyle.BoundsRect();
+    POINT p = ClientToScreen(POINT{r.Left, r.Bottom});
+    pmViewStyle.Popup(p.x, p.y, this);
+  }
+
+  // Icons and List keep the details' column widths for their return.
+  void SetViewStyle(int index) {
+    if (SL.ViewStyle() == LV_VIEW_DETAILS) SaveColumnWidths();
+    SL.SetViewStyle(kViewStyles[std::clamp(index, 0, 3)]);
+    if (index == 2) LoadColumnWidths();
+    ApplyListFont();
+  }
+
+  void SaveColumnWidths() {
+    for (int c = 0; c < std::min(4, SL.ColumnCount()); ++c) colW_[static_cast<size_t>(c)] = SL.ColumnWidth(c);
+  }
+  void LoadColumnWidths() {
+    for (int c = 0; c < std::min(4, SL.ColumnCount()); ++c)
+      if (colW_[static_cast<size_t>(c)] > 0) SL.SetColumnWidth(c, colW_[static_cast<size_t>(c)]);
+  }
+
+  void ApplyListFont() {
+    const int size = std::clamp(PrefInt(L"OpenDialog.SL_Font_Size"), 6, 40);
+    if (listFont_) DeleteObject(listFont_);
+    listFont_ = CreatePointFont(L"Segoe UI", size);
+    SL.SetFont(listFont_);
+  }
+
+  // --- the control panel folded to its filter row -------------------------------------
+
+  void SetPanelMin(bool min) {
+    panelMin_ = min;
+    btnMin.SetVisible(!min);
+    btnMax.SetVisible(min);
+    for (TControl* c : std::initializer_list<TControl*>{&cbCloseAfterAdd, &cbDblClick, &cbShowHidden, &cbAlwaysFavs,
+                                                        &gbAddPlaylist, &GroupBox1, &btnClose})
+      c->SetVisible(!min);
+    WriteBool(L"OpenDialog.PanelMin", min);
+    PlaceControls();
+  }
+
   void PlaceControls() {
     RECT rc;
     GetClientRect(Handle(), &rc);
@@ -249,14 +473,17 @@ class TfrmOpenDialog : public TForm {
     btnBack.SetBounds(6, top, 30, bh);
     btnForward.SetBounds(38, top, 30, bh);
     btnUp.SetBounds(70, top, 30, bh);
+    btnViewStyle.SetBounds(102, top, 30, bh);
     const int favW = 150, favAddW = 140;
     btnFavorites.SetBounds(cw - 6 - favW, top, favW, bh);
     btnFavAdd.SetBounds(cw - 12 - favW - favAddW, top, favAddW, bh);
-    cbPath.SetBounds(106, top + 1, cw - 124 - favW - favAddW, 300);
-    const int panelH = 124;
+    cbPath.SetBounds(138, top + 1, cw - 156 - favW - favAddW, 300);
+    const int panelH = panelMin_ ? 42 : 157;
     const int navTop = top + bh + 6, navH = ch - navTop - panelH - 6;
-    const int treeW = std::clamp(PrefInt(L"OpenDialog.ShellTree.Width"), 100, cw / 2);
+    // The splitter leaves each side at least 100 wide.
+    const int treeW = std::clamp(treeW_, 100, std::max(100, cw - 116));
     ShellTree.SetBounds(6, navTop, treeW, navH);
+    splSplitter.SetBounds(6 + treeW, navTop, 4, navH);
     SL.SetBounds(10 + treeW, navTop, cw - 16 - treeW, navH);
     pnlFavorites.SetBounds(6, navTop, cw - 12, navH);
     // The side buttons wide enough for their longest caption.
@@ -276,7 +503,10 @@ class TfrmOpenDialog : public TForm {
     btnAddFolder.SetBounds(8, 24, bw, 28);
     btnAddAll.SetBounds(16 + bw, 24, bw, 28);
     btnAddSelected.SetBounds(24 + 2 * bw, 24, bw, 28);
-    btnClose.SetBounds(cw - 6 - 100, y + panelH - 32, 100, 28);
+    GroupBox1.SetBounds(6, y + 94, 540, 54);
+    btnClose.SetBounds(cw - 6 - 100, y + panelH - 36, 100, 28);
+    btnMin.SetBounds(cw - 6 - 24, y + 6, 24, 22);
+    btnMax.SetBounds(cw - 6 - 24, y + 6, 24, 22);
   }
 
   // --- state ------------------------------------------------------------------------
@@ -288,6 +518,20 @@ class TfrmOpenDialog : public TForm {
     cbDblClick.SetChecked(PrefBool(L"OpenDialog.DblClick"));
     cbShowHidden.SetChecked(PrefBool(L"OpenDialog.ShowHidden"));
     cbAlwaysFavs.SetChecked(PrefBool(L"OpenDialog.AlwaysFavs"));
+    cbHighlight.SetChecked(PrefBool(L"OpenDialog.Highlight.Enabled"));
+    highlightColor_ = static_cast<COLORREF>(PrefInt(L"OpenDialog.Highlight.Color")) & 0xFFFFFF;
+    lastDays_ = std::clamp(PrefInt(L"OpenDialog.Highlight.LastDays"), 0, 999);
+    UpDown1.SetPosition(lastDays_);
+    edtLastDays.SetText(std::to_wstring(lastDays_));
+    ShowHighlightColor();
+    HighlightChanged();
+    for (int c = 0; c < 4; ++c) colW_[static_cast<size_t>(c)] = PrefInt((L"OpenDialog.WidthCol_" + std::to_wstring(c)).c_str());
+    LoadColumnWidths();
+    treeW_ = PrefInt(L"OpenDialog.ShellTree.Width");
+    if (const int v = PrefInt(L"OpenDialog.ShellList.ViewStyle"); v >= 0 && v <= 3) SL.SetViewStyle(kViewStyles[v]);
+    ApplyListFont();
+    btnMax.Hide();
+    if (PrefBool(L"OpenDialog.PanelMin")) SetPanelMin(true);
     std::wstring start = PrefStr(L"FrontEnd.MediaDir");
     if (TPlayList* pl = PlayList())
       if (const TPlayEntry* e = pl->GetSelectedEntry())
@@ -297,6 +541,8 @@ class TfrmOpenDialog : public TForm {
     LoadFavorites();
     GoTo(start);
     if (cbAlwaysFavs.Checked()) ToggleFavorites();
+    firstLoad_ = false;
+    SL.Invalidate();
   }
 
   static std::wstring ProgramPath() {
@@ -306,7 +552,7 @@ class TfrmOpenDialog : public TForm {
   }
 
   void SaveState() {
-    if (Prefs()) Prefs()->WriteString(L"FrontEnd.MediaDir", current_);
+    if (Prefs() && !current_.empty()) Prefs()->WriteString(L"FrontEnd.MediaDir", current_);
     WriteInt(L"OpenDialog.Filters", cbFilters.ItemIndex() < 0 ? 0 : cbFilters.ItemIndex());
     WriteBool(L"OpenDialog.CloseAfterAdd", cbCloseAfterAdd.Checked());
     WriteBool(L"OpenDialog.DblClick", cbDblClick.Checked());
@@ -315,14 +561,26 @@ class TfrmOpenDialog : public TForm {
     const TRect r = StoredBounds();
     WriteInt(L"OpenDialog.Width", r.Width());
     WriteInt(L"OpenDialog.Height", r.Height());
+    WriteBool(L"OpenDialog.Highlight.Enabled", cbHighlight.Checked());
+    WriteInt(L"OpenDialog.Highlight.LastDays", UpDown1.Position());
+    WriteInt(L"OpenDialog.Highlight.Color", static_cast<int>(highlightColor_));
+    if (SL.ViewStyle() == LV_VIEW_DETAILS) SaveColumnWidths();
+    for (int c = 0; c < 4; ++c)
+      if (colW_[static_cast<size_t>(c)] > 0) WriteInt((L"OpenDialog.WidthCol_" + std::to_wstring(c)).c_str(), colW_[static_cast<size_t>(c)]);
+    WriteInt(L"OpenDialog.ShellTree.Width", ShellTree.Width());
+    WriteInt(L"OpenDialog.ShellTree.Height", ShellTree.Height());
+    WriteInt(L"OpenDialog.ShellList.Width", SL.Width());
+    WriteInt(L"OpenDialog.ShellList.Height", SL.Height());
+    WriteInt(L"OpenDialog.ShellList.ViewStyle", ViewStyleIndex());
     SaveFavorites();
   }
 
   // --- navigation ---------------------------------------------------------------------
 
+  // An empty folder is the computer: its drives.
   void GoTo(const std::wstring& folder) {
     const std::wstring f = WithSlash(folder);
-    if (!DirectoryExists(f)) return;
+    if (!f.empty() && !DirectoryExists(f)) return;
     if (f == current_) return;
     current_ = f;
     FillTree();
@@ -332,7 +590,12 @@ class TfrmOpenDialog : public TForm {
 
   void GoUp() {
     std::wstring f = current_;
-    if (f.size() <= 3) return;
+    if (f.empty()) return;
+    if (f.size() <= 3) {
+      GoTo(L"");
+      SelectByPath(f);
+      return;
+    }
     f.pop_back();
     const size_t at = f.rfind(L'\\');
     if (at == std::wstring::npos) return;
@@ -345,7 +608,7 @@ class TfrmOpenDialog : public TForm {
   void JSLChange() {
     history_.OnChangeFolder();
     if (!PathesInited) LoadLatestPathes();
-    if (PathesInited) {
+    if (PathesInited && !current_.empty()) {
       std::vector<std::wstring> box;
       const int at = LastPathes.Add(current_, box);
       box.assign(box.rbegin(), box.rend());  // newest first
@@ -399,7 +662,7 @@ class TfrmOpenDialog : public TForm {
     treePaths_.clear();
     auto add = [this](HTREEITEM parent, const std::wstring& text, const std::wstring& path) {
       treePaths_.push_back(path);
-      return ShellTree.AddChild(parent, text, static_cast<std::intptr_t>(treePaths_.size() - 1));
+      return ShellTree.AddChild(parent, text, static_cast<std::intptr_t>(treePaths_.size() - 1), SystemIcon(path, true));
     };
     HTREEITEM currentNode = nullptr;
     const DWORD drives = GetLogicalDrives();
@@ -460,10 +723,34 @@ class TfrmOpenDialog : public TForm {
     return SupportedExtGroups[static_cast<size_t>(std::clamp(i, 0, kSupportedExtGroups - 1))].Masks;
   }
 
+  // The computer: one row a drive, named as the shell names it.
+  void FillDrives() {
+    SL.Clear();
+    const DWORD drives = GetLogicalDrives();
+    for (int d = 0; d < 26; ++d) {
+      if (!(drives & (1u << d))) continue;
+      const std::wstring root = std::wstring(1, static_cast<wchar_t>(L'A' + d)) + L":\\";
+      SHFILEINFOW fi{};
+      std::wstring name = root.substr(0, 2);
+      if (SHGetFileInfoW(root.c_str(), 0, &fi, sizeof(fi), SHGFI_DISPLAYNAME) && fi.szDisplayName[0]) name = fi.szDisplayName;
+      items_.push_back({name, root, true, false});
+      SL.AddRow({name, L"", L"", L""}, SystemIcon(root, true));
+    }
+  }
+
   void FillList() {
     items_.clear();
-    if (current_.size() > 3) items_.push_back({L" .. ", current_, true, true});
-    for (const std::wstring& sub : SubFolders(current_)) items_.push_back({sub, current_ + sub, true, false});
+    if (current_.empty()) {
+      FillDrives();
+      return;
+    }
+    items_.push_back({L" .. ", current_, true, true});
+    for (const std::wstring& sub : SubFolders(current_)) {
+      TListItem folder{sub, current_ + sub, true, false};
+      WIN32_FILE_ATTRIBUTE_DATA ad;
+      if (GetFileAttributesExW(folder.path.c_str(), GetFileExInfoStandard, &ad)) folder.time = LocalDays(ad.ftCreationTime);
+      items_.push_back(folder);
+    }
     const std::wstring masks = ListFilter();
     std::vector<TListItem> files;
     WIN32_FIND_DATAW fd;
@@ -476,7 +763,10 @@ class TfrmOpenDialog : public TForm {
         if (HiddenFromOpenList(n, false)) continue;
         // Shortcuts are always listed: they may lead to folders.
         if (!SameText(ExtractFileExt(n), L".lnk") && !MatchesMaskList(n, masks)) continue;
-        files.push_back({n, current_ + n, false, false});
+        TListItem file{n, current_ + n, false, false};
+        file.time = LocalDays(fd.ftLastWriteTime);
+        file.size = (static_cast<std::uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+        files.push_back(file);
       } while (FindNextFileW(h, &fd));
       FindClose(h);
     }
@@ -484,12 +774,27 @@ class TfrmOpenDialog : public TForm {
               [](const TListItem& a, const TListItem& b) { return CompareText(a.caption, b.caption) < 0; });
     items_.insert(items_.end(), files.begin(), files.end());
     SL.Clear();
+    const int folderIcon = SystemIcon(current_, true);
     for (const TListItem& it : items_) {
-      std::wstring kind;
-      if (it.parent) kind = L"";
-      else if (it.folder) kind = L"<DIR>";
-      else kind = std::to_wstring((TSystemHelper::GetFileSize(it.path) + 1023) / 1024) + L" KB";
-      SL.AddRow({it.folder && !it.parent ? L"[" + it.caption + L"]" : it.caption, kind});
+      std::wstring size, type, date;
+      if (!it.folder) {
+        size = std::to_wstring((it.size + 1023) / 1024) + L" KB";
+        type = UpperCase(ExtractFileExt(it.caption));
+        if (!type.empty()) type.erase(0, 1);
+      }
+      if (!it.parent && it.time >= 0) {
+        WIN32_FILE_ATTRIBUTE_DATA ad;
+        SYSTEMTIME st;
+        FILETIME local;
+        if (GetFileAttributesExW(it.path.c_str(), GetFileExInfoStandard, &ad) &&
+            FileTimeToLocalFileTime(it.folder ? &ad.ftCreationTime : &ad.ftLastWriteTime, &local) &&
+            FileTimeToSystemTime(&local, &st)) {
+          wchar_t buf[64];
+          if (GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, buf, 64) > 0) date = buf;
+        }
+      }
+      const int icon = it.folder ? folderIcon : SystemIcon(it.path, false);
+      SL.AddRow({it.folder && !it.parent ? L"[" + it.caption + L"]" : it.caption, size, type, date}, icon);
     }
   }
 
@@ -519,6 +824,22 @@ class TfrmOpenDialog : public TForm {
   void SelectByPath(const std::wstring& folder) {
     for (size_t i = 0; i < items_.size(); ++i)
       if (!items_[i].parent && WithSlash(items_[i].path) == folder) SelectOnly(static_cast<int>(i));
+  }
+
+  // Backspace: the folder row holding the playing file (the grid's chosen
+  // one when nothing is loaded) becomes the chosen row.
+  void SelectEntryFolder() {
+    TPlayList* pl = PlayList();
+    if (!pl) return;
+    const TPlayEntry* e = !LoadedFile().empty() ? pl->GetPlayingEntry() : pl->GetSelectedEntry();
+    if (!e) return;
+    const std::wstring folder = ExtractFilePath(e->PathFileName);
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (!items_[i].parent && items_[i].path + L"\\" == folder) {
+        SelectOnly(static_cast<int>(i));
+        break;
+      }
+    SL.Invalidate();
   }
 
   // Enters a folder, a shortcut's folder or the parent.
@@ -558,6 +879,10 @@ class TfrmOpenDialog : public TForm {
     Rule();
     const int32_t n = pl->Count();
     std::wstring folder = current_;
+    if (folder.empty()) {  // the computer: no folder to add
+      EnableAddButtons(true);
+      return;
+    }
     if (const std::wstring t = LinkTarget(folder); !t.empty() && DirectoryExists(t)) folder = t;
     pl->AddFolder(folder, ListFilter(), false);
     if (n == 0 && pl->Count() > 0) {
@@ -678,28 +1003,6 @@ class TfrmOpenDialog : public TForm {
     for (int line : shownFavs_) favlist.AddItem(favorites_.Lines()[static_cast<size_t>(line)]);
   }
 
-  void DrawFavorite(TCanvas& c, int i, const TRect& r, std::uint8_t state) {
-    const bool sel = (state & odSelected) != 0;
-    c.Brush.Color = sel ? TColor(0xF0CAA5) : TColor(0xFFFAF0);
-    c.FillRect(r);
-    if (state & odFocused) {
-      c.Brush.Color = TColor(0xFF0000);
-      c.FillRect(TRect{r.Left, r.Top, 2, r.Bottom});
-    }
-    c.Brush.Color = TColor(0xF0CAA5);
-    c.FillRect(TRect{0, r.Bottom - 1, r.Right, r.Bottom});
-    if (i < 0 || i >= favlist.Count()) return;
-    const std::wstring text = favlist.Item(i);
-    c.SetTransparentText(true);
-    c.Font.Color = clBlack;
-    const int t = c.TextHeight(L"W");
-    const int y = r.Top + r.Height() / 2 - t - 2;
-    c.Font.Style = fsBold;
-    c.TextOut(r.Left + 8, y, L"[" + std::to_wstring(i + 1) + L"] " + ItemField(text, 1));
-    c.Font.Style = 0;
-    c.TextOut(r.Left + 8, y + t + 4, ItemField(text, 2));
-  }
-
   void ToggleFavorites() {
     if (pnlFavorites.Visible()) {
       pnlFavorites.Hide();
@@ -780,7 +1083,23 @@ class TfrmOpenDialog : public TForm {
   std::vector<TListItem> items_;
   std::vector<std::wstring> treePaths_;
 
-  TButton btnBack, btnForward, btnUp, btnFavAdd, btnFavorites;
+  TButton btnBack, btnForward, btnUp, btnViewStyle, btnFavAdd, btnFavorites, btnMin, btnMax;
+  TPopupMenu pmViewStyle;
+  TGroupBox GroupBox1;
+  TCheckBox cbHighlight;
+  TLabel lblLastDays, lblDays, lblColor;
+  TEdit edtLastDays;
+  TUpDown UpDown1;
+  TComboBox clrHighlight;
+  bool firstLoad_ = true, panelMin_ = false;
+  int lastDays_ = 2;
+  COLORREF highlightColor_ = 0xFF0000;
+  std::array<int, 4> colW_{300, 67, 54, 77};
+  HFONT listFont_ = nullptr;
+  TPanel splSplitter;
+  int treeW_ = 272, splitStart_ = 0;
+  POINT splitFrom_{};
+  bool splitting_ = false;
   TComboBox cbPath, cbFilters;
   TTreeView ShellTree;
   TListView SL;
@@ -789,7 +1108,7 @@ class TfrmOpenDialog : public TForm {
   TButton btnAddFolder, btnAddAll, btnAddSelected, btnClose;
   TCheckBox cbCloseAfterAdd, cbDblClick, cbShowHidden, cbAlwaysFavs;
   TPanel pnlFavorites;
-  TListBox favlist;
+  CKQSimpList favlist;
   TButton btnFavGo, btnFavAddPlaylist, btnFavDelete;
 };
 

@@ -1,6 +1,7 @@
 #include "browse/OpenRules.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/PathText.h"
@@ -75,4 +76,64 @@ bool HiddenFromOpenList(const std::wstring& name, bool isFolder) {
   return !isFolder && LowerCase(ExtractFileExt(name)) == L".zip";
 }
 
+namespace {
+constexpr int kFontSizes[] = {8, 10, 12, 14, 18, 24};
+}
+
+int FontSizeOfIndex(int index) { return kFontSizes[ClampInt(index, 0, 5)]; }
+
+int ToggleFolderPanel(int width, int& remembered) {
+  if (width > 9) {
+    remembered = width;
+    return 1;
+  }
+  return remembered > 9 ? remembered : 240;
+}
+
+TOpenRect SnapToWorkArea(const TOpenRect& r, const TOpenRect& area, int screenWidth) {
+  const int near = screenWidth / 100;
+  TOpenRect s = r;
+  const int right = area.left + area.width, bottom = area.top + area.height;
+  if (std::abs(s.left - area.left) < near) s.left = area.left;
+  else if (std::abs(s.left + s.width - right) < near) s.left = right - s.width;
+  if (std::abs(s.top - area.top) < near) s.top = area.top;
+  else if (std::abs(s.top + s.height - bottom) < near) s.top = bottom - s.height;
+  return s;
+}
+
+bool IsRecentItem(double now, double itemTime, int lastDays) {
+  return lastDays > 0 && itemTime >= 0 && now - itemTime < lastDays;
+}
+
+namespace {
+// The whole text as a whole number (an optional sign), else false.
+bool WholeNumber(const std::wstring& text, long long& out) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
+  if (i == text.size() || text.size() - i > 12) return false;
+  long long v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < L'0' || text[i] > L'9') return false;
+    v = v * 10 + (text[i] - L'0');
+  }
+  out = negative ? -v : v;
+  return true;
+}
+}  // namespace
+
+std::wstring FixLastDaysText(const std::wstring& text) {
+  long long v = 0;
+  if (!WholeNumber(text, v)) return L"1";
+  if (v < 0) return L"0";
+  if (v > 999) return L"999";
+  return std::to_wstring(v);
+}
+
+int LastDaysOf(const std::wstring& text) {
+  long long v = 0;
+  return WholeNumber(text, v) ? static_cast<int>(std::clamp<long long>(v, -1000, 100000)) : 0;
+}
+
 }  // namespace kq
+

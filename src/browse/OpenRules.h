@@ -35,4 +35,36 @@ bool MatchesMaskList(const std::wstring& name, const std::wstring& masks);
 // The list leaves out files with the extension ".zip" (folders named so stay).
 bool HiddenFromOpenList(const std::wstring& name, bool isFolder);
 
+// Recent items of the open dialog: younger than `lastDays` days (times in
+// days with fractions; an unreadable time is -1). A limit of 0 shows none.
+bool IsRecentItem(double now, double itemTime, int lastDays);
+// The age limit's edit when it is left: a non-number gives "1", a negative
+// number "0", one above 999 "999".
+std::wstring FixLastDaysText(const std::wstring& text);
+// The age limit while typing: the number, 0 when the text is none.
+int LastDaysOf(const std::wstring& text);
+
+// The simple window's font sizes "8", "10", "12", "14", "18", "24": the size
+// of a row (FontSizeToIndex gives the row of a size).
+int FontSizeOfIndex(int index);
+
+// A colour setting of the simple window: -1 stands for the system's colour.
+inline int ColorPrefValue(int chosen, int systemDefault) { return chosen == systemDefault ? -1 : chosen; }
+inline int ColorFromPref(int pref, int systemDefault) { return pref == -1 ? systemDefault : pref; }
+
+// Its six colours: folder list, file list and panels, each ground and text.
+struct TOpenWinColors {
+  int c1 = -1, c2 = -1, c3 = -1, c1f = -1, c2f = -1, c3f = -1;
+};
+// The first preset of the settings window (the second is all -1).
+constexpr TOpenWinColors kOpenWinPresetColors{0xE1FFFF, 0xFFFBE6, 0x807F00, 0, 0, 0xFFFFFF};
+
+// A right click on the top panel folds the folder panel to one pixel and
+// unfolds it to the width it had. `remembered` keeps that width.
+int ToggleFolderPanel(int width, int& remembered);
+
+// A window dragged by its bottom panel snaps to an edge of the work area
+// that one of its edges comes nearer to than a hundredth of the screen.
+TOpenRect SnapToWorkArea(const TOpenRect& r, const TOpenRect& area, int screenWidth);
+
 }  // namespace kq

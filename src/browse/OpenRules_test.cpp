@@ -61,5 +61,55 @@ TEST(OpenRules, ZipFilesAreHidden) {
   EXPECT_FALSE(HiddenFromOpenList(L"c.mkv", false));
 }
 
+TEST(OpenRules, FontSizeRowsAndColourSettings) {
+  EXPECT_EQ(FontSizeOfIndex(0), 8);
+  EXPECT_EQ(FontSizeOfIndex(2), 12);
+  EXPECT_EQ(FontSizeOfIndex(9), 24);
+  // The system colour is stored as -1 so that a theme change follows it.
+  EXPECT_EQ(ColorPrefValue(0xFFFFFF, 0xFFFFFF), -1);
+  EXPECT_EQ(ColorPrefValue(0xE1FFFF, 0xFFFFFF), 0xE1FFFF);
+  EXPECT_EQ(ColorPrefValue(0, 0xFFFFFF), 0);
+  EXPECT_EQ(ColorFromPref(-1, 0xC0C0C0), 0xC0C0C0);
+  EXPECT_EQ(ColorFromPref(0, 0xC0C0C0), 0);
+}
+
+TEST(OpenRules, FolderPanelFoldsAndUnfoldsToItsWidth) {
+  int remembered = 0;
+  EXPECT_EQ(ToggleFolderPanel(300, remembered), 1);
+  EXPECT_EQ(remembered, 300);
+  EXPECT_EQ(ToggleFolderPanel(1, remembered), 300);
+  // Never folded in this run: a width to unfold to all the same.
+  int none = 0;
+  EXPECT_EQ(ToggleFolderPanel(5, none), 240);
+}
+
+TEST(OpenRules, DraggedWindowSnapsToNearEdges) {
+  const TOpenRect area{0, 0, 1280, 984};
+  struct Case {
+    TOpenRect r, expected;
+  } cases[] = {
+      {{300, 200, 800, 550}, {300, 200, 800, 550}},  // far from every edge
+      {{8, 5, 800, 550}, {0, 0, 800, 550}},          // near left and top
+      {{-9, -12, 800, 550}, {0, -12, 800, 550}},     // left within reach, top too far out
+      {{475, 430, 800, 550}, {480, 434, 800, 550}},  // near right and bottom
+      {{12, 300, 800, 550}, {12, 300, 800, 550}},    // 12 is not nearer than 12
+  };
+  for (const Case& c : cases) EXPECT_EQ(SnapToWorkArea(c.r, area, 1280), c.expected) << c.r.left << "," << c.r.top;
+}
+
+TEST(OpenRules, RecentItemsAndTheirAgeLimit) {
+  struct Case {
+    double now, item;
+    int days;
+    bool recent;
+  } cases[] = {{100.0, 99.5, 2, true},  {100.0, 98.0, 2, false}, {100.0, 98.01, 2, true},
+               {100.0, 99.9, 0, false}, {100.0, -1.0, 999, false}};
+  for (const Case& c : cases) EXPECT_EQ(IsRecentItem(c.now, c.item, c.days), c.recent) << c.item << " " << c.days;
+  const wchar_t* fixes[][2] = {{L"abc", L"1"}, {L"", L"1"}, {L"-4", L"0"}, {L"1500", L"999"}, {L"7", L"7"}, {L"3x", L"1"}};
+  for (const auto& f : fixes) EXPECT_EQ(FixLastDaysText(f[0]), f[1]) << f[0];
+  EXPECT_EQ(LastDaysOf(L"abc"), 0);
+  EXPECT_EQ(LastDaysOf(L"12"), 12);
+}
+
 }  // namespace
 }  // namespace kq

@@ -10,6 +10,7 @@
 #include "browse/FavoriteFolders_win.h"
 #include "browse/OpenRules.h"
 #include "browse/OpenWindows_win.h"
+#include "browse/WinSetings_win.h"
 #include "commands/AppActions.h"
 #include "core/Core.h"
 #include "core/CoreNeighbours.h"
@@ -23,6 +24,7 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/StdControls.h"
 #include "playlist/PlayList.h"
 
@@ -81,8 +83,6 @@ class TfrmOpenWin : public TForm {
   TOpenFlags* flags = nullptr;
 
   void Activate() {
-    fontSize_ = ClampInt(PrefInt(L"OpenWin.OpenWinFontSize"), 8, 24);
-    ApplyFont();
     SetText(LangStr(L"Forms.OpenDialog"));
     pnlPlay.SetText(LangStr(L"Shell.Play"));
     pnlAddToList.SetText(LangStr(L"FOD.AddToList"));
@@ -141,8 +141,7 @@ class TfrmOpenWin : public TForm {
     SetBounds(r.left, r.top, r.width, r.height);
     leftW_ = PrefInt(L"OpenWin.OpenWinPnLeftW");
     driveW_ = PrefInt(L"OpenWin.PnDriveLeftW");
-    driveLeft_ = PrefBool(L"OpenWin.DriveLeft");
-    Place();
+    ApplyLook();
     if (!select.empty()) {
       for (int i = 0; i < File1.Count(); ++i)
         if (SameText(WithSlash(folder_) + File1.Item(i), select)) {
@@ -198,6 +197,29 @@ class TfrmOpenWin : public TForm {
         key = 0;
       }
     };
+    // The splitters are thin panels dragged by hand: the layout is our own.
+    TPanel::CreateArgs sa;
+    sa.Bounds = Bounds(0, 0, 4, 300);
+    for (TPanel* sp : {&Splitter1, &Splitter2}) {
+      sp->Create(*this, sa);
+      sp->OnMouseDown = [this](TControl& c, TMouseButton b, TShiftState, int, int) {
+        if (b != TMouseButton::Left) return;
+        GetCursorPos(&dragFrom_);
+        dragStart_ = &c == &Splitter1 ? leftW_ : driveW_;
+        splitting_ = &c;
+      };
+      sp->OnMouseMove = [this](TControl& c, TShiftState, int, int) {
+        SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
+        if (splitting_ != &c) return;
+        POINT p;
+        GetCursorPos(&p);
+        (&c == &Splitter1 ? leftW_ : driveW_) = std::max(&c == &Splitter1 ? 1 : 0, dragStart_ + static_cast<int>(p.x - dragFrom_.x));
+        Place();
+      };
+      sp->OnMouseUp = [this](TControl&, TMouseButton, TShiftState, int, int) { splitting_ = nullptr; };
+    }
+    Splitter1.Name = L"Splitter1";
+    Splitter2.Name = L"Splitter2";
     TListBox::CreateArgs fa;
     fa.Bounds = Bounds(0, 0, 400, 300);
     fa.MultiSelect = true;
@@ -208,6 +230,10 @@ class TfrmOpenWin : public TForm {
       LT.SetText(i >= 0 && i < File1.Count() ? File1.Item(i) : std::wstring());
     };
     File1.OnDblClick = [this](TControl&) { Play(); };
+    File1.OnMouseUp = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+      if (b == TMouseButton::Middle && flags && !flags->flagVP) AddToList();
+    };
+    BuildMenu();
     File1.OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
       if (key == VK_RETURN) {
         PlayCurrent();
@@ -218,17 +244,48 @@ class TfrmOpenWin : public TForm {
     pa.Bounds = Bounds(0, 0, 800, 56);
     pBot.Create(*this, pa);
     pBot.Name = L"pBot";
-    TButton::CreateArgs ba;
+    pBot.OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+      if (b != TMouseButton::Left) return;
+      GetCursorPos(&dragFrom_);
+      const TRect r = BoundsRect();
+      windowFrom_ = {r.Left, r.Top};
+      moving_ = true;
+    };
+    pBot.OnMouseMove = [this](TControl&, TShiftState, int, int) {
+      if (moving_) MoveByDrag();
+    };
+    pBot.OnMouseUp = [this](TControl&, TMouseButton, TShiftState, int, int) { moving_ = false; };
+    // A right click on the top panel (the label lets it through) folds the folder panel.
+    PLT.OnMouseUp = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+      if (b != TMouseButton::Right) return;
+      leftW_ = ToggleFolderPanel(leftW_, unfoldedW_);
+      Place();
+    };
+    LT.OnMouseUp = PLT.OnMouseUp;
+    // Panels used as buttons: they take the look's colours.
+    TPanel::CreateArgs ba;
     ba.Bounds = Bounds(0, 0, 150, 44);
+    ba.Border = true;
     pnlPlay.Create(pBot, ba);
     pnlPlay.Name = L"pnlPlay";
     pnlPlay.OnClick = [this](TControl&) { Play(); };
     pnlAddToList.Create(pBot, ba);
     pnlAddToList.Name = L"pnlAddToList";
     pnlAddToList.OnClick = [this](TControl&) { AddToList(); };
+    pnlAddToList.OnMouseUp = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+      if (b != TMouseButton::Right) return;
+      AddToList();
+      Close();
+    };
     ba.Caption = L"...";
     pnlSetings.Create(pBot, ba);
     pnlSetings.Name = L"pnlSetings";
+    pnlSetings.OnClick = [this](TControl&) {
+      TOpenWinLookHost host;
+      host.fontSize = [this] { return fontSize_; };
+      host.apply = [this] { ApplyLook(); };
+      ShowWinSetings(host, this);
+    };
     TEdit::CreateArgs ea;
     ea.Bounds = Bounds(0, 0, 160, 28);
     edMask.Create(pBot, ea);
@@ -264,7 +321,10 @@ class TfrmOpenWin : public TForm {
     ShowFavoriteFolders(host);
   }
 
-  void ApplyFont() {
+  // Font, colours and panels from the settings (also after the settings window changed them).
+  void ApplyLook() {
+    fontSize_ = ClampInt(PrefInt(L"OpenWin.OpenWinFontSize"), 8, 24);
+    driveLeft_ = PrefBool(L"OpenWin.DriveLeft");
     if (font_) DeleteObject(font_);
     font_ = CreatePointFont(L"Segoe UI", fontSize_, PrefBool(L"OpenWin.OpenWinFontBold") ? fsBold : 0);
     for (TControl* c : std::initializer_list<TControl*>{&Filtr1, &Drive1, &Drive2, &Katalog1, &File1, &LT, &edMask})
@@ -273,6 +333,108 @@ class TfrmOpenWin : public TForm {
     SendMessageW(Katalog1.Handle(), LB_SETITEMHEIGHT, 0, h);
     SendMessageW(File1.Handle(), LB_SETITEMHEIGHT, 0, h);
     SendMessageW(Drive2.Handle(), LB_SETITEMHEIGHT, 0, h);
+
+    auto colour = [](const wchar_t* key, int sys) {
+      return static_cast<TColor>(ColorFromPref(PrefInt(key), static_cast<int>(GetSysColor(sys))));
+    };
+    const TColor c1 = colour(L"OpenWin.OpenWinColor1", COLOR_WINDOW), c1f = colour(L"OpenWin.OpenWinColor1f", COLOR_WINDOWTEXT);
+    for (TListBox* b : {&Katalog1, &Drive2}) {
+      b->Color = c1;
+      b->FontColor = c1f;
+    }
+    for (TComboBox* b : {&Filtr1, &Drive1}) {
+      b->Color = c1;
+      b->FontColor = c1f;
+    }
+    File1.Color = colour(L"OpenWin.OpenWinColor2", COLOR_WINDOW);
+    File1.FontColor = colour(L"OpenWin.OpenWinColor2f", COLOR_WINDOWTEXT);
+    const TColor panel = colour(L"OpenWin.OpenWinColor3", COLOR_BTNFACE);
+    const TColor panelText = colour(L"OpenWin.OpenWinColor3f", COLOR_WINDOWTEXT);
+    PLT.Color = pBot.Color = LT.Color = panel;
+    PLT.FontColor = pBot.FontColor = LT.FontColor = panelText;
+    const bool ownPanel = PrefInt(L"OpenWin.OpenWinColor3") != -1, ownText = PrefInt(L"OpenWin.OpenWinColor3f") != -1;
+    for (TPanel* b : {&pnlPlay, &pnlAddToList, &pnlSetings}) {
+      b->Color = ownPanel ? TColor(0xF7EADF) : FaceColor();
+      b->FontColor = ownText ? clBlack : TColor(GetSysColor(COLOR_WINDOWTEXT));
+      b->Invalidate();
+    }
+    Place();
+    for (TControl* c : std::initializer_list<TControl*>{&Filtr1, &Drive1, &Drive2, &Katalog1, &File1, &PLT, &LT, &pBot})
+      RedrawWindow(c->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  }
+
+  // The window follows the cursor from where the drag began, snapping to
+  // the edges of the main window's monitor.
+  void MoveByDrag() {
+    POINT p;
+    GetCursorPos(&p);
+    const TRect r = BoundsRect();
+    TOpenRect next{windowFrom_.x + p.x - dragFrom_.x, windowFrom_.y + p.y - dragFrom_.y, r.Width(), r.Height()};
+    HWND main = Core && Core->MainWindow ? Core->MainWindow->Handle() : nullptr;
+    HMONITOR mon = MonitorFromWindow(Handle(), MONITOR_DEFAULTTONULL);
+    if (!mon) mon = MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    GetMonitorInfoW(mon, &mi);
+    next = SnapToWorkArea(next, {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right - mi.rcWork.left, mi.rcWork.bottom - mi.rcWork.top},
+                          GetSystemMetrics(SM_CXSCREEN));
+    SetWindowPos(Handle(), nullptr, next.left, next.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  void BuildMenu() {
+    N_Select = PMF.Items.Add(L"", [this](TMenuItem&) { AddFromMenu(Names(false)); });
+    N_Dir = PMF.Items.Add(L"", [this](TMenuItem&) {
+      std::vector<std::wstring> all;
+      for (int i = 0; i < File1.Count(); ++i) all.push_back(folder_ + File1.Item(i));
+      AddFromMenu(all);
+    });
+    N_AllSubDir = PMF.Items.Add(L"", [this](TMenuItem&) { AddSubfolders(); });
+    PMF.OnPopup = [this](TMenuItem&) {
+      N_Select->Caption = LangStr(L"OpenWin.Select");
+      N_Dir->Caption = LangStr(L"OpenWin.Dir");
+      N_AllSubDir->Caption = LangStr(L"OpenWin.AllSubDir");
+      N_AllSubDir->Enabled = FilterMask(std::max(0, Filtr1.ItemIndex())) != L"*.*";
+      N_Dir->Enabled = File1.Count() > 0;
+      N_Select->Enabled = SendMessageW(File1.Handle(), LB_GETSELCOUNT, 0, 0) > 0;
+    };
+    File1.PopupMenu = &PMF;
+  }
+
+  // After adding from the menu: opened to play, the first plays and the
+  // window closes; opened to add, it closes only when asked to.
+  void AfterMenuAdd(int playIndex) {
+    TPlayList* pl = PlayList();
+    if (flags && flags->flagVP) {
+      if (pl && playIndex >= 0) {
+        pl->PlayEntry(playIndex, -1, true);
+        StatusRun = true;
+        flags->CountPlay = 1;
+      }
+      Close();
+    } else if (cbClose.Checked()) {
+      Close();
+    }
+  }
+
+  void AddFromMenu(const std::vector<std::wstring>& names) {
+    TPlayList* pl = PlayList();
+    if (!pl) return;
+    Rule();
+    pl->AddList(&names, 1, L"", false, false);
+    AfterMenuAdd(names.empty() ? -1 : pl->GetEntryIndex(names.front(), false));
+  }
+
+  void AddSubfolders() {
+    TPlayList* pl = PlayList();
+    if (!pl) return;
+    const std::wstring caption = Text();
+    SetText(L"...");
+    Rule();
+    const int before = pl->Count();
+    const std::wstring mask = FilterMask(std::max(0, Filtr1.ItemIndex()));
+    if (mask != L"*.*") pl->AddFolder(folder_, mask, true);
+    SetText(caption);
+    AfterMenuAdd(pl->Count() > before ? before : -1);
   }
 
   void Place() {
@@ -282,7 +444,7 @@ class TfrmOpenWin : public TForm {
     const bool top = PrefBool(L"OpenWin.ShowTop");
     const int topH = top ? fontSize_ * 2 + 12 : 1;
     PLT.SetBounds(0, 0, cw, topH);
-    LT.SetBounds(6, 2, cw - 12, topH - 4);
+    LT.SetBounds(6, 2, cw - 12, std::max(0, topH - 4));
     const int botH = 56;
     pBot.SetBounds(0, ch - botH, cw, botH);
     pnlPlay.SetBounds(6, 6, 150, 44);
@@ -294,13 +456,16 @@ class TfrmOpenWin : public TForm {
     int x = 0;
     const int y = topH + 2, h = ch - botH - topH - 4;
     Drive2.SetVisible(driveLeft_);
+    Splitter2.SetVisible(driveLeft_);
     Drive1.SetVisible(!driveLeft_);
     if (driveLeft_) {
-      const int dw = ClampInt(driveW_, 0, std::max(0, leftW_));
-      Drive2.SetBounds(2, y, std::max(dw, 60), h);
-      x = std::max(dw, 60) + 6;
+      // Wide enough for "C:" in the largest font.
+      const int dw = std::max(ClampInt(driveW_, 0, std::max(0, leftW_)), fontSize_ * 3);
+      Drive2.SetBounds(2, y, dw, h);
+      Splitter2.SetBounds(dw + 3, y, 4, h);
+      x = dw + 8;
     }
-    const int lw = ClampInt(leftW_ > 0 ? leftW_ : 240, 50, std::max(50, cw - x - 100));
+    const int lw = ClampInt(leftW_ > 0 ? leftW_ : 240, 1, std::max(1, cw - x - 100));
     const int rowH = fontSize_ * 2 + 10;
     Filtr1.SetBounds(x + 2, y, lw, 400);
     int kTop = y + rowH;
@@ -309,6 +474,7 @@ class TfrmOpenWin : public TForm {
       kTop += rowH;
     }
     Katalog1.SetBounds(x + 2, kTop, lw, y + h - kTop);
+    Splitter1.SetBounds(x + lw + 3, y, 4, h);
     File1.SetBounds(x + lw + 8, y, cw - x - lw - 10, h);
   }
 
@@ -416,12 +582,14 @@ class TfrmOpenWin : public TForm {
 
   int CurrentFile() const { return static_cast<int>(SendMessageW(File1.Handle(), LB_GETCARETINDEX, 0, 0)); }
 
-  std::vector<std::wstring> Names() const {
+  // With `all` every file of the list, else the selection (the current file
+  // when fewer than two are selected).
+  std::vector<std::wstring> Names(bool all) const {
     std::vector<std::wstring> out;
     std::vector<int> sel;
     for (int i = 0; i < File1.Count(); ++i)
-      if (cbAll.Checked() || File1.Selected(i)) sel.push_back(i);
-    if (!cbAll.Checked() && sel.size() < 2) {
+      if (all || File1.Selected(i)) sel.push_back(i);
+    if (!all && sel.size() < 2) {
       sel.clear();
       const int c = CurrentFile();
       if (c >= 0 && c < File1.Count()) sel.push_back(c);
@@ -437,7 +605,7 @@ class TfrmOpenWin : public TForm {
   void Play() {
     TPlayList* pl = PlayList();
     if (!pl) return;
-    const std::vector<std::wstring> names = Names();
+    const std::vector<std::wstring> names = Names(cbAll.Checked());
     Rule();
     pl->AddList(&names, 1, L"", false, false);
     if (!names.empty()) {
@@ -467,7 +635,7 @@ class TfrmOpenWin : public TForm {
     TPlayList* pl = PlayList();
     if (!pl) return;
     Rule();
-    const std::vector<std::wstring> names = Names();
+    const std::vector<std::wstring> names = Names(cbAll.Checked());
     pl->AddList(&names, 1, L"", false, false);
     if (cbClose.Checked()) Close();
   }
@@ -480,6 +648,8 @@ class TfrmOpenWin : public TForm {
     p->WriteInteger(L"OpenWin.OpenWinH", r.Height());
     p->WriteInteger(L"OpenWin.OpenWinL", r.Left);
     p->WriteInteger(L"OpenWin.OpenWinT", r.Top);
+    p->WriteInteger(L"OpenWin.OpenWinPnLeftW", leftW_);
+    p->WriteInteger(L"OpenWin.PnDriveLeftW", driveW_);
     p->WriteString(L"OpenWin.LastOpenDir", folder_);
     p->WriteInteger(L"OpenWin.Filtr", std::max(0, Filtr1.ItemIndex()));
     p->WriteBool(L"OpenWin.cbAll", cbAll.Checked());
@@ -487,16 +657,23 @@ class TfrmOpenWin : public TForm {
   }
 
   HFONT font_ = nullptr;
-  int fontSize_ = 12, leftW_ = 240, driveW_ = 40;
+  int fontSize_ = 12, leftW_ = 240, driveW_ = 40, unfoldedW_ = 0;
+  // A drag of a splitter or of the bottom panel.
+  POINT dragFrom_{}, windowFrom_{};
+  int dragStart_ = 0;
+  TControl* splitting_ = nullptr;
+  bool moving_ = false;
   bool driveLeft_ = true;
   std::wstring folder_, mask_ = L"*.*";
   std::vector<std::wstring> drives_, subs_;
 
-  TPanel PLT, pBot;
+  TPanel PLT, pBot, Splitter1, Splitter2;
+  TPopupMenu PMF;
+  TMenuItem *N_Select = nullptr, *N_Dir = nullptr, *N_AllSubDir = nullptr;
   TLabel LT;
   TComboBox Filtr1, Drive1;
   TListBox Drive2, Katalog1, File1;
-  TButton pnlPlay, pnlAddToList, pnlSetings;
+  TPanel pnlPlay, pnlAddToList, pnlSetings;
   TEdit edMask;
   TCheckBox cbAll, cbClose;
 };
@@ -519,7 +696,10 @@ bool ShowSimpleOpenWindow(TOpenFlags& flags, bool clearRun) {
   return w.StatusRun;
 }
 
-void FreeSimpleOpenWindow() { frmOpenWin.reset(); }
+void FreeSimpleOpenWindow() {
+  FreeWinSetings();
+  frmOpenWin.reset();
+}
 
 void InstallOpenWindows() {
   CoreHooks.showOwnOpenDialog = [](TOpenFlags& flags) { ShowOwnOpenDialog(flags); };

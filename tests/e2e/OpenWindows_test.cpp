@@ -266,6 +266,18 @@ TEST_F(OpenWindowsTest, OwnDialogReplacesOnlyOnceAndOnlyWhenOpening) {
   ClickWindow(Control(dlg, L"btnAddSelected"));
   Sleep(500);
   SaveShot(dlg, L"open-dialog-replace.png");
+
+  // Backspace in the folder above chooses the playing file's folder again.
+  ASSERT_TRUE(BringToFront(dlg));
+  DoubleClick(ListViewRow(list, ListViewFind(list, L" .. ")));
+  ASSERT_TRUE(WaitUntil([&] { return ListViewFind(list, L"[Start]") >= 0; }, 10000)) << "not in the folder above";
+  ASSERT_TRUE(ClickRow(list, L"[Start]"));
+  PressKey(VK_BACK);
+  auto chosen = [&](const wchar_t* row) {
+    return SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(ListViewFind(list, row)), LVIS_SELECTED) != 0;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return chosen(L"[Clips]") && !chosen(L"[Start]"); }, 5000))
+      << "Backspace did not choose the playing file's folder";
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 10000));
 
@@ -369,6 +381,287 @@ TEST_F(OpenWindowsTest, SimpleWindowGoesToAFavouriteFolderByItsDigit) {
   const std::string ini = ReadBytes(session_->Folder().File(L"Favorite.ini"));
   EXPECT_NE(ini.find("Path1=" + Narrow(tree.clips)), std::string::npos) << ini;
   EXPECT_NE(ini.find("Path19=C:\\"), std::string::npos) << ini;
+}
+
+// The simple window's look from its settings window: a preset colours the
+// lists at once, a right click on a swatch gives the system colour back, a
+// right click on the top panel folds the folder panel; all of it is kept.
+// The window moves by its bottom panel; its file list's menu adds the whole
+// folder.
+TEST_F(OpenWindowsTest, SimpleWindowTakesItsLookFromTheSettingsWindow) {
+  MakeSession([](CXMLPrefs& p) {
+    p.WriteString(L"Nastr.GlobalOpenWinNew", L"2");
+    p.WriteString(L"OpenWin.OpenWinL", L"200");
+    p.WriteString(L"OpenWin.OpenWinT", L"150");
+  });
+  ClipTree tree(session_->Folder());
+  {
+    CXMLPrefs prefs;
+    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+    prefs.WriteString(L"OpenWin.LastOpenDir", tree.clips);
+    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
+  }
+  ASSERT_NO_FATAL_FAILURE(StartOwn());
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_F2);
+  HWND win = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenWin");
+  ASSERT_NE(win, nullptr);
+  HWND files = Control(win, L"File1"), folders = Control(win, L"Katalog1");
+  ASSERT_NE(files, nullptr);
+  ASSERT_NE(folders, nullptr);
+  // Just below the three rows: the list's own ground.
+  auto ground = [&](HWND list) {
+    const RECT r = WindowRect(list);
+    const int rowH = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    return ScreenPixel({r.right - 30, r.top + 4 * rowH + 6});
+  };
+  const COLORREF window = GetSysColor(COLOR_WINDOW);
+  EXPECT_TRUE(WaitUntil([&] { return ground(files) == window; }, 5000)) << std::hex << ground(files);
+
+  ClickWindow(Control(win, L"pnlSetings"));
+  HWND set = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenWinSettings");
+  ASSERT_NE(set, nullptr) << "the settings button showed nothing";
+  SaveShot(set, L"simple-open-settings.png");
+  // Out of the way into the screen's corner, as a user would drag it.
+  const RECT sr = WindowRect(set);
+  SetWindowPos(set, nullptr, GetSystemMetrics(SM_CXSCREEN) - (sr.right - sr.left),
+               GetSystemMetrics(SM_CYSCREEN) - (sr.bottom - sr.top), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ClickWindow(Control(set, L"btnColor1"));
+  EXPECT_TRUE(WaitUntil([&] { return ground(files) == 0xFFFBE6 && ground(folders) == 0xE1FFFF; }, 5000))
+      << std::hex << ground(files) << " " << ground(folders);
+  SaveShot(win, L"simple-open-window-preset.png");
+  // The file list's ground back to the system's colour.
+  ClickWindow(Control(set, L"shOpenWinColor2"), true);
+  EXPECT_TRUE(WaitUntil([&] { return ground(files) == window; }, 5000)) << std::hex << ground(files);
+  EXPECT_EQ(ground(folders), 0xE1FFFFu);
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(set); }, 5000)) << "Esc left the settings open";
+
+  // Dragged by its bottom panel, the window follows the mouse.
+  const RECT before = WindowRect(win);
+  const RECT bot = WindowRect(Control(win, L"pBot"));
+  const POINT grip{(bot.left + bot.right) / 2, bot.top + 3};  // above its buttons
+  DragButton(grip, {grip.x - 70, grip.y - 40}, Button::Left);
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(win).left == before.left - 70 && WindowRect(win).top == before.top - 40; }, 5000))
+      << WindowRect(win).left << "," << WindowRect(win).top << " from " << before.left << "," << before.top;
+
+  // Folded by a right click on the top panel, unfolded by another.
+  const int width = WindowRect(folders).right - WindowRect(folders).left;
+  EXPECT_GT(width, 100);
+  ClickWindow(Control(win, L"PLT"), true);
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(folders).right - WindowRect(folders).left <= 1; }, 5000));
+  EXPECT_LT(WindowRect(files).left, WindowRect(folders).left + 20) << "the file list did not take the room";
+  ClickWindow(Control(win, L"PLT"), true);
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(folders).right - WindowRect(folders).left == width; }, 5000));
+
+  // The file list's menu: "Folder" adds every file; opened to play, the
+  // first plays and the window closes.
+  const RECT fr = WindowRect(files);
+  ClickButton({fr.left + 30, fr.top + 10}, Button::Right);
+  Sleep(500);
+  PressKey(VK_DOWN);
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(main_) == PlayerTitle(L"one.mkv"); }, 30000))
+      << Narrow(WindowText(main_));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(win); }, 5000)) << "the menu's add left the window open";
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  EXPECT_EQ(SavedClips(session_->Folder().File(L"KQ.kqp")),
+            (std::vector<std::wstring>{L"Clips\\one.mkv", L"Clips\\three.mp4", L"Clips\\two.mkv"}));
+  CXMLPrefs saved;
+  ASSERT_TRUE(saved.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(saved.ReadInteger(L"OpenWin.OpenWinColor1"), 0xE1FFFF);
+  EXPECT_EQ(saved.ReadInteger(L"OpenWin.OpenWinColor3"), 0x807F00);
+  EXPECT_EQ(saved.ReadInteger(L"OpenWin.OpenWinColor2"), -1);
+  EXPECT_EQ(saved.ReadInteger(L"OpenWin.OpenWinFontSize"), 12);
+  EXPECT_TRUE(saved.ReadBool(L"OpenWin.ShowTop"));
+}
+
+// A right press on Change names a new favourites file, which is current for
+// the rest of the run: the slots shown are written to it, not to the old one.
+TEST_F(OpenWindowsTest, NewFavouritesFileBecomesCurrent) {
+  MakeSession([](CXMLPrefs& p) { p.WriteString(L"Nastr.GlobalOpenWinNew", L"2"); });
+  ClipTree tree(session_->Folder());
+  session_->Folder().WriteFile(L"Favorite.ini", "[Favorites]\r\nPath1=" + Narrow(tree.clips) + "\r\n");
+  ASSERT_NO_FATAL_FAILURE(StartOwn());
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_F2);
+  HWND win = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenWin");
+  ASSERT_NE(win, nullptr);
+  PressKey(VK_F7);
+  HWND favs = WaitForWindowOfClass(session_->ProcessId(), L"KQFavoriteFolders");
+  ASSERT_NE(favs, nullptr);
+  ClickWindow(Control(favs, L"pnlReload"), true);
+  HWND dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQNewFavorite");
+  ASSERT_NE(dlg, nullptr) << "a right press on Change showed no new-favourites dialog";
+  ASSERT_TRUE(ClickIntoField(Control(dlg, L"edtName")));
+  TypeText(L"Movies");
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(Control(dlg, L"edtName")) == L"Movies"; }, 5000));
+  SaveShot(dlg, L"new-favourites-file.png");
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 5000)) << "Enter left the dialog open";
+  const std::wstring fav = session_->Folder().File(L"Movies.FAV");
+  const std::string made = ReadBytes(fav);
+  EXPECT_NE(made.find("[Favorites]"), std::string::npos) << made;
+  EXPECT_NE(made.find("Path0=C:\\"), std::string::npos) << made;
+  EXPECT_NE(made.find("Path19=C:\\"), std::string::npos) << made;
+
+  // The same name again is refused; the file stays as it was.
+  ClickWindow(Control(favs, L"pnlReload"), true);
+  dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQNewFavorite");
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_TRUE(ClickIntoField(Control(dlg, L"edtName")));
+  TypeText(L"Movies");
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(Control(dlg, L"edtName")) == L"Movies"; }, 5000));
+  ClickWindow(Control(dlg, L"btnOk"));
+  EXPECT_TRUE(session_->WaitForLog(L"Core.Alert(The file already exists.)"));
+  HWND alert = WaitForWindowOfClass(session_->ProcessId(), L"KQAlert");
+  ASSERT_NE(alert, nullptr) << "no message for a name that exists";
+  PostMessageW(alert, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(alert); }, 5000));
+  EXPECT_TRUE(IsWindow(dlg)) << "an existing name closed the dialog";
+  ASSERT_TRUE(BringToFront(dlg));
+  ClickWindow(Control(dlg, L"btnCansel"));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 5000));
+
+  // Slot 2 changed to the folder shown, written to the new file on close.
+  ASSERT_TRUE(BringToFront(favs));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(favs); }, 5000));
+  EXPECT_NE(ReadBytes(session_->Folder().File(L"Favorite.ini")).find("Path1=" + Narrow(tree.clips)), std::string::npos);
+  ASSERT_TRUE(BringToFront(win));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+}
+
+// Sets a file's last write to `days` days ago.
+void MakeOld(const std::wstring& file, int days) {
+  HANDLE h = CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER t{{now.dwLowDateTime, now.dwHighDateTime}};
+  t.QuadPart -= static_cast<ULONGLONG>(days) * 864000000000ULL;
+  const FILETIME old{t.LowPart, t.HighPart};
+  EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &old));
+  CloseHandle(h);
+}
+
+// Pixels of exactly this colour in a list view row.
+int RowPixelsOf(HWND list, int row, COLORREF colour) {
+  const POINT c = ListViewRow(list, row);
+  const RECT lr = WindowRect(list);
+  const ScreenImage img = GrabScreen({lr.left + 2, c.y - 6, lr.right - 20, c.y + 6});
+  int n = 0;
+  for (int y = 0; y < img.Height; ++y)
+    for (int x = 0; x < img.Width; ++x) n += img.At(x, y) == colour;
+  return n;
+}
+
+// The own dialog opens in the stored view style and with its control panel
+// folded, draws files of the last days in the highlight colour, and keeps
+// what the user changed (the tree's width dragged by the splitter too).
+TEST_F(OpenWindowsTest, OwnDialogKeepsItsViewPanelAndHighlightsRecentFiles) {
+  MakeSession([](CXMLPrefs& p) {
+    p.WriteString(L"Nastr.GlobalOpenWinNew", L"1");
+    p.WriteString(L"OpenDialog.ShellList.ViewStyle", L"3");
+    p.WriteString(L"OpenDialog.PanelMin", L"1");
+  });
+  ClipTree tree(session_->Folder());
+  ASSERT_NO_FATAL_FAILURE(MakeOld(tree.clips + L"two.mkv", 30));
+  ASSERT_NO_FATAL_FAILURE(MakeOld(tree.clips + L"three.mp4", 30));
+  {
+    CXMLPrefs prefs;
+    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+    prefs.WriteString(L"FrontEnd.MediaDir", tree.clips);
+    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
+  }
+  ASSERT_NO_FATAL_FAILURE(StartOwn());
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_F2);
+  HWND dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenDialog");
+  ASSERT_NE(dlg, nullptr);
+  HWND list = Control(dlg, L"SL");
+  ASSERT_NE(list, nullptr);
+  auto style = [&] { return GetWindowLongW(list, GWL_STYLE) & LVS_TYPEMASK; };
+  EXPECT_EQ(style(), LVS_SMALLICON);
+  EXPECT_FALSE(IsWindowVisible(Control(dlg, L"cbCloseAfterAdd"))) << "the control panel is not folded";
+  SaveShot(dlg, L"open-dialog-small-icons-folded.png");
+  ClickWindow(Control(dlg, L"btnMax"));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(Control(dlg, L"cbCloseAfterAdd")) != FALSE; }, 5000));
+
+  // Details from the view button's menu (its last entry).
+  ClickWindow(Control(dlg, L"btnViewStyle"));
+  Sleep(500);
+  PressKey(VK_UP);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return style() == LVS_REPORT; }, 5000)) << "the menu did not switch to details";
+
+  // The old file chosen, so that the new one is drawn unselected.
+  ASSERT_TRUE(ClickRow(list, L"three.mp4"));
+  const int recent = ListViewFind(list, L"one.mkv"), old = ListViewFind(list, L"two.mkv");
+  ASSERT_GE(recent, 0);
+  SendMessageTimeoutW(dlg, WM_NULL, 0, 0, SMTO_BLOCK, 5000, nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return RowPixelsOf(list, recent, 0xFF0000) > 10; }, 5000)) << "the new file is not blue";
+  EXPECT_EQ(RowPixelsOf(list, old, 0xFF0000), 0) << "an old file is blue";
+  SaveShot(dlg, L"open-dialog-details-highlight.png");
+
+  // The splitter between tree and list widens the tree by the drag.
+  HWND shellTree = Control(dlg, L"ShellTree");
+  const int treeWidth = WindowRect(shellTree).right - WindowRect(shellTree).left;
+  const POINT split = Center(Control(dlg, L"splSplitter"));
+  DragButton(split, {split.x + 60, split.y}, Button::Left);
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(shellTree).right - WindowRect(shellTree).left == treeWidth + 60; }, 5000))
+      << WindowRect(shellTree).right - WindowRect(shellTree).left;
+
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 5000));
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  CXMLPrefs saved;
+  ASSERT_TRUE(saved.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(saved.ReadInteger(L"OpenDialog.ShellList.ViewStyle"), 2);
+  EXPECT_EQ(saved.ReadInteger(L"OpenDialog.ShellTree.Width"), 272 + 60);
+  EXPECT_FALSE(saved.ReadBool(L"OpenDialog.PanelMin"));
+}
+
+// Up from a drive's root shows the computer's drives; opening one goes into it.
+TEST_F(OpenWindowsTest, OwnDialogGoesUpFromADriveToTheDrives) {
+  MakeSession([](CXMLPrefs& p) {
+    p.WriteString(L"Nastr.GlobalOpenWinNew", L"1");
+    p.WriteString(L"FrontEnd.MediaDir", L"C:\\");
+  });
+  ASSERT_NO_FATAL_FAILURE(StartOwn());
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_F2);
+  HWND dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenDialog");
+  ASSERT_NE(dlg, nullptr);
+  HWND list = Control(dlg, L"SL");
+  ASSERT_TRUE(WaitUntil([&] { return ListViewFind(list, L"[users]") >= 0; }, 10000)) << "not in C:\\";
+  ClickWindow(Control(dlg, L"btnUp"));
+  int drive = -1;
+  auto findC = [&] {
+    const int n = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i)
+      if (ListViewCell(list, i).find(L"C:") != std::wstring::npos) drive = i;
+    return drive >= 0 && ListViewFind(list, L"[users]") < 0;
+  };
+  ASSERT_TRUE(WaitUntil(findC, 10000)) << "Up from C:\\ showed no drives";
+  SaveShot(dlg, L"open-dialog-drives.png");
+  // The drive left is the one chosen.
+  EXPECT_NE(SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(drive), LVIS_SELECTED), 0);
+  Sleep(GetDoubleClickTime() + 200);
+  DoubleClick(ListViewRow(list, drive));
+  EXPECT_TRUE(WaitUntil([&] { return ListViewFind(list, L"[users]") >= 0; }, 10000)) << "the drive did not open";
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 5000));
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  CXMLPrefs saved;
+  ASSERT_TRUE(saved.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(saved.ReadString(L"FrontEnd.MediaDir"), L"C:\\");
 }
 
 }  // namespace

@@ -155,14 +155,22 @@ bool TTreeView::Create(TControl& parent, const TRect& bounds) {
   return CreateHandle(&parent, nullptr, WC_TREEVIEWW, style, WS_EX_CLIENTEDGE, bounds, L"", false);
 }
 
-HTREEITEM TTreeView::AddChild(HTREEITEM parent, const std::wstring& text, std::intptr_t data) {
+HTREEITEM TTreeView::AddChild(HTREEITEM parent, const std::wstring& text, std::intptr_t data, int image) {
   TVINSERTSTRUCTW ins{};
   ins.hParent = parent ? parent : TVI_ROOT;
   ins.hInsertAfter = TVI_LAST;
   ins.item.mask = TVIF_TEXT | TVIF_PARAM;
+  if (image >= 0) {
+    ins.item.mask |= TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    ins.item.iImage = ins.item.iSelectedImage = image;
+  }
   ins.item.pszText = const_cast<wchar_t*>(text.c_str());
   ins.item.lParam = data;
   return reinterpret_cast<HTREEITEM>(SendMessageW(Handle(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+}
+
+void TTreeView::SetImageList(HIMAGELIST images) {
+  SendMessageW(Handle(), TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
 }
 
 void TTreeView::Clear() { SendMessageW(Handle(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT)); }
@@ -229,9 +237,13 @@ void TListView::AddColumn(const std::wstring& caption, int width) {
   SendMessageW(Handle(), LVM_INSERTCOLUMNW, static_cast<WPARAM>(columns_++), reinterpret_cast<LPARAM>(&col));
 }
 
-int TListView::AddRow(const std::vector<std::wstring>& cells) {
+int TListView::AddRow(const std::vector<std::wstring>& cells, int image) {
   LVITEMW it{};
   it.mask = LVIF_TEXT;
+  if (image >= 0) {
+    it.mask |= LVIF_IMAGE;
+    it.iImage = image;
+  }
   it.iItem = Count();
   it.pszText = const_cast<wchar_t*>(cells.empty() ? L"" : cells[0].c_str());
   const int row = static_cast<int>(SendMessageW(Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&it)));
@@ -242,6 +254,40 @@ int TListView::AddRow(const std::vector<std::wstring>& cells) {
     SendMessageW(Handle(), LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
   }
   return row;
+}
+
+void TListView::SetImageLists(HIMAGELIST small, HIMAGELIST large) {
+  SendMessageW(Handle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(small));
+  SendMessageW(Handle(), LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(large));
+}
+
+DWORD TListView::ViewStyle() const {
+  switch (GetWindowLongW(Handle(), GWL_STYLE) & LVS_TYPEMASK) {
+    case LVS_ICON: return LV_VIEW_ICON;
+    case LVS_SMALLICON: return LV_VIEW_SMALLICON;
+    case LVS_LIST: return LV_VIEW_LIST;
+    default: return LV_VIEW_DETAILS;
+  }
+}
+
+// By the style bits: every list view version knows them.
+void TListView::SetViewStyle(DWORD view) {
+  DWORD bits = LVS_REPORT;
+  if (view == LV_VIEW_ICON) bits = LVS_ICON;
+  else if (view == LV_VIEW_SMALLICON) bits = LVS_SMALLICON;
+  else if (view == LV_VIEW_LIST) bits = LVS_LIST;
+  const LONG style = GetWindowLongW(Handle(), GWL_STYLE);
+  SetWindowLongW(Handle(), GWL_STYLE, static_cast<LONG>((static_cast<DWORD>(style) & ~LVS_TYPEMASK) | bits));
+  SendMessageW(Handle(), LVM_ARRANGE, LVA_DEFAULT, 0);
+  InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+int TListView::ColumnWidth(int column) const {
+  return static_cast<int>(SendMessageW(Handle(), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+}
+
+void TListView::SetColumnWidth(int column, int width) {
+  SendMessageW(Handle(), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
 }
 
 void TListView::SetItemCount(int n) {
@@ -288,6 +334,18 @@ bool TListView::HandleNotify(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
       lstrcpynW(di->item.pszText, buffer_.c_str(), di->item.cchTextMax);
     }
     result = 0;
+    return true;
+  }
+  if (hdr->code == NM_CUSTOMDRAW && OnItemTextColor) {
+    auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(lp);
+    if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
+      result = CDRF_NOTIFYITEMDRAW;
+    } else if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+      if (const std::optional<COLORREF> c = OnItemTextColor(static_cast<int>(cd->nmcd.dwItemSpec))) cd->clrText = *c;
+      result = CDRF_DODEFAULT;
+    } else {
+      result = CDRF_DODEFAULT;
+    }
     return true;
   }
   if (hdr->code == LVN_ITEMCHANGED) {

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,9 @@ class TTabControl : public TControl {
 class TTreeView : public TControl {
  public:
   bool Create(TControl& parent, const TRect& bounds);
-  HTREEITEM AddChild(HTREEITEM parent, const std::wstring& text, std::intptr_t data = 0);
+  // `image`: a picture of the image list, -1 none.
+  HTREEITEM AddChild(HTREEITEM parent, const std::wstring& text, std::intptr_t data = 0, int image = -1);
+  void SetImageList(HIMAGELIST images);  // not owned
   void Clear();
   HTREEITEM Selected() const;
   void Select(HTREEITEM item);
@@ -104,7 +107,16 @@ class TListView : public TControl {
   };
   bool Create(TControl& parent, const CreateArgs& a);
   void AddColumn(const std::wstring& caption, int width);
-  int AddRow(const std::vector<std::wstring>& cells);  // stored rows
+  int AddRow(const std::vector<std::wstring>& cells, int image = -1);  // stored rows
+  void SetImageLists(HIMAGELIST small, HIMAGELIST large);  // not owned
+  // LV_VIEW_ICON, LV_VIEW_DETAILS, LV_VIEW_SMALLICON or LV_VIEW_LIST.
+  DWORD ViewStyle() const;
+  void SetViewStyle(DWORD view);
+  int ColumnCount() const { return columns_; }
+  int ColumnWidth(int column) const;
+  void SetColumnWidth(int column, int width);
+  // A row's own text colour; none: the system's.
+  std::function<std::optional<COLORREF>(int row)> OnItemTextColor;
   void SetItemCount(int n);                             // owner-data rows
   int Count() const;
   void Clear();

@@ -269,7 +269,21 @@ std::wstring TComboBox::Item(int i) const {
   return s;
 }
 
-bool TComboBox::HandleNotify(UINT msg, WPARAM wp, LPARAM, LRESULT&) {
+// The colours asked for by a list or combo box, when it has its own.
+static bool OwnColours(const std::optional<TColor>& ground, const std::optional<TColor>& text, WPARAM wp,
+                       LRESULT& result) {
+  if (!ground && !text) return false;
+  const HDC dc = reinterpret_cast<HDC>(wp);
+  if (text) SetTextColor(dc, *text);
+  const TColor g = ground ? *ground : TColor(GetSysColor(COLOR_WINDOW));
+  SetBkColor(dc, g);
+  result = reinterpret_cast<LRESULT>(CachedBrush(g));
+  return true;
+}
+
+bool TComboBox::HandleNotify(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+  if (msg == WM_CTLCOLORLISTBOX || msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORSTATIC)
+    return OwnColours(Color, FontColor, wp, result);
   if (msg != WM_COMMAND) return false;
   const WORD code = HIWORD(wp);
   if (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) {
@@ -340,6 +354,7 @@ std::wstring TListBox::Item(int i) const {
 }
 
 bool TListBox::HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  if (msg == WM_CTLCOLORLISTBOX) return OwnColours(Color, FontColor, wp, result);
   if (msg == WM_COMMAND) {
     if (HIWORD(wp) == LBN_SELCHANGE) {
       if (OnChange) OnChange(*this);
@@ -364,9 +379,10 @@ bool TListBox::HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   if (OnDrawItem) {
     OnDrawItem(*this, canvas, static_cast<int>(dis->itemID), r, state);
   } else {
-    canvas.Brush.Color = GetSysColor((state & odSelected) ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+    const bool sel = (state & odSelected) != 0;
+    canvas.Brush.Color = sel ? GetSysColor(COLOR_HIGHLIGHT) : Color.value_or(GetSysColor(COLOR_WINDOW));
     canvas.FillRect(r);
-    canvas.Font.Color = GetSysColor((state & odSelected) ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    canvas.Font.Color = sel ? GetSysColor(COLOR_HIGHLIGHTTEXT) : FontColor.value_or(GetSysColor(COLOR_WINDOWTEXT));
     canvas.TextOut(r.Left + 2, r.Top, Item(static_cast<int>(dis->itemID)));
   }
   result = TRUE;

@@ -152,6 +152,8 @@ class TComboBox : public TControl {
   void SetItemIndex(int i);  // does not run OnChange
   std::wstring Item(int i) const;
   TNotifyEvent OnChange;
+  // Ground and text colours of its own (the closed box); the system's while unset.
+  std::optional<TColor> Color, FontColor;
 
  protected:
   bool HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
@@ -186,6 +188,8 @@ class TListBox : public TControl {
   void SetTopIndex(int i);
   TNotifyEvent OnChange;
   TDrawItemEvent OnDrawItem;
+  // Ground and text colours of its own; the system's while unset.
+  std::optional<TColor> Color, FontColor;
 
  protected:
   bool HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
