@@ -88,10 +88,6 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   void SetPlayerVolume(int32_t volume) override {
     if (o_.player_) o_.player_->SetVolume(volume);
   }
-  // The engine's boost switch sets the ceiling the wheel, keys and bars read.
-  void SetPlayerMaxVolume(int32_t maxVolume) override {
-    if (o_.player_) o_.player_->SetMaxVolume(maxVolume);
-  }
   void OnStopping() override {
     if (o_.events_) o_.events_->MediaStopped();
     if (o_.player_) o_.player_->OnStopping();

@@ -114,7 +114,6 @@ class TPlayer {
   void ApplyStoredAspectRatio();
   int32_t CurVolume() const { return FCurrentVolume; }
   int32_t MaxVolume() const { return FMaxVolume; }
-  void SetMaxVolume(int32_t v) { FMaxVolume = v; }
   // Takes the ceiling of the current settings; a louder volume comes down to it.
   void ApplyVolumeCeiling();
   void MHPlaySel(int32_t index);
