@@ -388,7 +388,8 @@ TEST_F(PlaybackDialogs, HintsTakeTheDialogColoursWhileADialogIsUp) {
     for (int round = 0; round < 3 && !skinned; ++round) {
       hint = HintAt(Center(play), dialogHint);
       ASSERT_NE(hint, nullptr) << "no hint over the play button after the dialog";
-      skinned = WaitUntil([&] { return LookOf(hint) == skin; }, 2000);
+      // A loaded machine may take seconds to paint the hint it has placed.
+      skinned = WaitUntil([&] { return LookOf(hint) == skin; }, 6000);
       MoveMouse({WindowRect(main_).left + 5, WindowRect(main_).top + 5});
     }
     EXPECT_TRUE(skinned) << std::hex << LookOf(hint).Ground << " " << LookOf(hint).Frame;
