@@ -566,6 +566,12 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void OnAdvDirItem(int id);
   // The loaded file opened again at its position.
   void ReloadAtSamePosition();
+  // After the compact audio layout was switched from the menu: the playlist
+  // fills the window for the audio skin, or gives the picture room again.
+  void FitPlaylistToSkin(bool audio);
+  void SetAudioSkinLoaded(bool on) { audioSkinLoaded_ = on; }
+  // The grid's rows follow the skin's font in the compact height.
+  void NewGridFont();
   // The hot areas' geometry, their hover result and their settings (MouseAreas_win.cpp).
   TAreaGeometry AreaGeometry() const;
   int32_t HoverArea() const;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "commands/AppLogic.h"
 #include "commands/ModelManager.h"
 #include "core/Core.h"
 #include "core/Log.h"
@@ -100,15 +101,15 @@ class TMenuActions : public IMenuActionHost {
   bool HasVideo() override { return m_.HasVideo(); }
   bool FileLoaded() override { return !m_.LoadedFileName().empty(); }
   void ReloadSkin(const std::wstring& name) override { m_.LoadSkin(name); }
-  void SetAudioSkinLoaded(bool) override {}
-  void FitPlaylistToSkin(bool) override {}
+  void SetAudioSkinLoaded(bool loaded) override { m_.SetAudioSkinLoaded(loaded); }
+  void FitPlaylistToSkin(bool audio) override { m_.FitPlaylistToSkin(audio); }
   void InvalidateRendererSetup() override {
     if (CKQPlayerVideo* v = m_.AttachedVideo()) v->ClearConfigCache();
   }
   void ReloadAtSamePosition() override { m_.ReloadAtSamePosition(); }
   void UpdateSettings() override { m_.UpdateSettings(); }
   void ReadMouseAreaSettings() override { m_.ReadMouseAreaSettings(); }
-  void EraseZoneText() override {}
+  void EraseZoneText() override { m_.EraseAreaFrame(L"OFF_OSD Original"); }
   void BringLeftPanelToFront() override {}
   // As the System page's expert button; a written value restarts the player.
   void ShowHiddenSettings() override {
@@ -126,9 +127,11 @@ class TMenuActions : public IMenuActionHost {
     if (TTimer* t = m_.FindTimer(L"tmrPowerOff")) t->SetEnabled(on);
   }
   void SetSchedulerModel(int value) override {
+    // The model follows the menu; its change must not come back as a command.
+    TModelsUpdatingScope updating;
     if (Core && Core->MdlMgr) Core->MdlMgr->SetSInt32(L"Application.Scheduler", value);
   }
-  void NewGridFont() override {}
+  void NewGridFont() override { m_.NewGridFont(); }
 
  private:
   TfrMain& m_;
@@ -142,6 +145,23 @@ void TfrMain::ReloadAtSamePosition() {
   player_->StopMedia();
   Play(-1, true);
   player_->SeekTo(pos);
+}
+
+void TfrMain::FitPlaylistToSkin(bool audio) {
+  if (!pnPlayList) return;
+  constexpr int kDeltaWidthPnVideo = 13;
+  RECT w{};
+  GetWindowRect(Handle(), &w);
+  const int formW = w.right - w.left;
+  const TSettingsCache& st = MainSettings();
+  if (audio && PlayListVisible() && pnPlayList->Width() != formW - kDeltaWidthPnVideo && !IsFullScreen() &&
+      SameText(curSkinName_, st.stSkinA))
+    SetPlaylistWidth(formW - kDeltaWidthPnVideo);
+  if (!st.stMinAudioList && pnPlayList->Width() >= formW - kDeltaWidthPnVideo) SetPlaylistWidth(formW - 200);
+}
+
+void TfrMain::NewGridFont() {
+  if (playGrid_) playGrid_->NewFont(playGrid_->Look());
 }
 
 // The installed skins and the one in use, for the skin menu and the skin hot key.

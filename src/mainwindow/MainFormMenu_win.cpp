@@ -483,9 +483,18 @@ void TfrMain::CreateFullPopup() {
   pmFull->OnClose = [](TMenuItem& items) { items.Clear(); };
   // The quick popups', special menus' and submenus' items (MainFormMenuParts_win.cpp).
   kq::SpecialItemHandler = [this](TFullPopupMenu& menu, const TMenuClick& click) {
-    if (!MenuPartsClick(click)) return;
-    menu.Visible = false;
-    State.CursorHideBlocked = false;
+    // The menu state is closed even when an item's action throws.
+    struct TCloseMenu {
+      TFullPopupMenu& menu;
+      bool& blocked;
+      bool handled = true;
+      ~TCloseMenu() {
+        if (!handled) return;
+        menu.Visible = false;
+        blocked = false;
+      }
+    } close{menu, State.CursorHideBlocked};
+    close.handled = MenuPartsClick(click);
   };
   for (TPanel* p : {pnControl, KQCaption, pnPlayListBottom}) if (p) p->PopupMenu = pmFull;
   if (pnPlayList && Pref(L"Playlist.ShowOnMouseRClick") != L"1") pnPlayList->PopupMenu = pmFull;

@@ -117,7 +117,7 @@ TEST_F(MenuHandlers, MouseChoicesFlipWheelFunctionsAndFastOpenReloads) {
   host.calls.clear();
   OnMouseItem(c, 22);
   EXPECT_TRUE(prefs.ReadBool(L"Codecs.UseFastOpen"));
-  EXPECT_EQ(host.Calls(), "update;reload;close __Disable15;");
+  EXPECT_EQ(host.Calls(), "setup;update;reload;close __Disable15;");
 }
 
 TEST_F(MenuHandlers, WindowOptionsFlipAndRereadTheirFields) {

@@ -94,6 +94,8 @@ void OnMouseItem(const TMenuActionContext& c, int id) {
     c.Prefs.Write(key, !c.Prefs.ReadBool(key), false);
   } else if (id == 22) {
     c.Prefs.Write(L"Codecs.UseFastOpen", !c.Prefs.ReadBool(L"Codecs.UseFastOpen"), false);
+    // The fast opening is part of the renderer's kept set-up.
+    c.Host.InvalidateRendererSetup();
     c.Host.UpdateSettings();
     c.Host.ReloadAtSamePosition();
   } else if (id == 24) {

@@ -512,6 +512,28 @@ TEST_F(ContextMenu, ThePictureButtonsHardwareColourItemRewritesTheRendererSetUp)
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 20000)) << PlayState();
 }
 
+// The preferences button's fast-opening item: the file opens again at its
+// place, with the renderer's set-up read anew, and the switch is kept.
+TEST_F(ContextMenu, ThePreferencesButtonsFastOpeningItemReopensWithTheSetUpReadAnew) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&Quiet, kMedia + L"long-5min.mkv\r\n>N Clip A\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  WaitForStillWindow();
+  const std::wstring readSetUp = L"+CKQPLayerVideo.InitSetupParams";
+  ASSERT_TRUE(WaitUntil([&] { return Count(session_->Log(), readSetUp) == 1; }, 10000));
+  ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.Prefs").Handle)) << Narrow(State());
+  ASSERT_TRUE(Choose(L"Fast file opening")) << Narrow(State());
+  ASSERT_TRUE(session_->WaitForLog(L"__Disable15"));
+  EXPECT_TRUE(WaitUntil([&] { return Count(session_->Log(), readSetUp) > 1; }, 30000))
+      << "the reopening took the kept set-up";
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 20000)) << PlayState();
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  CXMLPrefs kept;
+  ASSERT_TRUE(kept.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_TRUE(kept.ReadBool(L"Codecs.UseFastOpen"));
+}
+
 void FolderSettingsPrefs(CXMLPrefs& p) {
   FolderPrefs(p);
   p.WriteBool(L"PLDir.AdvDirDaysColor", false);
