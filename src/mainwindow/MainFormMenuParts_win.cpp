@@ -154,9 +154,10 @@ void TfrMain::FitPlaylistToSkin(bool audio) {
   GetWindowRect(Handle(), &w);
   const int formW = w.right - w.left;
   const TSettingsCache& st = MainSettings();
-  if (audio && PlayListVisible() && pnPlayList->Width() != formW - kDeltaWidthPnVideo && !IsFullScreen() &&
-      SameText(curSkinName_, st.stSkinA))
-    SetPlaylistWidth(formW - kDeltaWidthPnVideo);
+  // The width the window's resizing keeps for the compact audio layout.
+  const int full = formW - kDeltaWidthPnVideo + 3;
+  if (audio && PlayListVisible() && pnPlayList->Width() != full && !IsFullScreen() && SameText(curSkinName_, st.stSkinA))
+    SetPlaylistWidth(full);
   if (!st.stMinAudioList && pnPlayList->Width() >= formW - kDeltaWidthPnVideo) SetPlaylistWidth(formW - 200);
 }
 

@@ -534,6 +534,45 @@ TEST_F(ContextMenu, ThePreferencesButtonsFastOpeningItemReopensWithTheSetUpReadA
   EXPECT_TRUE(kept.ReadBool(L"Codecs.UseFastOpen"));
 }
 
+void AudioPair(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+  p.WriteInteger(L"Nastr.Size.WidthPLOkno", 300);
+  p.WriteString(L"Nastr.Skin.MinAudioList", L"0");
+}
+
+// The playlist button's compact-audio switch while a sound file plays takes
+// the audio skin, whose playlist fills the window.
+TEST_F(ContextMenu, TheCompactAudioSwitchTakesTheSkinAndThePlaylistWidthAlong) {
+  MakeSession(&AudioPair);
+  CreateDirectoryW(session_->Folder().File(L"Skins").c_str(), nullptr);
+  ASSERT_TRUE(CopyFileW((BuildFolder() + L"Skins\\Rurez Audio.kqs").c_str(),
+                        session_->Folder().File(L"Skins\\Rurez Audio.kqs").c_str(), FALSE));
+  ASSERT_NO_FATAL_FAILURE(Launch(kMedia + L"tone.mp3\r\n>N Tone\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  const auto width = [&] {
+    const RECT b = Find(L"pnPlayList").Bounds;
+    return int(b.right - b.left);
+  };
+  const auto windowWidth = [&] {
+    const RECT w = WindowRect(main_);
+    return int(w.right - w.left);
+  };
+  WaitForStillWindow();
+  ASSERT_LT(width(), windowWidth() - 13) << "the video skin's playlist fills the window";
+
+  const size_t mark = session_->Log().size();
+  ASSERT_TRUE(OpenOnWindow(Find(L"skin.Window.PlayList").Handle)) << Narrow(State());
+  ASSERT_TRUE(Choose(L"Minimal audio playlist")) << Narrow(State());
+  ASSERT_TRUE(session_->WaitForLog(L"__Disable12"));
+  ASSERT_TRUE(WaitUntil([&] { return session_->Log().find(L"SkinName: Rurez Audio.kqs", mark) != std::wstring::npos; },
+                        30000))
+      << "no audio skin";
+  EXPECT_TRUE(WaitUntil([&] { return width() == windowWidth() - 10; }, 10000)) << width() << " in " << windowWidth();
+  WaitForStillWindow();
+  EXPECT_TRUE(SaveWindowPng(main_, L"Z:\\tmp\\menu44-compact-on.png"));
+}
+
 void FolderSettingsPrefs(CXMLPrefs& p) {
   FolderPrefs(p);
   p.WriteBool(L"PLDir.AdvDirDaysColor", false);
