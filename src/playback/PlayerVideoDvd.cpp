@@ -191,7 +191,10 @@ void CKQPlayerVideo::DvdNavPrev() {
 void CKQPlayerVideo::DvdMenu(int32_t menuId) {
   if (!GrBuilder) return;
   if (GetPlayerState() == psPaused) host_->RunCommand(100);
-  if (GrBuilder->DVD_SetMenu) GrBuilder->DVD_SetMenu(menuId, 0);
+  // A renderer without a menu-capable navigator refuses: say so rather than
+  // leave the key without an answer.
+  const int32_t hr = GrBuilder->DVD_SetMenu ? GrBuilder->DVD_SetMenu(menuId, 0) : int32_t(0x80004001);  // E_NOTIMPL
+  if (hr < 0) host_->OsdInfo(LangStr(L"OSD.DVD.NoMenu"), 0);
 }
 
 bool CKQPlayerVideo::dvdIsMenuActive() {

@@ -219,6 +219,11 @@ TEST_F(EngineTest, DiscNavigationAtTheEdgesMovesThePlaylist) {
   KQ_FAKE_ON(fake, Playback_GetState, [](int32_t* s) { *s = 3; return 0; });
   Engine().DvdMenu(3);
   EXPECT_EQ(fake.CallsTo("DVD_SetMenu"), (Calls{"DVD_SetMenu(3, 0)"}));
+  EXPECT_TRUE(host.osd.empty()) << "the menu shows";
+  // A renderer that cannot show the menu: the user is told.
+  KQ_FAKE_ON(fake, DVD_SetMenu, [](int32_t, int32_t) { return int32_t(0x80004001); });
+  Engine().DvdMenu(2);
+  EXPECT_EQ(host.osd, (Texts{L"<OSD.DVD.NoMenu>"})) << "the language's text for it";
 }
 
 TEST_F(EngineTest, ColourControlsAreClamped) {

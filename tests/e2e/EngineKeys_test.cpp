@@ -1,5 +1,6 @@
 // The engine's keys as real input on generated clips: chapters in a clip's
-// headers become bookmarks that Ctrl+PageDown steps through, text over the
+// headers become bookmarks that Ctrl+PageDown steps through, as it steps
+// through a DVD title's chapters (its stream cut into two files), text over the
 // video follows the on-screen display's settings, Q shows the renderer's
 // debug overlay, the number pad moves the picture and Alt+` centres it, I
 // shows the picture's size, NP. steps the picture's aspect ratio. Effects are read from the player's state, the
@@ -14,6 +15,7 @@
 
 #include "PlayerSession.h"
 #include "core/XMLPrefs.h"
+#include "outside/renderer/DvdTitlesFixture_test.h"
 #include "support/PlayerWindows.h"
 #include "support/WindowDriver.h"
 
@@ -166,6 +168,42 @@ TEST_F(EngineKeys, ChaptersOfAClipBecomeBookmarksThatCtrlPageDownStepsThrough) {
   EXPECT_EQ(Count(kqp, L"\r\n>B "), 4u) << Narrow(kqp);
   for (const wchar_t* chapter : {L"[0:00:00] Opening", L"[0:00:10] Middle", L"[0:00:20] Closing"})
     EXPECT_NE(kqp.find(chapter), std::wstring::npos) << Narrow(chapter) << " in\n" << Narrow(kqp);
+}
+
+// A DVD-Video folder whose title the disc cut into two VOB files: the
+// folder plays the title, Ctrl+PageDown steps its chapters into the second
+// file, the picture plays on there, and a menu request says there is none.
+TEST_F(EngineKeys, ADvdTitleOverTwoFilesPlaysAndCtrlPageDownStepsItsChapters) {
+  TestFolder disc;
+  ASSERT_TRUE(CreateDirectoryW(disc.File(L"VIDEO_TS").c_str(), nullptr));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", VideoManagerIfo({{1, 1, 1, 3}}));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO", TitleSetIfo({{{10000, 10000, 10000}, {1, 2, 3}}}));
+  const std::vector<std::string> parts = VobParts(ReadBytes(kMedia + L"long-a.mkv"), 2);
+  ASSERT_EQ(parts.size(), 2u);
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", parts[0]);
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_2.VOB", parts[1]);
+  const std::wstring kqp = disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n";
+  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); }, kqp));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_LT(Pos(), 9000) << "the title should have only begun";
+
+  PressKey(VK_NEXT, true);
+  EXPECT_TRUE(WaitUntil([&] { return Pos() >= 9900 && Pos() < 19000; }, 8000)) << "pos=" << Pos();
+  // The third chapter lies in the second file; the picture goes on there.
+  PressKey(VK_NEXT, true);
+  EXPECT_TRUE(WaitUntil([&] { return Pos() >= 19900 && Pos() < 29000; }, 8000)) << "pos=" << Pos();
+  EXPECT_TRUE(WaitUntil([&] { return Pos() >= 22000; }, 10000)) << "pos=" << Pos();
+  EXPECT_EQ(PlayState(), 1);
+  EXPECT_GT(PictureMargins().first, -1) << "the title's blue-grey picture";
+
+  // The root menu (command 501): no navigator here to show it.
+  TestCommand(501);
+  EXPECT_TRUE(WaitUntil([&] { return TextBoxWith(main_, L"DVD menus are not available") != nullptr; }, 8000))
+      << AllTexts(main_);
+  SaveShot(main_, L"dvd-title-no-menu.png");
+  EXPECT_EQ(PlayState(), 1);
 }
 
 TEST_F(EngineKeys, TextOverTheVideoTheDebugOverlayAndThePictureFollowTheKeys) {

@@ -862,6 +862,45 @@ TEST_F(RendererPlayback, DvdFolderPlaysItsLongestTitleWithItsChapters) {
   EXPECT_LT(lib_->Playback_OpenFile(empty.Path().c_str(), L"", L".", 0), 0);
 }
 
+// A title whose stream the disc cut into two VOB files plays as one stream:
+// its whole length, and past the cut. The disc's table lists its angles.
+TEST_F(RendererPlayback, ATitleCutIntoTwoFilesPlaysAsOneAndTellsItsAngles) {
+  std::ifstream in(std::filesystem::path(kMedia + L"long-a.mkv"), std::ios::binary);
+  const std::string stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(stream.size(), 4096u);
+  test::TestFolder disc;
+  CreateDirectoryW(disc.File(L"VIDEO_TS").c_str(), nullptr);
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", test::VideoManagerIfo({{1, 1, 2, 3}}));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO", test::TitleSetIfo({{{10000, 10000, 10000}, {1, 2, 3}}}));
+  const std::vector<std::string> parts = test::VobParts(stream, 2);
+  ASSERT_EQ(parts.size(), 2u);
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", parts[0]);
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_2.VOB", parts[1]);
+  Open(disc.Path());
+  EXPECT_NEAR(double(Duration()), 30000.0, 1000.0);
+  // Past the cut (about half-way) the picture goes on.
+  ASSERT_GE(lib_->Playback_GoToPart(1, 0, 2), 0);
+  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  EXPECT_TRUE(PumpUntil([&] { return Position() >= 21500; }, 10000)) << Position();
+  EXPECT_EQ(State(), kStatePlaying);
+  ASSERT_GE(lib_->Playback_PrevChapter(), 0);
+  EXPECT_TRUE(PumpUntil([&] { return Position() >= 10000 && Position() < 13000; }, 5000)) << Position();
+
+  int32_t angles = -1, current = -1;
+  ASSERT_EQ(lib_->DVD_GetAnglesCount(&angles, &current), S_OK);
+  EXPECT_EQ(angles, 2);
+  EXPECT_EQ(current, 0);
+  std::vector<wchar_t> buffer(kNameTextBytes / sizeof(wchar_t));
+  wchar_t* text = buffer.data();
+  ASSERT_EQ(lib_->DVD_GetAngleName(1, &text), S_OK);
+  EXPECT_EQ(std::wstring(text), L"Angle 2");
+  EXPECT_EQ(lib_->DVD_SetAngle(0), S_OK);
+  EXPECT_EQ(lib_->DVD_SetAngle(1), E_NOTIMPL) << "only the first angle plays";
+  EXPECT_EQ(lib_->DVD_SetAngle(2), E_INVALIDARG);
+  EXPECT_EQ(lib_->DVD_SetMenu(3, 0), E_NOTIMPL) << "no menus without a navigator";
+  lib_->System_CleanUp();
+}
+
 TEST_F(RendererPlayback, StampedTimesAndTheDebugOverlayFollowThePicture) {
   Open(kMedia + L"long-a.mkv");
   ASSERT_GE(lib_->Playback_SetPosition(5000, 0), 0);

@@ -1,8 +1,8 @@
 // DVD and Blu-ray family. Wine offers no DVD navigator: a DVD-Video folder
-// plays its longest title as a file, whose disc identity and time in the
-// title are known; otherwise every call answers "no disc". There are no
-// angles and no menus, and their requests fail with E_NOTIMPL. Preferred
-// languages are kept.
+// plays its longest title as a file, whose disc identity, angle count and
+// time in the title are known; otherwise every call answers "no disc". Only
+// the first angle plays and there are no menus: other angles and menu
+// requests fail with E_NOTIMPL. Preferred languages are kept.
 #include "outside/renderer/ExportSupport.h"
 
 using namespace kq;
@@ -11,15 +11,23 @@ KQ_EXPORT(Lib_DVD_SetMenu)(int32_t, int32_t) { return E_NOTIMPL; }
 
 KQ_EXPORT(Lib_DVD_GetAnglesCount)(int32_t* value, int32_t* currentAngle) {
   if (currentAngle) *currentAngle = 0;
-  return Put(value, 0);
+  return Put(value, Engine::Instance().TitleAngles());
 }
 
-KQ_EXPORT(Lib_DVD_GetAngleName)(int32_t, TextBuffer value) {
-  WriteText(value, kNameTextBytes, L"");
-  return E_INVALIDARG;
+KQ_EXPORT(Lib_DVD_GetAngleName)(int32_t index, TextBuffer value) {
+  if (index < 0 || index >= Engine::Instance().TitleAngles()) {
+    WriteText(value, kNameTextBytes, L"");
+    return E_INVALIDARG;
+  }
+  WriteText(value, kNameTextBytes, L"Angle " + std::to_wstring(index + 1));
+  return S_OK;
 }
 
-KQ_EXPORT(Lib_DVD_SetAngle)(int32_t) { return E_NOTIMPL; }
+KQ_EXPORT(Lib_DVD_SetAngle)(int32_t value) {
+  const int32_t angles = Engine::Instance().TitleAngles();
+  if (value < 0 || value >= angles) return E_INVALIDARG;
+  return value == 0 ? S_OK : E_NOTIMPL;
+}
 
 KQ_EXPORT(Lib_DVD_SetDefaultLangs)(Text audioLang, Text subsLang, Text menuLang) {
   return Guarded([&] {

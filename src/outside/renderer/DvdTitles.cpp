@@ -10,6 +10,9 @@ constexpr size_t kSector = 2048;
 constexpr size_t kPgcitSector = 0xCC;  // in the title set's header
 constexpr size_t kProgramMapOffset = 0xE6, kCellTableOffset = 0xE8;
 constexpr size_t kCellEntryBytes = 24;
+constexpr size_t kTitleTableSector = 0xC4;  // in the disc's header
+constexpr size_t kTitleEntryBytes = 12;
+constexpr uint32_t kMaxTitles = 99;
 
 uint32_t BigEndian(std::string_view b, size_t at, size_t n, bool& ok) {
   if (at > b.size() || n > b.size() - at) {
@@ -45,8 +48,14 @@ bool ReadChain(std::string_view b, size_t pgc, int titleSet, DvdTitle& title) {
   const size_t table = pgc + BigEndian(b, pgc + kCellTableOffset, 2, ok);
   if (!ok || programs == 0 || cells == 0) return false;
   std::vector<int64_t> cellStarts(cells + 1, 0);
-  for (uint32_t c = 0; c < cells; ++c)
-    cellStarts[c + 1] = cellStarts[c] + PlaybackTimeMs(b, table + c * kCellEntryBytes + 4, ok);
+  for (uint32_t c = 0; c < cells; ++c) {
+    const size_t cell = table + c * kCellEntryBytes;
+    // Block mode in the top two bits (1: first cell of a block), block type
+    // below (1: angles): the other angles' cells run beside the first's.
+    const uint32_t kind = BigEndian(b, cell, 1, ok);
+    const bool otherAngle = ((kind >> 4) & 3) == 1 && (kind >> 6) != 1;
+    cellStarts[c + 1] = cellStarts[c] + (otherAngle ? 0 : PlaybackTimeMs(b, cell + 4, ok));
+  }
   for (uint32_t p = 0; p < programs && ok; ++p) {
     const uint32_t entryCell = BigEndian(b, map + p, 1, ok);  // numbered from 1
     if (entryCell < 1 || entryCell > cells) return false;
@@ -64,11 +73,42 @@ std::vector<DvdTitle> ReadTitleSetInfo(std::string_view b, int titleSet) {
   const size_t pgcit = size_t(BigEndian(b, kPgcitSector, 4, ok)) * kSector;
   const uint32_t chains = BigEndian(b, pgcit, 2, ok);
   for (uint32_t i = 0; ok && i < chains; ++i) {
+    // Bit 7: the chain a title starts with; below it the title's number.
+    const uint32_t category = BigEndian(b, pgcit + 8 + i * 8, 1, ok);
     const size_t pgc = pgcit + BigEndian(b, pgcit + 8 + i * 8 + 4, 4, ok);
+    if (!ok || !(category & 0x80)) continue;
     DvdTitle title;
-    if (ok && ReadChain(b, pgc, titleSet, title)) titles.push_back(std::move(title));
+    title.setTitle = int(category & 0x7F);
+    if (ReadChain(b, pgc, titleSet, title)) titles.push_back(std::move(title));
   }
   return titles;
+}
+
+std::vector<DvdTitleEntry> ReadVideoManagerInfo(std::string_view b) {
+  std::vector<DvdTitleEntry> entries;
+  if (b.size() < kSector || b.substr(0, 12) != "DVDVIDEO-VMG") return entries;
+  bool ok = true;
+  const size_t table = size_t(BigEndian(b, kTitleTableSector, 4, ok)) * kSector;
+  const uint32_t count = BigEndian(b, table, 2, ok);
+  if (!ok || table == 0 || count > kMaxTitles) return entries;
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t at = table + 8 + i * kTitleEntryBytes;
+    DvdTitleEntry e;
+    e.angles = int(BigEndian(b, at + 1, 1, ok));
+    e.chapters = int(BigEndian(b, at + 2, 2, ok));
+    e.titleSet = int(BigEndian(b, at + 6, 1, ok));
+    e.setTitle = int(BigEndian(b, at + 7, 1, ok));
+    if (!ok) return {};
+    if (e.angles < 1 || e.angles > 9) e.angles = 1;  // 1 to 9 on a disc
+    entries.push_back(e);
+  }
+  return entries;
+}
+
+void TakeAngles(std::vector<DvdTitle>& titles, const std::vector<DvdTitleEntry>& table) {
+  for (DvdTitle& t : titles)
+    for (const DvdTitleEntry& e : table)
+      if (e.titleSet == t.titleSet && e.setTitle == t.setTitle) t.angles = e.angles;
 }
 
 const DvdTitle* LongestTitle(const std::vector<DvdTitle>& titles) {

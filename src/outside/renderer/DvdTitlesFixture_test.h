@@ -30,16 +30,22 @@ inline std::string IfoTime(int64_t ms) {
   return t;
 }
 
-inline std::string TitleSetIfo(const std::vector<FixtureChain>& chains) {
+// cellKinds, when given, holds each chain's cells' first bytes (block mode
+// and type); setTitles each chain's title number (else 1).
+inline std::string TitleSetIfo(const std::vector<FixtureChain>& chains,
+                               const std::vector<std::vector<uint8_t>>& cellKinds = {},
+                               const std::vector<int>& setTitles = {}) {
   std::string file(2048, '\0');
   file.replace(0, 12, "DVDVIDEO-VTS");
   file.replace(0xCC, 4, IfoBigEndian(1, 4));  // the chain table in sector 1
   std::string table = IfoBigEndian(uint32_t(chains.size()), 2) + std::string(6, '\0');
   std::string bodies;
   const size_t head = 8 + 8 * chains.size();
-  for (const FixtureChain& c : chains) {
+  for (size_t n = 0; n < chains.size(); ++n) {
+    const FixtureChain& c = chains[n];
     const size_t at = head + bodies.size();
-    table += IfoBigEndian(0x81000000, 4) + IfoBigEndian(uint32_t(at), 4);
+    const uint32_t title = n < setTitles.size() ? uint32_t(setTitles[n]) : 1;
+    table += IfoBigEndian((0x80 | title) << 24, 4) + IfoBigEndian(uint32_t(at), 4);
     int64_t total = 0;
     for (int64_t ms : c.cellMs) total += ms;
     std::string pgc(0xEC, '\0');
@@ -50,12 +56,43 @@ inline std::string TitleSetIfo(const std::vector<FixtureChain>& chains) {
     for (int cell : c.programCells) pgc += char(cell);
     while (pgc.size() % 2) pgc += '\0';
     const size_t cells = pgc.size();
-    for (int64_t ms : c.cellMs) pgc += std::string(4, '\0') + IfoTime(ms) + std::string(16, '\0');
+    for (size_t i = 0; i < c.cellMs.size(); ++i) {
+      const uint8_t kind = n < cellKinds.size() && i < cellKinds[n].size() ? cellKinds[n][i] : 0;
+      pgc += std::string(1, char(kind)) + std::string(3, '\0') + IfoTime(c.cellMs[i]) + std::string(16, '\0');
+    }
     pgc.replace(0xE6, 2, IfoBigEndian(uint32_t(map), 2));
     pgc.replace(0xE8, 2, IfoBigEndian(uint32_t(cells), 2));
     bodies += pgc;
   }
   return file + table + bodies;
+}
+
+struct FixtureTitle {
+  int titleSet;
+  int setTitle;
+  int angles;
+  int chapters;
+};
+
+// The disc's own information file with its title table in sector 1.
+inline std::string VideoManagerIfo(const std::vector<FixtureTitle>& titles) {
+  std::string file(2048, '\0');
+  file.replace(0, 12, "DVDVIDEO-VMG");
+  file.replace(0xC4, 4, IfoBigEndian(1, 4));
+  std::string table = IfoBigEndian(uint32_t(titles.size()), 2) + std::string(2, '\0') +
+                      IfoBigEndian(uint32_t(8 + 12 * titles.size() - 1), 4);
+  for (const FixtureTitle& t : titles)
+    table += std::string{char(0x3C), char(t.angles)} + IfoBigEndian(uint32_t(t.chapters), 2) +
+             std::string(2, '\0') + std::string{char(t.titleSet), char(t.setTitle)} + IfoBigEndian(0, 4);
+  return file + table;
+}
+
+// A title's stream cut into n files as a disc cuts it, at whole sectors.
+inline std::vector<std::string> VobParts(const std::string& stream, size_t n) {
+  std::vector<std::string> parts;
+  const size_t step = (stream.size() / n + 2047) / 2048 * 2048;
+  for (size_t at = 0; at < stream.size(); at += step) parts.push_back(stream.substr(at, step));
+  return parts;
 }
 
 }  // namespace kq::test

@@ -23,6 +23,38 @@ TEST(DvdTitles, ChainsGiveLengthsAndChapterStartsFromTheirCells) {
   EXPECT_EQ(LongestTitle(titles)->durationMs, 3600040);
 }
 
+// A title with two angles: its second angle's cells run beside the first's
+// and add no time. Only a title's entry chain is a title.
+TEST(DvdTitles, AngleBlocksAndChainsThatStartNoTitle) {
+  // Cells: intro, angle block (first, other, last), ending.
+  const std::string ifo = TitleSetIfo({{{10000, 20000, 20000, 20000, 5000}, {1, 2, 5}}, {{90000}, {1}}},
+                                      {{0x00, 0x50, 0x90, 0xD0, 0x00}}, {2, 1});
+  std::string notEntry = ifo;
+  notEntry[2048 + 8 + 8] = 0x01;  // the second chain continues title 1
+  const auto titles = ReadTitleSetInfo(ifo, 1);
+  ASSERT_EQ(titles.size(), 2u);
+  EXPECT_EQ(titles[0].setTitle, 2);
+  EXPECT_EQ(titles[0].chapterStartsMs, (std::vector<int64_t>{0, 10000, 30000}));
+  EXPECT_EQ(ReadTitleSetInfo(notEntry, 1).size(), 1u);
+
+  // The disc's table: title 1 is set 1's second title, with three angles.
+  const auto table = ReadVideoManagerInfo(test::VideoManagerIfo({{1, 2, 3, 3}, {1, 1, 1, 1}, {2, 1, 0, 1}}));
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table[0].titleSet, 1);
+  EXPECT_EQ(table[0].setTitle, 2);
+  EXPECT_EQ(table[0].chapters, 3);
+  EXPECT_EQ(table[2].angles, 1) << "no angle at all reads as one";
+  auto withAngles = titles;
+  TakeAngles(withAngles, table);
+  EXPECT_EQ(withAngles[0].angles, 3);
+  EXPECT_EQ(withAngles[1].angles, 1);
+
+  const std::string cut = test::VideoManagerIfo({{1, 1, 2, 1}});
+  EXPECT_TRUE(ReadVideoManagerInfo(cut.substr(0, cut.size() - 5)).empty());
+  EXPECT_TRUE(ReadVideoManagerInfo(ifo).empty()) << "a title set's file is no disc table";
+  EXPECT_TRUE(ReadVideoManagerInfo(std::string(2048, '\0')).empty());
+}
+
 TEST(DvdTitles, FramesCountAtTheRateTheTimeStates) {
   std::string ifo = TitleSetIfo({{{1000}, {1}}});
   // 0:00:01 and 15 frames at 30 per second.

@@ -85,11 +85,19 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
   return ok;
 }
 
+// What a DVD-Video folder plays: its longest title.
+struct DvdPlay {
+  std::vector<std::wstring> parts;  // the title set's VOB files, in order
+  std::vector<ContainerChapter> chapters;
+  int32_t angles = 1;
+  int64_t discId = 0;
+};
+
 // A DVD-Video folder, the VIDEO_TS folder inside one, or a file of it plays
 // its longest title: the graphs here have no DVD navigator, so the title
-// set's first VOB plays, with the title's chapters. False for other names.
-bool FindDvdTitle(const std::wstring& name, std::wstring& media, std::vector<ContainerChapter>& chapters,
-                  int64_t& discId) {
+// set's VOB files play as one stream, with the title's chapters. False for
+// other names.
+bool FindDvdTitle(const std::wstring& name, DvdPlay& play) {
   std::wstring folder;
   const size_t dot = name.find_last_of(L'.');
   if (IsFolder(name))
@@ -109,14 +117,22 @@ bool FindDvdTitle(const std::wstring& name, std::wstring& media, std::vector<Con
     for (DvdTitle& t : ReadTitleSetInfo(bytes, set)) titles.push_back(std::move(t));
     information.push_back(std::move(bytes));
   }
+  TakeAngles(titles, ReadVideoManagerInfo(information[0]));
   const DvdTitle* longest = LongestTitle(titles);
   if (!longest) return false;
-  wchar_t vob[16];
-  StringCchPrintfW(vob, 16, L"VTS_%02d_1.VOB", longest->titleSet);
-  media = folder + vob;
-  chapters.clear();
-  for (int64_t start : longest->chapterStartsMs) chapters.push_back(ContainerChapter{start, {}});
-  discId = DiscId(std::vector<std::string_view>(information.begin(), information.end()));
+  // A set's stream is cut into files of at most 1 GB, numbered from 1 to 9.
+  play.parts.clear();
+  for (int part = 1; part <= 9; ++part) {
+    wchar_t vob[16];
+    StringCchPrintfW(vob, 16, L"VTS_%02d_%d.VOB", longest->titleSet, part);
+    if (!IsFile(folder + vob)) break;
+    play.parts.push_back(folder + vob);
+  }
+  if (play.parts.empty()) return false;
+  play.chapters.clear();
+  for (int64_t start : longest->chapterStartsMs) play.chapters.push_back(ContainerChapter{start, {}});
+  play.angles = longest->angles;
+  play.discId = DiscId(std::vector<std::string_view>(information.begin(), information.end()));
   return true;
 }
 
@@ -153,19 +169,20 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
                          : PlaybackGraph::Video::kShown;
   // Each file starts upright, as the player's own angles do.
   for (int32_t& a : stored.angle) a = 0;
-  std::wstring media = file;
-  std::vector<ContainerChapter> titleChapters;
-  int64_t discId = 0;
-  const bool dvd = FindDvdTitle(file, media, titleChapters, discId);
-  const HRESULT hr = graph_.Build(media, clipWindow_, video, stored.audioDevice);
+  DvdPlay dvdPlay;
+  const bool dvd = FindDvdTitle(file, dvdPlay);
+  const std::wstring media = dvd ? dvdPlay.parts.front() : file;
+  const HRESULT hr = graph_.Build(media, clipWindow_, video, stored.audioDevice, dvdPlay.parts);
   if (FAILED(hr)) {
     CleanUp();
     return hr;
   }
   file_ = media;
   dvdTitle_ = dvd;
-  discId_ = discId;
-  titleChapters_ = std::move(titleChapters);
+  discId_ = dvdPlay.discId;
+  titleChapters_ = std::move(dvdPlay.chapters);
+  titleParts_ = std::move(dvdPlay.parts);
+  titleAngles_ = dvdPlay.angles;
   if (EnsureNotifyWindow()) {
     graph_.NotifyTo(notifyWindow_, kGraphNotify);
     SetTimer(notifyWindow_, kTickTimer, kTickMs, nullptr);
@@ -192,6 +209,8 @@ void Engine::CleanUp() {
   track1_ = track2_ = -1;
   dvdTitle_ = false;
   titleChapters_.clear();
+  titleParts_.clear();
+  titleAngles_ = 0;
   debugBox_.Destroy();
   statsBox_.Destroy();
   battery_.Destroy();
@@ -439,7 +458,8 @@ HRESULT Engine::Preview(int64_t ms, bool keyFrame, int32_t& shown) {
   if (!config_.allowPreview || !previewWindow_ || !Loaded() || !graph_.HasVideo()) return S_FALSE;
   if (!preview_.Built()) {
     const HRESULT hr = preview_.Build(file_, previewWindow_,
-                                      kPreviewByGrab ? PlaybackGraph::Video::kHidden : PlaybackGraph::Video::kShown);
+                                      kPreviewByGrab ? PlaybackGraph::Video::kHidden : PlaybackGraph::Video::kShown,
+                                      std::wstring(), titleParts_);
     if (FAILED(hr) || !preview_.HasVideo()) {
       preview_.Release();
       return FAILED(hr) ? hr : S_FALSE;

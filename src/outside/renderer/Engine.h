@@ -53,6 +53,8 @@ class Engine {
   const std::vector<ContainerChapter>* TitleChapters() const { return dvdTitle_ ? &titleChapters_ : nullptr; }
   // The identity of the disc whose title plays; -1 when a file plays.
   int64_t DiscId() const { return dvdTitle_ ? discId_ : -1; }
+  // The angles the playing DVD title is filmed from; 0 when a file plays.
+  int32_t TitleAngles() const { return dvdTitle_ ? titleAngles_ : 0; }
 
   HRESULT SetState(int32_t state);
   // 0 for local files; a network source's own progress otherwise.
@@ -151,6 +153,8 @@ class Engine {
   bool dvdTitle_ = false;
   int64_t discId_ = 0;
   std::vector<ContainerChapter> titleChapters_;
+  std::vector<std::wstring> titleParts_;  // the title's VOB files, in order
+  int32_t titleAngles_ = 0;
   PlaybackGraph graph_;
   PlaybackGraph preview_;
   Frame previewFrame_;

@@ -3,6 +3,7 @@
 #include "outside/renderer/ContainerFile_win.h"
 #include "outside/renderer/ContainerTracks.h"
 #include "outside/renderer/NetworkSource.h"
+#include "outside/renderer/SpannedSource.h"
 #include "outside/renderer/PictureTurn.h"
 #include "outside/renderer/TempoFilter.h"
 
@@ -88,14 +89,16 @@ bool PinConnected(IBaseFilter* filter, PIN_DIRECTION direction) {
 }
 
 HRESULT PlaybackGraph::Build(const std::wstring& file, HWND owner, Video video,
-                             const std::wstring& audioDevice) {
+                             const std::wstring& audioDevice, const std::vector<std::wstring>& parts) {
   Release();
   HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_PPV_ARGS(&graph_));
   if (SUCCEEDED(hr)) AddOurVideoFilters();
   if (SUCCEEDED(hr)) ChooseAudioDevice(audioDevice);
   if (SUCCEEDED(hr))
-    hr = IsNetworkAddress(file) ? RenderNetworkSource(graph_.Get(), file) : graph_->RenderFile(file.c_str(), nullptr);
+    hr = parts.size() > 1        ? RenderSpannedFiles(graph_.Get(), parts)
+         : IsNetworkAddress(file) ? RenderNetworkSource(graph_.Get(), file)
+                                  : graph_->RenderFile(file.c_str(), nullptr);
   if (FAILED(hr)) {
     Release();
     return hr;

@@ -38,9 +38,12 @@ class PlaybackGraph {
   // The sound goes to the output device of that name (an audio renderer's
   // friendly name, any case); to the default one when the name is empty or
   // no such device is left.
+  // With parts the stream is those files read one after another (file is
+  // the first of them).
   // Returns the failing HRESULT and leaves nothing built on failure.
   HRESULT Build(const std::wstring& file, HWND owner, Video video,
-                const std::wstring& audioDevice = std::wstring());
+                const std::wstring& audioDevice = std::wstring(),
+                const std::vector<std::wstring>& parts = {});
   void Release();
   bool Built() const { return graph_ != nullptr; }
 

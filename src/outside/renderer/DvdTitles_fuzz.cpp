@@ -1,0 +1,30 @@
+// The DVD information files from any bytes: the first byte says whether
+// they are read as a title set's or the disc's own.
+#include <cstddef>
+#include <cstdint>
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "outside/renderer/DvdTitles.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  using namespace kq;
+  std::string_view in(reinterpret_cast<const char*>(data) + 1, size - 1);
+  // Both files begin with their mark; the fuzzer need not find it.
+  std::string bytes(data[0] & 1 ? "DVDVIDEO-VMG" : "DVDVIDEO-VTS");
+  bytes.append(in.substr(std::min<size_t>(in.size(), 12)));
+  if (data[0] & 1) {
+    const auto table = ReadVideoManagerInfo(bytes);
+    for (const DvdTitleEntry& e : table)
+      if (e.angles < 1 || e.angles > 9) __builtin_trap();
+  } else {
+    auto titles = ReadTitleSetInfo(bytes, 1);
+    TakeAngles(titles, {});
+    for (const DvdTitle& t : titles)
+      if (t.chapterStartsMs.empty() || t.chapterStartsMs.front() < 0) __builtin_trap();
+    LongestTitle(titles);
+  }
+  return 0;
+}
