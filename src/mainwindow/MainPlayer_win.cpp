@@ -354,6 +354,7 @@ class TMainPlayer::TListHost : public TPlayListHost {
   // A stream records from its start when the settings ask for it; split in
   // one file a title, from its first title on.
   void AfterPlayEntry() override {
+    o_.AdvPlaylistShowsPlaying();
     o_.form_.ArmPostRecording(false);
     if (!Core || !Core->Prefs || !Core->Prefs->ReadBool(L"Radio.Recording.AutoRec")) return;
     if (!TSystemHelper::IsURL(LoadedFileName())) return;
@@ -1141,7 +1142,10 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     if (advPlaylist_) advPlaylist_->SetVolumeBar(volume);
   }
   void AdvPlaylistShuffleRefresh() override {
-    if (advPlaylist_) advPlaylist_->OnPlayListChange();
+    if (advPlaylist_) advPlaylist_->ShuffleFollows();
+  }
+  void AdvPlaylistShowsPlaying() {
+    if (advPlaylist_) advPlaylist_->UpdateSelected(false);
   }
   void AdvPlaylistToFront() override {
     if (advPlaylist_) advPlaylist_->ToFront();
@@ -1219,6 +1223,7 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
       if (o_.player_ && !o_.player_->LoadedFileName.empty()) o_.player_->SeekTo(ms);
     };
     h.PopupMenu = [this] { o_.form_.ShowPlaylistPopup(); };
+    h.Models = Core->MdlMgr.get();
     advPlaylist_ = TfrAdvPList::Create(*pl, h);
     if (advPlaylist_ && !o_.form_.PlayListVisible()) LatchPlaylistButton(true);
   }
@@ -1562,6 +1567,10 @@ TMainPlayer::~TMainPlayer() {
 
 // The controller's and the executor's copies of the main window's settings
 // cache, refreshed after every pass.
+void TMainPlayer::AdvPlaylistShowsPlaying() {
+  if (windowsTarget_) windowsTarget_->AdvPlaylistShowsPlaying();
+}
+
 void TMainPlayer::ReadSettings() {
   const TSettingsCache& c = MainSettings();
   if (player_) {

@@ -70,6 +70,8 @@ class TMainPlayer {
 
  private:
   void ReadSettings();
+  // A file started: the separate playlist window selects its line.
+  void AdvPlaylistShowsPlaying();
 
   TfrMain& form_;
   bool installed_ = false;

@@ -56,6 +56,16 @@ AdvKeyUse AdvPlaylistKeyUse(int id) {
   }
 }
 
+bool AdvPosBarRuns(int id) { return id == 153 || id == 152 || id == 206; }
+
+AdvPlayStep AdvPlayStepFor(int32_t state) {
+  switch (state) {
+    case 3: case 5: return AdvPlayStep::Resume;
+    case 0: case 1: return AdvPlayStep::PlayLine;
+    default: return AdvPlayStep::Nothing;
+  }
+}
+
 std::wstring AdvTotalText(int32_t entries, int64_t totalMs) {
   if (entries < 1) return L"00:00:00+";
   const int64_t s = totalMs > 0 ? totalMs / 1000 : 0;

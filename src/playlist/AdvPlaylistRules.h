@@ -31,6 +31,13 @@ void SnapDrag(int& x, int& y, int w, int h, const TAdvRect& work, int t);
 // window's.
 enum class AdvKeyUse { None, LeaveToView, Consume, ConsumeThenFollow };
 AdvKeyUse AdvPlaylistKeyUse(int id);
+// The position bar runs only the seek keys and the playlist toggle.
+bool AdvPosBarRuns(int id);
+// What Play does by the player's state: a paused player resumes, a playing
+// or stopped one plays the chosen line, speed play and any other state
+// are left alone.
+enum class AdvPlayStep { Resume, PlayLine, Nothing };
+AdvPlayStep AdvPlayStepFor(int32_t state);
 // The label under the list: "00:00:00+" for an empty list, else H:MM:SS.
 std::wstring AdvTotalText(int32_t entries, int64_t totalMs);
 

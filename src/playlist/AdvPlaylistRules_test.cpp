@@ -84,6 +84,17 @@ TEST(AdvPlaylistRules, KeysOfTheList) {
                {255, AdvKeyUse::Consume},     {263, AdvKeyUse::ConsumeThenFollow}, {264, AdvKeyUse::ConsumeThenFollow},
                {0, AdvKeyUse::None},          {103, AdvKeyUse::None},          {405, AdvKeyUse::None}};
   for (const auto& c : cases) EXPECT_EQ(AdvPlaylistKeyUse(c.id), c.use) << c.id;
+  for (int id : {153, 152, 206}) EXPECT_TRUE(AdvPosBarRuns(id)) << id;
+  for (int id : {0, 102, 253, 263, 405}) EXPECT_FALSE(AdvPosBarRuns(id)) << id;
+}
+
+TEST(AdvPlaylistRules, PlayByThePlayersState) {
+  const struct {
+    int32_t state;
+    AdvPlayStep step;
+  } cases[] = {{0, AdvPlayStep::PlayLine}, {1, AdvPlayStep::PlayLine}, {2, AdvPlayStep::Nothing},
+               {3, AdvPlayStep::Resume},   {4, AdvPlayStep::Nothing},  {5, AdvPlayStep::Resume}};
+  for (const auto& c : cases) EXPECT_EQ(AdvPlayStepFor(c.state), c.step) << c.state;
 }
 
 }  // namespace

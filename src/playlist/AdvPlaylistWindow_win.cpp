@@ -7,7 +7,9 @@
 #include <array>
 
 #include "core/Log.h"
+#include "commands/ModelManager.h"
 #include "core/XMLPrefs.h"
+#include "platform/PathText.h"
 #include "platform/Resource.h"
 #include "platform/gui/ImageDecoder.h"
 #include "platform/gui/ComCtrls.h"
@@ -131,6 +133,7 @@ TfrAdvPList::TfrAdvPList(TPlayList& pl, const TAdvPlaylistHost& host) : pl_(pl),
 
 TfrAdvPList::~TfrAdvPList() {
   timer_.reset();
+  if (host_.Models) host_.Models->DetachWithState(L"PlayList", TBlindHandler::Of<&TfrAdvPList::OnPlayListChange>(this));
   if (form_ && form_->Handle()) RemoveWindowSubclass(form_->Handle(), &TfrAdvPList::FormProc, 2);
   if (view_) RemoveWindowSubclass(view_->List(), &TfrAdvPList::ListProc, 1);
   view_.reset();
@@ -171,44 +174,44 @@ bool TfrAdvPList::FormCreate() {
   }
   BuildMenu();
   auto button = [&](TButton*& b, const wchar_t* name, int x0, int y0, TToolPicture picture, const std::wstring& caption,
-                    const std::wstring& hint, std::function<void()> run) {
+                    const wchar_t* hintKey, const wchar_t* hint, std::function<void()> run) {
     b = f.Own(new TButton());
     b->Create(f, {Bounds(x0, y0, 30, 24), caption, false, 0});
     b->Name = name;
-    b->Hint = hint;
+    hints_.push_back({b, hintKey, hint});
     b->OnClick = [run](TControl&) { run(); };
     SetToolPicture(b, picture);
   };
   auto check = [&](TCheckBox*& b, const wchar_t* name, int x0, int y0, TToolPicture picture, const std::wstring& caption,
-                   const std::wstring& hint, std::function<void()> run) {
+                   const wchar_t* hintKey, const wchar_t* hint, std::function<void()> run) {
     b = f.Own(new TToolCheck());
     b->Create(f, {Bounds(x0, y0, 30, 24), caption, false});
     b->Name = name;
-    b->Hint = hint;
+    hints_.push_back({b, hintKey, hint});
     b->OnClick = [run](TControl&) { run(); };
     SetToolPicture(b, picture);
   };
   // Editing.
   TButton* t = nullptr;
   const int y1 = 2, y2 = 2 + kRow, y3 = 2 + 2 * kRow;
-  button(t, L"bAddFiles", 4, y1, tpAddFiles, L"+", Tr(L"AdvPL.Edit.AddF", L"Add files"), [this] {
+  button(t, L"bAddFiles", 4, y1, tpAddFiles, L"+", L"AdvPL.Edit.AddF", L"Add files", [this] {
     if (host_.AddFiles) host_.AddFiles();
     OnPlayListChange();
   });
-  button(t, L"bAddFolder", 36, y1, tpAddFolder, L"+\x2026", Tr(L"AdvPL.Edit.AddD", L"Add folder"), [this] {
+  button(t, L"bAddFolder", 36, y1, tpAddFolder, L"+\x2026", L"AdvPL.Edit.AddD", L"Add folder", [this] {
     if (host_.AddFolder) host_.AddFolder();
     OnPlayListChange();
   });
-  button(t, L"bSortByTitle", 74, y1, tpSortByTitle, L"A\x2193", Tr(L"AdvPL.Srt.T", L"By title"), [this] {
+  button(t, L"bSortByTitle", 74, y1, tpSortByTitle, L"A\x2193", L"AdvPL.Srt.T", L"By title", [this] {
     pl_.SortByTitle();
     OnPlayListChange();
   });
-  check(bShuffle, L"bShuffle", 106, y1, tpShuffle, L"Rnd", Tr(L"AdvPL.Srt.Shuf", L"Shuffle"), [this] { aShuffle(); });
-  button(t, L"bSelectAll", 144, y1, tpSelectAll, L"*", Tr(L"AdvPL.Sel.A", L"Select all"),
+  check(bShuffle, L"bShuffle", 106, y1, tpShuffle, L"Rnd", L"AdvPL.Srt.Shuf", L"Shuffle", [this] { aShuffle(); });
+  button(t, L"bSelectAll", 144, y1, tpSelectAll, L"*", L"AdvPL.Sel.A", L"Select all",
          [this] { ListView_SetItemState(view_->List(), -1, LVIS_SELECTED, LVIS_SELECTED); });
-  button(t, L"bMoveUp", 176, y1, tpMoveUp, L"\x25B2", Tr(L"AdvPL.Edit.MU", L"Move up"), [this] { view_->SelectionUp(); });
-  button(t, L"bMoveDown", 208, y1, tpMoveDown, L"\x25BC", Tr(L"AdvPL.Edit.MD", L"Move down"), [this] { view_->SelectionDown(); });
-  button(t, L"bClear", 246, y1, tpClear, L"\x00D7", Tr(L"AdvPL.PL.Clear", L"Clear"), [this] { aClear(); });
+  button(t, L"bMoveUp", 176, y1, tpMoveUp, L"\x25B2", L"AdvPL.Edit.MU", L"Move up", [this] { view_->SelectionUp(); });
+  button(t, L"bMoveDown", 208, y1, tpMoveDown, L"\x25BC", L"AdvPL.Edit.MD", L"Move down", [this] { view_->SelectionDown(); });
+  button(t, L"bClear", 246, y1, tpClear, L"\x00D7", L"AdvPL.PL.Clear", L"Clear", [this] { aClear(); });
   bShuffle->SetChecked(host_.ShuffleOn && host_.ShuffleOn());
   // Position: moved by the timer, seeks only while dragged.
   tbPos = f.Own(new TTrackBar());
@@ -217,23 +220,27 @@ bool TfrAdvPList::FormCreate() {
   tbPos->OnChange = [this](TControl&) {
     if (GetCapture() == tbPos->Handle() && host_.SeekTo) host_.SeekTo(tbPos->Position());
   };
+  tbPos->OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
+    const int id = host_.KeyCommand ? host_.KeyCommand(key) : 0;
+    if (AdvPosBarRuns(id) && host_.Command) host_.Command(id);
+  };
   lblCurPos = f.Own(new TLabel());
   lblCurPos->Create(f, {Bounds(310, y2 + 5, 90, 18), L"00:00:00", TLabel::TAlignment::Right});
   lblCurPos->Name = L"lblCurPos";
   lblCurPos->SetFont(BoldFont());
   // Playback.
-  button(bPrev, L"bPrev", 4, y3, tpPrevious, L"|<", Tr(L"AdvPL.PB.Prev", L"Previous"), [this] { pl_.Prev(); });
-  button(bStop, L"bStop", 36, y3, tpStop, L"\x25A0", Tr(L"AdvPL.PB.Stop", L"Stop"), [this] { aStop(); });
-  check(bPlay, L"bPlay", 68, y3, tpPlay, L"\x25BA", Tr(L"AdvPL.PB.Play", L"Play"), [this] { aPlay(); });
-  check(bPause, L"bPause", 100, y3, tpPause, L"||", Tr(L"AdvPL.PB.Pause", L"Pause"), [this] { aPause(); });
-  button(bNext, L"bNext", 132, y3, tpNext, L">|", Tr(L"AdvPL.PB.Next", L"Next"), [this] { pl_.Next(); });
-  check(bMute, L"bMute", 170, y3, tpMute, L"\x00D8", Tr(L"Command.405", L"Mute"), [this] { aMute(); });
+  button(bPrev, L"bPrev", 4, y3, tpPrevious, L"|<", L"AdvPL.PB.Prev", L"Previous", [this] { pl_.Prev(); });
+  button(bStop, L"bStop", 36, y3, tpStop, L"\x25A0", L"AdvPL.PB.Stop", L"Stop", [this] { aStop(); });
+  check(bPlay, L"bPlay", 68, y3, tpPlay, L"\x25BA", L"AdvPL.PB.Play", L"Play", [this] { aPlay(); });
+  check(bPause, L"bPause", 100, y3, tpPause, L"||", L"AdvPL.PB.Pause", L"Pause", [this] { aPause(); });
+  button(bNext, L"bNext", 132, y3, tpNext, L">|", L"AdvPL.PB.Next", L"Next", [this] { pl_.Next(); });
+  check(bMute, L"bMute", 170, y3, tpMute, L"\x00D8", L"Command.405", L"Mute", [this] { aMute(); });
   SetMuteButton(host_.MuteDown && host_.MuteDown());
   tbVol = f.Own(new TTrackBar());
   tbVol->Create(f, {Bounds(206, y3, 110, 24), 0, host_.MaxVolume ? host_.MaxVolume() : 100,
                     host_.Texts ? host_.Texts->Volume() : 100, false});
   tbVol->Name = L"tbVol";
-  tbVol->Hint = Tr(L"Config.Mouse.AdditionalKeys.0", L"Volume");
+  hints_.push_back({tbVol, L"Config.Mouse.AdditionalKeys.0", L"Volume"});
   // Only a drag by the mouse sets the volume; the timer's updates do not.
   tbVol->OnChange = [this](TControl&) {
     if (GetCapture() == tbVol->Handle() && host_.SetVolume) host_.SetVolume(tbVol->Position());
@@ -247,7 +254,7 @@ bool TfrAdvPList::FormCreate() {
   sbFind = f.Own(new TButton());
   sbFind->Create(f, {Bounds(208, 0, 28, 23), L"\x00BB", false, 0});
   sbFind->Name = L"sbFind";
-  sbFind->Hint = Tr(L"AdvPList.sbFind.Hint", L"Play next selected");
+  hints_.push_back({sbFind, L"AdvPList.sbFind.Hint", L"Play next selected"});
   SetToolPicture(sbFind, tpFind);
   lbTotalDur = f.Own(new TLabel());
   lbTotalDur->Create(f, {Bounds(240, 0, 100, 20), L"", TLabel::TAlignment::Right});
@@ -258,14 +265,6 @@ bool TfrAdvPList::FormCreate() {
   view_ = TPlayListView::Create(f.Handle(), pl_, r);
   if (!view_) return false;
   SetWindowSubclass(view_->List(), &TfrAdvPList::ListProc, 1, reinterpret_cast<DWORD_PTR>(this));
-  const std::wstring titles[] = {Tr(L"Info.Title", L"Title"), Tr(L"Info.Duration", L"Duration")};
-  for (int i = 0; i < 2; ++i) {
-    LVCOLUMNW col{};
-    col.mask = LVCF_TEXT | LVCF_FMT;
-    col.fmt = LVCFMT_LEFT;
-    col.pszText = const_cast<wchar_t*>(titles[i].c_str());
-    ListView_SetColumn(view_->List(), i + 1, &col);
-  }
   // Files dropped anywhere on the window go to the list.
   DragAcceptFiles(f.Handle(), TRUE);
   edSearch->OnChange = [this](TControl&) { view_->FindFirst(edSearch->Text()); };
@@ -286,7 +285,9 @@ bool TfrAdvPList::FormCreate() {
   timer_->OnTimer = [this](TTimer&) { TimerTick(); };
   timer_->SetEnabled(true);
   FormResize();
+  if (host_.Models) host_.Models->AttachWithState(L"PlayList", TBlindHandler::Of<&TfrAdvPList::OnPlayListChange>(this));
   OnPlayListChange();
+  UpdateLang();
   UpdateSelected(false);
   TimerTick();
   f.Show();
@@ -295,67 +296,109 @@ bool TfrAdvPList::FormCreate() {
   return true;
 }
 
+// The items stand where UpdateLang names them; it gives them their texts.
 void TfrAdvPList::BuildMenu() {
   menu_ = std::make_unique<TMainMenu>();
   TMenuItem& bar = menu_->Items;
-  TMenuItem* list = bar.Add(Tr(L"AdvPL.PL", L"Playlist"));
-  list->Add(Tr(L"AdvPL.PL.Clear", L"Clear"), [this](TMenuItem&) { aClear(); });
+  TMenuItem* list = bar.Add(L"");
+  list->Add(L"", [this](TMenuItem&) { aClear(); });
   list->Add(L"-");
-  list->Add(Tr(L"AdvPL.PL.Load", L"Load playlist"), [this](TMenuItem&) {
+  list->Add(L"", [this](TMenuItem&) {
     if (host_.Import) host_.Import();
     OnPlayListChange();
   });
   list->Add(L"-");
-  list->Add(Tr(L"AdvPL.PL.Save", L"Save playlist"), [this](TMenuItem&) {
+  list->Add(L"", [this](TMenuItem&) {
     if (host_.Export) host_.Export();
   });
-  TMenuItem* edit = bar.Add(Tr(L"AdvPL.Edit", L"Edit"));
-  edit->Add(Tr(L"AdvPL.Edit.AddF", L"Add files"), [this](TMenuItem&) {
+  TMenuItem* edit = bar.Add(L"");
+  edit->Add(L"", [this](TMenuItem&) {
     if (host_.AddFiles) host_.AddFiles();
     OnPlayListChange();
   });
-  edit->Add(Tr(L"AdvPL.Edit.AddD", L"Add folder"), [this](TMenuItem&) {
+  edit->Add(L"", [this](TMenuItem&) {
     if (host_.AddFolder) host_.AddFolder();
     OnPlayListChange();
   });
   edit->Add(L"-");
-  edit->Add(Tr(L"AdvPL.Edit.MU", L"Move up"), [this](TMenuItem&) { view_->SelectionUp(); });
-  edit->Add(Tr(L"AdvPL.Edit.MD", L"Move down"), [this](TMenuItem&) { view_->SelectionDown(); });
+  edit->Add(L"", [this](TMenuItem&) { view_->SelectionUp(); });
+  edit->Add(L"", [this](TMenuItem&) { view_->SelectionDown(); });
   edit->Add(L"-");
-  edit->Add(Tr(L"AdvPL.Edit.RS", L"Remove selected"), [this](TMenuItem&) { aRemove(); });
-  edit->Add(Tr(L"AdvPL.Edit.CropSel", L"Crop selected"), [this](TMenuItem&) {
+  edit->Add(L"", [this](TMenuItem&) { aRemove(); });
+  edit->Add(L"", [this](TMenuItem&) {
     view_->InvertSelection();
     view_->RemoveSelected(host_.Grid, false);
     OnPlayListChange();
   });
-  TMenuItem* sel = bar.Add(Tr(L"AdvPL.Sel", L"Select"));
-  sel->Add(Tr(L"AdvPL.Sel.A", L"Select all"), [this](TMenuItem&) {
+  TMenuItem* sel = bar.Add(L"");
+  sel->Add(L"", [this](TMenuItem&) {
     ListView_SetItemState(view_->List(), -1, LVIS_SELECTED, LVIS_SELECTED);
   });
-  sel->Add(Tr(L"AdvPL.Sel.N", L"Clear selection"), [this](TMenuItem&) {
+  sel->Add(L"", [this](TMenuItem&) {
     ListView_SetItemState(view_->List(), -1, 0, LVIS_SELECTED);
   });
-  sel->Add(Tr(L"AdvPL.Sel.Inv", L"Invert selection"), [this](TMenuItem&) { view_->InvertSelection(); });
-  TMenuItem* sort = bar.Add(Tr(L"AdvPL.Srt", L"Sort"));
-  sort->Add(Tr(L"AdvPL.Srt.FN", L"By filename"), [this](TMenuItem&) {
+  sel->Add(L"", [this](TMenuItem&) { view_->InvertSelection(); });
+  TMenuItem* sort = bar.Add(L"");
+  sort->Add(L"", [this](TMenuItem&) {
     pl_.SortByFileName();
     OnPlayListChange();
   });
-  sort->Add(Tr(L"AdvPL.Srt.FP", L"By filepath"), [this](TMenuItem&) {
+  sort->Add(L"", [this](TMenuItem&) {
     pl_.SortByFullPath();
     OnPlayListChange();
   });
-  sort->Add(Tr(L"AdvPL.Srt.T", L"By title"), [this](TMenuItem&) {
+  sort->Add(L"", [this](TMenuItem&) {
     pl_.SortByTitle();
     OnPlayListChange();
   });
   sort->Add(L"-");
-  sort->Add(Tr(L"AdvPL.Srt.VisShuf", L"Random sort"), [this](TMenuItem&) { aShuffle(); });
-  sort->Add(Tr(L"AdvPL.Srt.Shuf", L"Shuffle"), [this](TMenuItem&) {
+  sort->Add(L"", [this](TMenuItem&) { aShuffle(); });
+  sort->Add(L"", [this](TMenuItem&) {
     pl_.Shuffle();
     OnPlayListChange();
   });
+}
+
+// The texts of the language in use: caption, menus, hints, the list's columns.
+void TfrAdvPList::UpdateLang() {
+  if (!form_ || !menu_) return;
+  SetWindowTextW(form_->Handle(), Tr(L"AdvPL", L"Advanced Playlist").c_str());
+  static const struct {
+    int Menu, Item;  // item -1: the menu's own caption
+    const wchar_t *Key, *English;
+  } kMenu[] = {
+      {0, -1, L"AdvPL.PL", L"Playlist"},         {0, 0, L"AdvPL.PL.Clear", L"Clear"},
+      {0, 2, L"AdvPL.PL.Load", L"Load playlist"}, {0, 4, L"AdvPL.PL.Save", L"Save playlist"},
+      {1, -1, L"AdvPL.Edit", L"Edit"},            {1, 0, L"AdvPL.Edit.AddF", L"Add files"},
+      {1, 1, L"AdvPL.Edit.AddD", L"Add folder"},  {1, 3, L"AdvPL.Edit.MU", L"Move up"},
+      {1, 4, L"AdvPL.Edit.MD", L"Move down"},     {1, 6, L"AdvPL.Edit.RS", L"Remove selected"},
+      {1, 7, L"AdvPL.Edit.CropSel", L"Crop selected"}, {2, -1, L"AdvPL.Sel", L"Select"},
+      {2, 0, L"AdvPL.Sel.A", L"Select all"},      {2, 1, L"AdvPL.Sel.N", L"Clear selection"},
+      {2, 2, L"AdvPL.Sel.Inv", L"Invert selection"}, {3, -1, L"AdvPL.Srt", L"Sort"},
+      {3, 0, L"AdvPL.Srt.FN", L"By filename"},    {3, 1, L"AdvPL.Srt.FP", L"By filepath"},
+      {3, 2, L"AdvPL.Srt.T", L"By title"},        {3, 4, L"AdvPL.Srt.VisShuf", L"Random sort"},
+      {3, 5, L"AdvPL.Srt.Shuf", L"Shuffle"},
+  };
+  for (const auto& m : kMenu) {
+    if (m.Menu >= menu_->Items.Count()) continue;
+    TMenuItem* top = menu_->Items.Items(m.Menu);
+    if (m.Item < 0)
+      top->Caption = Tr(m.Key, m.English);
+    else if (m.Item < top->Count())
+      top->Items(m.Item)->Caption = Tr(m.Key, m.English);
+  }
   menu_->AttachTo(*form_);
+  for (const THintText& h : hints_) h.Control->Hint = Tr(h.Key, h.English);
+  if (view_) {
+    const std::wstring titles[] = {Tr(L"Info.Title", L"Title"), Tr(L"Info.Duration", L"Duration")};
+    for (int i = 0; i < 2; ++i) {
+      LVCOLUMNW col{};
+      col.mask = LVCF_TEXT | LVCF_FMT;
+      col.fmt = LVCFMT_LEFT;
+      col.pszText = const_cast<wchar_t*>(titles[i].c_str());
+      ListView_SetColumn(view_->List(), i + 1, &col);
+    }
+  }
 }
 
 void TfrAdvPList::FormResize() {
@@ -468,9 +511,10 @@ void TfrAdvPList::aPlay() {
     SetPlayButtons();
     return;
   }
-  if (state == 3 || state == 5) {
+  const AdvPlayStep step = AdvPlayStepFor(state);
+  if (step == AdvPlayStep::Resume) {
     if (host_.Texts) host_.Texts->StartPlayback();
-  } else if (state != 4) {
+  } else if (step == AdvPlayStep::PlayLine) {
     int32_t idx = view_->GetCurrentSelected();
     if (idx < 0 && host_.Grid) idx = host_.Grid->State.SelIndex;
     if (idx >= 0) {
@@ -530,13 +574,33 @@ void TfrAdvPList::aRemove() {
   view_->SelectItem(cur - 1);
 }
 
-// The playing file is stopped before its entry goes.
+// With a file loaded the entries go one by one from the last, the playing
+// one after a full stop; a loaded file from outside the list keeps playing
+// and the caption still names it.
 void TfrAdvPList::aClear() {
-  const bool loaded = host_.Texts && !host_.Texts->LoadedFileName().empty();
-  if (loaded && pl_.GetPlayPos() >= 0 && pl_.GetPlayPos() < pl_.Count() && host_.Command) host_.Command(103);
-  pl_.Clear();
+  const std::wstring loaded = host_.Texts ? host_.Texts->LoadedFileName() : std::wstring();
+  if (loaded.empty() || pl_.Playfile_is_Busy) {
+    pl_.Clear();
+  } else {
+    for (int32_t i = pl_.Count() - 1; i >= 0; --i) {
+      if (i == pl_.GetPlayPos() && host_.Command) host_.Command(103);
+      // Through the list's own removal, so the play position stays sound.
+      pl_.DeleteEntry(i);
+    }
+    host_.Texts->ClearGrid();
+    host_.Texts->RefreshPlaylistButtons();
+    const std::wstring now = host_.Texts->LoadedFileName();
+    if (!now.empty())
+      host_.Texts->SetCaption(L"[" + std::to_wstring(pl_.GetPlayPos() + 1) + L"/" + std::to_wstring(pl_.Count()) + L"] " +
+                              ExtractFileName(now));
+  }
   OnPlayListChange();
   SetPlayButtons();
+}
+
+void TfrAdvPList::ShuffleFollows() {
+  if (bShuffle && host_.ShuffleOn) bShuffle->SetChecked(host_.ShuffleOn());
+  OnPlayListChange();
 }
 
 // The main window's grid follows the view's current line.
@@ -565,7 +629,8 @@ void TfrAdvPList::PlKeyDown(WORD& key) {
     const int32_t cur = view_->GetCurrentSelected();
     const int32_t next = key == VK_UP ? cur - 1 : cur + 1;
     key = 0;
-    if (next < 0 || next >= pl_.Count()) return;
+    // Up on the first line stays there; Down past the last leaves none
+    // selected, and the grid keeps its selection.
     ListView_SetItemState(view_->List(), -1, 0, LVIS_SELECTED);
     view_->SelectItem(next);
     PlClick();
@@ -599,6 +664,17 @@ void TfrAdvPList::PlKeyDown(WORD& key) {
   if (use != AdvKeyUse::LeaveToView) key = 0;
   if (host_.Command) host_.Command(id);
   if (use == AdvKeyUse::ConsumeThenFollow) PlClick();
+}
+
+// Plays as a double click on the grid would: the line the click before
+// chose, or its bookmark when the grid stands on one.
+void TfrAdvPList::PlDblClick() {
+  if (pl_.Playfile_is_Busy || view_->GetCurrentSelected() < 0) return;
+  if (host_.Grid)
+    host_.Grid->DblClickSelection();
+  else
+    PlayCurrent();
+  OnPlayListChange();
 }
 
 void TfrAdvPList::edSearchKeyDown(WORD& key) {
@@ -641,8 +717,12 @@ LRESULT CALLBACK TfrAdvPList::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
     return r;
   } else if (msg == WM_LBUTTONDBLCLK && self) {
     const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
-    self->PlayCurrent();
+    self->PlDblClick();
     return r;
+  } else if (msg == WM_NOTIFY && self) {
+    // A column resized by its header: the rows are drawn again at once.
+    const UINT code = reinterpret_cast<const NMHDR*>(lp)->code;
+    if (code == HDN_ENDTRACKA || code == HDN_ENDTRACKW) InvalidateRect(hwnd, nullptr, TRUE);
   }
   return DefSubclassProc(hwnd, msg, wp, lp);
 }

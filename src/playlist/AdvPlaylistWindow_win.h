@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kq {
 
@@ -21,6 +22,8 @@ class TTrackBar;
 class TMainMenu;
 class TCheckBox;
 class TTimer;
+class TControl;
+class TModelManager;
 
 struct TAdvPlaylistHost {
   TPlayListHost* Texts = nullptr;  // texts and play orders
@@ -40,6 +43,7 @@ struct TAdvPlaylistHost {
   std::function<int64_t()> Position, Duration;       // milliseconds
   std::function<void(int64_t)> SeekTo;
   std::function<void()> PopupMenu;  // the main window's menu as the playlist's
+  TModelManager* Models = nullptr;  // "PlayList" tells the window of changes
 };
 
 class TfrAdvPList {
@@ -54,6 +58,9 @@ class TfrAdvPList {
   void UpdateSelected(bool useSelIdx);
   void SetVolumeBar(int volume);
   void SavePlace();
+  void UpdateLang();
+  // The shuffle toggle: its button shows the shuffle flag again.
+  void ShuffleFollows();
 
  private:
   TfrAdvPList(TPlayList& pl, const TAdvPlaylistHost& host);
@@ -61,6 +68,7 @@ class TfrAdvPList {
   void FormResize();
   void BuildMenu();
   void PlKeyDown(WORD& key);
+  void PlDblClick();
   void PlayCurrent();
   void aPlay();
   void aPause();
@@ -98,6 +106,12 @@ class TfrAdvPList {
   TButton* sbFind = nullptr;
   TLabel* lbTotalDur = nullptr;
   bool closing_ = false;
+  struct THintText {
+    TControl* Control;
+    const wchar_t* Key;
+    const wchar_t* English;
+  };
+  std::vector<THintText> hints_;
 };
 
 }  // namespace kq

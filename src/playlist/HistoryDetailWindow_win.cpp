@@ -9,6 +9,7 @@
 #include "platform/gui/Form.h"
 #include "playlist/HistoryRules.h"
 #include "playlist/HistoryStore.h"
+#include "playlist/HistoryWindow_win.h"
 #include "playlist/PlayListHost.h"
 
 namespace kq {
@@ -35,13 +36,19 @@ void ShowHistoryDetail(HWND owner, const THistoryDetailHost& h) {
   a.Center = true;
   const int rows = h.Plays + 1;
   a.ClientWidth = 520;
-  a.ClientHeight = std::min(600, 21 * rows + 10);
+  // One row height more than the table's rule for each row and the header.
+  a.ClientHeight = std::min(600, (h.RowHeight + 1) * rows + 10);
   if (!f.Create(a)) return;
   if (owner) SetWindowLongPtrW(f.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
   f.KeyPreview = true;
   auto* SGd = f.Own(new TListView());
   SGd->Create(f, {Bounds(0, 0, 520, a.ClientHeight), false, false});
   SGd->Name = L"SGd";
+  if (h.Font) SGd->SetFont(h.Font);
+  ListView_SetBkColor(SGd->Handle(), h.Background);
+  ListView_SetTextBkColor(SGd->Handle(), h.Background);
+  ListView_SetTextColor(SGd->Handle(), h.Text);
+  SetHistoryRowHeight(SGd->Handle(), h.RowHeight);
   SGd->AddColumn(L" " + Tr(h.Texts, L"History.ColEndPlay1", L"Date"), 150);
   SGd->AddColumn(L" " + Tr(h.Texts, L"History.ColEndPlay2", L"Time"), 120);
   SGd->AddColumn(L" " + Tr(h.Texts, L"History.ColProsm", L"Watched"), 120);

@@ -16,6 +16,10 @@ struct THistoryDetailHost {
   std::wstring MediaId;
   int32_t Plays = 0;
   std::wstring FileName;  // without folder
+  // The history table's look: font, colours and row height.
+  HFONT Font = nullptr;
+  COLORREF Background = 0xFFFFFF, Text = 0;
+  int RowHeight = 20;
 };
 
 // Modal.

@@ -25,15 +25,23 @@ std::wstring TfrmHistorySettings::Tr(const wchar_t* key, const wchar_t* english)
 
 void TfrmHistorySettings::ShowModal(HWND owner) {
   if (!form_ && !FormCreate(owner)) return;
+  UpdateLang();
   Fill();
   form_->ShowModal();
+}
+
+// Each showing reads the texts again: the language may have changed since.
+void TfrmHistorySettings::UpdateLang() {
+  form_->SetText(Tr(L"History.Settings.caption", L"History settings"));
+  for (const auto& [control, text] : captions_) control->SetText(Tr(text.Key, text.English));
+  for (TControl* c : hints_) c->Hint = Tr(L"History.lblHistoryMaxDay.Hint", L"Older records are removed");
 }
 
 bool TfrmHistorySettings::FormCreate(HWND owner) {
   form_ = std::make_unique<TForm>();
   TForm::CreateArgs a;
   a.ClassName = L"TfrmHistorySettings";
-  a.Caption = Tr(L"History.Settings.caption", L"History settings");
+  a.Caption = Tr(L"History.Settings.caption", L"History settings");  // again on each showing
   a.ClientWidth = 932;
   a.ClientHeight = 432;
   a.Dialog = true;
@@ -43,10 +51,11 @@ bool TfrmHistorySettings::FormCreate(HWND owner) {
   if (owner) SetWindowLongPtrW(f.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
   f.KeyPreview = true;
   f.TabNavigation = true;
-  auto label = [&](int x, int y, int w, const std::wstring& text, TControl* parent = nullptr) {
+  auto label = [&](int x, int y, int w, const TLangText& text, TControl* parent = nullptr) {
     TControl& on = parent ? *parent : static_cast<TControl&>(f);
     auto* l = on.Own(new TLabel());
-    l->Create(on, {Bounds(x, y + 3, w, 18), text});
+    l->Create(on, {Bounds(x, y + 3, w, 18), Tr(text.Key, text.English)});
+    captions_.push_back({l, text});
     return l;
   };
   auto edit = [&](const std::wstring& name, int x, int y, int w, TControl* parent = nullptr) {
@@ -56,12 +65,13 @@ bool TfrmHistorySettings::FormCreate(HWND owner) {
     e->Name = name;
     return e;
   };
-  auto check = [&](const std::wstring& name, int x, int y, int w, const std::wstring& text,
+  auto check = [&](const std::wstring& name, int x, int y, int w, const TLangText& text,
                    TControl* parent = nullptr) {
     TControl& on = parent ? *parent : static_cast<TControl&>(f);
     auto* c = on.Own(new TCheckBox());
-    c->Create(on, {Bounds(x, y, w, 22), text});
+    c->Create(on, {Bounds(x, y, w, 22), text.Key ? Tr(text.Key, text.English) : L""});
     c->Name = name;
+    if (text.Key) captions_.push_back({c, text});
     return c;
   };
   auto combo = [&](const std::wstring& name, int x, int y, int w) {
@@ -70,21 +80,22 @@ bool TfrmHistorySettings::FormCreate(HWND owner) {
     c->Name = name;
     return c;
   };
-  auto group = [&](int x, int y, int w, int h, const std::wstring& text) {
+  auto group = [&](int x, int y, int w, int h, const TLangText& text) {
     auto* g = f.Own(new TGroupBox());
-    g->Create(f, Bounds(x, y, w, h), text);
+    g->Create(f, Bounds(x, y, w, h), Tr(text.Key, text.English));
+    captions_.push_back({g, text});
     return g;
   };
   THistoryLook& look = history_.Look;
 
   // Sections: shown or not, name, colour; which section new records take.
-  auto* razdel = group(8, 4, 276, 276, Tr(L"History.gbRazdel", L"Sections"));
-  label(36, 16, 170, Tr(L"History.lblRazdelText", L"Section name"), razdel);
-  label(206, 16, 60, Tr(L"Config.Color", L"Colours"), razdel);
+  auto* razdel = group(8, 4, 276, 276, {L"History.gbRazdel", L"Sections"});
+  label(36, 16, 170, {L"History.lblRazdelText", L"Section name"}, razdel);
+  label(206, 16, 60, {L"Config.Color", L"Colours"}, razdel);
   for (int i = 0; i < kHistorySections; ++i) {
     const int y = 40 + i * 33;
     const std::wstring n = std::to_wstring(i + 1);
-    cbR[i] = check(L"cbR" + n, 10, y, 22, L"", razdel);
+    cbR[i] = check(L"cbR" + n, 10, y, 22, {}, razdel);
     edtRazdelText[i] = edit(L"edtRazdelText" + n, 36, y, 160, razdel);
     edtRazdelText[i]->Tag = i;
     edtRazdelText[i]->OnExit = [this, i](TControl&) { edtRazdelTextExit(i); };
@@ -93,71 +104,72 @@ bool TfrmHistorySettings::FormCreate(HWND owner) {
                          L"History.Razdel.Color" + n);
     shRColor[i]->Tag = i + 1;
   }
-  label(8, 292, 150, Tr(L"History.lblDefaultInPLComent", L"New records go to"));
+  label(8, 292, 150, {L"History.lblDefaultInPLComent", L"New records go to"});
   edtDefaultInPLComent = combo(L"edtDefaultInPLComent", 162, 290, 122);
-  cbRazdelAudio = check(L"cbRazdelAudio", 8, 322, 150, Tr(L"History.cbRazdelAudio", L"Audio section"));
+  cbRazdelAudio = check(L"cbRazdelAudio", 8, 322, 150, {L"History.cbRazdelAudio", L"Audio section"});
   edtDefaultAudioComent = combo(L"edtDefaultAudioComent", 162, 322, 122);
-  cbRazdelShort = check(L"cbRazdelShort", 8, 354, 150, Tr(L"History.cbRazdelShort", L"Short section"));
+  cbRazdelShort = check(L"cbRazdelShort", 8, 354, 150, {L"History.cbRazdelShort", L"Short section"});
   edtDefaultShortComent = combo(L"edtDefaultShortComent", 162, 354, 122);
-  label(8, 388, 150, Tr(L"History.lblMaxShortTime", L"Short media (MM:SS)"));
+  label(8, 388, 150, {L"History.lblMaxShortTime", L"Short media (MM:SS)"});
   edtMaxShortTime = edit(L"edtMaxShortTime", 162, 386, 122);
   edtMaxShortTime->OnExit = [this](TControl&) { edtMaxShortTime->SetText(FixMaxShortTime(edtMaxShortTime->Text())); };
 
   // Recording and keeping, the table's font and filters.
-  label(296, 10, 224, Tr(L"History.lblPlayTimeHistory", L"Record after (seconds)"));
+  label(296, 10, 224, {L"History.lblPlayTimeHistory", L"Record after (seconds)"});
   edtPlayTimeHistory = edit(L"edtPlayTimeHistory", 524, 8, 90);
-  label(296, 42, 224, Tr(L"History.lblMediaHistoryMax", L"Recent files"));
+  label(296, 42, 224, {L"History.lblMediaHistoryMax", L"Recent files"});
   edtMediaHistoryMax = edit(L"edtMediaHistoryMax", 524, 40, 90);
-  TLabel* maxDay = label(296, 74, 224, Tr(L"History.lblHistoryMaxDay", L"Keep records (days, 0 = all)"));
+  TLabel* maxDay = label(296, 74, 224, {L"History.lblHistoryMaxDay", L"Keep records (days, 0 = all)"});
   edtHistoryMaxDay = edit(L"edtHistoryMaxDay", 524, 72, 90);
   maxDay->Hint = edtHistoryMaxDay->Hint = Tr(L"History.lblHistoryMaxDay.Hint", L"Older records are removed");
+  hints_ = {maxDay, edtHistoryMaxDay};
   // "0" keeps everything: shown in red.
   edtHistoryMaxDay->OnChange = [this](TControl&) {
     edtHistoryMaxDay->FontColor = edtHistoryMaxDay->Text() == L"0" ? TColor(clRed) : TColor(clBlack);
     edtHistoryMaxDay->Invalidate();
   };
-  label(296, 106, 224, Tr(L"OpenWinSet.FontSize", L"Font size"));
+  label(296, 106, 224, {L"OpenWinSet.FontSize", L"Font size"});
   cbFontSize = combo(L"cbFontSize", 524, 104, 90);
   for (const wchar_t* size : {L"8", L"10", L"12", L"14", L"18", L"24"}) cbFontSize->AddItem(size);
   cbFontSize->OnChange = [this](TControl&) { cbFontSizeChange(); };
-  cbBold = check(L"cbBold", 296, 136, 318, Tr(L"OpenWinSet.Bold", L"Bold"));
+  cbBold = check(L"cbBold", 296, 136, 318, {L"OpenWinSet.Bold", L"Bold"});
   cbBold->OnClick = [this](TControl&) { cbBoldClick(); };
-  cbHistoryProsmType = check(L"cbHistoryProsmType", 296, 164, 318, Tr(L"History.cbHistoryProsmType", L"Percent"));
-  cbSaveFilter = check(L"cbSaveFilter", 296, 192, 318, Tr(L"History.cbSaveFilter", L"Keep filters"));
+  cbHistoryProsmType = check(L"cbHistoryProsmType", 296, 164, 318, {L"History.cbHistoryProsmType", L"Percent"});
+  cbSaveFilter = check(L"cbSaveFilter", 296, 192, 318, {L"History.cbSaveFilter", L"Keep filters"});
   cbSaveFilter->OnClick = [this](TControl&) { prefs_.WriteBool(L"History.SaveFilter", cbSaveFilter->Checked()); };
-  cbVideoOnly = check(L"cbVideoOnly", 296, 220, 318, Tr(L"History.cbVideoOnly", L"Video only"));
-  cbChekFileExist = check(L"cbChekFileExist", 296, 248, 318, Tr(L"History.cbChekFileExist", L"Check files"));
-  label(316, 278, 230, Tr(L"History.lblDeleteFileFontColor", L"Missing file text"));
+  cbVideoOnly = check(L"cbVideoOnly", 296, 220, 318, {L"History.cbVideoOnly", L"Video only"});
+  cbChekFileExist = check(L"cbChekFileExist", 296, 248, 318, {L"History.cbChekFileExist", L"Check files"});
+  label(316, 278, 230, {L"History.lblDeleteFileFontColor", L"Missing file text"});
   shDeleteFileFontColor = Swatch(f, L"shDeleteFileFontColor", 556, 276, look.DeleteFont,
                                  L"History.Color.DeleteFileFontColor");
-  label(316, 308, 230, Tr(L"History.lblDeleteFileBrushColor", L"Missing file background"));
+  label(316, 308, 230, {L"History.lblDeleteFileBrushColor", L"Missing file background"});
   shDeleteFileBrushColor = Swatch(f, L"shDeleteFileBrushColor", 556, 306, look.DeleteBrush,
                                   L"History.Color.DeleteFileBrushColor");
 
   // Colours.
-  cbEnableHistoryColor = check(L"cbEnableHistoryColor", 630, 6, 292, Tr(L"History.cbEnableHistoryColor", L"Colours"));
+  cbEnableHistoryColor = check(L"cbEnableHistoryColor", 630, 6, 292, {L"History.cbEnableHistoryColor", L"Colours"});
   cbEnableHistoryColor->OnClick = [this](TControl&) { cbEnableHistoryColorClick(); };
-  auto* ages = group(630, 32, 292, 124, Tr(L"History.gbLastDays", L"Last days"));
+  auto* ages = group(630, 32, 292, 124, {L"History.gbLastDays", L"Last days"});
   for (int i = 0; i < 3; ++i) {
     const int y = 24 + i * 32;
     const std::wstring n = std::to_wstring(i + 1);
     edthLastDays[i] = edit(L"edthLastDays" + n, 12, y, 70, ages);
-    label(90, y, 100, Tr(L"PLDir.Days", L"days"), ages);
+    label(90, y, 100, {L"PLDir.Days", L"days"}, ages);
     shColor[i] = Swatch(*ages, L"shColor" + n, 222, y, look.DaysColor[static_cast<size_t>(i)],
                         L"History.LastDays.Color" + n);
   }
-  auto* grid = group(630, 162, 292, 90, Tr(L"History.gbGridColor", L"Grid colours"));
-  label(12, 24, 190, Tr(L"History.lblGridColor", L"Background"), grid);
+  auto* grid = group(630, 162, 292, 90, {L"History.gbGridColor", L"Grid colours"});
+  label(12, 24, 190, {L"History.lblGridColor", L"Background"}, grid);
   shGridColor = GridSwatch(*grid, L"shGridColor", 222, 24, false);
-  label(12, 56, 190, Tr(L"History.lblGridFontColor", L"Text"), grid);
+  label(12, 56, 190, {L"History.lblGridFontColor", L"Text"}, grid);
   shGridFontColor = GridSwatch(*grid, L"shGridFontColor", 222, 56, true);
-  auto* cursor = group(630, 258, 292, 90, Tr(L"History.gbCursorColor", L"Cursor colours"));
-  label(12, 24, 190, Tr(L"History.lblCursorColorAll", L"Cursor"), cursor);
+  auto* cursor = group(630, 258, 292, 90, {L"History.gbCursorColor", L"Cursor colours"});
+  label(12, 24, 190, {L"History.lblCursorColorAll", L"Cursor"}, cursor);
   shCursorColorAll = Swatch(*cursor, L"shCursorColorAll", 222, 24, look.CursorAll, L"History.Color.CursorColorAll");
-  label(12, 56, 190, Tr(L"History.lblCursorColorSelect", L"Selected"), cursor);
+  label(12, 56, 190, {L"History.lblCursorColorSelect", L"Selected"}, cursor);
   shCursorColorSelect = Swatch(*cursor, L"shCursorColorSelect", 222, 56, look.CursorSelect,
                                L"History.Color.CursorColorSelect");
-  label(642, 360, 200, Tr(L"History.lblDurMinViewColor", L"Watched less than half"));
+  label(642, 360, 200, {L"History.lblDurMinViewColor", L"Watched less than half"});
   shDurMinViewColor = Swatch(f, L"shDurMinViewColor", 852, 358, look.DurMinView, L"History.Color.DurMinViewColor");
   for (TControl* c : {static_cast<TControl*>(ages), static_cast<TControl*>(grid), static_cast<TControl*>(cursor)})
     colourParts_.push_back(c);
@@ -168,10 +180,12 @@ bool TfrmHistorySettings::FormCreate(HWND owner) {
   auto* btnDefault = f.Own(new TButton());
   btnDefault->Create(f, {Bounds(706, 396, 104, 28), Tr(L"SubsProps.Default", L"Default"), false, 0});
   btnDefault->Name = L"btnDefault";
+  captions_.push_back({btnDefault, {L"SubsProps.Default", L"Default"}});
   btnDefault->OnClick = [this](TControl&) { btnDefaultClick(); };
   auto* btnClose = f.Own(new TButton());
   btnClose->Create(f, {Bounds(818, 396, 104, 28), Tr(L"Buttons.Close", L"Close"), true, 0});
   btnClose->Name = L"btnClose";
+  captions_.push_back({btnClose, {L"Buttons.Close", L"Close"}});
   btnClose->OnClick = [this](TControl&) { btnCloseClick(); };
   f.OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
     if (key == VK_ESCAPE) {
@@ -402,6 +416,13 @@ void TfrmHistorySettings::btnDefaultClick() {
   p.WriteInteger(L"History.SortTyp", 5);
   if (shared_.SortTyp) *shared_.SortTyp = 5;
   p.WriteBool(L"History.AskSort", true);
+  history_.SetAscending(true);
+  // The sections new records go to and the threshold are stored now too.
+  p.WriteInteger(L"History.Razdel.DefaultInPLComent", 1);
+  p.WriteInteger(L"History.Razdel.DefaultAudioComent", 3);
+  p.WriteInteger(L"History.Razdel.DefaultShortComent", 4);
+  p.WriteInteger(L"History.PlayTimeHistory", 30);
+  if (shared_.PlayTimeHistory) *shared_.PlayTimeHistory = 30;
   p.WriteInteger(L"History.MaxDay", 0);
   p.WriteInteger(L"History.HFontSize", 10);
   p.WriteBool(L"History.HFontBold", false);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "playlist/HistoryRules.h"
@@ -32,6 +33,7 @@ class TfrmHistorySettings {
 
  private:
   bool FormCreate(HWND owner);
+  void UpdateLang();
   void Fill();
   void btnCloseClick();
   void btnDefaultClick();
@@ -69,6 +71,12 @@ class TfrmHistorySettings {
               *shDurMinViewColor = nullptr;
   std::vector<TControl*> colourParts_;  // enabled only with colour marking
   bool filling_ = false;
+  struct TLangText {
+    const wchar_t* Key = nullptr;
+    const wchar_t* English = L"";
+  };
+  std::vector<std::pair<TControl*, TLangText>> captions_;  // set again on each showing
+  std::vector<TControl*> hints_;
 };
 
 }  // namespace kq

@@ -258,6 +258,15 @@ class THistoryGrid : public TListView {
   int lastClickRow_ = -1;
 };
 
+void SetHistoryRowHeight(HWND list, int height) {
+  // A list's rows are as high as its small pictures: an empty one of the
+  // height wanted (the list adds one pixel of its own).
+  HIMAGELIST img = ImageList_Create(1, std::max(1, height - 1), ILC_COLOR32, 0, 1);
+  if (!img) return;
+  HIMAGELIST old = ListView_SetImageList(list, img, LVSIL_SMALL);
+  if (old) ImageList_Destroy(old);
+}
+
 TfrmHistory::TfrmHistory(TPlayList& pl, TPlayListHost& host, CXMLPrefs& prefs, const THistoryShared& shared)
     : pl_(pl), host_(host), prefs_(prefs), shared_(shared) {}
 TfrmHistory::~TfrmHistory() {
@@ -358,7 +367,7 @@ bool TfrmHistory::FormCreate(HWND owner) {
 
   menu_ = std::make_unique<TPopupMenu>();
   SG->OnContextPopup = [this](TControl&, POINT at, bool& handled) {
-    PAddPopup(at);
+    SGPopup(at);
     handled = true;
   };
   cbTypFilter->OnChange = [this](TControl&) { FilterKindChange(); };
@@ -376,8 +385,7 @@ bool TfrmHistory::FormCreate(HWND owner) {
   BFirst->OnClick = [this](TControl&) { GoToRow(false); };
   BLast->OnClick = [this](TControl&) { GoToRow(true); };
   // The filter bar's menu: which kinds filter, all on or off, clear all.
-  for (TControl* c : {static_cast<TControl*>(EFiltr), static_cast<TControl*>(cbTypFilter),
-                      static_cast<TControl*>(BFilter)})
+  for (TControl* c : {static_cast<TControl*>(EFiltr), static_cast<TControl*>(cbTypFilter)})
     c->OnContextPopup = [this](TControl&, POINT at, bool& handled) {
       PEnableFilterPopup(at);
       handled = true;
@@ -389,6 +397,14 @@ bool TfrmHistory::FormCreate(HWND owner) {
   };
   BSeek->OnClick = [this](TControl&) { NSeekClick(); };
   BDel->OnClick = [this](TControl&) { NDeleteClick(); };
+  BDel->OnContextPopup = [this](TControl&, POINT at, bool& handled) {
+    PDelPopup(at);
+    handled = true;
+  };
+  BFilter->OnContextPopup = [this](TControl&, POINT at, bool& handled) {
+    PMFilterPopup(at);
+    handled = true;
+  };
   BSetings->OnClick = [this](TControl&) { BSetingsClick(); };
   f.OnKeyDown = [this](TControl&, WORD& key, TShiftState) { FormKeyDown(key); };
   // Typing on the comment cell starts editing it with the typed character.
@@ -445,7 +461,11 @@ void TfrmHistory::FormActivate() {
     typFilter_ = kind;
   }
   cbTypFilter->SetItemIndex(typFilter_);
-  EFiltr->SetText(filters_.Values[static_cast<size_t>(typFilter_)]);
+  FilterKindChange();
+  // The filter bar's ground, as the file browser's panels have it.
+  const int32_t panel = prefs_.ReadInteger(L"OpenWin.OpenWinColor3");
+  form_->Color = panel < 0 ? FaceColor() : TColor(static_cast<COLORREF>(panel));
+  form_->Invalidate();
   ListView_SetBkColor(SG->Handle(), Look.Window);
   LogWrite(L"LoadInfo");
   LoadInfo(shared_.SortTyp ? *shared_.SortTyp : 5);
@@ -627,10 +647,12 @@ void TfrmHistory::LoadInfo(int sortType) {
   if (shared_.SortTyp) *shared_.SortTyp = static_cast<uint8_t>(sortType);
   // The sort column's header carries the arrow.
   InvalidateRect(ListView_GetHeader(SG->Handle()), nullptr, TRUE);
-  SG->SetItemCount(static_cast<int>(records_.size()));
+  // An empty history still shows one empty row under the header.
+  SG->SetItemCount(std::max(1, static_cast<int>(records_.size())));
   CaptionInfoH();
   // Red while a filter is narrowing the list.
-  cbTypFilter->Hint = filters_.Active() ? L"*" : L"";
+  cbTypFilter->FontColor = filters_.Active() ? TColor(clRed) : TColor(clBlack);
+  cbTypFilter->Invalidate();
   SG->Invalidate();
 }
 
@@ -686,12 +708,13 @@ void TfrmHistory::ApplyFilter() {
 
 std::vector<int> TfrmHistory::SelectedRows() const {
   std::vector<int> rows;
-  for (int i = ListView_GetNextItem(SG->Handle(), -1, LVNI_SELECTED); i >= 0;
+  const int n = static_cast<int>(records_.size());
+  for (int i = ListView_GetNextItem(SG->Handle(), -1, LVNI_SELECTED); i >= 0 && i < n;
        i = ListView_GetNextItem(SG->Handle(), i, LVNI_SELECTED))
     rows.push_back(i);
   if (rows.empty()) {
     const int cur = ListView_GetNextItem(SG->Handle(), -1, LVNI_FOCUSED);
-    if (cur >= 0) rows.push_back(cur);
+    if (cur >= 0 && cur < n) rows.push_back(cur);
   }
   return rows;
 }
@@ -844,6 +867,10 @@ void TfrmHistory::NDetHistoryClick() {
   h.MediaId = r->fHash;
   h.Plays = r->kol;
   h.FileName = r->fName;
+  h.Font = font_;
+  h.Background = Look.Window;
+  h.Text = Look.Text;
+  h.RowHeight = 2 * fontSize_;
   ShowHistoryDetail(Handle(), h);
 }
 
@@ -872,6 +899,7 @@ void TfrmHistory::ApplyFont() {
   if (!font) return;
   fontSize_ = size;
   SG->SetFont(font);
+  SetHistoryRowHeight(SG->Handle(), 2 * size);
   EFiltr->SetFont(font);
   cbTypFilter->SetFont(font);
   if (font_) DeleteObject(font_);
@@ -1031,6 +1059,7 @@ void TfrmHistory::DefaultLayout() {
   for (int c = 1; c <= 12; ++c) {
     widths_[static_cast<size_t>(c)] = kDefaultWidths[c];
     ListView_SetColumnWidth(SG->Handle(), c, kDefaultWidths[c]);
+    prefs_.WriteInteger(std::wstring(L"History.Columns.") + kWidthKeys[c], kDefaultWidths[c]);
   }
   for (std::wstring& v : filters_.Values) v.clear();
   filters_.Enabled = std::wstring(kHistoryFilterKinds, L'1');
@@ -1053,9 +1082,8 @@ void TfrmHistory::BSetingsClick() {
   ReloadInfo();
 }
 
-void TfrmHistory::PAddPopup(POINT at) {
-  TMenuItem& root = menu_->Items;
-  root.Clear();
+// The record actions (the add button's menu).
+void TfrmHistory::AddRecordItems(TMenuItem& root) {
   const bool rows = !records_.empty();
   const THistoryRecord* r = Current();
   auto add = [&](const std::wstring& caption, bool enabled, std::function<void()> run) {
@@ -1077,15 +1105,10 @@ void TfrmHistory::PAddPopup(POINT at) {
   add(Tr(L"History.NSelectPatchAdvDir", L"Show in the folder browser"), false, [this] { NSelectPatchAdvDirClick(); });
   add(Tr(L"History.HistoryDet", L"Plays"), r && r->kol > 0, [this] { NDetHistoryClick(); });
   add(Tr(L"History.NRename", L"Rename"), rows, [this] { NRenameClick(); });
-  root.Add(L"-");
-  TMenuItem* move = root.Add(Tr(L"History.MoveRazdel", L"Move to section"));
-  move->Enabled = rows;
-  for (int i = 0; i < kHistorySections; ++i)
-    move->Add(Look.RazdelText[static_cast<size_t>(i)], [this, i](TMenuItem&) { NMoveClick(i + 1); });
-  TMenuItem* columns = root.Add(Tr(L"History.ShowCol", L"Columns"));
-  for (int c = 1; c <= 12; ++c)
-    columns->Add(Tr(kHeaderKeys[c], kHeaderEnglish[c]), [this, c](TMenuItem&) { NColFPatchClick(c); })->Checked =
-        columnsVisible_[static_cast<size_t>(c - 1)] == L'1';
+}
+
+// Which sections are listed (the filter button's menu, with the moves).
+void TfrmHistory::AddSectionItems(TMenuItem& root) {
   TMenuItem* show = root.Add(Tr(L"History.PMFilterRazdel", L"Sections shown"));
   for (int i = 0; i < kHistorySections; ++i) {
     TMenuItem* it = show->Add(Look.RazdelText[static_cast<size_t>(i)], [this, i](TMenuItem& item) {
@@ -1096,12 +1119,61 @@ void TfrmHistory::PAddPopup(POINT at) {
     });
     it->Checked = !shared_.RazdelFilter || shared_.RazdelFilter[i] != -1;
   }
+}
+
+// Moving the selected records to a section.
+void TfrmHistory::AddMoveItems(TMenuItem& root) {
+  TMenuItem* move = root.Add(Tr(L"History.MoveRazdel", L"Move to section"));
+  move->Enabled = !records_.empty();
+  for (int i = 0; i < kHistorySections; ++i)
+    move->Add(Look.RazdelText[static_cast<size_t>(i)], [this, i](TMenuItem&) { NMoveClick(i + 1); });
+}
+
+// The delete button's menu.
+void TfrmHistory::AddDeleteItems(TMenuItem& root) {
+  const bool rows = !records_.empty();
+  auto add = [&](const std::wstring& caption, std::function<void()> run) {
+    root.Add(caption, [run](TMenuItem&) { run(); })->Enabled = rows;
+  };
+  add(Tr(L"History.NDelete", L"Delete record") + L" [F8]", [this] { NDeleteClick(); });
+  add(Tr(L"NDelRecDelFile", L"Delete records of missing files"), [this] { NDelRecDelFileClick(); });
+  add(Tr(L"History.NDeleteAll", L"Delete all"), [this] { NDeleteAllClick(); });
+  if (prefs_.ReadBool(L"History.ChekFileExist")) add(Tr(L"History.N_DeleteFile", L"Delete the file"), [this] { NDeleteFileClick(); });
+}
+
+void TfrmHistory::PAddPopup(POINT at) {
+  menu_->Items.Clear();
+  AddRecordItems(menu_->Items);
+  menu_->Popup(at.x, at.y, BAdd);
+}
+
+void TfrmHistory::PDelPopup(POINT at) {
+  menu_->Items.Clear();
+  AddDeleteItems(menu_->Items);
+  menu_->Popup(at.x, at.y, BDel);
+}
+
+void TfrmHistory::PMFilterPopup(POINT at) {
+  menu_->Items.Clear();
+  AddSectionItems(menu_->Items);
+  AddMoveItems(menu_->Items);
+  menu_->Popup(at.x, at.y, BFilter);
+}
+
+// The table's own menu gathers all of them, with the columns.
+void TfrmHistory::SGPopup(POINT at) {
+  TMenuItem& root = menu_->Items;
+  root.Clear();
+  AddRecordItems(root);
   root.Add(L"-");
-  add(Tr(L"History.NDelete", L"Delete record") + L" [F8]", rows, [this] { NDeleteClick(); });
-  add(Tr(L"NDelRecDelFile", L"Delete records of missing files"), rows, [this] { NDelRecDelFileClick(); });
-  add(Tr(L"History.NDeleteAll", L"Delete all"), rows, [this] { NDeleteAllClick(); });
-  if (prefs_.ReadBool(L"History.ChekFileExist"))
-    add(Tr(L"History.N_DeleteFile", L"Delete the file"), rows, [this] { NDeleteFileClick(); });
+  AddMoveItems(root);
+  TMenuItem* columns = root.Add(Tr(L"History.ShowCol", L"Columns"));
+  for (int c = 1; c <= 12; ++c)
+    columns->Add(Tr(kHeaderKeys[c], kHeaderEnglish[c]), [this, c](TMenuItem&) { NColFPatchClick(c); })->Checked =
+        columnsVisible_[static_cast<size_t>(c - 1)] == L'1';
+  AddSectionItems(root);
+  root.Add(L"-");
+  AddDeleteItems(root);
   menu_->Popup(at.x, at.y, SG);
 }
 

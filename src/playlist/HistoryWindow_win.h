@@ -23,6 +23,7 @@ class TEdit;
 class TComboBox;
 class TButton;
 class TPopupMenu;
+class TMenuItem;
 class THistoryGrid;
 class TfrmHistorySettings;
 
@@ -36,6 +37,9 @@ struct THistoryShared {
   // A playlist entry's media id, made and kept in the per-file settings when new.
   std::function<std::wstring(TPlayEntry&)> MediaIdOf;
 };
+
+// The table's rows `height` pixels high; the detail dialog's rows follow it.
+void SetHistoryRowHeight(HWND list, int height);
 
 class TfrmHistory {
  public:
@@ -54,6 +58,7 @@ class TfrmHistory {
   void DefaultLayout();
   // "History.HFontSize" and "History.HFontBold" on the table.
   void ApplyFont();
+  void SetAscending(bool ascending) { ascending_ = ascending; }
   THistoryLook Look;
   std::array<std::wstring, kHistoryFilterKinds> FilterValues() const { return filters_.Values; }
 
@@ -90,6 +95,13 @@ class TfrmHistory {
   void NDeleteFileClick();
   void BSetingsClick();
   void PAddPopup(POINT at);
+  void PDelPopup(POINT at);
+  void PMFilterPopup(POINT at);
+  void SGPopup(POINT at);
+  void AddRecordItems(TMenuItem& root);
+  void AddSectionItems(TMenuItem& root);
+  void AddMoveItems(TMenuItem& root);
+  void AddDeleteItems(TMenuItem& root);
   void PEnableFilterPopup(POINT at);
   void SetAllFilters(bool on);
   void GoToRow(bool last);

@@ -476,6 +476,10 @@ void TPlayGrid::WMDblClick(WPARAM keys, int y) {
   const int32_t row = RowAt(y);
   if (row < 0) return;
   PlayGrid::MouseDown(pl_, State, row, TGridButton::Left, (keys & MK_SHIFT) != 0, (keys & MK_CONTROL) != 0);
+  DblClickSelection();
+}
+
+void TPlayGrid::DblClickSelection() {
   // A stream that does not answer is marked broken and not played.
   TPlayEntry* e = PlayGrid::GetSelectedEntry(pl_, State);
   const bool onLoadedBookmark = e && State.BmkSelIndex >= 0 && SameText(e->PathFileName, pl_.Host().LoadedFileName());

@@ -100,6 +100,9 @@ class TPlayGrid {
   void SelectAll();
   void Scrolling();
   void PlaySelection(bool doPlaying);
+  // What a double click does once it has chosen its row: plays the
+  // selection, or seeks to its bookmark in the loaded file.
+  void DblClickSelection();
   void Delete();
   void MoveUp();
   void MoveDown();

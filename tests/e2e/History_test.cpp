@@ -62,6 +62,26 @@ class History : public PlayerTest {
     ClientToScreen(form, &p);
     return p;
   }
+  // A point in the table's row `row` (rows `rowH` high under the header),
+  // `x` pixels into it.
+  POINT RowPoint(HWND form, const ControlInfo& sg, int x, int row, int rowH = 20) const {
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(sg.Handle, LVM_GETHEADER, 0, 0));
+    return POINT{InForm(form, sg, x, 0).x, WindowRect(header).bottom + row * rowH + rowH / 2};
+  }
+  // Whether some pixel inside the window's border is (nearly) `c`.
+  static bool Shows(HWND window, COLORREF c) {
+    RECT r = WindowRect(window);
+    InflateRect(&r, -3, -3);
+    const ScreenImage img = GrabScreen(r);
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x) {
+        const COLORREF p = img.At(x, y);
+        if (std::abs(GetRValue(p) - GetRValue(c)) <= 8 && std::abs(GetGValue(p) - GetGValue(c)) <= 8 &&
+            std::abs(GetBValue(p) - GetBValue(c)) <= 8)
+          return true;
+      }
+    return false;
+  }
   int Pos() const {
     for (const ControlInfo& c : DescribeForm(main_).Controls)
       if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(L"pos");
@@ -87,6 +107,8 @@ TEST_F(History, RowsSortFilterResumeDeleteAndSettings) {
         p.WriteInteger(L"History.Columns.ColPrim", 40);
         p.WriteInteger(L"History.HLeft", 20);
         p.WriteInteger(L"History.HTop", 20);
+        p.WriteInteger(L"History.Razdel.DefaultInPLComent", 5);
+        p.WriteInteger(L"OpenWin.OpenWinColor3", static_cast<int32_t>(RGB(190, 220, 170)));
       },
       a + L"\r\n\r\n" + b + L"\r\n\r\n"));
   const std::wstring historyFile = session_->Folder().File(L"History.ini");
@@ -106,6 +128,16 @@ TEST_F(History, RowsSortFilterResumeDeleteAndSettings) {
   ASSERT_NE(h, nullptr) << "Ctrl+H showed no history";
   EXPECT_TRUE(WaitUntil([&] { return Rows(h) == L"long-b.mkv|long-a.mkv"; })) << Rows(h);
   ASSERT_TRUE(SaveShot(h, L"history.png"));
+  // Rows twice the font's 10 points high; the filter bar on the browser's panel colour.
+  EXPECT_NE(DescribeForm(h).Find(L"SG")->Line.find(L" rowh=20"), std::wstring::npos) << Narrow(DescribeForm(h).Find(L"SG")->Line);
+  {
+    POINT bar{3, 3};
+    ClientToScreen(h, &bar);
+    const COLORREF panel = ScreenPixel(bar);
+    EXPECT_TRUE(std::abs(GetRValue(panel) - 190) <= 8 && std::abs(GetGValue(panel) - 220) <= 8 &&
+                std::abs(GetBValue(panel) - 170) <= 8)
+        << std::hex << panel;
+  }
 
   // The date header: 50 + 150 + 120 + 40 pixels in, the row numbers hidden at 0.
   const FormState form = DescribeForm(h);
@@ -149,9 +181,12 @@ TEST_F(History, RowsSortFilterResumeDeleteAndSettings) {
   EXPECT_TRUE(WaitUntil([&] { return DescribeForm(h).Find(L"cbTypFilter")->Line.find(L"index=8") != std::wstring::npos; }))
       << DescribeForm(h).Find(L"cbTypFilter")->Line;
   ASSERT_TRUE(ClickIntoField(value->Handle));
+  EXPECT_FALSE(Shows(kind->Handle, RGB(255, 0, 0))) << "the kind list is red without a filter";
   TypeText(std::to_wstring(smaller + 1));
   PressKey(VK_RETURN);
   EXPECT_TRUE(WaitUntil([&] { return Rows(h) == bigger; })) << Rows(h);
+  // A filter narrows the list: the kind list's text is red.
+  EXPECT_TRUE(WaitUntil([&] { return Shows(kind->Handle, RGB(255, 0, 0)); })) << "the kind list is not red";
   // The filter bar's menu switches every filter off, then on again.
   auto filterMenu = [&](int upPresses) {
     Click(Center(value->Handle), true);
@@ -167,6 +202,7 @@ TEST_F(History, RowsSortFilterResumeDeleteAndSettings) {
   for (int i = 0; i < 12; ++i) PressKey(VK_BACK);
   PressKey(VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return Rows(h) == L"long-b.mkv|long-a.mkv"; })) << Rows(h);
+  EXPECT_TRUE(WaitUntil([&] { return !Shows(kind->Handle, RGB(255, 0, 0)); })) << "the kind list stayed red";
   // The first and last buttons put the cursor on the end rows.
   const ControlInfo* last = form.Find(L"BLast");
   const ControlInfo* first = form.Find(L"BFirst");
@@ -185,7 +221,7 @@ TEST_F(History, RowsSortFilterResumeDeleteAndSettings) {
   ASSERT_GT(playPos, 5000) << ini;
   // The first row just under the header, then the second by key.
   auto selectSecond = [&] {
-    Click(InForm(h, *sg, 250, 26));
+    Click(RowPoint(h, *sg, 250, 0));
     PressKey(VK_DOWN);
     return WaitUntil([&] { return DescribeForm(h).Find(L"SG")->Line.find(L"index=1 ") != std::wstring::npos; });
   };
@@ -196,20 +232,33 @@ TEST_F(History, RowsSortFilterResumeDeleteAndSettings) {
   EXPECT_TRUE(WaitUntil([&] { return Pos() >= playPos - 1000 && Pos() < playPos + 6000; }, 20000))
       << "pos=" << Pos() << " stored " << playPos;
 
+  // Default in the settings sorts by date, ascending again, and keeps the
+  // section for new records though the dialog is left with Esc.
+  const ControlInfo* settingsButton = form.Find(L"BSetings");
+  ASSERT_NE(settingsButton, nullptr);
+  BringToFront(h);
+  ClickWindow(settingsButton->Handle);
+  HWND st = WaitForWindow(L"TfrmHistorySettings");
+  ASSERT_NE(st, nullptr);
+  ClickWindow(DescribeForm(st).Find(L"btnDefault")->Handle);
+  EXPECT_TRUE(WaitUntil([&] { return Rows(h) == L"long-a.mkv|long-b.mkv"; })) << Rows(h);
+  BringToFront(st);
+  PressKey(VK_ESCAPE);
+  ASSERT_EQ(WaitForWindow(L"TfrmHistorySettings", false), nullptr);
+
   // F8 deletes the current record from both files.
+  const std::string idB = SectionOf(ReadBytes(historyFile), b);
   BringToFront(h);
   ASSERT_TRUE(selectSecond()) << DescribeForm(h).Find(L"SG")->Line;
   PressKey(VK_F8);
-  EXPECT_TRUE(WaitUntil([&] { return Rows(h) == L"long-b.mkv"; })) << Rows(h);
-  EXPECT_EQ(ReadBytes(historyFile).find("[" + idA + "]"), std::string::npos);
-  EXPECT_EQ(ReadBytes(detailFile).find("[" + idA + "]"), std::string::npos);
-  EXPECT_NE(ReadBytes(historyFile).find("[" + SectionOf(ReadBytes(historyFile), b) + "]"), std::string::npos);
+  EXPECT_TRUE(WaitUntil([&] { return Rows(h) == L"long-a.mkv"; })) << Rows(h);
+  EXPECT_EQ(ReadBytes(historyFile).find("[" + idB + "]"), std::string::npos);
+  EXPECT_EQ(ReadBytes(detailFile).find("[" + idB + "]"), std::string::npos);
+  EXPECT_NE(ReadBytes(historyFile).find("[" + idA + "]"), std::string::npos);
 
   // A section renamed in the settings dialog.
-  const ControlInfo* settingsButton = form.Find(L"BSetings");
-  ASSERT_NE(settingsButton, nullptr);
   ClickWindow(settingsButton->Handle);
-  HWND st = WaitForWindow(L"TfrmHistorySettings");
+  st = WaitForWindow(L"TfrmHistorySettings");
   ASSERT_NE(st, nullptr);
   const FormState sf = DescribeForm(st);
   const ControlInfo* name1 = sf.Find(L"edtRazdelText1");
@@ -228,6 +277,7 @@ TEST_F(History, RowsSortFilterResumeDeleteAndSettings) {
   ASSERT_TRUE(session_->Exit());
   main_ = nullptr;
   EXPECT_NE(ReadBytes(session_->Folder().File(L"KQ.xml")).find("Seen Films"), std::string::npos);
+  EXPECT_NE(ReadBytes(session_->Folder().File(L"KQ.xml")).find("DefaultInPLComent=\"1\""), std::string::npos);
   main_ = session_->Start();
   ASSERT_NE(main_, nullptr);
   ASSERT_TRUE(session_->WaitForLog(L"=== Application is responsible"));
@@ -346,6 +396,87 @@ TEST_F(History, ExternalPlaylistWindow) {
   EXPECT_EQ(after.right - after.left, before.right - before.left);
 }
 
+// The separate window follows the player: a double click plays through the
+// grid, the next file's line is selected, the shuffle toggle shows on its
+// button, the seek keys work on the position bar, Down past the last line
+// leaves none selected, and Clear empties the list and stops.
+TEST_F(History, ExternalPlaylistWindowFollowsThePlayerAndItsKeys) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(
+      [](CXMLPrefs& p) {
+        p.WriteBool(L"Playlist.External", true);
+        p.WriteBool(L"FrontEnd.Mute", true);
+      },
+      kMedia + L"long-a.mkv\r\n\r\n" + kMedia + L"long-b.mkv\r\n\r\n" + kMedia + L"tone.wav\r\n\r\n"));
+  BringToFront(main_);
+  PressKey('P', false, true);
+  HWND w = WaitForWindow(L"TfrAdvPList");
+  ASSERT_NE(w, nullptr) << "Alt+P showed no playlist window";
+  HWND list = FindChildOfClass(w, L"SysListView32");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 3);
+  auto selected = [&] { return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); };
+  auto control = [&](const wchar_t* name) {
+    const FormState now = DescribeForm(w);
+    const ControlInfo* c = now.Find(name);
+    return c ? *c : ControlInfo{};
+  };
+  const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  ASSERT_NE(header, nullptr);
+  const POINT firstLine{WindowRect(list).left + 60, WindowRect(header).bottom + 6};
+
+  // A double click on the first line plays it.
+  DoubleClick(firstLine);
+  ASSERT_TRUE(session_->WaitForCaption(PlayerTitle(L"long-a.mkv"))) << Narrow(Caption(main_));
+  // The next file started by the player: its line is the selected one.
+  session_->Post(KQC_PLAYLIST_NEXT);
+  ASSERT_TRUE(session_->WaitForCaption(PlayerTitle(L"long-b.mkv"))) << Narrow(Caption(main_));
+  EXPECT_TRUE(WaitUntil([&] { return selected() == 1; })) << selected();
+
+  // The shuffle toggle's state shows on the window's shuffle button.
+  EXPECT_FALSE(control(L"bShuffle").Has(L"checked"));
+  TestCommand(267);
+  EXPECT_TRUE(WaitUntil([&] { return control(L"bShuffle").Has(L"checked"); })) << Narrow(control(L"bShuffle").Line);
+  TestCommand(267);
+  EXPECT_TRUE(WaitUntil([&] { return !control(L"bShuffle").Has(L"checked"); })) << Narrow(control(L"bShuffle").Line);
+
+  // Paused, the seek keys on the position bar move the playback.
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 10000));
+  ClickWindow(control(L"bPause").Handle);
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 3; })) << PlayState();
+  const HWND bar = control(L"tbPos").Handle;
+  ASSERT_NE(bar, nullptr);
+  BringToFront(w);
+  Click(Center(bar));  // takes the focus; the drag may seek
+  Sleep(1000);
+  const int before = Pos();
+  PressKey(VK_RIGHT);
+  EXPECT_TRUE(WaitUntil([&] { return Pos() > before + 1500; }, 10000)) << before << " -> " << Pos();
+  const int forward = Pos();
+  PressKey(VK_LEFT);
+  EXPECT_TRUE(WaitUntil([&] { return Pos() < forward - 1500; }, 10000)) << forward << " -> " << Pos();
+
+  // Down walks the lines; past the last one none is selected.
+  BringToFront(w);
+  Click(firstLine);
+  ASSERT_TRUE(WaitUntil([&] { return selected() == 0; })) << selected();
+  PressKey(VK_DOWN);
+  PressKey(VK_DOWN);
+  EXPECT_TRUE(WaitUntil([&] { return selected() == 2; })) << selected();
+  PressKey(VK_DOWN);
+  EXPECT_TRUE(WaitUntil([&] { return selected() == -1; })) << selected();
+  PressKey(VK_UP);
+  EXPECT_TRUE(WaitUntil([&] { return selected() == 0; })) << "Up with none selected: " << selected();
+  ASSERT_TRUE(SaveShot(w, L"adv-playlist-keys.png"));
+
+  // Clear: the playing file stops and the list is empty.
+  ClickWindow(control(L"bClear").Handle);
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 0; }))
+      << SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return control(L"lbTotalDur").Text == L"00:00:00+"; })) << Narrow(control(L"lbTotalDur").Text);
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 0; }, 10000)) << PlayState();
+  ASSERT_TRUE(SaveShot(w, L"adv-playlist-cleared.png"));
+}
+
 // The playlist button opens the window and stays down with it; files
 // dropped on the window join the list; a window made wider than the screen
 // is fitted when it is activated; its close box brings the button up again.
@@ -436,6 +567,7 @@ TEST_F(History, PlaylistFilesJoinTheHistoryAndAFileIsDeletedFromTheDisk) {
   HWND h = WaitForWindow(L"TfrmHistory");
   ASSERT_NE(h, nullptr) << "Ctrl+H showed no history";
   EXPECT_TRUE(WaitUntil([&] { return Rows(h).empty(); })) << Narrow(Rows(h));
+  EXPECT_EQ(SendMessageW(FindChildOfClass(h, L"SysListView32"), LVM_GETITEMCOUNT, 0, 0), 1) << "no empty row under the header";
   const FormState form = DescribeForm(h);
   const ControlInfo* sg = form.Find(L"SG");
   ASSERT_NE(sg, nullptr);
@@ -457,7 +589,7 @@ TEST_F(History, PlaylistFilesJoinTheHistoryAndAFileIsDeletedFromTheDisk) {
 
   // The row of two.wav, then its file goes.
   const int rowTwo = Rows(h).rfind(L"two.wav", 0) == 0 ? 0 : 1;
-  Click(InForm(h, *sg, 250, 26 + rowTwo * 18));
+  Click(RowPoint(h, *sg, 250, rowTwo));
   EXPECT_TRUE(WaitUntil([&] {
     const FormState now = DescribeForm(h);
     return now.Find(L"SG")->Line.find(L"hint=" + two) != std::wstring::npos;
@@ -474,8 +606,8 @@ TEST_F(History, PlaylistFilesJoinTheHistoryAndAFileIsDeletedFromTheDisk) {
       << "the record went with the file: " << Narrow(Rows(h));
   // With the cursor on the other row, the missing file's number cell wears
   // the missing-file background.
-  Click(InForm(h, *sg, 250, 26 + (1 - rowTwo) * 18));
-  const POINT numberCell = InForm(h, *sg, 20, 26 + rowTwo * 18);
+  Click(RowPoint(h, *sg, 250, 1 - rowTwo));
+  const POINT numberCell = RowPoint(h, *sg, 20, rowTwo);
   EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(numberCell) == RGB(157, 157, 157); }))
       << std::hex << ScreenPixel(numberCell);
   ASSERT_TRUE(SaveShot(h, L"history-file-deleted.png"));
@@ -527,6 +659,12 @@ TEST_F(History, CommentsColumnsAndTheSettingsColoursReachTheTable) {
     p.WriteInteger(L"History.Columns.ColRazdel", 100);
     p.WriteInteger(L"History.Columns.ColFName", 120);
     p.WriteInteger(L"History.Columns.ColPrim", 120);
+    for (const wchar_t* c : {L"ColEndPlay1", L"ColEndPlay2", L"ColProsm", L"ColDur", L"ColSize"})
+      p.WriteInteger(std::wstring(L"History.Columns.") + c, 60);
+    // A value for a switched-off kind: shown in silver, filtering nothing.
+    p.WriteString(L"History.FilterEnable", L"01111111111111");
+    p.WriteString(L"History.Filters.Item1", L"zzz");
+    p.WriteInteger(L"History.TypFilter", 0);
     p.WriteInteger(L"History.HLeft", 10);
     p.WriteInteger(L"History.HTop", 10);
     p.WriteBool(L"FrontEnd.Mute", true);
@@ -550,13 +688,14 @@ TEST_F(History, CommentsColumnsAndTheSettingsColoursReachTheTable) {
   ASSERT_TRUE(sg && add);
   ClickWindow(add->Handle);
   ASSERT_TRUE(WaitUntil([&] { return Rows(h) == L"two.wav|one.wav"; })) << Narrow(Rows(h));
+  EXPECT_TRUE(Shows(form.Find(L"EFiltr")->Handle, RGB(192, 192, 192))) << "the switched-off value is not silver";
   const std::wstring historyFile = session_->Folder().File(L"History.ini");
   const std::string idTwo = SectionOf(ReadBytes(historyFile), two);
   ASSERT_FALSE(idTwo.empty());
   auto sgLine = [&] { return DescribeForm(h).Find(L"SG")->Line; };
 
   // The comment cell of the first row (number 50, section 100, name 120).
-  Click(InForm(h, *sg, 330, 26));
+  Click(RowPoint(h, *sg, 330, 0));
   ASSERT_TRUE(WaitUntil([&] { return sgLine().find(L" col=4 ") != std::wstring::npos; })) << Narrow(sgLine());
   TypeText(L"Seen twice");
   EXPECT_TRUE(WaitUntil([&] {
@@ -580,7 +719,7 @@ TEST_F(History, CommentsColumnsAndTheSettingsColoursReachTheTable) {
   PressKey(VK_LEFT);
   EXPECT_TRUE(WaitUntil([&] { return sgLine().find(L" col=3 ") != std::wstring::npos; })) << Narrow(sgLine());
   // The cursor on the first row, the section cell of the second shows its section's colour.
-  const POINT sectionCell = InForm(h, *sg, 140, 26 + 18);
+  const POINT sectionCell = RowPoint(h, *sg, 140, 1);
   // Within a step of the screen's colour depth.
   auto closeTo = [](COLORREF a, COLORREF b) {
     return std::abs(GetRValue(a) - GetRValue(b)) <= 4 && std::abs(GetGValue(a) - GetGValue(b)) <= 4 &&
@@ -647,6 +786,44 @@ TEST_F(History, CommentsColumnsAndTheSettingsColoursReachTheTable) {
   TypeText(L"3");
   ClickWindow(sf.Find(L"btnClose")->Handle);
   EXPECT_TRUE(WaitForWindow(L"TfrmHistorySettings", false) == nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return sgLine().find(L" rowh=28") != std::wstring::npos; })) << Narrow(sgLine());
+
+  // The plays of the first record (a double click on its plays cell) in
+  // the table's font and rows: one row and the header, 29 pixels each.
+  BringToFront(h);
+  DoubleClick(RowPoint(h, *sg, 50 + 100 + 120 + 120 + 5 * 60 + 30, 0, 28));
+  HWND det = WaitForWindow(L"TfrmHistoryDet");
+  ASSERT_NE(det, nullptr) << "no plays dialog";
+  const ControlInfo* sgd = DescribeForm(det).Find(L"SGd");
+  ASSERT_NE(sgd, nullptr);
+  EXPECT_NE(sgd->Line.find(L"count=1 rowh=28"), std::wstring::npos) << Narrow(sgd->Line);
+  RECT dc{};
+  GetClientRect(det, &dc);
+  EXPECT_EQ(dc.bottom, (28 + 1) * 2 + 10);
+  ASSERT_TRUE(SaveShot(det, L"history-plays.png"));
+  BringToFront(det);
+  PressKey(VK_ESCAPE);
+  ASSERT_EQ(WaitForWindow(L"TfrmHistoryDet", false), nullptr);
+
+  // The filter button's menu moves the first record to section 1; the
+  // delete button's menu deletes the second.
+  BringToFront(h);
+  Click(RowPoint(h, *sg, 250, 0, 28));
+  Click(Center(form.Find(L"BFilter")->Handle), true);
+  Sleep(500);
+  PressKey(VK_DOWN);
+  PressKey(VK_DOWN);  // sections shown, move to section
+  PressKey(VK_RIGHT);
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return KeyOf(ReadBytes(historyFile), idTwo, "Razdel") == "1"; }))
+      << KeyOf(ReadBytes(historyFile), idTwo, "Razdel");
+  BringToFront(h);
+  Click(RowPoint(h, *sg, 250, 1, 28));
+  Click(Center(form.Find(L"BDel")->Handle), true);
+  Sleep(500);
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return Rows(h) == L"two.wav"; })) << Narrow(Rows(h));
   BringToFront(h);
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitForWindow(L"TfrmHistory", false) == nullptr);

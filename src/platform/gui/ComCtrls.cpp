@@ -359,7 +359,10 @@ bool TListView::HandleNotify(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
 }
 
 std::wstring TListView::DescribeState() const {
-  return L"index=" + std::to_wstring(ItemIndex()) + L" count=" + std::to_wstring(Count());
+  std::wstring s = L"index=" + std::to_wstring(ItemIndex()) + L" count=" + std::to_wstring(Count());
+  RECT r{};
+  if (Count() > 0 && ListView_GetItemRect(Handle(), 0, &r, LVIR_BOUNDS)) s += L" rowh=" + std::to_wstring(r.bottom - r.top);
+  return s;
 }
 
 // --- TRichEdit ---------------------------------------------------------------------------
