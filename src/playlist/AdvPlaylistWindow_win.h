@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace kq {
 
@@ -13,6 +14,7 @@ class TPlayList;
 class TPlayListHost;
 class TPlayListView;
 class TPlayGrid;
+struct TGridColors;
 class TForm;
 class TEdit;
 class TButton;
@@ -39,7 +41,9 @@ struct TAdvPlaylistHost {
   std::function<bool()> MuteDown, ShuffleOn;
   std::function<int64_t()> Position, Duration;       // milliseconds
   std::function<void(int64_t)> SeekTo;
+  std::function<std::wstring(int64_t pos, int64_t dur)> PositionText;  // the line beside the position bar
   std::function<void()> PopupMenu;  // the main window's menu as the playlist's
+  std::function<void(TGridColors&)> SkinColors;  // the list's colours from the skin
 };
 
 class TfrAdvPList {
@@ -54,6 +58,8 @@ class TfrAdvPList {
   void UpdateSelected(bool useSelIdx);
   void SetVolumeBar(int volume);
   void SavePlace();
+  // The list takes the skin's colours (at creation and after a skin load).
+  void TakeSkinColors();
 
  private:
   TfrAdvPList(TPlayList& pl, const TAdvPlaylistHost& host);
