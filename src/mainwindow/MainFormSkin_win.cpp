@@ -406,6 +406,9 @@ bool TfrMain::LoadKQS(const std::wstring& file) {
       g.HintRClick.reset();
     }
   }
+  // The on-screen display reads its colours when it next takes its settings.
+  if (PrefInt(L"OSD.UseSkinColor", 1) != 0)
+    LogWrite(std::wstring(L" - Image: Color.OSD") + (res.GetArea(L"Color.OSD").Empty() ? L" NOT found" : L" found"));
   LogWrite(L"-LoadKQS");
   return true;
 }
