@@ -69,4 +69,19 @@ void SysText(const std::wstring& tmpl, std::wstring& result, const TCaptionState
   result = text;
 }
 
+std::wstring AdvPlaylistPosText(const TAdvPosState& st) {
+  std::wstring pos;
+  if (st.streamConnected) {
+    const int64_t secs = std::max<int64_t>(st.connectedMs, 0) / 1000;
+    pos = TwoDigits(secs / 3600) + L":" + TwoDigits(secs / 60 % 60) + L":" + TwoDigits(secs % 60);
+    if (st.removeZeroes && pos.compare(0, 2, L"00") == 0) {
+      pos = pos.substr(3) + L" ";
+      if (!st.audioSkinAtStart) pos.insert(0, L" ");
+    }
+  } else {
+    pos = Hms(st.posMs);
+  }
+  return L"   " + pos + L"/" + Hms(st.durMs);
+}
+
 }  // namespace kq

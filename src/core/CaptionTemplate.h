@@ -26,4 +26,15 @@ struct TCaptionState {
 // is visible.
 void SysText(const std::wstring& tmpl, std::wstring& result, const TCaptionState& st);
 
+// The separate playlist window's position line.
+struct TAdvPosState {
+  int64_t posMs = 0, durMs = 0;
+  bool streamConnected = false;  // a connected stream counts the time since it connected
+  int64_t connectedMs = 0;
+  bool removeZeroes = false;
+  bool audioSkinAtStart = false;  // the skin at start is the audio one of the pair
+};
+// Three blanks, the position, "/" and the duration.
+std::wstring AdvPlaylistPosText(const TAdvPosState& st);
+
 }  // namespace kq

@@ -76,5 +76,39 @@ TEST(CaptionTemplate, HiddenPanelsLeaveTheResult) {
   EXPECT_EQ(result, L"last");
 }
 
+// The separate playlist's line: the position or, for a connected stream, the
+// time since it connected, then the length.
+TEST(CaptionTemplate, SeparatePlaylistPositionLine) {
+  TAdvPosState file;
+  file.posMs = (5 * 60 + 10) * 1000;
+  file.durMs = 90 * 60 * 1000;
+  TAdvPosState stream;
+  stream.streamConnected = true;
+  stream.posMs = 999000;  // not what a connected stream shows
+  stream.connectedMs = (65 * 60 + 4) * 1000 + 600;
+  TAdvPosState shortStream = stream;
+  shortStream.connectedMs = 62000;
+  TAdvPosState zeroes = shortStream;
+  zeroes.removeZeroes = true;
+  TAdvPosState zeroesAudio = zeroes;
+  zeroesAudio.audioSkinAtStart = true;
+  TAdvPosState hourZeroes = stream;
+  hourZeroes.removeZeroes = true;
+  const struct {
+    const char* what;
+    TAdvPosState st;
+    const wchar_t* want;
+  } cases[] = {
+      {"file", file, L"   0:05:10/1:30:00"},
+      {"nothing loaded", TAdvPosState{}, L"   0:00:00/0:00:00"},
+      {"stream past an hour", stream, L"   01:05:04/0:00:00"},
+      {"stream", shortStream, L"   00:01:02/0:00:00"},
+      {"stream, zeroes removed", zeroes, L"    01:02 /0:00:00"},
+      {"stream, zeroes removed, audio skin", zeroesAudio, L"   01:02 /0:00:00"},
+      {"an hour keeps its digits", hourZeroes, L"   01:05:04/0:00:00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AdvPlaylistPosText(c.st), c.want) << c.what;
+}
+
 }  // namespace
 }  // namespace kq

@@ -103,9 +103,10 @@ class TRadioEventHost : public IRadioEventHost {
     }
   }
   void StreamConnected() override {
-    GetSystemTimeAsFileTime(&connectedAt_);
+    connectedAt_ = GetTickCount64();
     if (player_) player_->State.RadioStream = true;
   }
+  ULONGLONG ConnectedAt() const { return connectedAt_; }
   void SwitchVisualView() override { f_.SwitchVisualViewEx(true); }
   bool MinimizeOnRadio() override {
     return PrefBool(L"Radio.Play.OnRadioMinimize") && IsWindowVisible(f_.Handle()) && !IsIconic(f_.Handle());
@@ -122,7 +123,7 @@ class TRadioEventHost : public IRadioEventHost {
   TPlayList* list_ = nullptr;
   TPlayer* player_ = nullptr;
   CKQPlayerVideo* video_ = nullptr;
-  FILETIME connectedAt_{};
+  ULONGLONG connectedAt_ = 0;
 };
 
 // The form's timers: interval, whether on when the form loads, handler.
@@ -621,6 +622,11 @@ void TfrMain::TmrCPU_Timer() {
   const std::wstring usage = GetCPUUsageText();
   cpuText_ = usage.empty() ? std::wstring() : L"[CPU: " + usage + L"]";
   SetCaption(L"");
+}
+
+int64_t TfrMain::StreamConnectedMs() const {
+  const ULONGLONG at = radioHost_ ? radioHost_->ConnectedAt() : 0;
+  return at && player_ && player_->State.RadioStream ? static_cast<int64_t>(GetTickCount64() - at) : 0;
 }
 
 TfrMain::~TfrMain() {

@@ -57,6 +57,7 @@ class TfrPreview;
 class TfrTimeline_Hint;
 class TfrInfo;
 struct TInfoLiveState;
+struct TGridColors;
 class TPlayEntry;
 class TFullPopupMenu;
 class TBitmap;
@@ -132,6 +133,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
 
   // What the player controller asks of the window.
   void SetCaption(const std::wstring& s) override;
+  // The separate playlist window's line beside its position bar.
+  std::wstring AdvPlaylistPositionText(int64_t pos, int64_t dur);
+  // Milliseconds since the playing stream connected; 0 when none has.
+  int64_t StreamConnectedMs() const;
   void EnableInterfaceTimer() override;
   int64_t GlobalPos() override;
   int32_t GetPlayerState() override;
@@ -316,6 +321,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   std::function<std::wstring()> DvdCaptionText;
   // The separate playlist window's volume bar takes a volume set here.
   std::function<void(int)> VolumeBarFollows;
+  // The separate playlist window's list takes the skin's colours again.
+  std::function<void()> AdvPlaylistTakesSkinColors;
+  // Its colours from the skin's "Color.PL" strip; its own defaults without one.
+  void AdvPlaylistSkinColors(TGridColors& c) const;
   // The separate playlist window takes the grid's selection, or its changed rows.
   std::function<void(bool listChanged)> AdvPlaylistFollowsGrid;
   // Fills an entry's media facts before a template reads them.
@@ -784,6 +793,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   TPanelMemory panelMemory_;
   TPlaylistSizeState plSize_;
   bool cmdLineParamsApplied_ = false;
+  bool reportDialogIsVisible_ = false;  // the report's save dialog keeps the player off the top
   // The edge zones: settings, state and the bar's work.
   TMouseRegSettings regs_;
   struct TZoneState {

@@ -2,6 +2,9 @@
 // and the playing file's information line on the on-screen display.
 #include <windows.h>
 
+#include <algorithm>
+
+#include "core/CaptionTemplate.h"
 #include "core/Core.h"
 #include "core/CoreExecutor_win.h"
 #include "core/CpuUsage.h"
@@ -13,6 +16,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/SettingsCache.h"
 #include "platform/FileSystem.h"
+#include "platform/TextCase.h"
 #include "playback/DirectShowHelper.h"
 #include "core/CoreServices_win.h"
 #include "playback/InfoTemplate.h"
@@ -127,6 +131,18 @@ void TfrMain::ShowCaptionText(const std::wstring& text) {
   }
   if (KQCaption && KQCaption->Text() != text) KQCaption->SetText(text);
   if (BrandBorder) BrandBorder->Caption = text;
+}
+
+std::wstring TfrMain::AdvPlaylistPositionText(int64_t pos, int64_t dur) {
+  const TSettingsCache& st = MainSettings();
+  TAdvPosState in;
+  in.durMs = dur;
+  in.posMs = dur > 0 ? std::min(pos, dur) : pos;
+  in.streamConnected = player_ && player_->State.RadioStream;
+  in.connectedMs = StreamConnectedMs();
+  in.removeZeroes = st.stRemoveZeroesOfTime;
+  in.audioSkinAtStart = SameText(State.StartSkin, st.stSkinA);
+  return AdvPlaylistPosText(in);
 }
 
 void TfrMain::ResetCaption() { SetWindowTextW(Handle(), ApplicationTitleFor(L"", false, TitleVersion()).c_str()); }

@@ -108,7 +108,10 @@ void TfrMain::Report() {
   const std::wstring dir = p ? p->ReadString(L"Playlist.ReportDir") : L"{MYDOCS}";
   d.InitialDir = dir == L"{MYDOCS}" || dir.empty() ? TSystemHelper::GetMyDocsFolder() : dir;
   d.OwnerHandle = Handle();
-  if (d.Execute()) {
+  reportDialogIsVisible_ = true;
+  const bool chosen = d.Execute();
+  reportDialogIsVisible_ = false;
+  if (chosen) {
     if (p) p->WriteString(L"Playlist.ReportDir", ExtractFilePath(d.FileName));
     RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     if (SaveReport(*list_, d.FileName, ReportTemplatePath(ProgramFolder()), context))

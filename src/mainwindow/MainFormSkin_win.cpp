@@ -345,7 +345,8 @@ bool TfrMain::LoadKQS(const std::wstring& file) {
   audioSkinLoaded_ = res.GetInfo().skinType == TOptiType::otAudio;
   // The view is the loaded pack's kind until the automatic pair switches it.
   curVisualMode_ = audioSkinLoaded_ ? 1 : 0;
-  if (skin_->FromPack) {
+  // A pack that failed keeps its name: the built-in parts stand in for it.
+  if (file != L"-") {
     const size_t slash = file.find_last_of(L"\\/");
     curSkinName_ = slash == std::wstring::npos ? file : file.substr(slash + 1);
   } else {
@@ -405,6 +406,9 @@ bool TfrMain::LoadKQS(const std::wstring& file) {
       g.HintRClick.reset();
     }
   }
+  // The on-screen display reads its colours when it next takes its settings.
+  if (PrefInt(L"OSD.UseSkinColor", 1) != 0)
+    LogWrite(std::wstring(L" - Image: Color.OSD") + (res.GetArea(L"Color.OSD").Empty() ? L" NOT found" : L" found"));
   LogWrite(L"-LoadKQS");
   return true;
 }
@@ -513,6 +517,45 @@ void TfrMain::SkinTheGrid() {
   playGrid_->Invalidate();
 }
 
+namespace {
+
+// The border picture drawn onto a new bitmap with lime as the clear colour:
+// lime pixels keep the new bitmap's black.
+std::shared_ptr<TBitmap> WithoutLime(const std::shared_ptr<TBitmap>& src) {
+  if (!src || src->Empty()) return src;
+  auto out = std::make_shared<TBitmap>();
+  if (!out->SetSize(src->Width(), src->Height())) return src;
+  GdiFlush();
+  const int step = src->BitsPerPixel() / 8;
+  for (int y = 0; y < src->Height(); ++y) {
+    const std::uint8_t* from = src->ScanLine(y);
+    std::uint8_t* to = out->ScanLine(y);
+    for (int x = 0; x < src->Width(); ++x, from += step, to += 4) {
+      if (from[0] == 0 && from[1] == 255 && from[2] == 0) continue;
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+      to[3] = 255;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void TfrMain::AdvPlaylistSkinColors(TGridColors& c) const {
+  c.Background = RGB(255, 255, 255);
+  c.Text = RGB(0, 0, 0);
+  c.TextSel = RGB(255, 0, 0);
+  c.Broken = RGB(0, 0, 0);
+  c.SelBG = RGB(192, 192, 192);
+  SkinColor(L"Color.PL", 0, c.Background);
+  SkinColor(L"Color.PL", 1, c.Text);
+  SkinColor(L"Color.PL", 2, c.TextSel);
+  SkinColor(L"Color.PL", 5, c.Broken);
+  SkinColor(L"Color.PL", 3, c.SelBG);
+}
+
 // Loads the named skin ("<KQRurez>" or empty: the built-in one; otherwise a
 // pack in "Skins"), falling back to the built-in one.
 void TfrMain::LoadSkin(const std::wstring& name) {
@@ -549,7 +592,7 @@ void TfrMain::LoadSkin(const std::wstring& name) {
     const TXMLNode* n = skin_->BrdOW->Node;
     LogWrite(L"Set up brand border");
     // A pack without a border picture paints none: the last pack's is not kept.
-    std::shared_ptr<TBitmap> bmp = skin_->Builder->GetImage(n->Attr(L"bg"));
+    std::shared_ptr<TBitmap> bmp = WithoutLime(skin_->Builder->GetImage(n->Attr(L"bg")));
     const TRect work = WorkAreaOf(Handle());
     const TRect inset = BorderInset(n->Attr(L"border_size"), work.Width(), work.Height());
     BrandBorder->SetRectValues(Str2Point(n->Attr(L"bgsplit_lt")), Str2Point(n->Attr(L"bgsplit_rb")));
@@ -578,6 +621,7 @@ void TfrMain::LoadSkin(const std::wstring& name) {
     videoPanel_->RefreshScale();
   }
   LogWrite(L"Invalidate");
+  if (AdvPlaylistTakesSkinColors) AdvPlaylistTakesSkinColors();
   if (shown) SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
   RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
   // A hint on show takes the new skin's colours.

@@ -183,6 +183,8 @@ void TfrMain::TickSteps() {
   // A pause holds the position: the engine is asked once a second, and at
   // once after any playback action or seek.
   const bool quiet = t.LastState == 3 && !TickEvery(t.PausedTicks, 4);
+  const TTimer* powerOff = FindTimer(L"tmrPowerOff");
+  const bool powerOffCounting = powerOff && powerOff->Enabled();
   if (!entry) SkinGlobals().BufferingLevel = 0;
   if (entry && player_ && video_ && !quiet) {
     // The renderer's debug overlay is redrawn on two ticks of three.
@@ -210,10 +212,14 @@ void TfrMain::TickSteps() {
     // The seek bar marks the part of the stream not buffered yet.
     SkinGlobals().BufferingLevel = t.NetBufferPercent > 0 && t.NetBufferPercent < 100 ? t.NetBufferPercent : 0;
     if (buffering > 0) OSDInfo(Format(LangStr(L"Caption.BufferingData"), buffering), 0, false);
-    if (TickEvery(State.FileDurationUpdate_Tick, 10)) player_->UpdateDuration();
+    // Every 12th tick: a file still being written grows.
+    if (TickEvery(State.FileDurationUpdate_Tick, 11)) player_->UpdateDuration();
     State.FGlobalDur = SaneDuration(player_->GetDuration());
-    if (!HasVideo() && entry->BookmarksCount > 0) SetCaption(L"");
+    // The current bookmark and the power-off countdown stay current.
+    if ((!HasVideo() && entry->BookmarksCount > 0) || powerOffCounting) SetCaption(L"");
     if (TickEvery(t.TaskbarProgressTicks, 9) && !entry->IsURL) Win7_UpdateProgress(State.FGlobalDur, State.FGlobalPos);
+  } else if (!loaded && powerOffCounting) {
+    SetCaption(L"");
   }
 
   if (State.MouseTimeOut >= -300) --State.MouseTimeOut;
@@ -253,7 +259,7 @@ void TfrMain::TickSteps() {
     cmdLineParamsApplied_ = true;
     ApplyCmdLineWindowParams();
   }
-  if (player_) player_->OnOpenTick();
+  if (player_) player_->OnOpenTick(t.NetBufferPercent);
   if (State.MouseTimeIn > 0) --State.MouseTimeIn;
 
   if (Playing(state)) {
@@ -290,7 +296,11 @@ void TfrMain::TickStayOnTop(int32_t state) {
   if (pmFull && pmFull->Showing()) open.push_back(L"pmFull");
   if (SelectFolderDialogIsVisible || CommonDialogShown(TCommonDialog::Folder))
     open.push_back(L"SelectFolderDialogIsVisible");
-  if (CommonDialogShown(TCommonDialog::Save)) open.push_back(L"PlaylistSaveASDialogIsVisible");
+  // The report asks for its file with a save dialog of its own.
+  if (reportDialogIsVisible_)
+    open.push_back(L"ReportDialogIsVisible");
+  else if (CommonDialogShown(TCommonDialog::Save))
+    open.push_back(L"PlaylistSaveASDialogIsVisible");
   in.blockers.altPressed = GetKeyState(VK_MENU) < 0;
   std::vector<std::wstring> log;
   switch (OnTopByState(in, tick_.OnTopTicks, log)) {

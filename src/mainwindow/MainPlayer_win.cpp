@@ -1141,6 +1141,9 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
   void AdvPlaylistVolumeFollows(int volume) override {
     if (advPlaylist_) advPlaylist_->SetVolumeBar(volume);
   }
+  void AdvPlaylistTakesSkinColors() {
+    if (advPlaylist_) advPlaylist_->TakeSkinColors();
+  }
   void AdvPlaylistShuffleRefresh() override {
     if (advPlaylist_) advPlaylist_->ShuffleFollows();
   }
@@ -1222,6 +1225,8 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     h.SeekTo = [this](int64_t ms) {
       if (o_.player_ && !o_.player_->LoadedFileName.empty()) o_.player_->SeekTo(ms);
     };
+    h.PositionText = [this](int64_t pos, int64_t dur) { return o_.form_.AdvPlaylistPositionText(pos, dur); };
+    h.SkinColors = [this](TGridColors& c) { o_.form_.AdvPlaylistSkinColors(c); };
     h.PopupMenu = [this] { o_.form_.ShowPlaylistPopup(); };
     h.Models = Core->MdlMgr.get();
     advPlaylist_ = TfrAdvPList::Create(*pl, h);
@@ -1550,6 +1555,7 @@ TMainPlayer::TMainPlayer(TfrMain& form)
   form_.VolumeBarFollows = [this](int volume) {
     if (windowsTarget_->AdvPlaylistExists()) windowsTarget_->AdvPlaylistVolumeFollows(volume);
   };
+  form_.AdvPlaylistTakesSkinColors = [this] { windowsTarget_->AdvPlaylistTakesSkinColors(); };
   form_.AdvPlaylistFollowsGrid = [this](bool listChanged) {
     if (!windowsTarget_->AdvPlaylistExists()) return;
     if (listChanged) windowsTarget_->AdvPlaylistTotals();
@@ -1560,6 +1566,7 @@ TMainPlayer::TMainPlayer(TfrMain& form)
 
 TMainPlayer::~TMainPlayer() {
   form_.VolumeBarFollows = nullptr;
+  form_.AdvPlaylistTakesSkinColors = nullptr;
   form_.AdvPlaylistFollowsGrid = nullptr;
   TFolderModePanel::Instance().SetHost(nullptr);
   if (installed_) Uninstall();

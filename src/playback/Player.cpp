@@ -105,7 +105,6 @@ std::wstring TPlayer::BeginOpen(const std::wstring& fileNameIn) {
   State.RadioStream = false;
   State.ResizeLock = true;
   PlayFileBusy = true;
-  State.SeekState = -1;
   State.DecoderDesc.clear();
   State.FileJustOpened = false;
   State.PostponedSpeed = -1;
@@ -474,9 +473,9 @@ void TPlayer::FinishOpen(const TPlayEntry& entry, bool hasVideo) {
   LogWrite(L"-TPlayer.PlayFile");
 }
 
-void TPlayer::OnOpenTick() {
+void TPlayer::OnOpenTick(int32_t netBufferPercent) {
   if (!State.FileJustOpened || LoadedFileName.empty()) return;
-  if (State.PostponedSeekPos > 0 && State.SeekState == -1) {
+  if (State.PostponedSeekPos > 0 && netBufferPercent <= 0) {
     win_.TemporarilyDisableOSD(true);
     SeekTo(State.PostponedSeekPos);
     win_.TemporarilyDisableOSD(false);
@@ -485,6 +484,7 @@ void TPlayer::OnOpenTick() {
   } else if (State.ShowInfoOnce) {
     win_.FileOSDInfo();
   }
+  State.PostponedSeekPos = -1;
   State.ShowInfoOnce = false;
   if (State.PostponedSpeed > 0) {
     win_.SpeedPlay(true, State.PostponedSpeed);

@@ -61,7 +61,7 @@ enum TPlayerSeeking { pskForward, pskBackward, pskForwardJump, pskBackwardJump }
 // Window state an open sets and the main window's tick reads.
 struct TOpenState {
   bool ResizeLock = false, RadioStream = false, FileJustOpened = false, ShowInfoOnce = false;
-  int32_t SeekState = -1, ABRepeat = 0, SubsFontStep = 0;
+  int32_t ABRepeat = 0, SubsFontStep = 0;
   bool SubsHidden = false, DvdFullScreenPending = false, WasPausedBeforeReload = false;
   int64_t PostponedSeekPos = -1;
   int32_t PostponedSpeed = -1;
@@ -82,7 +82,9 @@ class TPlayer {
 
   void PlayFile(const std::wstring& fileName);
   // The main window's tick after an open: the postponed seek and speed.
-  void OnOpenTick();
+  // `netBufferPercent` is the engine's buffering answer of this tick (-1 or
+  // 0: none); a stream still buffering cannot take the seek, which is dropped.
+  void OnOpenTick(int32_t netBufferPercent);
   // Stops the loaded media through the engine.
   void StopMedia();
   // The engine's call while it stops, before the graph closes: the file's

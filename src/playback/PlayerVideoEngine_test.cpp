@@ -121,7 +121,7 @@ TEST_F(PlayerOverEngine, PlaySeekVolumeStreamStopReplay) {
   list.PlayEntry(0, -1, true);
   ASSERT_EQ(player->LoadedFileName, clip);
   EXPECT_EQ(fake.CallsTo("Sound_SwitchStream("), (Calls{"Sound_SwitchStream(1)"}));
-  player->OnOpenTick();
+  player->OnOpenTick(0);
   EXPECT_EQ(position, 749000);
   EXPECT_EQ(fake.CallsTo("Playback_SetPosition(").back(), "Playback_SetPosition(749000, 0)");
 }

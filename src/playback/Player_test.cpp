@@ -204,13 +204,38 @@ TEST_F(PlayerTest, StopStoresAndReplayResumes) {
   EXPECT_TRUE(engine.Called(L"SetAudioStream 1/2"));
   EXPECT_TRUE(engine.Called(L"SetVideoBCS 0,120,150"));
   // The tick performs the postponed seek once.
-  player->OnOpenTick();
+  player->OnOpenTick(-1);
   EXPECT_TRUE(engine.Called(L"SetPosition 749000"));
   EXPECT_EQ(player->State.PostponedSeekPos, -1);
   EXPECT_FALSE(player->State.FileJustOpened);
   engine.calls.clear();
-  player->OnOpenTick();
+  player->OnOpenTick(-1);
   EXPECT_TRUE(engine.calls.empty());
+}
+
+// The restore seek waits for no buffering: an engine that tells none (-1, or
+// 0 as a local file answers) takes it; a stream still buffering drops it, and
+// a later tick does not run it after all.
+TEST_F(PlayerTest, ARestoreSeekIsDroppedWhileTheStreamBuffers) {
+  const std::wstring clip = Media(L"clip.mkv");
+  list.AddEntry(clip, true);
+  const struct {
+    int32_t buffering;
+    bool seeks;
+  } cases[] = {{-1, true}, {0, true}, {45, false}, {100, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.buffering);
+    PlayIndex(0);
+    ASSERT_TRUE(player->State.FileJustOpened);
+    player->State.PostponedSeekPos = 5000;
+    engine.calls.clear();
+    player->OnOpenTick(c.buffering);
+    EXPECT_EQ(engine.Called(L"SetPosition 5000"), c.seeks);
+    EXPECT_FALSE(player->State.FileJustOpened);
+    player->OnOpenTick(-1);
+    EXPECT_EQ(engine.Called(L"SetPosition 5000"), c.seeks) << "retried once the buffering ended";
+    player->StopMedia();
+  }
 }
 
 TEST_F(PlayerTest, OpenFailures) {

@@ -30,6 +30,7 @@ namespace {
 
 // Three tool bars: editing, position, playback with the volume.
 constexpr int kRow = 28, kBar = 3 * kRow + 4, kBottom = 32;
+constexpr int kPosTextWidth = 136;  // "   0:00:00/0:00:00" in bold
 
 HFONT BoldFont() {
   static HFONT bold = [] {
@@ -215,7 +216,7 @@ bool TfrAdvPList::FormCreate() {
   bShuffle->SetChecked(host_.ShuffleOn && host_.ShuffleOn());
   // Position: moved by the timer, seeks only while dragged.
   tbPos = f.Own(new TTrackBar());
-  tbPos->Create(f, {Bounds(4, y2, 300, 24), 0, 100, 0, false});
+  tbPos->Create(f, {Bounds(4, y2, 260, 24), 0, 100, 0, false});
   tbPos->Name = L"tbPos";
   tbPos->OnChange = [this](TControl&) {
     if (GetCapture() == tbPos->Handle() && host_.SeekTo) host_.SeekTo(tbPos->Position());
@@ -225,7 +226,7 @@ bool TfrAdvPList::FormCreate() {
     if (AdvPosBarRuns(id) && host_.Command) host_.Command(id);
   };
   lblCurPos = f.Own(new TLabel());
-  lblCurPos->Create(f, {Bounds(310, y2 + 5, 90, 18), L"00:00:00", TLabel::TAlignment::Right});
+  lblCurPos->Create(f, {Bounds(270, y2 + 5, kPosTextWidth, 18), L"   0:00:00/0:00:00", TLabel::TAlignment::Right});
   lblCurPos->Name = L"lblCurPos";
   lblCurPos->SetFont(BoldFont());
   // Playback.
@@ -265,6 +266,15 @@ bool TfrAdvPList::FormCreate() {
   view_ = TPlayListView::Create(f.Handle(), pl_, r);
   if (!view_) return false;
   SetWindowSubclass(view_->List(), &TfrAdvPList::ListProc, 1, reinterpret_cast<DWORD_PTR>(this));
+  TakeSkinColors();
+  const std::wstring titles[] = {Tr(L"Info.Title", L"Title"), Tr(L"Info.Duration", L"Duration")};
+  for (int i = 0; i < 2; ++i) {
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT | LVCF_FMT;
+    col.fmt = LVCFMT_LEFT;
+    col.pszText = const_cast<wchar_t*>(titles[i].c_str());
+    ListView_SetColumn(view_->List(), i + 1, &col);
+  }
   // Files dropped anywhere on the window go to the list.
   DragAcceptFiles(f.Handle(), TRUE);
   edSearch->OnChange = [this](TControl&) { view_->FindFirst(edSearch->Text()); };
@@ -405,8 +415,8 @@ void TfrAdvPList::FormResize() {
   if (!view_) return;
   const TRect c = form_->ClientRect();
   const int w = c.Width(), h = c.Height();
-  tbPos->SetBounds(4, 2 + kRow, std::max(40, w - 104), 24);
-  lblCurPos->SetBounds(w - 96, 2 + kRow + 5, 90, 18);
+  tbPos->SetBounds(4, 2 + kRow, std::max(40, w - kPosTextWidth - 14), 24);
+  lblCurPos->SetBounds(w - kPosTextWidth - 6, 2 + kRow + 5, kPosTextWidth, 18);
   tbVol->SetBounds(206, 2 + 2 * kRow, std::max(40, std::min(110, w - 210)), 24);
   MoveWindow(view_->Handle(), 0, kBar, w, std::max(0, h - kBar - kBottom), TRUE);
   const int y = h - kBottom + 4;
@@ -451,6 +461,13 @@ void TfrAdvPList::UpdateSelected(bool useSelIdx) {
   SetPlayButtons();
 }
 
+void TfrAdvPList::TakeSkinColors() {
+  if (!view_ || !host_.SkinColors) return;
+  TGridColors c = view_->Colors;
+  host_.SkinColors(c);
+  view_->SetColors(c);
+}
+
 // Pause down while paused, play down while playing or in speed play.
 void TfrAdvPList::SetPlayButtons() {
   const int32_t state = host_.PlayerState ? host_.PlayerState() : 0;
@@ -468,7 +485,7 @@ void TfrAdvPList::TimerTick() {
     if (SendMessageW(tbPos->Handle(), TBM_GETRANGEMAX, 0, 0) != max) tbPos->SetRange(0, max);
     if (tbPos->Position() != static_cast<int>(std::min<int64_t>(pos, max))) tbPos->SetPosition(static_cast<int>(std::min<int64_t>(pos, max)));
   }
-  const std::wstring text = ClockText(pos);
+  const std::wstring text = host_.PositionText ? host_.PositionText(pos, dur) : ClockText(pos);
   if (lblCurPos->Text() != text) lblCurPos->SetText(text);
   SetPlayButtons();
   if (host_.MuteDown && bMute->Checked() != host_.MuteDown()) SetMuteButton(host_.MuteDown());

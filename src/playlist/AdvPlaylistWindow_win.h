@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <vector>
+#include <string>
 
 namespace kq {
 
@@ -14,6 +15,7 @@ class TPlayList;
 class TPlayListHost;
 class TPlayListView;
 class TPlayGrid;
+struct TGridColors;
 class TForm;
 class TEdit;
 class TButton;
@@ -42,8 +44,10 @@ struct TAdvPlaylistHost {
   std::function<bool()> MuteDown, ShuffleOn;
   std::function<int64_t()> Position, Duration;       // milliseconds
   std::function<void(int64_t)> SeekTo;
+  std::function<std::wstring(int64_t pos, int64_t dur)> PositionText;  // the line beside the position bar
   std::function<void()> PopupMenu;  // the main window's menu as the playlist's
   TModelManager* Models = nullptr;  // "PlayList" tells the window of changes
+  std::function<void(TGridColors&)> SkinColors;  // the list's colours from the skin
 };
 
 class TfrAdvPList {
@@ -61,6 +65,8 @@ class TfrAdvPList {
   void UpdateLang();
   // The shuffle toggle: its button shows the shuffle flag again.
   void ShuffleFollows();
+  // The list takes the skin's colours (at creation and after a skin load).
+  void TakeSkinColors();
 
  private:
   TfrAdvPList(TPlayList& pl, const TAdvPlaylistHost& host);

@@ -177,6 +177,17 @@ void TPlayListView::DrawLine(HDC dc, int i, RECT r, bool selected) {
   SetTextColor(dc, Colors.Text);
 }
 
+void TPlayListView::SetColors(const TGridColors& c) {
+  Colors.Background = c.Background;
+  Colors.Text = c.Text;
+  Colors.TextSel = c.TextSel;
+  Colors.Broken = c.Broken;
+  Colors.SelBG = c.SelBG;
+  if (!list_) return;
+  ListView_SetBkColor(list_, Colors.Background);
+  InvalidateRect(list_, nullptr, TRUE);
+}
+
 void TPlayListView::OnPlayListChange() {
   if (ListView_GetItemCount(list_) != pl_.Count())
     ListView_SetItemCountEx(list_, pl_.Count(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);

@@ -25,6 +25,8 @@ class TPlayListView {
   TGridColors Colors;  // background, text, playing, broken, selected, audio
   bool FileLoaded = false, PlayingHasVideo = false;  // for dropped subtitles
 
+  // The skin's background, text, playing, broken and selected colours.
+  void SetColors(const TGridColors& c);
   // The playlist changed: the item count follows it.
   void OnPlayListChange();
   void SelectItem(int32_t idx);

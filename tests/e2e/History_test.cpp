@@ -322,7 +322,12 @@ TEST_F(History, ExternalPlaylistWindow) {
     const ControlInfo* c = now.Find(name);
     return c ? *c : ControlInfo{};
   };
-  EXPECT_TRUE(WaitUntil([&] { return control(L"lblCurPos").Text >= L"00:00:02"; }, 15000)) << Narrow(control(L"lblCurPos").Text);
+  // Three blanks, the position and the clip's length ("   0:00:02/0:00:30").
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::wstring t = control(L"lblCurPos").Text;
+    return t.size() == 18 && t.compare(0, 3, L"   ") == 0 && t.substr(3, 7) >= L"0:00:02" &&
+           t.substr(10) == L"/0:00:30";
+  }, 15000)) << Narrow(control(L"lblCurPos").Text);
   EXPECT_GT(SendMessageW(control(L"tbPos").Handle, TBM_GETRANGEMAX, 0, 0), 10000) << "the bar's end is not the clip's length";
   EXPECT_GT(SendMessageW(control(L"tbPos").Handle, TBM_GETPOS, 0, 0), 1000);
   EXPECT_TRUE(control(L"bPlay").Has(L"checked"));

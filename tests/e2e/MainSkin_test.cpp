@@ -116,7 +116,8 @@ TEST_F(MainSkin, ClickOnPlayStartsTheClipAndADragOnTheSeekBarSeeks) {
 
 // "FrontEnd.Skin" names a pack in "Skins": the shipped audio skin loads;
 // a damaged pack, a missing one and a name leaving the folder fall back to
-// the built-in skin, which the name with blanks around it also means.
+// the built-in skin, which the name with blanks around it also means. A pack
+// that exists but fails keeps its name; the built-in parts stand in for it.
 TEST(MainSkinPacks, NamedPackLoadsAndUnusableOnesFallBackToTheBuiltInSkin) {
   EnableTestHooks();
   static std::wstring name;
@@ -127,14 +128,14 @@ TEST(MainSkinPacks, NamedPackLoadsAndUnusableOnesFallBackToTheBuiltInSkin) {
     COLORREF playFace;
   } cases[] = {
       {L"Rurez Audio.kqs", nullptr, L"SkinName: Rurez Audio.kqs", RGB(0x1F, 0xB8, 0xA6)},
-      {L"Broken.kqs", L"Failed on loading skin, using DEFNEWSKIN", L"SkinName: <KQRurez>", kAccent},
+      {L"Broken.kqs", L"Failed on loading skin, using DEFNEWSKIN", L"SkinName: Broken.kqs", kAccent},
       {L"Missing.kqs", L"Skin NOT exists", L"SkinName: <KQRurez>", kAccent},
       {L"..\\KQ.exe", nullptr, L"SkinName: <KQRurez>", kAccent},
       // The defaults' spelling, blanks around the name.
       {L" <KQRurez> ", L"+LoadSkin: <KQRurez>", L"SkinName: <KQRurez>", kAccent},
       // A folder pack without the playlist part.
       {L"NoList", L"Failed on loading skin (cannot build PListPanel control), using DEFNEWSKIN",
-       L"SkinName: <KQRurez>", kAccent},
+       L"SkinName: NoList", kAccent},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Narrow(c.skin));
@@ -204,6 +205,60 @@ TEST(MainSkinPacks, APackWithoutABorderPictureKeepsNoneOfTheLastOnes) {
   SendMessageW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
   ASSERT_TRUE(s.WaitForLog(L"SkinName: Bare.kqs"));
   EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(rim) == RGB(51, 102, 153); })) << std::hex << ScreenPixel(rim);
+  EXPECT_TRUE(s.Exit());
+}
+
+// A border picture's lime is the clear colour: where the picture is lime the
+// margin shows black, elsewhere the picture's own colour.
+TEST(MainSkinPacks, LimeInTheBorderPictureShowsAsBlack) {
+  constexpr COLORREF kFace = RGB(200, 40, 120);
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) { p.WriteString(L"FrontEnd.Skin", L"Limed.kqs"); });
+  // 30 x 120, 24 bits, bottom-up: the left five columns lime, the rest the face.
+  const int w = 30, h = 120, stride = (w * 3 + 3) & ~3;
+  std::string px(size_t(stride) * h, '\0');
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const COLORREF c = x < 5 ? RGB(0, 255, 0) : kFace;
+      char* p = &px[size_t(y) * stride + size_t(x) * 3];
+      p[0] = char(GetBValue(c));
+      p[1] = char(GetGValue(c));
+      p[2] = char(GetRValue(c));
+    }
+  BITMAPFILEHEADER fh{};
+  BITMAPINFOHEADER ih{};
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof(fh) + sizeof(ih);
+  fh.bfSize = fh.bfOffBits + DWORD(px.size());
+  ih.biSize = sizeof(ih);
+  ih.biWidth = w;
+  ih.biHeight = h;
+  ih.biPlanes = 1;
+  ih.biBitCount = 24;
+  ih.biSizeImage = DWORD(px.size());
+  const std::string bmp = std::string(reinterpret_cast<const char*>(&fh), sizeof(fh)) +
+                          std::string(reinterpret_cast<const char*>(&ih), sizeof(ih)) + px;
+  CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
+  s.Folder().WriteFile(
+      L"Skins\\Limed.kqs",
+      StoredZip()
+          .Add("interface.xml",
+               "<SKIN><IMAGE id=\"B\" file=\"b.bmp\"><AREA id=\"brd\" pos=\"0,0\" size=\"30,120\"/></IMAGE>"
+               "<CTLDEF id=\"WndBorder\" type=\"Panel\" bg=\"B.brd\" border_size=\"5,3,5,5\" bgsplit_lt=\"5,5\" "
+               "bgsplit_rb=\"5,5\"/><CTLDEF id=\"Caption\" type=\"Panel\" size=\"400,20\"/><CTLDEF id=\"CtlPanel\" "
+               "type=\"Panel\" size=\"400,50\"/><CTLDEF id=\"PListPanel\" type=\"Panel\" size=\"300,30\"/></SKIN>")
+          .Add("b.bmp", bmp)
+          .Bytes());
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  ASSERT_TRUE(s.WaitForLog(L"SkinName: Limed.kqs"));
+  ASSERT_TRUE(BringToFront(main));
+  const RECT wr = WindowRect(main);
+  const POINT left{wr.left + 1, wr.top + 200}, top{wr.left + 200, wr.top + 1};
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(top) == kFace; })) << std::hex << ScreenPixel(top);
+  EXPECT_EQ(ScreenPixel(left), RGB(0, 0, 0)) << std::hex << ScreenPixel(left);
+  SaveWindowPng(main, BuildFolder() + L"kq-border-lime.png");
   EXPECT_TRUE(s.Exit());
 }
 

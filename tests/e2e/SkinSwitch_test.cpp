@@ -591,5 +591,54 @@ TEST(SkinSwitch, TheSkinHotKeyStepsThroughTheInstalledPacks) {
   EXPECT_EQ(saved.ReadString(L"FrontEnd.Skin"), L"<KQRurez>");
 }
 
+// The separate playlist window's list wears the pack's playlist colours when
+// it opens, and the skin hot keys recolour it while it stays open.
+TEST(SkinSwitch, TheSeparatePlaylistFollowsTheSkinsColours) {
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"Tinted");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.CheckDFStart", false);
+    p.WriteBool(L"Playlist.External", true);
+    p.WriteBool(L"Nastr.SkinHotKeyEnable", true);  // F5
+  });
+  MakeTintedPack(s.Folder());
+  s.WritePlayList(L"C:\\nowhere\\first.mkv\r\n\r\nC:\\nowhere\\second.mkv\r\n\r\n");
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  ASSERT_TRUE(s.WaitForLog(L"SkinName: Tinted"));
+  ASSERT_TRUE(BringToFront(main));
+  PressKey('P', false, true);
+  HWND window = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto w = ProcessWindows(s.ProcessId(), L"TfrAdvPList");
+    return !w.empty() && IsWindowVisible(window = w.front());
+  }, 20000)) << "Alt+P showed no playlist window";
+  const HWND list = FindChildOfClass(window, L"SysListView32");
+  ASSERT_NE(list, nullptr);
+  // Below the two rows: the list's ground.
+  const auto ground = [&] {
+    const RECT l = WindowRect(list);
+    return ScreenPixel({l.left + 40, l.bottom - 10});
+  };
+  EXPECT_TRUE(WaitUntil([&] { return Near(ground(), kPlGround, 4); })) << std::hex << ground();
+  SaveWindowPng(window, BuildFolder() + L"kq-adv-playlist-tinted.png");
+
+  // Alt+F5 steps back to the built-in skin, Ctrl+F5 on to the pack again.
+  ASSERT_TRUE(BringToFront(main));
+  size_t before = s.Log().size();
+  PressKey(VK_F5, false, true);
+  ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"SkinName: <KQRurez>", before) != std::wstring::npos; }, 20000));
+  EXPECT_TRUE(WaitUntil([&] { return !Near(ground(), kPlGround, 4); })) << "the list kept the pack's ground";
+  SaveWindowPng(window, BuildFolder() + L"kq-adv-playlist-builtin.png");
+  ASSERT_TRUE(BringToFront(main));
+  before = s.Log().size();
+  PressKey(VK_F5, true);
+  ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"SkinName: Tinted", before) != std::wstring::npos; }, 20000));
+  EXPECT_TRUE(WaitUntil([&] { return Near(ground(), kPlGround, 4); })) << std::hex << ground();
+  EXPECT_TRUE(s.Exit());
+}
+
 }  // namespace
 }  // namespace kq::test

@@ -361,6 +361,51 @@ TEST_F(WindowPlays, TaskbarForgetsThePlayingStateOnStopAndAtTheListsEnd) {
   EXPECT_TRUE(taskbarShows(kIdle)) << Narrow(LastTaskbarLine(session_->Log()));
 }
 
+// A power-off job kept from the last run, an hour from now: the caption's
+// countdown stays current (its colon blinks each second) with no file loaded
+// and while a file plays, with nothing else rebuilding the caption.
+TEST_F(WindowPlays, TheCaptionKeepsAKeptPowerOffCountdownCurrent) {
+  Start(kMedia + L"long-5min.mkv\r\n\r\n", +[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.CheckDFStart", false);
+    p.WriteBool(L"Core.CpuUsage", false);
+  }, [](CXMLPrefs& p) {
+    p.WriteBool(L"Scheduler.SaveState", true);
+    p.WriteBool(L"FrontEnd.ShowPLEnd", true);
+    p.WriteBool(L"Scheduler.PowerOff.Enabled", true);
+    p.WriteInteger(L"Scheduler.PowerOff.Cond", 0);
+    p.WriteBool(L"Scheduler.PowerOff.TimeType", false);  // after the time chosen
+    p.WriteInteger(L"Scheduler.PowerOff.Hour", 1);
+    p.WriteInteger(L"Scheduler.PowerOff.Min", 0);
+    p.WriteInteger(L"Scheduler.PowerOff.Action", 4);  // pause playback
+  });
+  const HWND caption = Find(L"KQCaption").Handle;
+  ASSERT_NE(caption, nullptr);
+  // The countdown's "HH:MM" after the last " - " inside its brackets; both
+  // forms (colon and blank) must show within a few seconds.
+  const auto bothForms = [&] {
+    bool colon = false, blank = false;
+    std::wstring seen;
+    WaitUntil([&] {
+      const std::wstring line = Caption(caption);
+      const size_t dash = line.rfind(L" - "), end = line.find(L']', dash == std::wstring::npos ? 0 : dash);
+      if (dash != std::wstring::npos && end == dash + 8) {
+        const std::wstring t = line.substr(dash + 3, 5);
+        if (seen.empty() || seen.substr(seen.size() - 5) != t) seen += L"|" + t;
+        colon = colon || (t[2] == L':' && t.substr(0, 2) <= L"01");
+        blank = blank || (t[2] == L' ' && t.substr(0, 2) <= L"01");
+      }
+      return colon && blank;
+    }, 8000);
+    return ::testing::AssertionResult(colon && blank) << Narrow(seen) << " in " << Narrow(Caption(caption));
+  };
+  EXPECT_TRUE(bothForms()) << "no file loaded";
+  session_->Post(kPlay);
+  ASSERT_TRUE(WaitState(1));
+  EXPECT_TRUE(bothForms()) << "while playing";
+  SaveWindowPng(main_, BuildFolder() + L"kq-poweroff-countdown.png");
+}
+
 // The skin's scheduler button, then only keys: a shut-down armed for the end
 // of the file opens the countdown when the clip ends, and Cancel stops it;
 // armed again as "exit the player", the end of the clip ends KQ.exe with its

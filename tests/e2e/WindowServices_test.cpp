@@ -343,5 +343,25 @@ TEST_F(WindowServices, OnTopWhilePlayingWaitsForAnOpenSchedulerToClose) {
   EXPECT_TRUE(WaitUntil(topmost, 10000)) << "not on top after the scheduler closed";
 }
 
+// The report's save dialog keeps the player off the top too, logged as the
+// report's rather than as a playlist's save dialog; once it is answered the
+// player goes on top.
+TEST_F(WindowServices, OnTopWhilePlayingWaitsForTheReportDialog) {
+  ASSERT_NO_FATAL_FAILURE(MakeSession(+[](CXMLPrefs& p) { p.WriteInteger(L"Video.OnTop.Index", 2); }));
+  ASSERT_NO_FATAL_FAILURE(Launch(Clip(L"report-ontop.mkv") + L"\r\n\r\n"));
+  const auto topmost = [&] { return (GetWindowLongW(main_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+  ASSERT_FALSE(topmost());
+  TestCommand(262);
+  ASSERT_NE(WaitForDialog(session_->ProcessId()), nullptr) << "no report dialog";
+  ASSERT_TRUE(PlayUntilPlaying());
+  EXPECT_TRUE(session_->WaitForLog(L"not SetStayOnTop :ReportDialogIsVisible", 20000));
+  EXPECT_EQ(session_->Log().find(L"not SetStayOnTop :PlaylistSaveASDialogIsVisible"), std::wstring::npos);
+  EXPECT_FALSE(topmost()) << "put on top over the open report dialog";
+  const std::wstring report = session_->Folder().File(L"ontop-report.htm");
+  ASSERT_TRUE(AnswerFileDialog(session_->ProcessId(), report));
+  EXPECT_TRUE(session_->WaitForLog(L"-TfrMain.Report"));
+  EXPECT_TRUE(WaitUntil(topmost, 10000)) << "not on top after the report dialog closed";
+}
+
 }  // namespace
 }  // namespace kq::test
