@@ -356,6 +356,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // playlist's width kept, the idle picture, the audio skin's playlist.
   void ReloadSkinKeepingPlaylist(const std::wstring& name);
   void FitPlaylistToView();
+  void FitVideoViewWidths(int pictureMin);
+  void LeaveAudioView(const std::wstring& videoSkin);
   const std::wstring& CurSkinName() const { return curSkinName_; }
   TVideoPanel* VideoPanel() const { return videoPanel_; }
   // The fallback command buttons by slot: the one record of their commands' Down and Enabled states.

@@ -716,15 +716,26 @@ void TfrMain::FitPlaylistToView() {
     return;
   }
   LogWrite(L"curVisualMode = svmVideo");
-  if (fullScreen_) return;
+  FitVideoViewWidths(MainSettings().stMinWidthPL);
+}
+
+// The video skin's room: the window at least the skin's minimum width; a
+// picture narrower than pictureMin gives the playlist its minimum width, and
+// the picture never stays below 100.
+void TfrMain::FitVideoViewWidths(int pictureMin) {
+  if (fullScreen_ || !pnPlayList) return;
   LogWrite(L"not Fullscreen");
+  auto setWidth = [this](int w) {
+    pnPlayList->SetBounds(pnPlayList->Left(), pnPlayList->Top(), std::max(w, 1), pnPlayList->Height());
+  };
+  const int mainW = Width();
   const TOptiInfo info = SkinInfo();
   if (mainW < info.MinWidth) {
     LogWrite(L"Main Width < Main InitWidth");
     SetWindowPos(Handle(), nullptr, 0, 0, info.MinWidth, Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   const int w = Width(), minPL = MainSettings().stMinWidthPL;
-  if (w - pnPlayList->Width() < minPL) {
+  if (w - pnPlayList->Width() < pictureMin) {
     LogWrite(L"Fix pnPlaylist width to stMinWidthPL");
     setWidth(minPL);
   }
@@ -784,6 +795,17 @@ void TfrMain::SwitchVisualViewEx(bool forceAudio) {
     if (PlayListVisible()) FitPlaylistToView();
   }
   LogWrite(L"-SwitchVisualView");
+}
+
+// Compact audio turned off while the audio skin shows: the video skin comes
+// back at once, with the room it needs.
+void TfrMain::LeaveAudioView(const std::wstring& videoSkin) {
+  curVisualMode_ = 0;
+  if (Core && Core->Prefs) Core->Prefs->WriteString(L"FrontEnd.Skin", videoSkin);
+  curSkinName_ = videoSkin;
+  if (Core) Core->ReloadSkin();
+  else LoadSkin(videoSkin);
+  FitVideoViewWidths(200);
 }
 
 }  // namespace kq

@@ -3,6 +3,7 @@
 // the row height a font asks for and the colours of each of the seven rows.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kq {
 
@@ -27,5 +28,13 @@ struct TPreviewRowLook {
 
 // Row 1 is the playing file, row 4 a missing one, row 5 a repeated one.
 TPreviewRowLook PreviewRowLookFor(int row, bool selected, const TPreviewColors& c);
+
+// The translations page of the site: "/translations/" with "lang" set to the
+// language file's help prefix ("ru" when it has none), percent-encoded.
+std::wstring TranslationsPageUrl(const std::wstring& site, const std::wstring& helpPrefix);
+
+// The audio skin box when it loses the focus: showing the video skin of the
+// pair, it moves one entry up, or down from the first. The index it keeps.
+int AudioSkinIndexOnExit(const std::vector<std::wstring>& items, int index, const std::wstring& skinV);
 
 }  // namespace kq

@@ -36,5 +36,35 @@ TEST(InterfaceLook, RowsTakeThePlayingMissingAndRepeatedColours) {
   }
 }
 
+TEST(InterfaceLook, TranslationsPageTakesTheHelpPrefixEncoded) {
+  const struct {
+    const wchar_t *site, *prefix, *url;
+  } cases[] = {
+      {L"https://www.corvalyn.com", L"EN", L"https://www.corvalyn.com/translations/?lang=EN"},
+      {L"http://127.0.0.1:9/site/", L"", L"http://127.0.0.1:9/site/translations/?lang=ru"},
+      {L"http://h", L"a&b=c d", L"http://h/translations/?lang=a%26b%3Dc%20d"},
+      {L"http://h", L"\x0443", L"http://h/translations/?lang=%D1%83"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TranslationsPageUrl(c.site, c.prefix), c.url) << c.prefix;
+}
+
+TEST(InterfaceLook, AudioSkinBoxLeavesTheVideoSkinForItsNeighbour) {
+  const std::vector<std::wstring> items{L"A.kqs", L"Video.kqs", L"C.kqs"};
+  const struct {
+    std::vector<std::wstring> items;
+    int index;
+    int kept;
+  } cases[] = {
+      {items, 1, 0},                       // up one
+      {{L"Video.kqs", L"B.kqs"}, 0, 1},    // the first moves down
+      {{L"Video.kqs"}, 0, 0},              // nowhere to go
+      {items, 2, 2},                       // another skin stays
+      {{L"video.kqs", L"B.kqs"}, 1, 1},    // compared exactly: B is kept
+      {items, -1, -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AudioSkinIndexOnExit(c.items, c.index, L"Video.kqs"), c.kept) << c.index;
+  EXPECT_EQ(AudioSkinIndexOnExit({L"video.kqs", L"B.kqs"}, 0, L"Video.kqs"), 0) << "case differs: kept";
+}
+
 }  // namespace
 }  // namespace kq

@@ -194,6 +194,19 @@ std::string BuiltInSkinBytes() {
 
 TColorShape* Shape(TControl* c) { return static_cast<TColorShape*>(c); }
 
+// A label that reads as a link: the hand over it.
+class TLinkLabel : public TLabel {
+ protected:
+  bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+    if (msg == WM_SETCURSOR) {
+      SetCursor(LoadCursorW(nullptr, IDC_HAND));
+      result = TRUE;
+      return true;
+    }
+    return TLabel::HandleMessage(msg, wp, lp, result);
+  }
+};
+
 }  // namespace
 
 TCPInterface::TCPInterface() : TBoundPage(kPlaces, kFields), self_(std::make_shared<TCPInterface*>(this)) {
@@ -204,6 +217,7 @@ TCPInterface::~TCPInterface() {
   *self_ = nullptr;
   for (auto& job : {langsJob_, skinsJob_})
     if (job) job->Cancel();
+  if (linkFont_) DeleteObject(linkFont_);
 }
 
 void TCPInterface::CreateControls() {
@@ -212,8 +226,21 @@ void TCPInterface::CreateControls() {
   TControl* skins = Control(L"tsSkins");
   const TPickerColors colors = DialogPickerColors();
   lngLst_ = langs->Own(new TKQLangList);
-  lngLst_->Create(*langs, Bounds(6, 6, kInner, 470));
+  lngLst_->Create(*langs, Bounds(6, 6, kInner, 446));
   lngLst_->Name = L"lngLst";
+  // Enter or a double click on a language applies it at once.
+  lngLst_->OnAcceptItem = [this](TControl&) {
+    std::weak_ptr<TCPInterface*> page = self_;
+    // Applying re-tunes the page; the list's own handler ends first.
+    MainThreadQueue::Instance().Post([page] {
+      if (auto p = page.lock(); p && *p) (*p)->LangAccept();
+    });
+  };
+  langsLink_ = langs->Own(new TLinkLabel);
+  langsLink_->Create(*langs, {Bounds(6 + (kInner - 450) / 2, 456, 450, 18), L"", TLabel::TAlignment::Center});
+  langsLink_->Name = L"lblLangsLink";
+  langsLink_->FontColor = static_cast<TColor>(RGB(0, 70, 200));
+  langsLink_->OnClick = [this](TControl&) { OpenTranslationsPage(); };
   TPickerColors langColors = colors;
   langColors.SelectedInfo = GetSysColor(COLOR_GRAYTEXT);
   lngLst_->SetColors(langColors);
@@ -226,6 +253,20 @@ void TCPInterface::CreateControls() {
   // Accepting a skin shows it on the main window; OK keeps it.
   sknLst_->OnAcceptItem = [this](TControl&) { PreviewSkin(); };
   sknLst_->OnURLClick = [](TControl& list, const std::wstring& url) { OpenSkinsPage(list.Handle(), url); };
+  auto* audio = static_cast<TComboBox*>(Control(L"cbAudioSkin"));
+  audio->OnExit = [this, audio](TControl&) {
+    std::vector<std::wstring> items;
+    for (int i = 0; i < audio->Count(); ++i) items.push_back(audio->Item(i));
+    const int kept = AudioSkinIndexOnExit(items, audio->ItemIndex(), MainSettings().stSkinV);
+    if (kept != audio->ItemIndex()) audio->SetItemIndex(kept);
+  };
+  if (Tabs()) {
+    auto base = Tabs()->OnChange;
+    Tabs()->OnChange = [this, base](TControl& t) {
+      if (base) base(t);
+      TabChanged();
+    };
+  }
   TControl* list = Control(L"tsPlaylist");
   lbPList_ = list->Own(new TListBox);
   TListBox::CreateArgs a;
@@ -291,6 +332,26 @@ void TCPInterface::UpdateLang() {
   Control(L"cbMinTL")->Hint = LangStr(L"Config.Window.MinTL.Hint");
   Control(L"cbAspectRatioVF")->Hint = LangStr(L"Config.Window.AspectRatioVF.Hint");
   Control(L"cbCustomHint")->Hint = LangStr(L"Config.Interface.Playlist.CustomHint.Hint");
+  Control(L"cbMinAudioList")->Hint = LangStr(L"Config.Playlist.MinAudioList.Hint");
+  Control(L"cbAudioSkin")->Hint = LangStr(L"Config.PlayList.cbAudioSkin.Hint");
+  if (TControl* l = FindControl(L"cbAudioSkinLabel")) l->Hint = LangStr(L"Config.PlayList.lblAudioSkin.Hint");
+  if (langsLink_) {
+    // Bold and underlined over the page's own font, which the page hands
+    // its controls after they are made.
+    if (!linkFont_) {
+      LOGFONTW lf{};
+      const auto base = reinterpret_cast<HFONT>(SendMessageW(langsLink_->Handle(), WM_GETFONT, 0, 0));
+      if (base && GetObjectW(base, sizeof lf, &lf)) {
+        lf.lfWeight = FW_BOLD;
+        lf.lfUnderline = TRUE;
+        linkFont_ = CreateFontIndirectW(&lf);
+      } else {
+        linkFont_ = CreatePointFont(L"Tahoma", 8, fsBold | fsUnderline);
+      }
+    }
+    langsLink_->SetFont(linkFont_);
+    langsLink_->SetText(LangStr(L"Config.Langs.LangsLink"));
+  }
   if (popup_ && !previewOnly_) popup_->UpdateLang();
   if (!lbPList_) return;
   const bool numbers = static_cast<TCheckBox*>(Control(L"cbNumbers"))->Checked();
@@ -377,6 +438,35 @@ void TCPInterface::FillLangsDone(const std::vector<TLangs>& langs) {
       LanguageChanged = 0;
       break;
     }
+}
+
+// The list of the tab shown takes the keys.
+void TCPInterface::TabChanged() {
+  const int tab = Tabs() ? Tabs()->TabIndex() : -1;
+  TControl* list = tab == 0 ? static_cast<TControl*>(lngLst_) : tab == 1 ? static_cast<TControl*>(sknLst_) : nullptr;
+  if (list && IsWindowVisible(list->Handle()) && !list->Focused()) list->SetFocus();
+}
+
+std::wstring TCPInterface::GetSelectedLang() const {
+  const int i = lngLst_ ? lngLst_->ItemIndex() : -1;
+  if (i < 0 || i >= static_cast<int>(lngLst_->Items().size())) return Prefs().ReadString(L"FrontEnd.Language");
+  return lngLst_->Items()[static_cast<size_t>(i)].Lang;
+}
+
+// Another language accepted applies every page now; the window stays open
+// and speaks the new language.
+void TCPInterface::LangAccept() {
+  if (SameText(GetSelectedLang(), Prefs().ReadString(L"FrontEnd.Language"))) return;
+  LogWrite(L"TCPInterface.LangAccept");
+  if (frConfig) frConfig->ApplyPageChanges();
+}
+
+void TCPInterface::OpenTranslationsPage() {
+  const std::wstring site = Prefs().ReadString(L"Core.SiteURL");
+  if (site.empty()) return;
+  const std::wstring url = TranslationsPageUrl(site, LangStr(L"LangHelpPrefix"));
+  LogWrite(L"TCPInterface.lblLangsOnClick: " + url);
+  OpenSkinsPage(Handle(), url);
 }
 
 void TCPInterface::FillSkinsDone(const TSkinChoices& skins) {
@@ -532,13 +622,18 @@ void TCPInterface::ApplySkin() {
   const int i = sknLst_->ItemIndex();
   if (i < 0 || i >= static_cast<int>(sknLst_->Items().size())) return;
   const std::wstring sel = sknLst_->Items()[static_cast<size_t>(i)].Skin;
-  const TSettingsCache& st = MainSettings();
+  TSettingsCache& st = MainSettings();
   const bool audioShown = st.stMinAudioList && frMain && SameText(frMain->CurSkinName(), st.stSkinA);
   if (!audioShown && Prefs().ReadString(L"FrontEnd.Skin") != sel) {
     Prefs().WriteString(L"FrontEnd.Skin", sel);
     Core->ReloadSkin();
   }
-  if (!SameText(st.stSkinV, sel)) Prefs().WriteString(L"Nastr.Skin.SkinV", sel);
+  // The window's own copy follows, so the next switch from the audio skin
+  // brings this one back.
+  if (!SameText(st.stSkinV, sel)) {
+    st.stSkinV = sel;
+    Prefs().WriteString(L"Nastr.Skin.SkinV", sel);
+  }
 }
 
 // The audio skin of the pair takes the window at once where it would show:
@@ -567,10 +662,7 @@ void TCPInterface::ApplyAudioSkin(const std::wstring& chosen, bool on) {
   }
   const bool audioShown = SameText(frMain->CurSkinName(), st.stSkinA);
   st.stMinAudioList = on;
-  if (!on && audioShown && !st.stSkinV.empty()) {
-    Prefs().WriteString(L"FrontEnd.Skin", st.stSkinV);
-    Core->ReloadSkin();
-  }
+  if (!on && audioShown && !st.stSkinV.empty()) frMain->LeaveAudioView(st.stSkinV);
   if (on && audioShown && !frMain->PlayListVisible()) Core->Cmd(206);
   st.stSkinA = chosen;
 }
@@ -589,13 +681,10 @@ void TCPInterface::AfterApply() {
     FillSkinsDone(ReadSkinChoices(Core->PlayerPath(),
                                   builtIn.empty() ? std::nullopt : std::optional<std::string_view>(builtIn)));
   }
-  const int li = lngLst_->ItemIndex();
-  if (li >= 0 && li < static_cast<int>(lngLst_->Items().size())) {
-    const std::wstring lang = lngLst_->Items()[static_cast<size_t>(li)].Lang;
-    if (!SameText(lang, Prefs().ReadString(L"FrontEnd.Language"))) {
-      Prefs().WriteString(L"FrontEnd.Language", lang);
-      LanguageChanged = 1;
-    }
+  const std::wstring lang = GetSelectedLang();
+  if (!SameText(lang, Prefs().ReadString(L"FrontEnd.Language"))) {
+    Prefs().WriteString(L"FrontEnd.Language", lang);
+    LanguageChanged = 1;
   }
   auto* audio = static_cast<TComboBox*>(Control(L"cbAudioSkin"));
   std::wstring chosenAudio;
@@ -608,6 +697,12 @@ void TCPInterface::AfterApply() {
   ApplySkin();
   ApplyAudioSkin(chosenAudio, static_cast<TCheckBox*>(Control(L"cbMinAudioList"))->Checked());
   Prefs().WriteString(L"Nastr.Skin.SkinA", chosenAudio);
+  // The skin's logo is part of the window the skin builds.
+  const bool logo = Value(L"cbShowSkinLogo").Checked;
+  if (logo != MainSettings().stShowSkinLogo) {
+    MainSettings().stShowSkinLogo = logo;
+    PreviewSkin();
+  }
   ApplyPlaylistColors();
   Prefs().WriteInteger(L"Playlist.BookmarkColor", static_cast<int32_t>(font_.Color));
   Prefs().WriteInteger(L"Playlist.BookmarkActiveColor", static_cast<int32_t>(Shape(Control(L"cbPlayingColor"))->Value));

@@ -34,6 +34,10 @@ class TCPInterface : public TBoundPage {
 
  private:
   void FillLangsDone(const std::vector<TLangs>& langs);
+  std::wstring GetSelectedLang() const;
+  void LangAccept();
+  void OpenTranslationsPage();
+  void TabChanged();
   void FillSkinsDone(const TSkinChoices& skins);
   void PreviewSkin();
   void ApplySkin();
@@ -48,6 +52,8 @@ class TCPInterface : public TBoundPage {
   TKQLangList* lngLst_ = nullptr;
   TKQSkinList* sknLst_ = nullptr;
   TListBox* lbPList_ = nullptr;
+  TLabel* langsLink_ = nullptr;
+  HFONT linkFont_ = nullptr;
   std::unique_ptr<TQuickMenuTab> popup_;
   std::shared_ptr<Task> langsJob_, skinsJob_;
   bool skinsLoaded_ = false;

@@ -163,6 +163,13 @@ void TCPOSD::CreateControls() {
   preview_->Create(text, ma);
   preview_->Name = L"mmInfoPreview";
   preview_->OnClick = [this](TControl&) { RefreshInfoPreview(); };
+  // The tag menu opens on a right press as on a click.
+  Control(L"InfoFill")->OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+    if (b != TMouseButton::Right) return;
+    const std::wstring tag = PickOsdInfoTag(Handle());
+    if (!tag.empty()) OSD_mmInfoStr(tag);
+  };
+  Control(L"InfoFill")->OnContextPopup = [](TControl&, POINT, bool& handled) { handled = true; };
   for (TColorShape* s : {Shape(Control(L"bbBGColor")), Shape(Control(L"bgOSDColor")), Shape(Control(L"bgShadow")),
                          Shape(Control(L"bgOutline"))})
     s->OnChange = [this, s](TControl&) {
@@ -176,6 +183,7 @@ void TCPOSD::CreateControls() {
     Tabs()->OnChange = [this, base](TControl& t) {
       if (base) base(t);
       RefreshInfoPreview();
+      if (IsWindowVisible(Tabs()->Handle())) Tabs()->SetFocus();
     };
     if (Prefs().ReadInteger(L"Config.ActiveTabOSD") == 1) {
       Tabs()->SetTabIndex(1);
@@ -370,6 +378,9 @@ void TCPOSD::RefreshInfoPreview() {
     text = frMain->OSD()->Settings.FontColor;
     back = bg1_->Checked() ? frMain->OSD()->Settings.BgColor : RGB(0, 0, 0);
   }
+  // The preview speaks in the font the messages will use.
+  previewFont_ = font_;
+  preview_->SetFont(previewFont_.Handle());
   preview_->FontColor = static_cast<TColor>(text);
   preview_->Color = static_cast<TColor>(back);
   preview_->Invalidate();

@@ -37,6 +37,7 @@ class TCPOSD : public TBoundPage {
   TMemo* preview_ = nullptr;
   TUpDown* minDur_ = nullptr;
   TFont font_;
+  TFont previewFont_;  // the information preview's copy of font_
 };
 
 }  // namespace kq

@@ -49,6 +49,7 @@ void TQuickMenuTab::Create(TControl& sheet) {
   cbElement_->Create(sheet, ca);
   cbElement_->Name = L"cbElement";
   cbElement_->SetFont(ChooserFont());
+  cbElement_->FontColor = static_cast<TColor>(RGB(128, 0, 0));  // maroon: the chooser stands apart from the lists
   cbElement_->OnChange = [this](TControl&) { ElementChosen(); };
   cbElement_->OnContextPopup = [this](TControl&, POINT, bool& handled) {
     FlagMenu();

@@ -24,8 +24,10 @@ struct TStartSkin {
 // without its picture.
 std::vector<TStartSkin> ReadStartSkins(const std::wstring& programFolder, std::optional<std::string_view> builtInZip);
 
-// The same scan with the skins made for the audio mode only kept apart, by
-// name (the audio skin of the pair); packs beyond the skin caps are skipped.
+// The settings page's scan: the skins made for the audio mode only kept
+// apart, by name (the audio skin of the pair); an empty archive offered under
+// its file name; folder skins captioned in brackets; packs beyond the skin
+// caps skipped. Both scans leave out packs whose "SkinAudio" is not "", "0" or "1".
 struct TSkinChoices {
   std::vector<TStartSkin> Skins;
   std::vector<std::wstring> AudioSkins;

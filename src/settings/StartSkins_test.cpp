@@ -99,27 +99,51 @@ TEST(StartSkins, BuiltInPackGivesItsTextsAndPreferredNamesSelect) {
   for (const auto& c : cases) EXPECT_EQ(PreferredSkinIndex(list, c.preferred), c.index) << c.preferred;
 }
 
-// The settings page's scan: audio skins by name in their own list; an empty
-// archive, a damaged one and one larger than a skin load takes are left out.
+// The settings page's scan: audio skins by name in their own list; a
+// "SkinAudio" other than "", "0" or "1" offered nowhere; an empty archive
+// under its file name; folder skins bracketed; a damaged archive and one
+// larger than a skin load takes left out.
 TEST(StartSkins, SettingsScanKeepsAudioSkinsApartAndSkipsBrokenPacks) {
   ScratchFolder program;
   const std::wstring skins = program.Path() + L"Skins\\";
-  Write(skins + L"Video.kqs", StoredZip({{"SkinInfo.txt", "SkinTitle=Video"}}));
+  Write(skins + L"Video.kqs", StoredZip({{"SkinInfo.txt", "SkinTitle=Video\r\nSkinAudio=0"}}));
   Write(skins + L"Rurez Audio.kqs", StoredZip({{"SkinInfo.txt", "SkinTitle=Audio\r\nSkinAudio=1"}}));
+  Write(skins + L"Odd.kqs", StoredZip({{"SkinInfo.txt", "SkinTitle=Odd\r\nSkinAudio=2"}}));
+  Write(skins + L"NoInfo.kqs", StoredZip({{"preview.png", "PNG"}}));
   Write(skins + L"Mini\\interface.xml", "<SKIN/>");
   Write(skins + L"Mini\\skininfo.txt", "SkinAudio=1\n");
+  Write(skins + L"Night\\interface.xml", "<SKIN/>");
+  Write(skins + L"Night\\skininfo.txt", "SkinTitle=  Dark \nSkinAuthor=Bo\n");
+  Write(skins + L"Strange\\interface.xml", "<SKIN/>");
+  Write(skins + L"Strange\\skininfo.txt", "SkinAudio=yes\n");
   Write(skins + L"Empty.zip", StoredZip({}));
   Write(skins + L"Broken.kqs", "PK not a zip");
   Write(skins + L"Huge.kqs", std::string(static_cast<size_t>(kSkinMaxPackBytes) + 1, 'x'));
 
   LogCapture log;
   const TSkinChoices c = ReadSkinChoices(program.Path(), std::nullopt);
-  ASSERT_EQ(c.Skins.size(), 2u);
+  ASSERT_EQ(c.Skins.size(), 4u);
   EXPECT_EQ(c.Skins[0].Name, kBuiltInSkin);
-  EXPECT_EQ(c.Skins[1].Name, L"Video.kqs");
+  EXPECT_EQ(c.Skins[1].Name, L"Empty.zip");
+  EXPECT_EQ(c.Skins[1].Caption, L"Empty.zip");
+  EXPECT_EQ(c.Skins[1].Author, L"by Unnamed Hero");
+  EXPECT_TRUE(c.Skins[1].Preview.empty());
+  EXPECT_EQ(c.Skins[2].Name, L"Night");
+  EXPECT_EQ(c.Skins[2].Caption, L"[Dark]");
+  EXPECT_EQ(c.Skins[2].Author, L"by Bo");
+  EXPECT_EQ(c.Skins[3].Name, L"Video.kqs");
   EXPECT_EQ(c.AudioSkins, (std::vector<std::wstring>{L"Mini", L"Rurez Audio.kqs"}));
   EXPECT_EQ(log.Count(L" Load skin from .KQS: " + skins + L"Huge.kqs"), 1u);
-  EXPECT_EQ(ReadStartSkins(program.Path(), std::nullopt).size(), 2u) << "the first-run list has no audio skins";
+  EXPECT_EQ(log.Count(L"unable to read Broken.kqs"), 1u);
+  EXPECT_EQ(log.Count(L"  Unable to load preview.png"), 2u) << "Night and Strange have none";
+  EXPECT_EQ(log.Count(L"unable to read SkinInfo.txt"), 2u) << "the built-in pack and NoInfo.kqs";
+
+  // The first-run list: no audio skins, no empty archive, captions as written.
+  const auto start = ReadStartSkins(program.Path(), std::nullopt);
+  ASSERT_EQ(start.size(), 3u);
+  EXPECT_EQ(start[1].Name, L"Night");
+  EXPECT_EQ(start[1].Caption, L"  Dark ");
+  EXPECT_EQ(start[2].Name, L"Video.kqs");
 }
 
 }  // namespace

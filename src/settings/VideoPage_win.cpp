@@ -1,5 +1,8 @@
 #include "settings/VideoPage_win.h"
 
+#include <shellapi.h>
+
+#include <cwctype>
 #include <utility>
 
 #include "core/Core.h"
@@ -130,6 +133,12 @@ void DigitsOnly(TControl& c, bool colon) {
   };
 }
 
+bool IsWebAddress(const std::wstring& url) {
+  std::wstring head = url.substr(0, 8);
+  for (wchar_t& c : head) c = static_cast<wchar_t>(towlower(c));
+  return head.starts_with(L"http://") || head.starts_with(L"https://");
+}
+
 bool FolderExists(const std::wstring& path) {
   const DWORD a = GetFileAttributesW(path.c_str());
   return !path.empty() && a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
@@ -170,6 +179,39 @@ void TCPVideo::CreateControls() {
     auto* shape = static_cast<TColorShape*>(Control(name));
     shape->OnChange = [shape](TControl&) { shape->Value = static_cast<TColor>(PickedColor(shape->Value)); };
   }
+  // Numbers stepped by arrows as well as typed.
+  struct TArrows {
+    const wchar_t *Edit, *Name;
+    int Min, Max;
+  };
+  for (const TArrows& u : {TArrows{L"cbDeltaZoom", L"UpDownDeltaZoom", 1, 50}, TArrows{L"edtFntSz", L"udFntSz", 6, 30},
+                           TArrows{L"edtStep", L"udStep", 0, 100}}) {
+    TControl* edit = Control(u.Edit);
+    TControl* parent = edit->Parent();
+    auto* arrows = parent->Own(new TUpDown);
+    TUpDown::CreateArgs ua;
+    ua.Bounds = Bounds(edit->Left() + edit->Width(), edit->Top(), 16, edit->Height());
+    ua.Associate = edit;
+    ua.Min = u.Min;
+    ua.Max = u.Max;
+    arrows->Create(*parent, ua);
+    arrows->Name = u.Name;
+    arrows_.emplace_back(edit, arrows);
+  }
+  // The tag menu opens on a right press as on a click.
+  Control(L"btnTags")->OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+    if (b != TMouseButton::Right) return;
+    const std::wstring tag = PickOsdInfoTag(Handle());
+    if (!tag.empty()) OSD_mmInfoStr(tag);
+  };
+  Control(L"btnTags")->OnContextPopup = [](TControl&, POINT, bool& handled) { handled = true; };
+  if (Tabs()) {
+    auto base = Tabs()->OnChange;
+    Tabs()->OnChange = [this, base](TControl& t) {
+      if (base) base(t);
+      if (IsWindowVisible(Tabs()->Handle())) Tabs()->SetFocus();
+    };
+  }
   const std::pair<const wchar_t*, const wchar_t*> hints[] = {{L"btnTags", L"Config.Info.btnFill"},
                                                               {L"btnDef", L"Config.Info.btnDefault"}};
   for (const auto& [control, hint] : hints)
@@ -209,7 +251,19 @@ void TCPVideo::UpdateLang() {
   Control(L"cbOnTop")->Hint = LangStr(L"Config.Video.OnTop.Hint");
   Control(L"cbScrInfoEn")->Hint = LangStr(L"Config.Video.ScrOSD.Hint");
   Control(L"cbCreateRelatedDirectoryName")->Hint = LangStr(L"Config.Video.Dir.Hint");
-  for (const auto& [edit, key] : kSteps) Control(edit)->Hint = LangStr(L"Config.Mouse.Preview.edtPVSeek.Hint");
+  for (const auto& [edit, key] : kSteps) {
+    Control(edit)->Hint = LangStr(L"Config.Mouse.Preview.edtPVSeek.Hint");
+    if (TControl* l = FindControl(std::wstring(edit) + L"Label")) l->Hint = Control(edit)->Hint;
+  }
+  const std::pair<const wchar_t*, const wchar_t*> hints[] = {
+      {L"cbRendTypeLabel", L"Config.Video.RendType.Hint"},
+      {L"cbMonitorForFullScr", L"Config.Video.MonitorForFullScr.Hint"},
+      {L"cbMonitorForFullScrLabel", L"Config.Video.MonitorForFullScr.Hint"},
+      {L"lbSpeed", L"Config.Video.lbSpeed"},
+      {L"edtStep", L"Config.Mouse.Preview.DetectFPM.Step.Hint"},
+      {L"edtStepLabel", L"Config.Mouse.Preview.DetectFPM.Step.Hint"}};
+  for (const auto& [name, key] : hints)
+    if (TControl* c = FindControl(name)) c->Hint = LangStr(key);
 }
 
 void TCPVideo::ReadPrefs() {
@@ -250,6 +304,11 @@ void TCPVideo::ReadPrefs() {
   initialStr_ = Prefs().ExistAttr(L"App.ScreenShotTimestampInfo") ? Prefs().ReadString(L"App.ScreenShotTimestampInfo")
                                                                    : std::wstring(kTemplateDefault);
   memo_->SetText(ExpandLineBreaks(initialStr_));
+  // The arrows step from the number shown.
+  for (const auto& [edit, arrows] : arrows_) {
+    int32_t v = 0;
+    if (TryStrToInt(edit->Text(), v)) arrows->SetPosition(v);
+  }
   lastFormat_ = Value(L"cbScrFormat").Index;
   SpeedChanged();
   FormatChanged(false);
@@ -279,6 +338,12 @@ void TCPVideo::RendererChanged() {
     LogWrite(L"TCPVideo: madVR is not installed");
     type = lastRenderer_;
     Combo(L"cbRendType")->SetItemIndex(type);
+    // Where to get it: an address of the settings, and only a web one.
+    const std::wstring page = Prefs().ReadString(L"Video.Renderer.MadVRPage");
+    if (IsWebAddress(page)) {
+      LogWrite(L"TCPVideo: opening " + page);
+      ShellExecuteW(Handle(), L"open", page.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
+    }
   }
   UpdateEnables();
 }
@@ -342,6 +407,8 @@ void TCPVideo::UpdateEnables() {
   for (const wchar_t* n : {L"edtSeekSLabel", L"edtSeekCLabel", L"edtSeekALabel"})
     if (TControl* c = FindControl(n)) c->SetEnabled(frames);
   Control(L"edtStep")->SetEnabled(step);
+  // The arrows go with their fields.
+  for (const auto& [edit, arrows] : arrows_) arrows->SetEnabled(edit->Enabled());
   if (TControl* c = FindControl(L"edtStepLabel")) c->SetEnabled(step);
 }
 

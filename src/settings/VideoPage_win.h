@@ -1,6 +1,9 @@
 #pragma once
 // The Video page: aspect ratio, on-top, seek and speed steps, the seek-bar
 // preview, screenshots with their overlay template, and the renderer.
+#include <utility>
+#include <vector>
+
 #include "settings/ConfigPage_win.h"
 
 namespace kq {
@@ -32,6 +35,8 @@ class TCPVideo : public TBoundPage {
   TMemo* memo_ = nullptr;
   TRadioButton* bg0_ = nullptr;  // transparent
   TRadioButton* bg1_ = nullptr;  // a colour
+  // Zoom step, time font size, detection step: the edit and its arrows.
+  std::vector<std::pair<TControl*, TUpDown*>> arrows_;
   std::wstring initialStr_;      // the template as read
   int lastFormat_ = -1;
   int lastRenderer_ = 1;

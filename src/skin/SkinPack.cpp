@@ -416,7 +416,10 @@ TSkinInfo ParseSkinInfo(std::string_view bytes, TSkinInfo defaults) {
     else if (SameTextAscii(key, L"SkinVer")) info.Version = value;
     else if (SameTextAscii(key, L"SkinWWW")) info.WWW = value;
     else if (SameTextAscii(key, L"SkinCmt")) info.Comment = value;
-    else if (SameTextAscii(key, L"SkinAudio")) info.Audio = !value.empty() && value != L"0";
+    else if (SameTextAscii(key, L"SkinAudio")) {
+      info.Audio = value == L"1";
+      info.Hidden = !value.empty() && value != L"0" && !info.Audio;
+    }
   }
   return info;
 }

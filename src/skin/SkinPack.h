@@ -137,7 +137,8 @@ class TOptiResource {
 // The key=value lines of "skininfo.txt" that the pickers show.
 struct TSkinInfo {
   std::wstring Title, Author, Version, WWW, Comment;
-  bool Audio = false;  // "SkinAudio" neither empty nor "0": made for the audio mode only
+  bool Audio = false;   // "SkinAudio" is "1": made for the audio mode only
+  bool Hidden = false;  // "SkinAudio" is neither empty, "0" nor "1": offered nowhere
 };
 // The lines of `bytes` over `defaults` (later lines win).
 TSkinInfo ParseSkinInfo(std::string_view bytes, TSkinInfo defaults = {});

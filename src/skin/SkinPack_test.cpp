@@ -401,6 +401,18 @@ TEST(SkinInfo, ReadsTheKeys) {
   EXPECT_EQ(i.Title, L"Rurez");
   EXPECT_EQ(i.Version, L"4.9.2");
   EXPECT_TRUE(i.Audio);
+
+  // Only "1" is an audio skin; any value but "", "0" and "1" hides the pack.
+  const struct {
+    const char* line;
+    bool audio, hidden;
+  } cases[] = {{"SkinAudio=1", true, false}, {"SkinAudio=0", false, false}, {"SkinAudio=", false, false},
+               {"SkinTitle=x", false, false}, {"SkinAudio=2", false, true}, {"SkinAudio=yes", false, true}};
+  for (const auto& c : cases) {
+    const TSkinInfo v = ParseSkinInfo(c.line);
+    EXPECT_EQ(v.Audio, c.audio) << c.line;
+    EXPECT_EQ(v.Hidden, c.hidden) << c.line;
+  }
 }
 
 }  // namespace

@@ -68,6 +68,27 @@ HWND HintOver(HWND control) {
   return hint && IsWindowVisible(hint) ? hint : nullptr;
 }
 
+// The window that has the keys in the player's window thread.
+HWND FocusOf(HWND window) {
+  GUITHREADINFO gi{};
+  gi.cbSize = sizeof gi;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gi)) return nullptr;
+  return gi.hwndFocus;
+}
+
+// The hint's text over a control; a fresh one, unlike `before`.
+std::wstring HintText(HWND control, const std::wstring& before) {
+  const RECT r = WindowRect(control);
+  MoveMouse({r.left - 40, r.top - 40});
+  MoveMouse({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  HWND hint = nullptr;
+  WaitUntil([&] {
+    hint = FindWindowW(L"KQHintWindow", nullptr);
+    return hint && IsWindowVisible(hint) && WindowText(hint) != before;
+  }, 10000);
+  return hint && IsWindowVisible(hint) ? WindowText(hint) : L"(no hint)";
+}
+
 class SettingsPages : public SettingsWindowTest {
  protected:
   HWND Open(Session& s, HWND main) {
@@ -205,6 +226,133 @@ TEST_F(SettingsPages, InterfacePageTakesALanguageAndAPlaylistColour) {
   EXPECT_EQ(Pref(s, L"FrontEnd.Language"), L"Testish");
   EXPECT_EQ(Pref(s, L"PlayList.UseSkinColor"), L"0");
   EXPECT_EQ(Pref(s, L"PlayList.BackgroundColor"), std::to_wstring(kPicked));
+}
+
+// Enter on another language applies it at once: the settings window stays
+// open and speaks it. The Languages tab hands the keys to its list, the link
+// below asks for the translations page of the site in the file's language,
+// the audio-skin pair carries its hints, the menu chooser reads in maroon.
+TEST_F(SettingsPages, ALanguageAcceptedByEnterSpeaksAtOnceInTheOpenWindow) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 0);
+    p.WriteInteger(L"Config.ActiveTabInterface", 1);
+    p.WriteBool(L"Nastr.Skin.MinAudioList", true);
+    p.WriteString(L"Core.SiteURL", L"http://127.0.0.1:9/site");
+    p.WriteBool(L"FrontEnd.ShowHints", true);
+    p.WriteString(L"FrontEnd.Hints.Pause", L"100");
+  });
+  const std::string lang = TestishLanguage();
+  ASSERT_FALSE(lang.empty());
+  s.Folder().WriteFile(L"Langs\\Testish.txt", lang);
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(Item(config, L"cbMinAudioList")) != FALSE; }, 5000));
+  std::wstring hint = HintText(Item(config, L"cbMinAudioList"), L"");
+  EXPECT_EQ(hint, L"Shrink the window to the playlist while audio plays");
+  hint = HintText(Item(config, L"cbAudioSkin"), hint);
+  EXPECT_EQ(hint, L"Use a separate skin for audio files");
+  hint = HintText(Item(config, L"cbAudioSkinLabel"), hint);
+  EXPECT_EQ(hint, L"Audio skin");
+
+  ClickTab(config, 0);
+  HWND langs = Item(config, L"lngLst");
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(langs, LB_GETCOUNT, 0, 0) == 2; }, 10000)) << "the pool fill";
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(config) == langs; }, 5000)) << "the list has the keys";
+  HWND link = Item(config, L"lblLangsLink");
+  EXPECT_EQ(WindowText(link), L"More languages...");
+  ClickWindow(link);
+  EXPECT_TRUE(s.WaitForLog(L"TCPInterface.lblLangsOnClick: http://127.0.0.1:9/site/translations/?lang=EN", 5000));
+  EXPECT_TRUE(Shot(config, L"settings-interface-languages-link.png"));
+
+  // Sorted by name: English, then Testish.
+  ClickRow(langs, 1);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(langs, LB_GETCURSEL, 0, 0) == 1; }, 5000));
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(config) == L"Einstellungen"; }, 10000)) << Narrow(WindowText(config));
+  EXPECT_TRUE(IsWindowVisible(config)) << "the window stays open";
+  const auto reloads = [&] { return Count(s.Log(), L"TfrCOnfig.ApplyPageChanges: ReloadLang"); };
+  EXPECT_EQ(reloads(), 1u);
+  // The language in use accepted again changes nothing.
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(langs, LB_GETCOUNT, 0, 0) == 2; }, 10000));
+  ClickRow(langs, 1);
+  PressKey(VK_RETURN);
+  Sleep(700);
+  EXPECT_EQ(reloads(), 1u);
+  EXPECT_TRUE(Shot(config, L"settings-interface-language-accepted.png"));
+
+  // The menu chooser's text is maroon.
+  ClickTab(config, 4);
+  HWND chooser = Item(config, L"cbElement");
+  ClickWindow(Item(config, L"lbIn"));
+  EXPECT_TRUE(WaitUntil([&] {
+    const ScreenImage img = GrabWindow(chooser);
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x) {
+        const COLORREF p = img.At(x, y);
+        if (GetRValue(p) > GetGValue(p) + 50 && GetRValue(p) > GetBValue(p) + 50 && GetRValue(p) < 200) return true;
+      }
+    return false;
+  }, 5000)) << "no maroon text in the chooser";
+  EXPECT_TRUE(Shot(config, L"settings-interface-quickmenus-maroon.png"));
+  ClickWindow(Item(config, L"btCancel"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"FrontEnd.Language"), L"Testish");
+}
+
+// Compact audio turned off while the audio skin is on screen: OK brings
+// the video skin back at once and gives the picture its room (the playlist
+// at its minimum width); the audio box left on the video skin moves on.
+TEST_F(SettingsPages, CompactAudioTurnedOffBringsTheVideoSkinBackWithRoomForThePicture) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 0);
+    p.WriteInteger(L"Config.ActiveTabInterface", 1);
+    p.WriteBool(L"Nastr.Skin.MinAudioList", true);
+    p.WriteString(L"Nastr.Skin.SkinA", L"Rurez Audio.kqs");
+    p.WriteString(L"Nastr.Skin.SkinV", L"<KQRurez>");
+    p.WriteString(L"FrontEnd.Skin", L"Rurez Audio.kqs");
+    p.WriteString(L"Nastr.Size.MinWidthPL", L"180");
+    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+    p.WriteBool(L"FrontEnd.Mute", true);
+  });
+  CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
+  s.Folder().WriteFile(L"Skins\\Rurez Audio.kqs", ReadBytes(BuildFolder() + L"Skins\\Rurez Audio.kqs"));
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"tone.wav\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  s.Post(100);
+  ASSERT_TRUE(s.WaitForLog(L"-TPlayer.PlayFile", 30000));
+  ASSERT_TRUE(s.WaitForLog(L"SkinName: Rurez Audio.kqs", 15000));
+  ASSERT_TRUE(BringToFront(main));
+  Sleep(500);
+  Shot(main, L"settings-interface-compact-audio-before.png");
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND box = Item(config, L"cbMinAudioList");
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) && Checked(box); }, 5000));
+  ClickWindow(box);
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 5000));
+  EXPECT_TRUE(Shot(config, L"settings-interface-compact-audio-off.png"));
+  const size_t logAt = s.Log().size();
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"SkinName: <KQRurez>", logAt) != std::wstring::npos; }, 15000))
+      << "the video skin did not come back";
+  EXPECT_NE(s.Log().find(L"Fix pnPlaylist width to stMinWidthPL", logAt), std::wstring::npos);
+  ASSERT_TRUE(BringToFront(main));
+  const ControlInfo* panel = nullptr;
+  FormState st;
+  EXPECT_TRUE(WaitUntil([&] {
+    st = DescribeForm(main);
+    panel = st.Find(L"pnPlayList");
+    return panel && panel->Bounds.right - panel->Bounds.left == 180;
+  }, 10000)) << (panel ? panel->Bounds.right - panel->Bounds.left : -1);
+  Shot(main, L"settings-interface-compact-audio-video-skin.png");
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Nastr.Skin.MinAudioList"), L"0");
+  EXPECT_EQ(Pref(s, L"FrontEnd.Skin"), L"<KQRurez>");
 }
 
 // The window and playlist options: a stored time-line height out of range

@@ -13,6 +13,7 @@
 
 #include "e2e/PlayerSession.h"
 #include "support/DialogDriver.h"
+#include "support/HintDriver.h"
 #include "support/SettingsWindow.h"
 #include "support/WindowDriver.h"
 
@@ -20,6 +21,40 @@ namespace kq::test {
 namespace {
 
 bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+// The window that has the keys in the player's window thread.
+HWND FocusOf(HWND window) {
+  GUITHREADINFO gi{};
+  gi.cbSize = sizeof gi;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gi)) return nullptr;
+  return gi.hwndFocus;
+}
+
+// The hint shown when the mouse rests on the control; "(no hint)" when none came.
+std::wstring HintOn(HWND control, const std::wstring& before) {
+  const RECT r = WindowRect(control);
+  HWND hint = HintAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2}, before);
+  return hint ? WindowText(hint) : L"(no hint)";
+}
+
+// The popup menu the process shows; null when none came.
+HWND WaitForMenu(DWORD pid) {
+  HWND menu = nullptr;
+  WaitUntil([&] {
+    for (HWND m : ProcessWindows(pid, L"#32768"))
+      if (IsWindowVisible(m)) return (menu = m) != nullptr;
+    return false;
+  }, 5000);
+  return menu;
+}
+
+bool MenuGone(DWORD pid) {
+  return WaitUntil([&] {
+    for (HWND m : ProcessWindows(pid, L"#32768"))
+      if (IsWindowVisible(m)) return false;
+    return true;
+  }, 5000);
+}
 
 class MorePages : public SettingsWindowTest {
  protected:
@@ -353,6 +388,130 @@ TEST_F(MorePages, QuickMenuListsAreEditedAndReset) {
   EXPECT_EQ(Pref(s, L"Popup.KQC_PLAYBACK_STOP_PLAY.Items"), L"3280;4000;-1;059");
   EXPECT_EQ(Pref(s, L"Popup.KQC_PLAYLIST_ADD_FILES.Items"), L"3160;-1;051;277;063") << "the right click's defaults";
   EXPECT_EQ(Pref(s, L"Popup.KQC_APPLICATION_PREFERENCES.Items"), L"105;060;3155");
+}
+
+// The Video page's arrows step the zoom step, the time font and the
+// detection step; a tab change hands the keys to the tab headers; the tag
+// button opens its menu on a right press; madVR, not installed, is taken
+// back and its page asked for at the address of the settings; the hints of
+// the speed, the detection step and the monitor list.
+TEST_F(MorePages, VideoArrowsTagMenuHintsAndTheMissingMadVR) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 6);
+    p.WriteInteger(L"Config.ActiveTabVideo", 0);
+    p.WriteBool(L"FrontEnd.Expert", true);
+    p.WriteBool(L"FrontEnd.ShowHints", true);
+    p.WriteString(L"FrontEnd.Hints.Pause", L"100");
+    p.WriteInteger(L"Mouse.WheelChange.DeltaZoom", 5);
+    p.WriteInteger(L"Mouse.Preview.Enabled", 1);
+    p.WriteBool(L"Mouse.Preview.Time.Enabled", true);
+    p.WriteInteger(L"Mouse.Preview.Time.FontSize", 10);
+    p.WriteBool(L"Mouse.Preview.DetectFalsePositiveMovs.Enabled", true);
+    p.WriteInteger(L"Mouse.Preview.DetectFalsePositiveMovs.Step", 2);
+    p.WriteString(L"Video.Renderer.Type", L"1");
+    p.WriteString(L"Video.Renderer.MadVRPage", L"http://127.0.0.1:9/madvr");
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  auto up = [](HWND arrows, int times) {
+    const RECT a = WindowRect(arrows);
+    for (int i = 0; i < times; ++i) Click(POINT{(a.left + a.right) / 2, a.top + 4});
+  };
+  HWND zoom = Item(config, L"cbDeltaZoom");
+  ASSERT_NE(Item(config, L"UpDownDeltaZoom"), nullptr);
+  up(Item(config, L"UpDownDeltaZoom"), 2);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(zoom) == L"7"; }, 5000)) << Narrow(WindowText(zoom));
+  std::wstring hint = HintOn(Item(config, L"lbSpeed"), L"");
+  EXPECT_EQ(hint, L"Speed");
+
+  ClickTab(config, 1);
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(config) == Item(config, L"pcTabs"); }, 5000)) << "the headers have the keys";
+  HWND font = Item(config, L"edtFntSz"), step = Item(config, L"edtStep");
+  ASSERT_TRUE(IsWindowEnabled(Item(config, L"udFntSz")) && IsWindowEnabled(Item(config, L"udStep")));
+  up(Item(config, L"udFntSz"), 1);
+  up(Item(config, L"udStep"), 3);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(font) == L"11" && WindowText(step) == L"5"; }, 5000))
+      << Narrow(WindowText(font)) << " " << Narrow(WindowText(step));
+  hint = HintOn(step, hint);
+  EXPECT_EQ(hint, L"Step");
+  EXPECT_TRUE(Shot(config, L"settings-video-preview-arrows.png"));
+
+  ClickTab(config, 2);
+  ClickWindow(Item(config, L"btnTags"), true);
+  HWND menu = WaitForMenu(pid_);
+  ASSERT_NE(menu, nullptr) << "no tag menu on the right press";
+  EXPECT_TRUE(SaveShot(menu, L"settings-video-tag-menu.png"));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(MenuGone(pid_));
+
+  ClickTab(config, 3);
+  HWND renderer = Item(config, L"cbRendType");
+  ClickWindow(renderer);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(renderer, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5000));
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(s.WaitForLog(L"TCPVideo: opening http://127.0.0.1:9/madvr", 5000));
+  EXPECT_TRUE(WaitUntil([&] { return ComboIndex(renderer) == 1; }, 5000)) << "back to the renderer in use";
+  hint = HintOn(Item(config, L"cbMonitorForFullScr"), hint);
+  EXPECT_EQ(hint, L"Full-screen monitor");
+  EXPECT_TRUE(Shot(config, L"settings-video-renderer.png"));
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Mouse.WheelChange.DeltaZoom"), L"7");
+  EXPECT_EQ(Pref(s, L"Mouse.Preview.Time.FontSize"), L"11");
+  EXPECT_EQ(Pref(s, L"Mouse.Preview.DetectFalsePositiveMovs.Step"), L"5");
+  EXPECT_EQ(Pref(s, L"Video.Renderer.Type"), L"1");
+}
+
+// The OSD page: the information preview is written in the messages' font
+// (a tall one here), the tag button opens its menu on a right press, and a
+// tab change hands the keys to the tab headers.
+TEST_F(MorePages, OsdInfoPreviewTakesTheMessageFontAndTheTagButtonARightPress) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 9);
+    p.WriteInteger(L"Config.ActiveTabOSD", 0);
+    p.WriteString(L"OSD.Info.Font.Family", L"Arial");
+    p.WriteInteger(L"OSD.Info.Font.Size", 24);
+    p.WriteBool(L"OSD.UseSkinColor", false);
+    p.WriteBool(L"OSD.BG.IsColor", false);
+    p.WriteInteger(L"OSD.Info.Font.Color", 0xFFFFFF);
+    p.WriteString(L"OSD.InfoStr", L"Sample {TITLE}");
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  ClickTab(config, 1);
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(config) == Item(config, L"pcTabs"); }, 5000)) << "the headers have the keys";
+  HWND preview = Item(config, L"mmInfoPreview");
+  const bool filled = WaitUntil([&] { return !WindowText(preview).empty(); }, 5000);
+  EXPECT_TRUE(Shot(config, L"settings-osd-info-preview-font.png"));
+  ASSERT_TRUE(filled) << Narrow(WindowText(Item(config, L"mmInfoStr")));
+  // White text on black: the first line of text is as tall as a 24-point font draws.
+  int firstBand = 0;
+  EXPECT_TRUE(WaitUntil([&] {
+    const ScreenImage img = GrabWindow(preview);
+    int top = -1, bottom = -1;
+    for (int y = 2; y < img.Height - 2 && (top < 0 || bottom < 0); ++y) {
+      bool lit = false;
+      for (int x = 4; x < img.Width - 20 && !lit; ++x) lit = GetRValue(img.At(x, y)) > 160;
+      if (lit && top < 0) top = y;
+      if (!lit && top >= 0) bottom = y;
+    }
+    firstBand = top < 0 || bottom < 0 ? 0 : bottom - top;
+    return firstBand >= 16;
+  }, 5000)) << "first line " << firstBand << " px high";
+  ClickWindow(Item(config, L"InfoFill"), true);
+  HWND menu = WaitForMenu(pid_);
+  ASSERT_NE(menu, nullptr) << "no tag menu on the right press";
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(MenuGone(pid_));
+  ClickWindow(Item(config, L"btCancel"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
 }
 
 }  // namespace

@@ -306,6 +306,7 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   }
   ClickWindow(Item(config, L"btOK"));
   ASSERT_TRUE(WaitClosed());
+  EXPECT_TRUE(s.WaitForLog(L"TCPInterface.ReloadSkin", 5000)) << "the logo switch rebuilds the window";
   ASSERT_TRUE(BringToFront(main));
   EXPECT_TRUE(WaitUntil([&] { return colours() <= 2; }, 10000)) << colours() << " colours on the idle video panel";
   SaveShot(main, L"settings-interface-no-logo.png");

@@ -54,21 +54,29 @@ std::wstring SettingsWindowTest::StoredPref(const std::wstring& xmlFile, const w
 
 bool SettingsWindowTest::Shot(HWND window, const std::wstring& name) { return SaveShot(window, name); }
 
+// A click on the header itself: a tab shown may hand the keys to its list,
+// so the arrows are no way across. The headers' places are not asked of the
+// other process; clicks walk along the header row until the tab shows.
+static void ClickTabHeader(HWND tabs, LRESULT index) {
+  const RECT r = WindowRect(tabs);
+  auto current = [&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0); };
+  for (int x = r.left + 12; x < r.right - 4 && current() != index; x += 24) {
+    const LRESULT from = current();
+    Click(POINT{x, r.top + 10});
+    WaitUntil([&] { return current() != from; }, 400);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return current() == index; }, 5000));
+}
+
 void SettingsWindowTest::ClickTab(HWND config, int index) {
   HWND tabs = Item(config, L"pcTabs");
   ASSERT_NE(tabs, nullptr);
-  const RECT r = WindowRect(tabs);
-  Click(POINT{r.left + 20, r.top + 10});
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 0; }, 5000));
-  for (int i = 0; i < index; ++i) PressKey(VK_RIGHT);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index; }, 5000));
+  ClickTabHeader(tabs, index);
 }
 
 void SettingsWindowTest::NextTab(HWND config) {
   HWND tabs = Item(config, L"pcTabs");
-  const LRESULT next = SendMessageW(tabs, TCM_GETCURSEL, 0, 0) + 1;
-  PressKey(VK_RIGHT);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == next; }, 5000));
+  ClickTabHeader(tabs, SendMessageW(tabs, TCM_GETCURSEL, 0, 0) + 1);
 }
 
 void SettingsWindowTest::ClickRow(HWND list, int row, int x) {

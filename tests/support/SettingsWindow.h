@@ -29,10 +29,9 @@ class SettingsWindowTest : public ::testing::Test {
   static std::wstring StoredPref(const std::wstring& xmlFile, const wchar_t* key);
   // The window repainted as it now is, then saved to build/shots for a person to look at.
   static bool Shot(HWND window, const std::wstring& name);
-  // The page's tab `index` brought forward as a user does: a click on the
-  // first tab's header, then the arrow keys.
+  // The page's tab `index` brought forward as a user does: a click on its header.
   static void ClickTab(HWND config, int index);
-  // The next tab, by the arrow key on the tab headers that have the focus.
+  // The next tab, by a click on its header.
   static void NextTab(HWND config);
   // The row of a list box, clicked at `x` from its left.
   static void ClickRow(HWND list, int row, int x = 60);
