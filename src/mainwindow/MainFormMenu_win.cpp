@@ -356,8 +356,8 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
     const bool loaded = !f_.LoadedFileName().empty();
     if (loaded) {
       const bool paused = f_.GetPlayerState() == 3;
-      // The opening itself pauses a paused file again, before a sound is heard;
-      // the flags are this reload's alone, or every later file would open paused.
+      // As the settings' reload, the opening is told the file was paused; the
+      // flags are this reload's alone, or every later opening would be told so.
       ReloadPending = true;
       ResumePaused = paused;
       f_.UpdateSettings();
@@ -366,6 +366,7 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
       ReloadPending = ResumePaused = false;
       f_.player_->State.WasPausedBeforeReload = false;
       f_.player_->SeekTo(pos);
+      // The playlist starts the file after the opening's pause: pause it here.
       if (paused) f_.Pause(false);
     }
     f_.player_->RefreshVolume();
