@@ -338,6 +338,33 @@ TEST_F(ContextMenu, TheSeekBarsMenuOpensTheSkipIntervalsWindow) {
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 10000));
 }
 
+void ThickMiniTimeLine(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteString(L"Mouse.Area.MinTLHeight", L"9");
+}
+
+// The seek bar's mini-timeline item switches the thin strip on at once, in
+// the height the settings give it.
+TEST_F(ContextMenu, TheSeekBarsMiniTimeLineItemBringsTheStripInItsHeight) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&ThickMiniTimeLine, kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  WaitForStillWindow();
+  ASSERT_TRUE(OpenOnWindow(Find(L"skin.seeker").Handle)) << Narrow(State());
+  ASSERT_TRUE(Choose(L"Mini timeline")) << Narrow(State());
+  TestCommand(204);
+  auto strip = [&] {
+    const ControlInfo c = Find(L"pnTL");
+    return c.Handle && !c.Has(L"hidden") ? WindowRect(c.Handle) : RECT{};
+  };
+  ASSERT_TRUE(WaitUntil([&] { return strip().right > 0 && !IsWindowVisible(Find(L"pnControl").Handle); }, 10000))
+      << "no strip in full screen";
+  EXPECT_EQ(strip().bottom - strip().top, 9);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44e-mini-timeline.png"));
+  TestCommand(204);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(Find(L"pnControl").Handle) != FALSE; }, 10000));
+}
+
 void Zones(CXMLPrefs& p) {
   Quiet(p);
   p.WriteBool(L"FrontEnd.Mute", true);
