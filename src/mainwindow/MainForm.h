@@ -405,8 +405,11 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void OnDisplayChange();
   void AlertFileIsBroken();
   void NotifyNewVersion();
-  // The full context menu at the cursor.
+  // The full context menu at the cursor; over the position display with the
+  // speed gesture's switches on, the speed range instead.
   void CallPopup();
+  // The skin's position text lies at that screen point.
+  bool OverPositionDisplay(POINT screen) const;
 
   // Files dropped on the window (MainFormDrop_win.cpp).
   void OnDropFiles(const std::vector<std::wstring>& files, POINT at);
@@ -575,6 +578,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ShowFavoritesFilesMenu(TControl* owner);
   void OpenSavedPlaylist(int index);
   void OnAdvDirItem(int id);
+  void ApplyMinTimeLineSwitch();
   // The loaded file opened again at its position.
   void ReloadAtSamePosition();
   // After the compact audio layout was switched from the menu: the playlist
@@ -804,6 +808,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
     int32_t EntryTicks = 0, ShowTicks = 0;
     int32_t LastPos = 0, BarPos = 0, RightPressPos = 0, RightValuePos = 0, MouseX = 0, MouseY = 0;
     int64_t JumpOrigin = 0;
+    bool RegMenuReopen = false;  // a regulator menu header was clicked
   } zone_;
   bool ZonesBare() const;
   TMainRect VideoRectInParent() const;

@@ -13,6 +13,7 @@
 #include "browse/FolderModePanel_win.h"
 #include "browse/FolderModeSettings_win.h"
 #include "commands/CommandDispatcher.h"
+#include "commands/CommandMessages_win.h"
 #include "core/CoreNeighbours.h"
 #include "core/LanguageManager.h"
 #include "mainwindow/MainForm.h"
@@ -27,6 +28,7 @@
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
 #include "playlist/PlayList.h"
+#include "playlist/Shuffle.h"
 #include "settings/StartSkins.h"
 
 namespace kq {
@@ -239,18 +241,11 @@ void TfrMain::FillMenuParts(TMenuState& state) {
   p.KeyFrame = st.stKeyFrame;
   p.MinTL = st.stMinTL;
   p.EnableOE = st.stEnableOE;
-  if (prefs) {
-    for (int z = 1; z <= 4; ++z) {
-      p.Reg.Zones[z].Mode = prefs->ReadInteger(L"Mouse.Reg.Mode" + std::to_wstring(z));
-      p.Reg.Zones[z].En = prefs->ReadBool(L"Mouse.Reg.En" + std::to_wstring(z));
-    }
-    p.Reg.SpeedScale = prefs->ReadInteger(L"Mouse.Reg.SpeedScale");
-    p.Reg.JumpScale = prefs->ReadInteger(L"Mouse.Reg.JumpScale");
-    p.AdvDir.RepeatOneFile = prefs->ReadBool(L"Playlist.RepeatOneFile");
-  }
+  p.Reg = RegMenuState(regs_, zone_.Index);
+  if (prefs) p.AdvDir.RepeatOneFile = prefs->ReadBool(L"Playlist.RepeatOneFile");
   p.MaxSpeedMiddle = st.MaxSpeedMiddle;
   p.AdvDir.RepeatDir = CommandDown(268);
-  p.AdvDir.Shuffle = prefs && prefs->ReadBool(L"PlayList.ShuffleOn");
+  p.AdvDir.Shuffle = ShuffleOn;
   const TFolderModePanel& panel = TFolderModePanel::Instance();
   p.AdvDir.MarkedFolders = static_cast<int>(panel.Marked.size());
   p.AdvDir.FolderHasFiles = panel.Built() && !panel.Files().empty();
@@ -302,9 +297,15 @@ bool TfrMain::MenuPartsClick(const TMenuClick& click) {
     actions.CloseMenuState(L"__Disable");
   } else if (kind == L"TimeLine" || kind == kOnChapter) {
     if (kind == L"TimeLine" && click.Id <= -300) {
-      if (!ToggleTimeLineOption(*Core->Prefs, MainSettings(), click.Id) && click.Id == -304 && list_ &&
-          !LoadedFileName().empty())
+      const bool loaded = !LoadedFileName().empty();
+      if (ToggleTimeLineOption(*Core->Prefs, MainSettings(), click.Id)) {
+        if (click.Id == -305) ApplyMinTimeLineSwitch();
+      } else if (click.Id == -304 && list_ && loaded) {
         list_->SetCurrentBookmark();
+      } else if (click.Id == -303 && loaded) {
+        // The skip-intervals window is modal: it opens once the menu has closed.
+        PostCommand(166);
+      }
     } else if (const TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr; e && !e->IsDVD && !e->IsBD) {
       const int64_t pos = e->GetBookmark(click.Id);
       if (player_ && pos >= 0) player_->SeekTo(pos);
@@ -322,8 +323,11 @@ bool TfrMain::MenuPartsClick(const TMenuClick& click) {
   } else if (kind == L"PL_LIST") {
     OpenSavedPlaylist(click.Id);
   } else if (kind == L"Reg") {
-    TMenuReg reg;
-    OnRegItem(*Core->Prefs, reg, click.Id);
+    // The live zones take the change; a section header asks for the menu again.
+    TMenuReg reg = RegMenuState(regs_, zone_.Index);
+    zone_.RegMenuReopen = OnRegItem(*Core->Prefs, reg, click.Id);
+    TakeRegMenuState(reg, regs_);
+    zone_.Redraw = true;
     actions.CloseMenuState(L"__Disable");
   } else if (kind == L"RejimNumKey") {
     TExtHotKeyModes modes;
@@ -352,6 +356,21 @@ bool TfrMain::MenuPartsClick(const TMenuClick& click) {
   return true;
 }
 
+// The thin time line just switched: on, it takes its height and colours
+// and shows where its rule says; off, it goes.
+void TfrMain::ApplyMinTimeLineSwitch() {
+  if (!pnTL) return;
+  if (!MainSettings().stMinTL) {
+    pnTL->Hide();
+    return;
+  }
+  CXMLPrefs& prefs = *Core->Prefs;
+  minTlLook_.height = std::clamp(prefs.ReadInteger(L"Mouse.Area.MinTLHeight"), 1, 50);
+  minTlLook_.colorLeft = prefs.ReadInteger(L"Mouse.Area.MinTLColorLeft");
+  minTlLook_.colorRight = prefs.ReadInteger(L"Mouse.Area.MinTLColorRight");
+  TimeLineRule();
+}
+
 void TfrMain::OnAdvDirItem(int id) {
   TFolderModePanel& panel = TFolderModePanel::Instance();
   CXMLPrefs& prefs = *Core->Prefs;
@@ -365,7 +384,12 @@ void TfrMain::OnAdvDirItem(int id) {
       prefs.WriteBool(L"Playlist.RepeatOneFile", !prefs.ReadBool(L"Playlist.RepeatOneFile"));
       if (list_) list_->Settings.stRepeatOneFile = prefs.ReadBool(L"Playlist.RepeatOneFile");
       break;
-    case 4: prefs.WriteBool(L"PlayList.ShuffleOn", !prefs.ReadBool(L"PlayList.ShuffleOn")); break;
+    case 4:
+      // The playlist's live switch alone (no message, no button); its order goes with it.
+      ShuffleOn = !ShuffleOn;
+      if (ShuffleOn) ShuffleOrder = std::make_unique<sfShuffle>(list_ ? list_->Count() : 0);
+      else ShuffleOrder.reset();
+      break;
     case 5: panel.DeleteSelected(); break;
     case 7: panel.CollectAllFiles(); break;
     case 8: panel.CollectSelectedFile(); break;

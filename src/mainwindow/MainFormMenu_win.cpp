@@ -22,6 +22,7 @@
 #include "mainwindow/SettingsCache.h"
 #include "menu/FullPopupMenu_win.h"
 #include "platform/FileSystem.h"
+#include "platform/TextCase.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
 #include "playback/SoundOut.h"
@@ -355,10 +356,17 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
     const bool loaded = !f_.LoadedFileName().empty();
     if (loaded) {
       const bool paused = f_.GetPlayerState() == 3;
+      // As the settings' reload, the opening is told the file was paused; the
+      // flags are this reload's alone, or every later opening would be told so.
+      ReloadPending = true;
+      ResumePaused = paused;
       f_.UpdateSettings();
       const int64_t pos = f_.player_->GetPosition();
       Core->Executor->Actions().ReloadMedia();
+      ReloadPending = ResumePaused = false;
+      f_.player_->State.WasPausedBeforeReload = false;
       f_.player_->SeekTo(pos);
+      // The playlist starts the file after the opening's pause: pause it here.
       if (paused) f_.Pause(false);
     }
     f_.player_->RefreshVolume();
@@ -497,6 +505,14 @@ void TfrMain::CreateFullPopup() {
     close.handled = MenuPartsClick(click);
   };
   for (TPanel* p : {pnControl, KQCaption, pnPlayListBottom}) if (p) p->PopupMenu = pmFull;
+  // The position display's right click goes through CallPopup, which may ask for the speed range.
+  for (TPanel* p : {pnControl, KQCaption}) {
+    if (!p) continue;
+    p->OnContextPopup = [this](TControl& c, POINT at, bool&) {
+      if (OverPositionDisplay(at)) CallPopup();
+      else if (pmFull) pmFull->Popup(at.x, at.y, &c);
+    };
+  }
   if (pnPlayList && Pref(L"Playlist.ShowOnMouseRClick") != L"1") pnPlayList->PopupMenu = pmFull;
 }
 
@@ -541,6 +557,8 @@ void TfrMain::OnFullPopup() {
   if (!overPlaylist && (State.AdvDirPop || overFolderMode)) PopupFlags.AdvDirPop = true;
   State.AdvDirPop = false;
   if (overPlaylist) {
+    // As every build: the quick filter menu's hold on the cursor ends here.
+    QuickVideoMenuShown = false;
     TMenuState s = menuHost_->Snapshot();
     TMenuBuilder b(s);
     TMenuNode root;
@@ -560,6 +578,11 @@ void TfrMain::ShowFavoritesFilesMenu(TControl* owner) {
   PopupFlags.flFavoritePopup = true;
   pmFull->Popup(p.x, p.y, owner ? owner : this);
   PopupFlags.flFavoritePopup = false;
+}
+
+bool TfrMain::OverPositionDisplay(POINT screen) const {
+  const auto* text = dynamic_cast<const TOptiText*>(TControl::FromHandle(WindowFromPoint(screen)));
+  return text && UpperCaseAscii(text->Txt).find(L"POS") != std::wstring::npos;
 }
 
 void TfrMain::ShowFullPopup(int x, int y) {

@@ -17,6 +17,7 @@
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/WindowServices.h"
+#include "menu/FullPopupMenu_win.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
 #include "playlist/PlayList.h"
@@ -90,7 +91,11 @@ void TfrMain::NotifyNewVersion() {
 void TfrMain::CallPopup() {
   POINT p{};
   GetCursorPos(&p);
+  if (Core && Core->Prefs && Core->Prefs->ReadBool(L"AudioSw.Enabled") && Core->Prefs->ReadBool(L"Nastr.PosSpeed"))
+    PopupFlags.PosDurPop = true;
   ShowFullPopup(p.x, p.y);
+  // A menu that never got built (one already open) leaves no speed menu for the next click.
+  PopupFlags.PosDurPop = false;
   State.PopupJustShown = false;
 }
 

@@ -1030,7 +1030,8 @@ class TMainPlayer::TFolderHost : public IFolderModeHost {
   void Stop() override { o_.form_.Stop(); }
   void Replay() override { o_.form_.Play(-1, true); }
   void PowerOffAction() override { o_.form_.ExecutePowerOffSchedulerAction(); }
-  bool Shuffle() override { return Prefs() && Prefs()->ReadBool(L"PlayList.ShuffleOn"); }
+  // The playlist's live switch (stored as "PlayList.ShuffleOn" when the player ends).
+  bool Shuffle() override { return ShuffleOn; }
   bool Repeat() override { return o_.windowTarget_->IsButtonDown(kSlotRepeat); }
   bool RepeatOneFile() override { return Prefs() && Prefs()->ReadBool(L"Playlist.RepeatOneFile"); }
   void Command(int id) override {

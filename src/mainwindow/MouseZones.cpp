@@ -45,6 +45,28 @@ TMouseRegSettings ReadMouseRegSettings(const std::function<int32_t(const std::ws
   return s;
 }
 
+TMenuReg RegMenuState(const TMouseRegSettings& s, int zone) {
+  TMenuReg m;
+  m.ZoneIndex = zone >= 1 && zone <= 4 ? zone : 1;
+  for (size_t n = 1; n <= 4; ++n) m.Zones[n] = {s.Zones[n].Mode, s.Zones[n].En};
+  m.SpeedScale = s.SpeedScale;
+  m.JumpScale = s.JumpScale;
+  m.GroupMode = s.GroupMode != 0;
+  m.GroupPos = s.GroupPos != 0;
+  return m;
+}
+
+void TakeRegMenuState(const TMenuReg& m, TMouseRegSettings& s) {
+  for (size_t n = 1; n <= 4; ++n) {
+    s.Zones[n].Mode = std::clamp(m.Zones[n].Mode, 0, 7);
+    s.Zones[n].En = m.Zones[n].En;
+  }
+  s.SpeedScale = std::clamp(m.SpeedScale, 0, 2);
+  s.JumpScale = std::clamp(m.JumpScale, 0, 5);
+  s.GroupMode = m.GroupMode ? 1 : 0;
+  s.GroupPos = m.GroupPos ? 1 : 0;
+}
+
 int MouseZoneAt(const TMouseRegSettings& s, const TMainRect& v, int32_t x, int32_t y, bool bare) {
   if (!(bare ? s.EnableFull : s.EnableWin)) return 0;
   const int32_t w = v.Right - v.Left, h = v.Bottom - v.Top;

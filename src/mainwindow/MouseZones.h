@@ -8,6 +8,7 @@
 #include <string>
 
 #include "mainwindow/MainFormState.h"
+#include "menu/MenuStateParts.h"
 
 namespace kq {
 
@@ -26,6 +27,12 @@ struct TMouseRegSettings {
 };
 
 TMouseRegSettings ReadMouseRegSettings(const std::function<int32_t(const std::wstring&)>& readInt);
+
+// The regulator menu's view of the live zones, opened from zone `zone`
+// (1..4; another value counts as the left zone), and the way back: the
+// modes, switches, scales and folded sections return, the rest stays.
+TMenuReg RegMenuState(const TMouseRegSettings& s, int zone);
+void TakeRegMenuState(const TMenuReg& m, TMouseRegSettings& s);
 
 // The zone (1..4, 0 none) holding point (x, y), in the window's
 // coordinates, over a video panel `video`; `bare`: full screen with no

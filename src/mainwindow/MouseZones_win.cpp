@@ -411,9 +411,15 @@ void TfrMain::ZoneMouseUp(TControl&, TMouseButton button, TShiftState, int, int)
   } else if (button == TMouseButton::Right && zone_.RightFresh && regs_.PopUp) {
     POINT c{};
     GetCursorPos(&c);
-    PopupFlags.RegPop = true;
-    ShowFullPopup(c.x, c.y);
-    PopupFlags.RegPop = false;
+    // A section header folds or unfolds: the menu shows again where it was.
+    do {
+      zone_.RegMenuReopen = false;
+      // The next move over the bar counts as a move: the bar stays up.
+      zone_.MouseX = zone_.MouseY = -1;
+      PopupFlags.RegPop = true;
+      ShowFullPopup(c.x, c.y);
+      PopupFlags.RegPop = false;
+    } while (zone_.RegMenuReopen);
   }
   if (TTimer* t = FindTimer(L"tmrReg")) t->SetEnabled(false);
 }

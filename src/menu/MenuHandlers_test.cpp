@@ -5,6 +5,7 @@
 
 #include "DefaultDocs.inc"
 #include "core/XMLPrefs.h"
+#include "mainwindow/MouseZones.h"
 #include "mainwindow/SettingsCache.h"
 #include "menu/OptionHandlers.h"
 #include "menu/SpecialMenus.h"
@@ -207,6 +208,46 @@ TEST_F(MenuHandlers, TimeLineRegulatorAndSpeedRowsChangeTheirSettings) {
   EXPECT_EQ(prefs.ReadInteger(L"Nastr.MaxSpeedMiddle"), 1990);
   OnPosDurItem(prefs, speed, 9);
   EXPECT_EQ(speed, 1990);
+}
+
+// Clicks in the regulator menu opened from the right zone, in turn, through
+// the live zones as the window keeps them: each row acts on the state the
+// rows before left, so a switch goes off and on again.
+TEST_F(MenuHandlers, RegulatorClicksActOnTheLiveZonesOfTheZoneThatOpened) {
+  TMouseRegSettings live;
+  for (size_t n = 1; n <= 4; ++n) live.Zones[n].Mode = static_cast<int32_t>(n);
+  live.Zones[3].Color = 0x123456;
+  const struct {
+    int id;
+    bool reopen;
+    int mode1, mode3;
+    bool en1, en3;
+    int groupMode, speedScale;
+    const wchar_t* key;  // the setting the row writes, with its value
+    int value;
+  } rows[] = {
+      {13, false, 1, 3, true, false, 1, 0, L"Mouse.Reg.En3", 0},
+      {13, false, 1, 3, true, true, 1, 0, L"Mouse.Reg.En3", 1},
+      {11, false, 1, 3, false, true, 1, 0, L"Mouse.Reg.En1", 0},
+      {6, false, 1, 6, false, true, 1, 0, L"Mouse.Reg.Mode3", 6},
+      {20, true, 1, 6, false, true, 0, 0, L"Mouse.Reg.GroupMode", 1},
+      {20, true, 1, 6, false, true, 1, 0, L"Mouse.Reg.GroupMode", 1},
+      {32, false, 1, 6, false, true, 1, 2, L"Mouse.Reg.SpeedScale", 2},
+  };
+  for (const auto& r : rows) {
+    TMenuReg menu = RegMenuState(live, 3);
+    EXPECT_EQ(OnRegItem(prefs, menu, r.id), r.reopen) << r.id;
+    TakeRegMenuState(menu, live);
+    EXPECT_EQ(live.Zones[1].Mode, r.mode1) << r.id;
+    EXPECT_EQ(live.Zones[3].Mode, r.mode3) << r.id;
+    EXPECT_EQ(live.Zones[1].En, r.en1) << r.id;
+    EXPECT_EQ(live.Zones[3].En, r.en3) << r.id;
+    EXPECT_EQ(live.GroupMode, r.groupMode) << r.id << " (headers fold for the session only)";
+    EXPECT_EQ(live.SpeedScale, r.speedScale) << r.id;
+    EXPECT_EQ(prefs.ReadInteger(r.key), r.value) << r.id;
+  }
+  EXPECT_EQ(live.Zones[3].Color, 0x123456u) << "the menu leaves the look alone";
+  EXPECT_EQ(RegMenuState(live, 0).ZoneIndex, 1) << "no zone entered yet: the left one";
 }
 
 }  // namespace

@@ -279,6 +279,12 @@ void TCPInterface::CreateControls() {
   for (const wchar_t* n : {L"cbSelectionColor", L"cbBackgroundColor"})
     Shape(Control(n))->OnChange = [this](TControl&) { lbPList_->Invalidate(); };
   static_cast<TEdit*>(Control(L"edtCustomTemplate"))->OnChange = [this](TControl&) { UpdateTemplatePreview(); };
+  // A right click in the hint template offers its placeholders; the edit's own menu stays shut.
+  Control(L"edtCustomTemplate")->OnContextPopup = [this](TControl&, POINT, bool& handled) {
+    handled = true;
+    const std::wstring tag = PickOsdInfoTag(Handle(), SetCustomPLHintMenu);
+    if (!tag.empty()) OSD_mmInfoStr(tag);
+  };
   popup_ = std::make_unique<TQuickMenuTab>();
   popup_->Create(*Control(L"tsPopup"));
   for (const wchar_t* n : {L"shMinTLColorLeft", L"shMinTLColorRight"}) {

@@ -147,6 +147,13 @@ void TCPOSD::CreateControls() {
   memo_->Create(text, ma);
   memo_->Name = L"mmInfoStr";
   memo_->OnChange = [this](TControl&) { RefreshInfoPreview(); };
+  // A right click in the template offers the placeholders; the memo's own menu stays shut.
+  memo_->OnContextPopup = [this](TControl&, POINT, bool& handled) {
+    handled = true;
+    const std::wstring tag = PickOsdInfoTag(Handle());
+    if (!tag.empty()) OSD_mmInfoStr(tag);
+    RefreshInfoPreview();
+  };
   // "^" would start a tag the template does not know.
   memo_->OnKeyPress = [](TControl&, wchar_t& key) {
     if (key == L'^') key = 0;

@@ -165,6 +165,12 @@ void TCPVideo::CreateControls() {
   ma.Bounds = Bounds(16, 192, 396, 92);
   memo_->Create(scrs, ma);
   memo_->Name = L"Memo1";
+  // A right click in the template offers the placeholders; the memo's own menu stays shut.
+  memo_->OnContextPopup = [this](TControl&, POINT, bool& handled) {
+    handled = true;
+    const std::wstring tag = PickOsdInfoTag(Handle());
+    if (!tag.empty()) OSD_mmInfoStr(tag);
+  };
 
   for (const wchar_t* n : {L"edKeySeek", L"edKeyJump", L"edtPreview_W", L"edtPreview_H"}) DigitsOnly(*Control(n), false);
   DigitsOnly(*Control(L"edAspectRatio"), true);

@@ -277,6 +277,171 @@ TEST_F(ContextMenu, TheOptionsButtonsExpertItemOpensTheHiddenSettings) {
   EXPECT_TRUE(IsWindow(main_) && IsWindowVisible(main_)) << "the player ended";
 }
 
+void PositionSpeed(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteBool(L"Nastr.PosSpeed", true);  // with "AudioSw.Enabled" on by default
+}
+
+// With the speed gesture's two switches on, a right click on the position
+// text offers the gesture's speed ranges: the one chosen is checked the next
+// time and kept. Elsewhere on the panel the full menu still opens.
+TEST_F(ContextMenu, ThePositionTextOffersTheSpeedRangesOfTheGesture) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&PositionSpeed, kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  WaitForStillWindow();
+  HWND position = nullptr;
+  for (const ControlInfo& c : DescribeForm(main_).Controls)
+    if (c.Line.find(L"{POS}") != std::wstring::npos) position = c.Handle;
+  ASSERT_NE(position, nullptr) << "no position text";
+  const std::wstring speedMenu = L"TFullPopupMenu.SetFullMenu: Exit (PosDurPop)";
+  ASSERT_TRUE(OpenOnWindow(position)) << Narrow(State());
+  ASSERT_TRUE(session_->WaitForLog(speedMenu));
+  EXPECT_EQ(Field(L"menuchecked"), L"1x..32x");
+  Sleep(300);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44e-speed-range.png"));
+  ASSERT_TRUE(Choose(L"1x..100x")) << Narrow(State());
+  ASSERT_TRUE(OpenOnWindow(position)) << Narrow(State());
+  EXPECT_EQ(Field(L"menuchecked"), L"1x..100x");
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  ASSERT_TRUE(OpenOn(L"pnControl")) << Narrow(State());
+  EXPECT_TRUE(SelectByKeys(L"Sound")) << "not the full menu: " << Narrow(State());
+  EXPECT_EQ(Count(session_->Log(), speedMenu), 2u);
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  CXMLPrefs kept;
+  ASSERT_TRUE(kept.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(kept.ReadInteger(L"Nastr.MaxSpeedMiddle"), 990);
+}
+
+// The seek bar's right click opens its own menu; its skip-intervals item
+// opens that window over the playing file.
+TEST_F(ContextMenu, TheSeekBarsMenuOpensTheSkipIntervalsWindow) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&Quiet, kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  WaitForStillWindow();
+  ASSERT_TRUE(OpenOnWindow(Find(L"skin.seeker").Handle)) << Narrow(State());
+  ASSERT_TRUE(session_->WaitForLog(L"TFullPopupMenu.SetFullMenu: Exit (TimelinePop)"));
+  Sleep(300);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44e-timeline.png"));
+  ASSERT_TRUE(Choose(L"Autoseek options")) << Narrow(State());
+  HWND dlg = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (dlg = VisibleWindowOfClass(L"TfrmAutoSeek")) != nullptr; }, 15000))
+      << Narrow(session_->Log().substr(session_->Log().size() - 3000));
+  Sleep(500);
+  EXPECT_TRUE(SaveShot(dlg, L"menu44e-skip-intervals"));
+  PostMessageW(dlg, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 10000));
+}
+
+void ThickMiniTimeLine(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteString(L"Mouse.Area.MinTLHeight", L"9");
+}
+
+// The seek bar's mini-timeline item switches the thin strip on at once, in
+// the height the settings give it.
+TEST_F(ContextMenu, TheSeekBarsMiniTimeLineItemBringsTheStripInItsHeight) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&ThickMiniTimeLine, kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  WaitForStillWindow();
+  ASSERT_TRUE(OpenOnWindow(Find(L"skin.seeker").Handle)) << Narrow(State());
+  ASSERT_TRUE(Choose(L"Mini timeline")) << Narrow(State());
+  TestCommand(204);
+  auto strip = [&] {
+    const ControlInfo c = Find(L"pnTL");
+    return c.Handle && !c.Has(L"hidden") ? WindowRect(c.Handle) : RECT{};
+  };
+  ASSERT_TRUE(WaitUntil([&] { return strip().right > 0 && !IsWindowVisible(Find(L"pnControl").Handle); }, 10000))
+      << "no strip in full screen";
+  EXPECT_EQ(strip().bottom - strip().top, 9);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44e-mini-timeline.png"));
+  TestCommand(204);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(Find(L"pnControl").Handle) != FALSE; }, 10000));
+}
+
+void Zones(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteBool(L"FrontEnd.Mute", true);
+  p.WriteBool(L"Mouse.Reg.EnableReg", true);
+  p.WriteInteger(L"Mouse.Reg.DeltaTime", 9);
+}
+
+// The edge zones' menu opened by a right click on the bar acts on the zone
+// that opened it and on the zones as they live: the left zone's switch
+// turns it off and, from the right zone, on again; a section header shows
+// the menu again, that section folded.
+TEST_F(ContextMenu, TheZoneBarsMenuSwitchesZonesOffAndOnAndFoldsItsSections) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&Zones, kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"regulators: settings read"));
+  WaitForStillWindow();
+  const RECT v = WindowRect(Find(L"pnVideo").Handle);
+  const int midY = (v.top + v.bottom) / 2;
+  auto barAt = [&](int zone) {
+    const ControlInfo bar = Find(L"pnReg");
+    if (!bar.Handle || bar.Has(L"hidden")) return false;
+    const RECT r = WindowRect(bar.Handle);
+    return r.bottom - r.top > r.right - r.left &&
+           (zone == 1 ? std::abs(r.left - v.left) <= 2 : std::abs(r.right - v.right) <= 2);
+  };
+  // Rests the pointer in a zone (small moves there) until its bar shows.
+  auto restIn = [&](int zone, DWORD ms) {
+    const int x = zone == 1 ? v.left + 4 : v.right - 6;
+    MoveMouse({(v.left + v.right) / 2, midY});
+    int nudge = 0;
+    return WaitUntil([&] {
+      MoveMouse({x + (++nudge % 2) * 2, midY});
+      return barAt(zone);
+    }, ms);
+  };
+  auto openOnBar = [&] {
+    const RECT r = WindowRect(Find(L"pnReg").Handle);
+    Click(POINT{(r.left + r.right) / 2, midY}, true);
+    return WaitUntil([&] { return MenuOpen(); }, 10000);
+  };
+  const std::wstring zoneMenu = L"TFullPopupMenu.SetFullMenu: Exit (RegPop)";
+
+  // From the right zone (zoom): its action is the one checked.
+  ASSERT_TRUE(restIn(3, 10000));
+  ASSERT_TRUE(openOnBar()) << Narrow(State());
+  ASSERT_TRUE(session_->WaitForLog(zoneMenu));
+  EXPECT_EQ(Field(L"menuchecked").rfind(L"Zoom|", 0), 0u) << Narrow(Field(L"menuchecked"));
+  Sleep(300);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44e-zone-menu.png"));
+  ASSERT_TRUE(Choose(L"Left area")) << Narrow(State());
+  EXPECT_FALSE(restIn(1, 3000)) << "the switched-off zone still shows its bar";
+
+  // The action header folds its section: the menu comes back at once.
+  ASSERT_TRUE(restIn(3, 10000));
+  ASSERT_TRUE(openOnBar()) << Narrow(State());
+  EXPECT_EQ(Field(L"menuchecked").find(L"Left area"), std::wstring::npos) << Narrow(Field(L"menuchecked"));
+  Sleep(300);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44e-zone-menu-2.png"));
+  ASSERT_TRUE(SelectByKeys(L"[-]  Action")) << Narrow(State());
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return MenuOpen() && Count(session_->Log(), zoneMenu) == 3; }, 10000))
+      << "the menu did not come back";
+  ASSERT_TRUE(SelectByKeys(L"[+]  Action", 4)) << Narrow(State());
+  Sleep(300);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44e-zone-menu-folded.png"));
+  // The left zone on again.
+  ASSERT_TRUE(Choose(L"Left area")) << Narrow(State());
+  EXPECT_TRUE(restIn(1, 10000)) << "the zone switched on shows no bar";
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  CXMLPrefs kept;
+  ASSERT_TRUE(kept.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_TRUE(kept.ReadBool(L"Mouse.Reg.En1"));
+  EXPECT_TRUE(kept.ReadBool(L"Mouse.Reg.GroupMode")) << "a fold is the session's";
+}
+
 namespace fs = std::filesystem;
 std::wstring g_tree;
 
@@ -571,6 +736,40 @@ TEST_F(ContextMenu, TheCompactAudioSwitchTakesTheSkinAndThePlaylistWidthAlong) {
   EXPECT_TRUE(WaitUntil([&] { return width() == windowWidth() - 10; }, 10000)) << width() << " in " << windowWidth();
   WaitForStillWindow();
   EXPECT_TRUE(SaveWindowPng(main_, L"Z:\\tmp\\menu44-compact-on.png"));
+}
+
+// The folder mode's shuffle item turns the playlist's own switch over: the
+// menu shows it checked the next time and the player keeps it on.
+TEST_F(ContextMenu, FolderModesShuffleItemTurnsThePlaylistsShuffleOn) {
+  const fs::path base = fs::temp_directory_path() / (L"kq_menu_sh_" + std::to_wstring(GetCurrentProcessId()));
+  fs::remove_all(base);
+  fs::create_directories(base / L"A");
+  for (const wchar_t* f : {L"a1.wav", L"a2.wav"}) fs::copy_file(kMedia + L"tone770.wav", base / L"A" / f);
+  g_tree = base.wstring() + L"\\";
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&FolderPrefs, g_tree + L"A\\a1.wav\r\n\r\n"));
+  WaitForStillWindow();
+  PressKey(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Handle && Find(L"File1").Number(L"count") == 2; }, 15000))
+      << Narrow(session_->Log().substr(session_->Log().size() - 3000));
+  const HWND files = Find(L"File1").Handle;
+  ASSERT_TRUE(OpenOnWindow(files)) << Narrow(State());
+  ASSERT_TRUE(session_->WaitForLog(L"TFullPopupMenu.SetFullMenu: Exit (AdvDirPop)"));
+  auto shuffleChecked = [&] {
+    const std::wstring checked = L"|" + Field(L"menuchecked") + L"|";
+    return checked.find(L"|Shuffle|") != std::wstring::npos;
+  };
+  EXPECT_FALSE(shuffleChecked()) << Narrow(State());
+  ASSERT_TRUE(Choose(L"Shuffle")) << Narrow(State());
+  ASSERT_TRUE(OpenOnWindow(files)) << Narrow(State());
+  EXPECT_TRUE(shuffleChecked()) << Narrow(State());
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
+  CXMLPrefs kept;
+  ASSERT_TRUE(kept.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_TRUE(kept.ReadBool(L"PlayList.ShuffleOn")) << "the switch the player keeps was left off";
+  fs::remove_all(base);
 }
 
 void FolderSettingsPrefs(CXMLPrefs& p) {

@@ -77,6 +77,7 @@ class FileInfo : public PlayerTest {
         }, 10000))
       return false;
     Sleep(300);  // the menu takes the mouse once it has drawn itself
+    SaveShot(menu, L"file-info-copy-menu");
     const RECT r = WindowRect(menu);
     const int item = (r.bottom - r.top - 6) / 3;
     Click(POINT{(r.left + r.right) / 2, r.top + 3 + item * index + item / 2});

@@ -302,6 +302,15 @@ TEST_F(MorePages, OsdPageWritesTypeBackgroundDurationAndTemplate) {
   PressKey(VK_RIGHT);
   PressKey(VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return WindowText(memo).ends_with(L"}"); }, 5000)) << Narrow(WindowText(memo));
+  // A right click in the template offers the same placeholders.
+  const size_t tags = Count(WindowText(memo), L"{IFHASVIDEO}");
+  ClickWindow(memo, true);
+  Sleep(500);
+  PressKey(VK_DOWN);
+  PressKey(VK_RIGHT);
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return Count(WindowText(memo), L"{IFHASVIDEO}") == tags + 1; }, 5000))
+      << Narrow(WindowText(memo));
   const std::wstring templ = WindowText(memo);
   EXPECT_TRUE(Shot(config, L"settings-osd-template.png"));
   ClickWindow(Item(config, L"btOK"));
