@@ -279,6 +279,9 @@ class TMainPlayer::TListHost : public TPlayListHost {
   bool FolderModeParking() override { return TFolderModePanel::Instance().Parking(); }
   void AdvDirNext() override { TFolderModePanel::Instance().Next(); }
   void AdvDirDone() override { TFolderModePanel::Instance().Done(); }
+  void AdvDirShowFile(const std::wstring& file) override {
+    if (FolderModeActive()) TFolderModePanel::Instance().LocateFile(file);
+  }
   void AddRecentFolder(const std::wstring& folder) override {
     const std::wstring name = MainSettings().stHistoryPathName;
     if (!name.empty() && Core) kq::AddRecentFolder(WithBackslash(Core->GetPrefsDir(false, false)) + name, folder);
