@@ -219,6 +219,8 @@ void TFileBrowserTV::Build() {
     add_ = MakeButton(*bottom, host_.Text(L"FOD.AddToList"), TAlign::Left, 203, colours_);
     add_->Name = L"pnlAddToList";
     add_->OnClick = [this](TControl&) { AddToList(); };
+    // Opened by the open command: a file is chosen to play, not to add.
+    add_->SetVisible(!host_.OpenedToPlay());
   }
   main->Realign();
 }

@@ -53,6 +53,8 @@ class IFolderModeHost {
   virtual bool OpeningFile() = 0;
   // The one-shot add flags of the main window's open commands.
   virtual bool TakeOneAdd(bool& flagVP) = 0;
+  // The last open window came from the open command (not an add), without taking the flag.
+  virtual bool OpenedToPlay() { return false; }
   // The full-screen browsers.
   virtual bool StayOnTop() = 0;
   virtual void SetStayOnTop(bool on) = 0;

@@ -1078,6 +1078,7 @@ class TMainPlayer::TFolderHost : public IFolderModeHost {
     f.OneAdd = false;
     return one;
   }
+  bool OpenedToPlay() override { return Core && Core->Executor && Core->Executor->OpenFlags().flagVP; }
   TColor SkinColour(const wchar_t* ref, int row, TColor fallback) override {
     COLORREF c = 0;
     return o_.form_.SkinColor(ref, row, c) ? static_cast<TColor>(c) : fallback;

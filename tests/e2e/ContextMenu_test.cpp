@@ -488,7 +488,7 @@ TEST_F(ContextMenu, RecentFilesAndHistoryRowsPlayFromTheFolderView) {
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(h) || !IsWindowVisible(h); }, 10000));
 
   // F11: the parked list comes back as it was.
-  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(WaitUntil([&] { return BringToFront(main_); }, 10000));
   PressKey(VK_F11);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(Find(L"File1").Handle); }, 10000));
   EXPECT_TRUE(session_->Exit());

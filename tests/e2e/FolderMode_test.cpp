@@ -228,6 +228,8 @@ TEST_F(FolderMode, FullScreenBrowserOpensWithF2AndPlaysTheChosenFile) {
   EXPECT_EQ(list.Number(L"index"), 1);
   const RECT r = WindowRect(browser);
   EXPECT_GT(r.right - r.left, 700);  // the whole screen
+  const ControlInfo* add = DescribeForm(browser).Find(L"pnlAddToList");
+  EXPECT_TRUE(add && !IsWindowVisible(add->Handle)) << "opened to play, yet it offers to add";
   // Painted in the skin's strip "Color.FOD_TV": its row 13 is the path bar.
   const ControlInfo* path = DescribeForm(browser).Find(L"stCurrPath");
   ASSERT_NE(path, nullptr);
