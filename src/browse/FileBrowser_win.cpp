@@ -30,17 +30,14 @@ std::wstring g_filesFolder, g_subsFolder;
 
 constexpr const wchar_t* kSubtitleMask = L"*.srt;*.ass;*.ssa;*.sup";
 
-// The form's design colours: no skin strip is read.
-struct TBrowserColours {
-  TColor SelText = MakeColor(255, 255, 255), Folder = MakeColor(255, 220, 120), File = MakeColor(230, 230, 230);
-  TColor SelFocused = MakeColor(0, 110, 200), SelUnfocused = MakeColor(60, 60, 70);
-  TColor ListFocused = MakeColor(16, 16, 24), DrivesFocused = MakeColor(16, 16, 24);
-  TColor List = MakeColor(10, 10, 14), Drives = MakeColor(10, 10, 14), Form = MakeColor(0, 0, 0);
-  TColor Button = MakeColor(40, 40, 52), ButtonText = MakeColor(230, 230, 230), ButtonHot = MakeColor(0, 110, 200);
-  TColor PathBar = MakeColor(24, 24, 32), PathText = MakeColor(200, 200, 200);
-  TColor Fixed = MakeColor(200, 200, 200), Removable = MakeColor(120, 200, 120), CdRom = MakeColor(120, 160, 240);
-};
-const TBrowserColours kColours;
+// The skin's colour strip, one pixel a row; the form's design colours
+// stand in for a skin without one.
+const TBrowserColours kDesign = {
+    MakeColor(255, 255, 255), MakeColor(255, 220, 120), MakeColor(230, 230, 230), MakeColor(0, 110, 200),
+    MakeColor(60, 60, 70),    MakeColor(16, 16, 24),    MakeColor(16, 16, 24),    MakeColor(10, 10, 14),
+    MakeColor(10, 10, 14),    MakeColor(0, 0, 0),       MakeColor(40, 40, 52),    MakeColor(230, 230, 230),
+    MakeColor(0, 110, 200),   MakeColor(24, 24, 32),    MakeColor(200, 200, 200), MakeColor(200, 200, 200),
+    MakeColor(120, 200, 120), MakeColor(120, 160, 240)};
 
 bool DirExists(const std::wstring& f) {
   const DWORD a = GetFileAttributesW(f.c_str());
@@ -51,17 +48,17 @@ bool IsFolderPath(const std::wstring& p) {
   return (p.size() >= 2 && p.compare(p.size() - 2, 2, L"..") == 0) || DirExists(p);
 }
 
-TPanel* MakeButton(TControl& parent, const std::wstring& text, TAlign align, int width) {
+TPanel* MakeButton(TControl& parent, const std::wstring& text, TAlign align, int width, const TBrowserColours& c) {
   auto* b = parent.Own(new TPanel);
   b->Create(parent, {Bounds(0, 7, width, 37), align, text, false, true});
-  b->Color = kColours.Button;
-  b->FontColor = kColours.ButtonText;
-  b->OnMouseEnter = [b](TControl&) {
-    b->Color = kColours.ButtonHot;
+  b->Color = c[kButton];
+  b->FontColor = c[kButtonText];
+  b->OnMouseEnter = [b, &c](TControl&) {
+    b->Color = c[kButtonHot];
     b->Invalidate();
   };
-  b->OnMouseLeave = [b](TControl&) {
-    b->Color = kColours.Button;
+  b->OnMouseLeave = [b, &c](TControl&) {
+    b->Color = c[kButton];
     b->Invalidate();
   };
   return b;
@@ -92,6 +89,8 @@ void TFileBrowserTV::Show(IFolderModeHost& host, bool subtitles) {
     if (b.onTop_) host.SetStayOnTop(false);
     b.mask_ = (p && !p->ReadBool(L"Playlist.ExtPrecise")) ? std::wstring() : SupportedExtGroups[1].Masks;
   }
+  const wchar_t* strip = subtitles ? L"Color.SOD_TV" : L"Color.FOD_TV";
+  for (int n = 0; n < kStripRows; ++n) b.colours_[static_cast<size_t>(n)] = host.SkinColour(strip, n, kDesign[static_cast<size_t>(n)]);
   b.Build();
   // The start: the playing entry's folder and name, else the selected row's, else the last folder.
   std::wstring folder, name;
@@ -125,7 +124,7 @@ void TFileBrowserTV::Build() {
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   a.Bounds = Bounds(work.left, work.top, std::max<int>(work.right - work.left, 792), std::max<int>(work.bottom - work.top, 200));
   form_->Create(a);
-  form_->Color = kColours.Form;
+  form_->Color = colours_[kForm];
   form_->KeyPreview = true;
   form_->OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
     if (key == VK_ESCAPE) {
@@ -144,16 +143,16 @@ void TFileBrowserTV::Build() {
   auto* main = form_->Own(new TPanel);
   main->Create(*form_, {Bounds(8, 8, c.Width() - 16, c.Height() - 16), TAlign::None, L"", false, true});
   main->SetAnchors(akLeft | akTop | akRight | akBottom);
-  main->Color = kColours.PathBar;
+  main->Color = colours_[kPathBar];
   main->Name = L"pnlMainOED";
   path_ = main->Own(new TPanel);
   path_->Create(*main, {Bounds(0, 0, main->Width(), 41), TAlign::Top, L"", false, true});
-  path_->Color = kColours.PathBar;
-  path_->FontColor = kColours.PathText;
+  path_->Color = colours_[kPathBar];
+  path_->FontColor = colours_[kPathText];
   path_->Name = L"stCurrPath";
   auto* bottom = main->Own(new TPanel);
   bottom->Create(*main, {Bounds(0, main->Height() - 52, main->Width(), 52), TAlign::Bottom, L"", false, false});
-  bottom->Color = kColours.Form;
+  bottom->Color = colours_[kForm];
   bottom->Name = L"Panel2";
   const TRect mr = main->ClientRect();
   drives_ = main->Own(new TVirtualListBox);
@@ -161,17 +160,18 @@ void TFileBrowserTV::Build() {
   drives_->SetAlign(TAlign::Left);
   drives_->Name = L"lbDriversList";
   drives_->Font.Height = -20;
+  drives_->FontColorUnderSelected = colours_[kSelText];
   auto* gap = main->Own(new TPanel);
   gap->Create(*main, {Bounds(60, 41, 6, mr.Height() - 93), TAlign::Left, L"", false, false});
-  gap->Color = kColours.PathBar;
+  gap->Color = colours_[kPathBar];
   list_ = main->Own(new TVirtualListBox);
   list_->Create(*main, Bounds(66, 41, mr.Width() - 66, mr.Height() - 93), 62);
   list_->SetAlign(TAlign::Client);
   list_->Name = L"lbOpenExList";
   list_->Font.Height = -33;
-  list_->DirsColor = kColours.Folder;
-  list_->FilesColor = kColours.File;
-  list_->FontColorUnderSelected = kColours.SelText;
+  list_->DirsColor = colours_[kFolder];
+  list_->FilesColor = colours_[kFile];
+  list_->FontColorUnderSelected = colours_[kSelText];
   list_->OnGetItem = [this](int i, std::wstring& text, TColor&) {
     if (i < 0 || i >= static_cast<int>(paths_.size())) return;
     const std::wstring& p = paths_[static_cast<size_t>(i)];
@@ -201,7 +201,7 @@ void TFileBrowserTV::Build() {
     if (i < 0 || i >= static_cast<int>(driveRoots_.size())) return;
     text = driveRoots_[static_cast<size_t>(i)].substr(0, 2);
     const wchar_t k = driveKinds_[static_cast<size_t>(i)];
-    colour = k == L'H' ? kColours.Fixed : k == L'U' ? kColours.Removable : kColours.CdRom;
+    colour = k == L'H' ? colours_[kFixed] : k == L'U' ? colours_[kRemovable] : colours_[kCdRom];
   };
   drives_->OnItemIndexChange = [this](TControl&) {
     const int i = drives_->ItemIndex();
@@ -209,16 +209,18 @@ void TFileBrowserTV::Build() {
   };
   drives_->OnEnter = [this](TControl&) { FocusList(drives_); };
 
-  cancel_ = MakeButton(*bottom, host_.Text(L"Common.Cancel"), TAlign::Right, 180);
+  cancel_ = MakeButton(*bottom, host_.Text(L"Common.Cancel"), TAlign::Right, 180, colours_);
   cancel_->Name = L"pnlCancel";
   cancel_->OnClick = [this](TControl&) { Cancel(); };
-  play_ = MakeButton(*bottom, host_.Text(subtitles_ ? L"SubsProps.Load" : L"Shell.Play"), TAlign::Right, 180);
+  play_ = MakeButton(*bottom, host_.Text(subtitles_ ? L"SubsProps.Load" : L"Shell.Play"), TAlign::Right, 180, colours_);
   play_->Name = L"pnlPlay";
   play_->OnClick = [this](TControl&) { OpenSelected(); };
   if (!subtitles_) {
-    add_ = MakeButton(*bottom, host_.Text(L"FOD.AddToList"), TAlign::Left, 203);
+    add_ = MakeButton(*bottom, host_.Text(L"FOD.AddToList"), TAlign::Left, 203, colours_);
     add_->Name = L"pnlAddToList";
     add_->OnClick = [this](TControl&) { AddToList(); };
+    // Opened by the open command: a file is chosen to play, not to add.
+    add_->SetVisible(!host_.OpenedToPlay());
   }
   main->Realign();
 }
@@ -226,8 +228,8 @@ void TFileBrowserTV::Build() {
 void TFileBrowserTV::FocusList(TVirtualListBox* l) {
   for (TVirtualListBox* x : {drives_, list_}) {
     const bool focused = x == l;
-    x->Color = x == list_ ? (focused ? kColours.ListFocused : kColours.List) : (focused ? kColours.DrivesFocused : kColours.Drives);
-    x->SelectedColor = focused ? kColours.SelFocused : kColours.SelUnfocused;
+    x->Color = x == list_ ? (focused ? colours_[kListFocused] : colours_[kList]) : (focused ? colours_[kDrivesFocused] : colours_[kDrives]);
+    x->SelectedColor = focused ? colours_[kSelFocused] : colours_[kSelUnfocused];
     x->Invalidate();
   }
   if (GetFocus() != l->Handle()) l->SetFocus();

@@ -3,6 +3,7 @@
 // play or add) and the subtitle browser (a subtitle for the loaded media).
 // Very large rows, a drive column, a path bar and big buttons; freed on
 // every close, the folder kept for the next opening in the run.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,13 @@ namespace kq {
 class TForm;
 class TPanel;
 class TVirtualListBox;
+
+// The rows of the skin's colour strip ("Color.FOD_TV", "Color.SOD_TV").
+enum TBrowserColour {
+  kSelText, kFolder, kFile, kSelFocused, kSelUnfocused, kListFocused, kDrivesFocused, kList, kDrives,
+  kForm, kButton, kButtonText, kButtonHot, kPathBar, kPathText, kFixed, kRemovable, kCdRom, kStripRows
+};
+using TBrowserColours = std::array<TColor, kStripRows>;
 
 class TFileBrowserTV {
  public:
@@ -53,6 +61,7 @@ class TFileBrowserTV {
   std::vector<std::wstring> driveRoots_;
   std::vector<wchar_t> driveKinds_;
   bool fromDblClick_ = false;
+  TBrowserColours colours_{};
 };
 
 }  // namespace kq

@@ -53,10 +53,14 @@ class IFolderModeHost {
   virtual bool OpeningFile() = 0;
   // The one-shot add flags of the main window's open commands.
   virtual bool TakeOneAdd(bool& flagVP) = 0;
+  // The last open window came from the open command (not an add), without taking the flag.
+  virtual bool OpenedToPlay() { return false; }
   // The full-screen browsers.
   virtual bool StayOnTop() = 0;
   virtual void SetStayOnTop(bool on) = 0;
   virtual void LoadSubtitle(const std::wstring& file) = 0;
+  // Row `row` of a colour strip of the skin in use; the fallback without one.
+  virtual TColor SkinColour(const wchar_t* /*ref*/, int /*row*/, TColor fallback) { return fallback; }
   // The key text bound to a command, for captions.
   virtual std::wstring CommandKey(int) { return {}; }
   // The folder-mode settings dialog has written its switches to the preferences.

@@ -205,6 +205,7 @@ void TFolderModePanel::ListFolderNow(const std::wstring& folder) {
     katalog1_->SetItemIndex(current);
   }
   if (katalog2_) {
+    folderListDrives_ = false;
     katalog2_->SetItemsCount(static_cast<int>(subs_.size()) + 2);
     katalog2_->SetItemIndex(0);
   }
@@ -311,6 +312,11 @@ void TFolderModePanel::RefreshColours() {
   drive2_->Font.Size = c.FontSize;
   drive2_->Font.Style = fsBold;
   drive2_->Invalidate();
+  for (TComboBox* box : {filtr1_, drive1_}) {
+    box->Color = role(1);
+    box->FontColor = role(2);
+    box->Invalidate();
+  }
   if (!user) katalog2_->FilesColor = katalog2_->DirsColor = MakeColor(192, 192, 192);
   if (user) file1_->FilesColor = file1_->DirsColor = role(4);
   pAll_->Color = pnLeft_->Color = pnRight_->Color = role(5);
@@ -502,7 +508,9 @@ void TFolderModePanel::Build() {
   katalog2_->SetAlign(TAlign::Top);
   katalog2_->Name = L"Katalog2";
   katalog2_->OnGetItem = [this](int i, std::wstring& text, TColor&) {
-    if (i == 0) text = folder_;
+    if (folderListDrives_) {
+      if (i >= 0 && i < static_cast<int>(driveRows_.size())) text = driveRows_[static_cast<size_t>(i)];
+    } else if (i == 0) text = folder_;
     else if (i == 1) text = L"..";
     else if (i - 2 < static_cast<int>(subs_.size())) text = L"[" + subs_[static_cast<size_t>(i - 2)].name + L"]";
   };
@@ -531,7 +539,10 @@ void TFolderModePanel::Build() {
   for (TVirtualListBox* l : {katalog1_, katalog2_, file1_}) {
     l->OnKeyDown = [this](TControl& who, WORD& key, TShiftState) {
       if (key == VK_BACK) {
-        GoUp();
+        // The folder list's ".." row, as if chosen there (at a drive root it lists the drives).
+        if (folderListDrives_) return;
+        katalog2_->SetItemIndex(1);
+        FolderListEnter();
         key = 0;
       } else if (key == VK_F5) {
         Refresh();
@@ -872,12 +883,37 @@ void TFolderModePanel::GrowFolderList(bool grow) {
 
 void TFolderModePanel::FolderListEnter() {
   const int row = katalog2_->ItemIndex();
+  if (folderListDrives_) {
+    // A drive chosen: its root, listed again when already there; back to folders.
+    if (row < 0 || row >= static_cast<int>(drives_.size())) return;
+    drive1_->SetItemIndex(row);
+    const std::wstring& root = drives_[static_cast<size_t>(row)];
+    if (DirExists(root)) ListFolderNow(root);
+    else ListFolderNow(folder_);
+    katalog2_->SetItemIndex(0);
+    GrowFolderList(true);
+    return;
+  }
+  const bool atRoot = ParentFolder(folder_).empty();
+  if (row == 0 || (row == 1 && atRoot)) {
+    folderListDrives_ = true;
+    katalog2_->SetItemsCount(static_cast<int>(driveRows_.size()));
+    int current = 0;
+    for (size_t i = 0; i < drives_.size(); ++i)
+      if (!folder_.empty() && UpperCase(drives_[i][0]) == UpperCase(folder_[0])) current = static_cast<int>(i);
+    katalog2_->SetItemIndex(current);
+    katalog2_->Invalidate();
+    LogWrite(L"AdvDir: the folder list shows the drives");
+    return;
+  }
   if (row == 1) {
     GoUp();
     return;
   }
   if (row >= 2 && row - 2 < static_cast<int>(subs_.size())) {
+    const std::wstring from = folder_;
     ListFolderNow(folder_ + subs_[static_cast<size_t>(row - 2)].name + L"\\");
+    LogWrite(L"AdvDir: " + from + L" -> " + folder_);
     katalog2_->SetItemIndex(0);
     GrowFolderList(true);
   }

@@ -148,6 +148,7 @@ class TFolderModePanel {
   std::array<TColor, 9> userColours_{};
   bool settingsLoaded_ = false;
   bool nextFolder_ = false, syncPL_ = false;
+  bool folderListDrives_ = false;  // Katalog2 lists the drives instead of folders
   int minCountItemDir_ = 1;
   int savedGridRow_ = -1;
   int rememberedLeft_ = 0;

@@ -3,6 +3,11 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <memory>
+#include <string_view>
+
+#include "platform/Resource.h"
+#include "platform/gui/Bitmap.h"
 
 namespace kq {
 
@@ -11,6 +16,21 @@ constexpr int kBarWidth = 15;
 constexpr int kBarCell = 17;  // one arrow cell
 constexpr int kSmallChange = kScrollPerRow, kLargeChange = 2 * kScrollPerRow;
 constexpr int kRepeatMs = 70;
+
+// The bar's picture, the program's own "SCROLL_SKIN": 5 x 2 cells of the
+// bar's width and one arrow cell's height. Null in a program without it;
+// the bar is then drawn in its two colours.
+const TBitmap* ScrollSkin() {
+  static const std::unique_ptr<TBitmap> skin = [] {
+    auto b = std::make_unique<TBitmap>();
+    std::string_view bytes;
+    if (!FindRcData(L"SCROLL_SKIN", bytes) || !b->LoadFromMemory(bytes.data(), bytes.size()) ||
+        b->Width() != 5 * kBarWidth || b->Height() != 2 * kBarCell)
+      b.reset();
+    return b;
+  }();
+  return skin.get();
+}
 }  // namespace
 
 bool TVirtualListBox::Create(TControl& parent, const TRect& bounds, int itemHeight) {
@@ -95,8 +115,42 @@ void TVirtualListBox::Paint(TCanvas& canvas) {
   if (bar) PaintBar(canvas, TRect{width, 0, r.Right, r.Bottom});
 }
 
+// The skin's cells: the track stretched over the bar, the arrows (pressed
+// while held), the thumb's body stretched between its 3-pixel ends and the
+// grip in its middle; the dragged thumb from the second row.
+void TVirtualListBox::PaintSkinnedBar(TCanvas& canvas, const TRect& bar, const TBitmap& skin) {
+  const int w = kBarWidth, sh = kBarCell, h = bar.Height();
+  const HDC dc = canvas.Handle(), src = skin.DC();
+  SetStretchBltMode(dc, COLORONCOLOR);
+  auto cell = [&](int col, int row, int sy, int height, int top, int bottom) {
+    StretchBlt(dc, bar.Left, top, w, bottom - top, src, col * w, row * sh + sy, w, height, SRCCOPY);
+  };
+  cell(4, 0, 0, sh, 0, h);
+  const int length = ScrollLength(state_);
+  const bool arrows = BarArrowsShown(h, sh);
+  const int arrowCell = arrows ? sh : 0;
+  const int thumb = ThumbHeight(h, arrowCell, length);
+  const int top = ThumbTop(h, arrowCell, length, state_.Position, thumb);
+  if (arrows) {
+    cell(held_ == TBarPart::UpArrow ? 1 : 0, 0, 0, sh, 0, sh);
+    cell(held_ == TBarPart::DownArrow ? 1 : 0, 1, 0, sh, h - sh, h);
+  }
+  const int row = draggingThumb_ ? 1 : 0;
+  cell(3, row, 3, sh - 6, top, top + thumb);
+  cell(3, row, 0, 3, top, top + 3);
+  cell(3, row, sh - 3, 3, top + thumb - 3, top + thumb);
+  if (thumb >= sh + 6) {
+    const int gy = top + (thumb - sh) / 2;
+    cell(2, row, 0, sh, gy, gy + sh);
+  }
+}
+
 // The track, the two arrows (pressed while held) and the thumb with its grip.
 void TVirtualListBox::PaintBar(TCanvas& canvas, const TRect& bar) {
+  if (const TBitmap* skin = ScrollSkin()) {
+    PaintSkinnedBar(canvas, bar, *skin);
+    return;
+  }
   const int h = bar.Height();
   canvas.Brush.Color = ScrollColor;
   canvas.FillRect(bar);
@@ -216,6 +270,27 @@ bool TVirtualListBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
       }
       Select(RowAtY(state_, y) + FirstShownRow(state_));
       return false;
+    }
+    // A right press on the track puts the thumb's centre there; the bar's
+    // right clicks open no menu.
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: {
+      const TRect r = ClientRect();
+      if (!ScrollBarVisible(state_) || GET_X_LPARAM(lp) < r.Width() - kBarWidth) return false;
+      if (msg == WM_RBUTTONDOWN) {
+        SetFocus();
+        const int y = GET_Y_LPARAM(lp);
+        const TBarPart part = PartAt(y);
+        if (part == TBarPart::PageUp || part == TBarPart::PageDown) {
+          const int h = r.Height();
+          const int cell = BarArrowsShown(h, kBarCell) ? kBarCell : 0;
+          const int length = ScrollLength(state_);
+          state_.Position = PositionAtY(h, cell, length, ThumbHeight(h, cell, length), y);
+          Invalidate();
+        }
+      }
+      result = 0;
+      return true;
     }
     case WM_MOUSEMOVE:
       if (draggingThumb_ && (wp & MK_LBUTTON)) {

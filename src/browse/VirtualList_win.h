@@ -11,6 +11,8 @@
 
 namespace kq {
 
+class TBitmap;
+
 class TVirtualListBox : public TCustomTimerControl {
  public:
   bool Create(TControl& parent, const TRect& bounds, int itemHeight);
@@ -50,6 +52,7 @@ class TVirtualListBox : public TCustomTimerControl {
  private:
   void Select(int row);
   void PaintBar(TCanvas& canvas, const TRect& bar);
+  void PaintSkinnedBar(TCanvas& canvas, const TRect& bar, const TBitmap& skin);
   TBarPart PartAt(int y) const;
   TVirtualListState state_;
   bool draggingThumb_ = false;

@@ -397,6 +397,7 @@ TEST(Executor, PlaylistCommands) {
         L"TfrMain.RememberSearchBarVisible(true)", L"TfrMain.FocusSearchBox()", L"TfrMain.StopInkSearchTimer()"}},
       {250, folderMode, {}},
       {251, nullptr, {L"ToggleAdvDir(true)"}},
+      {251, [](World& w) { w.windows.folderBuilt = true; }, {L"ToggleAdvDir(true)"}},  // left, panel kept
       {251, folderMode, {L"ShowFavourites()", kCancel}},
       {252, nullptr, {}},
       {252, [](World& w) { w.prefs.values[L"PLDir.MyPath"] = L"D:\\fav\\", w.system.dirs = {L"D:\\fav\\"}; },

@@ -229,7 +229,8 @@ void SearchBar(X& x, int) {
 }
 
 void Favourites(X& x, int) {
-  if (!x.t.windows->FolderModeBuilt() && !x.St().stPlaylistExternal) x.t.windows->ToggleAdvDir(true);
+  // Off, though the panel was built once and is kept: the mode is entered again.
+  if (!x.St().stAdvDir && !x.St().stPlaylistExternal) x.t.windows->ToggleAdvDir(true);
   if (!x.FolderMode()) return;
   x.t.windows->ShowFavourites();
   x.Prelude();

@@ -94,6 +94,8 @@ class TCoreExecutor {
     executor_->t.windows = windows ? windows : &windows_;
     actions_->t.windows = executor_->t.windows;
   }
+  // The open commands' one-shot add flags, which the open windows take.
+  TOpenFlags& OpenFlags() { return dialogs_.OpenFlags(); }
   // The playlist comes and goes with the core's modules.
   void SetPlayList(TPlayList* list) {
     executor_->t.playlist = list;

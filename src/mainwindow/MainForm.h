@@ -846,6 +846,9 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool FolderPanelShown();
   // The docked playlist shows the folder mode (and the mode is on).
   bool FolderModeShowing();
+  // A recent file chosen while the folder view is built plays from there.
+  bool FolderViewActive() override;
+  void AdvDirPlayFile(const std::wstring& file) override;
   bool IsDriveReady(wchar_t letter);
   void AdvDirSelectDrive(wchar_t letter);
   void AdvDirFilterChange(int index);

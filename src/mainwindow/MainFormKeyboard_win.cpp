@@ -18,6 +18,8 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainFormKeys_win.h"
 #include "mainwindow/SettingsCache.h"
+#include "platform/PathText.h"
+#include "platform/TextCase.h"
 #include "playback/Player.h"
 #include "playlist/PlayEntry.h"
 #include "playlist/PlayList.h"
@@ -180,6 +182,20 @@ void TfrMain::ReloadCurrentSkin() {
 // The search box's idle count, the extended hot keys and the installed-skin
 // list come with their own parts of the window.
 bool TfrMain::FolderPanelShown() { return TFolderModePanel::Instance().Shown(); }
+
+bool TfrMain::FolderViewActive() { return TFolderModePanel::Instance().Built(); }
+
+void TfrMain::AdvDirPlayFile(const std::wstring& file) {
+  TFolderModePanel& f = TFolderModePanel::Instance();
+  f.SetDirectory(ExtractFilePath(file));
+  f.LocateFile(file);
+  // A file the filter hides is not listed: the selection would be another file.
+  if (!SameText(f.SelectedFile(), file)) {
+    LogWrite(L"AdvDirPlayFile: not listed: " + file);
+    return;
+  }
+  f.PlaySelected();
+}
 
 void TfrMain::tmrAdvDirUpdateTimer() {
   TFolderModePanel& f = TFolderModePanel::Instance();

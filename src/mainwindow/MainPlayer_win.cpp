@@ -279,6 +279,9 @@ class TMainPlayer::TListHost : public TPlayListHost {
   bool FolderModeParking() override { return TFolderModePanel::Instance().Parking(); }
   void AdvDirNext() override { TFolderModePanel::Instance().Next(); }
   void AdvDirDone() override { TFolderModePanel::Instance().Done(); }
+  void AdvDirShowFile(const std::wstring& file) override {
+    if (FolderModeActive()) TFolderModePanel::Instance().LocateFile(file);
+  }
   void AddRecentFolder(const std::wstring& folder) override {
     const std::wstring name = MainSettings().stHistoryPathName;
     if (!name.empty() && Core) kq::AddRecentFolder(WithBackslash(Core->GetPrefsDir(false, false)) + name, folder);
@@ -1068,7 +1071,20 @@ class TMainPlayer::TFolderHost : public IFolderModeHost {
   bool PlaylistExternal() override { return MainSettings().stPlaylistExternal; }
   void LoadCover(const std::wstring& file) override { o_.form_.LoadCover(file); }
   bool OpeningFile() override { return kq::PlayFileBusy; }
-  bool TakeOneAdd(bool&) override { return false; }
+  // The open command's one-shot flag: taken (cleared) by the first addition.
+  bool TakeOneAdd(bool& flagVP) override {
+    if (!Core || !Core->Executor) return false;
+    TOpenFlags& f = Core->Executor->OpenFlags();
+    flagVP = f.flagVP;
+    const bool one = f.OneAdd;
+    f.OneAdd = false;
+    return one;
+  }
+  bool OpenedToPlay() override { return Core && Core->Executor && Core->Executor->OpenFlags().flagVP; }
+  TColor SkinColour(const wchar_t* ref, int row, TColor fallback) override {
+    COLORREF c = 0;
+    return o_.form_.SkinColor(ref, row, c) ? static_cast<TColor>(c) : fallback;
+  }
   bool StayOnTop() override { return o_.windowTarget_->IsButtonDown(kSlotOnTop); }
   void SetStayOnTop(bool on) override { o_.form_.SetStayOnTop(on); }
   void LoadSubtitle(const std::wstring& file) override {

@@ -124,7 +124,7 @@ class THistoryGrid : public TListView {
           if (ia->iSubItem == 4)
             w_.BeginEdit(nullptr);
           else if (ia->iSubItem == 12)
-            w_.NSelectPatchAdvDirClick();
+            w_.FolderColumnClick();
           else if (ia->iSubItem == 10)
             w_.NDetHistoryClick();
           else if (ia->iSubItem == 1 || ia->iSubItem == 3)
@@ -532,7 +532,7 @@ void TfrmHistory::FormKeyDown(WORD& key) {
     else if (col_ == 10)
       NDetHistoryClick();
     else if (col_ == 12)
-      NSelectPatchAdvDirClick();
+      FolderColumnClick();
     else if (col_ == 1 || col_ == 3)
       NPlayFileClick();
   } else if (key == VK_ESCAPE) {
@@ -747,7 +747,9 @@ void TfrmHistory::PlayPath(const std::wstring& path) {
 
 void TfrmHistory::NPlayFileClick() {
   const std::wstring path = CurrentPath();
-  if (!path.empty() && FileExists(path)) PlayPath(path);
+  if (path.empty() || !FileExists(path)) return;
+  PlayPath(path);
+  if (host_.FolderModeActive()) host_.AdvDirShowFile(path);
 }
 
 void TfrmHistory::NSeekClick() {
@@ -757,6 +759,7 @@ void TfrmHistory::NSeekClick() {
   if (!FileExists(path)) return;
   const int64_t p = StrToInt64Def(r->PlayPos, 0);
   if (host_.LoadedFileName() != path) PlayPath(path);
+  if (host_.FolderModeActive()) host_.AdvDirShowFile(path);
   if (p <= 0) return;
   host_.SeekTo(host_.PlayerDuration() - p < 5000 ? p - 5000 : p);
 }
@@ -848,14 +851,27 @@ void TfrmHistory::NShowWinPatchClick() {
   ShellExecuteW(Handle(), L"open", L"explorer.exe", params.c_str(), nullptr, SW_SHOWNORMAL);
 }
 
-// Without the folder view: the explorer with the file selected, or the
-// folder alone when the file is gone.
+// The folder view shows the file (its folder when the file is gone);
+// without it the explorer selects the file, or opens the folder alone.
 void TfrmHistory::NSelectPatchAdvDirClick() {
   const THistoryRecord* r = Current();
   if (!r || !DirectoryExists(r->fpatch)) return;
   const std::wstring path = r->fpatch + r->fName;
+  if (host_.FolderModeActive()) {
+    host_.AdvDirShowFile(path);
+    return;
+  }
   const std::wstring params = FileExists(path) ? L"/select, \"" + path + L"\"" : r->fpatch;
   ShellExecuteW(Handle(), L"open", L"explorer.exe", params.c_str(), nullptr, SW_SHOWNORMAL);
+}
+
+// The folder column: the explorer while the folder view is on, else the
+// folder view's item (which then opens the explorer itself).
+void TfrmHistory::FolderColumnClick() {
+  if (host_.FolderModeActive())
+    NShowWinPatchClick();
+  else
+    NSelectPatchAdvDirClick();
 }
 
 void TfrmHistory::NDetHistoryClick() {
@@ -1101,8 +1117,8 @@ void TfrmHistory::AddRecordItems(TMenuItem& root) {
     add(Tr(L"History.NInPL", L"Add the playlist's selected files to the history"), true, [this] { NInPLClick(); });
   }
   add(Tr(L"History.NShowWinPatch", L"Show in folder"), rows, [this] { NShowWinPatchClick(); });
-  // The folder browser's half comes with the folder view.
-  add(Tr(L"History.NSelectPatchAdvDir", L"Show in the folder browser"), false, [this] { NSelectPatchAdvDirClick(); });
+  add(Tr(L"History.NSelectPatchAdvDir", L"Show in the folder browser"), rows && host_.FolderModeActive(),
+      [this] { NSelectPatchAdvDirClick(); });
   add(Tr(L"History.HistoryDet", L"Plays"), r && r->kol > 0, [this] { NDetHistoryClick(); });
   add(Tr(L"History.NRename", L"Rename"), rows, [this] { NRenameClick(); });
 }

@@ -88,6 +88,7 @@ class TfrmHistory {
   void NRenameClick();
   void NShowWinPatchClick();
   void NSelectPatchAdvDirClick();
+  void FolderColumnClick();
   void NDetHistoryClick();
   void NToPLClick();
   void NInPLClick();

@@ -85,6 +85,8 @@ class TPlayListHost {
   virtual bool FolderModeActive() { return false; }
   virtual void AdvDirNext() {}
   virtual void AdvDirDone() {}
+  // The folder mode's file list pointed at a file (its folder when the file is gone).
+  virtual void AdvDirShowFile(const std::wstring&) {}
   // Window size after a file
   virtual bool IsFullScreen() { return false; }
   virtual void UpdateVideoPosition() {}

@@ -19,8 +19,8 @@ std::string Bytes(const char* path) {
 // The drawing is deterministic: a change of these hashes is a change of the
 // art (or of the tool), made on purpose.
 TEST(BuiltinSkin, BytesAreReproducible) {
-  EXPECT_EQ(Sha256Hex(Bytes(KQ_BUILTIN_SKIN_FILE)), L"365335595ec1f276431d9df4b207fd4029c658c95914d3340aec21b97dbcd44c");
-  EXPECT_EQ(Sha256Hex(Bytes(KQ_AUDIO_SKIN_FILE)), L"21d3a7d49d6dd28e957cb8b501e43be7da9ee8818f95d23857af7b3c016f350d");
+  EXPECT_EQ(Sha256Hex(Bytes(KQ_BUILTIN_SKIN_FILE)), L"3eaf10e2d25ab93be21836fe9e9b585459784126ada60418e6febe7af96cf2bc");
+  EXPECT_EQ(Sha256Hex(Bytes(KQ_AUDIO_SKIN_FILE)), L"2184463bf6534df3e7500fb0b0648546d6ff5bb809770f1f6ae22a1d1de9d6a6");
 }
 
 TEST(BuiltinSkin, HoldsEveryAreaFontAndPartTheProgramAsksFor) {

@@ -583,6 +583,85 @@ TEST_F(ContextMenu, ThePlayButtonsRecentFilesAreReadAgainFromTheirFile) {
   EXPECT_NE(Caption(main_).find(L"long-a"), std::wstring::npos) << Narrow(Caption(main_));
 }
 
+void FolderRecent(CXMLPrefs& p) {
+  RecentOn(p);
+  p.WriteString(L"PLDir.LastOpenDir", g_tree + L"A\\");
+  p.WriteString(L"PLDir.Filtr", L"0");
+  p.WriteString(L"History.PlayTimeHistory", L"600");  // no new records while the test plays
+  p.WriteBool(L"History.AskSort", false);
+  p.WriteInteger(L"History.Columns.ColRazdel", 100);
+  p.WriteInteger(L"History.Columns.ColFName", 120);
+  p.WriteInteger(L"History.HLeft", 10);
+  p.WriteInteger(L"History.HTop", 10);
+}
+
+// In folder mode a recent file from the play button's list, and a history
+// row played with Enter, play from the folder view: it opens the file's
+// folder with the file selected. The user's list stays parked meanwhile.
+TEST_F(ContextMenu, RecentFilesAndHistoryRowsPlayFromTheFolderView) {
+  const fs::path base = fs::temp_directory_path() / (L"kq_menu_mh_" + std::to_wstring(GetCurrentProcessId()));
+  fs::remove_all(base);
+  for (const wchar_t* d : {L"A", L"B", L"C"}) fs::create_directories(base / d);
+  for (const wchar_t* f : {L"A\\a1.wav", L"A\\a2.wav", L"B\\b1.wav", L"B\\b2.wav", L"B\\b3.wav",
+                           L"C\\c1.wav", L"C\\c2.wav", L"C\\c3.wav", L"C\\c4.wav"})
+    fs::copy_file(kMedia + L"tone770.wav", base / f);
+  g_tree = base.wstring() + L"\\";
+  MakeSession(&FolderRecent);
+  session_->Folder().WriteFile(L"MH.txt", Ansi(g_tree + L"B\\b2.wav") + "\r\n");
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char today[32];
+  snprintf(today, sizeof today, "%02u.%02u.%04u 12:00:00", now.wDay, now.wMonth, now.wYear);
+  session_->Folder().WriteFile(L"History.ini", "\xEF\xBB\xBF[5eed0001]\r\nfpatch=" + Ansi(g_tree + L"C\\c3.wav") +
+                                                   "\r\nEndPlay=" + today + "\r\nCount=1\r\n");
+  ASSERT_NO_FATAL_FAILURE(Launch(g_tree + L"A\\a1.wav\r\n\r\n"));
+  WaitForStillWindow();
+  PressKey(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Handle && Find(L"File1").Number(L"count") == 2; }, 15000))
+      << Narrow(session_->Log().substr(session_->Log().size() - 3000));
+
+  ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.SuperPlay").Handle)) << Narrow(State());
+  ASSERT_TRUE(SelectByKeys(g_tree + L"B\\b2.wav", 8)) << Narrow(State());
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return Caption(main_).find(L"b2.wav") != std::wstring::npos; }, 30000))
+      << Narrow(Caption(main_));
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 3 && Find(L"File1").Number(L"index") == 1; }, 10000))
+      << Narrow(Find(L"File1").Line);
+  Sleep(300);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu55-recent-in-folder-view.png"));
+
+  // The history's row, its name cell chosen, Enter: the folder view follows.
+  PressKey('H', true);
+  HWND h = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (h = VisibleWindowOfClass(L"TfrmHistory")) != nullptr; }, 10000))
+      << "Ctrl+H showed no history";
+  const FormState form = DescribeForm(h);
+  const ControlInfo* sg = form.Find(L"SG");
+  ASSERT_NE(sg, nullptr);
+  POINT cell{sg->Bounds.left + 200, sg->Bounds.top + 26};
+  ClientToScreen(h, &cell);
+  Click(cell);
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return Caption(main_).find(L"c3.wav") != std::wstring::npos; }, 30000))
+      << Narrow(Caption(main_));
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 4 && Find(L"File1").Number(L"index") == 2; }, 10000))
+      << Narrow(Find(L"File1").Line);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu55-history-in-folder-view.png"));
+  ASSERT_TRUE(BringToFront(h));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(h) || !IsWindowVisible(h); }, 10000));
+
+  // F11: the parked list comes back as it was.
+  ASSERT_TRUE(WaitUntil([&] { return BringToFront(main_); }, 10000));
+  PressKey(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(Find(L"File1").Handle); }, 10000));
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
+  EXPECT_EQ(SavedPaths(session_->Folder().File(L"KQ.kqp")), (std::vector<std::wstring>{g_tree + L"A\\a1.wav"}));
+  fs::remove_all(base);
+}
+
 void ExtensionColumn(CXMLPrefs& p) {
   Quiet(p);
   p.WriteBool(L"Nastr.Pl.EnableExt", true);

@@ -199,7 +199,10 @@ TEST_F(FolderMode, ExpertKeysPlayTheFoldersRowsAndSizeItsTree) {
   fs::remove_all(base);
 }
 
-void BrowserPrefs(CXMLPrefs& p) { p.WriteInteger(L"Nastr.GlobalOpenWinNew", 3); }
+void BrowserPrefs(CXMLPrefs& p) {
+  p.WriteInteger(L"Nastr.GlobalOpenWinNew", 3);
+  p.WriteInteger(L"PlayList.AddReplacing", 1);  // a file opened (not added) replaces the list
+}
 
 HWND BrowserWindow(DWORD pid) {
   for (HWND w : ProcessWindows(pid, L"TfrmOpenExDialog"))
@@ -225,6 +228,15 @@ TEST_F(FolderMode, FullScreenBrowserOpensWithF2AndPlaysTheChosenFile) {
   EXPECT_EQ(list.Number(L"index"), 1);
   const RECT r = WindowRect(browser);
   EXPECT_GT(r.right - r.left, 700);  // the whole screen
+  const ControlInfo* add = DescribeForm(browser).Find(L"pnlAddToList");
+  EXPECT_TRUE(add && !IsWindowVisible(add->Handle)) << "opened to play, yet it offers to add";
+  // Painted in the skin's strip "Color.FOD_TV": its row 13 is the path bar.
+  const ControlInfo* path = DescribeForm(browser).Find(L"stCurrPath");
+  ASSERT_NE(path, nullptr);
+  const RECT pr = WindowRect(path->Handle);
+  const POINT bar{pr.right - 12, (pr.top + pr.bottom) / 2};
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(bar) == RGB(0x23, 0x27, 0x2F); }, 5000)) << ScreenPixel(bar);
+  Sleep(300);
   SaveShot(browser, L"file-browser");
 
   BringToFront(browser);
@@ -241,9 +253,108 @@ TEST_F(FolderMode, FullScreenBrowserOpensWithF2AndPlaysTheChosenFile) {
   ASSERT_TRUE(WaitUntil([&] { return BrowserWindow(pid) == nullptr; }, 10000));
   Key(VK_F11);
   EXPECT_TRUE(WaitUntil([&] { return Shown(L"File1"); }, 15000)) << "F11 did not reach the main window";
+  Key(VK_F11);
+  EXPECT_TRUE(WaitUntil([&] { return !Shown(L"File1"); }, 15000));
   EXPECT_TRUE(session_->Exit());
   main_ = nullptr;
+  // Opened by the open command: the chosen file took the list's place.
+  EXPECT_EQ(SavedPaths(session_->Folder().File(L"KQ.kqp")), (std::vector<std::wstring>{g_root + L"L\\l2.wav"}));
   fs::remove_all(base);
+}
+
+void SubtitlePrefs(CXMLPrefs& p) {
+  p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+  p.WriteBool(L"FrontEnd.Mute", true);
+}
+
+// Command 351 while a clip plays: the subtitle browser lists the clip's
+// folder by the subtitle mask in the skin's colours, and Enter on a
+// subtitle file puts its lines over the video and closes the browser.
+TEST_F(FolderMode, SubtitleBrowserListsSubtitlesAndLoadsTheChosenOne) {
+  const std::wstring base = fs::temp_directory_path().wstring() + L"kq_subs_" + std::to_wstring(GetCurrentProcessId());
+  fs::remove_all(base);
+  fs::create_directories(base + L"\\V");
+  const std::wstring folder = base + L"\\V\\";
+  fs::copy_file(kMedia + L"long-a.mkv", folder + L"clip.mkv");
+  std::ofstream(fs::path(folder + L"other.srt"), std::ios::binary) << "1\r\n00:00:00,000 --> 00:10:00,000\r\nOTHER LINE\r\n\r\n";
+  std::ofstream(fs::path(folder + L"notes.txt"), std::ios::binary) << "not a subtitle";
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&SubtitlePrefs, folder + L"clip.mkv\r\n\r\n"));
+  const DWORD pid = session_->ProcessId();
+  session_->Post(100);
+  ASSERT_TRUE(Playing(L"clip.mkv")) << Tail();
+  auto subtitleShown = [&] {
+    const HWND box = FindChildOfClass(main_, L"KQRendererText");
+    return box && IsWindowVisible(box);
+  };
+  Sleep(1500);
+  ASSERT_FALSE(subtitleShown()) << "a subtitle showed before one was chosen";
+
+  TestCommand(351);
+  HWND browser = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (HWND w : ProcessWindows(pid, L"TfrmSubsExDialog"))
+      if (IsWindowVisible(w)) browser = w;
+    return browser != nullptr;
+  }, 15000)) << Tail();
+  const FormState form = DescribeForm(browser);
+  const ControlInfo* list = form.Find(L"lbOpenExList");
+  const ControlInfo* path = form.Find(L"stCurrPath");
+  ASSERT_TRUE(list && path);
+  EXPECT_EQ(list->Number(L"count"), 2) << Narrow(list->Line);  // the parent row and other.srt
+  // The path bar takes row 13 of the skin's strip "Color.SOD_TV".
+  const RECT pr = WindowRect(path->Handle);
+  const POINT bar{pr.right - 12, (pr.top + pr.bottom) / 2};
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(bar) == RGB(0x23, 0x27, 0x2F); }, 5000)) << ScreenPixel(bar);
+  SaveShot(browser, L"subtitle-browser");
+
+  BringToFront(browser);
+  PressKey(VK_END);
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(browser) || !IsWindowVisible(browser); }, 10000)) << "the browser stays";
+  EXPECT_TRUE(WaitUntil(subtitleShown, 20000)) << "no subtitle over the video";
+  SaveShot(main_, L"subtitle-browser-loaded");
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
+  CXMLPrefs kept;
+  ASSERT_TRUE(kept.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(kept.ReadString(L"Subtitles.LastDir"), folder);
+  fs::remove_all(base);
+}
+
+void RootPrefs(CXMLPrefs& p) {
+  p.WriteString(L"PLDir.LastOpenDir", L"C:\\");
+  p.WriteString(L"PLDir.Filtr", L"0");
+}
+
+// At a drive's root Backspace turns the folder list above the files into
+// the drive list; Enter on another drive opens its root and the list shows
+// folders again.
+TEST_F(FolderMode, BackspaceAtADriveRootListsTheDrivesAboveTheFiles) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&RootPrefs, L""));
+  Key(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Shown(L"Katalog2"); }, 15000)) << Tail();
+  const int drives = Find(L"Drive1").Number(L"count");
+  ASSERT_GE(drives, 2) << Narrow(Find(L"Drive1").Line);
+  ASSERT_EQ(Find(L"Drive1").Number(L"index"), 0);  // C:
+  // Without colours of its own the filter box takes the panel's ground, as
+  // the strip around it does (not the system's white).
+  const RECT fr = WindowRect(Find(L"Filtr1").Handle);
+  const COLORREF field = ScreenPixel(POINT{fr.right - 24, (fr.top + fr.bottom) / 2});
+  EXPECT_EQ(field, ScreenPixel(POINT{fr.right - 24, fr.bottom + 2}));
+  EXPECT_NE(field, GetSysColor(COLOR_WINDOW));
+  ClickWindow(Find(L"File1").Handle);
+  Key(VK_BACK);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"Katalog2").Number(L"count") == drives; }, 10000))
+      << Narrow(Find(L"Katalog2").Line);
+  EXPECT_EQ(Find(L"Katalog2").Number(L"index"), 0);
+  SaveShot(main_, L"folder-mode-drive-form");
+
+  Key(VK_TAB);  // from the files to the folder list
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"Drive1").Number(L"index") == 1; }, 10000)) << Narrow(Find(L"Drive1").Line);
+  EXPECT_EQ(Find(L"Katalog2").Number(L"index"), 0);
+  SaveShot(main_, L"folder-mode-other-drive");
 }
 
 // A file handed over by a second start in folder mode: the folder view gives
@@ -460,6 +571,18 @@ TEST_F(FolderMode, TheScrollBarsArrowsRepeatWhileHeld) {
   EXPECT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"top") == 0; }, 15000)) << Narrow(Find(L"File1").Line);
   ButtonUp(up, Button::Left);
   SaveShot(main_, L"folder-mode-scroll-top");
+
+  // A right click on the track's middle puts the thumb there at once, and
+  // opens no menu.
+  Click(POINT{r.right - 7, (r.top + r.bottom) / 2}, true);
+  EXPECT_TRUE(WaitUntil([&] {
+    const int top = Find(L"File1").Number(L"top");
+    return top > 15 && top < 45;
+  }, 5000)) << Narrow(Find(L"File1").Line);
+  Sleep(800);
+  for (HWND m : ProcessWindows(session_->ProcessId(), L"#32768")) EXPECT_FALSE(IsWindowVisible(m)) << "a menu opened";
+  EXPECT_EQ(Find(L"File1").Number(L"index"), 0);
+  SaveShot(main_, L"folder-mode-scroll-jump");
   EXPECT_TRUE(session_->Exit());
   main_ = nullptr;
   fs::remove_all(base);

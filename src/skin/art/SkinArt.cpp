@@ -857,8 +857,11 @@ bool MakeSkin(const std::string& out, const std::string& zipName, const std::str
   maps.menu = {0x1F2229, 0xE9ECF0, 0x6B7280, 0x3D8BFD, 0xFFFFFF, 0x2A3550, 0x343A46};
   maps.timeline = {0x5A6170, 0xE5484D};
   maps.hint = {0x22262E, 0x3A404C, 0xFFFFFF};
-  maps.fod = {0x101216, 0xE9ECF0, 0x3D8BFD, 0xFFFFFF, 0x2A2E37, 0x9CA3AE, 0x1A1D23, 0xC9CED6, 0x5AA2FF,
-              0x15171C, 0xE9ECF0, 0x2A3550, 0xFFFFFF, 0x6B7280, 0x3A404C, 0xD05858, 0xF0A030, 0x1F2229};
+  // The full-screen browsers, row by row: selected text; folder and file text; the selection with and
+  // without the focus; file list and drive list grounds with and without the focus; form; button,
+  // its text and its ground under the mouse; path bar and its text; fixed, removable and CD drives.
+  maps.fod = {0xFFFFFF, 0xF0A030, 0xE9ECF0, 0x3D8BFD, 0x2F3540, 0x1F2229, 0x1F2229, 0x1A1D23, 0x1A1D23,
+              0x15171C, 0x2A2E37, 0xE9ECF0, 0x3D8BFD, 0x23272F, 0xC3C8D0, 0xE9ECF0, 0x5AA2FF, 0xF0A030};
   const Rgb idle = Hex(maps.osd[4]);  // the idle video area ("Color.OSD" row 4)
   const Img logo = Logo(pal, idle), color = ColorPicture(pal, maps), menu = MenuPicture(pal), hint = HintPicture(pal);
   const Img header = HeaderPicture(pal), footer = FooterPicture(pal), playlist = PlaylistPicture(pal);
