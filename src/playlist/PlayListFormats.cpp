@@ -164,7 +164,10 @@ class TPlayList::ReadGuard {
     ok_ = true;
   }
   ~ReadGuard() {
-    if (ok_) pl_.reading_.pop_back();
+    if (!ok_) return;
+    pl_.reading_.pop_back();
+    // The entries a replaced list left and this read did not need.
+    if (pl_.reading_.empty() && !pl_.adding_) pl_.Entries.DropSpare();
   }
   ReadGuard(const ReadGuard&) = delete;
   ReadGuard& operator=(const ReadGuard&) = delete;
