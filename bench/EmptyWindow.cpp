@@ -18,6 +18,8 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
   wc.lpfnWndProc = WndProc;
   wc.hInstance = inst;
   wc.lpszClassName = L"KQBenchEmptyWindow";
+  // Erased white: its first paint shows on the screen, as a player's does.
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   RegisterClassExW(&wc);
   CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, inst,
                   nullptr);

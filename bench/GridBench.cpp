@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchTable.h"
 #include "Stats.h"
 #include "playlist/PlayGrid_win.h"
 #include "playlist/PlayList.h"
@@ -69,6 +70,10 @@ int main() {
                 Median(toEnd));
     std::printf("  of which the selection %.2f ms, the row count and scroll bar %.2f ms, the paint (own drawing %.2f ms)\n",
                 Median(select), Median(update), grid->LastPaintMs());
+    BenchRow(playingOnly ? "grid 100k: paint a screen (median)" : "grid 100k, every bookmark: paint a screen (median)",
+             Median(paint), 0, "ms", "-");
+    BenchRow(playingOnly ? "grid 100k: jump to the end (median)" : "grid 100k, every bookmark: jump to the end (median)",
+             Median(toEnd), 0, "ms", "-");
   }
   // The share of a walk over the list (finding the current entry when none plays).
   std::vector<double> walk;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,8 @@ struct PlayerWithClip {
   kq::test::PortablePlayerFolder folder;
   std::unique_ptr<kq::test::TestProcess> process;
   HWND main = nullptr;
+  // Runs once the window is there, before the clip is asked to play.
+  std::function<void(HWND)> beforePlay;
 
   static void Post(HWND window, int id) { PostMessageW(window, kq::WM_KQCOMMAND, id, 0); }
 
@@ -39,6 +42,7 @@ struct PlayerWithClip {
       std::printf("%s: no main window\n", bench);
       return false;
     }
+    if (beforePlay) beforePlay(main);
     Post(main, kq::KQC_PLAYBACK_PLAY);
     const double t0 = NowMs();
     while (!playing(main)) {

@@ -1,6 +1,8 @@
 // KQ.exe with one clip: the CPU it takes while paused, and what one call of
 // the window's 200 ms tick costs while the clip plays (the window's own
-// count of its ticks and their time, read through the test hooks).
+// count of its ticks and their time, read through the test hooks); and its
+// CPU and memory after Stop (the file unloaded) against the same figures
+// idle before the first play.
 // Argument 1: the clip (a Windows path); argument 2: runs of the tick figure.
 #include <windows.h>
 
@@ -64,6 +66,15 @@ int wmain(int argc, wchar_t** argv) {
   kq::test::EnableTestHooks();
   // The clip (30 s) plays for longer than the figures take.
   PlayerWithClip player;
+  double idleCpu = -1, idleMb = 0;
+  player.beforePlay = [&](HWND) {
+    Sleep(1000);  // start-up's own late work settles
+    if (HANDLE ph = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, player.process->Id())) {
+      idleCpu = CpuPercent(ph, CpuWindowSeconds());
+      idleMb = ResidentMb(ph);
+      CloseHandle(ph);
+    }
+  };
   if (!player.Start("PlayingBench", clip, [](HWND w) { return Read(w).state == 1; })) return 1;
   HWND main = player.main;
   TestProcess& kq = *player.process;
@@ -89,9 +100,23 @@ int wmain(int argc, wchar_t** argv) {
     CloseHandle(ph);
   }
   std::printf("CPU paused: %.2f %% of a core\n", cpu);
+  constexpr int kStopUnload = 103;  // Stop: the file is unloaded
+  Post(main, kStopUnload);
+  WaitFor([&] { return Read(main).state == 0; }, 10000);
+  Sleep(1000);
+  double stoppedCpu = -1, stoppedMb = 0;
+  if (HANDLE ph = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, kq.Id())) {
+    stoppedCpu = CpuPercent(ph, CpuWindowSeconds());
+    stoppedMb = ResidentMb(ph);
+    CloseHandle(ph);
+  }
+  std::printf("KQ.exe idle before the first play: %.2f %% of a core, %.1f MB; after Stop: %.2f %%, %.1f MB\n", idleCpu,
+              idleMb, stoppedCpu, stoppedMb);
   Post(main, kq::KQC_APPLICATION_EXIT);
   kq.WaitForExit(30000);
   BenchRow("interface tick while playing", tickMs, 0, "ms", "below 1");
   BenchRow("CPU paused, one clip loaded", cpu, 0, "%core", "below 1");
+  BenchRow("KQ.exe CPU after Stop vs idle before first play", stoppedCpu, idleCpu, "%core", "plus<=0.3");
+  BenchRow("KQ.exe resident memory after Stop vs before first play", stoppedMb, idleMb, "MB", "-");
   return 0;
 }

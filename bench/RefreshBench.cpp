@@ -9,12 +9,14 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/Unicode.h"
 #include "playlist/PlayList.h"
 #include "playlist/PlaylistRefresh.h"
 
 #include "BenchTable.h"
+#include "Stats.h"
 
 namespace {
 
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
     pl.AddEntry(ProgramPath(f), false);
   }
   double best = 1e300;
+  std::vector<double> times;
   {
     TPlaylistRefresh refresh(host);
     for (int run = 0; run < runs; ++run) {
@@ -81,17 +84,21 @@ int main(int argc, char** argv) {
       const auto t0 = std::chrono::steady_clock::now();
       refresh.Refresh();
       while (host.repaints == before) host.Pump();
-      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      best = std::min(best, times.back());
     }
   }
   int broken = 0;
   for (int i = 0; i < pl.Count(); ++i) broken += pl.Entries.At(i)->IsBroken;
-  std::printf("refresh: %d entries (%d missing) in %.3f s: %.0f entries/s (best of %d)\n", kEntries, broken, best,
-              kEntries / best, runs);
+  const double median = Median(times);
+  std::printf("refresh: %d entries (%d missing) in %.3f s median, %.3f s best: %.0f entries/s (of %d)\n", kEntries,
+              broken, median, best, kEntries / median, runs);
 #ifdef _WIN32
-  BenchRow("refresh 10,000 entries, Windows build", best * 1000, 0, "ms", "-");
+  BenchRow("refresh 10,000 entries, Windows build (best)", best * 1000, 0, "ms", "-");
+  BenchRow("refresh 10,000 entries, Windows build (median)", median * 1000, 0, "ms", "-");
 #else
-  BenchRow("refresh 10,000 entries, native", best * 1000, 0, "ms", "-");
+  BenchRow("refresh 10,000 entries, native (best)", best * 1000, 0, "ms", "-");
+  BenchRow("refresh 10,000 entries, native (median)", median * 1000, 0, "ms", "-");
 #endif
   std::filesystem::remove_all(tmp);
   return broken == kEntries / 10 ? 0 : 1;

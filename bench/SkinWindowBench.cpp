@@ -1,6 +1,10 @@
 // The skinned window's two costs: rendering a one-line on-screen message
 // (font, measuring, shape region, outline) and switching the skin of a
 // running player by command (the switch is handled inside the sent message).
+// The switch is timed twice: as before, the sent command alone between two
+// packs already decoded; and as a user waits for it, to a pack never loaded
+// (a fresh copy: the decoded packs are kept by path) and back, each through
+// the window's repaint.
 #include <windows.h>
 
 #include <algorithm>
@@ -62,17 +66,37 @@ double OsdRender() {
   return Median(times);
 }
 
-double SkinSwitch() {
+// The command sent, then the repaint it left pending made at once (the
+// player's thread paints before the call returns).
+double SwitchAndPaint(HWND main, const std::wstring& cmd) {
+  COPYDATASTRUCT cds{0, static_cast<DWORD>((cmd.size() + 1) * sizeof(wchar_t)), const_cast<wchar_t*>(cmd.c_str())};
+  const double t0 = NowMs();
+  SendMessageW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+  RedrawWindow(main, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  DWORD_PTR r = 0;
+  SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &r);
+  return NowMs() - t0;
+}
+
+struct TSwitchTimes {
+  double warm = -1, cold = -1, back = -1;
+};
+
+TSwitchTimes SkinSwitch() {
+  TSwitchTimes out;
   test::PortablePlayerFolder folder;
   folder.AddOpenSsl();
   CreateDirectoryW(folder.File(L"Skins").c_str(), nullptr);
   const std::wstring pack = test::BuildFolder() + L"Skins\\Rurez Audio.kqs";
   CopyFileW(pack.c_str(), folder.File(L"Skins\\Rurez Audio.kqs").c_str(), FALSE);
   CopyFileW(pack.c_str(), folder.File(L"Skins\\Second.kqs").c_str(), FALSE);
+  constexpr int kCold = 5;
+  for (int i = 0; i < kCold; ++i)
+    CopyFileW(pack.c_str(), folder.File(L"Skins\\Cold" + std::to_wstring(i) + L".kqs").c_str(), FALSE);
   if (getenv("KQ_BENCH_LOG")) folder.WriteFile(L"KQ.log", "");
   test::TestProcess kq(folder.Exe(), L"", folder.Path());
   const HWND main = test::WaitForMainWindow(kq);
-  if (!main) return -1;
+  if (!main) return out;
   Sleep(1500);  // start-up work settles
   std::vector<double> times;
   for (int i = 0; i < 12; ++i) {
@@ -84,6 +108,18 @@ double SkinSwitch() {
     if (i > 1) times.push_back(t);  // the first switches read the packs from disk
     Sleep(200);
   }
+  std::vector<double> cold, back;
+  for (int i = 0; i < kCold; ++i) {
+    cold.push_back(SwitchAndPaint(main, L"/SKIN=Cold" + std::to_wstring(i) + L".kqs"));
+    Sleep(300);
+    back.push_back(SwitchAndPaint(main, L"/SKIN=Rurez Audio.kqs"));
+    Sleep(300);
+  }
+  std::printf("skinwin: to a pack never loaded, through the repaint:");
+  for (double t : cold) std::printf(" %.1f", t);
+  std::printf(" ms; back:");
+  for (double t : back) std::printf(" %.1f", t);
+  std::printf(" ms\n");
   PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
   kq.WaitForExit(30000);
   if (getenv("KQ_BENCH_LOG")) {
@@ -92,7 +128,10 @@ double SkinSwitch() {
     if (at != std::wstring::npos)
       for (wchar_t c : log.substr(at, 8000)) std::putchar(c < 128 ? static_cast<char>(c) : '?');
   }
-  return Median(times);
+  out.warm = Median(times, -1);
+  out.cold = Median(cold, -1);
+  out.back = Median(back, -1);
+  return out;
 }
 
 }  // namespace
@@ -101,12 +140,14 @@ int main() {
   const double osd = OsdRender();
   std::printf("skinwin: render a one-line message  median %.2f ms\n", osd);
   BenchRow("OSD render, one-line message", osd, 0, "ms", "below 5");
-  const double sw = SkinSwitch();
-  if (sw < 0) {
+  const TSwitchTimes sw = SkinSwitch();
+  if (sw.warm < 0) {
     std::printf("skinwin: the player did not start\n");
     return 1;
   }
-  std::printf("skinwin: skin switch by command     median %.2f ms\n", sw);
-  BenchRow("skin switch by command", sw, 0, "ms", "below 100");
+  std::printf("skinwin: skin switch by command     median %.2f ms\n", sw.warm);
+  BenchRow("skin switch by command (decoded pack, no repaint)", sw.warm, 0, "ms", "below 100");
+  BenchRow("skin switch to a pack never loaded, with repaint", sw.cold, 0, "ms", "below 150");
+  BenchRow("skin switch back (decoded), with repaint", sw.back, 0, "ms", "below 60");
   return 0;
 }

@@ -3,7 +3,11 @@
 // moment the main window answers a message from its message loop once
 // start-up is over, with an empty and with a 100,000-entry last playlist; close request to the process's end; resident
 // memory after start; CPU while idle with nothing loaded. Measured
-// alternately in one run.
+// alternately in one run. The answer comes before the window is painted, so
+// start to the first paint is read from the screen too (the window's area
+// mostly changed from what was there before the start), for KQ and the empty
+// program; with the 100,000-entry list, to its rows drawn in the grid, and
+// the close after that, so the list's save counts.
 #include <windows.h>
 
 #include <algorithm>
@@ -15,6 +19,7 @@
 #include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
+#include "support/WindowDriver.h"
 #include "BenchClock.h"
 #include "BenchTable.h"
 #include "ProcessStats.h"
@@ -114,6 +119,83 @@ double IdleCpu(const Program& prog, double seconds) {
   return cpu;
 }
 
+// The share of the window's screen area that differs from `before` (the
+// screen before the start).
+double ChangedShare(const kq::test::ScreenImage& before, const RECT& r) {
+  RECT area{};
+  const RECT screen{0, 0, before.Width, before.Height};
+  if (!IntersectRect(&area, &r, &screen)) return 0;
+  const kq::test::ScreenImage now = kq::test::GrabScreen(area);
+  if (now.Pixels.empty()) return 0;
+  size_t changed = 0;
+  for (int y = 0; y < now.Height; ++y) {
+    for (int x = 0; x < now.Width; ++x) {
+      const DWORD a = now.Pixels[static_cast<size_t>(y) * static_cast<size_t>(now.Width) + static_cast<size_t>(x)];
+      const DWORD b = before.Pixels[static_cast<size_t>(y + area.top) * static_cast<size_t>(before.Width) +
+                                    static_cast<size_t>(x + area.left)];
+      changed += (a & 0xFFFFFF) != (b & 0xFFFFFF);
+    }
+  }
+  return static_cast<double>(changed) / static_cast<double>(now.Pixels.size());
+}
+
+// Rows drawn in the grid: its client area (without the scroll bar) is not
+// one colour.
+bool GridShowsRows(HWND main) {
+  const HWND grid = kq::test::FindChildOfClass(main, L"TPlayGrid");
+  if (!grid || !IsWindowVisible(grid)) return false;
+  RECT c;
+  GetClientRect(grid, &c);
+  POINT tl{0, 0};
+  ClientToScreen(grid, &tl);
+  const RECT area{tl.x, tl.y, tl.x + c.right, tl.y + c.bottom};
+  const kq::test::ScreenImage img = kq::test::GrabScreen(area);
+  if (img.Pixels.size() < 100) return false;
+  const DWORD back = img.Pixels.back() & 0xFFFFFF;
+  size_t other = 0;
+  for (DWORD px : img.Pixels) other += (px & 0xFFFFFF) != back;
+  return other * 200 > img.Pixels.size();  // over half a percent: text
+}
+
+struct PaintTimes {
+  double firstPaint = -1;  // start to the window's area mostly drawn
+  double listShown = -1;   // start to the grid's rows drawn (with a list)
+  double shutdown = -1;    // close request to the end, after that
+};
+
+PaintTimes MeasurePaint(const Program& prog, bool withList) {
+  PaintTimes t;
+  const kq::test::ScreenImage before =
+      kq::test::GrabScreen(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+  ClearLog(prog);
+  const double start = NowMs();
+  TestProcess p(prog.exe, L"", prog.dir);
+  HWND h = nullptr;
+  while (NowMs() - start < 30000 && p.Running()) {
+    if (!h) h = kq::test::FindProcessWindow(p.Id(), prog.cls);
+    RECT r;
+    if (h && IsWindowVisible(h) && GetWindowRect(h, &r) && ChangedShare(before, r) >= 0.3) {
+      t.firstPaint = NowMs() - start;
+      break;
+    }
+    Sleep(1);
+  }
+  if (t.firstPaint >= 0 && withList) {
+    while (NowMs() - start < 60000 && p.Running()) {
+      if (GridShowsRows(h)) {
+        t.listShown = NowMs() - start;
+        break;
+      }
+      Sleep(1);
+    }
+  }
+  if (!h) return t;
+  Sleep(200);
+  const double closing = NowMs();
+  PostMessageW(h, prog.closeMsg, prog.closeWp, 0);
+  if (p.WaitForExit(60000)) t.shutdown = NowMs() - closing;
+  return t;
+}
 
 void Copy(const std::wstring& from, const std::wstring& to) { CopyFileW(from.c_str(), to.c_str(), FALSE); }
 
@@ -212,6 +294,36 @@ int main(int argc, char** argv) {
            "-");
   BenchRow("same, 100,000-entry playlist", median(bigTimes, &Times::shutdown), median(emptyTimes, &Times::shutdown),
            "ms", "-");
+  // Start to the first paint, read from the screen; fewer rounds: each
+  // screen read is dear under Wine.
+  std::vector<PaintTimes> kqPaint, emptyPaint, bigPaint;
+  const int paintRuns = std::max(3, runs / 3);
+  for (int i = 0; i < paintRuns; ++i) {
+    kqPaint.push_back(MeasurePaint(kq, false));
+    emptyPaint.push_back(MeasurePaint(empty, false));
+    bigPaint.push_back(MeasurePaint(kqBig, true));
+  }
+  auto paintMedian = [](const std::vector<PaintTimes>& v, double PaintTimes::*field) {
+    std::vector<double> values;
+    for (const auto& t : v) values.push_back(t.*field);
+    return Median(values, -1);
+  };
+  std::vector<double> shownAfterPaint;
+  for (const auto& t : bigPaint) {
+    if (t.listShown >= 0 && t.firstPaint >= 0) shownAfterPaint.push_back(t.listShown - t.firstPaint);
+  }
+  std::printf("startup: first paint from the screen, %d rounds: KQ", paintRuns);
+  for (const auto& t : kqPaint) std::printf(" %.0f", t.firstPaint);
+  std::printf(", empty program");
+  for (const auto& t : emptyPaint) std::printf(" %.0f", t.firstPaint);
+  std::printf(", 100k list paint/shown/close");
+  for (const auto& t : bigPaint) std::printf(" %.0f/%.0f/%.0f", t.firstPaint, t.listShown, t.shutdown);
+  std::printf(" ms\n");
+  BenchRow("start to first paint (screen)", paintMedian(kqPaint, &PaintTimes::firstPaint),
+           paintMedian(emptyPaint, &PaintTimes::firstPaint), "ms", "ratio<=1.5");
+  BenchRow("100,000-entry list shown, after the first paint", Median(shownAfterPaint, -1), 0, "ms", "below 1000");
+  BenchRow("close to exit, 100,000-entry list shown (saved)", paintMedian(bigPaint, &PaintTimes::shutdown),
+           paintMedian(emptyPaint, &PaintTimes::shutdown), "ms", "-");
   BenchRow("resident memory after start", median(kqTimes, &Times::residentMb),
            median(emptyTimes, &Times::residentMb), "MB", "-");
   const double seconds = CpuWindowSeconds();

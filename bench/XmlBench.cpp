@@ -20,6 +20,7 @@
 #include "platform/TextFile.h"
 
 #include "BenchTable.h"
+#include "Stats.h"
 
 namespace {
 
@@ -96,27 +97,36 @@ int main(int argc, char** argv) {
   // The four take turns, so that a busy moment of the machine falls on all
   // of them alike; each keeps its best time.
   double ourParse = 1e30, ourWrite = 1e30, pugiParse = 1e30, pugiWrite = 1e30;
+  // Each run's parse+write, for the medians.
+  std::vector<double> ourTotals, pugiTotals;
   for (int run = 0; run < kRuns; ++run) {
-    ourParse = std::min(ourParse, BestMs(1, [&] {
+    double ourRun = 0, pugiRun = 0;
+    ourParse = std::min(ourParse, ourRun = BestMs(1, [&] {
                           kq::TXMLTree t;
                           t.LoadFromBytes(doc);
                           sink += static_cast<size_t>(t.Root->NodeCount());
                         }));
 #ifdef KQ_XMLBENCH_PUGIXML
-    pugiParse = std::min(pugiParse, BestMs(1, [&] {
+    pugiParse = std::min(pugiParse, pugiRun = BestMs(1, [&] {
                            pugi::xml_document d;
                            d.load_buffer(doc.data(), doc.size(), pugi::parse_default | pugi::parse_declaration,
                                          pugi::encoding_utf8);
                            sink += static_cast<size_t>(!d.first_child().empty());
                          }));
 #endif
-    ourWrite = std::min(ourWrite, BestMs(1, [&] { sink += ours.SaveToBytes().size(); }));
+    const double ourW = BestMs(1, [&] { sink += ours.SaveToBytes().size(); });
+    ourWrite = std::min(ourWrite, ourW);
+    ourTotals.push_back(ourRun + ourW);
 #ifdef KQ_XMLBENCH_PUGIXML
-    pugiWrite = std::min(pugiWrite, BestMs(1, [&] {
-                           w.out.clear();
-                           pugiDoc.save(w, "  ", pugi::format_default | pugi::format_write_bom, pugi::encoding_utf8);
-                           sink += w.out.size();
-                         }));
+    const double pugiW = BestMs(1, [&] {
+      w.out.clear();
+      pugiDoc.save(w, "  ", pugi::format_default | pugi::format_write_bom, pugi::encoding_utf8);
+      sink += w.out.size();
+    });
+    pugiWrite = std::min(pugiWrite, pugiW);
+    pugiTotals.push_back(pugiRun + pugiW);
+#else
+    (void)pugiRun;
 #endif
   }
 
@@ -139,9 +149,11 @@ int main(int argc, char** argv) {
 #endif
   std::printf("of which UTF-8 to UTF-16 %.2f ms, UTF-16 to UTF-8 %.2f ms\n", decodeOnly, encodeOnly);
 #ifdef KQ_XMLBENCH_PUGIXML
-  BenchRow("XML prefs parse+write vs pugixml, native", ourParse + ourWrite, pugiParse + pugiWrite, "ms", "-");
+  BenchRow("XML prefs parse+write vs pugixml, native (best)", ourParse + ourWrite, pugiParse + pugiWrite, "ms", "-");
+  BenchRow("XML prefs parse+write vs pugixml, native (median)", Median(ourTotals), Median(pugiTotals), "ms", "-");
 #else
-  BenchRow("XML prefs parse+write, Windows build", ourParse + ourWrite, 0, "ms", "-");
+  BenchRow("XML prefs parse+write, Windows build (best)", ourParse + ourWrite, 0, "ms", "-");
+  BenchRow("XML prefs parse+write, Windows build (median)", Median(ourTotals), 0, "ms", "-");
 #endif
   return sink == 0 ? 1 : 0;
 }

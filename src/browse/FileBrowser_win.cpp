@@ -18,6 +18,7 @@
 #include "platform/gui/Form.h"
 #include "playlist/PlayEntry.h"
 #include "playlist/PlayList.h"
+#include "playlist/SpareBuffer.h"
 
 namespace kq {
 
@@ -276,6 +277,7 @@ void TFileBrowserTV::PlayFile(const std::wstring& file) {
   bool flagVP = false;
   CXMLPrefs* p = host_.Prefs();
   const int replacing = p ? p->ReadInteger(L"PlayList.AddReplacing") : 0;
+  const TSpareHold spareHold;  // the cleared list's memory waits for the one read next
   if (host_.TakeOneAdd(flagVP) && (replacing > 1 || (flagVP && replacing == 1))) pl->Clear();
   std::vector<std::wstring> one{file};
   const int added = pl->AddList(&one, -1);
@@ -311,6 +313,7 @@ void TFileBrowserTV::AddToList() {
   bool flagVP = false;
   CXMLPrefs* p = host_.Prefs();
   const int replacing = p ? p->ReadInteger(L"PlayList.AddReplacing") : 0;
+  const TSpareHold spareHold;  // the cleared list's memory waits for the one read next
   if (host_.TakeOneAdd(flagVP) && (replacing > 1 || (flagVP && replacing == 1))) pl->Clear();
   if (IsFolderPath(path)) {
     pl->AddFolder(path, L"", true);

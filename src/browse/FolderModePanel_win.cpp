@@ -20,6 +20,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdControls.h"
 #include "playlist/PlayList.h"
+#include "playlist/SpareBuffer.h"
 
 namespace kq {
 
@@ -666,6 +667,7 @@ void TFolderModePanel::Toggle(bool on) {
   const std::wstring park = WithBackslash(host_->PrefsDir()) + kParkFile;
   if (!on) {
     if (radio_ == TRadioState::On) radio_ = TRadioState::Off;
+    const TSpareHold spareHold;  // the cleared list's memory waits for the one read next
     pl->Clear();
     if (FileExists(park)) pl->AddFromKQP(park);
     if (!collected_.empty()) {
@@ -750,6 +752,7 @@ void TFolderModePanel::PlayFile(const std::wstring& file) {
   chosen_ = file;
   bool flagVP = false;
   if (host_->TakeOneAdd(flagVP)) LogWrite(L"AdvDir: one-shot add taken");
+  const TSpareHold spareHold;  // the cleared list's memory waits for the one read next
   pl->Clear();
   std::vector<std::wstring> one{file};
   pl->AddList(&one, 1);

@@ -14,6 +14,7 @@
 #include "mainwindow/WindowServices.h"
 #include "playback/PlayerVideo.h"
 #include "playlist/PlayList.h"
+#include "playlist/SpareBuffer.h"
 
 namespace kq {
 
@@ -76,6 +77,7 @@ void TfrMain::OnDropFiles(const std::vector<std::wstring>& files, POINT at) {
   for (const std::wstring& name : plan.Unknown) LogWrite(L" Unknown file type for: " + name);
   if (!plan.Accepted.empty() && list_) {
     LogWrite(L" Passed cycle");
+    const TSpareHold spareHold;  // the cleared list's memory waits for the one read next
     if (plan.Clear) list_->Clear();
     auto playFirst = [&](int32_t added) {
       int32_t index = list_->GetEntryIndex(plan.Accepted.front(), false);

@@ -58,6 +58,7 @@
 #include "playlist/PlayListDialogs_win.h"
 #include "playlist/PlayListHost.h"
 #include "playlist/PlaylistManager.h"
+#include "playlist/SpareBuffer.h"
 #include "skin/SkinControls_win.h"
 #include "core/SystemHelperDesktop.h"
 #include "core/SystemHelperPaths.h"
@@ -946,6 +947,7 @@ class TMainPlayer::TManagerHost : public IPlManagerHost {
   void LoadPlayList(const std::wstring& path) override {
     TPlayList* pl = List();
     if (!pl) return;
+    const TSpareHold spareHold;  // the cleared list's memory waits for the one read next
     pl->Clear();
     pl->AddFromKQP(path);
   }
@@ -1853,6 +1855,7 @@ void TMainPlayer::OpenFromCmdLine(const std::wstring& name, bool hasAdd) {
   const bool loaded = player_ && !player_->LoadedFileName.empty();
   TPlayEntry* playing = list->GetPlayingEntry();
   // Replacing: the playing file keeps its resume position, then the list goes.
+  const TSpareHold spareHold;  // the cleared list's memory waits for the one read next
   if (!hasAdd && p.ReadInteger(L"PlayList.AddReplacing") > 0) {
     if (loaded && playing && mediaSets_ && !playing->Hash64k.empty())
       mediaSets_->UpdatePlayPos(playing->Hash64k,

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/TextCase.h"
+#include "playlist/SlotPool.h"
 #include "playlist/SpareBuffer.h"
 
 namespace kq {
@@ -38,12 +39,10 @@ TBookMark MakeBookMark(int64_t aPos, const std::wstring& aTitle, const std::wstr
 #endif
 
 // A large list makes and drops entries by the hundred thousand. Taken one by
-// one from the system heap, each costs a call and a header, and the heap may
-// hand the pages of a dropped list back, so the next list touches fresh pages
-// again (dear on some machines). Here they come from blocks of many slots, and
-// a dropped entry's slot waits for the next one. Never freed: entries may be
-// dropped by static objects. Address checking builds take the heap, so every
-// entry is checked on its own.
+// one from the system heap, each costs a call and a header; here they come
+// from blocks of many slots (TSlotPool). The pool itself is never destroyed:
+// entries may be dropped by static objects. Address checking builds take the
+// heap, so every entry is checked on its own.
 class TEntryPool {
   // Held for a few instructions, almost never by two threads: cheaper than
   // a mutex, which a list of 100,000 entries takes 100,000 times.
@@ -60,48 +59,42 @@ class TEntryPool {
 
  public:
   static TEntryPool& Get() {
-    static TEntryPool* pool = new TEntryPool;
+    static TEntryPool* pool = [] {
+      TSpareHold::OnRelease(&Release, true);
+      return new TEntryPool;
+    }();
     return *pool;
   }
   void* Take() {
     std::lock_guard<SpinLock> lock(lock_);
-    if (!free_) Grow();
-    Slot* s = free_;
-    free_ = s->next;
-    return s;
+    // A hold keeps the slots a replaced list frees for the list read next.
+    slots_.KeepEmpty(TSpareHold::Held());
+    return slots_.Take();
   }
   void Give(void* p) noexcept {
-    auto* s = static_cast<Slot*>(p);
     std::lock_guard<SpinLock> lock(lock_);
-    s->next = free_;
-    free_ = s;
+    slots_.KeepEmpty(TSpareHold::Held());
+    slots_.Give(p);
   }
 
  private:
-  union Slot {
-    Slot* next;
-    alignas(TPlayEntry) unsigned char bytes[sizeof(TPlayEntry)];
-  };
-  static constexpr size_t kSlotsPerBlock = 256;
-  void Grow() {
-    auto* block = static_cast<Slot*>(::operator new(sizeof(Slot) * kSlotsPerBlock));
-    // In address order, so a list's entries lie in order.
-    for (size_t i = kSlotsPerBlock; i-- > 0;) {
-      block[i].next = free_;
-      free_ = &block[i];
-    }
+  static void Release() {
+    TEntryPool& pool = Get();
+    std::lock_guard<SpinLock> lock(pool.lock_);
+    pool.slots_.KeepEmpty(false);
   }
   SpinLock lock_;
-  Slot* free_ = nullptr;
+  TSlotPool<sizeof(TPlayEntry), alignof(TPlayEntry)> slots_;
 };
 
 using TEntries = std::vector<std::unique_ptr<TPlayEntry>>;
 using TSpareRoom = TSpareBuffer<TEntries>;
 
-// The entries of the largest list dropped, with their strings: the heap may
-// hand a dropped list's string memory back, so the next list of that size
-// would fault it in again (dear on some machines), and it spares 300,000
-// allocations a list of 100,000. Never freed, as the pool.
+// The entries of the largest list dropped while a TSpareHold lives, with
+// their strings, for the list read next: the heap may hand a dropped list's
+// string memory back, so the next list of that size would fault it in again
+// (dear on some machines), and it spares 300,000 allocations a list of
+// 100,000. With no hold a dropped list's entries are freed at once.
 class TEntryBin {
  public:
   // Keeps `v`'s entries when there are more than the kept ones; `v` is left
@@ -110,7 +103,7 @@ class TEntryBin {
     std::erase(v, nullptr);
     State& s = Get();
     bool keep = false;
-    {
+    if (TSpareHold::Held()) {
       std::lock_guard<std::mutex> lock(s.mutex);
       keep = v.size() > s.kept.size();
     }
@@ -134,14 +127,30 @@ class TEntryBin {
     v.swap(s.kept);
     return v;
   }
+  static size_t Kept() {
+    State& s = Get();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.kept.size();
+  }
 
  private:
   struct State {
     std::mutex mutex;
     TEntries kept;
   };
+  static void Release() {
+    TEntries gone;
+    {
+      State& s = Get();
+      std::lock_guard<std::mutex> lock(s.mutex);
+      gone.swap(s.kept);
+    }
+  }
   static State& Get() {
-    static State* state = new State;
+    static State* state = [] {
+      TSpareHold::OnRelease(&Release);
+      return new State;
+    }();
     return *state;
   }
 };
@@ -239,10 +248,16 @@ void TPlayEntryList::Drop() {
   ++reorders_;
   // The entries not taken and the list's own are offered apart: joining
   // them could need memory, and this runs in the destructor.
+  DropSpare();
+  TEntryBin::Give(items_);
+}
+
+size_t TPlayEntryList::Waiting() { return TEntryBin::Kept(); }
+
+void TPlayEntryList::DropSpare() {
   spare_.erase(spare_.begin(), spare_.begin() + static_cast<std::ptrdiff_t>(std::min(spareAt_, spare_.size())));
   spareAt_ = 0;
   TEntryBin::Give(spare_);
-  TEntryBin::Give(items_);
 }
 
 std::unique_ptr<TPlayEntry> TPlayEntryList::NewEntry() {

@@ -188,6 +188,11 @@ class TPlayEntryList {
   void Reserve(size_t n);
   // A new entry (Renew's state): one a dropped list left where there is one.
   std::unique_ptr<TPlayEntry> NewEntry();
+  // Hands back the dropped list's entries a read did not take.
+  void DropSpare();
+  // How many dropped entries wait for the next list (only while a
+  // TSpareHold lives).
+  static size_t Waiting();
   std::vector<std::unique_ptr<TPlayEntry>>& Raw() {
     ++reorders_;
     return items_;

@@ -124,7 +124,10 @@ int32_t TPlayList::AddList(const std::vector<std::wstring>* files, int32_t dpl, 
     result = r;
   }
   UpdateEnd();
-  if (outerAdd) adding_ = false;
+  if (outerAdd) {
+    adding_ = false;
+    Entries.DropSpare();
+  }
   if (!addFileHandled) {
     LogWrite(L"Sort added files: " + IntToWStr(Settings.stSortFilesOnAdd));
     SortBySetting(Settings.stSortFilesOnAdd);

@@ -11,6 +11,7 @@
 #include "platform/TextFile.h"
 #include "platform/TextTrim.h"
 #include "playlist/FolderList.h"
+#include "playlist/KnownFiles.h"
 #include "playlist/PlayList.h"
 #include "playlist/PlayListText.h"
 
@@ -164,7 +165,10 @@ class TPlayList::ReadGuard {
     ok_ = true;
   }
   ~ReadGuard() {
-    if (ok_) pl_.reading_.pop_back();
+    if (!ok_) return;
+    pl_.reading_.pop_back();
+    // The entries a replaced list left and this read did not need.
+    if (pl_.reading_.empty() && !pl_.adding_) pl_.Entries.DropSpare();
   }
   ReadGuard(const ReadGuard&) = delete;
   ReadGuard& operator=(const ReadGuard&) = delete;
@@ -506,6 +510,7 @@ int32_t TPlayList::ParseM3ULines(NextLine next, size_t candidates, const std::ws
   // Large lists: no log text is built unless the log is on, and lines are
   // looked at in place; only a line that adds an entry is copied.
   const bool logging = LogEnabled();
+  TKnownFiles known;  // relative lines: one listing a folder
   std::wstring line;
   std::wstring_view current, previous;
   size_t i = 0;
@@ -546,9 +551,9 @@ int32_t TPlayList::ParseM3ULines(NextLine next, size_t candidates, const std::ws
       idx = AddEntry(line, true, false, false, true, L"");
     } else {
       std::wstring path = ExpandFileName(folder, line);
-      if (!FileExists(path)) {
+      if (!known.Exists(path)) {
         const std::wstring bare = folder + ExtractFileName(line);
-        if (FileExists(bare)) path = bare;
+        if (known.Exists(bare)) path = bare;
       }
       idx = AddEntry(path, true, false, false, true, L"");
     }

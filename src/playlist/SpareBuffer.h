@@ -1,13 +1,31 @@
 #pragma once
 // The largest buffer of one kind a dropped list left behind, for the next
-// list to take: fresh memory is touched once, not again by every list made
-// after one is dropped (dear on some machines). Never freed: lists may be
-// dropped by static objects.
+// list to take: fresh memory is touched once, not again by the list read
+// right after one is dropped (dear on some machines). Kept only while a
+// TSpareHold lives (a list being replaced); the last hold's end, or a list
+// dropped with none, gives the memory back. The state is never destroyed:
+// lists may be dropped by static objects.
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <utility>
 
 namespace kq {
+
+// Held around a replace (the old list cleared, a new one read): what the
+// dropped list leaves waits for the new one. Without a hold a cleared list
+// gives its memory back at once.
+class TSpareHold {
+ public:
+  TSpareHold();
+  ~TSpareHold();
+  TSpareHold(const TSpareHold&) = delete;
+  TSpareHold& operator=(const TSpareHold&) = delete;
+  static bool Held();
+  // `release` runs when the last hold ends; the `late` ones after the
+  // others (the entry slots, once the kept entries went back to them).
+  static void OnRelease(void (*release)(), bool late = false);
+};
 
 template <class Vector>
 class TSpareBuffer {
@@ -20,12 +38,22 @@ class TSpareBuffer {
     if (s.spare.capacity() >= atLeast) v.swap(s.spare);
     return v;
   }
-  // Keeps `v`'s room when it is larger than the kept one.
+  // Keeps `v`'s room when a hold is on and it is larger than the kept one;
+  // else it is freed.
   static void Give(Vector&& v) {
     v.clear();
     State& s = Get();
+    if (!TSpareHold::Held()) {
+      v = Vector();
+      return;
+    }
     std::lock_guard<std::mutex> lock(s.mutex);
     if (v.capacity() > s.spare.capacity()) s.spare.swap(v);
+  }
+  static size_t KeptCapacity() {
+    State& s = Get();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.spare.capacity();
   }
 
  private:
@@ -33,8 +61,17 @@ class TSpareBuffer {
     std::mutex mutex;
     Vector spare;
   };
+  static void Release() {
+    Vector gone;
+    State& s = Get();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    gone.swap(s.spare);
+  }
   static State& Get() {
-    static State* state = new State;
+    static State* state = [] {
+      TSpareHold::OnRelease(&Release);
+      return new State;
+    }();
     return *state;
   }
 };

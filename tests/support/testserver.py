@@ -30,6 +30,8 @@ Paths:
                     (default 8192; 0: none) whose StreamTitle becomes
                     "Artist K - Song K" every `every` seconds (default 3);
                     drop=N closes the connection after N audio bytes;
+                    wait=MS waits before the answer; chunk=N writes the audio
+                    in pieces of at most N bytes (paced finely);
                     hold=NAME sends the headers, then holds the audio until
                     gate NAME is released (or for at most 120 s);
                     plan=LETTERS says what each request of this same
@@ -251,6 +253,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.send_plain(503, b"refused")
         if step == "p":
             drop = 0
+        if "wait" in query:
+            time.sleep(arg("wait", 0) / 1000.0)
+        chunk = arg("chunk", 0)
         head = ["ICY 200 OK", "icy-name: KQ Test Radio", "icy-genre: Tones", "icy-br: 64",
                 "icy-url: http://127.0.0.1/", "icy-description: Generated tones",
                 "Content-Type: audio/mpeg"]
@@ -265,7 +270,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         sent, last_title = 0, None
         try:
             while not drop or sent < drop:
-                take = metaint if metaint else 4096
+                take = metaint - sent % metaint if metaint else 4096
+                if chunk:
+                    take = min(take, chunk)
                 if drop:
                     take = min(take, drop - sent)
                 piece, at = b"", sent % len(audio)
