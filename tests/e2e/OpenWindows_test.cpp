@@ -244,6 +244,12 @@ TEST_F(OpenWindowsTest, OwnDialogReplacesOnlyOnceAndOnlyWhenOpening) {
   HWND dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenDialog");
   ASSERT_NE(dlg, nullptr) << "Insert showed no dialog";
   HWND list = Control(dlg, L"SL");
+  // It opens on the playlist's file, chosen (not on the folder's first file).
+  EXPECT_TRUE(WaitUntil([&] {
+    const int row = ListViewFind(list, L"three.mp4");
+    return row >= 0 && SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) != 0 &&
+           SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) == 1;
+  }, 10000)) << "the playlist's file was not chosen at the start";
   ASSERT_TRUE(ClickRow(list, L"one.mkv"));
   ClickWindow(Control(dlg, L"btnAddSelected"));
   Sleep(500);
