@@ -378,6 +378,13 @@ TEST_F(OpenWindowsTest, SimpleWindowGoesToAFavouriteFolderByItsDigit) {
   PressKey('2');
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(favs); }, 5000)) << "the digit did not go";
   EXPECT_TRUE(WaitUntil([&] { return ListBoxItems(files).size() == 3; }, 5000)) << "the list did not move";
+  // The player's own key of the favourites (Alt+F) opens them here too.
+  ASSERT_TRUE(BringToFront(win));
+  PressKey('F', false, true);
+  favs = WaitForWindowOfClass(session_->ProcessId(), L"KQFavoriteFolders", 10000);
+  ASSERT_NE(favs, nullptr) << "Alt+F showed no favourite folders";
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 5000));
   ASSERT_TRUE(BringToFront(win));
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(win); }, 5000));
