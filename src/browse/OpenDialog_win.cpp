@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "browse/BrowseHistory.h"
@@ -30,11 +32,13 @@
 #include "platform/Format.h"
 #include "platform/PathText.h"
 #include "platform/TextCase.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/TextFile.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/MouseWheel.h"
 #include "platform/gui/StdControls.h"
 #include "playlist/PlayList.h"
 #include "playlist/PlayListHost.h"
@@ -79,12 +83,118 @@ std::wstring LinkTarget(const std::wstring& path) {
   return FileExists(t) || DirectoryExists(t) ? t : std::wstring();
 }
 
+// The shell's network place; not a folder of the file system.
+const std::wstring kNetworkPlace = L"::network";
+
+// Ordinary files and folders; the network place's row among the drives; an
+// object of the network place (its path empty unless it is a file-system one).
+enum class TItemKind { FileSystem, Network, Shell };
+
 struct TListItem {
   std::wstring caption, path;
   bool folder = false, parent = false;
   double time = -1;  // local time in days; -1 unreadable
   std::uint64_t size = 0;
+  TItemKind kind = TItemKind::FileSystem;
+  std::wstring parsing{};  // the shell's own name of a network object
+  int icon = -1;
 };
+
+struct TPidl {
+  LPITEMIDLIST p = nullptr;
+  TPidl() = default;
+  TPidl(const TPidl&) = delete;
+  TPidl& operator=(const TPidl&) = delete;
+  ~TPidl() { CoTaskMemFree(p); }
+};
+
+// The network place's name and picture as the shell gives them; empty when
+// the system has none.
+std::wstring NetworkPlaceName(int& icon) {
+  TPidl root;
+  icon = -1;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_NETWORK, &root.p)) || !root.p) return {};
+  SHFILEINFOW fi{};
+  if (!SHGetFileInfoW(reinterpret_cast<LPCWSTR>(root.p), 0, &fi, sizeof(fi),
+                      SHGFI_PIDL | SHGFI_DISPLAYNAME | SHGFI_SYSICONINDEX | SHGFI_SMALLICON))
+    return {};
+  icon = fi.iIcon;
+  return fi.szDisplayName;
+}
+
+std::wstring TakeStrRet(STRRET& sr, LPCITEMIDLIST child) {
+  std::wstring out;
+  if (sr.uType == STRRET_WSTR && sr.pOleStr) {
+    out = sr.pOleStr;
+    CoTaskMemFree(sr.pOleStr);
+  } else if (sr.uType == STRRET_OFFSET) {
+    const char* a = reinterpret_cast<const char*>(child) + sr.uOffset;
+    for (; *a; ++a) out += static_cast<wchar_t>(static_cast<unsigned char>(*a));
+  } else if (sr.uType == STRRET_CSTR) {
+    for (const char* a = sr.cStr; *a; ++a) out += static_cast<wchar_t>(static_cast<unsigned char>(*a));
+  }
+  return out;
+}
+
+// The objects of the network place. Runs on a thread of its own: a slow
+// network may take long to answer and must not stop the dialog.
+std::vector<TListItem> EnumNetworkPlace() {
+  std::vector<TListItem> out;
+  TPidl root;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_NETWORK, &root.p)) || !root.p) return out;
+  IShellFolder* desktop = nullptr;
+  if (FAILED(SHGetDesktopFolder(&desktop)) || !desktop) return out;
+  IShellFolder* net = nullptr;
+  const HRESULT bound = desktop->BindToObject(root.p, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&net));
+  desktop->Release();
+  if (FAILED(bound) || !net) return out;
+  IEnumIDList* list = nullptr;
+  if (net->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, &list) == S_OK && list) {
+    LPITEMIDLIST child = nullptr;
+    while (out.size() < 10000 && list->Next(1, &child, nullptr) == S_OK && child) {
+      TListItem it;
+      it.kind = TItemKind::Shell;
+      STRRET sr{};
+      if (SUCCEEDED(net->GetDisplayNameOf(child, SHGDN_INFOLDER, &sr))) it.caption = TakeStrRet(sr, child);
+      sr = {};
+      if (SUCCEEDED(net->GetDisplayNameOf(child, SHGDN_FORPARSING, &sr))) it.parsing = TakeStrRet(sr, child);
+      SFGAOF attrs = SFGAO_FOLDER | SFGAO_FILESYSTEM;
+      LPCITEMIDLIST one = child;
+      if (FAILED(net->GetAttributesOf(1, &one, &attrs))) attrs = 0;
+      it.folder = (attrs & SFGAO_FOLDER) != 0;
+      // Only file-system objects have a full path.
+      if (attrs & SFGAO_FILESYSTEM) it.path = it.parsing;
+      if (LPITEMIDLIST full = ILCombine(root.p, child)) {
+        SHFILEINFOW fi{};
+        if (SHGetFileInfoW(reinterpret_cast<LPCWSTR>(full), 0, &fi, sizeof(fi),
+                           SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON))
+          it.icon = fi.iIcon;
+        ILFree(full);
+      }
+      CoTaskMemFree(child);
+      if (!it.caption.empty()) out.push_back(std::move(it));
+    }
+    list->Release();
+  }
+  net->Release();
+  return out;
+}
+
+// The shell's "open" verb on an object the shell named itself: the name is
+// parsed back into the object, never made into a command.
+bool ShellOpen(HWND owner, const std::wstring& parsing) {
+  TPidl pidl;
+  if (parsing.empty() || FAILED(SHParseDisplayName(parsing.c_str(), nullptr, &pidl.p, 0, nullptr)) || !pidl.p)
+    return false;
+  SHELLEXECUTEINFOW sei{};
+  sei.cbSize = sizeof(sei);
+  sei.fMask = SEE_MASK_INVOKEIDLIST;
+  sei.hwnd = owner;
+  sei.lpVerb = L"open";
+  sei.lpIDList = pidl.p;
+  sei.nShow = SW_SHOWNORMAL;
+  return ShellExecuteExW(&sei) != FALSE;
+}
 
 // A file time as local time in days (any fixed origin does for ages); -1
 // for a time of 0, which counts as unreadable.
@@ -150,11 +260,16 @@ class TfrmOpenDialog : public TForm {
     if (!Create(a)) return;
     Name = L"frmOpenDialog";
     KeyPreview = true;
+    networkName_ = NetworkPlaceName(networkIcon_);
     BuildControls();
     UpdateCaption();
     OnKeyDown = [this](TControl&, WORD& key, TShiftState shift) { FormKeyDown(key, shift); };
     OnResize = [this](TControl&) { PlaceControls(); };
     OnCloseQuery = [this](TForm&, bool&) { SaveState(); };
+    OnShow = [this](TControl&) { SL.SetFocus(); };
+    SetOnMouseWheel(*this, [this](TControl&, TShiftState shift, int delta, POINT at, bool& handled) {
+      FormMouseWheel(shift, delta, at, handled);
+    });
     LoadState();
     PlaceControls();
   }
@@ -238,11 +353,18 @@ class TfrmOpenDialog : public TForm {
     ShellTree.SetImageList(SystemImageList(true));
     SL.OnItemTextColor = [this](int row) { return ItemColor(row); };
     SL.OnDblClick = [this](TControl&) { SLDblClick(); };
+    SL.OnEnter = [this](TControl&) {
+      if (SL.Count() > 0 && SelectedItems().empty()) SelectOnly(0);
+    };
     SL.OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
       if (key == VK_RETURN && !pnlFavorites.Visible()) {
         const int i = FocusedItem();
         if (i >= 0 && items_[static_cast<size_t>(i)].folder) {
-          Open(i);
+          OpenVerb(i);
+          if (SL.Count() > 0 && SelectedItems().empty()) {
+            SelectOnly(0);
+            PostMessageW(SL.Handle(), WM_KEYDOWN, VK_DOWN, 0);
+          }
         } else {
           AddSelected();
         }
@@ -281,7 +403,10 @@ class TfrmOpenDialog : public TForm {
     MakeCheck(cbDblClick, L"Forms.OpenDialog.cbDblClick", L"cbDblClick");
     MakeCheck(cbShowHidden, L"Forms.OpenDialog.cbShowHidden", L"cbShowHidden");
     MakeCheck(cbAlwaysFavs, L"OpenDialog.AlwaysFavs", L"cbAlwaysFavs");
-    cbShowHidden.OnClick = [this](TControl&) { FillList(); };
+    cbShowHidden.OnClick = [this](TControl&) {
+      FillList();
+      FillTree();
+    };
     MakeButton(btnClose, LangStr(L"SubsProps.Close"), L"btnClose", L"");
     btnClose.OnClick = [this](TControl&) { Close(); };
     MakeButton(btnMin, L"\u25BC", L"btnMin", L"");
@@ -540,8 +665,27 @@ class TfrmOpenDialog : public TForm {
     if (!DirectoryExists(start) || start.find(L"\\\\") != std::wstring::npos) start = ExtractFilePath(ProgramPath());
     LoadFavorites();
     GoTo(start);
+    PreSelect();
     if (cbAlwaysFavs.Checked()) ToggleFavorites();
     firstLoad_ = false;
+    SL.Invalidate();
+  }
+
+  // The playing file's row (the grid's chosen entry when nothing is loaded,
+  // else entry 0), or its folder's row, is the chosen row at the start.
+  void PreSelect() {
+    TPlayList* pl = PlayList();
+    if (!pl || SL.Count() == 0 || pl->Count() == 0) return;
+    const TPlayEntry* e = !LoadedFile().empty() ? pl->GetPlayingEntry() : pl->GetSelectedEntry();
+    if (!e) e = pl->GetEntryByIndex(0);
+    if (!e) return;
+    const std::wstring name = ExtractFileName(e->PathFileName), folder = ExtractFilePath(e->PathFileName);
+    int found = -1;
+    for (size_t i = 0; i < items_.size() && found < 0; ++i)
+      if (!items_[i].parent && !items_[i].folder && SameText(items_[i].caption, name)) found = static_cast<int>(i);
+    for (size_t i = 0; i < items_.size() && found < 0; ++i)
+      if (!items_[i].parent && items_[i].path + L"\\" == folder) found = static_cast<int>(i);
+    if (found >= 0) SelectOnly(found);
     SL.Invalidate();
   }
 
@@ -552,7 +696,7 @@ class TfrmOpenDialog : public TForm {
   }
 
   void SaveState() {
-    if (Prefs() && !current_.empty()) Prefs()->WriteString(L"FrontEnd.MediaDir", current_);
+    if (Prefs() && !current_.empty() && current_ != kNetworkPlace) Prefs()->WriteString(L"FrontEnd.MediaDir", current_);
     WriteInt(L"OpenDialog.Filters", cbFilters.ItemIndex() < 0 ? 0 : cbFilters.ItemIndex());
     WriteBool(L"OpenDialog.CloseAfterAdd", cbCloseAfterAdd.Checked());
     WriteBool(L"OpenDialog.DblClick", cbDblClick.Checked());
@@ -579,8 +723,8 @@ class TfrmOpenDialog : public TForm {
 
   // An empty folder is the computer: its drives.
   void GoTo(const std::wstring& folder) {
-    const std::wstring f = WithSlash(folder);
-    if (!f.empty() && !DirectoryExists(f)) return;
+    const std::wstring f = folder == kNetworkPlace ? folder : WithSlash(folder);
+    if (!f.empty() && f != kNetworkPlace && !DirectoryExists(f)) return;
     if (f == current_) return;
     current_ = f;
     FillTree();
@@ -591,6 +735,16 @@ class TfrmOpenDialog : public TForm {
   void GoUp() {
     std::wstring f = current_;
     if (f.empty()) return;
+    if (f == kNetworkPlace) {
+      GoTo(L"");
+      SelectByPath(kNetworkPlace);
+      return;
+    }
+    // A share's root: up is the network place.
+    if (f.rfind(L"\\\\", 0) == 0 && std::count(f.begin(), f.end(), L'\\') <= 4) {
+      GoTo(kNetworkPlace);
+      return;
+    }
     if (f.size() <= 3) {
       GoTo(L"");
       SelectByPath(f);
@@ -608,7 +762,7 @@ class TfrmOpenDialog : public TForm {
   void JSLChange() {
     history_.OnChangeFolder();
     if (!PathesInited) LoadLatestPathes();
-    if (PathesInited && !current_.empty()) {
+    if (PathesInited && !current_.empty() && current_ != kNetworkPlace) {
       std::vector<std::wstring> box;
       const int at = LastPathes.Add(current_, box);
       box.assign(box.rbegin(), box.rend());  // newest first
@@ -684,6 +838,12 @@ class TfrmOpenDialog : public TForm {
       currentNode = node;
       for (const std::wstring& sub : SubFolders(current_)) add(node, sub, current_ + sub + L"\\");
     }
+    if (!networkName_.empty()) {
+      treePaths_.push_back(kNetworkPlace);
+      HTREEITEM net = ShellTree.AddChild(TVI_ROOT, networkName_, static_cast<std::intptr_t>(treePaths_.size() - 1),
+                                         networkIcon_);
+      if (current_ == kNetworkPlace) currentNode = net;
+    }
     if (currentNode) {
       ShellTree.Select(currentNode);
       ShellTree.Expand(currentNode);
@@ -736,12 +896,50 @@ class TfrmOpenDialog : public TForm {
       items_.push_back({name, root, true, false});
       SL.AddRow({name, L"", L"", L""}, SystemIcon(root, true));
     }
+    if (!networkName_.empty()) {
+      TListItem net{networkName_, kNetworkPlace, true, false};
+      net.kind = TItemKind::Network;
+      items_.push_back(net);
+      SL.AddRow({networkName_, L"", L"", L""}, networkIcon_);
+    }
+  }
+
+  // The network place: its objects come from a thread of their own and are
+  // listed when they arrive, if the place is still shown.
+  void FillNetwork() {
+    SL.Clear();
+    items_.push_back({L" .. ", kNetworkPlace, true, true});
+    SL.AddRow({L" .. ", L"", L"", L""}, networkIcon_);
+    const unsigned ask = ++networkAsk_;
+    std::weak_ptr<int> alive = alive_;
+    std::thread([this, alive, ask] {
+      const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+      std::vector<TListItem> found = EnumNetworkPlace();
+      if (SUCCEEDED(com)) CoUninitialize();
+      MainThreadQueue::Instance().Post([this, alive, ask, found = std::move(found)] {
+        if (!alive.expired()) NetworkListed(ask, found);
+      });
+    }).detach();
+  }
+
+  void NetworkListed(unsigned ask, const std::vector<TListItem>& found) {
+    if (ask != networkAsk_ || current_ != kNetworkPlace) return;
+    for (const TListItem& it : found) {
+      items_.push_back(it);
+      SL.AddRow({it.folder ? L"[" + it.caption + L"]" : it.caption, L"", L"", L""}, it.icon);
+    }
+    LogWrite(Format(L"TfrmOpenDialog: network place lists %d", static_cast<int>(found.size())));
+    if (SL.Count() > 1 && SelectedItems().size() <= 1) SelectOnly(1);
   }
 
   void FillList() {
     items_.clear();
     if (current_.empty()) {
       FillDrives();
+      return;
+    }
+    if (current_ == kNetworkPlace) {
+      FillNetwork();
       return;
     }
     items_.push_back({L" .. ", current_, true, true});
@@ -823,7 +1021,8 @@ class TfrmOpenDialog : public TForm {
   }
   void SelectByPath(const std::wstring& folder) {
     for (size_t i = 0; i < items_.size(); ++i)
-      if (!items_[i].parent && WithSlash(items_[i].path) == folder) SelectOnly(static_cast<int>(i));
+      if (!items_[i].parent && (items_[i].path == folder || WithSlash(items_[i].path) == folder))
+        SelectOnly(static_cast<int>(i));
   }
 
   // Backspace: the folder row holding the playing file (the grid's chosen
@@ -842,11 +1041,34 @@ class TfrmOpenDialog : public TForm {
     SL.Invalidate();
   }
 
-  // Enters a folder, a shortcut's folder or the parent.
-  void Open(int i) {
+  // The "open" verb on a folder row: the parent goes up; what the list can
+  // show opens in it; any other object of the shell opens as the shell does.
+  void OpenVerb(int i) {
     const TListItem it = items_[static_cast<size_t>(i)];
     if (it.parent) GoUp();
-    else GoTo(it.path);
+    else if (it.kind == TItemKind::Network || DirectoryExists(it.path)) GoTo(it.path);
+    else if (it.kind == TItemKind::Shell && !ShellOpen(Handle(), it.parsing))
+      LogWrite(L"TfrmOpenDialog: the shell could not open " + it.parsing);
+  }
+
+  // The wheel scrolls the view under the mouse, which takes the focus.
+  void FormMouseWheel(TShiftState shift, int delta, POINT at, bool& handled) {
+    auto over = [&](const TControl& view) {
+      const HWND h = WindowFromPoint(at);
+      return view.Visible() && (h == view.Handle() || IsChild(view.Handle(), h));
+    };
+    TControl* view = over(ShellTree) ? static_cast<TControl*>(&ShellTree) : over(SL) ? &SL : nullptr;
+    if (!view || view->Focused()) return;
+    view->SetFocus();
+    WORD keys = 0;
+    if (shift & ssShift) keys |= MK_SHIFT;
+    if (shift & ssCtrl) keys |= MK_CONTROL;
+    if (shift & ssLeft) keys |= MK_LBUTTON;
+    if (shift & ssRight) keys |= MK_RBUTTON;
+    if (shift & ssMiddle) keys |= MK_MBUTTON;
+    SendMessageW(view->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(delta)),
+                 MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+    handled = true;
   }
 
   // --- add actions ----------------------------------------------------------------------
@@ -879,7 +1101,7 @@ class TfrmOpenDialog : public TForm {
     Rule();
     const int32_t n = pl->Count();
     std::wstring folder = current_;
-    if (folder.empty()) {  // the computer: no folder to add
+    if (folder.empty() || folder == kNetworkPlace) {  // no folder to add
       EnableAddButtons(true);
       return;
     }
@@ -950,6 +1172,11 @@ class TfrmOpenDialog : public TForm {
       GoUp();
       return;
     }
+    if (it.kind == TItemKind::Network) {
+      GoTo(kNetworkPlace);
+      return;
+    }
+    if (it.kind == TItemKind::Shell && it.path.empty()) return;
     const std::wstring target = LinkTarget(it.path);
     if (!target.empty() && !FileExists(target) && DirectoryExists(target)) {
       GoTo(target);
@@ -977,8 +1204,11 @@ class TfrmOpenDialog : public TForm {
     } else if (cbDblClick.Checked() && existed) {
       flags_.CountPlay = 1;
       pl->PlayEntry(pl->GetEntryIndex(name, false), -1, true);
-    } else if (!cbDblClick.Checked()) {
-      flags_.CountPlay = 1;
+    } else {
+      if (!cbDblClick.Checked()) flags_.CountPlay = 1;
+      // Only added: the grid shows where it went.
+      pl->Host().SetSelIndex(pl->Count() > n ? n : pl->Count() - 1);
+      pl->Host().RepaintGrid();
     }
     AfterAdd();
   }
@@ -1074,6 +1304,10 @@ class TfrmOpenDialog : public TForm {
 
   TOpenFlags& flags_;
   std::wstring current_;
+  std::wstring networkName_;
+  int networkIcon_ = -1;
+  unsigned networkAsk_ = 0;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   bool filling_ = false;
   bool PathesInited = false;
   TLatestPaths LastPathes;

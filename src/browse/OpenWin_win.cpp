@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/CommandKey_win.h"
 #include "browse/FavoriteFolders_win.h"
 #include "browse/OpenRules.h"
 #include "browse/OpenWindows_win.h"
@@ -65,9 +66,9 @@ class TfrmOpenWin : public TForm {
     KeyPreview = true;
     LogWrite(L"FormCreate1");
     Build();
-    OnKeyUp = [this](TControl&, WORD& key, TShiftState) {
+    OnKeyUp = [this](TControl&, WORD& key, TShiftState shift) {
       if (key == VK_ESCAPE) Close();
-      else if (key == VK_F7) OpenFavorites();
+      else if (key == VK_F7 || KeyBoundTo(251, key, shift)) OpenFavorites();
     };
     OnResize = [this](TControl&) { Place(); };
     OnClose = [this](TForm&, TCloseAction& action) {

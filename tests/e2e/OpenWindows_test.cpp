@@ -8,6 +8,7 @@
 #include <shlobj.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <string>
 #include <vector>
@@ -243,6 +244,12 @@ TEST_F(OpenWindowsTest, OwnDialogReplacesOnlyOnceAndOnlyWhenOpening) {
   HWND dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenDialog");
   ASSERT_NE(dlg, nullptr) << "Insert showed no dialog";
   HWND list = Control(dlg, L"SL");
+  // It opens on the playlist's file, chosen (not on the folder's first file).
+  EXPECT_TRUE(WaitUntil([&] {
+    const int row = ListViewFind(list, L"three.mp4");
+    return row >= 0 && SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) != 0 &&
+           SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) == 1;
+  }, 10000)) << "the playlist's file was not chosen at the start";
   ASSERT_TRUE(ClickRow(list, L"one.mkv"));
   ClickWindow(Control(dlg, L"btnAddSelected"));
   Sleep(500);
@@ -371,6 +378,13 @@ TEST_F(OpenWindowsTest, SimpleWindowGoesToAFavouriteFolderByItsDigit) {
   PressKey('2');
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(favs); }, 5000)) << "the digit did not go";
   EXPECT_TRUE(WaitUntil([&] { return ListBoxItems(files).size() == 3; }, 5000)) << "the list did not move";
+  // The player's own key of the favourites (Alt+F) opens them here too.
+  ASSERT_TRUE(BringToFront(win));
+  PressKey('F', false, true);
+  favs = WaitForWindowOfClass(session_->ProcessId(), L"KQFavoriteFolders", 10000);
+  ASSERT_NE(favs, nullptr) << "Alt+F showed no favourite folders";
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 5000));
   ASSERT_TRUE(BringToFront(win));
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(win); }, 5000));
@@ -662,6 +676,122 @@ TEST_F(OpenWindowsTest, OwnDialogGoesUpFromADriveToTheDrives) {
   CXMLPrefs saved;
   ASSERT_TRUE(saved.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
   EXPECT_EQ(saved.ReadString(L"FrontEnd.MediaDir"), L"C:\\");
+}
+
+// The focus of the player's window thread.
+HWND FocusOf(HWND w) {
+  GUITHREADINFO gi{};
+  gi.cbSize = sizeof(gi);
+  return GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gi) ? gi.hwndFocus : nullptr;
+}
+
+POINT CentreOf(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// A real wheel over the folder tree scrolls the tree, not the list that has
+// the focus, and the tree takes the focus; the same back over the list.
+TEST_F(OpenWindowsTest, OwnDialogWheelScrollsTheViewUnderTheMouse) {
+  MakeSession([](CXMLPrefs& p) { p.WriteString(L"Nastr.GlobalOpenWinNew", L"1"); });
+  const std::wstring folder = session_->Folder().File(L"many\\");
+  CreateDirectoryW(folder.c_str(), nullptr);
+  for (int i = 0; i < 60; ++i) {
+    wchar_t name[8];
+    swprintf(name, 8, L"d%02d", i);
+    CreateDirectoryW((folder + name).c_str(), nullptr);
+  }
+  {
+    CXMLPrefs prefs;
+    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+    prefs.WriteString(L"FrontEnd.MediaDir", folder);
+    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
+  }
+  ASSERT_NO_FATAL_FAILURE(StartOwn());
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_F2);
+  HWND dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenDialog");
+  ASSERT_NE(dlg, nullptr);
+  HWND list = Control(dlg, L"SL"), tree = Control(dlg, L"ShellTree");
+  ASSERT_TRUE(WaitUntil([&] { return ListViewFind(list, L"[d59]") >= 0; }, 10000));
+  ASSERT_TRUE(ClickRow(list, L"[d00]"));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(dlg) == list; }, 5000));
+  const auto treeTop = [&] { return SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0); };
+  const auto listTop = [&] { return SendMessageW(list, LVM_GETTOPINDEX, 0, 0); };
+  const LRESULT tree0 = treeTop();
+  ASSERT_EQ(listTop(), 0);
+
+  Wheel(CentreOf(tree), -3);
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(dlg) == tree; }, 5000)) << "the tree did not take the focus";
+  EXPECT_TRUE(WaitUntil([&] { return treeTop() != tree0; }, 5000)) << "the tree did not scroll";
+  EXPECT_EQ(listTop(), 0) << "the list scrolled under a wheel over the tree";
+
+  Wheel(CentreOf(list), -3);
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(dlg) == list; }, 5000)) << "the list did not take the focus";
+  EXPECT_TRUE(WaitUntil([&] { return listTop() > 0; }, 5000)) << "the list did not scroll";
+  const LRESULT tree1 = treeTop();
+  SaveShot(dlg, L"open-dialog-wheel.png");
+  Wheel(CentreOf(list), 1);
+  Sleep(300);
+  EXPECT_EQ(treeTop(), tree1) << "the tree scrolled under a wheel over the list";
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 5000));
+}
+
+// The shell's network place sits among the drives and in the tree; opening
+// it lists what the shell has (under Wine, nothing) without stopping the
+// dialog, and Enter on " .. " comes back to the drives.
+TEST_F(OpenWindowsTest, OwnDialogOpensTheNetworkPlaceAndComesBack) {
+  CoInitialize(nullptr);
+  std::wstring network;
+  {
+    LPITEMIDLIST pidl = nullptr;
+    ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_NETWORK, &pidl), S_OK);
+    SHFILEINFOW fi{};
+    ASSERT_NE(SHGetFileInfoW(reinterpret_cast<LPCWSTR>(pidl), 0, &fi, sizeof(fi), SHGFI_PIDL | SHGFI_DISPLAYNAME), DWORD_PTR{0});
+    CoTaskMemFree(pidl);
+    network = fi.szDisplayName;
+  }
+  ASSERT_FALSE(network.empty());
+  MakeSession([](CXMLPrefs& p) {
+    p.WriteString(L"Nastr.GlobalOpenWinNew", L"1");
+    p.WriteString(L"FrontEnd.MediaDir", L"C:\\");
+  });
+  ASSERT_NO_FATAL_FAILURE(StartOwn());
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_F2);
+  HWND dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenDialog");
+  ASSERT_NE(dlg, nullptr);
+  HWND list = Control(dlg, L"SL");
+  ASSERT_TRUE(WaitUntil([&] { return ListViewFind(list, L"[users]") >= 0; }, 10000));
+  ClickWindow(Control(dlg, L"btnUp"));
+  int row = -1;
+  ASSERT_TRUE(WaitUntil([&] { return (row = ListViewFind(list, network)) >= 0; }, 10000))
+      << "no network place among the drives";
+  Sleep(GetDoubleClickTime() + 200);
+  DoubleClick(ListViewRow(list, row));
+  ASSERT_TRUE(session_->WaitForLog(L"TfrmOpenDialog: network place lists", 20000)) << "the network place never listed";
+  EXPECT_EQ(ListViewCell(list, 0), L" .. ");
+  EXPECT_EQ(ListViewFind(list, network), -1);
+  const ControlInfo* tree = DescribeForm(dlg).Find(L"ShellTree");
+  ASSERT_NE(tree, nullptr);
+  EXPECT_NE(tree->Line.find(L"selected=\"" + network + L"\""), std::wstring::npos) << Narrow(tree->Line);
+  SaveShot(dlg, L"open-dialog-network.png");
+
+  // Still answering: " .. " by Enter goes back, the place chosen.
+  ASSERT_TRUE(ClickRow(list, L" .. "));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return (row = ListViewFind(list, network)) >= 0; }, 10000)) << "Enter on .. did not go up";
+  EXPECT_TRUE(WaitUntil([&] {
+    return SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) != 0;
+  }, 5000));
+  // The network place is no folder to remember.
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 5000));
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  EXPECT_EQ(ReadBytes(session_->Folder().File(L"LP.txt")).find("::"), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/gui/Application.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/MouseWheel.h"
 
 namespace kq {
 namespace {
@@ -131,7 +132,15 @@ TShiftState MouseShiftState(WPARAM wp) {
 
 TControl::TControl() { ++g_liveCount; }
 
+namespace {
+std::unordered_map<const TControl*, TMouseWheelEvent>& WheelEvents() {
+  static std::unordered_map<const TControl*, TMouseWheelEvent> events;
+  return events;
+}
+}  // namespace
+
 TControl::~TControl() {
+  if (!WheelEvents().empty()) WheelEvents().erase(this);
   // Owned children go first, while this window still exists as their parent.
   owned_.clear();
   for (TControl* child : children_) child->parent_ = nullptr;
@@ -379,6 +388,37 @@ bool TControl::MouseMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return false;
 }
 
+namespace {
+// The nearest of our controls at or above a window.
+TControl* NearestControl(HWND h) {
+  for (; h; h = GetParent(h))
+    if (TControl* c = TControl::FromHandle(h)) return c;
+  return nullptr;
+}
+
+// The form hears a turn once: at the first of our controls on its way up,
+// the focus's or the one under the mouse.
+bool WheelToForm(TControl& self, WPARAM wp, LPARAM lp) {
+  auto& events = WheelEvents();
+  if (events.empty()) return false;
+  TControl* form = &self;
+  while (form->Parent()) form = form->Parent();
+  const auto it = events.find(form);
+  if (it == events.end() || !it->second) return false;
+  const POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+  if (NearestControl(GetFocus()) != &self && NearestControl(WindowFromPoint(at)) != &self) return false;
+  bool handled = false;
+  const TMouseWheelEvent event = it->second;  // the handler may clear it
+  event(self, MouseShiftState(LOWORD(wp)), static_cast<short>(HIWORD(wp)), at, handled);
+  return handled;
+}
+}  // namespace
+
+void SetOnMouseWheel(TControl& form, TMouseWheelEvent event) {
+  if (event) WheelEvents()[&form] = std::move(event);
+  else WheelEvents().erase(&form);
+}
+
 bool TControl::Dispatch(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   if (Reflect(msg, wp, lp, result)) return true;
   switch (msg) {
@@ -391,6 +431,12 @@ bool TControl::Dispatch(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK:
       MouseMessage(msg, wp, lp);
       if (!hwnd_) return true;
+      break;
+    case WM_MOUSEWHEEL:
+      if (WheelToForm(*this, wp, lp)) {
+        result = 0;
+        return true;
+      }
       break;
     case WM_CONTEXTMENU:
       if (OnContextPopup || PopupMenu) {

@@ -16,6 +16,7 @@
 #include "platform/gui/Form.h"
 #include "platform/gui/HintWindow.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/MouseWheel.h"
 #include "platform/gui/StdControls.h"
 
 namespace kq {
@@ -157,6 +158,49 @@ TEST(Control, ControlUnderAPointIsTheDeepestOfOurs) {
   EXPECT_EQ(form->ControlAtPos(panel->ClientToScreen({150, 150})), panel);
   EXPECT_EQ(form->ControlAtPos({-500, -500}), nullptr);
   EXPECT_EQ(form->FindControl(L"btn"), button);
+}
+
+// A wheel turn given to a window that is not ours climbs its parents; the
+// form hears it once, from the first of our controls on the way, and may
+// keep it from the rest.
+TEST(Control, WheelReachesTheFormOnceFromTheFirstOfOurControls) {
+  auto form = MakeForm();
+  form->Show();
+  auto* panel = form->Own(new TPanel());
+  panel->Create(*form, {Bounds(10, 10, 200, 200), TAlign::None, L"", false, false});
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"KQTestForeign";
+  RegisterClassW(&wc);
+  HWND foreign = CreateWindowExW(0, L"KQTestForeign", L"", WS_CHILD | WS_VISIBLE, 5, 5, 50, 50, panel->Handle(),
+                                 nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(foreign, nullptr);
+  SetFocus(foreign);
+  std::vector<TControl*> senders;
+  std::vector<int> deltas;
+  bool keep = false;
+  TShiftState shift = 0;
+  SetOnMouseWheel(*form, [&](TControl& sender, TShiftState s, int delta, POINT at, bool& handled) {
+    senders.push_back(&sender);
+    deltas.push_back(delta);
+    shift = s;
+    EXPECT_EQ(at.x, -500);
+    handled = keep;
+  });
+  int panelWheels = 0;
+  SetOnMouseWheel(*panel, [&](TControl&, TShiftState, int, POINT, bool&) { ++panelWheels; });
+  const LPARAM away = MAKELPARAM(static_cast<WORD>(-500), static_cast<WORD>(-500));
+  SendMessageW(foreign, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-WHEEL_DELTA)), away);
+  EXPECT_EQ(senders, (std::vector<TControl*>{panel}));
+  EXPECT_EQ(deltas, (std::vector<int>{-WHEEL_DELTA}));
+  EXPECT_TRUE(shift & ssCtrl);
+  keep = true;
+  SendMessageW(foreign, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), away);
+  EXPECT_EQ(senders.size(), 2u);
+  EXPECT_EQ(deltas.back(), WHEEL_DELTA);
+  EXPECT_EQ(panelWheels, 0) << "only the form's own event is asked";
+  DestroyWindow(foreign);
 }
 
 TEST(Control, KeyPreviewLetsTheFormTakeKeysFirst) {
