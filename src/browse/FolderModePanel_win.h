@@ -97,6 +97,8 @@ class TFolderModePanel {
   void CollectAllFiles();
   void CollectSelectedFile();
   const std::vector<std::wstring>& Collected() const { return collected_; }
+  // The playlist-sync switch changed from the menu while the panel lives.
+  void SetSyncPL(bool on) { syncPL_ = on; }
 
  private:
   void Step(TWalkMode mode);

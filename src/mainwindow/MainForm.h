@@ -585,6 +585,9 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // fills the window for the audio skin, or gives the picture room again.
   void FitPlaylistToSkin(bool audio);
   void SetAudioSkinLoaded(bool on) { audioSkinLoaded_ = on; }
+  // An option chosen from a menu reaches the copies of the settings the
+  // player, the playlist, the engine and the folder panel keep.
+  void SettingsFollowMenu();
   // The grid's rows follow the skin's font in the compact height.
   void NewGridFont();
   // The hot areas' geometry, their hover result and their settings (MouseAreas_win.cpp).

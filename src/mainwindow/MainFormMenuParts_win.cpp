@@ -163,6 +163,18 @@ void TfrMain::FitPlaylistToSkin(bool audio) {
   if (!st.stMinAudioList && pnPlayList->Width() >= formW - kDeltaWidthPnVideo) SetPlaylistWidth(formW - 200);
 }
 
+void TfrMain::SettingsFollowMenu() {
+  if (!Core || !Core->Prefs) return;
+  UpdateSettings();  // the cache, and through its listener the player's copy
+  if (Core->PlayList) Core->PlayList->UpdateSettings(*Core->Prefs);
+  const TSettingsCache& st = MainSettings();
+  if (video_) {
+    video_->Settings.stKeyFrame = st.stKeyFrame;
+    video_->Settings.stKeyFrameTL = st.stKeyFrameTL;
+  }
+  TFolderModePanel::Instance().SetSyncPL(Core->Prefs->ReadBool(L"PLDir.SyncPL"));
+}
+
 void TfrMain::NewGridFont() {
   if (playGrid_) playGrid_->NewFont(playGrid_->Look());
 }
@@ -276,12 +288,15 @@ bool TfrMain::MenuPartsClick(const TMenuClick& click) {
     OnSkinItem(c, skinNames, click.Id);
   } else if (kind == L"Search") {
     OnSearchItem(c, click.Id);
+    SettingsFollowMenu();
   } else if (kind == L"Frame") {
     OnFrameItem(c, click.Id);
+    SettingsFollowMenu();
   } else if (kind == L"Mouse") {
     OnMouseItem(c, click.Id);
   } else if (kind == L"Original") {
     OnOriginalItem(c, click.Id);
+    SettingsFollowMenu();
   } else if (kind == L"SCHEDULER") {
     // The item showed its state; a click turns it over.
     const bool checked = click.Id == 0 || click.Id == 1
@@ -299,6 +314,7 @@ bool TfrMain::MenuPartsClick(const TMenuClick& click) {
     if (kind == L"TimeLine" && click.Id <= -300) {
       const bool loaded = !LoadedFileName().empty();
       if (ToggleTimeLineOption(*Core->Prefs, MainSettings(), click.Id)) {
+        SettingsFollowMenu();
         if (click.Id == -305) ApplyMinTimeLineSwitch();
       } else if (click.Id == -304 && list_ && loaded) {
         list_->SetCurrentBookmark();

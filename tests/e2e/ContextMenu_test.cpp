@@ -851,6 +851,33 @@ TEST_F(ContextMenu, FolderModesShuffleItemTurnsThePlaylistsShuffleOn) {
   fs::remove_all(base);
 }
 
+// The frame-step button's list: a step chosen there is the arrow key's step
+// at once, for the playing file.
+TEST_F(ContextMenu, AnArrowStepChosenFromTheFrameStepListActsAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&Quiet, kMedia + L"long-5min.mkv\r\n>N Clip A\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  WaitForStillWindow();
+  ASSERT_TRUE(OpenOnWindow(Find(L"skin.Player.FrameStep").Handle)) << Narrow(State());
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44-frame-steps.png"));
+  ASSERT_TRUE(Choose(L"Step by 30 seconds")) << Narrow(State());
+  ASSERT_TRUE(session_->WaitForLog(L"__Disable13"));
+  const auto pos = [&] {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(L"pos");
+    return -1;
+  };
+  session_->Post(101);  // paused: the position moves only by the step
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 3; }, 10000)) << PlayState();
+  Sleep(500);
+  const int before = pos();
+  PressKey(VK_RIGHT);
+  ASSERT_TRUE(WaitUntil([&] { return pos() > before + 1000; }, 10000)) << pos() << " from " << before;
+  Sleep(500);
+  // The stored step was 5 s; key frames may move the landing a little.
+  EXPECT_NEAR(pos() - before, 30000, 3000) << pos() << " from " << before;
+}
+
 void FolderSettingsPrefs(CXMLPrefs& p) {
   FolderPrefs(p);
   p.WriteBool(L"PLDir.AdvDirDaysColor", false);
