@@ -137,12 +137,6 @@ int HistoryTypFilter(int32_t stored) {
   return stored >= 0 && stored < kHistoryFilterKinds ? stored : 0;
 }
 
-int HistoryDataRows(bool fileExists, bool hasRecords, size_t listed) {
-  if (!fileExists) return 0;
-  if (!hasRecords) return 1;
-  return static_cast<int>(listed);
-}
-
 bool HistoryRecordPasses(const THistoryRecord& r, const THistoryFilters& f, int& badDateKind) {
   badDateKind = -1;
   const std::wstring enabled = NormalizeFilterEnable(f.Enabled);

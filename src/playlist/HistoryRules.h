@@ -52,9 +52,6 @@ struct THistoryFilters {
 std::wstring NormalizeFilterEnable(const std::wstring& text);
 // The stored last filter kind; one outside the kinds starts at the first.
 int HistoryTypFilter(int32_t stored);
-// Data rows under the header: none without a history file, one empty row
-// for a file without records, else one per listed record.
-int HistoryDataRows(bool fileExists, bool hasRecords, size_t listed);
 // A filter-enable menu item: header and suffix, blanks so that the values of
 // every item line up (five past the longest header with suffix), then the
 // value in brackets.

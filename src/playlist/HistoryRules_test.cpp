@@ -93,16 +93,12 @@ TEST(HistoryRules, FiltersPassOrDrop) {
   EXPECT_TRUE(HistoryRecordPasses(big, watched, bad));
 }
 
-TEST(HistoryRules, StoredKindAndRowCount) {
+TEST(HistoryRules, StoredFilterKind) {
   struct {
     int32_t stored;
     int kind;
   } kinds[] = {{-1, 0}, {0, 0}, {13, 13}, {14, 0}, {99, 0}, {5, 5}};
   for (const auto& k : kinds) EXPECT_EQ(HistoryTypFilter(k.stored), k.kind) << k.stored;
-  EXPECT_EQ(HistoryDataRows(false, false, 0), 0);  // no file: the header alone
-  EXPECT_EQ(HistoryDataRows(true, false, 0), 1);   // an empty file: one empty row
-  EXPECT_EQ(HistoryDataRows(true, true, 0), 0);    // every record filtered out
-  EXPECT_EQ(HistoryDataRows(true, true, 3), 3);
   // The filter menu's values line up behind the longest header.
   EXPECT_EQ(FilterMenuCaption(L"Size >", 9, L"700M"), L"Size >        [700M]");
   EXPECT_EQ(FilterMenuCaption(L"File name", 9, L""), L"File name     []");

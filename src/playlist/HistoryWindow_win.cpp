@@ -626,15 +626,12 @@ void TfrmHistory::LoadInfo(int sortType) {
   records_.clear();
   // The watched filter reads its value as the column shows it.
   filters_.PercentMode = Look.PercentMode;
-  const bool fileExists = FileExists(shared_.HistoryFile);
-  bool hasRecords = false;
-  if (fileExists) {
+  if (FileExists(shared_.HistoryFile)) {
     THistoryIni main(shared_.HistoryFile, TextEncoding::Utf8Bom);
     THistoryIni det(shared_.HistoryDetFile, TextEncoding::Ansi);
     IniFile& m = main.ini;
     IniFile& d = det.ini;
     const int64_t today = DayNumber(NowLocal());
-    hasRecords = !m.Sections().empty();
     for (const std::wstring& id : m.Sections()) {
       const std::wstring endPlay = m.ReadString(id, L"EndPlay", L"01.01.2010 01:01:01");
       DateTime e;
@@ -671,7 +668,8 @@ void TfrmHistory::LoadInfo(int sortType) {
   if (shared_.SortTyp) *shared_.SortTyp = static_cast<uint8_t>(sortType);
   // The sort column's header carries the arrow.
   InvalidateRect(ListView_GetHeader(SG->Handle()), nullptr, TRUE);
-  SG->SetItemCount(HistoryDataRows(fileExists, hasRecords, records_.size()));
+  // An empty history still shows one empty row under the header.
+  SG->SetItemCount(std::max(1, static_cast<int>(records_.size())));
   CaptionInfoH();
   // Red while a filter is narrowing the list.
   cbTypFilter->FontColor = filters_.Active() ? TColor(clRed) : TColor(clBlack);

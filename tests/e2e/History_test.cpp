@@ -584,10 +584,7 @@ TEST_F(History, PlaylistFilesJoinTheHistoryAndAFileIsDeletedFromTheDisk) {
   HWND h = WaitForWindow(L"TfrmHistory");
   ASSERT_NE(h, nullptr) << "Ctrl+H showed no history";
   EXPECT_TRUE(WaitUntil([&] { return Rows(h).empty(); })) << Narrow(Rows(h));
-  // Without a history file the header stands alone; an empty file shows one empty row.
-  const bool historyFile = std::filesystem::exists(session_->Folder().File(L"History.ini"));
-  EXPECT_EQ(SendMessageW(FindChildOfClass(h, L"SysListView32"), LVM_GETITEMCOUNT, 0, 0), historyFile ? 1 : 0)
-      << "History.ini there: " << historyFile;
+  EXPECT_EQ(SendMessageW(FindChildOfClass(h, L"SysListView32"), LVM_GETITEMCOUNT, 0, 0), 1) << "no empty row under the header";
   const FormState form = DescribeForm(h);
   const ControlInfo* sg = form.Find(L"SG");
   ASSERT_NE(sg, nullptr);
