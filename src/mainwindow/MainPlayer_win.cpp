@@ -59,6 +59,7 @@
 #include "playlist/PlayListHost.h"
 #include "playlist/PlaylistManager.h"
 #include "playlist/SpareBuffer.h"
+#include "skin/DialogHintColors_win.h"
 #include "skin/SkinControls_win.h"
 #include "core/SystemHelperDesktop.h"
 #include "core/SystemHelperPaths.h"
@@ -1144,6 +1145,7 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
         TXMLNode* n = o_.mediaSets_ ? o_.mediaSets_->GetOrCreateInfoFn(&e, L"") : nullptr;
         return n ? n->Attr(L"id") : std::wstring();
       };
+      shared.DialogHints = [](TForm& f) { UseDialogHintColors(f); };
       history_ = std::make_unique<TfrmHistory>(*pl, *o_.listHost_, *Core->Prefs, shared);
     }
     history_->ShowModal(o_.form_.Handle(), askSort, sortKind);
@@ -1155,6 +1157,9 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
   bool AdvPlaylistExists() override { return advPlaylist_ != nullptr; }
   bool AdvPlaylistVisible() override { return advPlaylist_ && advPlaylist_->Visible(); }
   void AdvPlaylistSelectionToGrid() override {
+    if (advPlaylist_) advPlaylist_->SelectionToGrid();
+  }
+  void AdvPlaylistFollowsGridSelection() {
     if (advPlaylist_) advPlaylist_->UpdateSelected(true);
   }
   void AdvPlaylistVolumeFollows(int volume) override {
@@ -1578,7 +1583,7 @@ TMainPlayer::TMainPlayer(TfrMain& form)
   form_.AdvPlaylistFollowsGrid = [this](bool listChanged) {
     if (!windowsTarget_->AdvPlaylistExists()) return;
     if (listChanged) windowsTarget_->AdvPlaylistTotals();
-    else if (windowsTarget_->AdvPlaylistVisible()) windowsTarget_->AdvPlaylistSelectionToGrid();
+    else if (windowsTarget_->AdvPlaylistVisible()) windowsTarget_->AdvPlaylistFollowsGridSelection();
   };
   TFolderModePanel::Instance().SetHost(folderHost_.get());
 }

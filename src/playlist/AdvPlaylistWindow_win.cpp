@@ -31,6 +31,7 @@ namespace {
 // Three tool bars: editing, position, playback with the volume.
 constexpr int kRow = 28, kBar = 3 * kRow + 4, kBottom = 32;
 constexpr int kPosTextWidth = 136;  // "   0:00:00/0:00:00" in bold
+constexpr int kAdvMinWidth = 240;  // the tool bars need at least this
 
 HFONT BoldFont() {
   static HFONT bold = [] {
@@ -620,6 +621,10 @@ void TfrAdvPList::ShuffleFollows() {
   OnPlayListChange();
 }
 
+void TfrAdvPList::SelectionToGrid() {
+  if (view_) PlClick();
+}
+
 // The main window's grid follows the view's current line.
 void TfrAdvPList::PlClick() {
   const int32_t idx = view_->GetCurrentSelected();
@@ -749,8 +754,13 @@ LRESULT CALLBACK TfrAdvPList::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
 LRESULT CALLBACK TfrAdvPList::FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
   auto* self = reinterpret_cast<TfrAdvPList*>(data);
   switch (msg) {
+    case WM_GETMINMAXINFO:
+      reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize.x = kAdvMinWidth;
+      return 0;
     case WM_WINDOWPOSCHANGING: {
       auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+      // Sizes set by code or a stored place keep the least width too.
+      if (!(pos->flags & SWP_NOSIZE) && pos->cx < kAdvMinWidth) pos->cx = kAdvMinWidth;
       if (!(pos->flags & SWP_NOMOVE)) {
         int w = pos->cx, h = pos->cy;
         if (pos->flags & SWP_NOSIZE) {

@@ -60,6 +60,8 @@ class TfrAdvPList {
   void ToFront();
   void OnPlayListChange();
   void UpdateSelected(bool useSelIdx);
+  // The view's current line becomes the grid selection (before playing it).
+  void SelectionToGrid();
   void SetVolumeBar(int volume);
   void SavePlace();
   void UpdateLang();

@@ -133,6 +133,10 @@ std::wstring NormalizeFilterEnable(const std::wstring& text) {
   return text.size() == kHistoryFilterKinds ? text : std::wstring(kHistoryFilterKinds, L'1');
 }
 
+int HistoryTypFilter(int32_t stored) {
+  return stored >= 0 && stored < kHistoryFilterKinds ? stored : 0;
+}
+
 bool HistoryRecordPasses(const THistoryRecord& r, const THistoryFilters& f, int& badDateKind) {
   badDateKind = -1;
   const std::wstring enabled = NormalizeFilterEnable(f.Enabled);

@@ -50,6 +50,8 @@ struct THistoryFilters {
 };
 // A text of another length than fourteen becomes fourteen "1".
 std::wstring NormalizeFilterEnable(const std::wstring& text);
+// The stored last filter kind; one outside the kinds starts at the first.
+int HistoryTypFilter(int32_t stored);
 // A filter-enable menu item: header and suffix, blanks so that the values of
 // every item line up (five past the longest header with suffix), then the
 // value in brackets.

@@ -84,6 +84,21 @@ TEST(HistoryRules, FiltersPassOrDrop) {
   EXPECT_TRUE(HistoryRecordPasses(small, f, bad));
   EXPECT_EQ(bad, 2);
   EXPECT_EQ(NormalizeFilterEnable(L"101"), std::wstring(14, L'1'));
+  // The watched filter reads a bare number as a percentage only in that mode.
+  THistoryFilters watched;
+  watched.Values[4] = L"30";
+  EXPECT_TRUE(HistoryRecordPasses(small, watched, bad));  // 33 % > 30 %
+  watched.PercentMode = false;
+  EXPECT_FALSE(HistoryRecordPasses(small, watched, bad));  // 20 s > 30 s
+  EXPECT_TRUE(HistoryRecordPasses(big, watched, bad));
+}
+
+TEST(HistoryRules, StoredFilterKind) {
+  struct {
+    int32_t stored;
+    int kind;
+  } kinds[] = {{-1, 0}, {0, 0}, {13, 13}, {14, 0}, {99, 0}, {5, 5}};
+  for (const auto& k : kinds) EXPECT_EQ(HistoryTypFilter(k.stored), k.kind) << k.stored;
   // The filter menu's values line up behind the longest header.
   EXPECT_EQ(FilterMenuCaption(L"Size >", 9, L"700M"), L"Size >        [700M]");
   EXPECT_EQ(FilterMenuCaption(L"File name", 9, L""), L"File name     []");

@@ -376,6 +376,8 @@ void TfrmHistorySettings::btnDefaultClick() {
     if (name.empty() || name == key) name = L"#" + n;
     edtRazdelText[i]->SetText(name);
     if (shared_.RazdelText) shared_.RazdelText[i] = name;
+    // The rows read the names from the window's copy.
+    history_.Look.RazdelText[static_cast<size_t>(i)] = name;
     p.WriteString(L"History.Razdel.Text_h" + n, name);
     if (shared_.RazdelFilter) shared_.RazdelFilter[i] = 1;
     p.WriteInteger(L"History.Razdel.Filter" + n, 1);
@@ -441,6 +443,7 @@ void TfrmHistorySettings::btnDefaultClick() {
   cbRazdelShort->SetChecked(false);
   history_.DefaultLayout();
   history_.ApplyFont();
+  history_.RefreshLook();
   history_.ReloadInfo();
 }
 

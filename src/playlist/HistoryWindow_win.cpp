@@ -345,17 +345,14 @@ bool TfrmHistory::FormCreate(HWND owner) {
     b->Create(f, {Bounds(x, 6, w, 25), caption, false, 0});
     b->Name = name;
   };
-  button(BFilter, L"BFilter", 318, 70, Tr(L"History.BFilter.Hint", L"Filter"));
+  button(BFilter, L"BFilter", 318, 70, L"");
   button(BFirst, L"BFirst", 318, 26, L"|<");
   button(BLast, L"BLast", 346, 26, L">|");
   BFilter->SetBounds(376, 6, 60, 25);
-  BFirst->Hint = Tr(L"History.BFirst.Hint", L"First entry");
-  BLast->Hint = Tr(L"History.BLast.Hint", L"Last entry");
   button(BAdd, L"BAdd", 440, 64, L"+");
-  BAdd->Hint = Tr(L"History.NInPL", L"Add the playlist's selected files to the history");
-  button(BSeek, L"BSeek", 508, 90, Tr(L"History.Resume", L"Resume"));
-  button(BDel, L"BDel", 602, 64, Tr(L"History.Del.Hint", L"Delete"));
-  button(BSetings, L"BSetings", 670, 112, Tr(L"History.Settings.caption", L"Settings"));
+  button(BSeek, L"BSeek", 508, 90, L"");
+  button(BDel, L"BDel", 602, 64, L"");
+  button(BSetings, L"BSetings", 670, 112, L"");
 
   SG = f.Own(new THistoryGrid(*this));
   const TRect client = f.ClientRect();
@@ -363,7 +360,7 @@ bool TfrmHistory::FormCreate(HWND owner) {
   SG->Name = L"SG";
   SG->SetAnchors(static_cast<TAnchors>(akLeft | akTop | akRight | akBottom));
   SG->OnData = [this](int row, int column) { return SG->CellText(row, column); };
-  for (int c = 0; c < kColumns; ++c) SG->AddColumn(c >= 1 && c <= 12 ? Tr(kHeaderKeys[c], kHeaderEnglish[c]) : L"", 0);
+  for (int c = 0; c < kColumns; ++c) SG->AddColumn(L"", 0);
 
   menu_ = std::make_unique<TPopupMenu>();
   SG->OnContextPopup = [this](TControl&, POINT at, bool& handled) {
@@ -421,11 +418,33 @@ bool TfrmHistory::FormCreate(HWND owner) {
     FormClose();
     action = TCloseAction::Hide;
   };
+  if (shared_.DialogHints) shared_.DialogHints(f);
   return true;
+}
+
+// The language may have changed since the last opening.
+void TfrmHistory::UpdateTexts() {
+  for (int c = 1; c <= 12; ++c) {
+    std::wstring text = Tr(kHeaderKeys[c], kHeaderEnglish[c]);
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT;
+    col.pszText = text.data();
+    ListView_SetColumn(SG->Handle(), c, &col);
+  }
+  BFilter->SetText(Tr(L"History.BFilter.Hint", L"Filter"));
+  BFilter->Hint = BFilter->Text();
+  BFirst->Hint = Tr(L"History.BFirst.Hint", L"First entry");
+  BLast->Hint = Tr(L"History.BLast.Hint", L"Last entry");
+  BAdd->Hint = Tr(L"History.NInPL", L"Add the playlist's selected files to the history");
+  BSeek->SetText(Tr(L"History.Resume", L"Resume"));
+  BDel->SetText(Tr(L"History.Del.Hint", L"Delete"));
+  BDel->Hint = BDel->Text();
+  BSetings->SetText(Tr(L"History.Settings.caption", L"Settings"));
 }
 
 void TfrmHistory::FormActivate() {
   LogWrite(L"+TfrmHistory.FormActivate");
+  UpdateTexts();
   ReadLook();
   ApplyFont();
   if (shared_.RazdelText)
@@ -441,7 +460,7 @@ void TfrmHistory::FormActivate() {
   }
   if (!activated_) {
     activated_ = true;
-    typFilter_ = std::clamp(prefs_.ReadInteger(L"History.TypFilter"), 0, kHistoryFilterKinds - 1);
+    typFilter_ = HistoryTypFilter(prefs_.ReadInteger(L"History.TypFilter"));
     columnsVisible_ = prefs_.ReadString(L"History.ColumnsVisible");
     if (columnsVisible_.size() != 13) columnsVisible_ = std::wstring(13, L'1');
     for (int c = 1; c <= 12; ++c) {
@@ -605,6 +624,8 @@ void TfrmHistory::LoadInfo(int sortType) {
   if (days == 1) days = 2;
   const int32_t defaultSection = std::clamp(prefs_.ReadInteger(L"History.Razdel.DefaultInPLComent"), 0, 6) + 1;
   records_.clear();
+  // The watched filter reads its value as the column shows it.
+  filters_.PercentMode = Look.PercentMode;
   if (FileExists(shared_.HistoryFile)) {
     THistoryIni main(shared_.HistoryFile, TextEncoding::Utf8Bom);
     THistoryIni det(shared_.HistoryDetFile, TextEncoding::Ansi);

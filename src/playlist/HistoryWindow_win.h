@@ -36,6 +36,8 @@ struct THistoryShared {
   std::wstring HistoryFile, HistoryDetFile;
   // A playlist entry's media id, made and kept in the per-file settings when new.
   std::function<std::wstring(TPlayEntry&)> MediaIdOf;
+  // Gives the window the dialogs' hint colours while it is active.
+  std::function<void(TForm&)> DialogHints;
 };
 
 // The table's rows `height` pixels high; the detail dialog's rows follow it.
@@ -65,6 +67,7 @@ class TfrmHistory {
  private:
   bool FormCreate(HWND owner);
   void FormActivate();
+  void UpdateTexts();
   void FormClose();
   void FormKeyDown(WORD& key);
   void ReadLook();

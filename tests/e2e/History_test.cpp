@@ -473,6 +473,12 @@ TEST_F(History, ExternalPlaylistWindowFollowsThePlayerAndItsKeys) {
   EXPECT_TRUE(WaitUntil([&] { return selected() == 0; })) << "Up with none selected: " << selected();
   ASSERT_TRUE(SaveShot(w, L"adv-playlist-keys.png"));
 
+  // "Play selected" plays the line reached in the view, not the grid's.
+  PressKey(VK_END);
+  ASSERT_TRUE(WaitUntil([&] { return selected() == 2; })) << selected();
+  TestCommand(253);
+  EXPECT_TRUE(session_->WaitForCaption(PlayerTitle(L"tone.wav"))) << Narrow(Caption(main_));
+
   // Clear: the playing file stops and the list is empty.
   ClickWindow(control(L"bClear").Handle);
   EXPECT_TRUE(WaitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 0; }))
@@ -480,6 +486,12 @@ TEST_F(History, ExternalPlaylistWindowFollowsThePlayerAndItsKeys) {
   EXPECT_TRUE(WaitUntil([&] { return control(L"lbTotalDur").Text == L"00:00:00+"; })) << Narrow(control(L"lbTotalDur").Text);
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 0; }, 10000)) << PlayState();
   ASSERT_TRUE(SaveShot(w, L"adv-playlist-cleared.png"));
+
+  // The tool bars keep their least width.
+  SetWindowPos(w, nullptr, 0, 0, 100, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(w).bottom - WindowRect(w).top == 400; }));
+  EXPECT_EQ(WindowRect(w).right - WindowRect(w).left, 240);
+  ASSERT_TRUE(SaveShot(w, L"adv-playlist-narrow.png"));
 }
 
 // The playlist button opens the window and stays down with it; files
