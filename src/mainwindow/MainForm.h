@@ -457,6 +457,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // The playlist grid in pnPlayList while the playlist exists (MainFormGrid_win.cpp).
   TPlayGrid* Grid() const { return playGrid_.get(); }
   void ShowPlayList(bool visible, bool useAlign);
+  void AdvDirApplyFonts();  // the folder panel's lists take the playlist's font and colours
   bool PlayListVisible() const { return pnPlayList && pnPlayList->Visible(); }
   void SetSearchBarVisible(bool visible);
   void RepaintGrid() {

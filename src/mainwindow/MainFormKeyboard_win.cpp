@@ -212,6 +212,7 @@ bool TfrMain::IsDriveReady(wchar_t letter) {
 
 void TfrMain::AdvDirSelectDrive(wchar_t letter) { TFolderModePanel::Instance().SelectDrive(letter); }
 void TfrMain::AdvDirFilterChange(int index) { TFolderModePanel::Instance().FilterChange(index); }
+void TfrMain::AdvDirApplyFonts() { TFolderModePanel::Instance().RefreshColours(); }
 void TfrMain::AdvDirToggleTreeWidth() { TFolderModePanel::Instance().ToggleTreeWidth(); }
 // The folders column and the playlist's width together; a playlist already
 // maximised to nearly the whole window keeps its width.

@@ -57,4 +57,15 @@ int AudioSkinIndexOnExit(const std::vector<std::wstring>& items, int index, cons
   return items.size() > 1 ? 1 : index;
 }
 
+TWindowBoxStates WindowBoxChanged(TWindowBoxStates s, bool fitBox, bool checked) {
+  if (fitBox) {
+    s.Inside = !checked;
+    s.FitPList = checked;
+  } else {
+    s.Fit = !checked;
+    s.FitPList = !checked;
+  }
+  return s;
+}
+
 }  // namespace kq

@@ -37,4 +37,15 @@ std::wstring TranslationsPageUrl(const std::wstring& site, const std::wstring& h
 // pair, it moves one entry up, or down from the first. The index it keeps.
 int AudioSkinIndexOnExit(const std::vector<std::wstring>& items, int index, const std::wstring& skinV);
 
+// The enable states of the Window group's three exclusive boxes. Only a
+// change of the fitting or the work-area box moves them, so boxes read in
+// their unchecked state leave all three enabled.
+struct TWindowBoxStates {
+  bool Fit = true, FitPList = true, Inside = true;
+  bool operator==(const TWindowBoxStates&) const = default;
+};
+
+// The fitting box (`fitBox`) or the work-area box became `checked`.
+TWindowBoxStates WindowBoxChanged(TWindowBoxStates s, bool fitBox, bool checked);
+
 }  // namespace kq

@@ -66,5 +66,25 @@ TEST(InterfaceLook, AudioSkinBoxLeavesTheVideoSkinForItsNeighbour) {
   EXPECT_EQ(AudioSkinIndexOnExit({L"video.kqs", L"B.kqs"}, 0, L"Video.kqs"), 0) << "case differs: kept";
 }
 
+// Each row: the boxes' changes in order, then Fit, FitPList, Inside enabled.
+TEST(InterfaceLook, WindowBoxesFollowTheirChangesOnly) {
+  const struct {
+    std::vector<std::pair<bool, bool>> changes;  // fitting box?, checked
+    TWindowBoxStates after;
+  } cases[] = {
+      {{}, {true, true, true}},                                     // both read unchecked
+      {{{true, true}}, {true, true, false}},                        // fitting on
+      {{{true, true}, {true, false}}, {true, false, true}},         // and off again
+      {{{false, true}}, {false, false, true}},                      // work area on
+      {{{false, true}, {false, false}}, {true, true, true}},        // and off again
+      {{{true, true}, {false, true}}, {false, false, false}},       // both read checked
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    TWindowBoxStates s;
+    for (const auto& [fit, checked] : cases[i].changes) s = WindowBoxChanged(s, fit, checked);
+    EXPECT_EQ(s, cases[i].after) << "case " << i;
+  }
+}
+
 }  // namespace
 }  // namespace kq

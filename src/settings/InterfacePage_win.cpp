@@ -44,19 +44,19 @@ using R = TReload;
 
 const TFieldBinding kFields[] = {
     {L"cbMinAudioList", K::Check, L"Nastr.Skin.MinAudioList", 1, 0, 0, 1, L"Command.3241"},
-    {L"cbStickyWindow", K::Check, L"FrontEnd.Sticky", 1, 0, 0, 1, L"Config.Window.Sticky"},
-    {L"cbBookMarkMkv", K::Check, L"OnOpen.BookMarkMkv", 1, 0, 0, 1, L"Config.OnLoad.BookMarkMkv", false, false,
+    {L"cbStickyWindow", K::Check, L"FrontEnd.Sticky", 1, 0, 0, 1, L"Config.Window.Sticky", true},
+    {L"cbBookMarkMkv", K::Check, L"OnOpen.BookMarkMkv", 1, 0, 0, 1, L"Config.OnLoad.BookMarkMkv", true, false,
      R::Media},
     {L"cbShowSkinLogo", K::Check, L"FrontEnd.ShowSkinLogo", 1, 0, 0, 1, L"Config.FrontEnd.SkinLogo"},
     {L"cbDoNotAcrossWorkArea", K::Check, L"FrontEnd.DoNotAcrossWorkArea", 0, 0, 0, 1,
-     L"Config.Window.DoNotAcrossWorkArea"},
+     L"Config.Window.DoNotAcrossWorkArea", true},
     {L"cbBmks_PlayingOnly", K::Check, L"FrontEnd.Bmks_PlayingOnly", 1, 0, 0, 1, L"Interface.cbBmks_PlayingOnly"},
-    {L"cbShowHints", K::Check, L"FrontEnd.ShowHints", 1, 0, 0, 1, L"Config.Window.Hints", false, false, R::App},
-    {L"cbShowCover", K::Check, L"FrontEnd.ShowCover", 1, 0, 0, 1, L"Config.Interface.ShowCover"},
+    {L"cbShowHints", K::Check, L"FrontEnd.ShowHints", 1, 0, 0, 1, L"Config.Window.Hints", true, false, R::App},
+    {L"cbShowCover", K::Check, L"FrontEnd.ShowCover", 1, 0, 0, 1, L"Config.Interface.ShowCover", true},
     {L"cbCaptionWnd", K::Check, L"FrontEnd.ControlPanelStates.AlwaysShowCaptionInWindowed", 0, 0, 0, 1,
-     L"Config.Caption.Window"},
+     L"Config.Caption.Window", true},
     {L"cbCaptionNoFullScr", K::Check, L"FrontEnd.ControlPanelStates.AlwaysHideCaptionInFS", 0, 0, 0, 1,
-     L"Config.Caption.NoFullScr"},
+     L"Config.Caption.NoFullScr", true},
     {L"cbPanels_OnPlayerStart", K::Choice, L"FrontEnd.ControlPanelStates.OnPlayerStart", 0, 0, 3, 1,
      L"Config.OnStart", false, false, R::None, false, kOnStart},
     {L"cbPanels_WhenSwitchingModes", K::Choice, L"FrontEnd.ControlPanelStates.WhenSwitchingModes", 0, 0, 3, 1,
@@ -93,8 +93,8 @@ const TFieldBinding kFields[] = {
      false, kExternal},
     {L"rgColor", K::Choice, L"PlayList.UseSkinColor", 1, 0, 1, 1, L"Config.Color", false, false, R::None, false,
      kColorModes},
-    {L"cbNumbers", K::Check, L"PlayList.ShowNumbers", 1, 0, 0, 1, L"Config.PlayList.ShowNumbers"},
-    {L"cbDuration", K::Check, L"PlayList.ShowDuration", 1, 0, 0, 1, L"Config.PlayList.ShowDuration"},
+    {L"cbNumbers", K::Check, L"PlayList.ShowNumbers", 1, 0, 0, 1, L"Config.PlayList.ShowNumbers", true},
+    {L"cbDuration", K::Check, L"PlayList.ShowDuration", 1, 0, 0, 1, L"Config.PlayList.ShowDuration", true},
 };
 
 using P = TPlaceKind;
@@ -285,6 +285,13 @@ void TCPInterface::CreateControls() {
     const std::wstring tag = PickOsdInfoTag(Handle(), SetCustomPLHintMenu);
     if (!tag.empty()) OSD_mmInfoStr(tag);
   };
+  // The placeholder menu opens on a right press as on a click.
+  Control(L"btnCustomTags")->OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+    if (b != TMouseButton::Right) return;
+    const std::wstring tag = PickOsdInfoTag(Handle(), SetCustomPLHintMenu);
+    if (!tag.empty()) OSD_mmInfoStr(tag);
+  };
+  Control(L"btnCustomTags")->OnContextPopup = [](TControl&, POINT, bool& handled) { handled = true; };
   popup_ = std::make_unique<TQuickMenuTab>();
   popup_->Create(*Control(L"tsPopup"));
   for (const wchar_t* n : {L"shMinTLColorLeft", L"shMinTLColorRight"}) {
@@ -369,6 +376,9 @@ void TCPInterface::UpdateLang() {
 
 void TCPInterface::ReadPrefs() {
   LogWrite(L"+TCPInterface.ReadPrefs");
+  // The window boxes start as designed; reading them counts as their change.
+  boxes_ = {};
+  fitSeen_ = insideSeen_ = false;
   TBoundPage::ReadPrefs();
   Shape(Control(L"cbSelectionColor"))->Value = StoredColor(L"PlayList.SelectionColor");
   Shape(Control(L"cbBackgroundColor"))->Value = StoredColor(L"PlayList.BackgroundColor");
@@ -525,9 +535,13 @@ void TCPInterface::UpdateEnables() {
   // exclude each other.
   const bool fit = Value(L"cbAspectRatioVF").Checked;
   const bool inside = Value(L"cbDoNotAcrossWorkArea").Checked;
-  Control(L"cbDoNotAcrossWorkArea")->SetEnabled(!fit);
-  Control(L"cbAspectRatioVF")->SetEnabled(!inside);
-  Control(L"cbAspectRatioVF_PList")->SetEnabled(fit && !inside);
+  if (fit != fitSeen_) boxes_ = WindowBoxChanged(boxes_, true, fit);
+  if (inside != insideSeen_) boxes_ = WindowBoxChanged(boxes_, false, inside);
+  fitSeen_ = fit;
+  insideSeen_ = inside;
+  Control(L"cbDoNotAcrossWorkArea")->SetEnabled(boxes_.Inside);
+  Control(L"cbAspectRatioVF")->SetEnabled(boxes_.Fit);
+  Control(L"cbAspectRatioVF_PList")->SetEnabled(boxes_.FitPList);
   const bool own = Value(L"rgColor").Index == 0;
   for (const wchar_t* n : {L"cbSelectionColor", L"cbBackgroundColor", L"cbRepeatColor", L"cbDeletedColor",
                            L"cbPlayingColor", L"bbFont"}) {
@@ -732,6 +746,7 @@ void TCPInterface::AfterApply() {
       frMain->ShowPlayList(false, true);
       frMain->ShowPlayList(true, true);
     }
+    frMain->AdvDirApplyFonts();
     // The idle picture follows the logo and cover switches.
     frMain->LoadCover(L"");
   }

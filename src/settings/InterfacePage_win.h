@@ -8,6 +8,7 @@
 #include "platform/TaskPool.h"
 #include "platform/gui/Canvas.h"
 #include "settings/ConfigPage_win.h"
+#include "settings/InterfaceLook.h"
 #include "settings/StartSkins.h"
 
 namespace kq {
@@ -62,6 +63,8 @@ class TCPInterface : public TBoundPage {
   TColor ownFontColor_ = clBlack;  // the font colour kept for the own-colour mode
   std::wstring ownFontName_;       // the font dialog's name, while the skin's font is previewed
   TUpDown* minTLArrows_ = nullptr;
+  TWindowBoxStates boxes_;  // enable states of the window group's exclusive boxes
+  bool fitSeen_ = false, insideSeen_ = false;  // their check states those follow
   int colorMode_ = -1;      // the colour choice the preview font last followed
   // Results of the pool tasks reach only a page that still exists.
   std::shared_ptr<TCPInterface*> self_;

@@ -187,8 +187,9 @@ class TListDialogForm : public TForm {
     if (key == VK_ESCAPE) {
       key = 0;
       SaveAndClose();
-    } else if (key == VK_RETURN && GetFocus() == edit_->Handle()) {
-      // Enter takes the text as it is, without the Add button's checks.
+    } else if (key == VK_RETURN) {
+      // Enter on any control takes the text as it is, without the Add
+      // button's checks.
       key = 0;
       entries_.push_back({edit_->Text(), false});
       Refill(static_cast<int>(entries_.size()) - 1);

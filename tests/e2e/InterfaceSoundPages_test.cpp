@@ -375,6 +375,7 @@ TEST_F(SettingsPages, WindowAndPlaylistOptionsAreClampedExclusiveAndWritten) {
   HWND fit = Item(config, L"cbAspectRatioVF");
   HWND inside = Item(config, L"cbDoNotAcrossWorkArea");
   ASSERT_TRUE(IsWindowVisible(fit)) << "expert boxes show in the expert view";
+  EXPECT_TRUE(IsWindowEnabled(Item(config, L"cbAspectRatioVF_PList"))) << "both boxes read unchecked: all enabled";
   ClickWindow(fit);
   ASSERT_TRUE(WaitUntil([&] { return Checked(fit) && !IsWindowEnabled(inside); }, 5000));
   EXPECT_TRUE(IsWindowEnabled(Item(config, L"cbAspectRatioVF_PList")));

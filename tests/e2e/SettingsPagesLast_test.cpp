@@ -14,6 +14,7 @@
 #include "core/XMLTree.h"
 #include "e2e/PlayerSession.h"
 #include "support/DialogDriver.h"
+#include "support/HintDriver.h"
 #include "support/PlayerWindows.h"
 #include "support/SettingsWindow.h"
 #include "support/WindowDriver.h"
@@ -23,6 +24,13 @@ namespace {
 
 bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 bool Enabled(HWND w) { return w && IsWindowEnabled(w) != FALSE; }
+
+// The hint shown when the mouse rests on the control; "(no hint)" when none came.
+std::wstring HintOn(HWND control, const std::wstring& before) {
+  const RECT r = WindowRect(control);
+  HWND hint = HintAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2}, before);
+  return hint ? WindowText(hint) : L"(no hint)";
+}
 
 std::vector<std::wstring> Rows(HWND list) {
   std::vector<std::wstring> out;
@@ -184,6 +192,13 @@ TEST_F(LastPages, SoundListDialogsSaveTheirListsAndThePropertiesButtonFollowsThe
   TypeInto(edit, L"rus");
   ClickWindow(Item(dialog, L"btnAdd"));
   ASSERT_TRUE(WaitUntil([&] { return Rows(list).size() == 3u; }, 5000));
+  // Enter with the list holding the keys appends the copied entry as well.
+  ClickRow(list, 0);
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(edit) == L"eng"; }, 5000));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return Rows(list).size() == 4u; }, 5000)) << "Enter on the list did nothing";
+  EXPECT_EQ(Rows(list).back(), L"eng");
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(edit).empty(); }, 5000));
   EXPECT_TRUE(Shot(dialog, L"settings-sound-audio-languages.png"));
   ClickWindow(Item(dialog, L"btnSave"));
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 5000));
@@ -225,7 +240,7 @@ TEST_F(LastPages, SoundListDialogsSaveTheirListsAndThePropertiesButtonFollowsThe
   EXPECT_EQ(Pref(s, L"Sound.ExternalFolders.Use"), L"1");
   EXPECT_EQ(Pref(s, L"Sound.VolumeStep"), L"6");
   EXPECT_EQ(SavedList(xml, L"/APP/SOUND/DEFAULTAUDIOLANG", L"DEFSTREAM", L"langstr"),
-            (std::vector<std::wstring>{L"eng", L"ger", L"rus"}));
+            (std::vector<std::wstring>{L"eng", L"ger", L"rus", L"eng"}));
 }
 
 // The Interface tab read with the work-area box on: the two fitting boxes
@@ -244,6 +259,8 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
     p.WriteString(L"Mouse.Area.MinTLHeight", L"98");
     p.WriteString(L"FrontEnd.PlaylistTagsFmt", L"%T - ");
     p.WriteInteger(L"Video.OnTop.Index", 1);
+    p.WriteBool(L"FrontEnd.ShowHints", true);
+    p.WriteString(L"FrontEnd.Hints.Pause", L"100");
   });
   HWND main = s.Start();
   ASSERT_NE(main, nullptr);
@@ -265,6 +282,15 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   EXPECT_FALSE(Enabled(fit));
   EXPECT_FALSE(Enabled(Item(config, L"cbAspectRatioVF_PList")));
   EXPECT_TRUE(Enabled(Item(config, L"cbDoNotAcrossWorkArea")));
+  std::wstring hint = HintOn(Item(config, L"cbDoNotAcrossWorkArea"), L"");
+  EXPECT_EQ(hint, L"Keep the window inside the work area");
+  hint = HintOn(Item(config, L"cbCaptionWnd"), hint);
+  EXPECT_EQ(hint, L"Always show the caption in a window");
+  // The work-area box unchecked gives both fitting boxes back.
+  ClickWindow(Item(config, L"cbDoNotAcrossWorkArea"));
+  EXPECT_TRUE(WaitUntil([&] { return Enabled(fit) && Enabled(Item(config, L"cbAspectRatioVF_PList")); }, 5000));
+  ClickWindow(Item(config, L"cbDoNotAcrossWorkArea"));
+  ASSERT_TRUE(WaitUntil([&] { return !Enabled(fit); }, 5000));
 
   HWND height = Item(config, L"edMinTLHeight");
   HWND arrows = Item(config, L"UpDownMinTLHeight");
@@ -298,6 +324,17 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   for (HWND popup : ProcessWindows(pid_, L"#32768")) {
     EXPECT_FALSE(IsWindowVisible(popup)) << "the edit's own menu stays shut";
   }
+  // The custom-hint placeholders open on a right press of their button too.
+  ClickTab(config, 3);
+  HWND customTags = Item(config, L"btnCustomTags");
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(customTags) != FALSE; }, 5000));
+  ClickWindow(customTags, true);
+  menu = WaitForMenu();
+  ASSERT_NE(menu, nullptr) << "no placeholder menu on the right press";
+  EXPECT_TRUE(SaveShot(menu, L"settings-interface-custom-hint-menu.png"));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(menu); }, 5000));
+  ClickTab(config, 2);
   // Neither logo nor cover: the idle picture goes at OK.
   for (const wchar_t* name : {L"cbShowSkinLogo", L"cbShowCover"}) {
     HWND box = Item(config, name);
@@ -313,6 +350,35 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   ASSERT_TRUE(s.Exit());
   EXPECT_EQ(Pref(s, L"FrontEnd.PlaylistTagsFmt"), L"%T - %A");
   EXPECT_EQ(Pref(s, L"Mouse.Area.MinTLHeight"), L"97");
+}
+
+size_t Count(const std::wstring& text, const std::wstring& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// With the folder view shown, OK on the Interface page gives its lists the
+// playlist's font and colours again.
+TEST_F(LastPages, InterfaceOkGivesTheFolderViewThePlaylistFont) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 0);
+    p.WriteInteger(L"Config.ActiveTabInterface", 3);
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(BringToFront(main));
+  PressKey(VK_F11);
+  ASSERT_TRUE(s.WaitForLog(L"AdvDirLoadPlayGridColor", 15000)) << "no folder view";
+  Sleep(500);
+  const size_t before = Count(s.Log(), L"AdvDirLoadPlayGridColor");
+  HWND config = OpenConfig(s, main);
+  ASSERT_NE(config, nullptr);
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  EXPECT_TRUE(WaitUntil([&] { return Count(s.Log(), L"AdvDirLoadPlayGridColor") > before; }, 5000));
+  SaveShot(main, L"settings-interface-folder-view.png");
+  ASSERT_TRUE(s.Exit());
 }
 
 // The decoder page's list menus: "Uncheck all" empties a list, headers
