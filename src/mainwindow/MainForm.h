@@ -227,6 +227,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // Playback actions with their button, model and screen states (MainFormPlayback_win.cpp).
   void SpeedPlay(bool forced, int32_t specificSpeed) override;
   bool SpeedSwitchChangingVolume() override { return speedVolumeChanging_; }
+  void SpeedVolume(int32_t volume);
   void SetNormalSpeedVolume(int32_t volume) override { normalSpeedVolume_ = volume; }
   void RefreshControlPanelButtons();
   void RestoreState();
@@ -327,6 +328,11 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void AdvPlaylistSkinColors(TGridColors& c) const;
   // The separate playlist window takes the grid's selection, or its changed rows.
   std::function<void(bool listChanged)> AdvPlaylistFollowsGrid;
+  // The separate playlist window, when shown, marks the playing entry.
+  std::function<void()> AdvPlaylistShowsPlaying;
+  // Shows or hides the separate playlist window ("Playlist.External").
+  std::function<void(bool show)> ShowExternalPlaylist;
+  std::function<bool()> ExternalPlaylistShown;
   // Fills an entry's media facts before a template reads them.
   std::function<void(TPlayEntry&)> RetrieveEntryInfo;
   // The player's live values for the information templates.

@@ -74,7 +74,8 @@ void TfrMain::ShowPlayList(bool visible, bool useAlign) {
   const bool wasVisible = PlayListVisible();
   TShowPlayListInput in;
   in.visibility = visible;
-  in.panelVisible = wasVisible;
+  // The separate window counts as the shown playlist when it stands for it.
+  in.panelVisible = st.stPlaylistExternal && ExternalPlaylistShown ? ExternalPlaylistShown() : wasVisible;
   in.buttonDown = CommandDown(206);
   in.fullScreen = fullScreen_;
   in.audioView = curVisualMode_ == 1;
@@ -108,8 +109,20 @@ void TfrMain::ShowPlayList(bool visible, bool useAlign) {
     }
   }
   State.lastPlVisible = wasVisible;
+  if (visible && StartupDone && st.stCheckDFOpenPL && QueuePlaylistCheck) QueuePlaylistCheck();
+  // "Playlist.External": the separate window stands for the docked panel.
+  if (st.stPlaylistExternal) {
+    if (wasVisible) {
+      spPlayList->Hide();
+      pnPlayList->Hide();
+    }
+    if (ShowExternalPlaylist) ShowExternalPlaylist(visible);
+    SetCommandDown(206, visible);
+    if (Core && Core->MdlMgr) Core->MdlMgr->SetSInt32(L"Window.PlayList", visible ? 1 : 0);
+    MapOSD();
+    return;
+  }
   if (visible) {
-    if (StartupDone && st.stCheckDFOpenPL && QueuePlaylistCheck) QueuePlaylistCheck();
     if (r.growH > 0 && !fullScreen_) {
       RECT w{};
       GetWindowRect(Handle(), &w);

@@ -122,7 +122,9 @@ void TfrMain::UpdateMainGlobalPos(int64_t pos) {
 void TfrMain::Play(int bookmark, bool doPlaying) {
   if (PlayFileBusy || (list_ && list_->Playfile_is_Busy)) return;
   LogWrite(L"+TfrMain.Play");
+  SkinGlobals().SeekDragging = false;
   exitOnPause_ = false;
+  StartPosDurInfoTimer();
   const bool loaded = !LoadedFileName().empty();
   if (loaded) {
     RefreshControlPanelButtons();
@@ -141,7 +143,14 @@ void TfrMain::Play(int bookmark, bool doPlaying) {
     const TPlayEntry* e = list_->GetPlayingEntry();
     if (e && e->IsDVD) previewAvailable_ = false;
   }
+  if (AdvPlaylistShowsPlaying) AdvPlaylistShowsPlaying();
   if (loaded) Win7_UpdateThumbButtons(false);
+  // Marks made for another file (durations apart by more than 90 s) go.
+  // Not saved: the file they were made for keeps its own.
+  if (player_ && SkipList.ForOtherMedia(player_->GetDuration())) {
+    SkipList.Items.clear();
+    if (pnControl) pnControl->Invalidate();
+  }
   TimeLineRule();
   LogWrite(L"-TfrMain.Play");
 }
@@ -176,6 +185,7 @@ void TfrMain::Pause(bool ignoreDvdMenu) {
     LogWrite(L"TfrMain.Pause: Is DVD Menu, exit...");
     return;
   }
+  StopPosDurInfoTimer();
   exitOnPause_ = false;
   const int32_t state = GetPlayerState();
   if (state != 3 && state != 0 && video_) {
@@ -193,12 +203,14 @@ void TfrMain::Pause(bool ignoreDvdMenu) {
     const std::wstring text = PauseOsdText(t);
     if (!text.empty()) OSDInfo(text, 0, false);
   }
+  if (AdvPlaylistShowsPlaying) AdvPlaylistShowsPlaying();
   Win7_UpdateThumbButtons(false);
 }
 
 void TfrMain::Stop() {
   LogWrite(L"+TfrMain.Stop");
   exitOnPause_ = false;
+  StopPosDurInfoTimer();
   if (player_) player_->StopMedia();
   LogWrite(L"Reset states");
   if (list_ && Core && Core->Prefs) Core->Prefs->Write(L"Last.PlayListIdx", list_->GetPlayPos(), false);
@@ -214,6 +226,7 @@ void TfrMain::Stop() {
   LogWrite(L"Refresh caption");
   SetCaption(L"");
   TimeLineRule();
+  if (AdvPlaylistShowsPlaying) AdvPlaylistShowsPlaying();
   LogWrite(L"-TfrMain.Stop");
 }
 
@@ -224,8 +237,7 @@ void TfrMain::SpeedPlay(bool forced, int32_t specificSpeed) {
   if (!forced && CommandDown(104)) {
     if (DSH()) DSH()->SetRate(1.0, false);
     Play(-1, true);
-    if (st.stAdvSpeedVolume && player_ && player_->CurVolume() != normalSpeedVolume_)
-      player_->SetVolume(normalSpeedVolume_);
+    if (st.stAdvSpeedVolume && player_ && player_->CurVolume() != normalSpeedVolume_) SpeedVolume(normalSpeedVolume_);
     OSDInfo(CommandText(100), 0, false);
     return;
   }
@@ -242,14 +254,21 @@ void TfrMain::SpeedPlay(bool forced, int32_t specificSpeed) {
   if (st.stAdvSpeedVolume && player_) {
     if (rateTenths / 10.0 > 3) {
       const int32_t v = static_cast<int32_t>(std::nearbyint(st.stProcVolSpeed * normalSpeedVolume_ / 100.0));
-      if (player_->CurVolume() != v) player_->SetVolume(v);
+      if (player_->CurVolume() != v) SpeedVolume(v);
     } else if (player_->CurVolume() != normalSpeedVolume_) {
-      player_->SetVolume(normalSpeedVolume_);
+      SpeedVolume(normalSpeedVolume_);
     }
     OSDInfo(CommandText(104) + L": " + Format(L"x%1.1f", rateTenths / 10.0), 0, false);
   }
   speedVolumeChanging_ = false;
+  if (AdvPlaylistShowsPlaying) AdvPlaylistShowsPlaying();
   Win7_UpdateThumbButtons(false);
+}
+
+// Speed play's volume, which the separate playlist's volume bar shows too.
+void TfrMain::SpeedVolume(int32_t volume) {
+  player_->SetVolume(volume);
+  if (VolumeBarFollows) VolumeBarFollows(volume);
 }
 
 void TfrMain::RestoreState() {

@@ -1585,6 +1585,13 @@ TMainPlayer::TMainPlayer(TfrMain& form)
     if (listChanged) windowsTarget_->AdvPlaylistTotals();
     else if (windowsTarget_->AdvPlaylistVisible()) windowsTarget_->AdvPlaylistFollowsGridSelection();
   };
+  form_.AdvPlaylistShowsPlaying = [this] {
+    if (windowsTarget_->AdvPlaylistVisible()) windowsTarget_->AdvPlaylistShowsPlaying();
+  };
+  form_.ShowExternalPlaylist = [this](bool show) {
+    if (show != windowsTarget_->AdvPlaylistExists()) windowsTarget_->AdvancedPlaylist();
+  };
+  form_.ExternalPlaylistShown = [this] { return windowsTarget_->AdvPlaylistVisible(); };
   TFolderModePanel::Instance().SetHost(folderHost_.get());
 }
 
@@ -1592,6 +1599,9 @@ TMainPlayer::~TMainPlayer() {
   form_.VolumeBarFollows = nullptr;
   form_.AdvPlaylistTakesSkinColors = nullptr;
   form_.AdvPlaylistFollowsGrid = nullptr;
+  form_.AdvPlaylistShowsPlaying = nullptr;
+  form_.ShowExternalPlaylist = nullptr;
+  form_.ExternalPlaylistShown = nullptr;
   TFolderModePanel::Instance().SetHost(nullptr);
   if (installed_) Uninstall();
 }

@@ -108,6 +108,8 @@ int64_t SpeedLeaveTarget(int64_t startPos, int64_t pos, int64_t back) {
   return startPos + 10000 < pos - back ? pos - back : pos - 50;
 }
 
+bool MovieDblClickCounts(bool deltaActive, int32_t activeTicks) { return !deltaActive || activeTicks >= 2; }
+
 TLeftRelease DecideLeftRelease(const TMousePrefs& p, const TMainFormState& s, TMainPoint cursor, int32_t activeTicks,
                                bool fullScreen, bool fullScreenDown) {
   TLeftRelease r;

@@ -36,6 +36,10 @@ bool MovedBeyond(TMainPoint a, TMainPoint b, int32_t px);
 enum class TClickPlay : uint8_t { Nothing, SwallowPopup, Toggle };
 TClickPlay ActivationClick(TMainFormState& s, bool pauseNotActive);
 
+// A double click on the video counts unless "Nastr.DeltaActive" is on and the
+// window became active within the last two ticks.
+bool MovieDblClickCounts(bool deltaActive, int32_t activeTicks);
+
 // A caption text painted active counts up to 4 paints since the window was
 // last seen inactive; painted inactive, it marks the window as inactive.
 void CaptionPaintSeen(TMainFormState& s, bool active);

@@ -134,6 +134,13 @@ TEST(MouseRules, LeftReleaseClickDragAndRewind) {
   EXPECT_TRUE(fresh.CancelDblClick);
   EXPECT_FALSE(fresh.ActivationPlay);
   EXPECT_TRUE(DecideLeftRelease(p, s, {500, 300}, 2, false, false).ActivationPlay);
+  // Its double click does not count either.
+  struct {
+    bool deltaActive;
+    int32_t ticks;
+    bool counts;
+  } dbl[] = {{true, 0, false}, {true, 1, false}, {true, 2, true}, {false, 0, true}};
+  for (const auto& c : dbl) EXPECT_EQ(MovieDblClickCounts(c.deltaActive, c.ticks), c.counts) << c.deltaActive << c.ticks;
   // Far drags in full screen seek: to the left forward, to the right back.
   s.flRewindStart = true;
   TLeftRelease left = DecideLeftRelease(p, s, {400, 300}, 2, true, true);

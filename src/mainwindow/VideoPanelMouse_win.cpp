@@ -139,7 +139,8 @@ void TfrMain::WireVideoPanelMouse() {
   }
 }
 
-void TfrMain::pnMovieDblClick() { State.MovieDblClick = true; }
+// The click that just activated the window is no double click.
+void TfrMain::pnMovieDblClick() { State.MovieDblClick = MovieDblClickCounts(MainSettings().DeltaActive, tick_.ActiveTicks); }
 
 void TfrMain::ActivationPlayPause() {
   if (ActivationClick(State, MainSettings().stPauseNotActive) == TClickPlay::Toggle) SendCommand(102);

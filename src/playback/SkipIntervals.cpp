@@ -305,4 +305,9 @@ void AddSkipBookmarks(const TSkipIntervals& list, TPlayEntry* playing, bool addB
   }
 }
 
+bool TSkipIntervals::ForOtherMedia(int64_t mediaDuration) const {
+  const int64_t apart = Duration > mediaDuration ? Duration - mediaDuration : mediaDuration - Duration;
+  return !Items.empty() && mediaDuration > 0 && apart > 90000;
+}
+
 }  // namespace kq

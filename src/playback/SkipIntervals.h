@@ -54,6 +54,11 @@ class TSkipIntervals {
   enum class TSkipAction { None, Seek, End };
   TSkipAction AutoSkip(int64_t position, int64_t mediaDuration, int64_t& target) const;
 
+  // Intervals made for a media whose duration is more than 90 s away from
+  // the loaded one's belong to another file; an unknown duration (0) decides
+  // nothing.
+  bool ForOtherMedia(int64_t mediaDuration) const;
+
  private:
   int64_t FindEnd(size_t lowest, int64_t b) const;
 };

@@ -181,6 +181,20 @@ TEST(SkipIntervals, AutoSkip) {
   }
 }
 
+// Play drops the list when the loaded media is not the one it was made for.
+TEST(SkipIntervals, ForOtherMedia) {
+  TSkipIntervals l;
+  l.Duration = 600 * S;
+  EXPECT_FALSE(l.ForOtherMedia(800 * S)) << "an empty list has nothing to drop";
+  l.Items = {{10 * S, 20 * S, true}};
+  struct {
+    int64_t media;
+    bool other;
+  } cases[] = {{600 * S, false}, {690 * S, false}, {690 * S + 1, true}, {510 * S, false},
+               {510 * S - 1, true}, {0, false}};
+  for (const auto& c : cases) EXPECT_EQ(l.ForOtherMedia(c.media), c.other) << c.media;
+}
+
 TEST(SkipIntervals, SkipFiles) {
   ScratchFolder dir;
   auto write = [&](const std::wstring& name, const std::string& text) {

@@ -114,6 +114,7 @@ TEST_F(ExpertKeysAndZones, VolumeKeysMoveTheSeparatePlaylistsVolumeBar) {
     p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
     p.WriteBool(L"FrontEnd.Mute", true);
     p.WriteBool(L"Playlist.External", true);
+    p.WriteBool(L"PlayList.OpenState.wasClosed", true);
     p.WriteBool(L"ExtHotKey.ExpertHotKey", true);
     p.WriteInteger(L"ExtHotKey.RejimNumKey", 1);
     p.WriteInteger(L"Sound.Volume", 30);
@@ -174,6 +175,7 @@ TEST_F(ExpertKeysAndZones, LeftZoneShowsTheVolumeBarAndAClickSetsTheVolume) {
     p.WriteBool(L"Mouse.Reg.EnableReg", true);
     p.WriteInteger(L"Sound.Volume", 90);
     p.WriteBool(L"Playlist.External", true);
+    p.WriteBool(L"PlayList.OpenState.wasClosed", true);
   }));
   ASSERT_TRUE(session_->WaitForLog(L"regulators: settings read"));
   // The separate playlist window, aside, shows the volume on its own bar.

@@ -293,6 +293,7 @@ TEST_F(History, ExternalPlaylistWindow) {
   ASSERT_NO_FATAL_FAILURE(StartPlayer(
       [](CXMLPrefs& p) {
         p.WriteBool(L"Playlist.External", true);
+        p.WriteBool(L"PlayList.OpenState.wasClosed", true);
         p.WriteBool(L"FrontEnd.Mute", true);
       },
       kMedia + L"clip.mp4\r\n\r\n" + kMedia + L"long-a.mkv\r\n\r\n" + kMedia + L"tone.wav\r\n\r\n"));
@@ -409,6 +410,7 @@ TEST_F(History, ExternalPlaylistWindowFollowsThePlayerAndItsKeys) {
   ASSERT_NO_FATAL_FAILURE(StartPlayer(
       [](CXMLPrefs& p) {
         p.WriteBool(L"Playlist.External", true);
+        p.WriteBool(L"PlayList.OpenState.wasClosed", true);
         p.WriteBool(L"FrontEnd.Mute", true);
       },
       kMedia + L"long-a.mkv\r\n\r\n" + kMedia + L"long-b.mkv\r\n\r\n" + kMedia + L"tone.wav\r\n\r\n"));
@@ -553,6 +555,45 @@ TEST_F(History, ExternalPlaylistWindowTakesDropsAndReleasesTheButton) {
   ClickWindow(button.Handle);
   EXPECT_EQ(WaitForWindow(L"TfrAdvPList", false), nullptr) << "the second press left the window";
   EXPECT_TRUE(WaitUntil([&] { return !playlistButton().Has(L"down"); }));
+}
+
+// Shown at start-up, the playlist is the separate window and the docked
+// panel stays hidden; a pause marks the playing line again after a click
+// elsewhere in the list.
+TEST_F(History, ExternalPlaylistWindowIsThePlaylistShownAtStartup) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(
+      [](CXMLPrefs& p) {
+        p.WriteBool(L"Playlist.External", true);
+        p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+        p.WriteBool(L"FrontEnd.Mute", true);
+      },
+      kMedia + L"long-a.mkv\r\n\r\n" + kMedia + L"long-b.mkv\r\n\r\n" + kMedia + L"tone.wav\r\n\r\n"));
+  HWND w = WaitForWindow(L"TfrAdvPList");
+  ASSERT_NE(w, nullptr) << "start-up showed no playlist window";
+  const HWND grid = FindChildOfClass(main_, L"TPlayGrid");
+  EXPECT_TRUE(grid == nullptr || !IsWindowVisible(grid)) << "the docked playlist is shown too";
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"HoverButton8").Has(L"down"); })) << Narrow(Find(L"HoverButton8").Line);
+  const HWND list = FindChildOfClass(w, L"SysListView32");
+  ASSERT_NE(list, nullptr);
+  auto selected = [&] { return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); };
+  const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  ASSERT_NE(header, nullptr);
+  const POINT firstLine{WindowRect(list).left + 60, WindowRect(header).bottom + 6};
+  DoubleClick(firstLine);
+  ASSERT_TRUE(session_->WaitForCaption(PlayerTitle(L"long-a.mkv"))) << Narrow(Caption(main_));
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 10000));
+  BringToFront(w);
+  Click(firstLine);
+  PressKey(VK_DOWN);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(WaitUntil([&] { return selected() == 2; })) << selected();
+  TestCommand(101);  // pause
+  EXPECT_TRUE(WaitUntil([&] { return selected() == 0; })) << selected();
+  ASSERT_TRUE(SaveShot(w, L"adv-playlist-at-startup.png"));
+  // The playlist command closes it; the docked panel stays hidden.
+  TestCommand(206);
+  EXPECT_EQ(WaitForWindow(L"TfrAdvPList", false), nullptr);
+  EXPECT_TRUE(grid == nullptr || !IsWindowVisible(grid));
 }
 
 // The playlist's selected files join the history from the table's menu;
