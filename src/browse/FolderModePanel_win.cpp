@@ -691,9 +691,10 @@ void TFolderModePanel::Toggle(bool on, bool forced) {
         row = i;
       }
     }
-    if (row >= 0) host_->SelectGridRow(row);
     if (pAll_) pAll_->Hide();
     host_->ShowPlaylistParts(true);
+    // Once shown: showing the grid again puts its cursor on the play position.
+    if (row >= 0) host_->SelectGridRow(row);
     LogWrite(L"AdvDir off");
   } else {
     savedGridRow_ = host_->GridRow();
