@@ -73,6 +73,9 @@ class IFolderModeHost {
   virtual void DragMove() {}
   // The main window's context menu, which the filter and drive lists open.
   virtual TPopupMenu* ContextMenu() { return nullptr; }
+  // The playlist grid's selected row (-1 without one); selecting scrolls to it.
+  virtual int GridRow() { return -1; }
+  virtual void SelectGridRow(int /*row*/) {}
 };
 
 }  // namespace kq

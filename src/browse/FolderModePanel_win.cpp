@@ -66,7 +66,8 @@ void Pump() {
 }  // namespace
 
 // The path strip's edits: the middle button folds the folder column, and
-// Wine's own paste on that button must not reach the text.
+// Wine's own paste on that button must not reach the text. A double click
+// empties the edit, a quick way back to the whole folder.
 class TStripEdit : public TEdit {
  public:
   std::function<void()> OnMiddle;
@@ -75,6 +76,11 @@ class TStripEdit : public TEdit {
   bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
     if (msg == WM_MBUTTONDOWN || msg == WM_MBUTTONUP || msg == WM_MBUTTONDBLCLK) {
       if (msg == WM_MBUTTONUP && OnMiddle) OnMiddle();
+      result = 0;
+      return true;
+    }
+    if (msg == WM_LBUTTONDBLCLK) {
+      SetText(L"");
       result = 0;
       return true;
     }
@@ -604,7 +610,9 @@ void TFolderModePanel::Build() {
   // The start folder: the playing entry's, else the selected row's, else the last one.
   std::wstring start, startFile;
   if (TPlayList* pl = host_->List()) {
-    if (TPlayEntry* e = pl->GetPlayingEntry()) startFile = e->PathFileName;
+    TPlayEntry* e = pl->GetPlayingEntry();
+    if (!e) e = pl->GetEntryByIndex(host_->GridRow());
+    if (e) startFile = e->PathFileName;
   }
   if (startFile.empty() || startFile.find(L"://") != std::wstring::npos) startFile = p->ReadString(L"PLDir.LastOpenFile");
   start = ExtractFilePath(startFile);
@@ -651,12 +659,12 @@ void TFolderModePanel::Refresh() {
   }
 }
 
-void TFolderModePanel::Toggle(bool on) {
+void TFolderModePanel::Toggle(bool on, bool forced) {
   if (!host_ || host_->PlaylistExternal() || host_->OpeningFile()) return;
   CXMLPrefs* p = host_->Prefs();
   TPlayList* pl = host_->List();
   if (!p || !pl) return;
-  if (!host_->PlaylistVisible() && on) {
+  if (!host_->PlaylistVisible() && (on || !forced)) {
     host_->Command(206);
     if (On()) return;
   }
@@ -670,6 +678,7 @@ void TFolderModePanel::Toggle(bool on) {
     const TSpareHold spareHold;  // the cleared list's memory waits for the one read next
     pl->Clear();
     if (FileExists(park)) pl->AddFromKQP(park);
+    int row = savedGridRow_ >= 0 && savedGridRow_ < pl->Count() ? savedGridRow_ : -1;
     if (!collected_.empty()) {
       pl->AddList(&collected_, -1);
       collected_.clear();
@@ -677,17 +686,23 @@ void TFolderModePanel::Toggle(bool on) {
     if (syncPL_) {
       const std::wstring loaded = host_->LoadedFileName();
       const int i = pl->GetEntryIndex(loaded.empty() ? SelectedFile() : loaded, false);
-      if (i >= 0) pl->SetPlayPos(i);
+      if (i >= 0) {
+        pl->SetPlayPos(i);
+        row = i;
+      }
     }
     if (pAll_) pAll_->Hide();
     host_->ShowPlaylistParts(true);
+    // Once shown: showing the grid again puts its cursor on the play position.
+    if (row >= 0) host_->SelectGridRow(row);
     LogWrite(L"AdvDir off");
   } else {
+    savedGridRow_ = host_->GridRow();
     // The whole list is parked; the writer keeps it even with erase-on-exit.
     parking_ = true;
     pl->SaveToKQP(park, true);
     parking_ = false;
-    pl->Clear();
+    // Cleared only once shown: the start folder comes from the playing or selected entry.
     if (built_) {
       Refresh();
       Show();
@@ -695,6 +710,7 @@ void TFolderModePanel::Toggle(bool on) {
       Build();
       Show();
     }
+    pl->Clear();
     const std::wstring loaded = host_->LoadedFileName();
     if (!loaded.empty()) {
       std::vector<std::wstring> one{loaded};
@@ -813,9 +829,17 @@ void TFolderModePanel::Step(TWalkMode mode) {
     opt.Mask = Mask();
     opt.Repeat = host_->Repeat();
     opt.NextFolder = nextFolder_;
-    const TWalkChoice c = WalkStep(DiskFolders(), folder_, current, mode, opt);
+    opt.Played = played_;
+    TWalkChoice c = WalkStep(DiskFolders(), folder_, current, mode, opt);
     if (c.PowerOff) {
       host_->PowerOffAction();
+      return;
+    }
+    // A station's addresses name no row: walk them, then go on from the chosen file.
+    if (c.NoRow) c = ListStep(DiskFolders(), folder_, chosen_, pl->Count(), pl->GetPlayPos(), mode, opt);
+    if (c.Entry >= 0) {
+      pl->PlayEntry(c.Entry, -1, true);
+      host_->ShowPlaylistParts(false);
       return;
     }
     file = c.File;

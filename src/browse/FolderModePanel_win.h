@@ -39,7 +39,9 @@ class TFolderModePanel {
   // The window is the filter or the drive list (or a part of one).
   bool IsFilterOrDrive(HWND w) const;
 
-  void Toggle(bool on);  // on: enter; off: leave
+  // on: enter; off: leave. Entering, or leaving unforced, first shows a
+  // hidden playlist panel, and that is all when the mode was on.
+  void Toggle(bool on, bool forced = true);
   void Build();
   void Show();
   void Refresh();

@@ -103,11 +103,17 @@ TWalkChoice WalkStep(IFolderSource& src, const std::wstring& folder, const std::
     if (opt.NextFolder && forward) c.File = NextFolderFile(src, here, opt.Mask);
     return c;
   }
-  std::wstring name = currentFile;
-  if (SameText(std::wstring_view(currentFile).substr(0, std::min(currentFile.size(), here.size())), here))
-    name = currentFile.substr(here.size());
-  const int32_t row = StepRow(files, name, mode);
-  if (row < 0) return c;
+  auto inHere = [&here](const std::wstring& file) {
+    if (SameText(std::wstring_view(file).substr(0, std::min(file.size(), here.size())), here))
+      return file.substr(here.size());
+    return file;
+  };
+  int32_t row = StepRow(files, inHere(currentFile), mode);
+  if (row < 0 && !opt.Played.empty()) row = StepRow(files, inHere(opt.Played), mode);
+  if (row < 0) {
+    c.NoRow = true;
+    return c;
+  }
   if (row < static_cast<int32_t>(files.size())) {
     c.File = here + files[static_cast<size_t>(row)];
   } else if (opt.Repeat) {
@@ -117,6 +123,34 @@ TWalkChoice WalkStep(IFolderSource& src, const std::wstring& folder, const std::
   } else {
     c.File = NextFolderFile(src, here, opt.Mask);
   }
+  return c;
+}
+
+TWalkChoice ListStep(IFolderSource& src, const std::wstring& folder, const std::wstring& chosen, int32_t count,
+                     int32_t pos, TWalkMode mode, const TWalkOptions& opt) {
+  TWalkChoice c;
+  if (count <= 1 || mode == TWalkMode::First) return c;
+  const bool forward = mode == TWalkMode::Next || mode == TWalkMode::Done;
+  if (forward && pos < count - 1) {
+    c.Entry = std::max(pos + 1, 0);
+    return c;
+  }
+  if (!forward && pos >= 1) {
+    c.Entry = std::min(pos - 1, count - 1);
+    return c;
+  }
+  const std::wstring here = WithBackslash(folder);
+  const std::vector<std::wstring> files = MatchingFiles(src.List(here), opt.Mask);
+  int32_t at = -1;
+  for (size_t i = 0; i < files.size(); ++i)
+    if (SameText(here + files[i], chosen)) {
+      at = static_cast<int32_t>(i);
+      break;
+    }
+  if (at < 0) return c;
+  const int32_t row = forward ? at + 1 : at - 1;
+  if (row >= 0 && row < static_cast<int32_t>(files.size())) c.File = here + files[static_cast<size_t>(row)];
+  else if (forward && opt.Repeat) c.File = here + files.front();
   return c;
 }
 

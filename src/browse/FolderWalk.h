@@ -42,16 +42,25 @@ struct TWalkOptions {
   std::wstring Mask = L"*.*";
   bool Repeat = false;
   bool NextFolder = false;
+  std::wstring Played;  // the played file: a row naming it is the current one too
 };
 
 struct TWalkChoice {
   std::wstring File;    // full name to play; empty when nothing plays
   bool PowerOff = false;  // the end of the folder was reached with nothing further
+  bool NoRow = false;     // no row names the current (or played) file
+  int32_t Entry = -1;     // the playlist entry to play instead of a file
 };
 
 // One in-order step from `currentFile` in `folder`.
 TWalkChoice WalkStep(IFolderSource& src, const std::wstring& folder, const std::wstring& currentFile,
                      TWalkMode mode, const TWalkOptions& opt);
+
+// No row names the current file and the playlist holds `count` entries (a
+// station file's addresses, say): the following or preceding entry, and past
+// either end of the list the row after or before `chosen`.
+TWalkChoice ListStep(IFolderSource& src, const std::wstring& folder, const std::wstring& chosen, int32_t count,
+                     int32_t pos, TWalkMode mode, const TWalkOptions& opt);
 
 // The first file of the sibling folder after `folder` (under the same
 // parent); empty when folder is its parent's last, the sibling has no files,

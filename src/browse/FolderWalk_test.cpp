@@ -48,9 +48,9 @@ TEST(FolderWalk, InOrderSteps) {
     const wchar_t* want;
     bool powerOff;
   };
-  const TWalkOptions audio{L"*.mp3;", false, false};
-  const TWalkOptions repeat{L"*.mp3;", true, false};
-  const TWalkOptions next{L"*.mp3;", false, true};
+  const TWalkOptions audio{L"*.mp3;", false, false, L""};
+  const TWalkOptions repeat{L"*.mp3;", true, false, L""};
+  const TWalkOptions next{L"*.mp3;", false, true, L""};
   const Case cases[] = {
       {L"C:\\m\\a\\1.mp3", TWalkMode::Next, audio, L"C:\\m\\a\\2.mp3", false},
       {L"C:\\m\\a\\2.mp3", TWalkMode::Prev, audio, L"C:\\m\\a\\1.MP3", false},
@@ -61,7 +61,7 @@ TEST(FolderWalk, InOrderSteps) {
       {L"C:\\m\\b\\x.mp3", TWalkMode::Next, next, L"", false},  // sibling c has no audio: stop
       {L"C:\\m\\a\\gone.mp3", TWalkMode::Next, audio, L"", false},  // not listed: nothing
       {L"C:\\m\\a\\2.mp3", TWalkMode::First, audio, L"C:\\m\\a\\1.MP3", false},
-      {L"C:\\m\\a\\3.avi", TWalkMode::Next, TWalkOptions{L"*.*", false, false}, L"C:\\m\\a\\cover.jpg", false},
+      {L"C:\\m\\a\\3.avi", TWalkMode::Next, TWalkOptions{L"*.*", false, false, L""}, L"C:\\m\\a\\cover.jpg", false},
   };
   for (const Case& c : cases) {
     const TWalkChoice got = WalkStep(t, L"C:\\m\\a\\", c.current, c.mode, c.opt);
@@ -69,6 +69,47 @@ TEST(FolderWalk, InOrderSteps) {
     const TWalkChoice here = folder == L"C:\\m\\a\\" ? got : WalkStep(t, folder, c.current, c.mode, c.opt);
     EXPECT_EQ(here.File, c.want) << c.current;
     EXPECT_EQ(here.PowerOff, c.powerOff) << c.current;
+  }
+}
+
+// A station file's addresses fill the playlist and name no row of the folder.
+TEST(FolderWalk, StationEntriesThenTheChosenFilesRow) {
+  TFakeTree t = Tree();
+  const TWalkOptions audio{L"*.mp3;", false, false, L""};
+  TWalkOptions played = audio;
+  played.Played = L"C:\\m\\a\\1.mp3";
+  // The played file stands in for an address entry.
+  const TWalkChoice viaPlayed = WalkStep(t, L"C:\\m\\a\\", L"http://127.0.0.1/a", TWalkMode::Next, played);
+  EXPECT_EQ(viaPlayed.File, L"C:\\m\\a\\2.mp3");
+  EXPECT_FALSE(viaPlayed.NoRow);
+  EXPECT_TRUE(WalkStep(t, L"C:\\m\\a\\", L"http://127.0.0.1/a", TWalkMode::Next, audio).NoRow);
+
+  struct Case {
+    int32_t count, pos;
+    TWalkMode mode;
+    bool repeat;
+    const wchar_t* chosen;
+    int32_t entry;
+    const wchar_t* file;
+  };
+  const Case cases[] = {
+      {3, 0, TWalkMode::Next, false, L"C:\\m\\a\\1.mp3", 1, L""},
+      {3, 1, TWalkMode::Done, false, L"C:\\m\\a\\1.mp3", 2, L""},
+      {3, 2, TWalkMode::Next, false, L"C:\\m\\a\\1.mp3", -1, L"C:\\m\\a\\2.mp3"},  // last entry: the next row
+      {3, 2, TWalkMode::Next, false, L"C:\\m\\a\\2.mp3", -1, L""},                  // past the last row
+      {3, 2, TWalkMode::Next, true, L"C:\\m\\a\\2.mp3", -1, L"C:\\m\\a\\1.MP3"},     // ... wraps with repeat
+      {3, 2, TWalkMode::Prev, false, L"C:\\m\\a\\2.mp3", 1, L""},
+      {3, 0, TWalkMode::Prev, false, L"C:\\m\\a\\2.mp3", -1, L"C:\\m\\a\\1.MP3"},
+      {3, 0, TWalkMode::Prev, false, L"C:\\m\\a\\1.mp3", -1, L""},     // row 0: nothing before
+      {3, 2, TWalkMode::Next, false, L"C:\\m\\a\\gone.mp3", -1, L""},  // not listed
+      {1, 0, TWalkMode::Next, false, L"C:\\m\\a\\1.mp3", -1, L""},     // one entry: nothing
+  };
+  for (const Case& c : cases) {
+    TWalkOptions opt = audio;
+    opt.Repeat = c.repeat;
+    const TWalkChoice got = ListStep(t, L"C:\\m\\a\\", c.chosen, c.count, c.pos, c.mode, opt);
+    EXPECT_EQ(got.Entry, c.entry) << c.count << L"/" << c.pos << L" " << c.chosen;
+    EXPECT_EQ(got.File, c.file) << c.count << L"/" << c.pos << L" " << c.chosen;
   }
 }
 

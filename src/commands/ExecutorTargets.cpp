@@ -425,6 +425,7 @@ void IPlayGridTarget::SetFocus() {
 void IWindowsTarget::ToggleAdvDir(bool on) {
   Call(L"ToggleAdvDir", on);
 }
+void IWindowsTarget::SwitchAdvDir(bool on) { Call(L"SwitchAdvDir", on); }
 void IWindowsTarget::AdvDirBuild() { Call(L"AdvDirBuild"); }
 void IWindowsTarget::AdvDirShow() {
   Call(L"AdvDirShow");

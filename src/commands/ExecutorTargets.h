@@ -343,7 +343,9 @@ class IWindowsTarget {
 
   // Folder mode
   virtual bool FolderModeBuilt() { return false; }
-  virtual void ToggleAdvDir(bool on);
+  virtual void ToggleAdvDir(bool on);  // leaving is forced
+  // The user's switch: with the playlist panel hidden and the mode on, it only shows the panel.
+  virtual void SwitchAdvDir(bool on);
   virtual void AdvDirBuild();  // the folder-mode panel, when not built yet
   virtual void AdvDirShow();
   virtual void AdvDirPlaySelected();

@@ -190,7 +190,7 @@ void ExternalPlaylist(X& x, int) {
 }
 
 void FolderModeSwitch(X& x, int) {
-  if (!x.St().stPlaylistExternal) x.t.windows->ToggleAdvDir(!x.St().stAdvDir);
+  if (!x.St().stPlaylistExternal) x.t.windows->SwitchAdvDir(!x.St().stAdvDir);
 }
 
 void PlaylistSize(X& x, int) { x.t.main->PLAYLIST_SIZE(); }

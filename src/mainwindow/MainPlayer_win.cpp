@@ -1073,6 +1073,13 @@ class TMainPlayer::TFolderHost : public IFolderModeHost {
   }
   bool PlaylistExternal() override { return MainSettings().stPlaylistExternal; }
   void LoadCover(const std::wstring& file) override { o_.form_.LoadCover(file); }
+  int GridRow() override { return o_.form_.Grid() ? o_.form_.Grid()->State.SelIndex : -1; }
+  void SelectGridRow(int row) override {
+    if (TPlayGrid* g = o_.form_.Grid()) {
+      g->SelectItem(row);
+      g->Scrolling();
+    }
+  }
   bool OpeningFile() override { return kq::PlayFileBusy; }
   // The open command's one-shot flag: taken (cleared) by the first addition.
   bool TakeOneAdd(bool& flagVP) override {
@@ -1354,6 +1361,7 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
   // Folder mode and the full-screen browsers.
   bool FolderModeBuilt() override { return Panel().Built(); }
   void ToggleAdvDir(bool on) override { Panel().Toggle(on); }
+  void SwitchAdvDir(bool on) override { Panel().Toggle(on, false); }
   void AdvDirBuild() override { Panel().Build(); }
   void AdvDirShow() override { Panel().Show(); }
   void AdvDirPlaySelected() override { Panel().PlaySelected(); }

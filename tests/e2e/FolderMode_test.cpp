@@ -126,6 +126,74 @@ TEST_F(FolderMode, PanelPlaysWalksDeletesAndGivesThePlaylistBack) {
   fs::remove_all(base);
 }
 
+// The panel opens at the play position's entry, not at the last folder; a
+// double click empties the search edits; with the playlist panel hidden the
+// mode's switch only shows it.
+void RowPrefs(CXMLPrefs& p) {
+  FolderPrefs(p);
+  p.WriteString(L"PLDir.LastOpenDir", g_root + L"B\\");
+}
+
+TEST_F(FolderMode, EntersAtThePlayPositionAndKeepsItsSwitchAndEdits) {
+  const std::wstring base = fs::temp_directory_path().wstring() + L"kq_folder_row_" + std::to_wstring(GetCurrentProcessId());
+  fs::remove_all(base);
+  g_root = MakeTree(base);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&RowPrefs, g_root + L"L\\l1.wav\r\n\r\n" + g_root + L"A\\a2.wav\r\n\r\n"));
+  HWND grid = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (grid = FindChildOfClass(main_, L"TPlayGrid")) && IsWindowVisible(grid); }, 15000));
+  // The grid's rows: an 11 point font plus 5 pixels; a spot right of the row's text.
+  HDC dc = GetDC(nullptr);
+  const int rowH = 11 * GetDeviceCaps(dc, LOGPIXELSY) / 72 + 5;
+  ReleaseDC(nullptr, dc);
+  auto rowPoint = [&](int row, bool text) {
+    RECT c{};
+    GetClientRect(grid, &c);
+    POINT p{text ? 60 : c.right - 10, row * rowH + rowH / 2};
+    ClientToScreen(grid, &p);
+    return p;
+  };
+  BringToFront(main_);
+  Click(rowPoint(1, true));
+  Sleep(500);
+  const COLORREF selected = ScreenPixel(rowPoint(1, false));
+  ASSERT_NE(selected, ScreenPixel(rowPoint(0, false))) << "the second row is not shown selected";
+
+  // The play position's entry, not the last folder, gives the start folder.
+  Key(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 3; }, 15000)) << Tail();
+  EXPECT_EQ(Find(L"File1").Number(L"index"), 0) << Narrow(Find(L"File1").Line);
+  SaveShot(main_, L"folder-mode-at-selected-row");
+
+  // The search edit: a name nothing matches empties the list; a double click brings it all back.
+  const HWND mask = Find(L"edtMask").Handle;
+  ClickWindow(mask);
+  PressKey('Q');
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 0; }, 5000)) << Narrow(WindowText(mask));
+  DoubleClick(Center(mask));
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(mask).empty() && Find(L"File1").Number(L"count") == 3; }, 5000))
+      << Narrow(WindowText(mask));
+  ClickWindow(Find(L"edtGo").Handle);
+  PressKey('A');
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(Find(L"edtGo").Handle) == L"a"; }, 5000));
+  DoubleClick(Center(Find(L"edtGo").Handle));
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(Find(L"edtGo").Handle).empty(); }, 5000));
+
+  // The playlist panel hidden, the mode's switch only shows it again.
+  TestCommand(206);
+  ASSERT_TRUE(WaitUntil([&] { return !Shown(L"File1"); }, 10000));
+  TestCommand(208);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1"); }, 10000)) << "the folder mode was left" << Tail();
+  Sleep(500);
+  EXPECT_FALSE(IsWindowVisible(grid));
+
+  Key(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return !Shown(L"File1") && IsWindowVisible(grid); }, 10000));
+  SaveShot(main_, L"folder-mode-row-back");
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
+  fs::remove_all(base);
+}
+
 void ExpertFolderPrefs(CXMLPrefs& p) {
   FolderPrefs(p);
   p.WriteBool(L"FrontEnd.Mute", true);
