@@ -612,7 +612,8 @@ TEST_F(FolderMode, TheScrollBarsArrowsRepeatWhileHeld) {
     swprintf(name, 32, L"many\\f%02d.wav", i);
     std::ofstream{fs::path(g_root + name)};
   }
-  ASSERT_NO_FATAL_FAILURE(StartPlayer(&ManyPrefs, g_root + L"L\\l1.wav\r\n\r\n"));
+  // The mode opens at the playlist's entry: one in the big folder.
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&ManyPrefs, g_root + L"many\\f00.wav\r\n\r\n"));
   Key(VK_F11);
   ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 60; }, 15000)) << Tail();
   const HWND files = Find(L"File1").Handle;
