@@ -135,7 +135,7 @@ TEST(StartSkins, SettingsScanKeepsAudioSkinsApartAndSkipsBrokenPacks) {
   EXPECT_EQ(c.AudioSkins, (std::vector<std::wstring>{L"Mini", L"Rurez Audio.kqs"}));
   EXPECT_EQ(log.Count(L" Load skin from .KQS: " + skins + L"Huge.kqs"), 1u);
   EXPECT_EQ(log.Count(L"unable to read Broken.kqs"), 1u);
-  EXPECT_EQ(log.Count(L"  Unable to load preview.png"), 2u) << "Night and Strange have none";
+  EXPECT_EQ(log.Count(L"  Unable to load preview.png"), 3u) << "the three folder skins have none";
   EXPECT_EQ(log.Count(L"unable to read SkinInfo.txt"), 2u) << "the built-in pack and NoInfo.kqs";
 
   // The first-run list: no audio skins, no empty archive, captions as written.
