@@ -399,6 +399,7 @@ TEST_F(SkinnedWindow, TheVolumeSlidersRightButtonSwitchesTheBoost) {
 void BoostableWithSeparateList(CXMLPrefs& p) {
   Boostable(p);
   p.WriteBool(L"Playlist.External", true);
+  p.WriteBool(L"PlayList.OpenState.wasClosed", true);  // opened by the test's key, not at start
   p.WriteInteger(L"Sound.Volume", 30);
 }
 
