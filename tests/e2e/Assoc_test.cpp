@@ -85,6 +85,10 @@ TEST(FileTypes, AssociatesRunsTheFileAndRestoresTheHandlerBefore) {
     ASSERT_TRUE(reg.Write(h, root + L"OtherPlayer.mkv\\shell\\open\\command", L"", L"other.exe \"%1\""));
   }
 
+  // A first install: no AutoPlay ProgID of an earlier player run here (it is written only when missing).
+  if (reg.KeyExists(THive::CurrentUser, L"Software\\Classes\\KQV4_AutoRun"))
+    ASSERT_TRUE(reg.DeleteTree(THive::CurrentUser, L"Software\\Classes\\KQV4_AutoRun"));
+
   SpacedInstall player;
   {  // the first start makes the preferences
     TestProcess first(player.Exe(), L"", player.Folder());
