@@ -307,7 +307,8 @@ void AddSkipBookmarks(const TSkipIntervals& list, TPlayEntry* playing, bool addB
 
 bool TSkipIntervals::ForOtherMedia(int64_t mediaDuration) const {
   const int64_t apart = Duration > mediaDuration ? Duration - mediaDuration : mediaDuration - Duration;
-  return !Items.empty() && mediaDuration > 0 && apart > 90000;
+  // A list read from its file has no length of its own: it is this file's.
+  return !Items.empty() && mediaDuration > 0 && Duration > 0 && apart > 90000;
 }
 
 }  // namespace kq

@@ -193,6 +193,8 @@ TEST(SkipIntervals, ForOtherMedia) {
   } cases[] = {{600 * S, false}, {690 * S, false}, {690 * S + 1, true}, {510 * S, false},
                {510 * S - 1, true}, {0, false}};
   for (const auto& c : cases) EXPECT_EQ(l.ForOtherMedia(c.media), c.other) << c.media;
+  l.Duration = 0;  // read from the file's own skip list: no length of its own
+  EXPECT_FALSE(l.ForOtherMedia(800 * S)) << "a list read from its file is that file's";
 }
 
 TEST(SkipIntervals, SkipFiles) {

@@ -600,6 +600,7 @@ TEST(SkinSwitch, TheSeparatePlaylistFollowsTheSkinsColours) {
     p.WriteBool(L"FrontEnd.Mute", true);
     p.WriteBool(L"Playlist.CheckDFStart", false);
     p.WriteBool(L"Playlist.External", true);
+    p.WriteBool(L"PlayList.OpenState.wasClosed", true);  // opened by the test's key, not at start
     p.WriteBool(L"Nastr.SkinHotKeyEnable", true);  // F5
   });
   MakeTintedPack(s.Folder());
