@@ -411,6 +411,13 @@ bool TfrmHistory::FormCreate(HWND owner) {
     ch = 0;
     BeginEdit(&typed);
   };
+  // Keys typed before the editor took the focus still reach the table: they
+  // belong to the comment being typed.
+  SG->OnKeyPress = [this](TControl&, wchar_t& ch) {
+    if (!Editing() || !editor_ || ch < L' ') return;
+    SendMessageW(editor_->Handle(), WM_CHAR, ch, 0);
+    ch = 0;
+  };
   SG->OnExit = [this](TControl&) {
     if (!Editing()) SaveComments();
   };
