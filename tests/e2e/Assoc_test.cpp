@@ -86,8 +86,9 @@ TEST(FileTypes, AssociatesRunsTheFileAndRestoresTheHandlerBefore) {
   }
 
   // A first install: no AutoPlay ProgID of an earlier player run here (it is written only when missing).
-  if (reg.KeyExists(THive::CurrentUser, L"Software\\Classes\\KQV4_AutoRun"))
+  if (reg.KeyExists(THive::CurrentUser, L"Software\\Classes\\KQV4_AutoRun")) {
     ASSERT_TRUE(reg.DeleteTree(THive::CurrentUser, L"Software\\Classes\\KQV4_AutoRun"));
+  }
 
   SpacedInstall player;
   {  // the first start makes the preferences
