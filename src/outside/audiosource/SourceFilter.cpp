@@ -9,14 +9,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <deque>
-#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
+#include "outside/asyncreader/AsyncReader.h"
 #include "outside/audiosource/Mp3Frames.h"
 #include "outside/audiosource/NetStream.h"
 #include "outside/audiosource/SourceFilter.h"
@@ -28,7 +26,7 @@
 namespace kq {
 namespace {
 
-std::atomic<long> g_objects{0};
+std::atomic<long> g_locks{0};
 
 // MEDIASUBTYPE_MP3: the wave format tag 0x55 as a subtype.
 const GUID kSubtypeMp3 = {0x00000055, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
@@ -61,56 +59,26 @@ AM_MEDIA_TYPE Mp3MediaType(MPEGLAYER3WAVEFORMAT* format) {
   return mt;
 }
 
-class Pin final : public IPin, public IAsyncReader {
+class Pin final : public ReaderPin {
  public:
-  explicit Pin(Filter& filter) : filter_(filter) {}
+  explicit Pin(Filter& filter);
 
-  // IUnknown: the pin lives as long as its filter.
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
-  STDMETHODIMP_(ULONG) AddRef() override;
-  STDMETHODIMP_(ULONG) Release() override;
-
-  // IPin
-  STDMETHODIMP Connect(IPin* receiver, const AM_MEDIA_TYPE* mt) override;
-  STDMETHODIMP ReceiveConnection(IPin*, const AM_MEDIA_TYPE*) override { return E_UNEXPECTED; }
+  // Pulled as a file, or pushing frames to a decoder of the audio type.
+  STDMETHODIMP Connect(IPin* receiver, const AM_MEDIA_TYPE* wanted) override;
   STDMETHODIMP Disconnect() override;
-  STDMETHODIMP ConnectedTo(IPin** pin) override;
   STDMETHODIMP ConnectionMediaType(AM_MEDIA_TYPE* mt) override;
-  STDMETHODIMP QueryPinInfo(PIN_INFO* info) override;
-  STDMETHODIMP QueryDirection(PIN_DIRECTION* dir) override {
-    if (!dir) return E_POINTER;
-    *dir = PINDIR_OUTPUT;
-    return S_OK;
-  }
-  STDMETHODIMP QueryId(LPWSTR* id) override;
   STDMETHODIMP QueryAccept(const AM_MEDIA_TYPE* mt) override;
-  STDMETHODIMP EnumMediaTypes(IEnumMediaTypes** types) override;
-  STDMETHODIMP QueryInternalConnections(IPin**, ULONG*) override { return E_NOTIMPL; }
-  STDMETHODIMP EndOfStream() override { return E_UNEXPECTED; }
-  STDMETHODIMP NewSegment(REFERENCE_TIME, REFERENCE_TIME, double) override { return S_OK; }
-
-  // IAsyncReader (IPin's BeginFlush/EndFlush have the same signature: one
-  // body serves both).
-  STDMETHODIMP RequestAllocator(IMemAllocator* preferred, ALLOCATOR_PROPERTIES* props,
-                                IMemAllocator** actual) override;
-  STDMETHODIMP Request(IMediaSample* sample, DWORD_PTR user) override;
-  STDMETHODIMP WaitForNext(DWORD timeout, IMediaSample** sample, DWORD_PTR* user) override;
-  STDMETHODIMP SyncReadAligned(IMediaSample* sample) override;
-  STDMETHODIMP SyncRead(LONGLONG position, LONG length, BYTE* buffer) override;
-  STDMETHODIMP Length(LONGLONG* total, LONGLONG* available) override;
-  STDMETHODIMP BeginFlush() override;
-  STDMETHODIMP EndFlush() override;
-
-  AM_MEDIA_TYPE MediaType() const;
-  IPin* peer = nullptr;
 
   // Pushing: the delivery runs from the pause until the stop.
   bool Pushing() const { return input_ != nullptr; }
   void StartDelivery();
   void StopDelivery();
+  AM_MEDIA_TYPE StreamType() const override;
 
  private:
-  HRESULT ReadSample(IMediaSample* sample);
+  HRESULT ReadAt(int64_t offset, LONG length, BYTE* out, LONG* got) override;
+  void StreamLength(int64_t& total, int64_t& available) override;
+  void Flushing(bool on) override;
   HRESULT ConnectPushing(IPin* receiver);
   // The compressed type of the stream's first frame; false for no MP3.
   bool PushType(AM_MEDIA_TYPE& mt, MPEGLAYER3WAVEFORMAT& format) const;
@@ -118,6 +86,7 @@ class Pin final : public IPin, public IAsyncReader {
   bool DeliverFrame(std::string_view frame, const Mp3Header& header);
   void ReleasePushing();
 
+  Filter& source_;
   IMemInputPin* input_ = nullptr;
   IMemAllocator* allocator_ = nullptr;
   MPEGLAYER3WAVEFORMAT format_{};
@@ -126,218 +95,56 @@ class Pin final : public IPin, public IAsyncReader {
   int64_t readAt_ = 0;           // the next byte of the stream to deliver
   REFERENCE_TIME sampleTime_ = 0;
   bool discontinuity_ = true;
-
-  Filter& filter_;
-  std::mutex requestLock_;
-  std::deque<std::pair<IMediaSample*, DWORD_PTR>> requests_;
-  bool flushing_ = false;
 };
 
-// The filter's enumerators each list one item: its pin, or the pin's one
-// media type. Traits say how an item is handed out.
-struct PinItem {
-  using Interface = IEnumPins;
-  using Out = IPin*;
-  static constexpr const IID& kIid = IID_IEnumPins;
-  IPin* pin;
-  explicit PinItem(IPin* p) : pin(p) { pin->AddRef(); }
-  PinItem(const PinItem& o) : PinItem(o.pin) {}
-  PinItem& operator=(const PinItem&) = delete;
-  ~PinItem() { pin->Release(); }
-  HRESULT Give(IPin** out) const {
-    *out = pin;
-    pin->AddRef();
-    return S_OK;
-  }
-};
-
-struct MediaTypeItem {
-  using Interface = IEnumMediaTypes;
-  using Out = AM_MEDIA_TYPE*;
-  static constexpr const IID& kIid = IID_IEnumMediaTypes;
-  AM_MEDIA_TYPE mt;
-  HRESULT Give(AM_MEDIA_TYPE** out) const {
-    auto* copy = static_cast<AM_MEDIA_TYPE*>(CoTaskMemAlloc(sizeof(AM_MEDIA_TYPE)));
-    if (!copy) return E_OUTOFMEMORY;
-    *copy = mt;
-    *out = copy;
-    return S_OK;
-  }
-};
-
-template <class Item>
-class OneItemEnum final : public Item::Interface {
+class Filter final : public ReaderFilter, public IFileSourceFilter, public IStreamSource {
  public:
-  OneItemEnum(Item item, ULONG at) : item_(std::move(item)), at_(at) { ++g_objects; }
-  ~OneItemEnum() { --g_objects; }
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == Item::kIid) {
-      *out = static_cast<typename Item::Interface*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    const ULONG n = --refs_;
-    if (!n) delete this;
-    return n;
-  }
-  STDMETHODIMP Next(ULONG count, typename Item::Out* out, ULONG* fetched) override {
-    if (!out) return E_POINTER;
-    ULONG n = 0;
-    if (count && at_ == 0) {
-      const HRESULT hr = item_.Give(&out[0]);
-      if (FAILED(hr)) return hr;
-      n = at_ = 1;
-    }
-    if (fetched) *fetched = n;
-    return n == count ? S_OK : S_FALSE;
-  }
-  STDMETHODIMP Skip(ULONG count) override {
-    at_ += count;
-    return at_ <= 1 ? S_OK : S_FALSE;
-  }
-  STDMETHODIMP Reset() override {
-    at_ = 0;
-    return S_OK;
-  }
-  STDMETHODIMP Clone(typename Item::Interface** out) override {
-    if (!out) return E_POINTER;
-    *out = new (std::nothrow) OneItemEnum(item_, at_);
-    return *out ? S_OK : E_OUTOFMEMORY;
-  }
-
- private:
-  Item item_;
-  ULONG at_;
-  std::atomic<ULONG> refs_{1};
-};
-
-using Pins = OneItemEnum<PinItem>;
-using MediaTypes = OneItemEnum<MediaTypeItem>;
-
-class Filter final : public IBaseFilter, public IFileSourceFilter, public IStreamSource {
- public:
-  Filter() : pin_(*this) { ++g_objects; }
+  Filter() : ReaderFilter(kClsidAudioSource), pin_(*this) {}
   ~Filter() {
     stream.AbortReads(true);
     pin_.StopDelivery();
     stream.Close();
-    if (clock_) clock_->Release();
-    --g_objects;
   }
 
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IPersist || iid == IID_IMediaFilter || iid == IID_IBaseFilter)
-      *out = static_cast<IBaseFilter*>(this);
-    else if (iid == IID_IFileSourceFilter)
+    if (iid == IID_IFileSourceFilter)
       *out = static_cast<IFileSourceFilter*>(this);
     else if (iid == kIidStreamSource)
       *out = static_cast<IStreamSource*>(this);
-    else {
-      *out = nullptr;
-      return E_NOINTERFACE;
-    }
+    else
+      return ReaderFilter::QueryInterface(iid, out);
     AddRef();
     return S_OK;
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    const ULONG n = --refs_;
-    if (!n) delete this;
-    return n;
-  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ReaderFilter::AddRef(); }
+  STDMETHODIMP_(ULONG) Release() override { return ReaderFilter::Release(); }
 
-  // IPersist, IMediaFilter, IBaseFilter
-  STDMETHODIMP GetClassID(CLSID* id) override {
-    if (!id) return E_POINTER;
-    *id = kClsidAudioSource;
-    return S_OK;
-  }
   STDMETHODIMP Stop() override {
     // Nothing pulls after the stop; a reader still waiting must not hold
     // the graph.
     stream.AbortReads(true);
     pin_.StopDelivery();
-    state_ = State_Stopped;
-    return S_OK;
+    return ReaderFilter::Stop();
   }
   STDMETHODIMP Pause() override {
     stream.AbortReads(false);
-    if (state_ == State_Stopped) pin_.StartDelivery();
-    state_ = State_Paused;
-    return S_OK;
+    if (State() == State_Stopped) pin_.StartDelivery();
+    return ReaderFilter::Pause();
   }
   STDMETHODIMP Run(REFERENCE_TIME start) override {
-    runStart_ = start;
     stream.AbortReads(false);
-    if (state_ == State_Stopped) pin_.StartDelivery();
-    state_ = State_Running;
-    return S_OK;
-  }
-  STDMETHODIMP GetState(DWORD, FILTER_STATE* state) override {
-    if (!state) return E_POINTER;
-    *state = state_.load();
-    return S_OK;
-  }
-  STDMETHODIMP SetSyncSource(IReferenceClock* clock) override {
-    std::lock_guard<std::mutex> hold(clockLock_);
-    if (clock) clock->AddRef();
-    if (clock_) clock_->Release();
-    clock_ = clock;
-    return S_OK;
-  }
-  STDMETHODIMP GetSyncSource(IReferenceClock** clock) override {
-    if (!clock) return E_POINTER;
-    std::lock_guard<std::mutex> hold(clockLock_);
-    *clock = clock_;
-    if (clock_) clock_->AddRef();
-    return S_OK;
-  }
-  // The stream time while running; none while stopped, paused or with no
-  // clock.
-  bool StreamTime(REFERENCE_TIME& now) {
-    std::lock_guard<std::mutex> hold(clockLock_);
-    REFERENCE_TIME t = 0;
-    if (state_ != State_Running || !clock_ || FAILED(clock_->GetTime(&t))) return false;
-    now = t - runStart_;
-    return true;
-  }
-  STDMETHODIMP EnumPins(IEnumPins** pins) override {
-    if (!pins) return E_POINTER;
-    *pins = new (std::nothrow) Pins(PinItem(&pin_), 0);
-    return *pins ? S_OK : E_OUTOFMEMORY;
-  }
-  STDMETHODIMP FindPin(LPCWSTR id, IPin** pin) override {
-    if (!id || !pin) return E_POINTER;
-    *pin = nullptr;
-    if (std::wstring(id) != L"Output") return VFW_E_NOT_FOUND;
-    *pin = &pin_;
-    pin_.AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP QueryFilterInfo(FILTER_INFO* info) override {
-    if (!info) return E_POINTER;
-    lstrcpynW(info->achName, name_.c_str(), MAX_FILTER_NAME);
-    info->pGraph = graph_;
-    if (graph_) graph_->AddRef();
-    return S_OK;
+    if (State() == State_Stopped) pin_.StartDelivery();
+    return ReaderFilter::Run(start);
   }
   STDMETHODIMP JoinFilterGraph(IFilterGraph* graph, LPCWSTR name) override {
-    graph_ = graph;  // the graph holds us: no reference back
-    name_ = name ? name : L"";
     if (!graph) {
       stream.AbortReads(true);
       pin_.StopDelivery();
     }
-    return S_OK;
+    return ReaderFilter::JoinFilterGraph(graph, name);
   }
-  STDMETHODIMP QueryVendorInfo(LPWSTR*) override { return E_NOTIMPL; }
+  ReaderPin& OutputPin() override { return pin_; }
 
   // IFileSourceFilter
   STDMETHODIMP Load(LPCOLESTR url, const AM_MEDIA_TYPE*) override {
@@ -350,7 +157,7 @@ class Filter final : public IBaseFilter, public IFileSourceFilter, public IStrea
     *name = static_cast<LPOLESTR>(CoTaskMemAlloc((url_.size() + 1) * sizeof(wchar_t)));
     if (!*name) return E_OUTOFMEMORY;
     wcscpy(*name, url_.c_str());
-    if (mt) *mt = pin_.MediaType();
+    if (mt) *mt = pin_.StreamType();
     return S_OK;
   }
 
@@ -404,39 +211,18 @@ class Filter final : public IBaseFilter, public IFileSourceFilter, public IStrea
   NetStream stream;
 
  private:
-  std::atomic<ULONG> refs_{1};
   Pin pin_;
-  IFilterGraph* graph_ = nullptr;
-  std::wstring name_;
   std::wstring url_;
-  std::atomic<FILTER_STATE> state_{State_Stopped};
-  std::mutex clockLock_;
-  IReferenceClock* clock_ = nullptr;
-  REFERENCE_TIME runStart_ = 0;
 };
 
-STDMETHODIMP Pin::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IPin)
-    *out = static_cast<IPin*>(this);
-  else if (iid == IID_IAsyncReader)
-    *out = static_cast<IAsyncReader*>(this);
-  else {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
-}
-STDMETHODIMP_(ULONG) Pin::AddRef() { return filter_.AddRef(); }
-STDMETHODIMP_(ULONG) Pin::Release() { return filter_.Release(); }
+Pin::Pin(Filter& filter) : ReaderPin(filter), source_(filter) {}
 
-AM_MEDIA_TYPE Pin::MediaType() const {
+AM_MEDIA_TYPE Pin::StreamType() const {
   AM_MEDIA_TYPE mt{};
   mt.majortype = MEDIATYPE_Stream;
   // MP3 goes to the MPEG audio splitter; anything else to the splitter
   // that finds out for itself.
-  mt.subtype = filter_.stream.IsMp3() ? MEDIASUBTYPE_MPEG1Audio : GUID_NULL;
+  mt.subtype = source_.stream.IsMp3() ? MEDIASUBTYPE_MPEG1Audio : GUID_NULL;
   mt.bFixedSizeSamples = TRUE;
   mt.lSampleSize = 1;
   mt.formattype = GUID_NULL;
@@ -444,7 +230,7 @@ AM_MEDIA_TYPE Pin::MediaType() const {
 }
 
 bool Pin::PushType(AM_MEDIA_TYPE& mt, MPEGLAYER3WAVEFORMAT& format) const {
-  NetStream& stream = filter_.stream;
+  NetStream& stream = source_.stream;
   if (!stream.IsMp3() || !stream.Live()) return false;
   // The format of the first frame among the bytes already here.
   std::optional<Mp3Header> first;
@@ -511,8 +297,8 @@ HRESULT Pin::ConnectPushing(IPin* receiver) {
   input_ = input;
   allocator_ = allocator;
   format_ = format;
-  peer = receiver;
-  peer->AddRef();
+  peer_ = receiver;
+  peer_->AddRef();
   return S_OK;
 }
 
@@ -536,14 +322,14 @@ void Pin::StartDelivery() {
 void Pin::StopDelivery() {
   if (!delivery_.joinable()) return;
   stopDelivery_ = true;
-  filter_.stream.AbortReads(true);
+  source_.stream.AbortReads(true);
   allocator_->Decommit();  // a wait for a free buffer ends
   delivery_.join();
 }
 
 void Pin::Deliver() {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-  peer->NewSegment(0, MAXLONGLONG, 1.0);
+  peer_->NewSegment(0, MAXLONGLONG, 1.0);
   bool flowing = true;
   Mp3FrameSplitter frames([&](std::string_view frame, const Mp3Header& h) {
     if (flowing && !stopDelivery_) flowing = DeliverFrame(frame, h);
@@ -551,15 +337,15 @@ void Pin::Deliver() {
   std::vector<BYTE> buffer(16 << 10);
   while (flowing && !stopDelivery_) {
     LONG got = 0;
-    const HRESULT hr = filter_.stream.ReadSome(readAt_, LONG(buffer.size()), buffer.data(), &got, kWaitStepMs);
+    const HRESULT hr = source_.stream.ReadSome(readAt_, LONG(buffer.size()), buffer.data(), &got, kWaitStepMs);
     if (hr == VFW_E_TIMEOUT) {
       // Waiting is normal (a live stream comes as fast as it plays) until
       // the sound delivered is played: then the stream refills before it
       // goes on, from a little after now.
       REFERENCE_TIME now = 0;
-      if (filter_.StreamTime(now) && now + kRunningDry >= sampleTime_) {
-        filter_.stream.Refill(readAt_);
-        if (filter_.StreamTime(now)) sampleTime_ = std::max(sampleTime_, now + kRunningDry);
+      if (source_.StreamTime(now) && now + kRunningDry >= sampleTime_) {
+        source_.stream.Refill(readAt_);
+        if (source_.StreamTime(now)) sampleTime_ = std::max(sampleTime_, now + kRunningDry);
         discontinuity_ = true;
       }
       continue;
@@ -569,7 +355,7 @@ void Pin::Deliver() {
     if (hr == S_FALSE) {
       // The live stream is over: what is left plays out, then the end.
       frames.Finish();
-      if (flowing && !stopDelivery_) peer->EndOfStream();
+      if (flowing && !stopDelivery_) peer_->EndOfStream();
       break;
     }
   }
@@ -599,66 +385,27 @@ bool Pin::DeliverFrame(std::string_view frame, const Mp3Header& h) {
 
 STDMETHODIMP Pin::Connect(IPin* receiver, const AM_MEDIA_TYPE* wanted) {
   if (!receiver) return E_POINTER;
-  if (peer) return VFW_E_ALREADY_CONNECTED;
+  if (peer_) return VFW_E_ALREADY_CONNECTED;
   if (wanted && wanted->majortype == MEDIATYPE_Audio) return ConnectPushing(receiver);
-  AM_MEDIA_TYPE mt = MediaType();
-  if (wanted && wanted->majortype != GUID_NULL && wanted->majortype != mt.majortype)
-    return VFW_E_TYPE_NOT_ACCEPTED;
-  if (wanted && wanted->subtype != GUID_NULL) mt.subtype = wanted->subtype;
-  const HRESULT hr = receiver->ReceiveConnection(this, &mt);
-  if (FAILED(hr)) return hr;
-  peer = receiver;
-  peer->AddRef();
-  return S_OK;
+  return ConnectPulling(receiver, wanted);
 }
 
 STDMETHODIMP Pin::Disconnect() {
-  if (!peer) return S_FALSE;
-  filter_.stream.AbortReads(true);
+  if (!peer_) return S_FALSE;
+  source_.stream.AbortReads(true);
   ReleasePushing();
-  peer->Release();
-  peer = nullptr;
-  return S_OK;
-}
-
-STDMETHODIMP Pin::ConnectedTo(IPin** pin) {
-  if (!pin) return E_POINTER;
-  *pin = peer;
-  if (!peer) return VFW_E_NOT_CONNECTED;
-  peer->AddRef();
-  return S_OK;
+  return ReaderPin::Disconnect();
 }
 
 STDMETHODIMP Pin::ConnectionMediaType(AM_MEDIA_TYPE* mt) {
   if (!mt) return E_POINTER;
+  if (!peer_ || !Pushing()) return ReaderPin::ConnectionMediaType(mt);
   *mt = AM_MEDIA_TYPE{};
-  if (!peer) return VFW_E_NOT_CONNECTED;
-  if (!Pushing()) {
-    *mt = MediaType();
-    return S_OK;
-  }
   AM_MEDIA_TYPE ours = Mp3MediaType(nullptr);
   ours.pbFormat = static_cast<BYTE*>(CoTaskMemAlloc(sizeof(format_)));
   if (!ours.pbFormat) return E_OUTOFMEMORY;
   std::memcpy(ours.pbFormat, &format_, sizeof(format_));
   *mt = ours;
-  return S_OK;
-}
-
-STDMETHODIMP Pin::QueryPinInfo(PIN_INFO* info) {
-  if (!info) return E_POINTER;
-  info->pFilter = &filter_;
-  filter_.AddRef();
-  info->dir = PINDIR_OUTPUT;
-  lstrcpynW(info->achName, L"Output", MAX_PIN_NAME);
-  return S_OK;
-}
-
-STDMETHODIMP Pin::QueryId(LPWSTR* id) {
-  if (!id) return E_POINTER;
-  *id = static_cast<LPWSTR>(CoTaskMemAlloc(sizeof(L"Output")));
-  if (!*id) return E_OUTOFMEMORY;
-  wcscpy(*id, L"Output");
   return S_OK;
 }
 
@@ -669,118 +416,16 @@ STDMETHODIMP Pin::QueryAccept(const AM_MEDIA_TYPE* mt) {
     MPEGLAYER3WAVEFORMAT format{};
     return PushType(ours, format) && (mt->subtype == GUID_NULL || mt->subtype == kSubtypeMp3) ? S_OK : S_FALSE;
   }
-  return mt->majortype == MEDIATYPE_Stream ? S_OK : S_FALSE;
+  return ReaderPin::QueryAccept(mt);
 }
 
-STDMETHODIMP Pin::EnumMediaTypes(IEnumMediaTypes** types) {
-  if (!types) return E_POINTER;
-  *types = new (std::nothrow) MediaTypes(MediaTypeItem{MediaType()}, 0);
-  return *types ? S_OK : E_OUTOFMEMORY;
+HRESULT Pin::ReadAt(int64_t offset, LONG length, BYTE* out, LONG* got) {
+  return source_.stream.Read(offset, length, out, got);
 }
 
-STDMETHODIMP Pin::RequestAllocator(IMemAllocator* preferred, ALLOCATOR_PROPERTIES* props,
-                                   IMemAllocator** actual) {
-  if (!props || !actual) return E_POINTER;
-  *actual = nullptr;
-  IMemAllocator* allocator = preferred;
-  if (allocator) {
-    allocator->AddRef();
-  } else if (FAILED(CoCreateInstance(CLSID_MemoryAllocator, nullptr, CLSCTX_INPROC_SERVER,
-                                     IID_PPV_ARGS(&allocator)))) {
-    return VFW_E_NO_ALLOCATOR;
-  }
-  ALLOCATOR_PROPERTIES want = *props, got{};
-  if (want.cbAlign < 1) want.cbAlign = 1;
-  const HRESULT hr = allocator->SetProperties(&want, &got);
-  if (FAILED(hr)) {
-    allocator->Release();
-    return hr;
-  }
-  *actual = allocator;
-  return S_OK;
-}
+void Pin::StreamLength(int64_t& total, int64_t& available) { source_.stream.Length(total, available); }
 
-HRESULT Pin::ReadSample(IMediaSample* sample) {
-  REFERENCE_TIME start = 0, end = 0;
-  BYTE* data = nullptr;
-  if (FAILED(sample->GetTime(&start, &end)) || FAILED(sample->GetPointer(&data))) return E_FAIL;
-  const LONGLONG offset = start / 10000000;
-  const LONG length = static_cast<LONG>(end / 10000000 - offset);
-  if (length < 0 || length > sample->GetSize()) return E_INVALIDARG;
-  LONG got = 0;
-  const HRESULT hr = filter_.stream.Read(offset, length, data, &got);
-  if (FAILED(hr)) return hr;
-  sample->SetActualDataLength(got);
-  return hr;
-}
-
-STDMETHODIMP Pin::Request(IMediaSample* sample, DWORD_PTR user) {
-  if (!sample) return E_POINTER;
-  std::lock_guard<std::mutex> hold(requestLock_);
-  if (flushing_) return VFW_E_WRONG_STATE;
-  sample->AddRef();
-  requests_.emplace_back(sample, user);
-  return S_OK;
-}
-
-// Requests are read in order when they are waited for.
-STDMETHODIMP Pin::WaitForNext(DWORD, IMediaSample** sample, DWORD_PTR* user) {
-  if (!sample || !user) return E_POINTER;
-  *sample = nullptr;
-  *user = 0;
-  std::pair<IMediaSample*, DWORD_PTR> next{};
-  {
-    std::lock_guard<std::mutex> hold(requestLock_);
-    if (requests_.empty()) return flushing_ ? VFW_E_WRONG_STATE : VFW_E_TIMEOUT;
-    next = requests_.front();
-    requests_.pop_front();
-    if (flushing_) {
-      *sample = next.first;
-      *user = next.second;
-      return VFW_E_WRONG_STATE;
-    }
-  }
-  *sample = next.first;  // the reference taken in Request goes to the caller
-  *user = next.second;
-  return ReadSample(next.first);
-}
-
-STDMETHODIMP Pin::SyncReadAligned(IMediaSample* sample) {
-  if (!sample) return E_POINTER;
-  return ReadSample(sample);
-}
-
-STDMETHODIMP Pin::SyncRead(LONGLONG position, LONG length, BYTE* buffer) {
-  if (!buffer) return E_POINTER;
-  return filter_.stream.Read(position, length, buffer);
-}
-
-STDMETHODIMP Pin::Length(LONGLONG* total, LONGLONG* available) {
-  if (!total || !available) return E_POINTER;
-  int64_t t = 0, a = 0;
-  filter_.stream.Length(t, a);
-  *total = t;
-  *available = a;
-  return S_OK;
-}
-
-STDMETHODIMP Pin::BeginFlush() {
-  {
-    std::lock_guard<std::mutex> hold(requestLock_);
-    flushing_ = true;
-  }
-  filter_.stream.AbortReads(true);
-  return S_OK;
-}
-
-STDMETHODIMP Pin::EndFlush() {
-  {
-    std::lock_guard<std::mutex> hold(requestLock_);
-    flushing_ = false;
-  }
-  filter_.stream.AbortReads(false);
-  return S_OK;
-}
+void Pin::Flushing(bool on) { source_.stream.AbortReads(on); }
 
 class Factory final : public IClassFactory {
  public:
@@ -806,7 +451,7 @@ class Factory final : public IClassFactory {
     return hr;
   }
   STDMETHODIMP LockServer(BOOL lock) override {
-    lock ? ++g_objects : --g_objects;
+    lock ? ++g_locks : --g_locks;
     return S_OK;
   }
 };
@@ -822,7 +467,7 @@ HRESULT AudioSourceClassObject(REFCLSID clsid, REFIID iid, void** out) {
   return g_factory.QueryInterface(iid, out);
 }
 
-bool AudioSourceInUse() { return g_objects > 0; }
+bool AudioSourceInUse() { return g_locks > 0 || ReaderObjectsAlive(); }
 
 }  // namespace kq
 
