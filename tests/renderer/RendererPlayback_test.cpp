@@ -24,6 +24,7 @@
 #include "playback/RendererModule.h"
 #include "renderer/RendererFixture.h"
 #include "support/TestFolder.h"
+#include "support/WindowDriver.h"
 #include "outside/renderer/DvdTitlesFixture_test.h"
 
 namespace kq {
@@ -895,9 +896,79 @@ TEST_F(RendererPlayback, ATitleCutIntoTwoFilesPlaysAsOneAndTellsItsAngles) {
   ASSERT_EQ(lib_->DVD_GetAngleName(1, &text), S_OK);
   EXPECT_EQ(std::wstring(text), L"Angle 2");
   EXPECT_EQ(lib_->DVD_SetAngle(0), S_OK);
-  EXPECT_EQ(lib_->DVD_SetAngle(1), E_NOTIMPL) << "only the first angle plays";
+  EXPECT_EQ(lib_->DVD_SetAngle(1), E_NOTIMPL) << "its cells tell no sectors: only the first angle plays";
   EXPECT_EQ(lib_->DVD_SetAngle(2), E_INVALIDARG);
   EXPECT_EQ(lib_->DVD_SetMenu(3, 0), E_NOTIMPL) << "no menus without a navigator";
+  lib_->System_CleanUp();
+}
+
+// A title filmed from two angles: the angle block's two cells are a clip
+// each (blue-grey, red), one after the other in the title set's files.
+// Another angle goes on from the same time, in the state it was.
+TEST_F(RendererPlayback, AnotherAnglePlaysItsOwnCellsFromTheSameTime) {
+  auto sectors = [](std::string bytes) {
+    bytes.resize((bytes.size() + 2047) / 2048 * 2048, '\0');
+    return bytes;
+  };
+  const std::string first = sectors(FileBytes(kMedia + L"long-a.mkv"));
+  const std::string second = sectors(FileBytes(kMedia + L"angle-red.mkv"));
+  ASSERT_GT(first.size(), 4096u);
+  ASSERT_GT(second.size(), 4096u);
+  const uint32_t n1 = uint32_t(first.size() / 2048), n2 = uint32_t(second.size() / 2048);
+  test::TestFolder disc;
+  CreateDirectoryW(disc.File(L"VIDEO_TS").c_str(), nullptr);
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", test::VideoManagerIfo({{1, 1, 2, 1}}));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO",
+                 test::TitleSetIfo({{{30000, 30000}, {1}}}, {{0x50, 0xD0}}, {}, {{{0, n1 - 1}, {n1, n1 + n2 - 1}}}));
+  const std::vector<std::string> parts = test::VobParts(first + second, 2);
+  ASSERT_EQ(parts.size(), 2u);
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", parts[0]);
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_2.VOB", parts[1]);
+
+  auto pixel = [&] {
+    HWND video = VideoWindow();
+    RECT client{};
+    GetClientRect(video, &client);
+    HDC dc = GetDC(video);
+    const COLORREF c = GetPixel(dc, client.right / 2, client.bottom / 2);
+    ReleaseDC(video, dc);
+    return c;
+  };
+  auto looksLike = [](COLORREF c, int r, int g, int b) {
+    return std::abs(GetRValue(c) - r) < 24 && std::abs(GetGValue(c) - g) < 24 && std::abs(GetBValue(c) - b) < 24;
+  };
+  auto blueGrey = [&] { return looksLike(pixel(), 0x33, 0x66, 0xCC); };
+  auto red = [&] { return looksLike(pixel(), 0xCC, 0x33, 0x33); };
+  auto angle = [&] {
+    int32_t angles = -1, current = -1;
+    lib_->DVD_GetAnglesCount(&angles, &current);
+    return current;
+  };
+
+  Open(disc.Path());
+  EXPECT_NEAR(double(Duration()), 30000.0, 1000.0);
+  ASSERT_GE(lib_->Playback_SetPosition(5000, 0), 0);
+  ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Position() >= 6000 && blueGrey(); }, 10000)) << std::hex << pixel();
+  ASSERT_EQ(lib_->DVD_SetAngle(1), S_OK);
+  EXPECT_EQ(angle(), 1);
+  EXPECT_TRUE(PumpUntil(red, 10000)) << std::hex << pixel();
+  test::SaveShot(main_, L"dvd-second-angle.png");
+  EXPECT_GE(Position(), 6000) << "on from the same time";
+  EXPECT_LT(Position(), 15000);
+  EXPECT_EQ(State(), kStatePlaying);
+  EXPECT_NEAR(double(Duration()), 30000.0, 1000.0);
+
+  // Back to the first angle while paused: it stays paused, at its time.
+  ASSERT_GE(lib_->Playback_SetState(kStatePaused), 0);
+  ASSERT_TRUE(PumpUntil([&] { return State() == kStatePaused; }, 5000));
+  const int64_t paused = Position();
+  ASSERT_EQ(lib_->DVD_SetAngle(0), S_OK);
+  EXPECT_EQ(angle(), 0);
+  EXPECT_TRUE(PumpUntil(blueGrey, 10000)) << std::hex << pixel();
+  EXPECT_EQ(State(), kStatePaused);
+  EXPECT_NEAR(double(Position()), double(paused), 1000.0);
+  EXPECT_EQ(lib_->DVD_SetAngle(2), E_INVALIDARG);
   lib_->System_CleanUp();
 }
 

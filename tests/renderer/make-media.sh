@@ -27,6 +27,9 @@ for name in long-a:440:550 long-b:330:660; do
     -f lavfi -i "sine=f=$f2:d=30" -map 0 -map 1 -map 2 -c:v libx264 -preset ultrafast -pix_fmt yuv420p \
     -g 10 -c:a aac "$out/$base.mkv"
 done
+# The same 30 s in red (#CC3333): a DVD title's second angle beside long-a.
+ff -f lavfi -i "color=c=0xCC3333:s=160x120:r=10:d=30" -f lavfi -i "sine=f=660:d=30" \
+  -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 10 -c:a aac "$out/angle-red.mkv"
 # Just over five minutes, two audio streams: longer than the player's
 # default minimum for resuming (the 30 s clips are shorter).
 ff -f lavfi -i "color=c=0x3366CC:s=160x120:r=5:d=310" -f lavfi -i "sine=f=440:d=310:sample_rate=22050" \

@@ -1,8 +1,9 @@
 // DVD and Blu-ray family. Wine offers no DVD navigator: a DVD-Video folder
-// plays its longest title as a file, whose disc identity, angle count and
-// time in the title are known; otherwise every call answers "no disc". Only
-// the first angle plays and there are no menus: other angles and menu
-// requests fail with E_NOTIMPL. Preferred languages are kept.
+// plays its longest title as a file, whose disc identity, angles and time
+// in the title are known; otherwise every call answers "no disc". Another
+// angle plays where the title's cells tell their sectors (else it fails
+// with E_NOTIMPL); there are no menus: menu requests fail with E_NOTIMPL.
+// Preferred languages are kept.
 #include "outside/renderer/ExportSupport.h"
 
 using namespace kq;
@@ -10,8 +11,9 @@ using namespace kq;
 KQ_EXPORT(Lib_DVD_SetMenu)(int32_t, int32_t) { return E_NOTIMPL; }
 
 KQ_EXPORT(Lib_DVD_GetAnglesCount)(int32_t* value, int32_t* currentAngle) {
-  if (currentAngle) *currentAngle = 0;
-  return Put(value, Engine::Instance().TitleAngles());
+  Engine& e = Engine::Instance();
+  if (currentAngle) *currentAngle = e.TitleAngles() ? e.TitleAngle() : 0;
+  return Put(value, e.TitleAngles());
 }
 
 KQ_EXPORT(Lib_DVD_GetAngleName)(int32_t index, TextBuffer value) {
@@ -24,9 +26,7 @@ KQ_EXPORT(Lib_DVD_GetAngleName)(int32_t index, TextBuffer value) {
 }
 
 KQ_EXPORT(Lib_DVD_SetAngle)(int32_t value) {
-  const int32_t angles = Engine::Instance().TitleAngles();
-  if (value < 0 || value >= angles) return E_INVALIDARG;
-  return value == 0 ? S_OK : E_NOTIMPL;
+  return Guarded([&] { return int32_t(Engine::Instance().SetTitleAngle(value)); });
 }
 
 KQ_EXPORT(Lib_DVD_SetDefaultLangs)(Text audioLang, Text subsLang, Text menuLang) {

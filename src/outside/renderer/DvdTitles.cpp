@@ -1,5 +1,6 @@
 #include "outside/renderer/DvdTitles.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kq {
@@ -10,6 +11,7 @@ constexpr size_t kSector = 2048;
 constexpr size_t kPgcitSector = 0xCC;  // in the title set's header
 constexpr size_t kProgramMapOffset = 0xE6, kCellTableOffset = 0xE8;
 constexpr size_t kCellEntryBytes = 24;
+constexpr size_t kCellFirstSector = 8, kCellLastSector = 20;  // in a cell's entry
 constexpr size_t kTitleTableSector = 0xC4;  // in the disc's header
 constexpr size_t kTitleEntryBytes = 12;
 constexpr uint32_t kMaxTitles = 99;
@@ -48,13 +50,17 @@ bool ReadChain(std::string_view b, size_t pgc, int titleSet, DvdTitle& title) {
   const size_t table = pgc + BigEndian(b, pgc + kCellTableOffset, 2, ok);
   if (!ok || programs == 0 || cells == 0) return false;
   std::vector<int64_t> cellStarts(cells + 1, 0);
+  int angle = 0;
   for (uint32_t c = 0; c < cells; ++c) {
     const size_t cell = table + c * kCellEntryBytes;
     // Block mode in the top two bits (1: first cell of a block), block type
     // below (1: angles): the other angles' cells run beside the first's.
     const uint32_t kind = BigEndian(b, cell, 1, ok);
-    const bool otherAngle = ((kind >> 4) & 3) == 1 && (kind >> 6) != 1;
-    cellStarts[c + 1] = cellStarts[c] + (otherAngle ? 0 : PlaybackTimeMs(b, cell + 4, ok));
+    const bool angleBlock = ((kind >> 4) & 3) == 1 && (kind >> 6) != 0;
+    angle = !angleBlock ? 0 : (kind >> 6) == 1 ? 1 : angle > 0 ? angle + 1 : -1;
+    cellStarts[c + 1] = cellStarts[c] + (angle > 1 || angle < 0 ? 0 : PlaybackTimeMs(b, cell + 4, ok));
+    title.cells.push_back(DvdCell{BigEndian(b, cell + kCellFirstSector, 4, ok),
+                                  BigEndian(b, cell + kCellLastSector, 4, ok), angle});
   }
   for (uint32_t p = 0; p < programs && ok; ++p) {
     const uint32_t entryCell = BigEndian(b, map + p, 1, ok);  // numbered from 1
@@ -109,6 +115,33 @@ void TakeAngles(std::vector<DvdTitle>& titles, const std::vector<DvdTitleEntry>&
   for (DvdTitle& t : titles)
     for (const DvdTitleEntry& e : table)
       if (e.titleSet == t.titleSet && e.setTitle == t.setTitle) t.angles = e.angles;
+}
+
+std::vector<DvdSectors> AngleSectors(const DvdTitle& title, int angle) {
+  std::vector<DvdSectors> runs;
+  const std::vector<DvdCell>& cells = title.cells;
+  // An authoring tool that leaves the sectors out writes zeros.
+  if (std::none_of(cells.begin(), cells.end(), [](const DvdCell& c) { return c.lastSector > 0; })) return runs;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const DvdCell* pick = &cells[i];
+    if (cells[i].angle == 1) {
+      // The block runs while the angles count up; pick the wanted one.
+      pick = nullptr;
+      size_t end = i;
+      for (; end < cells.size() && cells[end].angle == int(end - i) + 1; ++end)
+        if (cells[end].angle == angle + 1) pick = &cells[end];
+      i = end - 1;
+    } else if (cells[i].angle != 0) {
+      return {};  // a block that does not start with its first angle
+    }
+    if (!pick || pick->lastSector < pick->firstSector) return {};
+    if (!runs.empty() && pick->firstSector <= runs.back().last) return {};
+    if (!runs.empty() && pick->firstSector == runs.back().last + 1)
+      runs.back().last = pick->lastSector;
+    else
+      runs.push_back(DvdSectors{pick->firstSector, pick->lastSector});
+  }
+  return runs;
 }
 
 const DvdTitle* LongestTitle(const std::vector<DvdTitle>& titles) {

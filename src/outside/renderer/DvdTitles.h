@@ -8,18 +8,43 @@
 
 namespace kq {
 
+// A cell of a title's chain: sectors of the title set's VOB stream (the
+// set's VOB files one after another), the last one included.
+struct DvdCell {
+  int64_t firstSector = 0;
+  int64_t lastSector = 0;
+  int angle = 0;  // within an angle block its angle, from 1; 0 outside one, -1 in a block with no start
+  bool operator==(const DvdCell&) const = default;
+};
+
 struct DvdTitle {
   int titleSet = 0;  // nn of VTS_nn_0.IFO
   int setTitle = 0;  // the title's number within its set, from 1
   int angles = 1;
   int64_t durationMs = 0;
   std::vector<int64_t> chapterStartsMs;  // the first is 0
+  std::vector<DvdCell> cells;
 };
+
+struct DvdSectors {
+  int64_t first = 0;
+  int64_t last = 0;  // included
+  bool operator==(const DvdSectors&) const = default;
+};
+
+constexpr int64_t kDvdSectorBytes = 2048;
 
 // The entry program chains of one title set's information file, one a
 // title; empty when the bytes are no such file or are damaged. Of an angle
 // block only the first angle's cells count towards the times.
 std::vector<DvdTitle> ReadTitleSetInfo(std::string_view bytes, int titleSet);
+
+// The sectors that play the title seen from angle (from 0), in order: the
+// cells outside angle blocks and each block's cell of that angle, touching
+// runs joined. Empty when the cells do not tell it: no sectors at all, a
+// cell that ends before it starts, one that goes back over the one before,
+// or a block without that angle.
+std::vector<DvdSectors> AngleSectors(const DvdTitle& title, int angle);
 
 // What the disc's own information file (VIDEO_TS.IFO) says of a title.
 struct DvdTitleEntry {

@@ -4,6 +4,7 @@
 // sector and, per chain, its length, program map and cell times.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kq::test {
@@ -31,10 +32,13 @@ inline std::string IfoTime(int64_t ms) {
 }
 
 // cellKinds, when given, holds each chain's cells' first bytes (block mode
-// and type); setTitles each chain's title number (else 1).
+// and type); setTitles each chain's title number (else 1); cellSectors each
+// chain's cells' first and last sectors (else 0 and 0).
+using FixtureSectors = std::vector<std::pair<uint32_t, uint32_t>>;
 inline std::string TitleSetIfo(const std::vector<FixtureChain>& chains,
                                const std::vector<std::vector<uint8_t>>& cellKinds = {},
-                               const std::vector<int>& setTitles = {}) {
+                               const std::vector<int>& setTitles = {},
+                               const std::vector<FixtureSectors>& cellSectors = {}) {
   std::string file(2048, '\0');
   file.replace(0, 12, "DVDVIDEO-VTS");
   file.replace(0xCC, 4, IfoBigEndian(1, 4));  // the chain table in sector 1
@@ -58,7 +62,10 @@ inline std::string TitleSetIfo(const std::vector<FixtureChain>& chains,
     const size_t cells = pgc.size();
     for (size_t i = 0; i < c.cellMs.size(); ++i) {
       const uint8_t kind = n < cellKinds.size() && i < cellKinds[n].size() ? cellKinds[n][i] : 0;
-      pgc += std::string(1, char(kind)) + std::string(3, '\0') + IfoTime(c.cellMs[i]) + std::string(16, '\0');
+      const auto sectors = n < cellSectors.size() && i < cellSectors[n].size() ? cellSectors[n][i]
+                                                                               : std::pair<uint32_t, uint32_t>{};
+      pgc += std::string(1, char(kind)) + std::string(3, '\0') + IfoTime(c.cellMs[i]) +
+             IfoBigEndian(sectors.first, 4) + std::string(8, '\0') + IfoBigEndian(sectors.second, 4);
     }
     pgc.replace(0xE6, 2, IfoBigEndian(uint32_t(map), 2));
     pgc.replace(0xE8, 2, IfoBigEndian(uint32_t(cells), 2));

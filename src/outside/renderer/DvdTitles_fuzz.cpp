@@ -22,8 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     auto titles = ReadTitleSetInfo(bytes, 1);
     TakeAngles(titles, {});
-    for (const DvdTitle& t : titles)
+    for (const DvdTitle& t : titles) {
       if (t.chapterStartsMs.empty() || t.chapterStartsMs.front() < 0) __builtin_trap();
+      // An angle's runs go forward, never overlapping.
+      for (int angle = 0; angle < 3; ++angle) {
+        int64_t last = -1;
+        for (const DvdSectors& s : AngleSectors(t, angle)) {
+          if (s.first <= last || s.last < s.first) __builtin_trap();
+          last = s.last;
+        }
+      }
+    }
     LongestTitle(titles);
   }
   return 0;

@@ -55,6 +55,40 @@ TEST(DvdTitles, AngleBlocksAndChainsThatStartNoTitle) {
   EXPECT_TRUE(ReadVideoManagerInfo(std::string(2048, '\0')).empty());
 }
 
+// Each angle plays the cells outside the blocks and its own cell of each
+// block; cells that do not tell their sectors give nothing to read.
+TEST(DvdTitles, AnglesReadTheirOwnCellsSectors) {
+  // Intro (sectors 0-9), a block of two angles (10-19, 20-29), ending (30-39).
+  const test::FixtureSectors sectors{{0, 9}, {10, 19}, {20, 29}, {30, 39}};
+  const std::vector<uint8_t> kinds{0x00, 0x50, 0xD0, 0x00};
+  auto title = [&](const test::FixtureSectors& s, const std::vector<uint8_t>& k) {
+    const auto titles = ReadTitleSetInfo(TitleSetIfo({{{1000, 2000, 2000, 1000}, {1, 2}}}, {k}, {}, {s}), 1);
+    return titles.size() == 1 ? titles[0] : DvdTitle{};
+  };
+  const DvdTitle two = title(sectors, kinds);
+  ASSERT_EQ(two.cells.size(), 4u);
+  EXPECT_EQ(two.cells[2], (DvdCell{20, 29, 2}));
+  using Runs = std::vector<DvdSectors>;
+  struct Case {
+    const char* what;
+    test::FixtureSectors sectors;
+    std::vector<uint8_t> kinds;
+    int angle;
+    Runs runs;
+  } cases[] = {
+      {"first angle: touching cells joined", sectors, kinds, 0, {{0, 19}, {30, 39}}},
+      {"second angle", sectors, kinds, 1, {{0, 9}, {20, 39}}},
+      {"no third angle", sectors, kinds, 2, {}},
+      {"no block: every cell", sectors, {0, 0, 0, 0}, 0, {{0, 39}}},
+      {"sectors not told", {}, kinds, 0, {}},
+      {"no block, sectors not told", {}, {0, 0, 0, 0}, 0, {}},
+      {"a cell ending before it starts", {{0, 9}, {19, 10}, {20, 29}, {30, 39}}, kinds, 0, {}},
+      {"a cell going back", {{0, 9}, {10, 19}, {20, 29}, {5, 39}}, kinds, 1, {}},
+      {"a block without its first cell", sectors, {0x00, 0x90, 0xD0, 0x00}, 0, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AngleSectors(title(c.sectors, c.kinds), c.angle), c.runs) << c.what;
+}
+
 TEST(DvdTitles, FramesCountAtTheRateTheTimeStates) {
   std::string ifo = TitleSetIfo({{{1000}, {1}}});
   // 0:00:01 and 15 frames at 30 per second.

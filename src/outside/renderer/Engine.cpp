@@ -85,13 +85,38 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
   return ok;
 }
 
+int64_t FileSize(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
 // What a DVD-Video folder plays: its longest title.
 struct DvdPlay {
   std::vector<std::wstring> parts;  // the title set's VOB files, in order
   std::vector<ContainerChapter> chapters;
   int32_t angles = 1;
   int64_t discId = 0;
+  // Each angle's bytes of the parts; none when the cells do not tell them
+  // (then the parts play whole, as the first angle).
+  std::vector<std::vector<SpanRun>> angleRuns;
 };
+
+// Each angle's cells as bytes of the parts; empty unless every angle's
+// cells tell their sectors and lie inside the parts.
+std::vector<std::vector<SpanRun>> AngleRuns(const DvdTitle& title, const std::vector<std::wstring>& parts) {
+  int64_t span = 0;
+  for (const std::wstring& part : parts) span += FileSize(part);
+  std::vector<std::vector<SpanRun>> angles;
+  for (int a = 0; a < title.angles; ++a) {
+    std::vector<SpanRun> runs;
+    for (const DvdSectors& s : AngleSectors(title, a))
+      runs.push_back(SpanRun{s.first * kDvdSectorBytes, (s.last - s.first + 1) * kDvdSectorBytes});
+    if (runs.empty() || runs.back().offset + runs.back().bytes > span) return {};
+    angles.push_back(std::move(runs));
+  }
+  return angles;
+}
 
 // A DVD-Video folder, the VIDEO_TS folder inside one, or a file of it plays
 // its longest title: the graphs here have no DVD navigator, so the title
@@ -132,6 +157,7 @@ bool FindDvdTitle(const std::wstring& name, DvdPlay& play) {
   play.chapters.clear();
   for (int64_t start : longest->chapterStartsMs) play.chapters.push_back(ContainerChapter{start, {}});
   play.angles = longest->angles;
+  play.angleRuns = AngleRuns(*longest, play.parts);
   play.discId = DiscId(std::vector<std::string_view>(information.begin(), information.end()));
   return true;
 }
@@ -163,16 +189,13 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
   if (!comStarted_) comStarted_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   config_ = ReadRendererConfig(registry_, ini_, ModuleFolder(), LocalProductFolder());
   SetStreamSettings(config_);
-  // Without a panel the renderer would open a window of its own.
-  const auto video = config_.rendererType == RendererConfig::kNoVideoRenderer || !clipWindow_
-                         ? PlaybackGraph::Video::kHidden
-                         : PlaybackGraph::Video::kShown;
   // Each file starts upright, as the player's own angles do.
   for (int32_t& a : stored.angle) a = 0;
   DvdPlay dvdPlay;
   const bool dvd = FindDvdTitle(file, dvdPlay);
   const std::wstring media = dvd ? dvdPlay.parts.front() : file;
-  const HRESULT hr = graph_.Build(media, clipWindow_, video, stored.audioDevice, dvdPlay.parts);
+  const HRESULT hr = graph_.Build(media, clipWindow_, ShownVideo(), stored.audioDevice, dvdPlay.parts,
+                                  dvdPlay.angleRuns.empty() ? std::vector<SpanRun>() : dvdPlay.angleRuns[0]);
   if (FAILED(hr)) {
     CleanUp();
     return hr;
@@ -183,6 +206,21 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
   titleChapters_ = std::move(dvdPlay.chapters);
   titleParts_ = std::move(dvdPlay.parts);
   titleAngles_ = dvdPlay.angles;
+  angleRuns_ = std::move(dvdPlay.angleRuns);
+  titleAngle_ = 0;
+  ApplyToGraph();
+  FindSubtitles(subsNames, subsDirs);
+  return hr;
+}
+
+PlaybackGraph::Video Engine::ShownVideo() const {
+  // Without a panel the renderer would open a window of its own.
+  return config_.rendererType == RendererConfig::kNoVideoRenderer || !clipWindow_ ? PlaybackGraph::Video::kHidden
+                                                                                  : PlaybackGraph::Video::kShown;
+}
+
+// What the player set goes onto a graph just built.
+void Engine::ApplyToGraph() {
   if (EnsureNotifyWindow()) {
     graph_.NotifyTo(notifyWindow_, kGraphNotify);
     SetTimer(notifyWindow_, kTickTimer, kTickMs, nullptr);
@@ -193,7 +231,45 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
   ApplySound();
   UpdateVideoPosition();
   graph_.ShowVideo(true);
-  FindSubtitles(subsNames, subsDirs);
+}
+
+const std::vector<SpanRun>& Engine::AngleRunsPlaying() const {
+  static const std::vector<SpanRun> kWhole;
+  return size_t(titleAngle_) < angleRuns_.size() ? angleRuns_[size_t(titleAngle_)] : kWhole;
+}
+
+// Another angle is other bytes under the splitter: the graph is built again
+// over them and goes on where, how fast and in the state it was.
+HRESULT Engine::SetTitleAngle(int32_t angle) {
+  if (!Loaded() || angle < 0 || angle >= TitleAngles()) return E_INVALIDARG;
+  if (angle == titleAngle_) return S_OK;
+  if (size_t(angle) >= angleRuns_.size()) return E_NOTIMPL;  // the cells tell no sectors
+  const int64_t at = graph_.PositionMs();
+  const int32_t state = graph_.State();
+  const double rate = graph_.Rate();
+  const size_t audio = graph_.SelectedAudioStream();
+  preview_.Release();
+  auto build = [&](const std::vector<SpanRun>& runs) {
+    return graph_.Build(file_, clipWindow_, ShownVideo(), stored.audioDevice, titleParts_, runs);
+  };
+  const HRESULT hr = build(angleRuns_[size_t(angle)]);
+  if (SUCCEEDED(hr)) {
+    titleAngle_ = angle;
+  } else if (FAILED(build(AngleRunsPlaying()))) {
+    CleanUp();  // neither angle builds: nothing is left loaded
+    return hr;
+  }
+  ApplyToGraph();
+  if (audio) graph_.SelectAudioStream(audio);
+  if (rate != 1.0) graph_.SetRate(rate);
+  if (stored.angle[0] || stored.angle[1] || stored.angle[2])
+    graph_.SetTurn(stored.angle[0], stored.angle[1], stored.angle[2]);
+  graph_.SeekMs(at, false);
+  if (state == kStatePlaying)
+    graph_.Run();
+  else if (state == kStatePaused)
+    graph_.Pause();
+  UpdateSubtitleOverlay();
   return hr;
 }
 
@@ -211,6 +287,8 @@ void Engine::CleanUp() {
   titleChapters_.clear();
   titleParts_.clear();
   titleAngles_ = 0;
+  angleRuns_.clear();
+  titleAngle_ = 0;
   debugBox_.Destroy();
   statsBox_.Destroy();
   battery_.Destroy();
@@ -459,7 +537,7 @@ HRESULT Engine::Preview(int64_t ms, bool keyFrame, int32_t& shown) {
   if (!preview_.Built()) {
     const HRESULT hr = preview_.Build(file_, previewWindow_,
                                       kPreviewByGrab ? PlaybackGraph::Video::kHidden : PlaybackGraph::Video::kShown,
-                                      std::wstring(), titleParts_);
+                                      std::wstring(), titleParts_, AngleRunsPlaying());
     if (FAILED(hr) || !preview_.HasVideo()) {
       preview_.Release();
       return FAILED(hr) ? hr : S_FALSE;

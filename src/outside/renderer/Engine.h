@@ -55,6 +55,11 @@ class Engine {
   int64_t DiscId() const { return dvdTitle_ ? discId_ : -1; }
   // The angles the playing DVD title is filmed from; 0 when a file plays.
   int32_t TitleAngles() const { return dvdTitle_ ? titleAngles_ : 0; }
+  // The angle playing, from 0.
+  int32_t TitleAngle() const { return titleAngle_; }
+  // Plays the title from another angle where its cells tell their sectors
+  // (E_NOTIMPL where not), going on at the same time.
+  HRESULT SetTitleAngle(int32_t angle);
 
   HRESULT SetState(int32_t state);
   // 0 for local files; a network source's own progress otherwise.
@@ -155,6 +160,11 @@ class Engine {
   std::vector<ContainerChapter> titleChapters_;
   std::vector<std::wstring> titleParts_;  // the title's VOB files, in order
   int32_t titleAngles_ = 0;
+  std::vector<std::vector<SpanRun>> angleRuns_;  // each angle's bytes of the parts; none: whole
+  int32_t titleAngle_ = 0;
+  const std::vector<SpanRun>& AngleRunsPlaying() const;
+  PlaybackGraph::Video ShownVideo() const;
+  void ApplyToGraph();
   PlaybackGraph graph_;
   PlaybackGraph preview_;
   Frame previewFrame_;

@@ -21,4 +21,18 @@ int64_t SpanLength(const std::vector<int64_t>& sizes);
 // part in order, cut at the stream's end; empty parts are passed over.
 std::vector<SpanPiece> SpanPieces(const std::vector<int64_t>& sizes, int64_t offset, int64_t length);
 
+// A run of the stream's bytes: a title's cells read out of its title set.
+struct SpanRun {
+  int64_t offset = 0;
+  int64_t bytes = 0;
+  bool operator==(const SpanRun&) const = default;
+};
+
+int64_t RunsLength(const std::vector<SpanRun>& runs);
+
+// The runs laid end to end as a stream of their own: where its bytes
+// [offset, offset + length) lie in the whole stream, in order, cut at the
+// last run's end. Runs of no bytes are passed over.
+std::vector<SpanRun> RunPieces(const std::vector<SpanRun>& runs, int64_t offset, int64_t length);
+
 }  // namespace kq

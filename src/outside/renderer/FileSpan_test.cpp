@@ -30,5 +30,24 @@ TEST(FileSpan, ReadsLandInThePartsThatHoldThem) {
   EXPECT_TRUE(SpanPieces({}, 0, 10).empty());
 }
 
+// A title's cells out of its set: runs of the whole stream read as one.
+TEST(FileSpan, RunsReadAsOneStreamLandInTheWholeStream) {
+  const std::vector<SpanRun> runs{{4096, 100}, {0, 0}, {10000, 50}};
+  EXPECT_EQ(RunsLength(runs), 150);
+  struct Case {
+    int64_t offset, length;
+    std::vector<SpanRun> pieces;
+  } cases[] = {
+      {0, 10, {{4096, 10}}},
+      {95, 10, {{4191, 5}, {10000, 5}}},  // across the gap, past the empty run
+      {120, 100, {{10020, 30}}},          // cut at the last run's end
+      {150, 1, {}},
+      {-1, 10, {}},
+      {10, 0, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RunPieces(runs, c.offset, c.length), c.pieces) << c.offset << "+" << c.length;
+}
+
 }  // namespace
 }  // namespace kq

@@ -89,14 +89,15 @@ bool PinConnected(IBaseFilter* filter, PIN_DIRECTION direction) {
 }
 
 HRESULT PlaybackGraph::Build(const std::wstring& file, HWND owner, Video video,
-                             const std::wstring& audioDevice, const std::vector<std::wstring>& parts) {
+                             const std::wstring& audioDevice, const std::vector<std::wstring>& parts,
+                             const std::vector<SpanRun>& runs) {
   Release();
   HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_PPV_ARGS(&graph_));
   if (SUCCEEDED(hr)) AddOurVideoFilters();
   if (SUCCEEDED(hr)) ChooseAudioDevice(audioDevice);
   if (SUCCEEDED(hr))
-    hr = parts.size() > 1        ? RenderSpannedFiles(graph_.Get(), parts)
+    hr = parts.size() > 1 || !runs.empty() ? RenderSpannedFiles(graph_.Get(), parts, runs)
          : IsNetworkAddress(file) ? RenderNetworkSource(graph_.Get(), file)
                                   : graph_->RenderFile(file.c_str(), nullptr);
   if (FAILED(hr)) {

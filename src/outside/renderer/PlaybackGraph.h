@@ -4,6 +4,7 @@
 // through a Sample Grabber in RGB24 into the GDI Video Renderer; the grabber
 // also gives the frames for screenshots, sheets and previews.
 #include "outside/renderer/DirectShow.h"
+#include "outside/renderer/FileSpan.h"
 #include "outside/renderer/PictureTurnCallback.h"
 #include "outside/renderer/RateClock.h"
 #include "outside/renderer/SoundShape.h"
@@ -39,11 +40,11 @@ class PlaybackGraph {
   // friendly name, any case); to the default one when the name is empty or
   // no such device is left.
   // With parts the stream is those files read one after another (file is
-  // the first of them).
+  // the first of them), with runs only those bytes of them.
   // Returns the failing HRESULT and leaves nothing built on failure.
   HRESULT Build(const std::wstring& file, HWND owner, Video video,
                 const std::wstring& audioDevice = std::wstring(),
-                const std::vector<std::wstring>& parts = {});
+                const std::vector<std::wstring>& parts = {}, const std::vector<SpanRun>& runs = {});
   void Release();
   bool Built() const { return graph_ != nullptr; }
 

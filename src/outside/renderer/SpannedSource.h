@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "outside/renderer/FileSpan.h"
+
 namespace kq {
 
-// Adds the source over parts and renders its streams; fails when a part
-// cannot be opened or nothing can play the stream.
-HRESULT RenderSpannedFiles(IGraphBuilder* graph, const std::vector<std::wstring>& parts);
+// Adds the source over parts and renders its streams; with runs only those
+// bytes of the parts play (a title's cells). Fails when a part cannot be
+// opened, a run lies outside them or nothing can play the stream.
+HRESULT RenderSpannedFiles(IGraphBuilder* graph, const std::vector<std::wstring>& parts,
+                           const std::vector<SpanRun>& runs = {});
 
 }  // namespace kq
