@@ -38,6 +38,9 @@ class TConfigPageForm : public TPanel, public IAppliedPage {
   virtual void RefreshPageOptions();
   virtual void WriteKeyData(WORD /*key*/, TShiftState /*shift*/, TGlobalKeysDestination /*dest*/) {}
   virtual void OSD_mmInfoStr(const std::wstring& /*data*/) {}
+  // Each time the page comes into view in the shown window. Pages that
+  // prepare nothing for being seen leave it empty.
+  virtual void FormShow() {}
 
   std::optional<std::wstring> Validate() override { return std::nullopt; }
   TPageFlags Flags() const override { return {NeedReloadMedia, NeedReloadApp}; }

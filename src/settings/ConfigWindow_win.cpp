@@ -15,6 +15,7 @@
 #include "core/SystemHelperShell.h"
 #include "mainwindow/MainForm.h"
 #include "platform/FileSystem.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/StringList.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/CommonControls.h"
@@ -326,6 +327,16 @@ TfrConfig::TfrConfig() {
     KeepInWorkArea();
   };
   OnDeactivate = [](TControl&) { RestoreHintColors(); };
+  // The page is told once the window is up and active, so the focus it
+  // gives stays where it put it.
+  OnShow = [](TControl&) {
+    MainThreadQueue::Instance().Post([] {
+      if (!frConfig || !IsWindowVisible(frConfig->Handle())) return;
+      const int i = frConfig->CfgPageIndex;
+      if (i >= 0 && i < kPages)
+        if (TConfigPageForm* p = frConfig->CfgPages[static_cast<size_t>(i)].get()) p->FormShow();
+    });
+  };
   OnClose = [](TForm&, TCloseAction&) { RestoreHintColors(); };
   // Above a main window that stays on top, as long as no other window asked for the top.
   ConfigPageAlwayOnTop.SetInterval(100);
@@ -500,6 +511,8 @@ void TfrConfig::AttachPage(int index) {
   slot->SetAlign(TAlign::Client);
   slot->Show();
   CfgPageIndex = index;
+  // A page attached before the window shows hears of it with the window.
+  if (IsWindowVisible(Handle())) slot->FormShow();
 }
 
 void TfrConfig::DetachPage() {

@@ -192,6 +192,16 @@ std::string BuiltInSkinBytes() {
   return FindRcData(L"DEFNEWSKIN", pack) ? std::string(pack) : std::string();
 }
 
+// The packs of the program's "Skins" folder after the built-in one.
+TSkinChoices ReadSkins(const std::wstring& folder) {
+  LogWrite(L"+TCPInterface.FillSkins");
+  const std::string builtIn = BuiltInSkinBytes();
+  TSkinChoices skins =
+      ReadSkinChoices(folder, builtIn.empty() ? std::nullopt : std::optional<std::string_view>(builtIn));
+  LogWrite(L"-TCPInterface.FillSkins");
+  return skins;
+}
+
 TColorShape* Shape(TControl* c) { return static_cast<TColorShape*>(c); }
 
 // A label that reads as a link: the hand over it.
@@ -398,7 +408,6 @@ void TCPInterface::ReadPrefs() {
   ColorModeChanged();
   UpdateLang();
   popup_->ReadPrefs();
-  skinsLoaded_ = false;
   std::weak_ptr<TCPInterface*> page = self_;
   const std::wstring folder = Core->PlayerPath();
   // The running program's version, read here: without it every file counts as old.
@@ -412,17 +421,6 @@ void TCPInterface::ReadPrefs() {
       });
       LogWrite(L"-TCPInterface.FillLangs");
     });
-  if (!skinsJob_ || skinsJob_->Done())
-    skinsJob_ = TaskPool::Shared().Run([page, folder] {
-      LogWrite(L"+TCPInterface.FillSkins");
-      const std::string builtIn = BuiltInSkinBytes();
-      auto skins = std::make_shared<TSkinChoices>(
-          ReadSkinChoices(folder, builtIn.empty() ? std::nullopt : std::optional<std::string_view>(builtIn)));
-      MainThreadQueue::Instance().Post([page, skins] {
-        if (auto p = page.lock(); p && *p) (*p)->FillSkinsDone(*skins);
-      });
-      LogWrite(L"-TCPInterface.FillSkins");
-    });
   UpdateEnables();
   UpdateTemplatePreview();
   LogWrite(L"-TCPInterface.ReadPrefs");
@@ -430,6 +428,7 @@ void TCPInterface::ReadPrefs() {
 
 void TCPInterface::RefreshPageOptions() {
   TBoundPage::RefreshPageOptions();
+  skinsLoaded_ = false;
   const int tab = Prefs().ReadInteger(L"Config.ActiveTabInterface");
   if (Tabs() && tab > 0 && tab < 5) {
     Tabs()->SetTabIndex(tab);
@@ -456,9 +455,17 @@ void TCPInterface::FillLangsDone(const std::vector<TLangs>& langs) {
     }
 }
 
-// The list of the tab shown takes the keys.
+void TCPInterface::FormShow() {
+  TabChanged();
+  popup_->FormShow();
+}
+
+// The skins are read when their tab first shows, the list of the tab shown
+// takes the keys. A hidden page waits for its showing.
 void TCPInterface::TabChanged() {
+  if (!IsWindowVisible(Handle())) return;
   const int tab = Tabs() ? Tabs()->TabIndex() : -1;
+  if (tab == 1 && !skinsLoaded_ && !skinsJob_) StartSkinsFill();
   TControl* list = tab == 0 ? static_cast<TControl*>(lngLst_) : tab == 1 ? static_cast<TControl*>(sknLst_) : nullptr;
   if (list && IsWindowVisible(list->Handle()) && !list->Focused()) list->SetFocus();
 }
@@ -485,16 +492,33 @@ void TCPInterface::OpenTranslationsPage() {
   OpenSkinsPage(Handle(), url);
 }
 
+// Reads the packs on the pool; the list is filled on the main thread, and
+// only while no other reading of it is under way.
+void TCPInterface::StartSkinsFill() {
+  std::weak_ptr<TCPInterface*> page = self_;
+  const std::wstring folder = Core->PlayerPath();
+  skinsJob_ = TaskPool::Shared().Run([page, folder] {
+    auto skins = std::make_shared<TSkinChoices>(ReadSkins(folder));
+    MainThreadQueue::Instance().Post([page, skins] {
+      if (auto p = page.lock(); p && *p) {
+        (*p)->skinsJob_.reset();
+        (*p)->FillSkinsDone(*skins);
+      }
+    });
+  });
+}
+
 void TCPInterface::FillSkinsDone(const TSkinChoices& skins) {
   if (skinsLoaded_) return;
   // The preview's size is a setting; one out of reason takes the usual size.
   const int w = Prefs().ReadInteger(L"Nastr.Skin.PreviewSkinWidth"), h = Prefs().ReadInteger(L"Nastr.Skin.PreviewSkinHeight");
   sknLst_->SetImageSize(w < 50 || w > 400 ? 200 : w, h < 50 || h > 400 ? 150 : h);
-  const std::wstring site = Prefs().ReadString(L"Core.SiteURL");
+  std::wstring site = Prefs().ReadString(L"Core.SiteURL");
+  while (!site.empty() && site.back() == L'/') site.pop_back();
   sknLst_->BeginUpdate();
   sknLst_->Clear();
   for (const TStartSkin& s : skins.Skins) {
-    TKQSkinListItem it{s.Name, nullptr, s.Caption, s.Author, s.Version, site.empty() ? L"" : site + L"/skins", s.Comment};
+    TKQSkinListItem it{s.Name, nullptr, s.Caption, s.Author, s.Version, site.empty() ? L"" : site + L"/skins/", s.Comment};
     if (!s.Preview.empty()) {
       auto bmp = std::make_shared<TBitmap>();
       if (bmp->LoadFromMemory(s.Preview.data(), s.Preview.size())) it.Image = std::move(bmp);
@@ -696,11 +720,7 @@ void TCPInterface::ApplyPlaylistColors() {
 void TCPInterface::AfterApply() {
   LogWrite(L"+TCPInterface.ApplyChanges");
   // The skin list is complete before the choice is taken from it.
-  if (!skinsLoaded_) {
-    const std::string builtIn = BuiltInSkinBytes();
-    FillSkinsDone(ReadSkinChoices(Core->PlayerPath(),
-                                  builtIn.empty() ? std::nullopt : std::optional<std::string_view>(builtIn)));
-  }
+  if (!skinsLoaded_) FillSkinsDone(ReadSkins(Core->PlayerPath()));
   const std::wstring lang = GetSelectedLang();
   if (!SameText(lang, Prefs().ReadString(L"FrontEnd.Language"))) {
     Prefs().WriteString(L"FrontEnd.Language", lang);
@@ -763,6 +783,7 @@ void TCPInterface::DrawPreviewRow(TCanvas& c, int index, const TRect& r, std::ui
   for (int i = 0; skin && i < 6; ++i) skin = frMain->SkinColor(L"Color.PL", i, strip[i]);
   if (skin) {
     col = {strip[0], strip[1], strip[3], strip[2], strip[5], strip[4], col.StrikeOutDeleted};
+    SetPreviewGround(static_cast<TColor>(strip[0]), true);
   } else {
     col.Background = Shape(Control(L"cbBackgroundColor"))->Value;
     col.Selection = Shape(Control(L"cbSelectionColor"))->Value;
@@ -770,6 +791,7 @@ void TCPInterface::DrawPreviewRow(TCanvas& c, int index, const TRect& r, std::ui
     col.Playing = Shape(Control(L"cbPlayingColor"))->Value;
     col.Deleted = Shape(Control(L"cbDeletedColor"))->Value;
     col.Repeated = Shape(Control(L"cbRepeatColor"))->Value;
+    SetPreviewGround(static_cast<TColor>(col.Background), false);
   }
   const TPreviewRowLook look = PreviewRowLookFor(index + 1, (state & odSelected) != 0, col);
   c.Brush.Color = static_cast<TColor>(look.Fill);
@@ -788,6 +810,19 @@ void TCPInterface::DrawPreviewRow(TCanvas& c, int index, const TRect& r, std::ui
   if (look.Focused) {
     const RECT fr{r.Left, r.Top, r.Right, r.Bottom};
     DrawFocusRect(c.Handle(), &fr);
+  }
+}
+
+// The ground below the rows. The skin's playlist ground also reaches the
+// main window's playlist panel at once, as the skin's own colours would.
+void TCPInterface::SetPreviewGround(TColor ground, bool skin) {
+  if (skin && frMain && frMain->pnPlayList && frMain->pnPlayList->Color != ground) {
+    frMain->pnPlayList->Color = ground;
+    frMain->pnPlayList->Invalidate();
+  }
+  if (lbPList_->Color != ground) {
+    lbPList_->Color = ground;
+    lbPList_->Invalidate();
   }
 }
 

@@ -26,6 +26,7 @@ class TCPInterface : public TBoundPage {
   void UpdateLang() override;
   void RefreshPageOptions() override;
   void OSD_mmInfoStr(const std::wstring& data) override;
+  void FormShow() override;
 
  protected:
   void CreateControls() override;
@@ -39,12 +40,14 @@ class TCPInterface : public TBoundPage {
   void LangAccept();
   void OpenTranslationsPage();
   void TabChanged();
+  void StartSkinsFill();
   void FillSkinsDone(const TSkinChoices& skins);
   void PreviewSkin();
   void ApplySkin();
   void ApplyAudioSkin(const std::wstring& chosen, bool on);
   void ApplyPlaylistColors();
   void DrawPreviewRow(TCanvas& c, int index, const TRect& r, std::uint8_t state);
+  void SetPreviewGround(TColor ground, bool skin);
   void PickFont();
   void ColorModeChanged();
   void UpdateTemplatePreview();

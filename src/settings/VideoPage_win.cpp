@@ -394,10 +394,12 @@ void TCPVideo::UpdateEnables() {
   Control(L"cbResizer")->SetEnabled(r.Resizer);
   Control(L"cbEVRBufs")->SetEnabled(r.Buffers);
 
+  // The preview mode enables its controls; the time stamp, frame seeking
+  // and the detection step then follow their own boxes alone.
   const bool preview = Value(L"cbPreview").Index > 0;
-  const bool timer = preview && Checked(Control(L"cbTimerEnable"));
-  const bool frames = preview && Checked(Control(L"cbAlgoritm"));
-  const bool step = preview && Checked(Control(L"cbDetectFPM"));
+  const bool timer = Checked(Control(L"cbTimerEnable"));
+  const bool frames = Checked(Control(L"cbAlgoritm"));
+  const bool step = Checked(Control(L"cbDetectFPM"));
   for (const wchar_t* n : {L"edtPreview_W", L"edtPreview_H", L"cbAlgoritm", L"gbDetectFPM", L"cbDetectFPM",
                            L"cbTimerEnable"})
     Control(n)->SetEnabled(preview);

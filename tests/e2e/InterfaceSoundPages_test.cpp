@@ -355,6 +355,164 @@ TEST_F(SettingsPages, CompactAudioTurnedOffBringsTheVideoSkinBackWithRoomForTheP
   EXPECT_EQ(Pref(s, L"FrontEnd.Skin"), L"<KQRurez>");
 }
 
+// The first opening hands the keys to the list of the tab shown; the skins
+// are read only once their tab shows, and a window opened again on the
+// Skins tab gives that list the keys.
+TEST_F(SettingsPages, TheListOfTheTabShownHasTheKeysAndSkinsAreReadOnTheirTab) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 0);
+    p.WriteInteger(L"Config.ActiveTabInterface", 0);
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND langs = Item(config, L"lngLst");
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(langs, LB_GETCOUNT, 0, 0) >= 1; }, 10000)) << "the pool fill";
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(config) == langs; }, 5000)) << "the language list has the keys at the first opening";
+  Sleep(500);
+  HWND skins = Item(config, L"sknLst");
+  EXPECT_EQ(Count(s.Log(), L"+TCPInterface.FillSkins"), 0u) << "the skins were read before their tab showed";
+  EXPECT_EQ(SendMessageW(skins, LB_GETCOUNT, 0, 0), 0);
+
+  ClickTab(config, 1);
+  EXPECT_TRUE(s.WaitForLog(L"+TCPInterface.FillSkins", 5000));
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCOUNT, 0, 0) >= 1; }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(config) == skins; }, 5000)) << "the skin list has the keys";
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+
+  config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  skins = Item(config, L"sknLst");
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(config) == skins && IsWindowVisible(skins); }, 5000))
+      << "the window opened again on the Skins tab";
+  EXPECT_TRUE(Shot(config, L"settings-interface-skins-focused.png"));
+  ClickWindow(Item(config, L"btCancel"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Config.ActiveTabInterface"), L"1");
+}
+
+// With the audio skin on screen: the audio box left on the video skin's
+// name moves to its neighbour; a skin accepted in the list is not shown,
+// and OK keeps it as the video skin of the pair.
+TEST_F(SettingsPages, WhileTheAudioSkinShowsAChosenSkinBecomesTheVideoSkin) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 0);
+    p.WriteInteger(L"Config.ActiveTabInterface", 1);
+    p.WriteBool(L"Nastr.Skin.MinAudioList", true);
+    p.WriteString(L"Nastr.Skin.SkinA", L"Rurez Audio.kqs");
+    // An audio pack's name as the video skin, so the audio box can be left on it.
+    p.WriteString(L"Nastr.Skin.SkinV", L"Second Audio.kqs");
+    p.WriteString(L"FrontEnd.Skin", L"Rurez Audio.kqs");
+    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+    p.WriteBool(L"FrontEnd.Mute", true);
+  });
+  CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
+  const std::string audioPack = ReadBytes(BuildFolder() + L"Skins\\Rurez Audio.kqs");
+  s.Folder().WriteFile(L"Skins\\Rurez Audio.kqs", audioPack);
+  s.Folder().WriteFile(L"Skins\\Second Audio.kqs", audioPack);
+  CreateDirectoryW(s.Folder().File(L"Skins\\Plain").c_str(), nullptr);
+  s.Folder().WriteFile(L"Skins\\Plain\\interface.xml", "<skin/>");
+  s.Folder().WriteFile(L"Skins\\Plain\\skininfo.txt", "SkinTitle=Plain\r\nSkinAuthor=Tester\r\n");
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"tone.wav\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  s.Post(100);
+  ASSERT_TRUE(s.WaitForLog(L"-TPlayer.PlayFile", 30000));
+  ASSERT_TRUE(s.WaitForLog(L"SkinName: Rurez Audio.kqs", 15000));
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND audio = Item(config, L"cbAudioSkin");
+  HWND skins = Item(config, L"sknLst");
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(audio, CB_GETCOUNT, 0, 0) == 2; }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCOUNT, 0, 0) == 2; }, 10000)) << "built-in and Plain";
+  const auto find = [&](const wchar_t* name) {
+    return static_cast<int>(
+        SendMessageW(audio, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name)));
+  };
+  const int rurez = find(L"Rurez Audio.kqs"), second = find(L"Second Audio.kqs");
+  ASSERT_EQ(SendMessageW(audio, CB_GETCURSEL, 0, 0), rurez);
+  ClickWindow(audio);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(audio, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5000));
+  PressKey(second > rurez ? VK_DOWN : VK_UP);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(audio, CB_GETCURSEL, 0, 0) == second; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(audio, CB_GETDROPPEDSTATE, 0, 0) == 0; }, 5000));
+  PressKey(VK_TAB);
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(audio, CB_GETCURSEL, 0, 0) == rurez; }, 5000))
+      << "left on the video skin: " << SendMessageW(audio, CB_GETCURSEL, 0, 0);
+
+  ClickRow(skins, 1);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCURSEL, 0, 0) == 1; }, 5000));
+  const size_t logAt = s.Log().size();
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"TCPInterface.ReloadSkin", logAt) != std::wstring::npos; }, 5000));
+  Sleep(700);
+  EXPECT_EQ(s.Log().find(L"SkinName:", logAt), std::wstring::npos) << "the audio skin stays on screen";
+  EXPECT_TRUE(Shot(config, L"settings-interface-video-skin-of-the-pair.png"));
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  Sleep(700);
+  EXPECT_EQ(s.Log().find(L"SkinName:", logAt), std::wstring::npos) << "OK keeps the audio skin on screen";
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Nastr.Skin.SkinV"), L"Plain");
+  EXPECT_EQ(Pref(s, L"Nastr.Skin.SkinA"), L"Rurez Audio.kqs");
+  EXPECT_EQ(Pref(s, L"FrontEnd.Skin"), L"Rurez Audio.kqs");
+}
+
+// The playlist preview's ground below its rows: the own background colour,
+// then with the skin's colours chosen the skin's ground, which the main
+// window's playlist panel takes at once.
+TEST_F(SettingsPages, ThePreviewsGroundFollowsTheColourChoiceAndTheSkinsReachesThePlaylistPanel) {
+  constexpr COLORREF kOwn = RGB(40, 160, 90);
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 0);
+    p.WriteInteger(L"Config.ActiveTabInterface", 3);
+    p.WriteInteger(L"PlayList.UseSkinColor", 0);
+    p.WriteInteger(L"PlayList.BackgroundColor", static_cast<int32_t>(kOwn));
+    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  const auto panelColour = [&] {
+    for (const ControlInfo& c : DescribeForm(main).Controls)
+      if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(L"plcolor");
+    return -1;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return panelColour() == static_cast<int>(kOwn); }, 10000)) << panelColour();
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND preview = Item(config, L"lbPList");
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(preview) != FALSE; }, 5000));
+  RECT last{}, client{};
+  ASSERT_NE(SendMessageW(preview, LB_GETITEMRECT, 6, reinterpret_cast<LPARAM>(&last)), LB_ERR);
+  GetClientRect(preview, &client);
+  ASSERT_GT(client.bottom - last.bottom, 3) << "no room below the rows";
+  POINT ground{client.right - 6, (last.bottom + client.bottom) / 2}, row{client.right - 6, (last.top + last.bottom) / 2};
+  ClientToScreen(preview, &ground);
+  ClientToScreen(preview, &row);
+  EXPECT_TRUE(WaitUntil([&] { return Near(ScreenPixel(ground), kOwn, 4); }, 5000)) << std::hex << ScreenPixel(ground);
+  EXPECT_TRUE(Shot(config, L"settings-interface-preview-own-ground.png"));
+
+  HWND skin = Item(config, L"rgColor1");
+  ClickWindow(skin);
+  ASSERT_TRUE(WaitUntil([&] { return Checked(skin); }, 5000));
+  // An unselected row is filled with the skin's ground.
+  COLORREF skinGround = 0;
+  EXPECT_TRUE(WaitUntil([&] {
+    skinGround = ScreenPixel(row);
+    return !Near(skinGround, kOwn, 4) && ScreenPixel(ground) == skinGround;
+  }, 5000)) << std::hex << skinGround << " below: " << ScreenPixel(ground);
+  EXPECT_TRUE(WaitUntil([&] { return Near(static_cast<COLORREF>(panelColour()), skinGround, 4); }, 5000))
+      << std::hex << panelColour();
+  EXPECT_TRUE(Shot(config, L"settings-interface-preview-skin-ground.png"));
+  ClickWindow(Item(config, L"btCancel"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+}
+
 // The window and playlist options: a stored time-line height out of range
 // shows clamped, fitting the window to the picture shuts out the work-area
 // box, the open mode and the hint template's default button; OK writes them.

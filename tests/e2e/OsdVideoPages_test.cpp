@@ -400,7 +400,8 @@ TEST_F(MorePages, QuickMenuListsAreEditedAndReset) {
 }
 
 // The Video page's arrows step the zoom step, the time font and the
-// detection step; a tab change hands the keys to the tab headers; the tag
+// detection step; the preview switched off leaves the time stamp, frame
+// seeking and the step to their own boxes; a tab change hands the keys to the tab headers; the tag
 // button opens its menu on a right press; madVR, not installed, is taken
 // back and its page asked for at the address of the settings; the hints of
 // the speed, the detection step and the monitor list.
@@ -413,6 +414,7 @@ TEST_F(MorePages, VideoArrowsTagMenuHintsAndTheMissingMadVR) {
     p.WriteString(L"FrontEnd.Hints.Pause", L"100");
     p.WriteInteger(L"Mouse.WheelChange.DeltaZoom", 5);
     p.WriteInteger(L"Mouse.Preview.Enabled", 1);
+    p.WriteBool(L"Mouse.Preview.Algoritm", true);
     p.WriteBool(L"Mouse.Preview.Time.Enabled", true);
     p.WriteInteger(L"Mouse.Preview.Time.FontSize", 10);
     p.WriteBool(L"Mouse.Preview.DetectFalsePositiveMovs.Enabled", true);
@@ -446,6 +448,15 @@ TEST_F(MorePages, VideoArrowsTagMenuHintsAndTheMissingMadVR) {
   hint = HintOn(step, hint);
   EXPECT_EQ(hint, L"Step");
   EXPECT_TRUE(Shot(config, L"settings-video-preview-arrows.png"));
+  // The preview turned off greys its own controls; the time stamp, frame
+  // seeking and the detection step keep following their boxes alone.
+  ChooseItem(Item(config, L"cbPreview"), 0);
+  for (const wchar_t* off : {L"edtPreview_W", L"cbAlgoritm", L"cbTimerEnable", L"cbDetectFPM"})
+    EXPECT_FALSE(IsWindowEnabled(Item(config, off))) << Narrow(off);
+  for (const wchar_t* on : {L"spTimeClr", L"edtFntSz", L"udFntSz", L"rbBG0", L"cbPVSeek", L"edtSeekS", L"edtStep",
+                            L"udStep"})
+    EXPECT_TRUE(IsWindowEnabled(Item(config, on))) << Narrow(on);
+  EXPECT_TRUE(Shot(config, L"settings-video-preview-off.png"));
 
   ClickTab(config, 2);
   ClickWindow(Item(config, L"btnTags"), true);
