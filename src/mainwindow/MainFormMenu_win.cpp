@@ -571,13 +571,15 @@ void TfrMain::OnFullPopup() {
   PopupFlags.PopupClickHandled = false;
 }
 
-void TfrMain::ShowFavoritesFilesMenu(TControl* owner) {
-  if (!pmFull) return;
+bool TfrMain::ShowFavoritesFilesMenu(TControl* owner) {
+  if (!pmFull) return false;
   POINT p{};
   GetCursorPos(&p);
+  favoriteChosen_ = false;
   PopupFlags.flFavoritePopup = true;
   pmFull->Popup(p.x, p.y, owner ? owner : this);
   PopupFlags.flFavoritePopup = false;
+  return std::exchange(favoriteChosen_, false);
 }
 
 bool TfrMain::OverPositionDisplay(POINT screen) const {

@@ -1395,7 +1395,7 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     TFavoriteHost host;
     host.folder = [] { return Panel().Folder(); };
     host.goTo = [](const std::wstring& folder) { Panel().GoToFolder(folder, -1); };
-    host.filesMenu = [this](TControl* owner) { o_.form_.ShowFavoritesFilesMenu(owner); };
+    host.filesMenu = [this](TControl* owner) { return o_.form_.ShowFavoritesFilesMenu(owner); };
     ShowFavoriteFolders(host);
   }
   bool FileBrowserExists() override { return TFileBrowserTV::Files() != nullptr; }

@@ -523,6 +523,56 @@ TEST_F(ContextMenu, FolderModeMenuQueuesAFileAndItsFavouritesTakeAnotherFile) {
   fs::remove_all(base);
 }
 
+void FolderPrefsWithFavourites(CXMLPrefs& p) {
+  FolderPrefs(p);
+  p.WriteString(L"OpenWin.Favorites.FavoriteName", g_tree + L"favs\\Music.fav");
+}
+
+// Choosing the favourites file already shown reads it again: the list comes
+// back as the file has it, at the slot of the folder shown.
+TEST_F(ContextMenu, TheFavouritesFileShownIsReadAgainWhenChosen) {
+  const fs::path base = fs::temp_directory_path() / (L"kq_menu_fv_" + std::to_wstring(GetCurrentProcessId()));
+  fs::remove_all(base);
+  for (const wchar_t* d : {L"A", L"B", L"favs"}) fs::create_directories(base / d);
+  fs::copy_file(kMedia + L"tone770.wav", base / L"A" / L"a1.wav");
+  g_tree = base.wstring() + L"\\";
+  {
+    std::ofstream fav(base / L"favs" / L"Music.fav", std::ios::binary);
+    fav << "[Favorites]\r\nPath0=" << Narrow(g_tree + L"B\\") << "\r\nPath2=" << Narrow(g_tree + L"A\\") << "\r\n";
+  }
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&FolderPrefsWithFavourites, g_tree + L"A\\a1.wav\r\n\r\n"));
+  WaitForStillWindow();
+  PressKey(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Handle && Find(L"File1").Number(L"count") == 1; }, 15000))
+      << Narrow(session_->Log().substr(session_->Log().size() - 3000));
+  ASSERT_TRUE(OpenOnWindow(Find(L"File1").Handle)) << Narrow(State());
+  ASSERT_TRUE(Choose(L"Favourites")) << Narrow(State());
+  HWND fav = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (fav = VisibleWindowOfClass(L"KQFavoriteFolders")) != nullptr; }, 15000));
+  const FormState favForm = DescribeForm(fav);
+  const ControlInfo* go = favForm.Find(L"pnlOk");
+  const ControlInfo* list = favForm.Find(L"lbDirectory");
+  ASSERT_TRUE(go && list) << "no Go button or list";
+  const auto slot = [&] {
+    const ControlInfo* l = DescribeForm(fav).Find(L"lbDirectory");
+    return l ? l->Number(L"index") : -1;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return slot() == 2; }, 5000)) << "the folder shown is in slot 3: " << slot();
+  const RECT l = WindowRect(list->Handle);
+  Click(POINT{l.left + 40, l.top + 8});
+  ASSERT_TRUE(WaitUntil([&] { return slot() == 0; }, 5000)) << slot();
+  const RECT g = WindowRect(go->Handle);
+  Click(POINT{(g.left + g.right) / 2, (g.top + g.bottom) / 2}, true);
+  ASSERT_TRUE(WaitUntil([&] { return MenuOpen(); }, 10000)) << Narrow(State());
+  ASSERT_TRUE(Choose(g_tree + L"favs\\Music.fav")) << Narrow(State());
+  EXPECT_TRUE(WaitUntil([&] { return slot() == 2; }, 5000)) << "the file was not read again: " << slot();
+  const ControlInfo* closeButton = DescribeForm(fav).Find(L"pnlClose");
+  ASSERT_NE(closeButton, nullptr);
+  ClickWindow(closeButton->Handle);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(fav) || !IsWindowVisible(fav); }, 10000));
+  fs::remove_all(base);
+}
+
 void FolderPrefsHideOnRightClick(CXMLPrefs& p) {
   FolderPrefs(p);
   p.WriteBool(L"Playlist.ShowOnMouseRClick", true);
