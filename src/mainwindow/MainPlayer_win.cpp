@@ -259,6 +259,8 @@ class TMainPlayer::TListHost : public TPlayListHost {
     o_.player_->State.WasPausedBeforeReload = ReloadPending && ResumePaused;
     o_.player_->PlayFile(name);
   }
+  // Such a media is not started again after its opening: it stays paused.
+  bool ReopeningPaused() override { return ReloadPending && ResumePaused; }
   void StopMedia() override {
     if (o_.player_) o_.player_->StopMedia();
   }
