@@ -918,8 +918,7 @@ TEST_F(ContextMenu, TheSkipItemShowsTheMarkOfTheEntryChosenInTheGrid) {
   const auto skipChecked = [&] {
     return (L"|" + Field(L"menuchecked") + L"|").find(L"|Skip this file|") != std::wstring::npos;
   };
-  const auto close = [&] {
-    PressKey(VK_ESCAPE);
+  const auto close = [&] {  // one Esc: a second one would reach the window, and Esc ends the player
     PressKey(VK_ESCAPE);
     return WaitUntil([&] { return !MenuOpen(); }, 5000);
   };
