@@ -102,7 +102,7 @@ void HandPlayerToCore(kq::TMainPlayer& player, kq::TfrMain& form) {
   CoreHooks.playListFreeing = [&player] { player.PlayListFreeing(); };
   FavoriteFileHooks.current = [] { return MainSettings().stFavoriteName; };
   FavoriteFileHooks.setCurrent = [](const std::wstring& file) { MainSettings().stFavoriteName = file; };
-  FavoriteFileHooks.filesMenu = [&form](TControl* owner) { form.ShowFavoritesFilesMenu(owner); };
+  FavoriteFileHooks.filesMenu = [&form](TControl* owner) { return form.ShowFavoritesFilesMenu(owner); };
 }
 
 void TakePlayerFromCore() {

@@ -154,9 +154,8 @@ class TfrmZakladki : public TForm {
     const auto& menu = host_.filesMenu ? host_.filesMenu : FavoriteFileHooks.filesMenu;
     if (!menu) return;
     Save();
-    const std::wstring before = CurrentFavoritesFile();
-    menu(this);
-    if (CurrentFavoritesFile() != before) Reload();
+    // The chosen file is read again even when it is the one shown.
+    if (menu(this)) Reload();
   }
 
   // The slots of the file that became current.

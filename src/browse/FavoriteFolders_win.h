@@ -12,8 +12,8 @@ struct TFavoriteHost {
   std::function<std::wstring()> folder;               // the host list's folder now
   std::function<void(const std::wstring&)> goTo;      // moves the host list there
   // The menu of favourites files at the cursor (a right press on Go); none:
-  // the main window's.
-  std::function<void(TControl* owner)> filesMenu;
+  // the main window's. True when a file was chosen (the same one too).
+  std::function<bool(TControl* owner)> filesMenu;
 };
 
 // What the main window lends every favourites window: its current favourites
@@ -21,7 +21,7 @@ struct TFavoriteHost {
 struct TFavoriteFileHooks {
   std::function<std::wstring()> current;
   std::function<void(const std::wstring& file)> setCurrent;
-  std::function<void(TControl* owner)> filesMenu;
+  std::function<bool(TControl* owner)> filesMenu;
 };
 extern TFavoriteFileHooks FavoriteFileHooks;
 

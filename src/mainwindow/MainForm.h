@@ -582,7 +582,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void FillMenuParts(TMenuState& state);
   bool MenuPartsClick(const TMenuClick& click);
   // The favourites files menu over `owner` (the favourites window) at the cursor.
-  void ShowFavoritesFilesMenu(TControl* owner);
+  bool ShowFavoritesFilesMenu(TControl* owner);  // true: a file was chosen
   void OpenSavedPlaylist(int index);
   void OnAdvDirItem(int id);
   void ApplyMinTimeLineSwitch();
@@ -745,6 +745,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   std::unique_ptr<TPlayGrid> playGrid_;
   std::function<void()> onVideoEvent_;
   bool advPListPop_ = false;  // the popup being shown is the playlist's
+  bool favoriteChosen_ = false;  // the favourites-files menu had a choice
   bool fullScreen_ = false;
   // Window geometry.
   int CaptionHeightShown() const;

@@ -361,6 +361,7 @@ bool TfrMain::MenuPartsClick(const TMenuClick& click) {
     if (click.Id >= 0 && click.Id < static_cast<int>(favoriteNames.size())) {
       MainSettings().stFavoriteName = favoriteNames[static_cast<size_t>(click.Id)];
       Core->Prefs->WriteString(L"OpenWin.Favorites.FavoriteName", MainSettings().stFavoriteName);
+      favoriteChosen_ = true;
     }
     // The favourites window that opened the menu reads the chosen file when it returns.
     favoriteNames.clear();

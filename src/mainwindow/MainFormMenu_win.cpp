@@ -335,7 +335,11 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
     return Core && Core->Executor && Core->Executor->Executor().s.subtitlesHidden;
   }
   bool RepeatOneFile() const override { return f_.list_ && f_.list_->IsRepeatOneFile(); }
-  std::optional<bool> SelectedEntrySkipped() const override { return std::nullopt; }
+  std::optional<bool> SelectedEntrySkipped() const override {
+    const TPlayEntry* e = f_.list_ ? f_.list_->GetSelectedEntry() : nullptr;
+    if (!e) return std::nullopt;
+    return e->IsSkipped;
+  }
   bool SearchBoxVisible() const override { return f_.pnPlayListBottom2 && f_.pnPlayListBottom2->Visible(); }
   bool SchedulerArmed() const override { return MainSettings().stSchedulerPowerOffEnabled; }
   std::optional<std::pair<int, int>> AspectRatio() const override {
@@ -366,8 +370,12 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
       ReloadPending = ResumePaused = false;
       f_.player_->State.WasPausedBeforeReload = false;
       f_.player_->SeekTo(pos);
-      // The playlist starts the file after the opening's pause: pause it here.
-      if (paused) f_.Pause(false);
+      // The opening's own pause comes while the file is still being opened,
+      // when commands wait: the file is paused here, and shown paused.
+      if (paused) {
+        if (f_.GetPlayerState() == 3) f_.ApplyPlayStates(TPlayAction::Pause);
+        else f_.Pause(false);
+      }
     }
     f_.player_->RefreshVolume();
     if (f_.OSD()) f_.OSD()->EraseOSD();
@@ -571,13 +579,15 @@ void TfrMain::OnFullPopup() {
   PopupFlags.PopupClickHandled = false;
 }
 
-void TfrMain::ShowFavoritesFilesMenu(TControl* owner) {
-  if (!pmFull) return;
+bool TfrMain::ShowFavoritesFilesMenu(TControl* owner) {
+  if (!pmFull) return false;
   POINT p{};
   GetCursorPos(&p);
+  favoriteChosen_ = false;
   PopupFlags.flFavoritePopup = true;
   pmFull->Popup(p.x, p.y, owner ? owner : this);
   PopupFlags.flFavoritePopup = false;
+  return std::exchange(favoriteChosen_, false);
 }
 
 bool TfrMain::OverPositionDisplay(POINT screen) const {

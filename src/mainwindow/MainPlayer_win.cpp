@@ -259,6 +259,8 @@ class TMainPlayer::TListHost : public TPlayListHost {
     o_.player_->State.WasPausedBeforeReload = ReloadPending && ResumePaused;
     o_.player_->PlayFile(name);
   }
+  // Such a media is not started again after its opening: it stays paused.
+  bool ReopeningPaused() override { return ReloadPending && ResumePaused; }
   void StopMedia() override {
     if (o_.player_) o_.player_->StopMedia();
   }
@@ -1395,7 +1397,7 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     TFavoriteHost host;
     host.folder = [] { return Panel().Folder(); };
     host.goTo = [](const std::wstring& folder) { Panel().GoToFolder(folder, -1); };
-    host.filesMenu = [this](TControl* owner) { o_.form_.ShowFavoritesFilesMenu(owner); };
+    host.filesMenu = [this](TControl* owner) { return o_.form_.ShowFavoritesFilesMenu(owner); };
     ShowFavoriteFolders(host);
   }
   bool FileBrowserExists() override { return TFileBrowserTV::Files() != nullptr; }

@@ -175,6 +175,8 @@ std::wstring TFullPopupMenu::CheckedLabels() const {
 }
 
 void TFullPopupMenu::Show(const TMenuNode& root) {
+  // A new menu has nothing selected yet: the last menu's choice is no answer.
+  SelectedLabel.clear();
   Items.Clear();
   Model = root;
   AddNodes(Items, Model);

@@ -72,7 +72,7 @@ class TFullPopupMenu : public TPopupMenu {
 
   TMenuNode Model;
   double LastBuildMs = 0;  // snapshot and model build of the last SetFullMenu
-  std::wstring SelectedLabel;  // the item drawn selected last (the test hooks report it)
+  std::wstring SelectedLabel;  // the item of this menu drawn selected last (the test hooks report it)
   // The labels of the checked items of the last model, "|" between them.
   std::wstring CheckedLabels() const;  // snapshot and model build of the last SetFullMenu
   IFullMenuHost* Host() const { return host_; }

@@ -131,6 +131,16 @@ class ContextMenu : public PlayerTest {
       if (IsWindowVisible(w)) return w;
     return nullptr;
   }
+  // A field of the window's play line ("pos", "down"): the text after "key=".
+  std::wstring PlayField(const std::wstring& key) const {
+    for (const ControlInfo& c : DescribeForm(main_).Controls) {
+      const size_t at = c.Line.find(L" " + key + L"=");
+      if (c.Line.find(L"playstate=") == std::wstring::npos || at == std::wstring::npos) continue;
+      const size_t from = at + key.size() + 2;
+      return c.Line.substr(from, c.Line.find(L' ', from) - from);
+    }
+    return {};
+  }
   bool Enter(const std::wstring& submenu) {
     if (!SelectByKeys(submenu)) return false;
     const std::wstring before = Field(L"menusel");
@@ -523,6 +533,56 @@ TEST_F(ContextMenu, FolderModeMenuQueuesAFileAndItsFavouritesTakeAnotherFile) {
   fs::remove_all(base);
 }
 
+void FolderPrefsWithFavourites(CXMLPrefs& p) {
+  FolderPrefs(p);
+  p.WriteString(L"OpenWin.Favorites.FavoriteName", g_tree + L"favs\\Music.fav");
+}
+
+// Choosing the favourites file already shown reads it again: the list comes
+// back as the file has it, at the slot of the folder shown.
+TEST_F(ContextMenu, TheFavouritesFileShownIsReadAgainWhenChosen) {
+  const fs::path base = fs::temp_directory_path() / (L"kq_menu_fv_" + std::to_wstring(GetCurrentProcessId()));
+  fs::remove_all(base);
+  for (const wchar_t* d : {L"A", L"B", L"favs"}) fs::create_directories(base / d);
+  fs::copy_file(kMedia + L"tone770.wav", base / L"A" / L"a1.wav");
+  g_tree = base.wstring() + L"\\";
+  {
+    std::ofstream fav(base / L"favs" / L"Music.fav", std::ios::binary);
+    fav << "[Favorites]\r\nPath0=" << Narrow(g_tree + L"B\\") << "\r\nPath2=" << Narrow(g_tree + L"A\\") << "\r\n";
+  }
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&FolderPrefsWithFavourites, g_tree + L"A\\a1.wav\r\n\r\n"));
+  WaitForStillWindow();
+  PressKey(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Handle && Find(L"File1").Number(L"count") == 1; }, 15000))
+      << Narrow(session_->Log().substr(session_->Log().size() - 3000));
+  ASSERT_TRUE(OpenOnWindow(Find(L"File1").Handle)) << Narrow(State());
+  ASSERT_TRUE(Choose(L"Favourites")) << Narrow(State());
+  HWND fav = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (fav = VisibleWindowOfClass(L"KQFavoriteFolders")) != nullptr; }, 15000));
+  const FormState favForm = DescribeForm(fav);
+  const ControlInfo* go = favForm.Find(L"pnlOk");
+  const ControlInfo* list = favForm.Find(L"lbDirectory");
+  ASSERT_TRUE(go && list) << "no Go button or list";
+  const auto slot = [&] {
+    const ControlInfo* l = DescribeForm(fav).Find(L"lbDirectory");
+    return l ? l->Number(L"index") : -1;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return slot() == 2; }, 5000)) << "the folder shown is in slot 3: " << slot();
+  const RECT l = WindowRect(list->Handle);
+  Click(POINT{l.left + 40, l.top + 8});
+  ASSERT_TRUE(WaitUntil([&] { return slot() == 0; }, 5000)) << slot();
+  const RECT g = WindowRect(go->Handle);
+  Click(POINT{(g.left + g.right) / 2, (g.top + g.bottom) / 2}, true);
+  ASSERT_TRUE(WaitUntil([&] { return MenuOpen(); }, 10000)) << Narrow(State());
+  ASSERT_TRUE(Choose(g_tree + L"favs\\Music.fav")) << Narrow(State());
+  EXPECT_TRUE(WaitUntil([&] { return slot() == 2; }, 5000)) << "the file was not read again: " << slot();
+  const ControlInfo* closeButton = DescribeForm(fav).Find(L"pnlClose");
+  ASSERT_NE(closeButton, nullptr);
+  ClickWindow(closeButton->Handle);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(fav) || !IsWindowVisible(fav); }, 10000));
+  fs::remove_all(base);
+}
+
 void FolderPrefsHideOnRightClick(CXMLPrefs& p) {
   FolderPrefs(p);
   p.WriteBool(L"Playlist.ShowOnMouseRClick", true);
@@ -815,6 +875,97 @@ TEST_F(ContextMenu, TheCompactAudioSwitchTakesTheSkinAndThePlaylistWidthAlong) {
   EXPECT_TRUE(WaitUntil([&] { return width() == windowWidth() - 10; }, 10000)) << width() << " in " << windowWidth();
   WaitForStillWindow();
   EXPECT_TRUE(SaveWindowPng(main_, L"Z:\\tmp\\menu44-compact-on.png"));
+
+  // Off again from the audio skin's own playlist button: the video skin
+  // comes back and the playlist gives the picture its room.
+  const size_t off = session_->Log().size();
+  ASSERT_TRUE(OpenOnWindow(Find(L"skin.Window.PlayList").Handle)) << Narrow(State());
+  EXPECT_NE((L"|" + Field(L"menuchecked") + L"|").find(L"|Minimal audio playlist|"), std::wstring::npos)
+      << Narrow(State());
+  ASSERT_TRUE(Choose(L"Minimal audio playlist")) << Narrow(State());
+  ASSERT_TRUE(WaitUntil([&] { return session_->Log().find(L"__Disable12", off) != std::wstring::npos; }, 10000))
+      << Narrow(session_->Log().substr(off));
+  EXPECT_TRUE(WaitUntil([&] { return session_->Log().find(L"SkinName: <KQRurez>", off) != std::wstring::npos; },
+                        30000))
+      << "the video skin did not come back: " << Narrow(session_->Log().substr(off));
+  EXPECT_TRUE(WaitUntil([&] { return width() < windowWidth() - 13; }, 10000)) << width() << " in " << windowWidth();
+  WaitForStillWindow();
+  EXPECT_TRUE(SaveWindowPng(main_, L"Z:\\tmp\\menu44-compact-off.png"));
+}
+
+// The playlist menu's skip item carries the skip mark of the entry chosen in
+// the grid; choosing it marks that entry, and the menu shows it next time.
+TEST_F(ContextMenu, TheSkipItemShowsTheMarkOfTheEntryChosenInTheGrid) {
+  const std::wstring a = kMedia + L"tone770.wav", b = kMedia + L"long-a.mkv";
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&Quiet, a + L"\r\n>N A\r\n" + b + L"\r\n>N B\r\n>S\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  WaitForStillWindow();
+  HWND grid = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (grid = FindChildOfClass(main_, L"TPlayGrid")) && IsWindowVisible(grid); },
+                        20000));
+  HDC dc = GetDC(nullptr);
+  const int rowHeight = 11 * GetDeviceCaps(dc, LOGPIXELSY) / 72 + 5;  // the grid's 11 point rows
+  ReleaseDC(nullptr, dc);
+  // The row chosen with the left button, then the menu opened over it.
+  const auto menuOnRow = [&](int row) {
+    POINT p{60, row * rowHeight + rowHeight / 2};
+    ClientToScreen(grid, &p);
+    Click(p);
+    Sleep(600);  // apart from the next press: no double click
+    Click(p, true);
+    return WaitUntil([&] { return MenuOpen(); }, 10000);
+  };
+  const auto skipChecked = [&] {
+    return (L"|" + Field(L"menuchecked") + L"|").find(L"|Skip this file|") != std::wstring::npos;
+  };
+  const auto close = [&] {  // one Esc: a second one would reach the window, and Esc ends the player
+    PressKey(VK_ESCAPE);
+    return WaitUntil([&] { return !MenuOpen(); }, 5000);
+  };
+  ASSERT_TRUE(menuOnRow(1)) << Narrow(State());
+  EXPECT_TRUE(skipChecked()) << "B is marked in its list: " << Narrow(State());
+  ASSERT_TRUE(close());
+  ASSERT_TRUE(menuOnRow(0)) << Narrow(State());
+  EXPECT_FALSE(skipChecked()) << Narrow(State());
+  ASSERT_TRUE(Enter(L"Other")) << Narrow(State());
+  ASSERT_TRUE(Choose(L"Skip this file")) << Narrow(State());
+  ASSERT_TRUE(session_->WaitForLog(L"__Disable7"));
+  ASSERT_TRUE(menuOnRow(0)) << Narrow(State());
+  EXPECT_TRUE(skipChecked()) << "A was marked: " << Narrow(State());
+  ASSERT_TRUE(close());
+}
+
+void SoundSwitchOnPrefs(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteString(L"Popup.KQC_APPLICATION_PREFERENCES.Items", L"3000");
+  p.WriteString(L"Popup.KQC_APPLICATION_PREFERENCES.Enabl", L"1");
+}
+
+// The sound-processing switch opens the file again: a file that was paused
+// comes back paused at its place and is shown paused (the pause button down,
+// play up), not playing.
+TEST_F(ContextMenu, TheSoundProcessingSwitchReopensAPausedFilePausedAtItsPlace) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&SoundSwitchOnPrefs, kMedia + L"long-5min.mkv\r\n>N Clip A\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  WaitForStillWindow();
+  const auto pos = [&] { return _wtoi(PlayField(L"pos").c_str()); };
+  ASSERT_TRUE(WaitUntil([&] { return pos() > 3000; }, 20000)) << pos();
+  TestCommand(KQC_PLAYBACK_STOP);  // the pause
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 3; }, 10000));
+  Sleep(500);
+  const int paused = pos();
+  const size_t mark = session_->Log().size();
+  ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.Prefs").Handle)) << Narrow(State());
+  ASSERT_TRUE(Choose(L"Enable built-in audio processing")) << Narrow(State());
+  ASSERT_TRUE(WaitUntil([&] { return session_->Log().find(L"Disable 3000", mark) != std::wstring::npos; }, 30000));
+  EXPECT_NE(session_->Log().find(L"TAppLogic.ReloadMedia!", mark), std::wstring::npos) << "not opened again";
+  Sleep(2000);  // the file would have moved on by now
+  EXPECT_EQ(PlayState(), 3);
+  EXPECT_NEAR(pos(), paused, 1500);
+  const std::wstring down = L"," + PlayField(L"down") + L",";
+  EXPECT_NE(down.find(L",101,"), std::wstring::npos) << Narrow(down);
+  EXPECT_EQ(down.find(L",100,"), std::wstring::npos) << Narrow(down);
 }
 
 // The folder mode's shuffle item turns the playlist's own switch over: the
