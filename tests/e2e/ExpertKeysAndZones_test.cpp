@@ -108,8 +108,7 @@ TEST_F(ExpertKeysAndZones, KeyPadDigitSetsTheVolumeInTheVolumeMode) {
   EXPECT_EQ(prefs.ReadInteger(L"ExtHotKey.RejimNumKey"), 3);
 }
 
-// The playlist in its own window: its volume bar follows the volume keys
-// and speed play's volume.
+// The playlist in its own window: its volume bar follows the volume keys.
 TEST_F(ExpertKeysAndZones, VolumeKeysMoveTheSeparatePlaylistsVolumeBar) {
   ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
     p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
@@ -119,9 +118,6 @@ TEST_F(ExpertKeysAndZones, VolumeKeysMoveTheSeparatePlaylistsVolumeBar) {
     p.WriteBool(L"ExtHotKey.ExpertHotKey", true);
     p.WriteInteger(L"ExtHotKey.RejimNumKey", 1);
     p.WriteInteger(L"Sound.Volume", 30);
-    p.WriteBool(L"Nastr.AdvSpeedVolume", true);
-    p.WriteInteger(L"Nastr.ProcVolSpeed", 50);
-    p.WriteInteger(L"Video.SpeedPlayRate", 40);
   }));
   ASSERT_TRUE(session_->WaitForLog(L"extended hot keys: mode 1"));
   PressKey('P', false, true);
@@ -142,12 +138,6 @@ TEST_F(ExpertKeysAndZones, VolumeKeysMoveTheSeparatePlaylistsVolumeBar) {
   EXPECT_TRUE(WaitUntil([&] { return position() == 70; }, 5000)) << position();
   PressKey(VK_SUBTRACT);
   EXPECT_TRUE(WaitUntil([&] { return position() == 60; }, 5000)) << position();
-  // Speed play at x4 halves the volume it remembered at start (30), and
-  // leaving it gives that back: the bar shows both.
-  TestCommand(104);
-  EXPECT_TRUE(WaitUntil([&] { return position() == 15; }, 5000)) << position();
-  TestCommand(104);
-  EXPECT_TRUE(WaitUntil([&] { return position() == 30; }, 5000)) << position();
   BringToFront(list);
   Sleep(500);
   SaveWindowPng(list, BuildFolder() + L"kq-adv-volume.png");

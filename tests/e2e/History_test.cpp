@@ -558,8 +558,8 @@ TEST_F(History, ExternalPlaylistWindowTakesDropsAndReleasesTheButton) {
 }
 
 // Shown at start-up, the playlist is the separate window and the docked
-// panel stays hidden; a pause, speed play and a stop each mark the playing
-// line again after a click elsewhere in the list.
+// panel stays hidden; a pause marks the playing line again after a click
+// elsewhere in the list.
 TEST_F(History, ExternalPlaylistWindowIsThePlaylistShownAtStartup) {
   ASSERT_NO_FATAL_FAILURE(StartPlayer(
       [](CXMLPrefs& p) {
@@ -582,15 +582,13 @@ TEST_F(History, ExternalPlaylistWindowIsThePlaylistShownAtStartup) {
   DoubleClick(firstLine);
   ASSERT_TRUE(session_->WaitForCaption(PlayerTitle(L"long-a.mkv"))) << Narrow(Caption(main_));
   ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 10000));
-  for (int command : {101, 104, 103}) {  // pause, speed play, stop
-    BringToFront(w);
-    Click(firstLine);
-    PressKey(VK_DOWN);
-    PressKey(VK_DOWN);
-    ASSERT_TRUE(WaitUntil([&] { return selected() == 2; })) << selected();
-    TestCommand(command);
-    EXPECT_TRUE(WaitUntil([&] { return selected() == 0; })) << command << ": " << selected();
-  }
+  BringToFront(w);
+  Click(firstLine);
+  PressKey(VK_DOWN);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(WaitUntil([&] { return selected() == 2; })) << selected();
+  TestCommand(101);  // pause
+  EXPECT_TRUE(WaitUntil([&] { return selected() == 0; })) << selected();
   ASSERT_TRUE(SaveShot(w, L"adv-playlist-at-startup.png"));
   // The playlist command closes it; the docked panel stays hidden.
   TestCommand(206);

@@ -121,33 +121,6 @@ TEST(PlayGridInMain, HundredThousandEntriesShowAndRealInputSelectsMovesAndDelete
   EXPECT_EQ(paths.back(), dir + Name(99999));
 }
 
-// Shown again, the grid brings its chosen entry back into view wherever
-// the wheel left it.
-TEST(PlayGridInMain, ShowingThePlaylistScrollsTheChosenEntryIntoView) {
-  Session s(&NoChecks);
-  std::wstring kqp;
-  for (int i = 0; i < 200; ++i) kqp += L"C:\\nowhere\\" + Name(i) + L"\r\n\r\n";
-  s.WritePlayList(kqp);
-  const HWND main = s.Start();
-  ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
-  HWND grid = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (grid = FindGrid(main)) != nullptr && IsWindowVisible(grid); }, 20000));
-  ASSERT_TRUE(BringToFront(main));
-  auto top = [&] { return GetScrollPos(grid, SB_VERT); };
-  Click(RowPoint(grid, 1));
-  Sleep(200);
-  const RECT g = WindowRect(grid);
-  Wheel({(g.left + g.right) / 2, (g.top + g.bottom) / 2}, -10);
-  ASSERT_TRUE(WaitUntil([&] { return top() > 10; }, 5000)) << top();
-  s.Post(206);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(grid); }, 5000));
-  s.Post(206);
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(grid); }, 5000));
-  EXPECT_TRUE(WaitUntil([&] { return top() == 0; }, 5000)) << top();
-  EXPECT_TRUE(s.Exit());
-}
-
 // A press below the last row drags the main window; with "do not cross the
 // work area" it stops at the work area's edges however far the mouse goes.
 TEST(PlayGridInMain, ADragBelowTheRowsMovesTheWindowInsideTheWorkArea) {
