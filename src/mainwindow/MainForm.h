@@ -16,6 +16,7 @@
 #include "mainwindow/ExtHotKeys.h"
 #include "mainwindow/MainFormLogic.h"
 #include "mainwindow/MainFormState.h"
+#include "mainwindow/TickRules.h"
 #include "mainwindow/MouseAreas.h"
 #include "mainwindow/MouseZones.h"
 #include "mainwindow/WindowGeometry.h"
@@ -517,6 +518,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void pnMovieMouseUp(TControl& sender, TMouseButton button, TShiftState shift, int x, int y);
   void pnMovieMouseMove(TControl& sender, TShiftState shift, int x, int y);
   void pnMovieDblClick();
+  void pnControlDblClick();
   // Ends every held gesture (a dialog or another command takes the input).
   void CancelMouseAction();
   void ClsFlagSpeed();
@@ -547,6 +549,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void HideMouseZoneOSD();
   void RefreshVolumeZone();
   void ShowMouseZone(int zone);
+  void RedrawAfterPlaylistChange();
   TPanel* pnReg = nullptr;
   TPanel* pnReg1 = nullptr;
   TPanel* pnReg2 = nullptr;
@@ -798,6 +801,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
     int32_t NetBufferPercent = -1;
     int32_t LastState = -1, PausedTicks = 0;  // a pause is asked about once a second
   } tick_;
+  TTitlePoll titlePoll_;
   bool speedVolumeChanging_ = false, exitOnPause_ = false, onTop_ = false, cursorHidden_ = false;
   int32_t normalSpeedVolume_ = 100;
   std::unique_ptr<TVideoPropsModel> videoModel_;

@@ -109,7 +109,9 @@ void TfrMain::ShowPlayList(bool visible, bool useAlign) {
     }
   }
   State.lastPlVisible = wasVisible;
-  if (visible && StartupDone && st.stCheckDFOpenPL && QueuePlaylistCheck) QueuePlaylistCheck();
+  // The folder view lists the disk as it is: nothing to check.
+  if (visible && StartupDone && st.stCheckDFOpenPL && !(st.stAdvDir && FolderViewActive()) && QueuePlaylistCheck)
+    QueuePlaylistCheck();
   // "Playlist.External": the separate window stands for the docked panel.
   if (st.stPlaylistExternal) {
     if (wasVisible) {
@@ -120,6 +122,7 @@ void TfrMain::ShowPlayList(bool visible, bool useAlign) {
     SetCommandDown(206, visible);
     if (Core && Core->MdlMgr) Core->MdlMgr->SetSInt32(L"Window.PlayList", visible ? 1 : 0);
     MapOSD();
+    RedrawAfterPlaylistChange();
     return;
   }
   if (visible) {
@@ -147,8 +150,24 @@ void TfrMain::ShowPlayList(bool visible, bool useAlign) {
   if (Core && Core->MdlMgr) Core->MdlMgr->SetSInt32(L"Window.PlayList", visible ? 1 : 0);
   if (r.alignDecided && pnVideo) pnVideo->SetAlign(r.alignVideo ? TAlign::Client : TAlign::None);
   PlaceGrid();
+  // The playing entry (else the selection) comes into view.
+  if (visible && playGrid_) playGrid_->Scrolling();
   RepaintGrid();
   MapOSD();
+  RedrawAfterPlaylistChange();
+}
+
+// What lies over the video follows its new neighbour: the time-line strip
+// its width, a shown regulator bar its edge and the thickness it has beside
+// a playlist (the video keeps its size in full screen, so no resize says so).
+void TfrMain::RedrawAfterPlaylistChange() {
+  const TSettingsCache& st = MainSettings();
+  if (st.stMinTL && st.MinTLAllowed && pnTL && pnTL->Visible()) PlaceTimeLineStrip();
+  if (st.stEnableReg && MouseZoneBarShowing()) {
+    const int32_t shown = zone_.ShowTicks;  // the bar's time to stay is not renewed
+    ShowMouseZone(zone_.Index);
+    zone_.ShowTicks = shown;
+  }
 }
 
 // The form has seen the grid's key first (key preview) and done what it

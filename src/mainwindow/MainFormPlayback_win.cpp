@@ -75,7 +75,7 @@ std::wstring TfrMain::DescribeState() const {
          L" tickus=" + std::to_wstring(tickCount_ ? static_cast<int64_t>(1000.0 * tickTotalMs_ / tickCount_) : 0) +
          L" tickmaxus=" + std::to_wstring(static_cast<int64_t>(1000.0 * tickMaxMs_)) +
          L" vol=" + std::to_wstring(player_ ? static_cast<int>(player_->CurVolume()) : -1) +
-         L" tray=" + (trayIconShown_ ? L"1" : L"0") +
+         L" tray=" + (trayIconShown_ ? L"1" : L"0") + L" ctldbl=" + (State.ControlDblClick ? L"1" : L"0") +
          L" plcolor=" + std::to_wstring(pnPlayList ? static_cast<int64_t>(pnPlayList->Color) : -1) +
          DescribePicture() + DescribeMenu();
 }

@@ -200,7 +200,7 @@ void TfrMain::TickSteps() {
     if (entry->IsURL && TickEvery(State.Tmr_Tryes, 10)) {
       std::wstring title, artist;
       video_->PossibleNewTitleArtist(title, artist);
-      if (!title.empty() && title != entry->Title) {
+      if (titlePoll_.IsNew(entry, title)) {
         entry->Title = title;
         SetCaption(L"");
       }

@@ -48,6 +48,8 @@ void TfrMain::WirePanelMouse() {
     // The video panel's move handling carries out the window drag a press starts.
     p->OnMouseMove = [this](TControl& s, TShiftState sh, int x, int y) { pnMovieMouseMove(s, sh, x, y); };
     p->OnMouseUp = [this](TControl& s, TMouseButton b, TShiftState, int, int) {
+      State.ControlDblClick = false;
+      if (b == TMouseButton::Middle) State.StatusPreview = 0;
       if (b == TMouseButton::Left) {
         State.flagDown = false;
         State.MouseAction = TMouseAction::maNone;
@@ -56,6 +58,8 @@ void TfrMain::WirePanelMouse() {
       State.PopupClickHandled = ReleaseKeepsPopupClick(PanelButton(b), State.PopupClickHandled);
     };
   }
+  // Only the control panel's own: the caption bar's double click is the window's.
+  if (pnControl) pnControl->OnDblClick = [this](TControl&) { pnControlDblClick(); };
   if (pnPlayList) {
     pnPlayList->OnMouseDown = [this](TControl& s, TMouseButton b, TShiftState sh, int x, int y) {
       pnPlayListMouseDown(s, b, sh, x, y);
@@ -67,6 +71,9 @@ void TfrMain::WirePanelMouse() {
   }
   if (spPlayList) spPlayList->OnMoved = [this](TControl&) { spPlayListMoved(); };
 }
+
+// Seen with the press that made it and cleared by the release after it.
+void TfrMain::pnControlDblClick() { State.ControlDblClick = true; }
 
 void TfrMain::pnControlMouseDown(TControl& sender, TMouseButton button, TShiftState, int, int) {
   State.CursorHideBlocked = false;

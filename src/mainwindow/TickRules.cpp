@@ -10,6 +10,16 @@ bool TickEvery(int32_t& counter, int32_t above) {
   return true;
 }
 
+bool TTitlePoll::IsNew(const void* entry, const std::wstring& polled) {
+  if (entry != Entry) {
+    Entry = entry;
+    LastPolledTitle.clear();
+  }
+  if (polled.empty() || polled == LastPolledTitle) return false;
+  LastPolledTitle = polled;
+  return true;
+}
+
 bool TickDeferredMinimize(int32_t& trayToggleTicks) {
   if (trayToggleTicks <= 0) return false;
   if (++trayToggleTicks < 3) return false;

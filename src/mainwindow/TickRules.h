@@ -30,6 +30,16 @@ int64_t SaneDuration(int64_t ms);
 // follows.
 int32_t BufferingToShow(int32_t netBufferPercent, int32_t& lastShown);
 
+// The stream title poll. A read that differs from the last read is a new
+// title for the entry; the entry's own title is not compared, so a title
+// the user renamed stays until the stream announces another. An empty read
+// says nothing. Another entry starts from no last read.
+struct TTitlePoll {
+  const void* Entry = nullptr;
+  std::wstring LastPolledTitle;
+  bool IsNew(const void* entry, const std::wstring& polled);
+};
+
 // With both points set and B reached, the position to go back to; -1 otherwise.
 int64_t ABRepeatTarget(int32_t abState, int64_t pos, int64_t pointA, int64_t pointB);
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace kq {
 namespace {
 
@@ -27,6 +29,29 @@ TEST(TickRules, CountersFireOnTheirTicks) {
   EXPECT_FALSE(TickDeactivationResume(paused, true)) << "still inactive";
   paused = 5;
   EXPECT_FALSE(TickDeactivationResume(paused, false));
+}
+
+// The poll's reads in order, each with what it does to the entry's title.
+TEST(TickRules, TitlePollTakesOnlyANewRead) {
+  int a = 0, b = 0;
+  struct Step {
+    const void* entry;
+    const wchar_t* polled;
+    bool isNew;
+  };
+  const Step steps[] = {
+      {&a, L"Song 1", true},
+      {&a, L"Song 1", false},  // the user renamed the entry meanwhile: kept
+      {&a, L"", false},        // no title read
+      {&a, L"Song 1", false},
+      {&a, L"Song 2", true},
+      {&b, L"Song 2", true},  // another station announcing the same title
+      {&b, L"Song 1", true},
+  };
+  TTitlePoll poll;
+  for (size_t i = 0; i < std::size(steps); ++i)
+    EXPECT_EQ(poll.IsNew(steps[i].entry, steps[i].polled), steps[i].isNew) << i;
+  EXPECT_EQ(poll.LastPolledTitle, L"Song 1");
 }
 
 TEST(TickRules, DurationBufferingAndABRepeat) {

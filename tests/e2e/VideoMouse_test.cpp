@@ -2,7 +2,8 @@
 // moves the window, a double click fills the monitor and a second restores
 // the window, the wheel sets the volume and with Alt moves the position, the
 // right button toggles the control panel, and after a right-button wheel
-// zoom a right drag pans the picture without toggling anything.
+// zoom a right drag pans the picture without toggling anything. A double
+// click on the control panel is noted until its release.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -135,6 +136,32 @@ TEST_F(VideoMouse, DoubleClickFillsTheMonitorAndASecondRestoresTheWindow) {
       << Text(WindowRect(main_)) << " wanted " << Text(windowed) << " panel " << ControlPanelShown()
       << " state " << PlayState();
 
+}
+
+// A double click on the control panel is noted with its second press and
+// forgotten with the release after it; a single click notes nothing.
+TEST_F(VideoMouse, ControlPanelDoubleClickIsHeldUntilTheRelease) {
+  ASSERT_NO_FATAL_FAILURE(StartPlaying());
+  const HWND control = Find(L"pnControl").Handle;
+  ASSERT_NE(control, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return ControlPanelShown(); }, 10000));
+  auto noted = [&] {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(L"ctldbl");
+    return -1;
+  };
+  // Between the seek bar and the buttons of the built-in skin: the panel itself.
+  const RECT r = WindowRect(control);
+  const POINT p{r.left + 194, r.top + 33};
+  ClickButton(p, Button::Left);
+  Sleep(300);
+  EXPECT_EQ(noted(), 0) << "a single click";
+  Apart();
+  ClickButton(p, Button::Left);
+  ButtonDown(p, Button::Left);
+  EXPECT_TRUE(WaitUntil([&] { return noted() == 1; }, 5000)) << noted();
+  ButtonUp(p, Button::Left);
+  EXPECT_TRUE(WaitUntil([&] { return noted() == 0; }, 5000)) << noted();
 }
 
 // Alt goes down on the player and up on another window: the player never
