@@ -1279,8 +1279,8 @@ class TfrmOpenDialog : public TForm {
       HideFavorites();
       return;
     }
-    pnlFavorites.Show();
     btnFavorites.SetDown(true);
+    pnlFavorites.Show();
     BringWindowToTop(pnlFavorites.Handle());
     favlist.SetFocus();
     if (favlist.Count() > 0) {
@@ -1311,8 +1311,8 @@ class TfrmOpenDialog : public TForm {
   }
 
   void HideFavorites() {
-    pnlFavorites.Hide();
     btnFavorites.SetDown(false);
+    pnlFavorites.Hide();
   }
 
   void FavDelete() {
