@@ -916,6 +916,7 @@ TEST_F(OpenWindowsTest, OwnDialogFavouritesButtonStaysDownAndAFavouriteJoinsTheP
   PressKey('F', true);
   ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(favs) != FALSE; }, 30000));
   EXPECT_EQ(WindowText(main_), idle) << Narrow(WindowText(main_));
+  ASSERT_TRUE(BringToFront(dlg));
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 10000));
 
