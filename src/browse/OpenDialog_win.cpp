@@ -260,6 +260,12 @@ class TfrmOpenDialog : public TForm {
     if (!Create(a)) return;
     Name = L"frmOpenDialog";
     KeyPreview = true;
+    OnCanResize = [](TForm& f, int& width, int& height, bool&) {
+      if (f.Minimized()) return;
+      width = std::max(width, 800);
+      height = std::max(height, 500);
+    };
+    PostponedPathes();
     networkName_ = NetworkPlaceName(networkIcon_);
     BuildControls();
     UpdateCaption();
@@ -276,6 +282,7 @@ class TfrmOpenDialog : public TForm {
 
   ~TfrmOpenDialog() override {
     if (listFont_) DeleteObject(listFont_);
+    if (boldFont_) DeleteObject(boldFont_);
   }
 
   void UpdateCaption() {
@@ -299,6 +306,12 @@ class TfrmOpenDialog : public TForm {
     b.Name = name;
     if (!hint.empty()) b.Hint = hint;
     return b;
+  }
+  static HFONT BoldOf(HFONT font) {
+    LOGFONTW lf{};
+    if (!font || !GetObjectW(font, sizeof(lf), &lf)) return nullptr;
+    lf.lfWeight = FW_BOLD;
+    return CreateFontIndirectW(&lf);
   }
   void MakeCheck(TCheckBox& c, const wchar_t* key, const wchar_t* name) {
     TCheckBox::CreateArgs ca;
@@ -331,8 +344,13 @@ class TfrmOpenDialog : public TForm {
     cbPath.OnChange = [this](TControl&) { PathChosen(); };
     MakeButton(btnFavAdd, LangStr(L"Forms.OpenDialog.btnFavoritesAdd"), L"btnFavAdd",
                LangStr(L"Forms.OpenDialog.btnFavoritesAdd.Hint"));
-    MakeButton(btnFavorites, LangStr(L"Forms.OpenDialog.btnFavorites"), L"btnFavorites",
-               LangStr(L"Forms.OpenDialog.btnFavorites"));
+    // Stays down while the favourites panel shows.
+    TLatchButton::CreateArgs fa;
+    fa.Bounds = Bounds(0, 0, 150, 26);
+    fa.Caption = LangStr(L"Forms.OpenDialog.btnFavorites");
+    btnFavorites.Create(*this, fa);
+    btnFavorites.Name = L"btnFavorites";
+    btnFavorites.Hint = LangStr(L"Forms.OpenDialog.btnFavorites");
     btnFavAdd.OnClick = [this](TControl&) { FavAdd(); };
     btnFavorites.OnClick = [this](TControl&) { ToggleFavorites(); };
 
@@ -375,10 +393,10 @@ class TfrmOpenDialog : public TForm {
       }
     };
 
-    TComboBox::CreateArgs fa;
-    fa.Bounds = Bounds(0, 0, 300, 300);
-    for (const RSupportedExt& g : SupportedExtGroups) fa.Items.push_back(g.Name);
-    cbFilters.Create(*this, fa);
+    TComboBox::CreateArgs ra;
+    ra.Bounds = Bounds(0, 0, 300, 300);
+    for (const RSupportedExt& g : SupportedExtGroups) ra.Items.push_back(g.Name);
+    cbFilters.Create(*this, ra);
     cbFilters.Name = L"cbFilters";
     cbFilters.OnChange = [this](TControl&) { FillList(); };
     TEdit::CreateArgs ea;
@@ -456,7 +474,19 @@ class TfrmOpenDialog : public TForm {
     btnFavGo.OnClick = [this](TControl&) { GoToFavorite(favlist.ItemIndex() + 1); };
     btnFavDelete.OnClick = [this](TControl&) { FavDelete(); };
     btnFavAddPlaylist.OnClick = [this](TControl&) { FavAddPlaylist(); };
+    // Shown at the panel's foot while a favourite folder joins the playlist.
+    TPanel::CreateArgs sa;
+    sa.Bounds = Bounds(0, 0, 700, kAddFavH);
+    sa.Border = true;
+    pnlAddFav.Create(pnlFavorites, sa);
+    pnlAddFav.Name = L"pnlAddFav";
+    pnlAddFav.Hide();
     pnlFavorites.Hide();
+    boldFont_ = BoldOf(reinterpret_cast<HFONT>(SendMessageW(btnFavGo.Handle(), WM_GETFONT, 0, 0)));
+    if (boldFont_) {
+      btnFavorites.SetFont(boldFont_);
+      btnFavGo.SetFont(boldFont_);
+    }
   }
 
   void BuildHighlight() {
@@ -612,7 +642,8 @@ class TfrmOpenDialog : public TForm {
     SL.SetBounds(10 + treeW, navTop, cw - 16 - treeW, navH);
     pnlFavorites.SetBounds(6, navTop, cw - 12, navH);
     // The side buttons wide enough for their longest caption.
-    favlist.SetBounds(0, 0, cw - 12 - 224, navH);
+    favlist.SetBounds(0, 0, cw - 12 - 224, navH - (pnlAddFav.Visible() ? kAddFavH : 0));
+    pnlAddFav.SetBounds(0, navH - kAddFavH, cw - 12, kAddFavH);
     btnFavGo.SetBounds(cw - 12 - 218, 4, 212, 28);
     btnFavAddPlaylist.SetBounds(cw - 12 - 218, 38, 212, 28);
     btnFavDelete.SetBounds(cw - 12 - 218, 72, 212, 28);
@@ -777,6 +808,12 @@ class TfrmOpenDialog : public TForm {
   }
 
   std::wstring LatestPathsFile() const { return PrefsDir() + L"LP.txt"; }
+
+  void PostponedPathes() {
+    if (!Core) return;
+    const std::wstring file = LatestPathsFile();
+    if (!FileExists(file) && !WriteFileBytes(file, "")) LogWrite(L"PostponedPathes: ERROR - cannot create LP.txt");
+  }
 
   void LoadLatestPathes() {
     const std::wstring file = LatestPathsFile();
@@ -1107,6 +1144,9 @@ class TfrmOpenDialog : public TForm {
     }
     if (const std::wstring t = LinkTarget(folder); !t.empty() && DirectoryExists(t)) folder = t;
     pl->AddFolder(folder, ListFilter(), false);
+    // The add wrote its progress into the main caption.
+    pl->Host().SetCaption(L"");
+    pl->Host().StartRefresher();
     if (n == 0 && pl->Count() > 0) {
       flags_.CountPlay = 1;
       pl->PlayEntry(0, -1, true);
@@ -1132,6 +1172,7 @@ class TfrmOpenDialog : public TForm {
       flags_.CountPlay = 1;
       pl->PlayEntry(0, -1, true);
     }
+    pl->Host().RepaintGrid();
     AfterAdd();
   }
 
@@ -1235,9 +1276,10 @@ class TfrmOpenDialog : public TForm {
 
   void ToggleFavorites() {
     if (pnlFavorites.Visible()) {
-      pnlFavorites.Hide();
+      HideFavorites();
       return;
     }
+    btnFavorites.SetDown(true);
     pnlFavorites.Show();
     BringWindowToTop(pnlFavorites.Handle());
     favlist.SetFocus();
@@ -1265,7 +1307,12 @@ class TfrmOpenDialog : public TForm {
       favorites_.Delete(line);
       RefreshFavlist();
     }
-    if (pnlFavorites.Visible()) pnlFavorites.Hide();
+    if (pnlFavorites.Visible()) HideFavorites();
+  }
+
+  void HideFavorites() {
+    btnFavorites.SetDown(false);
+    pnlFavorites.Hide();
   }
 
   void FavDelete() {
@@ -1280,7 +1327,14 @@ class TfrmOpenDialog : public TForm {
     const int i = favlist.ItemIndex();
     TPlayList* pl = PlayList();
     if (!pl || i < 0 || i >= static_cast<int>(shownFavs_.size())) return;
-    pl->AddFolder(ItemField(favorites_.Lines()[static_cast<size_t>(shownFavs_[static_cast<size_t>(i)])], 2), L"", true);
+    const std::wstring folder = ItemField(favorites_.Lines()[static_cast<size_t>(shownFavs_[static_cast<size_t>(i)])], 2);
+    // The strip tells that the add runs; painted before it starts.
+    pnlAddFav.Show();
+    PlaceControls();
+    RedrawWindow(pnlFavorites.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    pl->AddFolder(folder, L"", true);
+    pnlAddFav.Hide();
+    PlaceControls();
   }
 
   void FavlistKeyUp(WORD key) {
@@ -1296,6 +1350,15 @@ class TfrmOpenDialog : public TForm {
     } else if (key == VK_RETURN && IsChild(cbPath.Handle(), GetFocus())) {
       key = 0;
       PathTyped();
+    } else if (key == VK_RETURN && !pnlFavorites.Visible() && !SL.Focused()) {
+      // The list keeps its own Enter; in the tree it folds or unfolds.
+      key = 0;
+      if (ShellTree.Focused()) {
+        if (const HTREEITEM node = ShellTree.Selected())
+          SendMessageW(ShellTree.Handle(), TVM_EXPAND, TVE_TOGGLE, reinterpret_cast<LPARAM>(node));
+      } else {
+        AddSelected();
+      }
     } else if (key == 'F' && (shift & ssCtrl)) {
       key = 0;
       ToggleFavorites();
@@ -1317,7 +1380,8 @@ class TfrmOpenDialog : public TForm {
   std::vector<TListItem> items_;
   std::vector<std::wstring> treePaths_;
 
-  TButton btnBack, btnForward, btnUp, btnViewStyle, btnFavAdd, btnFavorites, btnMin, btnMax;
+  TButton btnBack, btnForward, btnUp, btnViewStyle, btnFavAdd, btnMin, btnMax;
+  TLatchButton btnFavorites;
   TPopupMenu pmViewStyle;
   TGroupBox GroupBox1;
   TCheckBox cbHighlight;
@@ -1341,7 +1405,9 @@ class TfrmOpenDialog : public TForm {
   TGroupBox gbAddPlaylist;
   TButton btnAddFolder, btnAddAll, btnAddSelected, btnClose;
   TCheckBox cbCloseAfterAdd, cbDblClick, cbShowHidden, cbAlwaysFavs;
-  TPanel pnlFavorites;
+  static constexpr int kAddFavH = 26;
+  TPanel pnlFavorites, pnlAddFav;
+  HFONT boldFont_ = nullptr;
   CKQSimpList favlist;
   TButton btnFavGo, btnFavAddPlaylist, btnFavDelete;
 };

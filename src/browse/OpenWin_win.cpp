@@ -22,6 +22,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PathText.h"
 #include "platform/TextCase.h"
+#include "platform/gui/Application.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
@@ -71,6 +72,7 @@ class TfrmOpenWin : public TForm {
       else if (key == VK_F7 || KeyBoundTo(251, key, shift)) OpenFavorites();
     };
     OnResize = [this](TControl&) { Place(); };
+    OnShow = [this](TControl&) { File1.SetFocus(); };
     OnClose = [this](TForm&, TCloseAction& action) {
       SaveState();
       action = TCloseAction::Hide;
@@ -235,6 +237,18 @@ class TfrmOpenWin : public TForm {
       if (b == TMouseButton::Middle && flags && !flags->flagVP) AddToList();
     };
     BuildMenu();
+    // A typed letter goes to the first file it begins, not the next one.
+    File1.OnKeyPress = [this](TControl&, wchar_t& ch) {
+      if (ch < L' ') return;
+      const std::wstring typed = UpperCase(std::wstring(1, ch));
+      ch = 0;
+      for (int i = 0; i < File1.Count(); ++i)
+        if (UpperCase(File1.Item(i).substr(0, 1)) == typed) {
+          SelectOnly(i);
+          LT.SetText(File1.Item(i));
+          return;
+        }
+    };
     File1.OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
       if (key == VK_RETURN) {
         PlayCurrent();
@@ -606,6 +620,7 @@ class TfrmOpenWin : public TForm {
   void Play() {
     TPlayList* pl = PlayList();
     if (!pl) return;
+    Application().ProcessMessages();
     const std::vector<std::wstring> names = Names(cbAll.Checked());
     Rule();
     pl->AddList(&names, 1, L"", false, false);
@@ -632,13 +647,20 @@ class TfrmOpenWin : public TForm {
     Close();
   }
 
+  // The button turns yellow while the files go in, so a long add shows.
   void AddToList() {
     TPlayList* pl = PlayList();
     if (!pl) return;
     Rule();
+    const TColor colour = pnlAddToList.Color;
+    pnlAddToList.Color = MakeColor(255, 255, 0);
+    pnlAddToList.Invalidate();
+    Application().ProcessMessages();
     const std::vector<std::wstring> names = Names(cbAll.Checked());
     pl->AddList(&names, 1, L"", false, false);
+    pnlAddToList.Color = colour;
     if (cbClose.Checked()) Close();
+    else pnlAddToList.Invalidate();
   }
 
   void SaveState() {

@@ -10,6 +10,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,13 @@ HWND Control(HWND form, const std::wstring& name) {
   const FormState s = DescribeForm(form);
   const ControlInfo* c = s.Find(name);
   return c ? c->Handle : nullptr;
+}
+
+// The focus of the player's window thread.
+HWND FocusOf(HWND w) {
+  GUITHREADINFO gi{};
+  gi.cbSize = sizeof(gi);
+  return GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gi) ? gi.hwndFocus : nullptr;
 }
 
 // The entries of a saved playlist as "Clips\\name" (the list keeps them
@@ -326,6 +335,16 @@ TEST_F(OpenWindowsTest, SimpleWindowFiltersByMaskPlaysTheFirstAndStaysOnScreen) 
   HWND files = Control(win, L"File1");
   ASSERT_NE(files, nullptr);
   EXPECT_EQ(ListBoxItems(files).size(), 3u);
+  // The file list has the focus; a letter chooses the first file it begins,
+  // typed again too (not the next such file).
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(win) == files; }, 5000)) << "the file list has no focus";
+  PressKey('T');
+  PressKey('T');
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(Control(win, L"LT")) == L"three.mp4"; }, 5000));
+  SendMessageTimeoutW(win, WM_NULL, 0, 0, SMTO_BLOCK, 5000, nullptr);
+  EXPECT_EQ(WindowText(Control(win, L"LT")), L"three.mp4");
+  EXPECT_EQ(SendMessageW(files, LB_GETSELCOUNT, 0, 0), 1);
+  EXPECT_GT(SendMessageW(files, LB_GETSEL, 1, 0), 0) << "not the first file beginning with t";
   HWND mask = Control(win, L"edMask");
   ASSERT_TRUE(ClickIntoField(mask));
   TypeText(L"*.mkv");
@@ -678,13 +697,6 @@ TEST_F(OpenWindowsTest, OwnDialogGoesUpFromADriveToTheDrives) {
   EXPECT_EQ(saved.ReadString(L"FrontEnd.MediaDir"), L"C:\\");
 }
 
-// The focus of the player's window thread.
-HWND FocusOf(HWND w) {
-  GUITHREADINFO gi{};
-  gi.cbSize = sizeof(gi);
-  return GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gi) ? gi.hwndFocus : nullptr;
-}
-
 POINT CentreOf(HWND w) {
   RECT r{};
   GetWindowRect(w, &r);
@@ -792,6 +804,175 @@ TEST_F(OpenWindowsTest, OwnDialogOpensTheNetworkPlaceAndComesBack) {
   ASSERT_TRUE(session_->Exit());
   main_ = nullptr;
   EXPECT_EQ(ReadBytes(session_->Folder().File(L"LP.txt")).find("::"), std::string::npos);
+}
+
+// A folder of `count` empty audio files: enough that adding it takes a
+// while the test can watch.
+std::wstring ManyClips(const TestFolder& f, int count) {
+  const std::wstring folder = f.File(L"Many\\");
+  CreateDirectoryW(folder.c_str(), nullptr);
+  for (int i = 0; i < count; ++i) {
+    wchar_t name[32];
+    swprintf(name, 32, L"clip%04d.mp3", i);
+    HANDLE h = CreateFileW((folder + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+  }
+  return folder;
+}
+
+// Whether `hwnd` showed at some time before it was hidden again (or the
+// time ran out); `shown` runs once when it is first seen.
+bool ShownThenHidden(HWND hwnd, DWORD timeoutMs, const std::function<void()>& shown) {
+  bool seen = false;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < timeoutMs) {
+    const bool visible = IsWindowVisible(hwnd) != FALSE;
+    if (visible && !seen) {
+      seen = true;
+      shown();
+    } else if (!visible && seen) {
+      return true;
+    }
+    Sleep(2);
+  }
+  return false;
+}
+
+// The favourites button stays down while its panel shows and comes up when
+// the panel goes, however it goes; adding a favourite folder to the playlist
+// shows the strip at the panel's foot while it runs and plays nothing. Add
+// Folder leaves the main caption as it was, not on the add's progress.
+TEST_F(OpenWindowsTest, OwnDialogFavouritesButtonStaysDownAndAFavouriteJoinsThePlaylist) {
+  MakeSession([](CXMLPrefs& p) {
+    p.WriteString(L"Nastr.GlobalOpenWinNew", L"1");
+    p.WriteString(L"OpenDialog.CloseAfterAdd", L"0");
+  });
+  ClipTree tree(session_->Folder());
+  const std::wstring many = ManyClips(session_->Folder(), 1500);
+  session_->Folder().WriteFile(L"KQ.favorites", "Many|" + Narrow(many.substr(0, many.size() - 1)) + "\r\nClips|" +
+                                                    Narrow(tree.clips.substr(0, tree.clips.size() - 1)) + "\r\n");
+  ASSERT_NO_FATAL_FAILURE(StartOwn());
+  const std::wstring idle = WindowText(main_);
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_INSERT);
+  HWND dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenDialog");
+  ASSERT_NE(dlg, nullptr);
+  // Never smaller than its least size.
+  SetWindowPos(dlg, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_GE(WindowRect(dlg).right - WindowRect(dlg).left, 800);
+  EXPECT_GE(WindowRect(dlg).bottom - WindowRect(dlg).top, 500);
+
+  HWND button = Control(dlg, L"btnFavorites"), favs = Control(dlg, L"favlist"), strip = Control(dlg, L"pnlAddFav");
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(strip, nullptr);
+  auto down = [&] {
+    const FormState s = DescribeForm(dlg);
+    const ControlInfo* c = s.Find(L"btnFavorites");
+    if (!c) ADD_FAILURE() << "no favourites button in the form's tree";
+    return c && c->Has(L"down");
+  };
+  // The face's top left corner: light while up, shadow while pressed.
+  auto corner = [&] { return ScreenPixel({WindowRect(button).left + 1, WindowRect(button).top + 1}); };
+  EXPECT_FALSE(down());
+  const COLORREF up = corner();
+  ClickWindow(button);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(favs) != FALSE; }, 5000)) << "the button showed no panel";
+  EXPECT_TRUE(down()) << "the button came up while its panel shows";
+  EXPECT_TRUE(WaitUntil([&] { return corner() != up; }, 5000)) << "the button is not drawn pressed";
+  SaveShot(dlg, L"open-dialog-favourites-down.png");
+
+  // Many folder (the first) into the playlist: the strip shows while it runs.
+  ASSERT_EQ(SendMessageW(favs, LB_GETCURSEL, 0, 0), 0);
+  ClickWindow(Control(dlg, L"btnFavAddPlaylist"));
+  EXPECT_TRUE(ShownThenHidden(strip, 60000, [&] { SaveShot(dlg, L"open-dialog-adding-favourite.png"); }))
+      << "no strip while the folder was added";
+  SendMessageTimeoutW(dlg, WM_NULL, 0, 0, SMTO_BLOCK, 30000, nullptr);
+  EXPECT_FALSE(IsWindowVisible(strip));
+  EXPECT_TRUE(IsWindowVisible(favs)) << "the add closed the panel";
+  EXPECT_TRUE(down());
+  Sleep(1000);
+  EXPECT_EQ(WindowText(main_), idle) << "adding a favourite started playback";
+
+  // Ctrl+F hides the panel and the button comes up; again, and the digit 2
+  // goes to the second favourite, which also hides the panel.
+  ASSERT_TRUE(BringToFront(dlg));
+  PressKey('F', true);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 5000));
+  EXPECT_FALSE(down());
+  EXPECT_TRUE(WaitUntil([&] { return corner() == up; }, 5000)) << std::hex << corner() << " " << up;
+  PressKey('F', true);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(favs) != FALSE; }, 5000));
+  EXPECT_TRUE(down());
+  PressKey('2');
+  HWND list = Control(dlg, L"SL");
+  EXPECT_TRUE(WaitUntil([&] { return ListViewFind(list, L"one.mkv") >= 0; }, 10000)) << "the digit did not go";
+  EXPECT_FALSE(IsWindowVisible(favs));
+  EXPECT_FALSE(down()) << "the button stayed down after going to a favourite";
+
+  // Add Folder: its progress does not stay in the main caption. Ctrl+F
+  // after it is handled once the add is done (input keeps its order).
+  ClickWindow(Control(dlg, L"btnAddFolder"));
+  PressKey('F', true);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(favs) != FALSE; }, 30000));
+  EXPECT_EQ(WindowText(main_), idle) << Narrow(WindowText(main_));
+  ASSERT_TRUE(BringToFront(dlg));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 10000));
+
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  const std::vector<std::wstring> saved = SavedClips(session_->Folder().File(L"KQ.kqp"));
+  EXPECT_EQ(saved.size(), 1503u);
+  EXPECT_EQ(std::count_if(saved.begin(), saved.end(), [](const std::wstring& e) { return e.rfind(L"Clips\\", 0) == 0; }), 3);
+}
+
+// Add to list turns yellow while the files go in and takes its colour back
+// when the window stays open.
+TEST_F(OpenWindowsTest, SimpleWindowsAddButtonIsYellowWhileItAdds) {
+  MakeSession([](CXMLPrefs& p) {
+    p.WriteString(L"Nastr.GlobalOpenWinNew", L"2");
+    p.WriteString(L"OpenWin.cbAll", L"1");
+    p.WriteString(L"OpenWin.cbClose", L"0");
+    p.WriteString(L"OpenWin.Filtr", L"0");
+  });
+  const std::wstring many = ManyClips(session_->Folder(), 1500);
+  {
+    CXMLPrefs prefs;
+    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+    prefs.WriteString(L"OpenWin.LastOpenDir", many);
+    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
+  }
+  ASSERT_NO_FATAL_FAILURE(StartOwn());
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_INSERT);
+  HWND win = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenWin");
+  ASSERT_NE(win, nullptr);
+  HWND add = Control(win, L"pnlAddToList");
+  ASSERT_NE(add, nullptr);
+  ASSERT_TRUE(IsWindowVisible(add)) << "opened to add, the window has no Add button";
+  ASSERT_TRUE(WaitUntil([&] { return ListBoxItems(Control(win, L"File1")).size() == 1500; }, 10000));
+  // Left of the caption, inside the frame.
+  const POINT spot{WindowRect(add).left + 8, (WindowRect(add).top + WindowRect(add).bottom) / 2};
+  const COLORREF face = ScreenPixel(spot);
+  ASSERT_NE(face, 0x00FFFFu);
+  ClickWindow(add);
+  bool yellow = false;
+  const DWORD start = GetTickCount();
+  while (!yellow && GetTickCount() - start < 30000) {
+    yellow = ScreenPixel(spot) == 0x00FFFF;
+    if (!yellow) Sleep(2);
+  }
+  EXPECT_TRUE(yellow) << "the button did not turn yellow";
+  SaveShot(win, L"simple-open-adding.png");
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(spot) == face; }, 30000)) << "the button stayed yellow";
+  EXPECT_TRUE(IsWindowVisible(win)) << "the add closed the window";
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(win); }, 5000));
+
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  EXPECT_EQ(SavedPaths(session_->Folder().File(L"KQ.kqp")).size(), 1500u);
 }
 
 }  // namespace
