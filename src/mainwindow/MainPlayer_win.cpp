@@ -1150,6 +1150,7 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
       shared.PlayTimeHistory = &c.stPlayTimeHistory;
       shared.HistoryFile = feed.HistoryFile();
       shared.HistoryDetFile = feed.HistoryDetFile();
+      shared.Recording = &feed.Settings;
       shared.MediaIdOf = [this](TPlayEntry& e) {
         TXMLNode* n = o_.mediaSets_ ? o_.mediaSets_->GetOrCreateInfoFn(&e, L"") : nullptr;
         return n ? n->Attr(L"id") : std::wstring();

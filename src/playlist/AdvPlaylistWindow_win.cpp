@@ -364,6 +364,8 @@ void TfrAdvPList::BuildMenu() {
   });
   sort->Add(L"-");
   sort->Add(L"", [this](TMenuItem&) { aShuffle(); });
+  // "Random sort" carries the tool button's check mark.
+  sort->OnPopup = [this](TMenuItem& m) { m.Items(4)->Checked = bShuffle && bShuffle->Checked(); };
   sort->Add(L"", [this](TMenuItem&) {
     pl_.Shuffle();
     OnPlayListChange();

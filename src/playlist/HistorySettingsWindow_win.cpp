@@ -7,6 +7,7 @@
 #include "platform/gui/ColorShape.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/StdControls.h"
+#include "playlist/HistoryStore.h"
 #include "playlist/HistoryWindow_win.h"
 #include "playlist/PlayListHost.h"
 
@@ -99,6 +100,9 @@ bool TfrmHistorySettings::FormCreate(HWND owner) {
     edtRazdelText[i] = edit(L"edtRazdelText" + n, 36, y, 160, razdel);
     edtRazdelText[i]->Tag = i;
     edtRazdelText[i]->OnExit = [this, i](TControl&) { edtRazdelTextExit(i); };
+    edtRazdelText[i]->OnChange = [this, i](TControl&) {
+      if (!filling_) edtRazdelTextExit(i);
+    };
     cbR[i]->OnClick = [this, i](TControl&) { cbRClick(i, cbR[i]->Checked()); };
     shRColor[i] = Swatch(*razdel, L"shRColor" + n, 206, y, look.RazdelColor[static_cast<size_t>(i)],
                          L"History.Razdel.Color" + n);
@@ -364,6 +368,17 @@ void TfrmHistorySettings::btnCloseClick() {
   p.WriteBool(L"History.Razdel.RazdelAudio", cbRazdelAudio->Checked());
   p.WriteBool(L"History.Razdel.RazdelShort", cbRazdelShort->Checked());
   p.WriteString(L"History.Razdel.MaxShortTime", FixMaxShortTime(edtMaxShortTime->Text()));
+  // Plays recorded while the history window stays open follow the new rules;
+  // the short-media limit waits for the main window's next settings read.
+  if (THistorySettings* r = shared_.Recording) {
+    r->stPlayTimeHistory = threshold;
+    r->stHistoryVideoOnly = cbVideoOnly->Checked();
+    r->stRazdelAudio = cbRazdelAudio->Checked();
+    r->stRazdelShort = cbRazdelShort->Checked();
+    r->DefaultInPLComent = std::max(0, edtDefaultInPLComent->ItemIndex());
+    r->DefaultAudioComent = std::max(0, edtDefaultAudioComent->ItemIndex());
+    r->DefaultShortComent = std::max(0, edtDefaultShortComent->ItemIndex());
+  }
   form_->ModalResult = mrOk;
 }
 
@@ -433,6 +448,13 @@ void TfrmHistorySettings::btnDefaultClick() {
   p.WriteString(L"History.FilterEnable", std::wstring(kHistoryFilterKinds, L'1'));
   p.WriteBool(L"History.SaveFilter", false);
   p.WriteBool(L"History.VideoOnly", false);
+  if (THistorySettings* r = shared_.Recording) {
+    r->stPlayTimeHistory = 30;
+    r->stHistoryVideoOnly = false;
+    r->DefaultInPLComent = 1;
+    r->DefaultAudioComent = 3;
+    r->DefaultShortComent = 4;
+  }
   Fill();
   edtDefaultInPLComent->SetItemIndex(1);
   edtDefaultAudioComent->SetItemIndex(3);

@@ -495,14 +495,12 @@ void TfrmHistory::FormActivate() {
   ListView_SetBkColor(SG->Handle(), Look.Window);
   LogWrite(L"LoadInfo");
   LoadInfo(shared_.SortTyp ? *shared_.SortTyp : 5);
-  // The latest play is where the eye goes first.
-  const std::wstring loaded = host_.LoadedFileName();
-  int row = -1;
-  if (!loaded.empty())
-    for (size_t i = 0; i < records_.size(); ++i)
-      if (SameText(records_[i].fpatch + records_[i].fName, loaded)) row = static_cast<int>(i);
-  if (row < 0 && ascending_ && shared_.SortTyp && *shared_.SortTyp == 5) row = static_cast<int>(records_.size()) - 1;
-  if (row >= 0) SG->SetItemIndex(row);
+  // The latest play is where the eye goes first, the loaded media's record
+  // (by its media id: the file may have been moved or renamed since) before it.
+  if (ascending_ && shared_.SortTyp && *shared_.SortTyp == 5 && !records_.empty())
+    SG->SetItemIndex(static_cast<int>(records_.size()) - 1);
+  if (!host_.LoadedFileName().empty())
+    if (const TPlayEntry* e = pl_.GetPlayingEntry(); e && !e->Hash64k.empty()) SelectHash(e->Hash64k);
   CaptionInfoH();
   SG->SetFocus();
   LogWrite(L"-TfrmHistory.FormActivate");
@@ -569,7 +567,9 @@ void TfrmHistory::FormKeyDown(WORD& key) {
     NDeleteClick();
   } else if (key == 'A' && GetKeyState(VK_CONTROL) < 0 && GetFocus() == SG->Handle()) {
     key = 0;
-    ListView_SetItemState(SG->Handle(), -1, LVIS_SELECTED, LVIS_SELECTED);
+    // Only with the cursor below the first row.
+    if (ListView_GetNextItem(SG->Handle(), -1, LVNI_FOCUSED) > 0)
+      ListView_SetItemState(SG->Handle(), -1, LVIS_SELECTED, LVIS_SELECTED);
   }
 }
 
@@ -633,11 +633,15 @@ void TfrmHistory::LoadInfo(int sortType) {
   records_.clear();
   // The watched filter reads its value as the column shows it.
   filters_.PercentMode = Look.PercentMode;
+  // A history file without records shows one empty row; no file, or
+  // every record filtered out, the header alone.
+  bool emptyRow = false;
   if (FileExists(shared_.HistoryFile)) {
     THistoryIni main(shared_.HistoryFile, TextEncoding::Utf8Bom);
     THistoryIni det(shared_.HistoryDetFile, TextEncoding::Ansi);
     IniFile& m = main.ini;
     IniFile& d = det.ini;
+    emptyRow = m.Sections().empty();
     const int64_t today = DayNumber(NowLocal());
     for (const std::wstring& id : m.Sections()) {
       const std::wstring endPlay = m.ReadString(id, L"EndPlay", L"01.01.2010 01:01:01");
@@ -675,8 +679,9 @@ void TfrmHistory::LoadInfo(int sortType) {
   if (shared_.SortTyp) *shared_.SortTyp = static_cast<uint8_t>(sortType);
   // The sort column's header carries the arrow.
   InvalidateRect(ListView_GetHeader(SG->Handle()), nullptr, TRUE);
-  // An empty history still shows one empty row under the header.
-  SG->SetItemCount(std::max(1, static_cast<int>(records_.size())));
+  SG->SetItemCount(emptyRow ? 1 : static_cast<int>(records_.size()));
+  // Rows back after none: the cursor on the first, as a grid keeps one.
+  if (!records_.empty() && ListView_GetNextItem(SG->Handle(), -1, LVNI_FOCUSED) < 0) SG->SetItemIndex(0);
   CaptionInfoH();
   // Red while a filter is narrowing the list.
   cbTypFilter->FontColor = filters_.Active() ? TColor(clRed) : TColor(clBlack);

@@ -26,6 +26,7 @@ class TPopupMenu;
 class TMenuItem;
 class THistoryGrid;
 class TfrmHistorySettings;
+struct THistorySettings;
 
 // The main window's settings the history window reads and changes in place.
 struct THistoryShared {
@@ -34,6 +35,8 @@ struct THistoryShared {
   uint8_t* SortTyp = nullptr;
   int32_t* PlayTimeHistory = nullptr;  // seconds
   std::wstring HistoryFile, HistoryDetFile;
+  // The history feed's rules for new records; the settings dialog's Close sets them.
+  THistorySettings* Recording = nullptr;
   // A playlist entry's media id, made and kept in the per-file settings when new.
   std::function<std::wstring(TPlayEntry&)> MediaIdOf;
   // Gives the window the dialogs' hint colours while it is active.

@@ -198,10 +198,21 @@ TEST_F(History, RowsSortFilterResumeDeleteAndSettings) {
   EXPECT_TRUE(WaitUntil([&] { return Rows(h) == L"long-b.mkv|long-a.mkv"; })) << "filters off: " << Rows(h);
   filterMenu(2);
   EXPECT_TRUE(WaitUntil([&] { return Rows(h) == bigger; })) << "filters on: " << Rows(h);
+  // A value no record passes: the header alone, no empty row under it.
+  auto sgLine = [&] { return DescribeForm(h).Find(L"SG")->Line; };
   ASSERT_TRUE(ClickIntoField(value->Handle));
-  for (int i = 0; i < 12; ++i) PressKey(VK_BACK);
+  PressKey(VK_END);
+  TypeText(L"000");
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return sgLine().find(L" count=0") != std::wstring::npos; })) << Narrow(sgLine());
+  ASSERT_TRUE(SaveShot(h, L"history-filtered-out.png"));
+  ASSERT_TRUE(ClickIntoField(value->Handle));
+  PressKey(VK_END);
+  for (int i = 0; i < 16; ++i) PressKey(VK_BACK);
   PressKey(VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return Rows(h) == L"long-b.mkv|long-a.mkv"; })) << Rows(h);
+  // The rows are back with the cursor on the first.
+  EXPECT_EQ(SendMessageW(sg->Handle, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED), 0);
   EXPECT_TRUE(WaitUntil([&] { return !Shows(kind->Handle, RGB(255, 0, 0)); })) << "the kind list stayed red";
   // The first and last buttons put the cursor on the end rows.
   const ControlInfo* last = form.Find(L"BLast");
@@ -210,9 +221,16 @@ TEST_F(History, RowsSortFilterResumeDeleteAndSettings) {
   ClickWindow(last->Handle);
   EXPECT_TRUE(WaitUntil([&] { return DescribeForm(h).Find(L"SG")->Line.find(L"index=1 ") != std::wstring::npos; }))
       << DescribeForm(h).Find(L"SG")->Line;
+  // Ctrl+A selects every row only with the cursor below the first.
+  const auto selectedRows = [&] { return SendMessageW(sg->Handle, LVM_GETSELECTEDCOUNT, 0, 0); };
+  PressKey('A', true);
+  EXPECT_TRUE(WaitUntil([&] { return selectedRows() == 2; })) << selectedRows();
   ClickWindow(first->Handle);
   EXPECT_TRUE(WaitUntil([&] { return DescribeForm(h).Find(L"SG")->Line.find(L"index=0 ") != std::wstring::npos; }))
       << DescribeForm(h).Find(L"SG")->Line;
+  PressKey('A', true);
+  Sleep(500);
+  EXPECT_EQ(selectedRows(), 1);
 
   // Resume the first clip: the main window shows its stored position.
   const std::string ini = ReadBytes(historyFile);
@@ -625,7 +643,8 @@ TEST_F(History, PlaylistFilesJoinTheHistoryAndAFileIsDeletedFromTheDisk) {
   HWND h = WaitForWindow(L"TfrmHistory");
   ASSERT_NE(h, nullptr) << "Ctrl+H showed no history";
   EXPECT_TRUE(WaitUntil([&] { return Rows(h).empty(); })) << Narrow(Rows(h));
-  EXPECT_EQ(SendMessageW(FindChildOfClass(h, L"SysListView32"), LVM_GETITEMCOUNT, 0, 0), 1) << "no empty row under the header";
+  // No history file yet: the header alone.
+  EXPECT_EQ(SendMessageW(FindChildOfClass(h, L"SysListView32"), LVM_GETITEMCOUNT, 0, 0), 0);
   const FormState form = DescribeForm(h);
   const ControlInfo* sg = form.Find(L"SG");
   ASSERT_NE(sg, nullptr);
@@ -730,6 +749,8 @@ TEST_F(History, CommentsColumnsAndTheSettingsColoursReachTheTable) {
   const std::wstring one = session_->Folder().File(L"one.wav"), two = session_->Folder().File(L"two.wav");
   ASSERT_TRUE(CopyFileW((kMedia + L"tone.wav").c_str(), one.c_str(), FALSE));
   ASSERT_TRUE(CopyFileW((kMedia + L"tone770.wav").c_str(), two.c_str(), FALSE));
+  // A history file without records.
+  session_->Folder().WriteFile(L"History.ini", "\xEF\xBB\xBF");
   Launch(one + L"\r\n\r\n" + two + L"\r\n\r\n");
   HWND grid = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (grid = FindChildOfClass(main_, L"TPlayGrid")) != nullptr && IsWindowVisible(grid); }));
@@ -740,6 +761,9 @@ TEST_F(History, CommentsColumnsAndTheSettingsColoursReachTheTable) {
   PressKey('H', true);
   HWND h = WaitForWindow(L"TfrmHistory");
   ASSERT_NE(h, nullptr) << "Ctrl+H showed no history";
+  // An empty history file shows one empty row under the header.
+  EXPECT_EQ(SendMessageW(FindChildOfClass(h, L"SysListView32"), LVM_GETITEMCOUNT, 0, 0), 1);
+  ASSERT_TRUE(SaveShot(h, L"history-empty-file.png"));
   const FormState form = DescribeForm(h);
   const ControlInfo* sg = form.Find(L"SG");
   const ControlInfo* add = form.Find(L"BAdd");
@@ -891,6 +915,74 @@ TEST_F(History, CommentsColumnsAndTheSettingsColoursReachTheTable) {
   for (const char* attr : {"LastDays1=\"3\"", "Color2=\"7915770\"", "GridColor=\"-1\"", "HFontSize=\"14\"", "HFontBold=\"1\""})
     EXPECT_NE(xml.find(attr), std::string::npos) << attr;
   EXPECT_EQ(KeyOf(ReadBytes(historyFile), idTwo, "prim"), "Seen twice");
+}
+
+// The history opens on the loaded media's record, found by its media id:
+// the record of a file since renamed is chosen, not the one of the path.
+TEST_F(History, OpensOnTheLoadedMediasRecordByItsId) {
+  const std::wstring a = kMedia + L"long-a.mkv";
+  MakeSession([](CXMLPrefs& p) {
+    p.WriteBool(L"MediaHistory.Enabled", true);
+    p.WriteString(L"History.PlayTimeHistory", L"3600");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteInteger(L"History.SortTyp", 3);
+    p.WriteBool(L"History.AskSort", true);
+  });
+  session_->Folder().WriteFile(L"History.ini", "\xEF\xBB\xBF[KQTESTMOVED]\r\nfpatch=C:\\old\\renamed.mkv\r\nCount=1\r\n"
+                                               "Razdel=2\r\n[KQTESTPATH]\r\nfpatch=" + Narrow(a) + "\r\nCount=1\r\nRazdel=2\r\n");
+  Launch(a + L"\r\n>H KQTESTMOVED\r\n");
+  session_->Post(kPlay);
+  ASSERT_TRUE(session_->WaitForCaption(PlayerTitle(L"long-a.mkv")));
+  BringToFront(main_);
+  PressKey('H', true);
+  HWND h = WaitForWindow(L"TfrmHistory");
+  ASSERT_NE(h, nullptr) << "Ctrl+H showed no history";
+  EXPECT_TRUE(WaitUntil([&] { return Rows(h) == L"long-a.mkv|renamed.mkv"; })) << Narrow(Rows(h));
+  EXPECT_NE(DescribeForm(h).Find(L"SG")->Line.find(L"index=1 "), std::wstring::npos)
+      << Narrow(DescribeForm(h).Find(L"SG")->Line);
+  BringToFront(h);
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitForWindow(L"TfrmHistory", false) == nullptr);
+}
+
+// The record rules changed in the settings dialog hold for plays recorded
+// while the history window stays open: with the audio rule off, the tone
+// playing meanwhile goes to the default section, not the audio one.
+TEST_F(History, RecordRulesFromTheSettingsHoldWhileTheWindowStaysOpen) {
+  const std::wstring tone = kMedia + L"tone770.wav";
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(
+      [](CXMLPrefs& p) {
+        p.WriteBool(L"MediaHistory.Enabled", true);
+        p.WriteString(L"History.PlayTimeHistory", L"20");
+        p.WriteBool(L"History.Razdel.RazdelAudio", true);
+        p.WriteBool(L"FrontEnd.Mute", true);
+      },
+      tone + L"\r\n\r\n"));
+  const std::wstring historyFile = session_->Folder().File(L"History.ini");
+  session_->Post(kPlay);
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 10000));
+  BringToFront(main_);
+  PressKey('H', true);
+  HWND h = WaitForWindow(L"TfrmHistory");
+  ASSERT_NE(h, nullptr) << "Ctrl+H showed no history";
+  ClickWindow(DescribeForm(h).Find(L"BSetings")->Handle);
+  HWND st = WaitForWindow(L"TfrmHistorySettings");
+  ASSERT_NE(st, nullptr);
+  const FormState sf = DescribeForm(st);
+  const ControlInfo* audio = sf.Find(L"cbRazdelAudio");
+  ASSERT_NE(audio, nullptr);
+  ClickWindow(audio->Handle);
+  ASSERT_TRUE(WaitUntil([&] { return DescribeForm(st).Find(L"cbRazdelAudio")->Line.find(L"unchecked") != std::wstring::npos; }));
+  ClickWindow(sf.Find(L"btnClose")->Handle);
+  ASSERT_EQ(WaitForWindow(L"TfrmHistorySettings", false), nullptr);
+  ASSERT_TRUE(SectionOf(ReadBytes(historyFile), tone).empty()) << "recorded before the rule changed";
+  ASSERT_TRUE(WaitFor([&] { return !SectionOf(ReadBytes(historyFile), tone).empty(); }, 30000));
+  EXPECT_TRUE(IsWindowVisible(h)) << "the history window closed meanwhile";
+  const std::string ini = ReadBytes(historyFile);
+  EXPECT_EQ(KeyOf(ini, SectionOf(ini, tone), "Razdel"), "2") << ini;
+  BringToFront(h);
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitForWindow(L"TfrmHistory", false) == nullptr);
 }
 
 }  // namespace
