@@ -75,6 +75,10 @@ void HandPlayerToCore(kq::TMainPlayer& player, kq::TfrMain& form) {
   CoreHooks.mediaSetsSave = [&player] { player.SaveMediaSettings(); };
   CoreHooks.createPlayer = [&player] { player.CreatePlayer(); };
   CoreHooks.radioOnOff = [](bool on) { TFolderModePanel::Instance().RadioOnOff(on); };
+  CoreHooks.buildFolderMode = [] {
+    TFolderModePanel::Instance().Build();
+    TFolderModePanel::Instance().Show();
+  };
   CoreHooks.playListHost = [&player] { return player.PlayListHost(); };
   CoreHooks.updateSettings = [&form] { form.UpdateSettings(); };
   CoreHooks.showStoppedState = [&form] { form.ShowStoppedState(); };
@@ -111,6 +115,7 @@ void TakePlayerFromCore() {
   CoreHooks.mediaSetsSave = nullptr;
   CoreHooks.createPlayer = nullptr;
   CoreHooks.radioOnOff = nullptr;
+  CoreHooks.buildFolderMode = nullptr;
   CoreHooks.playListHost = nullptr;
   CoreHooks.updateSettings = nullptr;
   CoreHooks.showStoppedState = nullptr;
@@ -180,6 +185,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
       frMain->ShowPlayList(true, true);
       if (Core->MdlMgr) Core->MdlMgr->SetSInt32(L"Window.PlayList", 1);
       frMain->NarrowPlaylistAtStart();
+      // A folder-mode panel built at start follows the playlist panel shown here, as command 206 has it.
+      if (TFolderModePanel& folders = TFolderModePanel::Instance(); folders.Built() && folders.On()) folders.Show();
     }
     if (TPlayListServices* services = player.Services())
       Core->WhenPlaylistLoaded([services] { services->StartupRefresh(); });

@@ -46,8 +46,13 @@ class IFolderModeHost {
   virtual TListColours Colours() = 0;
   virtual bool& AdvDirFlag() = 0;  // the settings cache's stAdvDir
   virtual void AdvDirFlagChanged() = 0;  // the copies of the settings follow
-  // Widens the playlist panel so the file column beside `leftWidth` stays usable.
-  virtual void FitPlayListWidth(int leftWidth) = 0;
+  // The playlist panel's width and the main window's, for the panel's sizing.
+  virtual int PlayListWidth() = 0;
+  virtual void SetPlayListWidth(int width) = 0;
+  virtual int WindowWidth() = 0;
+  virtual int MinWidthPL() = 0;
+  // The compact audio list over another skin keeps its width ("Nastr.Skin.MinAudioList").
+  virtual bool PlayListKeepsWidth() = 0;
   virtual bool PlaylistExternal() = 0;
   virtual void LoadCover(const std::wstring& file) = 0;
   virtual bool OpeningFile() = 0;
@@ -71,6 +76,10 @@ class IFolderModeHost {
   // keeps the offset, each move follows the cursor.
   virtual void DragStart() {}
   virtual void DragMove() {}
+  // The playlist grid's own press and release handlers (buttons 0 left,
+  // 1 right, 2 middle), which the folder lists share.
+  virtual void GridPress(int button, bool leftHeld) = 0;
+  virtual void GridRelease(int button, bool leftHeld) = 0;
   // The main window's context menu, which the filter and drive lists open.
   virtual TPopupMenu* ContextMenu() { return nullptr; }
   // The playlist grid's selected row (-1 without one); selecting scrolls to it.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <random>
 
 #include "browse/DeleteLog.h"
@@ -14,8 +15,10 @@
 #include "core/XMLPrefs.h"
 #include "platform/FileSystem.h"
 #include "platform/PathText.h"
+#include "platform/Resource.h"
 #include "platform/TextCase.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdControls.h"
@@ -55,6 +58,8 @@ int RandomBelow(int n) {
   return std::uniform_int_distribution<int>(0, n - 1)(gen);
 }
 
+int GridButton(TMouseButton b) { return b == TMouseButton::Right ? 1 : b == TMouseButton::Middle ? 2 : 0; }
+
 void Pump() {
   MSG m;
   for (int i = 0; i < 50 && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
@@ -86,6 +91,53 @@ class TStripEdit : public TEdit {
     }
     return TEdit::HandleMessage(msg, wp, lp, result);
   }
+};
+
+// The folder tree draws each row's folder picture in the room its text
+// leaves after the indent: opened above the current folder, marked for the
+// current one, closed for its subfolders.
+class TFolderTreeBox : public TVirtualListBox {
+ public:
+  enum TPicture { Closed, Opened, Current };
+  std::function<TPicture(int row)> PictureOf;
+  std::function<int(int row)> DepthOf;
+  // Blanks after the indent, as wide as a picture and a gap in the list's font.
+  int GapBlanks() const { return gap_; }
+
+ protected:
+  void Paint(TCanvas& canvas) override {
+    canvas.Font = Font;
+    const int blank = std::max(canvas.TextWidth(L" "), 1);
+    gap_ = (kPictureSize + 6 + blank - 1) / blank;
+    TVirtualListBox::Paint(canvas);
+    if (!PictureOf || !DepthOf) return;
+    canvas.Font = Font;
+    const int h = ItemHeight(), shown = ClientRect().Height();
+    for (int i = TopRow(); i < ItemsCount() && (i - TopRow()) * h < shown; ++i) {
+      const TBitmap* picture = Picture(PictureOf(i));
+      if (!picture) continue;
+      const int indent = canvas.TextWidth(std::wstring(static_cast<size_t>(DepthOf(i)) * 2, L' '));
+      canvas.DrawTransparent(6 + indent, (i - TopRow()) * h + (h - kPictureSize) / 2, *picture, clLime);
+    }
+  }
+
+ private:
+  static constexpr int kPictureSize = 16;
+  // The program's own "ADVDIR_*" pictures: 16 x 16, 24 bits, lime as the ground.
+  static const TBitmap* Picture(TPicture which) {
+    static const std::array<std::unique_ptr<TBitmap>, 3> pictures = [] {
+      std::array<std::unique_ptr<TBitmap>, 3> all;
+      const wchar_t* const names[] = {L"ADVDIR_CLOSEDBMP", L"ADVDIR_OPENEDBMP", L"ADVDIR_CURRENTBMP"};
+      for (size_t i = 0; i < all.size(); ++i) {
+        std::string_view bytes;
+        auto b = std::make_unique<TBitmap>();
+        if (FindRcData(names[i], bytes) && b->LoadFromMemory(bytes.data(), bytes.size())) all[i] = std::move(b);
+      }
+      return all;
+    }();
+    return pictures[static_cast<size_t>(which)].get();
+  }
+  int gap_ = 5;
 };
 
 TFolderModePanel& TFolderModePanel::Instance() {
@@ -255,14 +307,35 @@ void TFolderModePanel::FocusFiles() {
 
 void TFolderModePanel::Layout() {
   if (!built_) return;
-  host_->FitPlayListWidth(pnLeft_->Width() + (pnLeftDrive_->Visible() ? pnLeftDrive_->Width() + 4 : 0));
+  FitPlayListWidth();
   const int w = pnLeftTop_->Width();
   filtr1_->SetBounds(0, 0, std::max(w - 1, 0), 300);
   drive1_->SetBounds(0, 30, std::max(w - 1, 0), 400);
   const int rows = std::max(minCountItemDir_, 0);
   katalog2_->SetVisible(rows > 0);
+  splitter3Top_->SetVisible(rows > 0);
   if (rows > 0 && katalog2_->Height() < kRowHeight * rows) katalog2_->SetBounds(0, 0, pnRight_->Width(), kRowHeight * rows + 4);
+  // Just below the folder rows, where its drag sizes them.
+  if (rows > 0) splitter3Top_->SetBounds(0, katalog2_->Top() + katalog2_->Height() + 1, pnRight_->Width(), 4);
+  pnRight_->Realign();
   pAll_->Realign();
+}
+
+void TFolderModePanel::FitPlayListWidth() {
+  if (!built_ || !host_) return;
+  TPlayListFit f;
+  f.Window = host_->WindowWidth();
+  f.PlayList = host_->PlayListWidth();
+  f.Left = pnLeft_->Width();
+  f.KeepWidth = host_->PlayListKeepsWidth();
+  f.Folding = folding_;
+  host_->SetPlayListWidth(kq::FitPlayListWidth(f));
+}
+
+void TFolderModePanel::Resize() {
+  if (!built_) return;
+  Layout();
+  file1_->Invalidate();
 }
 
 void TFolderModePanel::LoadSettings() {
@@ -424,18 +497,29 @@ void TFolderModePanel::Build() {
     if (i >= 0 && i < static_cast<int>(drives_.size()) && DirExists(drives_[static_cast<size_t>(i)]))
       ListFolderNow(drives_[static_cast<size_t>(i)]);
   };
-  katalog1_ = pnLeft_->Own(new TVirtualListBox);
+  auto* tree = pnLeft_->Own(new TFolderTreeBox);
+  katalog1_ = tree;
   katalog1_->Create(*pnLeft_, Bounds(0, 58, leftW, area.Height() - 58), kRowHeight);
   katalog1_->SetAlign(TAlign::Client);
   katalog1_->Name = L"Katalog1";
   katalog1_->PageKeys = false;
-  katalog1_->OnGetItem = [this](int i, std::wstring& text, TColor&) {
+  tree->DepthOf = [this](int i) {
+    int depth = 0;
+    if (i >= 0 && i < static_cast<int>(treeRows_.size()))
+      for (std::wstring q = ParentFolder(treeRows_[static_cast<size_t>(i)]); !q.empty(); q = ParentFolder(q)) ++depth;
+    return depth;
+  };
+  tree->PictureOf = [this](int i) {
+    const std::wstring& row = treeRows_[static_cast<size_t>(i)];
+    if (SameText(row, folder_)) return TFolderTreeBox::Current;
+    return folder_.size() > row.size() && SameText(folder_.substr(0, row.size()), row) ? TFolderTreeBox::Opened
+                                                                                       : TFolderTreeBox::Closed;
+  };
+  katalog1_->OnGetItem = [this, tree](int i, std::wstring& text, TColor&) {
     if (i < 0 || i >= static_cast<int>(treeRows_.size())) return;
     const std::wstring& row = treeRows_[static_cast<size_t>(i)];
-    int depth = 0;
-    for (std::wstring q = ParentFolder(row); !q.empty(); q = ParentFolder(q)) ++depth;
     std::wstring name = row.size() <= 3 ? row : ExtractFileName(row.substr(0, row.size() - 1));
-    text = std::wstring(static_cast<size_t>(depth) * 2, L' ') + name;
+    text = std::wstring(static_cast<size_t>(tree->DepthOf(i) * 2 + tree->GapBlanks()), L' ') + name;
   };
   katalog1_->OnDblClick = [this](TControl&) { TreeEnter(); };
 
@@ -524,6 +608,11 @@ void TFolderModePanel::Build() {
   katalog2_->OnDblClick = [this](TControl&) { FolderListEnter(); };
   // A click opens the folder list to half the file column; one on the files folds it again.
   katalog2_->OnMouseDown = [this](TControl&, TMouseButton, TShiftState, int, int) { GrowFolderList(true); };
+  splitter3Top_ = pnRight_->Own(new TSplitter);
+  splitter3Top_->Create(*pnRight_, TAlign::Top, 4);
+  splitter3Top_->MinSize = 1;
+  splitter3Top_->Name = L"Splitter3Top";
+  splitter3Top_->Color = host_->Colours().Background;
   file1_ = pnRight_->Own(new TVirtualListBox);
   file1_->Create(*pnRight_, Bounds(0, kRowHeight + 4, area.Width(), area.Height() - 80), kRowHeight);
   file1_->SetAlign(TAlign::Client);
@@ -566,6 +655,7 @@ void TFolderModePanel::Build() {
   for (TVirtualListBox* l : {drive2_, katalog1_, katalog2_, file1_}) {
     const auto down = l->OnMouseDown;
     l->OnMouseDown = [this, down, l](TControl& who, TMouseButton b, TShiftState st, int x, int y) {
+      host_->GridPress(GridButton(b), (st & ssLeft) != 0);
       // The key may have gone down while another window had the keyboard.
       const bool alt = (st & ssAlt) || GetAsyncKeyState(VK_MENU) < 0;
       if (b == TMouseButton::Left && alt) {
@@ -578,7 +668,9 @@ void TFolderModePanel::Build() {
       }
       if (down) down(who, b, st, x, y);
     };
-    l->OnMouseUp = [this](TControl&, TMouseButton, TShiftState, int, int) {
+    l->OnMouseUp = [this, l](TControl&, TMouseButton b, TShiftState st, int, int) {
+      // The drive column shares only the grid's press.
+      if (l != drive2_) host_->GridRelease(GridButton(b), (st & ssLeft) != 0);
       if (!movingWindow_) return;
       host_->DragMove();  // where the button was let go, though moves were merged away
       movingWindow_ = false;
@@ -596,6 +688,7 @@ void TFolderModePanel::Build() {
         if (row >= 0 && l == katalog1_ && l->OnGetItem) {
           TColor unused = TVirtualListBox::kNoRowColour;
           l->OnGetItem(row, hint, unused);
+          hint.erase(0, hint.find_first_not_of(L' '));  // the indent and the picture's room
         }
       }
       if (hint == l->Hint) return;
@@ -605,6 +698,17 @@ void TFolderModePanel::Build() {
   }
 
   FillDrives();
+  // The file selected when the mode was last closed becomes the playlist's
+  // one entry, at the play position without playing: the panel opens there.
+  const std::wstring lastFile = p->ReadString(L"PLDir.LastOpenFile");
+  if (TPlayList* pl = host_->List(); pl && !lastFile.empty() && FileExists(lastFile)) {
+    const TSpareHold spareHold;
+    pl->Clear();
+    std::vector<std::wstring> one{lastFile};
+    pl->AddList(&one, -1);
+    const int i = pl->GetEntryIndex(lastFile, false);
+    if (i >= 0) pl->SetPlayPos(i);
+  }
   built_ = true;
   RefreshColours();
   // The start folder: the playing entry's, else the selected row's, else the last one.
@@ -745,6 +849,10 @@ void TFolderModePanel::StoreState() {
   p->WriteString(L"PLDir.LastOpenDir", folder_);
   p->WriteString(L"PLDir.LastOpenFile", SelectedFile());
   p->WriteString(L"PLDir.Filtr", std::to_wstring(filtr1_->ItemIndex()));
+  // Closed in the radio folder: its selected station is the one the radio starts with next.
+  const std::wstring radio = RadioFolder();
+  if (!radio.empty() && SameText(folder_, radio) && !SelectedFile().empty())
+    p->WriteString(L"Radio.Play.LastPlayRadio", SelectedFile());
   if (pnLeft_->Width() >= 20) p->WriteInteger(L"PLDir.PnLeftW", pnLeft_->Width());
 }
 
@@ -755,7 +863,7 @@ void TFolderModePanel::Close() {
   pAll_ = nullptr;
   katalog1_ = katalog2_ = file1_ = drive2_ = nullptr;
   pnLeftDrive_ = nullptr;
-  splitter2_ = nullptr;
+  splitter2_ = splitter3Top_ = nullptr;
   filtr1_ = drive1_ = nullptr;
   edtGo_ = edtMask_ = nullptr;
   pnButton_ = pnButtonD_ = nullptr;
@@ -968,17 +1076,26 @@ void TFolderModePanel::SelectDrive(wchar_t letter) {
   }
 }
 
+// The playlist panel gives up the folded column's width and takes it back,
+// so the file column keeps its own.
 void TFolderModePanel::ToggleFoldersPanel() {
   if (!built_) return;
+  folding_ = true;
+  pnRight_->Hide();  // no half-laid-out file column while the widths change
   if (pnLeft_->Width() >= 20) {
     rememberedLeft_ = pnLeft_->Width();
+    host_->SetPlayListWidth(FoldedPlayListWidth(host_->PlayListWidth(), rememberedLeft_, host_->MinWidthPL()));
     pnLeft_->SetBounds(0, 0, 1, pnLeft_->Height());
   } else {
     if (rememberedLeft_ < 20) rememberedLeft_ = pAll_->Width() / 2;
     pnLeft_->SetBounds(0, 0, rememberedLeft_, pnLeft_->Height());
+    host_->SetPlayListWidth(UnfoldedPlayListWidth(host_->PlayListWidth(), rememberedLeft_, host_->WindowWidth()));
   }
   pAll_->Realign();
   Layout();
+  folding_ = false;
+  pnRight_->Show();
+  RepaintAll();
 }
 
 void TFolderModePanel::ToggleTreeWidth() {

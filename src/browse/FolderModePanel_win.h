@@ -58,6 +58,8 @@ class TFolderModePanel {
   void FilterChange(int index);
   void SelectDrive(wchar_t letter);
   void ToggleFoldersPanel();
+  // The boxes' widths and the playlist panel's after a size change.
+  void Resize();
   void ToggleTreeWidth();
   void FitPathPanel();
   void TypeAheadStep(int step);  // the next (1) or previous (-1) file matching the search edit  // hides the path strip, or shows it again
@@ -116,6 +118,7 @@ class TFolderModePanel {
   std::wstring RadioFolder() const;
   void StoreState();
   void Layout();
+  void FitPlayListWidth();
   void FocusFiles();
 
   IFolderModeHost* host_ = nullptr;
@@ -131,6 +134,7 @@ class TFolderModePanel {
   TPanel* pnRight_ = nullptr;
   TPanel* pnRightBottom_ = nullptr;
   TSplitter* splitter1_ = nullptr;
+  TSplitter* splitter3Top_ = nullptr;  // below the folder rows
   TComboBox* filtr1_ = nullptr;
   TComboBox* drive1_ = nullptr;
   TVirtualListBox* katalog1_ = nullptr;
@@ -156,6 +160,7 @@ class TFolderModePanel {
   int minCountItemDir_ = 1;
   int savedGridRow_ = -1;
   int rememberedLeft_ = 0;
+  bool folding_ = false;  // the folder column is being folded or opened
   std::wstring chosen_, played_, cover_;
   std::vector<std::wstring> collected_;
 

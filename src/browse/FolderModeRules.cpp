@@ -177,4 +177,19 @@ std::array<uint32_t, 9> UserColoursFromGrid(uint32_t background, uint32_t text) 
   return c;
 }
 
+int32_t FitPlayListWidth(const TPlayListFit& f) {
+  int32_t w = f.PlayList;
+  if (!f.KeepWidth && w > f.Window - 100) w = f.Window - 100;
+  if (!f.Folding && w <= f.Left + 160) w = std::min(f.Left + 160, f.Window - 200);
+  return std::max(w, 1);
+}
+
+int32_t FoldedPlayListWidth(int32_t playList, int32_t column, int32_t minWidth) {
+  return std::min(playList, std::max(playList - column, minWidth));
+}
+
+int32_t UnfoldedPlayListWidth(int32_t playList, int32_t column, int32_t window) {
+  return std::max(playList, std::min(playList + column, window - 200));
+}
+
 }  // namespace kq

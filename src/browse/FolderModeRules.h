@@ -40,6 +40,23 @@ int32_t ClampedWholeNumber(std::wstring_view text, int32_t lo, int32_t hi);
 // (1, 3, 5, 6, 7, 9) its background, the texts (2, 4, 8) its text colour.
 std::array<uint32_t, 9> UserColoursFromGrid(uint32_t background, uint32_t text);
 
+// The playlist panel beside the folder column (widths in pixels; `Window`
+// is the main window's). First the panel is cut to the window less 100,
+// unless it keeps its width (the compact audio list over another skin);
+// then, unless the folder column is being folded, a panel not more than
+// 160 wider than the column becomes the column + 160, at most the window
+// less 200.
+struct TPlayListFit {
+  int32_t Window = 0, PlayList = 0, Left = 0;
+  bool KeepWidth = false, Folding = false;
+};
+int32_t FitPlayListWidth(const TPlayListFit& f);
+// Folding the column away narrows the panel by its width, not below the
+// playlist's minimum; opening it again widens the panel by the remembered
+// width, at most to the window less 200 (a wider panel stays as it is).
+int32_t FoldedPlayListWidth(int32_t playList, int32_t column, int32_t minWidth);
+int32_t UnfoldedPlayListWidth(int32_t playList, int32_t column, int32_t window);
+
 // The list above the files: the current folder, "..", then its subfolders.
 std::vector<std::wstring> FolderListRows(const std::wstring& folder, const std::vector<std::wstring>& subfolders);
 

@@ -31,6 +31,29 @@ TEST(FolderModeRules, Masks) {
   EXPECT_EQ(MaskOfExtensions({L"avi", L"mkv"}), L"*.avi;*.mkv;");
 }
 
+TEST(FolderModeRules, PlayListWidthBesideTheFolderColumn) {
+  const struct {
+    TPlayListFit fit;
+    int32_t want;
+  } cases[] = {
+      {{800, 400, 120, false, false}, 400},  // wide enough, inside the window
+      {{800, 750, 120, false, false}, 700},  // cut to the window less 100
+      {{800, 750, 120, true, false}, 750},   // the compact audio list keeps its width
+      {{800, 250, 120, false, false}, 280},  // not 160 wider than the column: column + 160
+      {{800, 250, 500, false, false}, 600},  // ... but at most the window less 200
+      {{800, 250, 120, false, true}, 250},   // while folding, only the cut
+      {{800, 280, 120, false, false}, 280},  // exactly 160 wider: stays
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FitPlayListWidth(c.fit), c.want) << c.fit.Window << " " << c.fit.PlayList << " " << c.fit.Left;
+  EXPECT_EQ(FoldedPlayListWidth(400, 120, 160), 280);
+  EXPECT_EQ(FoldedPlayListWidth(250, 120, 160), 160) << "not below the minimum";
+  EXPECT_EQ(FoldedPlayListWidth(150, 120, 160), 150) << "a narrower panel is not widened";
+  EXPECT_EQ(UnfoldedPlayListWidth(280, 120, 800), 400);
+  EXPECT_EQ(UnfoldedPlayListWidth(500, 120, 800), 600) << "at most the window less 200";
+  EXPECT_EQ(UnfoldedPlayListWidth(650, 120, 800), 650) << "a wider panel is not narrowed";
+}
+
 TEST(FolderModeRules, AgeColours) {
   TAgeColours c;
   c.On = true;

@@ -332,6 +332,11 @@ void TCore::LoadModules() {
   WhenPlaylistLoaded([this] {
     if (Prefs->ReadBool(L"PlayList.ShuffleOn")) CommandCenter->ProcessCommand(KQC_PLAYLIST_SHUFFLE);
   });
+  // The folder mode was on when the program last closed: its panel comes back.
+  if (Prefs->ReadBool(L"PLDir.AdvDir")) {
+    if (CoreHooks.buildFolderMode) WhenPlaylistLoaded(CoreHooks.buildFolderMode);
+    else Skipped(L"folder mode");
+  }
   Log(L"LoadCover");
   if (MainWindow) MainWindow->ShowStartLogo();
   Log(L"PostponedPowerInit");

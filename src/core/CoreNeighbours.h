@@ -97,6 +97,8 @@ struct TCoreHooks {
   // Opens or adds a name from a command line as the playlist decides.
   std::function<void(const std::wstring& name, bool hasAdd)> openFromCmdLine;
   std::function<void(bool on)> radioOnOff;
+  // The folder mode's panel, built and shown at start when the mode was on.
+  std::function<void()> buildFolderMode;
   std::function<void(bool force)> checkUpdate;
   std::function<TExitState()> exitState;
   // The settings window of the preferences command: shown modally (gives

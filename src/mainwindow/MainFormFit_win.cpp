@@ -106,6 +106,7 @@ void TfrMain::FormResize() {
     LogWrite(L"FormResize: Correct playlist width");
     SetPlaylistWidth(formW - kDeltaWidthPnVideo + 3);
   }
+  if (st.stAdvDir && FolderViewActive()) AdvDirResize();
   if (st.stMinTL && st.MinTLAllowed && pnTL && pnVideo) {
     const TRect b = pnTL->BoundsRect();
     const int formH = ClientRect().Height();

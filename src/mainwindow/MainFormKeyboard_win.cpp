@@ -227,6 +227,7 @@ void TfrMain::AdvDirTogglePanelSizes() {
 void TfrMain::AdvDirResize() {
   TFolderModePanel& f = TFolderModePanel::Instance();
   if (!f.Built()) f.Build();
+  f.Resize();
 }
 
 

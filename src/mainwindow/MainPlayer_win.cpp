@@ -1063,24 +1063,25 @@ class TMainPlayer::TFolderHost : public IFolderModeHost {
   }
   bool& AdvDirFlag() override { return MainSettings().stAdvDir; }
   void AdvDirFlagChanged() override { o_.ReadSettings(); }
-  void FitPlayListWidth(int leftWidth) override {
-    TPanel* pl = o_.form_.pnPlayList;
-    if (!pl || !pl->Parent()) return;
-    const int room = pl->Parent()->ClientRect().Width() - 200;
-    const int want = std::min(leftWidth + 160, room);
-    if (pl->Width() > leftWidth + 160 || want <= pl->Width()) return;
-    const TRect b = pl->BoundsRect();
-    pl->SetBounds(b.Left - (want - b.Width()), b.Top, want, b.Height());
-    pl->Parent()->Realign();
+  int PlayListWidth() override { return o_.form_.pnPlayList ? o_.form_.pnPlayList->Width() : 0; }
+  void SetPlayListWidth(int width) override { o_.form_.SetPlaylistWidth(width); }
+  int WindowWidth() override {
+    RECT w{};
+    GetWindowRect(Owner(), &w);
+    return w.right - w.left;
+  }
+  int MinWidthPL() override { return MainSettings().MinWidthPL; }
+  bool PlayListKeepsWidth() override {
+    const TSettingsCache& st = MainSettings();
+    return st.stMinAudioList && !SameText(o_.form_.CurSkinName(), st.stSkinA);
   }
   bool PlaylistExternal() override { return MainSettings().stPlaylistExternal; }
   void LoadCover(const std::wstring& file) override { o_.form_.LoadCover(file); }
   int GridRow() override { return o_.form_.Grid() ? o_.form_.Grid()->State.SelIndex : -1; }
+  // Selecting scrolls the row into view; the grid's own scrolling would put
+  // the cursor back on the play position.
   void SelectGridRow(int row) override {
-    if (TPlayGrid* g = o_.form_.Grid()) {
-      g->SelectItem(row);
-      g->Scrolling();
-    }
+    if (TPlayGrid* g = o_.form_.Grid()) g->SelectItem(row);
   }
   bool OpeningFile() override { return kq::PlayFileBusy; }
   // The open command's one-shot flag: taken (cleared) by the first addition.
@@ -1108,6 +1109,12 @@ class TMainPlayer::TFolderHost : public IFolderModeHost {
   bool ShowHintPL() override { return MainSettings().stShowHintPL; }
   void DragStart() override { static_cast<IPlayGridSink&>(o_.form_).GridMoveWindow(); }
   void DragMove() override { static_cast<IPlayGridSink&>(o_.form_).GridDragWindow(); }
+  void GridPress(int button, bool leftHeld) override {
+    static_cast<IPlayGridSink&>(o_.form_).GridMouseDown(button, leftHeld);
+  }
+  void GridRelease(int button, bool leftHeld) override {
+    static_cast<IPlayGridSink&>(o_.form_).GridMouseUp(button, leftHeld);
+  }
   std::wstring CommandKey(int id) override { return CommandCenter ? CommandCenter->GetCommandKey(id) : std::wstring(); }
   void FolderSettingsStored() override {
     TSettingsCache& c = MainSettings();

@@ -71,11 +71,24 @@ TEST(FolderModeRadio, OnRadioPlaysTheLastStationOfTheRadioFolder) {
   EXPECT_EQ(files->Number(L"index"), 1);
   SaveShot(main, L"folder-mode-radio");
   PostMessageW(main, WM_KQCOMMAND, 103, 0);  // the endless stream stopped first
+
+  // The other station selected, not played: closed in the radio folder, it
+  // is the station the radio starts with next time. (The stop settles first:
+  // the stream's end may still walk the folder.)
+  Sleep(2000);
+  BringToFront(main);
+  ClickWindow(files->Handle);
+  Sleep(300);
+  PressKey(VK_HOME);
+  EXPECT_TRUE(WaitUntil([&] { return DescribeForm(main).Find(L"File1")->Number(L"index") == 0; }, 5000));
   PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
   EXPECT_TRUE(kq.WaitForExit(40000)) << [&] {
     const std::wstring log = ReadUtf16File(s.Folder().File(L"KQ.log"));
     return Narrow(log.substr(log.size() > 3000 ? log.size() - 3000 : 0));
   }();
+  CXMLPrefs kept;
+  ASSERT_TRUE(kept.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(kept.ReadString(L"Radio.Play.LastPlayRadio"), g_root + L"first.m3u");
   fs::remove_all(base);
 }
 

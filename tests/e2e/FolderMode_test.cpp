@@ -3,6 +3,8 @@
 // from the caption, what was deleted and logged read from the disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -70,6 +72,17 @@ TEST_F(FolderMode, PanelPlaysWalksDeletesAndGivesThePlaylistBack) {
   ClickWindow(Find(L"File1").Handle);
   Key(VK_HOME);
   SaveShot(main_, L"folder-mode-panel");
+  // The tree's rows carry the program's folder pictures: the folders above
+  // opened, the current one marked with its green play sign.
+  auto pixels = [&](COLORREF want) {
+    const ScreenImage img = GrabWindow(Find(L"Katalog1").Handle);
+    int n = 0;
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x) n += img.At(x, y) == want;
+    return n;
+  };
+  EXPECT_GE(pixels(RGB(0x1C, 0x8C, 0x2E)), 9) << "no current-folder picture";
+  EXPECT_GE(pixels(RGB(0xF4, 0xC9, 0x5A)), 3 * 40) << "no opened folders above it";
 
   // Enter plays the selected file; Page Down and Page Up walk the folder.
   Key(VK_RETURN);
@@ -186,8 +199,12 @@ TEST_F(FolderMode, EntersAtThePlayPositionAndKeepsItsSwitchAndEdits) {
   Sleep(500);
   EXPECT_FALSE(IsWindowVisible(grid));
 
+  // Left, the grid has its row back: the second, though the first is the play position.
   Key(VK_F11);
   ASSERT_TRUE(WaitUntil([&] { return !Shown(L"File1") && IsWindowVisible(grid); }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(rowPoint(1, false)) == selected; }, 5000))
+      << "the second row is not selected again";
+  EXPECT_NE(ScreenPixel(rowPoint(0, false)), selected) << "the first row is shown selected";
   SaveShot(main_, L"folder-mode-row-back");
   EXPECT_TRUE(session_->Exit());
   main_ = nullptr;
@@ -520,13 +537,20 @@ TEST_F(FolderMode, PathStripButtonsDriveColumnAndAltDrag) {
     const RECT r = WindowRect(Find(name).Handle);
     return static_cast<int>(r.right - r.left);
   };
-  const int tree = width(L"pnLeft");
+  // Folding the column away gives its width up from the playlist panel, so
+  // the files keep theirs; opening it takes the width back.
+  const int tree = width(L"pnLeft"), list = width(L"pnPlayList"), fileColumn = width(L"File1");
   ASSERT_GE(tree, 20);
+  ASSERT_GE(list - tree, 160) << "the panel is not 160 wider than the folders";
   const HWND go = Find(L"edtGo").Handle;
   ClickButton(Center(go), Button::Middle);
   EXPECT_TRUE(WaitUntil([&] { return width(L"pnLeft") < 20; }, 5000)) << width(L"pnLeft");
+  EXPECT_EQ(width(L"pnPlayList"), list - tree);
+  EXPECT_LE(std::abs(width(L"File1") - fileColumn), 2) << width(L"File1") << " was " << fileColumn;
+  SaveShot(main_, L"folder-mode-strip-folded");
   ClickButton(Center(Find(L"edtGo").Handle), Button::Middle);
   EXPECT_TRUE(WaitUntil([&] { return width(L"pnLeft") == tree; }, 5000)) << width(L"pnLeft") << " not " << tree;
+  EXPECT_EQ(width(L"pnPlayList"), list);
   EXPECT_EQ(WindowText(go), L"") << "the middle button pasted";
 
   BringToFront(main_);
@@ -654,6 +678,105 @@ TEST_F(FolderMode, TheScrollBarsArrowsRepeatWhileHeld) {
   SaveShot(main_, L"folder-mode-scroll-jump");
   EXPECT_TRUE(session_->Exit());
   main_ = nullptr;
+  fs::remove_all(base);
+}
+
+// The mode was on at the last close: the panel is there at start, at the
+// file selected then, which is the playlist's one entry; the user's list
+// stays parked until the mode is left.
+void ReopenPrefs(CXMLPrefs& p) {
+  FolderPrefs(p);
+  p.WriteBool(L"PLDir.AdvDir", true);
+  p.WriteString(L"PLDir.LastOpenFile", g_root + L"L\\l2.wav");
+}
+
+TEST_F(FolderMode, OnAtTheLastCloseItOpensAtStartAtTheFileSelectedThen) {
+  const std::wstring base = fs::temp_directory_path().wstring() + L"kq_folder_start_" + std::to_wstring(GetCurrentProcessId());
+  fs::remove_all(base);
+  g_root = MakeTree(base);
+  ASSERT_NO_FATAL_FAILURE(MakeSession(&ReopenPrefs));
+  session_->Folder().WriteFile(L"KQ.dir", Utf16FileBytes(g_root + L"A\\a1.wav\r\n\r\n" + g_root + L"A\\a2.wav\r\n\r\n"));
+  // The list the last run saved: its folder-mode entry, another folder's file.
+  ASSERT_NO_FATAL_FAILURE(Launch(g_root + L"B\\b1.wav\r\n\r\n"));
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 3; }, 15000)) << Tail();
+  EXPECT_EQ(Find(L"File1").Number(L"index"), 1) << Narrow(Find(L"File1").Line);
+  const HWND files = Find(L"File1").Handle;
+  EXPECT_EQ(WindowFromPoint(Center(files)), files) << "the panel is not in front";
+  // Fitted beside the folders once the playlist panel is shown: the files keep 160 pixels.
+  EXPECT_GE(WindowRect(files).right - WindowRect(files).left, 150);
+  SaveShot(main_, L"folder-mode-at-start");
+
+  // Play: the playlist's entry is the file selected at the last close.
+  ASSERT_TRUE(PlayUntilPlaying()) << Tail();
+  EXPECT_TRUE(Playing(L"l2.wav")) << Narrow(Caption(main_));
+  TestCommand(103);
+  // Leaving gives the parked list back.
+  Key(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return !Shown(L"File1"); }, 10000)) << Tail();
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
+  EXPECT_EQ(SavedPaths(session_->Folder().File(L"KQ.kqp")),
+            (std::vector<std::wstring>{g_root + L"A\\a1.wav", g_root + L"A\\a2.wav"}));
+  fs::remove_all(base);
+}
+
+void HintPrefs(CXMLPrefs& p) {
+  FolderPrefs(p);
+  p.WriteBool(L"Nastr.ShowHintPL", true);
+}
+
+// The folder lists share the playlist grid's mouse handlers: a middle click
+// on the files widens the playlist and narrows it again, a right click with
+// the left button held switches the hints. The splitter under the folder
+// rows sizes them.
+TEST_F(FolderMode, TheListsShareTheGridsMouseHandlersAndTheFolderRowsSize) {
+  const std::wstring base = fs::temp_directory_path().wstring() + L"kq_folder_mouse_" + std::to_wstring(GetCurrentProcessId());
+  fs::remove_all(base);
+  g_root = MakeTree(base);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&HintPrefs, g_root + L"L\\l1.wav\r\n\r\n"));
+  Key(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 3; }, 15000)) << Tail();
+  auto height = [&](const wchar_t* name) {
+    const RECT r = WindowRect(Find(name).Handle);
+    return static_cast<int>(r.bottom - r.top);
+  };
+  auto width = [&](const wchar_t* name) {
+    const RECT r = WindowRect(Find(name).Handle);
+    return static_cast<int>(r.right - r.left);
+  };
+
+  // The splitter: visible right under the folder rows; dragged, they follow.
+  ASSERT_TRUE(Shown(L"Splitter3Top") && Shown(L"Katalog2"));
+  const RECT rows = WindowRect(Find(L"Katalog2").Handle), bar = WindowRect(Find(L"Splitter3Top").Handle);
+  EXPECT_LE(std::abs(bar.top - rows.bottom), 1) << bar.top << " under " << rows.bottom;
+  const int before = height(L"Katalog2");
+  const POINT grip{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+  DragButton(grip, POINT{grip.x, grip.y + 50}, Button::Left);
+  EXPECT_TRUE(WaitUntil([&] { return std::abs(height(L"Katalog2") - (before + 50)) <= 2; }, 5000))
+      << height(L"Katalog2") << " was " << before;
+  SaveShot(main_, L"folder-mode-rows-sized");
+
+  // A middle click on the files: the playlist's widest size and back.
+  const int list = width(L"pnPlayList");
+  const POINT files = Center(Find(L"File1").Handle);
+  ClickButton(files, Button::Middle);
+  EXPECT_TRUE(WaitUntil([&] { return width(L"pnPlayList") > list; }, 5000)) << width(L"pnPlayList");
+  SaveShot(main_, L"folder-mode-widest");
+  ClickButton(Center(Find(L"File1").Handle), Button::Middle);
+  EXPECT_TRUE(WaitUntil([&] { return width(L"pnPlayList") == list; }, 5000)) << width(L"pnPlayList") << " not " << list;
+
+  // Right with the left button held: the hints go off (and stay off after the close).
+  ButtonDown(files, Button::Left);
+  ClickButton(files, Button::Right);
+  ButtonUp(files, Button::Left);
+  Sleep(800);
+  for (HWND m : ProcessWindows(session_->ProcessId(), L"#32768"))
+    if (IsWindowVisible(m)) PressKey(VK_ESCAPE);  // the folder menu that click also opens
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
+  CXMLPrefs kept;
+  ASSERT_TRUE(kept.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_FALSE(kept.ReadBool(L"Nastr.ShowHintPL"));
   fs::remove_all(base);
 }
 
