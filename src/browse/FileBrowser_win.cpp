@@ -214,7 +214,7 @@ void TFileBrowserTV::Build() {
   drives_->Create(*main, Bounds(0, 41, 60, mr.Height() - 93), 49);
   drives_->SetAlign(TAlign::Left);
   drives_->Name = L"lbDriversList";
-  drives_->Font.Height = -20;
+  drives_->Font.Height = -16;  // "[C:\\]" whole in the narrow column
   drives_->FontColorUnderSelected = colours_[kSelText];
   auto* gap = main->Own(new TPanel);
   gap->Create(*main, {Bounds(60, 41, 6, mr.Height() - 93), TAlign::Left, L"", false, false});
