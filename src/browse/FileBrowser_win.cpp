@@ -7,7 +7,9 @@
 #include "browse/FolderModeRules.h"
 #include "browse/FolderWalk.h"
 #include "browse/VirtualList_win.h"
+#include "core/Core.h"
 #include "core/Log.h"
+#include "core/VersionInfo.h"
 #include "core/SupportedExt.h"
 #include "core/XMLPrefs.h"
 #include "platform/FileSystem.h"
@@ -54,16 +56,10 @@ TPanel* MakeButton(TControl& parent, const std::wstring& text, TAlign align, int
   b->Create(parent, {Bounds(0, 7, width, 37), align, text, false, true});
   b->Color = c[kButton];
   b->FontColor = c[kButtonText];
-  b->OnMouseEnter = [b, &c](TControl&) {
-    b->Color = c[kButtonHot];
-    b->Invalidate();
-  };
-  b->OnMouseLeave = [b, &c](TControl&) {
-    b->Color = c[kButton];
-    b->Invalidate();
-  };
   return b;
 }
+
+bool IsUrl(const std::wstring& name) { return name.find(L"://") != std::wstring::npos; }
 
 }  // namespace
 
@@ -93,25 +89,83 @@ void TFileBrowserTV::Show(IFolderModeHost& host, bool subtitles) {
   const wchar_t* strip = subtitles ? L"Color.SOD_TV" : L"Color.FOD_TV";
   for (int n = 0; n < kStripRows; ++n) b.colours_[static_cast<size_t>(n)] = host.SkinColour(strip, n, kDesign[static_cast<size_t>(n)]);
   b.Build();
-  // The start: the playing entry's folder and name, else the selected row's, else the last folder.
-  std::wstring folder, name;
-  if (TPlayList* pl = host.List()) {
-    TPlayEntry* e = pl->GetPlayingEntry();
-    if (e && e->PathFileName.find(L"://") == std::wstring::npos) {
+  // A move the system makes up as the form appears under a resting mouse takes no focus.
+  GetCursorPos(&b.lastMouse_);
+  const std::wstring last = subtitles ? g_subsFolder : g_filesFolder;
+  auto show = [&b] {
+    ShowWindow(b.form_->Handle(), SW_SHOWMAXIMIZED);
+    SetForegroundWindow(b.form_->Handle());
+  };
+  TPlayList* pl = host.List();
+  if (subtitles) {
+    // The previous folder, then the drive list's drive, then the loaded media's folder.
+    b.ListFolder(last);
+    show();
+    b.FocusList(b.drives_);
+    b.ListCurrentDrive();
+    TPlayEntry* e = pl ? pl->GetPlayingEntry() : nullptr;
+    if (e && !IsUrl(e->PathFileName) && DirExists(ExtractFilePath(e->PathFileName)))
+      b.ListFolder(WithBackslash(ExtractFilePath(e->PathFileName)));
+  } else {
+    // The start: the grid's selected entry, the playing one taking precedence; never a web address.
+    std::wstring folder, name;
+    auto take = [&](const TPlayEntry* e) {
+      if (!e || IsUrl(e->PathFileName)) return;
       folder = ExtractFilePath(e->PathFileName);
       name = ExtractFileName(e->PathFileName);
+    };
+    if (pl) {
+      if (host.GridRow() >= 0) take(pl->GetEntryByIndex(host.GridRow()));
+      take(pl->GetPlayingEntry());
+    }
+    if (folder.empty()) {
+      folder = L"C:\\";
+      name.clear();
+    }
+    if (!name.empty() && FileExists(WithBackslash(folder) + name)) {
+      b.SelectDriveOf(folder);
+      b.ListFolder(WithBackslash(folder), WithBackslash(folder) + name);
+      show();
+      b.FocusList(b.list_);
+    } else if (DirExists(folder)) {
+      b.SelectDriveOf(folder);
+      b.ListFolder(WithBackslash(folder));
+      show();
+      b.FocusList(b.list_);
+    } else {
+      // The folder is gone: the drives are offered instead.
+      b.ListFolder(last);
+      show();
+      b.FocusList(b.drives_);
+      b.ListCurrentDrive();
     }
   }
-  std::wstring& last = subtitles ? g_subsFolder : g_filesFolder;
-  if (folder.empty() || !DirExists(folder)) folder = last;
-  if (folder.empty() || !DirExists(folder)) folder = L"C:\\";
-  for (size_t i = 0; i < b.driveRoots_.size(); ++i)
-    if (SameText(b.driveRoots_[i], folder.substr(0, 3))) b.drives_->SetItemIndex(static_cast<int>(i));
-  b.ListFolder(WithBackslash(folder), name.empty() ? std::wstring() : WithBackslash(folder) + name);
-  ShowWindow(b.form_->Handle(), SW_SHOWMAXIMIZED);
-  SetForegroundWindow(b.form_->Handle());
-  b.FocusList(b.list_);
+  const std::wstring version = Core && Core->VerInfo ? Core->VerInfo->FormatInfo(L"{maj}.{min}{ri}") : std::wstring();
+  b.form_->SetText(std::wstring(kProductName) + L" v" + version);
+  b.ShowPath();
   LogWrite(subtitles ? L"subtitle browser shown: " + b.folder_ : L"file browser shown: " + b.folder_);
+}
+
+void TFileBrowserTV::SelectDriveOf(const std::wstring& folder) {
+  selectingDrive_ = true;
+  for (size_t i = 0; i < driveRoots_.size(); ++i)
+    if (SameText(driveRoots_[i], folder.substr(0, 3))) drives_->SetItemIndex(static_cast<int>(i));
+  selectingDrive_ = false;
+}
+
+// The root of the drive list's row; the file browser takes row 0 for a row
+// outside the list.
+void TFileBrowserTV::ListCurrentDrive() {
+  if (driveRoots_.empty()) return;
+  int i = drives_->ItemIndex();
+  if (i < 0 || i >= static_cast<int>(driveRoots_.size())) {
+    if (subtitles_) return;
+    i = 0;
+    selectingDrive_ = true;
+    drives_->SetItemIndex(0);
+    selectingDrive_ = false;
+  }
+  ListFolder(driveRoots_[static_cast<size_t>(i)]);
 }
 
 void TFileBrowserTV::Build() {
@@ -160,7 +214,7 @@ void TFileBrowserTV::Build() {
   drives_->Create(*main, Bounds(0, 41, 60, mr.Height() - 93), 49);
   drives_->SetAlign(TAlign::Left);
   drives_->Name = L"lbDriversList";
-  drives_->Font.Height = -20;
+  drives_->Font.Height = -16;  // "[C:\\]" whole in the narrow column
   drives_->FontColorUnderSelected = colours_[kSelText];
   auto* gap = main->Own(new TPanel);
   gap->Create(*main, {Bounds(60, 41, 6, mr.Height() - 93), TAlign::Left, L"", false, false});
@@ -183,6 +237,7 @@ void TFileBrowserTV::Build() {
     OpenSelected();
   };
   list_->OnEnter = [this](TControl&) { FocusList(list_); };
+  list_->OnMouseMove = [this](TControl&, TShiftState, int, int) { FollowMouse(*list_); };
 
   // Drives: the root and a type letter, drive A left out.
   wchar_t buf[512] = {};
@@ -200,15 +255,17 @@ void TFileBrowserTV::Build() {
   drives_->SetItemsCount(static_cast<int>(driveRoots_.size()));
   drives_->OnGetItem = [this](int i, std::wstring& text, TColor& colour) {
     if (i < 0 || i >= static_cast<int>(driveRoots_.size())) return;
-    text = driveRoots_[static_cast<size_t>(i)].substr(0, 2);
+    text = L"[" + driveRoots_[static_cast<size_t>(i)] + L"]";
     const wchar_t k = driveKinds_[static_cast<size_t>(i)];
     colour = k == L'H' ? colours_[kFixed] : k == L'U' ? colours_[kRemovable] : colours_[kCdRom];
   };
   drives_->OnItemIndexChange = [this](TControl&) {
-    const int i = drives_->ItemIndex();
-    if (i >= 0 && i < static_cast<int>(driveRoots_.size())) ListFolder(driveRoots_[static_cast<size_t>(i)]);
+    if (!selectingDrive_) ListCurrentDrive();
   };
+  // A click on the drive already chosen lists its root again.
+  drives_->OnClick = [this](TControl&) { ListCurrentDrive(); };
   drives_->OnEnter = [this](TControl&) { FocusList(drives_); };
+  drives_->OnMouseMove = [this](TControl&, TShiftState, int, int) { FollowMouse(*drives_); };
 
   cancel_ = MakeButton(*bottom, host_.Text(L"Common.Cancel"), TAlign::Right, 180, colours_);
   cancel_->Name = L"pnlCancel";
@@ -223,17 +280,46 @@ void TFileBrowserTV::Build() {
     // Opened by the open command: a file is chosen to play, not to add.
     add_->SetVisible(!host_.OpenedToPlay());
   }
+  // The mouse over a button gives it the focus and the hot colour.
+  for (TPanel* b : {cancel_, play_, add_})
+    if (b) b->OnMouseMove = [this, b](TControl&, TShiftState, int, int) {
+      if (GetFocus() != b->Handle() || b->Color != colours_[kButtonHot]) FocusOn(*b);
+    };
   main->Realign();
 }
 
-void TFileBrowserTV::FocusList(TVirtualListBox* l) {
+void TFileBrowserTV::FocusOn(TControl& target) {
+  drives_->Color = colours_[kDrives];
+  list_->Color = colours_[kList];
   for (TVirtualListBox* x : {drives_, list_}) {
-    const bool focused = x == l;
-    x->Color = x == list_ ? (focused ? colours_[kListFocused] : colours_[kList]) : (focused ? colours_[kDrivesFocused] : colours_[kDrives]);
-    x->SelectedColor = focused ? colours_[kSelFocused] : colours_[kSelUnfocused];
+    x->SelectedColor = colours_[kSelUnfocused];
     x->Invalidate();
   }
-  if (GetFocus() != l->Handle()) l->SetFocus();
+  for (TPanel* b : {cancel_, play_, add_}) {
+    if (!b) continue;
+    b->Color = colours_[kButton];
+    b->Invalidate();
+  }
+  if (&target == list_ || &target == drives_) {
+    auto& l = static_cast<TVirtualListBox&>(target);
+    l.Color = &target == list_ ? colours_[kListFocused] : colours_[kDrivesFocused];
+    l.SelectedColor = colours_[kSelFocused];
+  } else {
+    for (TPanel* b : {cancel_, play_, add_})
+      if (b == &target) b->Color = colours_[kButtonHot];
+  }
+  target.Invalidate();
+  if (GetFocus() != target.Handle()) target.SetFocus();
+}
+
+void TFileBrowserTV::FocusList(TVirtualListBox* l) { FocusOn(*l); }
+
+void TFileBrowserTV::FollowMouse(TVirtualListBox& l) {
+  POINT p{};
+  GetCursorPos(&p);
+  if (p.x == lastMouse_.x && p.y == lastMouse_.y) return;
+  lastMouse_ = p;
+  if (GetFocus() != l.Handle()) FocusList(&l);
 }
 
 void TFileBrowserTV::ShowPath() {

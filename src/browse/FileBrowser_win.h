@@ -11,6 +11,7 @@
 
 namespace kq {
 
+class TControl;
 class TForm;
 class TPanel;
 class TVirtualListBox;
@@ -43,6 +44,12 @@ class TFileBrowserTV {
   void ListFolder(const std::wstring& folder, const std::wstring& selectAfter = L"");
   void Enter(const std::wstring& path);
   void FocusList(TVirtualListBox* list);
+  // Every list and button in its plain colours, then `target` focused in its own.
+  void FocusOn(TControl& target);
+  // The mouse over a list takes the focus there, once it really moved.
+  void FollowMouse(TVirtualListBox& list);
+  void SelectDriveOf(const std::wstring& folder);
+  void ListCurrentDrive();
   void ShowPath();
   void PlayFile(const std::wstring& file);
 
@@ -61,6 +68,8 @@ class TFileBrowserTV {
   std::vector<std::wstring> driveRoots_;
   std::vector<wchar_t> driveKinds_;
   bool fromDblClick_ = false;
+  bool selectingDrive_ = false;  // the program, not the user, picks the drive row
+  POINT lastMouse_{};
   TBrowserColours colours_{};
 };
 

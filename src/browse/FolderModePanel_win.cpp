@@ -1146,6 +1146,7 @@ void TFolderModePanel::DeleteSelected() {
     return;
   }
   const int row = file1_->ItemIndex();
+  const int top = file1_->TopRow();
   const std::wstring file = SelectedFile();
   if (file.empty()) return;
   std::wstring text = host_->Text(L"Popup.DeleteReally");
@@ -1169,7 +1170,11 @@ void TFolderModePanel::DeleteSelected() {
   SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
   if (!DeleteFileW(file.c_str())) LogWrite(L"AdvDir: could not delete " + file);
   Refresh();
-  if (!files_.empty()) file1_->SetItemIndex(std::min(row, static_cast<int>(files_.size()) - 1));
+  if (!files_.empty()) {
+    const int selected = std::min(row, static_cast<int>(files_.size()) - 1);
+    file1_->SetItemIndex(selected);
+    file1_->SetTopRow(TopRowAfterDelete(top, row, selected));  // the rows around stay where the user saw them
+  }
   if (loaded && !files_.empty()) PlaySelected();
   FocusFiles();  // the question took the focus away
 }

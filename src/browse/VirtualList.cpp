@@ -61,6 +61,24 @@ int32_t RowAtY(const TVirtualListState& s, int32_t y) {
   return std::min(y / s.ItemHeight, s.ItemsCount - 1);
 }
 
+int32_t ListRowHeight(int32_t requested, int32_t textHeight, int32_t signHeight, bool showSign, int32_t pictureHeight) {
+  const int32_t text = textHeight + (showSign ? signHeight : 0) + 9;
+  return std::max({requested, text, pictureHeight + 6, 1});
+}
+
+TRowLayout RowLayout(int32_t rowTop, int32_t rowHeight, int32_t textHeight, int32_t pictureWidth, int32_t pictureHeight) {
+  TRowLayout l;
+  l.PictureX = 3;
+  l.PictureY = rowTop + (rowHeight - pictureHeight) / 2;
+  l.TextX = pictureWidth + 9;
+  l.TextY = rowTop + (rowHeight - textHeight) / 2;
+  return l;
+}
+
+int32_t TopRowAfterDelete(int32_t top, int32_t deletedRow, int32_t selected) {
+  return top == deletedRow ? std::max(selected - 1, 0) : top;
+}
+
 int32_t ThumbHeight(int32_t h, int32_t sh, int32_t length) {
   int32_t t;
   if (sh >= h || length < 1) {

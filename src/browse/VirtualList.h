@@ -32,6 +32,22 @@ int32_t RowAfterKey(const TVirtualListState& s, TListKey key);
 // The row under a point of the list, on screen: y div row height, at most the last.
 int32_t RowAtY(const TVirtualListState& s, int32_t y);
 
+// The row height in use: the one asked for, raised so that the text (and
+// the sign line under it when shown) has 9 pixels to spare and the row's
+// picture 6.
+int32_t ListRowHeight(int32_t requested, int32_t textHeight, int32_t signHeight, bool showSign, int32_t pictureHeight);
+// Where a row's picture and text go: the picture 3 pixels in and centred
+// in the row, the text 9 pixels right of the picture's width, centred by
+// the font's height.
+struct TRowLayout {
+  int32_t PictureX = 0, PictureY = 0, TextX = 0, TextY = 0;
+};
+TRowLayout RowLayout(int32_t rowTop, int32_t rowHeight, int32_t textHeight, int32_t pictureWidth, int32_t pictureHeight);
+// The top row once the selected row was deleted and the list read again:
+// kept, unless the deleted row was the top one; then the new selection
+// shows one row below the top.
+int32_t TopRowAfterDelete(int32_t top, int32_t deletedRow, int32_t selected);
+
 // The scroll bar: H its height, SH one arrow cell, L its length.
 int32_t ThumbHeight(int32_t h, int32_t sh, int32_t length);
 int32_t ThumbTop(int32_t h, int32_t sh, int32_t length, int32_t position, int32_t thumb);

@@ -86,5 +86,43 @@ TEST(VirtualList, ScrollBarPartsAndHeldSteps) {
   EXPECT_EQ(BarStep(TBarPart::DownArrow, 5, 100, 0, 0), 6);  // changes below 1 count as 1
 }
 
+TEST(VirtualList, RowHeightMakesRoomForTextSignAndPicture) {
+  const struct {
+    int32_t requested, text, sign;
+    bool showSign;
+    int32_t picture, want;
+  } cases[] = {
+      {62, 40, 15, false, 0, 62},   // the large browser font fits the asked height
+      {29, 25, 15, false, 0, 34},   // text + 9
+      {29, 18, 15, true, 0, 42},    // text + sign + 9
+      {29, 18, 15, false, 32, 38},  // picture + 6
+      {0, 0, 0, false, 0, 9},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ListRowHeight(c.requested, c.text, c.sign, c.showSign, c.picture), c.want) << c.requested << " " << c.text;
+}
+
+TEST(VirtualList, RowPictureAndTextPlaces) {
+  const TRowLayout plain = RowLayout(124, 62, 40, 0, 0);
+  EXPECT_EQ(plain.TextX, 9);
+  EXPECT_EQ(plain.TextY, 124 + 11);
+  const TRowLayout pictured = RowLayout(124, 62, 40, 32, 24);
+  EXPECT_EQ(pictured.PictureX, 3);
+  EXPECT_EQ(pictured.PictureY, 124 + 19);
+  EXPECT_EQ(pictured.TextX, 41);  // right of the picture
+}
+
+TEST(VirtualList, TopRowAfterADelete) {
+  const struct {
+    int32_t top, deleted, selected, want;
+  } cases[] = {
+      {20, 22, 22, 20},  // a row below the top: the view stays
+      {20, 20, 20, 19},  // the top row itself: the next one shows one below the top
+      {0, 0, 0, 0},
+      {5, 5, 4, 3},      // the last row went and the selection moved up
+  };
+  for (const auto& c : cases) EXPECT_EQ(TopRowAfterDelete(c.top, c.deleted, c.selected), c.want) << c.top << " " << c.deleted;
+}
+
 }  // namespace
 }  // namespace kq

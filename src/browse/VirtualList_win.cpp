@@ -34,19 +34,49 @@ const TBitmap* ScrollSkin() {
 }  // namespace
 
 bool TVirtualListBox::Create(TControl& parent, const TRect& bounds, int itemHeight) {
-  state_.ItemHeight = std::max(itemHeight, 1);
+  askedItemHeight_ = state_.ItemHeight = std::max(itemHeight, 1);
   DoubleBuffered = true;
   Color = clBlack;
   Font.Name = L"Tahoma";
   Font.Style = fsBold;
   Font.Color = clWhite;
+  SignFont.Name = L"Tahoma";
+  SignFont.Color = clLime;
   if (!CreateCustom(parent, bounds, L"", L"KQVirtualList", WS_TABSTOP)) return false;
   state_.Height = ClientRect().Height();
   SetInterval(kRepeatMs);
   return true;
 }
 
+// The fonts are plain fields an owner sets at will, so the heights are
+// measured again before each use; the font handles are cached.
+void TVirtualListBox::Measure() {
+  const HDC dc = GetDC(Handle());
+  if (!dc) return;
+  auto height = [dc](const TFont& f) {
+    const HGDIOBJ old = SelectObject(dc, f.Handle());
+    SIZE sz{};
+    static constexpr wchar_t kSample[] = L"QTYFGJZ196qypidfghjklb";
+    GetTextExtentPoint32W(dc, kSample, static_cast<int>(std::size(kSample)) - 1, &sz);
+    SelectObject(dc, old);
+    return static_cast<int>(sz.cy);
+  };
+  textHeight_ = height(Font);
+  const int sign = ShowSign ? height(SignFont) : 0;
+  ReleaseDC(Handle(), dc);
+  const int h = ListRowHeight(askedItemHeight_, textHeight_, sign, ShowSign, PictureHeight);
+  if (h == state_.ItemHeight) return;
+  state_.ItemHeight = h;
+  kq::SetItemsCount(state_, state_.ItemsCount);
+}
+
+void TVirtualListBox::GetRow(int index, TRow& row) const {
+  if (OnGetRow) OnGetRow(index, row);
+  else if (OnGetItem) OnGetItem(index, row.Text, row.Colour);
+}
+
 void TVirtualListBox::Select(int row) {
+  Measure();
   const int before = state_.ItemIndex;
   SelectRow(state_, row);
   Invalidate();
@@ -56,7 +86,13 @@ void TVirtualListBox::Select(int row) {
 void TVirtualListBox::SetItemIndex(int row) { Select(row); }
 
 void TVirtualListBox::SetItemsCount(int count) {
+  Measure();
   kq::SetItemsCount(state_, count);
+  Invalidate();
+}
+
+void TVirtualListBox::SetTopRow(int row) {
+  state_.Position = std::clamp(row * kScrollPerRow, 0, ScrollLength(state_));
   Invalidate();
 }
 
@@ -75,13 +111,20 @@ int TVirtualListBox::RowAt(int x, int y) const {
 }
 
 std::wstring TVirtualListBox::DescribeState() const {
-  return L"count=" + std::to_wstring(state_.ItemsCount) + L" index=" + std::to_wstring(state_.ItemIndex) +
-         L" top=" + std::to_wstring(FirstShownRow(state_));
+  std::wstring s = L"count=" + std::to_wstring(state_.ItemsCount) + L" index=" + std::to_wstring(state_.ItemIndex) +
+                   L" top=" + std::to_wstring(FirstShownRow(state_)) + L" rowheight=" + std::to_wstring(state_.ItemHeight);
+  if (state_.ItemIndex < state_.ItemsCount) {
+    TRow row;
+    GetRow(state_.ItemIndex, row);
+    s += L" item=\"" + row.Text + L"\"";
+  }
+  return s;
 }
 
 void TVirtualListBox::Paint(TCanvas& canvas) {
   const TRect r = ClientRect();
   state_.Height = r.Height();
+  Measure();
   const bool bar = ScrollBarVisible(state_);
   const int width = bar ? r.Width() - kBarWidth : r.Width();
   canvas.Brush.Color = Color;
@@ -93,20 +136,25 @@ void TVirtualListBox::Paint(TCanvas& canvas) {
   for (int i = first; i <= last && state_.ItemsCount > 0; ++i) {
     const int top = (i - first) * state_.ItemHeight;
     TRect row{0, top, width, top + state_.ItemHeight};
-    std::wstring text;
-    TColor colour = kNoRowColour;
-    if (OnGetItem) OnGetItem(i, text, colour);
+    TRow item;  // a picture of its own for each row, gone after it
+    GetRow(i, item);
+    const std::wstring& text = item.Text;
+    const TColor colour = item.Colour;
     const bool selected = i == state_.ItemIndex && !HideSelection;
     if (selected) {
       canvas.Brush.Color = SelectedColor;
       canvas.FillRect(row);
     }
+    const TRowLayout at = RowLayout(top, state_.ItemHeight, textHeight_, PictureWidth, PictureHeight);
+    if (!item.Picture.Empty() && PictureWidth > 0 && PictureHeight > 0)
+      canvas.StretchDraw(TRect{at.PictureX, at.PictureY, at.PictureX + PictureWidth, at.PictureY + PictureHeight},
+                         item.Picture);
     const bool folder = text.size() > 1 && text.front() == L'[' && text.back() == L']';
     TColor fore = colour != kNoRowColour ? colour : (folder ? DirsColor : FilesColor);
     if (selected && colour == kNoRowColour) fore = FontColorUnderSelected;
     canvas.Font.Color = fore;
-    TRect tr{row.Left + 6, row.Top, row.Right - 4, row.Bottom};
-    canvas.DrawText(text, tr, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    TRect tr{at.TextX, at.TextY, row.Right - 4, row.Bottom};
+    canvas.DrawText(text, tr, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     if (selected && Focused()) {
       canvas.Brush.Color = FontColorUnderSelected;
       canvas.FrameRect(row);
@@ -218,6 +266,7 @@ bool TVirtualListBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
       return true;
     case WM_SIZE:
       state_.Height = HIWORD(lp);
+      Measure();
       kq::SetItemsCount(state_, state_.ItemsCount);
       Invalidate();
       return false;
@@ -313,6 +362,12 @@ bool TVirtualListBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
       }
       return false;
     case WM_MOUSEWHEEL: {
+      // Only a turn over the list is the list's; any other goes on to the
+      // windows around it (the main window, for the folder panel's lists).
+      POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      ::ScreenToClient(Handle(), &at);
+      const TRect r = ClientRect();
+      if (at.x < 0 || at.y < 0 || at.x >= r.Width() || at.y >= r.Height()) break;
       const int step = GET_WHEEL_DELTA_WPARAM(wp) > 0 ? -1 : 1;
       if (WheelScroll) {
         if (ScrollBarVisible(state_))

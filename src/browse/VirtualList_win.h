@@ -8,10 +8,9 @@
 
 #include "browse/VirtualList.h"
 #include "browse/CustomTimerControl_win.h"
+#include "platform/gui/Bitmap.h"
 
 namespace kq {
-
-class TBitmap;
 
 class TVirtualListBox : public TCustomTimerControl {
  public:
@@ -20,9 +19,21 @@ class TVirtualListBox : public TCustomTimerControl {
   // Row text and its own colour (kNoRowColour: the list's colours decide).
   static constexpr TColor kNoRowColour = 0xFFFFFFFF;
   std::function<void(int index, std::wstring& text, TColor& colour)> OnGetItem;
+  // The whole row, asked for in place of OnGetItem when set: a picture
+  // drawn into the empty one handed over (PictureWidth x PictureHeight on
+  // screen), the text, a sign line (room kept under the text while
+  // ShowSign is on, never drawn) and the colour.
+  struct TRow {
+    TBitmap Picture;
+    std::wstring Text, Sign;
+    TColor Colour = kNoRowColour;
+  };
+  std::function<void(int index, TRow& row)> OnGetRow;
   TNotifyEvent OnItemIndexChange;
 
-  TFont Font;
+  TFont Font, SignFont;
+  bool ShowSign = false;
+  int PictureWidth = 0, PictureHeight = 0;
   TColor SelectedColor = MakeColor(0, 0x80, 0xC0);
   TColor FontColorUnderSelected = clWhite;
   TColor DirsColor = MakeColor(192, 192, 192), FilesColor = clWhite;  // rows "[name]" are folders
@@ -37,6 +48,7 @@ class TVirtualListBox : public TCustomTimerControl {
   int ItemsCount() const { return state_.ItemsCount; }
   void SetItemsCount(int count);
   int TopRow() const { return FirstShownRow(state_); }
+  void SetTopRow(int row);
   // Scrolls so that `row` is one row below the top (row 0 stays on top).
   void ShowRowNearTop(int row);
   int ItemHeight() const { return state_.ItemHeight; }
@@ -51,10 +63,15 @@ class TVirtualListBox : public TCustomTimerControl {
 
  private:
   void Select(int row);
+  // The row height from the fonts, the sign option and the picture size.
+  void Measure();
+  void GetRow(int index, TRow& row) const;
   void PaintBar(TCanvas& canvas, const TRect& bar);
   void PaintSkinnedBar(TCanvas& canvas, const TRect& bar, const TBitmap& skin);
   TBarPart PartAt(int y) const;
   TVirtualListState state_;
+  int askedItemHeight_ = 1;
+  int textHeight_ = 0;
   bool draggingThumb_ = false;
   int thumbOffset_ = 0;  // where in the thumb it was pressed
   TBarPart held_ = TBarPart::None;

@@ -353,8 +353,9 @@ void SubtitlePrefs(CXMLPrefs& p) {
 }
 
 // Command 351 while a clip plays: the subtitle browser lists the clip's
-// folder by the subtitle mask in the skin's colours, and Enter on a
-// subtitle file puts its lines over the video and closes the browser.
+// folder by the subtitle mask in the skin's colours with the drives
+// focused, and Enter on a subtitle file puts its lines over the video and
+// closes the browser.
 TEST_F(FolderMode, SubtitleBrowserListsSubtitlesAndLoadsTheChosenOne) {
   const std::wstring base = fs::temp_directory_path().wstring() + L"kq_subs_" + std::to_wstring(GetCurrentProcessId());
   fs::remove_all(base);
@@ -392,7 +393,12 @@ TEST_F(FolderMode, SubtitleBrowserListsSubtitlesAndLoadsTheChosenOne) {
   EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(bar) == RGB(0x23, 0x27, 0x2F); }, 5000)) << ScreenPixel(bar);
   SaveShot(browser, L"subtitle-browser");
 
+  // It opens with the drives focused; Tab goes over to the files.
+  const HWND drives = form.Find(L"lbDriversList") ? form.Find(L"lbDriversList")->Handle : nullptr;
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(browser) == drives; }, 5000)) << "the drive list has no focus";
   BringToFront(browser);
+  PressKey(VK_TAB);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(browser) == list->Handle; }, 5000));
   PressKey(VK_END);
   PressKey(VK_RETURN);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(browser) || !IsWindowVisible(browser); }, 10000)) << "the browser stays";
