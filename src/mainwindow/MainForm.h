@@ -230,6 +230,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool SpeedSwitchChangingVolume() override { return speedVolumeChanging_; }
   void SpeedVolume(int32_t volume);
   void SetNormalSpeedVolume(int32_t volume) override { normalSpeedVolume_ = volume; }
+  int32_t NormalSpeedVolume() const { return normalSpeedVolume_; }
   void RefreshControlPanelButtons();
   void RestoreState();
   void EnableControls(bool value) override;

@@ -86,9 +86,10 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   bool PlayerBusy() override { return PlayFileBusy; }
   int64_t PlayerDuration() override { return o_.player_ ? o_.player_->GetDuration() : 0; }
   int32_t PlayerVolume() override { return o_.player_ ? o_.player_->CurVolume() : 100; }
-  int32_t PlayerNormalVolume() override { return PlayerVolume(); }
+  int32_t PlayerNormalVolume() override { return o_.form_.NormalSpeedVolume(); }
+  // The separate playlist's volume bar follows the renderer side's changes too.
   void SetPlayerVolume(int32_t volume) override {
-    if (o_.player_) o_.player_->SetVolume(volume);
+    if (o_.player_) o_.form_.SpeedVolume(volume);
   }
   void OnStopping() override {
     if (o_.events_) o_.events_->MediaStopped();

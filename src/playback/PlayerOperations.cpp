@@ -78,6 +78,7 @@ void TPlayer::ApplyVolumeCeiling() {
 void TPlayer::SetVolume(int32_t vol) {
   vol = std::clamp(vol, 0, VolumeCeiling());
   FCurrentVolume = vol;
+  const int32_t userVolume = vol;  // what speed play gives back, muted or not
   prefs_.Write(L"Sound.Volume", vol, false);
   std::wstring text = win_.Text(L"OSD.Volume") + L": " + IntToWStr(vol) + L"%";
   if (win_.MuteDown()) {
@@ -89,7 +90,7 @@ void TPlayer::SetVolume(int32_t vol) {
   if (Settings.stAdvSpeedVolume && !win_.SpeedSwitchChangingVolume()) {
     const int32_t state = win_.GetPlayerState();
     const bool slowEnough = prefs_.ReadInteger(L"Video.SpeedPlayRate") / 10 <= 3;
-    if (state == 1 || state == 3 || (state == 4 && slowEnough)) win_.SetNormalSpeedVolume(vol);
+    if (state == 1 || state == 3 || (state == 4 && slowEnough)) win_.SetNormalSpeedVolume(userVolume);
   }
   // Above 100 the system refuses the level and keeps its own.
   if (Settings.stVolumeMaster) win_.SetMasterVolume(static_cast<float>(vol) / 100.0f);

@@ -143,6 +143,45 @@ TEST_F(ExpertKeysAndZones, VolumeKeysMoveTheSeparatePlaylistsVolumeBar) {
   SaveWindowPng(list, BuildFolder() + L"kq-adv-volume.png");
 }
 
+// Fast speed play takes half the volume, on the player and on the separate
+// playlist's bar, and gives it back when it ends.
+TEST_F(ExpertKeysAndZones, FastSpeedPlayHalvesTheVolumeOnBothBarsAndGivesItBack) {
+  ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteInteger(L"Sound.Volume", 30);
+    p.WriteBool(L"Nastr.AdvSpeedVolume", true);
+    p.WriteInteger(L"Nastr.ProcVolSpeed", 50);
+    p.WriteInteger(L"Video.SpeedPlayRate", 40);
+    p.WriteBool(L"Playlist.External", true);
+    p.WriteBool(L"PlayList.OpenState.wasClosed", true);
+  }));
+  PressKey('P', false, true);
+  HWND list = session_->Process().WaitForWindow(L"TfrAdvPList", 10000);
+  ASSERT_NE(list, nullptr);
+  const ControlInfo* bar = DescribeForm(list).Find(L"tbVol");
+  ASSERT_NE(bar, nullptr);
+  const HWND listVolume = bar->Handle;
+  auto volume = [&] {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L" vol=") != std::wstring::npos) return c.Number(L"vol");
+    return -1;
+  };
+  ASSERT_EQ(volume(), 30);
+  // Commands that come while the file still opens are dropped.
+  ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.Play"));
+  TestCommand(104);
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 4; }, 5000)) << PlayState();
+  EXPECT_TRUE(WaitUntil([&] { return volume() == 15; }, 3000)) << volume();
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(listVolume, TBM_GETPOS, 0, 0) == 15; }, 3000))
+      << SendMessageW(listVolume, TBM_GETPOS, 0, 0);
+  TestCommand(104);
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 5000)) << PlayState();
+  EXPECT_TRUE(WaitUntil([&] { return volume() == 30; }, 3000)) << volume();
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(listVolume, TBM_GETPOS, 0, 0) == 30; }, 3000))
+      << SendMessageW(listVolume, TBM_GETPOS, 0, 0);
+}
+
 // The timed scan: key pad 1 in the scan mode runs fast for about a second,
 // then plays on at the normal speed with the normal volume back.
 TEST_F(ExpertKeysAndZones, TimedScanEndsAtNormalSpeedAndVolume) {
