@@ -155,7 +155,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   InstallCoreServices();
   InstallUpdateWindow();
   InstallRadioWindow();
-  InstallOpenWindows();
+  InstallOpenWindows([](bool dialog) {
+    if (dialog) SetPrefsHintColors();
+    else RestoreHintColors();
+  });
   Core = new TCore();
   Core->PostCreate();
 

@@ -63,11 +63,13 @@ class TfrmZakladki : public TForm {
     TListBox::CreateArgs la;
     la.Bounds = Bounds(0, 0, 300, 300);
     la.OwnerDraw = true;
-    la.ItemHeight = std::max(16, static_cast<int>(std::lround(size * 1.5 * 96 / 72)));
+    la.ItemHeight = static_cast<int>(std::nearbyint(size * 1.5));
     for (int i = 1; i <= kFavoriteSlots; ++i) la.Items.push_back(std::to_wstring(i));
     lbDirectory.Create(*this, la);
     lbDirectory.Name = L"lbDirectory";
     lbDirectory.SetFont(font_);
+    // Below the last row too.
+    if (const int ground = PrefInt(L"OpenWin.OpenWinColor1"); ground != -1) lbDirectory.Color = static_cast<TColor>(ground);
     lbDirectory.OnDrawItem = [this](TControl&, TCanvas& c, int i, const TRect& r, std::uint8_t st) { DrawItem(c, i, r, st); };
     lbDirectory.OnDblClick = [this](TControl&) { Go(); };
     lbDirectory.OnKeyDown = [this](TControl&, WORD& key, TShiftState shift) {

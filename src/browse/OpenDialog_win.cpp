@@ -2,6 +2,7 @@
 // latest folders, back/forward history, favourites and the add actions.
 #include <windows.h>
 #include <commctrl.h>
+#include <commoncontrols.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -229,6 +230,14 @@ HIMAGELIST SystemImageList(bool small) {
                                                      SHGFI_SYSICONINDEX | (small ? SHGFI_SMALLICON : SHGFI_LARGEICON)));
 }
 
+// The icon view shows the system's extra-large icons (same indexes).
+HIMAGELIST ExtraLargeImageList() {
+  IImageList* list = nullptr;
+  if (SUCCEEDED(SHGetImageList(SHIL_EXTRALARGE, __uuidof(IImageList), reinterpret_cast<void**>(&list))) && list)
+    return reinterpret_cast<HIMAGELIST>(list);
+  return SystemImageList(false);
+}
+
 // "OpenDialog.ShellList.ViewStyle": 0 icons, 1 list, 2 details, 3 small icons.
 constexpr DWORD kViewStyles[] = {LV_VIEW_ICON, LV_VIEW_LIST, LV_VIEW_DETAILS, LV_VIEW_SMALLICON};
 
@@ -271,7 +280,15 @@ class TfrmOpenDialog : public TForm {
     UpdateCaption();
     OnKeyDown = [this](TControl&, WORD& key, TShiftState shift) { FormKeyDown(key, shift); };
     OnResize = [this](TControl&) { PlaceControls(); };
-    OnCloseQuery = [this](TForm&, bool&) { SaveState(); };
+    OnCloseQuery = [this](TForm&, bool&) {
+      OpenWindowsHintColours(false);
+      SaveState();
+    };
+    // A modal dialog being closed is activated once more on its way out.
+    OnActivate = [this](TControl&) {
+      if (ModalResult == mrNone) OpenWindowsHintColours(true);
+    };
+    OnDeactivate = [](TControl&) { OpenWindowsHintColours(false); };
     OnShow = [this](TControl&) { SL.SetFocus(); };
     SetOnMouseWheel(*this, [this](TControl&, TShiftState shift, int delta, POINT at, bool& handled) {
       FormMouseWheel(shift, delta, at, handled);
@@ -367,7 +384,7 @@ class TfrmOpenDialog : public TForm {
     SendMessageW(SL.Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES, LVS_EX_GRIDLINES);
     SendMessageW(SL.Handle(), LVM_SETBKCOLOR, 0, 0xFFFAF0);
     SendMessageW(SL.Handle(), LVM_SETTEXTBKCOLOR, 0, 0xFFFAF0);
-    SL.SetImageLists(SystemImageList(true), SystemImageList(false));
+    SL.SetImageLists(SystemImageList(true), ExtraLargeImageList());
     ShellTree.SetImageList(SystemImageList(true));
     SL.OnItemTextColor = [this](int row) { return ItemColor(row); };
     SL.OnDblClick = [this](TControl&) { SLDblClick(); };
@@ -727,6 +744,7 @@ class TfrmOpenDialog : public TForm {
   }
 
   void SaveState() {
+    if (ListView_GetItemCount(SL.Handle()) > 1) ListView_SetItemState(SL.Handle(), -1, 0, LVIS_SELECTED);
     if (Prefs() && !current_.empty() && current_ != kNetworkPlace) Prefs()->WriteString(L"FrontEnd.MediaDir", current_);
     WriteInt(L"OpenDialog.Filters", cbFilters.ItemIndex() < 0 ? 0 : cbFilters.ItemIndex());
     WriteBool(L"OpenDialog.CloseAfterAdd", cbCloseAfterAdd.Checked());

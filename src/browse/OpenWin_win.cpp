@@ -72,8 +72,14 @@ class TfrmOpenWin : public TForm {
       else if (key == VK_F7 || KeyBoundTo(251, key, shift)) OpenFavorites();
     };
     OnResize = [this](TControl&) { Place(); };
+    OnCanResize = [](TForm& f, int& width, int& height, bool&) {
+      if (f.Minimized()) return;
+      width = std::max(width, 200);
+      height = std::max(height, 262);
+    };
     OnShow = [this](TControl&) { File1.SetFocus(); };
     OnClose = [this](TForm&, TCloseAction& action) {
+      OpenWindowsHintColours(false);
       SaveState();
       action = TCloseAction::Hide;
     };
@@ -324,11 +330,11 @@ class TfrmOpenWin : public TForm {
     TFavoriteHost host;
     host.folder = [this] { return folder_; };
     host.goTo = [this](const std::wstring& f) {
+      int drive = 0;  // a folder on no listed drive shows the first
       for (size_t i = 0; i < drives_.size(); ++i)
-        if (!f.empty() && SameText(drives_[i].substr(0, 1), f.substr(0, 1))) {
-          Drive1.SetItemIndex(static_cast<int>(i));
-          Drive2.SetItemIndex(static_cast<int>(i));
-        }
+        if (!f.empty() && SameText(drives_[i].substr(0, 1), f.substr(0, 1))) drive = static_cast<int>(i);
+      Drive1.SetItemIndex(drive);
+      Drive2.SetItemIndex(drive);
       SetFolder(f);
       FillFiles();
       SelectFirstFile();
@@ -503,6 +509,7 @@ class TfrmOpenWin : public TForm {
       if (!(mask & (1u << d))) continue;
       const std::wstring root = std::wstring(1, static_cast<wchar_t>(L'A' + d)) + L":\\";
       const UINT type = GetDriveTypeW(root.c_str());
+      Application().ProcessMessages();  // a slow drive keeps the window painting
       std::wstring entry;
       if (type == DRIVE_REMOVABLE || type == DRIVE_FIXED || type == DRIVE_REMOTE) entry = L"[" + root + L"]  ";
       else if (type == DRIVE_CDROM) entry = L"[" + root + L"]  CD-ROM";
@@ -510,7 +517,7 @@ class TfrmOpenWin : public TForm {
       if (!start.empty() && UpperCase(start.substr(0, 1)) == root.substr(0, 1)) chosen = static_cast<int>(drives_.size());
       drives_.push_back(root);
       Drive1.AddItem(entry);
-      Drive2.AddItem(entry.substr(1, 2));
+      Drive2.AddItem(entry);
     }
     Drive1.SetItemIndex(chosen);
     Drive2.SetItemIndex(chosen);
@@ -714,6 +721,7 @@ bool ShowSimpleOpenWindow(TOpenFlags& flags, bool clearRun) {
   }
   if (clearRun) w.StatusRun = false;
   w.flags = &flags;
+  OpenWindowsHintColours(true);
   w.Activate();
   w.ShowModal();
   return w.StatusRun;
@@ -724,12 +732,22 @@ void FreeSimpleOpenWindow() {
   frmOpenWin.reset();
 }
 
-void InstallOpenWindows() {
+namespace {
+std::function<void(bool)> hintColours;
+}  // namespace
+
+void OpenWindowsHintColours(bool dialog) {
+  if (hintColours) hintColours(dialog);
+}
+
+void InstallOpenWindows(std::function<void(bool dialog)> colours) {
+  hintColours = std::move(colours);
   CoreHooks.showOwnOpenDialog = [](TOpenFlags& flags) { ShowOwnOpenDialog(flags); };
   CoreHooks.showSimpleOpenWindow = [](TOpenFlags& flags, bool clearRun) { return ShowSimpleOpenWindow(flags, clearRun); };
 }
 
 void UninstallOpenWindows() {
+  hintColours = nullptr;
   CoreHooks.showOwnOpenDialog = nullptr;
   CoreHooks.showSimpleOpenWindow = nullptr;
   FreeSimpleOpenWindow();

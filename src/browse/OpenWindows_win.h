@@ -1,6 +1,7 @@
 #pragma once
 // The player's own open windows: the shell-style open dialog and the simple
 // open window. The entry routine installs them into the core's hooks.
+#include <functional>
 #include <string>
 
 #include "browse/OpenRules.h"
@@ -9,8 +10,11 @@ namespace kq {
 
 struct TOpenFlags;
 
-void InstallOpenWindows();
+// `hintColours(true)` gives the shared hint window the dialog colours,
+// `(false)` the main window's; the open windows switch it as they come and go.
+void InstallOpenWindows(std::function<void(bool dialog)> hintColours = nullptr);
 void UninstallOpenWindows();
+void OpenWindowsHintColours(bool dialog);
 
 // TfrmOpenDialog: created, shown modally and freed.
 void ShowOwnOpenDialog(TOpenFlags& flags);

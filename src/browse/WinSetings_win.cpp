@@ -72,6 +72,8 @@ class TfrmWinSetings : public TForm {
   void Prepare() {
     const int size = host.fontSize ? host.fontSize() : 12;
     cbOpenWinFontSize.SetItemIndex(FontSizeToIndex(size));
+    // A size the list does not offer becomes its first, 8.
+    if (FontSizeToIndex(size) == 0 && size != 8) FontSizeChosen();
     SetText(LangStr(L"OpenWinSet.Caption"));
     lblFontSize.SetText(LangStr(L"OpenWinSet.FontSize"));
     cbBold.SetText(LangStr(L"OpenWinSet.Bold"));

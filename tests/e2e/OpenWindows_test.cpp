@@ -625,6 +625,17 @@ TEST_F(OpenWindowsTest, OwnDialogKeepsItsViewPanelAndHighlightsRecentFiles) {
   ClickWindow(Control(dlg, L"btnMax"));
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(Control(dlg, L"cbCloseAfterAdd")) != FALSE; }, 5000));
 
+  // Icons from the view button's menu (its first entry), in the system's
+  // extra-large size: the automatic spacing grows with the icons.
+  ClickWindow(Control(dlg, L"btnViewStyle"));
+  Sleep(500);
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return style() == LVS_ICON; }, 5000)) << "the menu did not switch to icons";
+  const int spacing = LOWORD(static_cast<DWORD>(SendMessageW(list, LVM_GETITEMSPACING, FALSE, 0)));
+  EXPECT_GE(spacing, GetSystemMetrics(SM_CXICONSPACING) + 16) << spacing << " wide: not the 48-pixel icons";
+  SaveShot(dlg, L"open-dialog-icons.png");
+
   // Details from the view button's menu (its last entry).
   ClickWindow(Control(dlg, L"btnViewStyle"));
   Sleep(500);

@@ -326,6 +326,7 @@ TEST_F(PlaybackDialogs, HintsTakeTheDialogColoursWhileADialogIsUp) {
     p.WriteBool(L"FrontEnd.ShowHints", true);
     p.WriteString(L"FrontEnd.Hints.Pause", L"100");
     p.WriteString(L"FrontEnd.Hints.Time", L"30");
+    p.WriteString(L"Nastr.GlobalOpenWinNew", L"1");
   });
   ASSERT_NO_FATAL_FAILURE(Launch(kMedia + L"long-5min.mkv\r\n\r\n"));
   ASSERT_TRUE(PlayUntilPlaying());
@@ -345,21 +346,23 @@ TEST_F(PlaybackDialogs, HintsTakeTheDialogColoursWhileADialogIsUp) {
 
   struct Case {
     const char* Opener;
-    WORD Key;  // with Shift; 0: command 303
+    WORD Key;  // 0: command 303
+    bool Shift;
     const wchar_t* Form;
     const wchar_t* Control;
   };
   const Case cases[] = {
-      {"Shift+V", 'V', L"TfrVideoProps", L"tbBr"},
-      {"Shift+S", 'S', L"TfrSubtitles", L"cbShowSubs"},
-      {"Shift+A", 'A', L"TfrAudioProps", L"cbNormalize"},
-      {"Shift+I", 'I', L"KQInfo", L"sgInfo"},
-      {"command 303", 0, L"TfrmSaveThumbs", L"cbDontShowAgain"},
+      {"F2, the own open dialog", VK_F2, false, L"KQOpenDialog", L"btnBack"},
+      {"Shift+V", 'V', true, L"TfrVideoProps", L"tbBr"},
+      {"Shift+S", 'S', true, L"TfrSubtitles", L"cbShowSubs"},
+      {"Shift+A", 'A', true, L"TfrAudioProps", L"cbNormalize"},
+      {"Shift+I", 'I', true, L"KQInfo", L"sgInfo"},
+      {"command 303", 0, false, L"TfrmSaveThumbs", L"cbDontShowAgain"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Opener);
     ASSERT_TRUE(BringToFront(main_));
-    if (c.Key) PressKey(c.Key, false, false, true);
+    if (c.Key) PressKey(c.Key, false, false, c.Shift);
     else TestCommand(303);
     HWND dlg = Dialog(c.Form);
     ASSERT_NE(dlg, nullptr);
