@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "Bmp24.h"
+
 namespace {
 
 constexpr int kSize = 16;
@@ -68,47 +70,7 @@ Picture Current() {
   return p;
 }
 
-void Put16(std::FILE* f, unsigned v) {
-  std::fputc(static_cast<int>(v & 0xFF), f);
-  std::fputc(static_cast<int>((v >> 8) & 0xFF), f);
-}
-void Put32(std::FILE* f, unsigned v) {
-  Put16(f, v & 0xFFFF);
-  Put16(f, v >> 16);
-}
-
-bool Write(const char* name, const Picture& p) {
-  const unsigned stride = (kSize * 3 + 3) & ~3u, image = stride * kSize;
-  std::FILE* f = std::fopen(name, "wb");
-  if (!f) return false;
-  std::fputc('B', f);
-  std::fputc('M', f);
-  Put32(f, 54 + image);
-  Put32(f, 0);
-  Put32(f, 54);
-  Put32(f, 40);
-  Put32(f, kSize);
-  Put32(f, kSize);  // bottom-up rows
-  Put16(f, 1);
-  Put16(f, 24);
-  Put32(f, 0);
-  Put32(f, image);
-  Put32(f, 2835);
-  Put32(f, 2835);
-  Put32(f, 0);
-  Put32(f, 0);
-  for (int y = kSize - 1; y >= 0; --y) {
-    unsigned n = 0;
-    for (int x = 0; x < kSize; ++x, n += 3) {
-      const Rgb c = p.px[static_cast<size_t>(y) * kSize + x];
-      std::fputc(c.b, f);
-      std::fputc(c.g, f);
-      std::fputc(c.r, f);
-    }
-    for (; n < stride; ++n) std::fputc(0, f);
-  }
-  return std::fclose(f) == 0;
-}
+bool Write(const char* name, const Picture& p) { return kq::art::WriteBmp24(name, kSize, kSize, p.px.data()); }
 
 }  // namespace
 

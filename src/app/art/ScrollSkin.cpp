@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Bmp24.h"
+
 namespace {
 
 constexpr int kCellW = 15, kCellH = 17, kWidth = 5 * kCellW, kHeight = 2 * kCellH;
@@ -69,15 +71,6 @@ void Grip(int row, Rgb c) {
     for (int x = x0 + 4; x < x0 + kCellW - 4; ++x) Set(x, y, kTrack);
 }
 
-void Put16(std::FILE* f, unsigned v) {
-  std::fputc(static_cast<int>(v & 0xFF), f);
-  std::fputc(static_cast<int>((v >> 8) & 0xFF), f);
-}
-void Put32(std::FILE* f, unsigned v) {
-  Put16(f, v & 0xFFFF);
-  Put16(f, v >> 16);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,34 +88,5 @@ int main(int argc, char** argv) {
   Body(1, kThumbDragged);
   // Column 4, row 0: the track (already its colour); row 1 is unused.
 
-  const unsigned stride = (kWidth * 3 + 3) & ~3u, image = stride * kHeight;
-  std::FILE* f = std::fopen(argv[1], "wb");
-  if (!f) return 1;
-  std::fputc('B', f);
-  std::fputc('M', f);
-  Put32(f, 54 + image);
-  Put32(f, 0);
-  Put32(f, 54);
-  Put32(f, 40);
-  Put32(f, kWidth);
-  Put32(f, kHeight);  // bottom-up rows
-  Put16(f, 1);
-  Put16(f, 24);
-  Put32(f, 0);
-  Put32(f, image);
-  Put32(f, 2835);
-  Put32(f, 2835);
-  Put32(f, 0);
-  Put32(f, 0);
-  for (int y = kHeight - 1; y >= 0; --y) {
-    unsigned n = 0;
-    for (int x = 0; x < kWidth; ++x, n += 3) {
-      const Rgb c = g_px[static_cast<size_t>(y) * kWidth + x];
-      std::fputc(c.b, f);
-      std::fputc(c.g, f);
-      std::fputc(c.r, f);
-    }
-    for (; n < stride; ++n) std::fputc(0, f);
-  }
-  return std::fclose(f) == 0 ? 0 : 1;
+  return kq::art::WriteBmp24(argv[1], kWidth, kHeight, g_px.data()) ? 0 : 1;
 }
