@@ -783,7 +783,12 @@ TEST_F(History, CommentsColumnsAndTheSettingsColoursReachTheTable) {
   EXPECT_TRUE(WaitUntil([&] {
     const ControlInfo* e = DescribeForm(h).Find(L"SGEditor");
     return e && e->Text == L"Seen twice";
-  })) << "typing did not go into the cell's editor";
+  })) << "typing did not go into the cell's editor: "
+      << [&] {
+           const ControlInfo* e = DescribeForm(h).Find(L"SGEditor");
+           return e ? "\"" + Narrow(e->Text) + "\"" : std::string("no editor");
+         }()
+      << " " << Narrow(sgLine());
   ASSERT_TRUE(SaveShot(h, L"history-comment-editing.png"));
   PressKey(VK_RETURN);
   EXPECT_TRUE(WaitUntil([&] { return KeyOf(ReadBytes(historyFile), idTwo, "prim") == "Seen twice"; }))
