@@ -745,11 +745,16 @@ TEST_F(OpenWindowsTest, OwnDialogWheelScrollsTheViewUnderTheMouse) {
   const LRESULT tree0 = treeTop();
   ASSERT_EQ(listTop(), 0);
 
+  // The mouse comes to rest first, as a hand's would, so the turn is read where it is.
+  MoveMouse(CentreOf(tree));
+  Sleep(300);
   Wheel(CentreOf(tree), -3);
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(dlg) == tree; }, 5000)) << "the tree did not take the focus";
   EXPECT_TRUE(WaitUntil([&] { return treeTop() != tree0; }, 5000)) << "the tree did not scroll";
   EXPECT_EQ(listTop(), 0) << "the list scrolled under a wheel over the tree";
 
+  MoveMouse(CentreOf(list));
+  Sleep(300);
   Wheel(CentreOf(list), -3);
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(dlg) == list; }, 5000)) << "the list did not take the focus";
   EXPECT_TRUE(WaitUntil([&] { return listTop() > 0; }, 5000)) << "the list did not scroll";
