@@ -284,27 +284,7 @@ int main(int argc, char** argv) {
 
   size_t lines = 0, units = 0;
   double plainCpu = 0, loadCpu = 0;
-  const double plain = MedianOf(runs, [&] {
-    std::string bytes;
-    if (!ReadFileBytes(HostPath(m3u), bytes)) return;
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) p += 3;
-    std::wstring line;
-    size_t n = 0, u = 0;
-    while (p < end) {
-      const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-      if (!nl) nl = end;
-      size_t len = static_cast<size_t>(nl - p);
-      if (len > 0 && p[len - 1] == '\r') --len;
-      DecodeLine(std::string_view(p, len), line);
-      u += line.size();
-      ++n;
-      p = nl + 1;
-    }
-    lines = n;
-    units = u;
-  }, &plainCpu);
+  const double plain = MedianOf(runs, [&] { lines = LineRead(m3u, &units); }, &plainCpu);
   // The load's phases, each on its own.
   std::string bytes;
   std::wstring decoded;
