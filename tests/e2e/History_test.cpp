@@ -777,9 +777,19 @@ TEST_F(History, CommentsColumnsAndTheSettingsColoursReachTheTable) {
   auto sgLine = [&] { return DescribeForm(h).Find(L"SG")->Line; };
 
   // The comment cell of the first row (number 50, section 100, name 120).
+  BringToFront(h);
   Click(RowPoint(h, *sg, 330, 0));
   ASSERT_TRUE(WaitUntil([&] { return sgLine().find(L" col=4 ") != std::wstring::npos; })) << Narrow(sgLine());
-  TypeText(L"Seen twice");
+  // Typing goes where the focus is: the table has it after the click.
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(h) == sg->Handle; }))
+      << "the table does not have the focus after the click: " << FocusOf(h) << " " << GetForegroundWindow();
+  // The first character opens the editor; the rest go into it.
+  TypeText(L"S");
+  EXPECT_TRUE(WaitUntil([&] {
+    const ControlInfo* e = DescribeForm(h).Find(L"SGEditor");
+    return e && e->Text == L"S";
+  })) << "the first typed character opened no editor";
+  TypeText(L"een twice");
   EXPECT_TRUE(WaitUntil([&] {
     const ControlInfo* e = DescribeForm(h).Find(L"SGEditor");
     return e && e->Text == L"Seen twice";

@@ -1,6 +1,7 @@
 #include "support/TestProcess.h"
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace kq::test {
@@ -13,9 +14,18 @@ TestProcess::TestProcess(const std::wstring& exe, const std::wstring& args,
   buf.push_back(L'\0');
   STARTUPINFOW si{};
   si.cb = sizeof(si);
-  if (!CreateProcessW(exe.c_str(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      workDir.empty() ? nullptr : workDir.c_str(), &si, &pi_))
-    throw std::runtime_error("cannot start the program under test");
+  // Under a loaded Wine a start now and then fails with nothing wrong with the program;
+  // a second attempt a moment later goes through.
+  DWORD error = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::vector<wchar_t> line = buf;
+    if (CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       workDir.empty() ? nullptr : workDir.c_str(), &si, &pi_))
+      return;
+    error = GetLastError();
+    Sleep(1000);
+  }
+  throw std::runtime_error("cannot start the program under test (error " + std::to_string(error) + ")");
 }
 
 TestProcess::~TestProcess() {
