@@ -128,7 +128,7 @@ class TfrmOpenWin : public TForm {
       if (!DirectoryExists(start)) start = L"c:\\";
     }
     LogWrite(L"UpdateDrive1");
-    FillDrives(start);
+    FillDrives(DirectoryExists(start) ? start : std::wstring());  // none: the first drive
     LogWrite(L"UpdateDrive2");
     Drive1.SetEnabled(true);
     LogWrite(L"UpdateDrive3");
@@ -201,7 +201,7 @@ class TfrmOpenWin : public TForm {
     Katalog1.Create(*this, da);
     Katalog1.Name = L"Katalog1";
     Katalog1.OnDblClick = [this](TControl&) { EnterFolder(Katalog1.ItemIndex()); };
-    Katalog1.OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+    Katalog1.OnMouseUp = [this](TControl&, TMouseButton b, TShiftState, int, int) {
       if (b == TMouseButton::Right) OpenFavorites();
     };
     Katalog1.OnKeyDown = [this](TControl&, WORD& key, TShiftState) {

@@ -571,8 +571,9 @@ TEST_F(OpenWindowsTest, NewFavouritesFileBecomesCurrent) {
 
 // The favourites window of the simple window is made once: shown again it
 // keeps its slots' texts while the favourites file is gone, and closing
-// writes them back. The host's folder ends in a backslash, the file's folder
-// does not: its slot is still the selected one. A right press on Change
+// writes them back (F7 and a right click on the folder list show it). The
+// host's folder ends in a backslash, the file's folder does not: its slot is
+// still the selected one. A right press on Change
 // opens the new-file dialog over the middle of the main window.
 TEST_F(OpenWindowsTest, SimpleWindowKeepsItsFavouritesWindowAndFindsTheShownFolder) {
   MakeSession([](CXMLPrefs& p) { p.WriteString(L"Nastr.GlobalOpenWinNew", L"2"); });
@@ -622,8 +623,9 @@ TEST_F(OpenWindowsTest, SimpleWindowKeepsItsFavouritesWindowAndFindsTheShownFold
   EXPECT_TRUE(IsWindow(favs)) << "the favourites window was freed";
   ASSERT_TRUE(DeleteFileW(ini.c_str()));
 
+  // A right click on the folder list shows it too.
   ASSERT_TRUE(BringToFront(win));
-  PressKey(VK_F7);
+  ClickWindow(Control(win, L"Katalog1"), true);
   ASSERT_EQ(WaitForWindowOfClass(session_->ProcessId(), L"KQFavoriteFolders"), favs) << "not the same window again";
   ASSERT_TRUE(BringToFront(favs));
   PressKey(VK_ESCAPE);
