@@ -43,11 +43,14 @@ TColor PrefColor(const wchar_t* key, TColor fallback) {
   return v == -1 ? fallback : static_cast<TColor>(v);
 }
 
+}  // namespace
+
 class TfrmZakladki : public TForm {
  public:
   static constexpr const wchar_t* kClassName = L"KQFavoriteFolders";
 
-  explicit TfrmZakladki(const TFavoriteHost& host) : host_(host) {
+  // FormCreate: the controls, the number switch and the slots "1" … "20".
+  TfrmZakladki() {
     CreateArgs a;
     a.ClassName = kClassName;
     a.ToolWindow = true;
@@ -58,18 +61,13 @@ class TfrmZakladki : public TForm {
     Name = L"frmZakladki";
     KeyPreview = true;
     showNumber_ = PrefBool(L"OpenWin.Favorites.ShowNumber");
-    const int size = ClampInt(PrefInt(L"OpenWin.OpenWinFontSize"), 8, 24);
-    font_ = CreatePointFont(L"Segoe UI", size, PrefBool(L"OpenWin.OpenWinFontBold") ? fsBold : 0);
     TListBox::CreateArgs la;
     la.Bounds = Bounds(0, 0, 300, 300);
     la.OwnerDraw = true;
-    la.ItemHeight = static_cast<int>(std::nearbyint(size * 1.5));
+    la.ItemHeight = 18;
     for (int i = 1; i <= kFavoriteSlots; ++i) la.Items.push_back(std::to_wstring(i));
     lbDirectory.Create(*this, la);
     lbDirectory.Name = L"lbDirectory";
-    lbDirectory.SetFont(font_);
-    // Below the last row too.
-    if (const int ground = PrefInt(L"OpenWin.OpenWinColor1"); ground != -1) lbDirectory.Color = static_cast<TColor>(ground);
     lbDirectory.OnDrawItem = [this](TControl&, TCanvas& c, int i, const TRect& r, std::uint8_t st) { DrawItem(c, i, r, st); };
     lbDirectory.OnDblClick = [this](TControl&) { Go(); };
     lbDirectory.OnKeyDown = [this](TControl&, WORD& key, TShiftState shift) {
@@ -94,7 +92,6 @@ class TfrmZakladki : public TForm {
     pa.Bounds = Bounds(0, 0, 300, 40);
     pBot.Create(*this, pa);
     pBot.Name = L"pBot";
-    pBot.Color = PrefColor(L"OpenWin.OpenWinColor3", FaceColor());
     auto button = [this](TButton& b, const std::wstring& caption, const wchar_t* name) {
       TButton::CreateArgs ba;
       ba.Bounds = Bounds(0, 0, 80, 30);
@@ -102,17 +99,17 @@ class TfrmZakladki : public TForm {
       b.Create(pBot, ba);
       b.Name = name;
     };
-    button(pnlOk, LangStr(L"OpenWin.Fav.Ok"), L"pnlOk");
-    button(pnlReload, LangStr(L"OpenWin.Fav.Reload"), L"pnlReload");
-    button(pnlClose, LangStr(L"Buttons.Close"), L"pnlClose");
+    button(pnlOk, L"", L"pnlOk");
+    button(pnlReload, L"", L"pnlReload");
+    button(pnlClose, L"", L"pnlClose");
     button(btnUp, L"\u2191", L"btnUp");
     button(btnDown, L"\u2193", L"btnDown");
     pnlOk.OnClick = [this](TControl&) { Go(); };
     pnlOk.OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
       if (b == TMouseButton::Right) ChooseFavoritesFile();
     };
-    pnlReload.OnMouseUp = [this](TControl&, TMouseButton b, TShiftState, int, int) {
-      if (b == TMouseButton::Right) ShowNewFavorite(this, [this] { Reload(); });
+    pnlReload.OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+      if (b == TMouseButton::Right) ShowNewFavorite(this, [this] { LoadFavorite(); });
     };
     pnlReload.OnClick = [this](TControl&) {
       const int i = lbDirectory.ItemIndex();
@@ -125,30 +122,51 @@ class TfrmZakladki : public TForm {
     OnResize = [this](TControl&) { Place(); };
     OnClose = [this](TForm&, TCloseAction&) { Save(); };
 
-    SetText(LangStr(L"OpenWin.Fav.Caption") + L" (" + host_.folder() + L")");
     slots_.assign(kFavoriteSlots, std::wstring());
     for (int i = 0; i < kFavoriteSlots; ++i) slots_[static_cast<size_t>(i)] = std::to_wstring(i + 1);
-    lbDirectory.SetItemIndex(0);
-    LoadFavorite();
-    Place();
   }
   ~TfrmZakladki() override {
     if (font_) DeleteObject(font_);
   }
 
- private:
+  // FormActivate: every showing reads the host's folder, the settings and
+  // the current file again.
+  void Activate(const TFavoriteHost& host) {
+    host_ = host;
+    hostFolder_ = host_.folder ? host_.folder() : std::wstring();
+    pnlClose.SetText(LangStr(L"Buttons.Close"));
+    SetText(LangStr(L"OpenWin.Fav.Caption") + L" (" + hostFolder_ + L")");
+    pnlOk.SetText(LangStr(L"OpenWin.Fav.Ok"));
+    pnlReload.SetText(LangStr(L"OpenWin.Fav.Reload"));
+    SetBounds(PrefInt(L"OpenWin.Favorites.FLeft"), PrefInt(L"OpenWin.Favorites.FTop"),
+              std::max(200, PrefInt(L"OpenWin.Favorites.FWidth")), std::max(200, PrefInt(L"OpenWin.Favorites.FHeight")));
+    pBot.Color = PrefColor(L"OpenWin.OpenWinColor3", FaceColor());
+    pBot.Invalidate();
+    const int size = ClampInt(PrefInt(L"OpenWin.OpenWinFontSize"), 8, 24);
+    if (font_) DeleteObject(font_);
+    font_ = CreatePointFont(L"Segoe UI", size, PrefBool(L"OpenWin.OpenWinFontBold") ? fsBold : 0);
+    lbDirectory.SetFont(font_);
+    SendMessageW(lbDirectory.Handle(), LB_SETITEMHEIGHT, 0, static_cast<LPARAM>(std::nearbyint(size * 1.5)));
+    // Below the last row too.
+    const int ground = PrefInt(L"OpenWin.OpenWinColor1");
+    lbDirectory.Color = ground != -1 ? static_cast<TColor>(ground) : static_cast<TColor>(GetSysColor(COLOR_WINDOW));
+    lbDirectory.SetItemIndex(0);
+    LoadFavorite();
+    Place();
+    lbDirectory.Invalidate();
+  }
+
+  // A missing file leaves the slots as they are; closing writes them to it.
   void LoadFavorite() {
     const std::wstring file = CurrentFavoritesFile();
     std::string bytes;
     if (!FileExists(file) || !ReadFileBytes(file, bytes, 1u << 20)) return;
     slots_ = ReadFavoriteSlots(DecodeTextBytes(bytes).text);
-    const std::wstring current = host_.folder();
-    int chosen = -1;
-    for (int i = 0; i < kFavoriteSlots; ++i)
-      if (slots_[static_cast<size_t>(i)] == current) chosen = i;  // the last one wins
-    if (chosen >= 0) lbDirectory.SetItemIndex(chosen);
+    if (const int chosen = FavoriteSlotOfFolder(slots_, hostFolder_); chosen >= 0) lbDirectory.SetItemIndex(chosen);
     lbDirectory.Invalidate();
   }
+
+ private:
 
   // Another favourites file from the main window's menu: the slots shown
   // are written to their own file first, then the chosen file's are read.
@@ -157,14 +175,7 @@ class TfrmZakladki : public TForm {
     if (!menu) return;
     Save();
     // The chosen file is read again even when it is the one shown.
-    if (menu(this)) Reload();
-  }
-
-  // The slots of the file that became current.
-  void Reload() {
-    slots_.assign(kFavoriteSlots, std::wstring());
-    for (int i = 0; i < kFavoriteSlots; ++i) slots_[static_cast<size_t>(i)] = std::to_wstring(i + 1);
-    LoadFavorite();
+    if (menu(this)) LoadFavorite();
   }
 
   void Save() {
@@ -255,6 +266,7 @@ class TfrmZakladki : public TForm {
   }
 
   TFavoriteHost host_;
+  std::wstring hostFolder_;  // read when the window shows
   std::vector<std::wstring> slots_;
   bool showNumber_ = false;
   HFONT font_ = nullptr;
@@ -263,11 +275,19 @@ class TfrmZakladki : public TForm {
   TButton pnlOk, pnlReload, pnlClose, btnUp, btnDown;
 };
 
-}  // namespace
+TFavoriteFoldersWindow::TFavoriteFoldersWindow() = default;
+TFavoriteFoldersWindow::~TFavoriteFoldersWindow() = default;
+
+void TFavoriteFoldersWindow::Show(const TFavoriteHost& host) {
+  if (!form_) form_ = std::make_unique<TfrmZakladki>();
+  if (form_->Visible()) return;
+  form_->Activate(host);
+  form_->ShowModal();
+}
 
 void ShowFavoriteFolders(const TFavoriteHost& host) {
-  TfrmZakladki window(host);
-  window.ShowModal();
+  TFavoriteFoldersWindow window;
+  window.Show(host);
 }
 
 }  // namespace kq

@@ -2,6 +2,7 @@
 // TfrmZakladki: twenty numbered favourite folders that move a host's folder
 // list to the chosen one.
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace kq {
@@ -24,6 +25,20 @@ struct TFavoriteFileHooks {
   std::function<bool(TControl* owner)> filesMenu;
 };
 extern TFavoriteFileHooks FavoriteFileHooks;
+
+class TfrmZakladki;
+
+// A favourites window its host keeps between showings: made on the first,
+// it keeps its slots' texts while the current file is missing.
+class TFavoriteFoldersWindow {
+ public:
+  TFavoriteFoldersWindow();
+  ~TFavoriteFoldersWindow();
+  void Show(const TFavoriteHost& host);  // modal
+
+ private:
+  std::unique_ptr<TfrmZakladki> form_;
+};
 
 // Modal; the window is made for this showing and freed afterwards.
 void ShowFavoriteFolders(const TFavoriteHost& host);

@@ -1,6 +1,7 @@
 #include "browse/Favorites.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "browse/LatestPaths.h"
 #include "platform/IniFile.h"
@@ -80,6 +81,18 @@ std::wstring WriteFavoriteSlots(const std::wstring& iniText, const std::vector<s
   for (int i = 0; i < kFavoriteSlots && i < static_cast<int>(slots.size()); ++i)
     ini.WriteString(L"Favorites", L"Path" + std::to_wstring(i), slots[static_cast<size_t>(i)]);
   return ini.Text();
+}
+
+int FavoriteSlotOfFolder(const std::vector<std::wstring>& slots, const std::wstring& folder) {
+  auto bare = [](std::wstring_view f) {
+    while (!f.empty() && f.back() == L'\\') f.remove_suffix(1);
+    return f;
+  };
+  const std::wstring_view wanted = bare(folder);
+  int found = -1;
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (bare(slots[i]) == wanted) found = static_cast<int>(i);
+  return found;
 }
 
 int FavoriteSlotForDigit(wchar_t digit, bool ctrl) {

@@ -47,6 +47,9 @@ constexpr int kFavoriteSlots = 20;
 std::vector<std::wstring> ReadFavoriteSlots(const std::wstring& iniText);
 // Writes the slots into `iniText` (other sections and keys are kept).
 std::wstring WriteFavoriteSlots(const std::wstring& iniText, const std::vector<std::wstring>& slots);
+// The slot holding `folder` (the last when several do; -1 for none). Case
+// counts; a trailing backslash on either side does not.
+int FavoriteSlotOfFolder(const std::vector<std::wstring>& slots, const std::wstring& folder);
 // The slot that a digit key picks: 1-9 → 0-8, 0 → 9; with Ctrl 10 more. -1 for other keys.
 int FavoriteSlotForDigit(wchar_t digit, bool ctrl);
 

@@ -56,6 +56,25 @@ TEST(Favorites, DigitKeysPickSlots) {
   for (const Case& c : cases) EXPECT_EQ(FavoriteSlotForDigit(c.digit, c.ctrl), c.slot) << static_cast<int>(c.digit);
 }
 
+// The host lists give their folder with a trailing backslash; the files
+// hold folders as typed.
+TEST(Favorites, SlotOfTheHostsFolder) {
+  const std::vector<std::wstring> slots = {L"C:\\", L"C:\\Music", L"D:\\Films\\", L"C:\\Music\\", L"c:\\video"};
+  struct Case {
+    const wchar_t* folder;
+    int slot;
+  } cases[] = {
+      {L"C:\\Music\\", 3},  // two slots hold it: the later
+      {L"C:\\Music", 3},
+      {L"D:\\Films", 2},
+      {L"C:\\", 0},
+      {L"C:\\Video\\", -1},  // case counts
+      {L"C:\\Mus", -1},
+      {L"", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FavoriteSlotOfFolder(slots, c.folder), c.slot) << c.folder;
+}
+
 TEST(Favorites, SimpleListRowsAndPictures) {
   EXPECT_EQ(SimpListItemHeight(13, 0, false), 40);
   EXPECT_EQ(SimpListItemHeight(20, 0, false), 48);

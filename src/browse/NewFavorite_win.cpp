@@ -31,11 +31,20 @@ class TfrmNewFavorite : public TForm {
     a.Owner = owner;
     a.Dialog = true;
     a.Sizeable = false;
-    a.Center = true;
     a.StayOnTop = true;
     a.ClientWidth = 340;
     a.ClientHeight = 110;
+    a.Center = true;  // without a main window: on the owner's monitor
     if (!Create(a)) return;
+    // Over the middle of the main window, wherever the favourites window is.
+    if (HWND main = Core && Core->MainWindow ? Core->MainWindow->Handle() : nullptr; main && IsWindowVisible(main)) {
+      RECT m, r;
+      GetWindowRect(main, &m);
+      GetWindowRect(Handle(), &r);
+      const int w = r.right - r.left, h = r.bottom - r.top;
+      SetWindowPos(Handle(), nullptr, (m.left + m.right - w) / 2, (m.top + m.bottom - h) / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     Name = L"frmNewFavorite";
     KeyPreview = true;
     TLabel::CreateArgs la;

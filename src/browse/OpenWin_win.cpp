@@ -10,6 +10,7 @@
 #include "browse/CommandKey_win.h"
 #include "browse/FavoriteFolders_win.h"
 #include "browse/OpenRules.h"
+#include "browse/OpenWinLayout.h"
 #include "browse/OpenWindows_win.h"
 #include "browse/WinSetings_win.h"
 #include "commands/AppActions.h"
@@ -111,7 +112,8 @@ class TfrmOpenWin : public TForm {
     // Start in the folder of the playing (or selected) entry.
     std::wstring start, select;
     if (TPlayList* pl = PlayList(); pl && pl->Count() > 0) {
-      const TPlayEntry* e = pl->GetPlayPos() >= 0 ? pl->GetPlayingEntry() : pl->GetSelectedEntry();
+      const TPlayEntry* e = pl->GetPlayPos() >= 0 ? pl->GetPlayingEntry() : nullptr;
+      if (!e) e = pl->GetSelectedEntry();
       if (e) {
         if (e->PathFileName.find(L"://") != std::wstring::npos) {
           start = L"c:\\";
@@ -126,7 +128,7 @@ class TfrmOpenWin : public TForm {
       if (!DirectoryExists(start)) start = L"c:\\";
     }
     LogWrite(L"UpdateDrive1");
-    FillDrives(start);
+    FillDrives(DirectoryExists(start) ? start : std::wstring());  // none: the first drive
     LogWrite(L"UpdateDrive2");
     Drive1.SetEnabled(true);
     LogWrite(L"UpdateDrive3");
@@ -148,8 +150,10 @@ class TfrmOpenWin : public TForm {
         {PrefInt(L"OpenWin.OpenWinL"), PrefInt(L"OpenWin.OpenWinT"), PrefInt(L"OpenWin.OpenWinW"), PrefInt(L"OpenWin.OpenWinH")},
         area, mi.rcMonitor.right - mi.rcMonitor.left, mi.rcMonitor.bottom - mi.rcMonitor.top);
     SetBounds(r.left, r.top, r.width, r.height);
-    leftW_ = PrefInt(L"OpenWin.OpenWinPnLeftW");
-    driveW_ = PrefInt(L"OpenWin.PnDriveLeftW");
+    const TOpenWinWidths widths = OpenWinStartWidths(PrefInt(L"OpenWin.OpenWinPnLeftW"), PrefInt(L"OpenWin.PnDriveLeftW"), r.width);
+    leftW_ = widths.folder;
+    driveW_ = widths.drive;
+    driveLeft_ = PrefBool(L"OpenWin.DriveLeft");
     ApplyLook();
     if (!select.empty()) {
       for (int i = 0; i < File1.Count(); ++i)
@@ -197,7 +201,7 @@ class TfrmOpenWin : public TForm {
     Katalog1.Create(*this, da);
     Katalog1.Name = L"Katalog1";
     Katalog1.OnDblClick = [this](TControl&) { EnterFolder(Katalog1.ItemIndex()); };
-    Katalog1.OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+    Katalog1.OnMouseUp = [this](TControl&, TMouseButton b, TShiftState, int, int) {
       if (b == TMouseButton::Right) OpenFavorites();
     };
     Katalog1.OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
@@ -215,6 +219,7 @@ class TfrmOpenWin : public TForm {
         if (b != TMouseButton::Left) return;
         GetCursorPos(&dragFrom_);
         dragStart_ = &c == &Splitter1 ? leftW_ : driveW_;
+        dragFilesLeft_ = filesLeft_;
         splitting_ = &c;
       };
       sp->OnMouseMove = [this](TControl& c, TShiftState, int, int) {
@@ -222,7 +227,14 @@ class TfrmOpenWin : public TForm {
         if (splitting_ != &c) return;
         POINT p;
         GetCursorPos(&p);
-        (&c == &Splitter1 ? leftW_ : driveW_) = std::max(&c == &Splitter1 ? 1 : 0, dragStart_ + static_cast<int>(p.x - dragFrom_.x));
+        const int moved = dragStart_ + static_cast<int>(p.x - dragFrom_.x);
+        if (&c == &Splitter1) {
+          leftW_ = std::max(1, moved);
+        } else {
+          // The drive panel takes its width from the folder panel; the files stay.
+          driveW_ = std::max(0, moved);
+          leftW_ = std::max(50, FolderWidthKeepingFiles(dragFilesLeft_, true, driveW_));
+        }
         Place();
       };
       sp->OnMouseUp = [this](TControl&, TMouseButton, TShiftState, int, int) { splitting_ = nullptr; };
@@ -339,13 +351,18 @@ class TfrmOpenWin : public TForm {
       FillFiles();
       SelectFirstFile();
     };
-    ShowFavoriteFolders(host);
+    favorites_.Show(host);
   }
 
   // Font, colours and panels from the settings (also after the settings window changed them).
   void ApplyLook() {
     fontSize_ = ClampInt(PrefInt(L"OpenWin.OpenWinFontSize"), 8, 24);
-    driveLeft_ = PrefBool(L"OpenWin.DriveLeft");
+    // The drive panel switched in the settings: the folder panel gives or
+    // takes its room, the file list stays.
+    if (const bool driveLeft = PrefBool(L"OpenWin.DriveLeft"); driveLeft != driveLeft_) {
+      leftW_ = FolderWidthKeepingFiles(filesLeft_, driveLeft, driveW_);
+      driveLeft_ = driveLeft;
+    }
     if (font_) DeleteObject(font_);
     font_ = CreatePointFont(L"Segoe UI", fontSize_, PrefBool(L"OpenWin.OpenWinFontBold") ? fsBold : 0);
     for (TControl* c : std::initializer_list<TControl*>{&Filtr1, &Drive1, &Drive2, &Katalog1, &File1, &LT, &edMask})
@@ -440,6 +457,7 @@ class TfrmOpenWin : public TForm {
   void AddFromMenu(const std::vector<std::wstring>& names) {
     TPlayList* pl = PlayList();
     if (!pl) return;
+    Application().ProcessMessages();  // the menu's trace is painted over first
     Rule();
     pl->AddList(&names, 1, L"", false, false);
     AfterMenuAdd(names.empty() ? -1 : pl->GetEntryIndex(names.front(), false));
@@ -461,42 +479,53 @@ class TfrmOpenWin : public TForm {
   void Place() {
     RECT rc;
     GetClientRect(Handle(), &rc);
-    const int cw = rc.right, ch = rc.bottom;
-    const bool top = PrefBool(L"OpenWin.ShowTop");
-    const int topH = top ? fontSize_ * 2 + 12 : 1;
-    PLT.SetBounds(0, 0, cw, topH);
-    LT.SetBounds(6, 2, cw - 12, std::max(0, topH - 4));
-    const int botH = 56;
-    pBot.SetBounds(0, ch - botH, cw, botH);
+    TOpenWinLayoutInput in;
+    in.clientWidth = rc.right;
+    in.clientHeight = rc.bottom;
+    in.topHeight = PrefBool(L"OpenWin.ShowTop") ? TextHeight() : 1;
+    in.bottomHeight = 56;
+    in.filterHeight = Filtr1.Height();
+    in.driveBoxHeight = Drive1.Height();
+    in.driveLeft = driveLeft_;
+    in.driveWidth = driveW_;
+    in.folderWidth = leftW_;
+    const TOpenWinLayout l = PlaceOpenWin(in);
+    auto put = [](TControl& c, const TOpenRect& r, int height) { c.SetBounds(r.left, r.top, r.width, height); };
+    put(PLT, l.top, l.top.height);
+    LT.SetBounds(6, 0, std::max(0, l.top.width - 12), l.top.height);
+    put(pBot, l.bottom, l.bottom.height);
+    const int botH = l.bottom.height;
     pnlPlay.SetBounds(6, 6, 150, 44);
     pnlAddToList.SetBounds(162, 6, 150, 44);
-    edMask.SetBounds(318, (botH - 28) / 2, 160, 28);
+    edMask.SetBounds(318, std::max(0, (botH - 28) / 2), 160, 28);
     cbAll.SetBounds(486, 16, 110, 24);
     cbClose.SetBounds(600, 16, 110, 24);
-    pnlSetings.SetBounds(cw - 50, 6, 44, 44);
-    int x = 0;
-    const int y = topH + 2, h = ch - botH - topH - 4;
+    pnlSetings.SetBounds(rc.right - 50, 6, 44, 44);
     Drive2.SetVisible(driveLeft_);
     Splitter2.SetVisible(driveLeft_);
     Drive1.SetVisible(!driveLeft_);
     if (driveLeft_) {
-      // Wide enough for "C:" in the largest font.
-      const int dw = std::max(ClampInt(driveW_, 0, std::max(0, leftW_)), fontSize_ * 3);
-      Drive2.SetBounds(2, y, dw, h);
-      Splitter2.SetBounds(dw + 3, y, 4, h);
-      x = dw + 8;
+      put(Drive2, l.drives, l.drives.height);
+      put(Splitter2, l.splitter2, l.splitter2.height);
+    } else {
+      put(Drive1, l.driveBox, 400);  // the height of the open list
     }
-    const int lw = ClampInt(leftW_ > 0 ? leftW_ : 240, 1, std::max(1, cw - x - 100));
-    const int rowH = fontSize_ * 2 + 10;
-    Filtr1.SetBounds(x + 2, y, lw, 400);
-    int kTop = y + rowH;
-    if (!driveLeft_) {
-      Drive1.SetBounds(x + 2, kTop, lw, 400);
-      kTop += rowH;
-    }
-    Katalog1.SetBounds(x + 2, kTop, lw, y + h - kTop);
-    Splitter1.SetBounds(x + lw + 3, y, 4, h);
-    File1.SetBounds(x + lw + 8, y, cw - x - lw - 10, h);
+    put(Filtr1, l.filter, 400);
+    put(Katalog1, l.folders, l.folders.height);
+    put(Splitter1, l.splitter1, l.splitter1.height);
+    put(File1, l.files, l.files.height);
+    filesLeft_ = l.files.left;
+  }
+
+  // The top label's height when it fits its text.
+  int TextHeight() const {
+    HDC dc = GetDC(LT.Handle());
+    const HGDIOBJ old = SelectObject(dc, font_);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(LT.Handle(), dc);
+    return std::max(1, static_cast<int>(tm.tmHeight));
   }
 
   void FillDrives(const std::wstring& start) {
@@ -690,13 +719,15 @@ class TfrmOpenWin : public TForm {
   int fontSize_ = 12, leftW_ = 240, driveW_ = 40, unfoldedW_ = 0;
   // A drag of a splitter or of the bottom panel.
   POINT dragFrom_{}, windowFrom_{};
-  int dragStart_ = 0;
+  int dragStart_ = 0, dragFilesLeft_ = 0;
+  int filesLeft_ = 0;  // the file list's left edge as last placed
   TControl* splitting_ = nullptr;
   bool moving_ = false;
   bool driveLeft_ = true;
   std::wstring folder_, mask_ = L"*.*";
   std::vector<std::wstring> drives_, subs_;
 
+  TFavoriteFoldersWindow favorites_;  // made on first use and kept
   TPanel PLT, pBot, Splitter1, Splitter2;
   TPopupMenu PMF;
   TMenuItem *N_Select = nullptr, *N_Dir = nullptr, *N_AllSubDir = nullptr;

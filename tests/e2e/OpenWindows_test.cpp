@@ -395,7 +395,7 @@ TEST_F(OpenWindowsTest, SimpleWindowGoesToAFavouriteFolderByItsDigit) {
   ASSERT_NE(favs, nullptr) << "F7 showed no favourite folders";
   SaveShot(favs, L"favourite-folders.png");
   PressKey('2');
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(favs); }, 5000)) << "the digit did not go";
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 5000)) << "the digit did not go";
   EXPECT_TRUE(WaitUntil([&] { return ListBoxItems(files).size() == 3; }, 5000)) << "the list did not move";
   // The player's own key of the favourites (Alt+F) opens them here too.
   ASSERT_TRUE(BringToFront(win));
@@ -561,12 +561,180 @@ TEST_F(OpenWindowsTest, NewFavouritesFileBecomesCurrent) {
   // Slot 2 changed to the folder shown, written to the new file on close.
   ASSERT_TRUE(BringToFront(favs));
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(favs); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 5000));
   EXPECT_NE(ReadBytes(session_->Folder().File(L"Favorite.ini")).find("Path1=" + Narrow(tree.clips)), std::string::npos);
   ASSERT_TRUE(BringToFront(win));
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(session_->Exit());
   main_ = nullptr;
+}
+
+// The favourites window of the simple window is made once: shown again it
+// keeps its slots' texts while the favourites file is gone, and closing
+// writes them back (F7 and a right click on the folder list show it). The
+// host's folder ends in a backslash, the file's folder does not: its slot is
+// still the selected one. A right press on Change
+// opens the new-file dialog over the middle of the main window.
+TEST_F(OpenWindowsTest, SimpleWindowKeepsItsFavouritesWindowAndFindsTheShownFolder) {
+  MakeSession([](CXMLPrefs& p) { p.WriteString(L"Nastr.GlobalOpenWinNew", L"2"); });
+  ClipTree tree(session_->Folder());
+  {
+    CXMLPrefs prefs;
+    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+    prefs.WriteString(L"OpenWin.LastOpenDir", tree.clips);
+    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
+  }
+  const std::string clips = Narrow(tree.clips.substr(0, tree.clips.size() - 1));
+  const std::string start = Narrow(tree.start.substr(0, tree.start.size() - 1));
+  const std::wstring ini = session_->Folder().File(L"Favorite.ini");
+  session_->Folder().WriteFile(L"Favorite.ini", "[Favorites]\r\nPath0=" + start + "\r\nPath2=" + clips + "\r\n");
+  ASSERT_NO_FATAL_FAILURE(StartOwn());
+  // Away from the screen's middle, so that the dialog's place tells.
+  SetWindowPos(main_, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(WaitUntil([&] { return WindowRect(main_).left == 10; }, 5000)) << WindowRect(main_).left;
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_F2);
+  HWND win = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenWin");
+  ASSERT_NE(win, nullptr);
+  ASSERT_TRUE(BringToFront(win));
+  PressKey(VK_F7);
+  HWND favs = WaitForWindowOfClass(session_->ProcessId(), L"KQFavoriteFolders");
+  ASSERT_NE(favs, nullptr) << "F7 showed no favourite folders";
+  HWND slots = Control(favs, L"lbDirectory");
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(slots, LB_GETCURSEL, 0, 0) == 2; }, 5000))
+      << "selected slot " << SendMessageW(slots, LB_GETCURSEL, 0, 0) << " for " << Narrow(WindowText(favs));
+
+  // On the press, before the button comes up.
+  const POINT change = Center(Control(favs, L"pnlReload"));
+  ButtonDown(change, Button::Right);
+  HWND dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQNewFavorite", 10000);
+  ButtonUp(change, Button::Right);
+  ASSERT_NE(dlg, nullptr) << "a right press on Change showed no dialog";
+  const RECT m = WindowRect(main_), d = WindowRect(dlg);
+  EXPECT_NEAR((d.left + d.right) / 2, (m.left + m.right) / 2, 2) << "dialog " << d.left << "," << d.top;
+  EXPECT_NEAR((d.top + d.bottom) / 2, (m.top + m.bottom) / 2, 2) << "main " << m.left << "," << m.top;
+  ASSERT_TRUE(BringToFront(dlg));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 5000)) << "Esc left the dialog open";
+
+  ASSERT_TRUE(BringToFront(favs));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 5000));
+  EXPECT_TRUE(IsWindow(favs)) << "the favourites window was freed";
+  ASSERT_TRUE(DeleteFileW(ini.c_str()));
+
+  // A right click on the folder list shows it too.
+  ASSERT_TRUE(BringToFront(win));
+  ClickWindow(Control(win, L"Katalog1"), true);
+  ASSERT_EQ(WaitForWindowOfClass(session_->ProcessId(), L"KQFavoriteFolders"), favs) << "not the same window again";
+  ASSERT_TRUE(BringToFront(favs));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 5000));
+  // Written again from the texts shown, not from the slot numbers.
+  std::string again;
+  EXPECT_TRUE(WaitUntil([&] { return !(again = ReadBytes(ini)).empty(); }, 5000));
+  EXPECT_NE(again.find("Path0=" + start + "\r\n"), std::string::npos) << again;
+  EXPECT_NE(again.find("Path2=" + clips + "\r\n"), std::string::npos) << again;
+  EXPECT_NE(again.find("Path1=C:\\\r\n"), std::string::npos) << again;
+  ASSERT_TRUE(BringToFront(win));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+}
+
+// The text height of the simple window's font at `points`, as the player makes it.
+int TextHeightAt(int points) {
+  HDC dc = GetDC(nullptr);
+  LOGFONTW lf{};
+  lf.lfHeight = -MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72);
+  lf.lfWeight = FW_NORMAL;
+  lstrcpynW(lf.lfFaceName, L"Segoe UI", LF_FACESIZE);
+  HFONT font = CreateFontIndirectW(&lf);
+  const HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, dc);
+  return tm.tmHeight;
+}
+
+// The simple window's row of panels: the drive panel keeps its stored width
+// in the largest font and the top panel is as high as its text; switching
+// the drive panel off and on in the settings, or dragging it wider, moves
+// the folder panel's edge and leaves the file list where it is.
+TEST_F(OpenWindowsTest, SimpleWindowsDrivePanelChangesLeaveTheFileListInPlace) {
+  MakeSession([](CXMLPrefs& p) {
+    p.WriteString(L"Nastr.GlobalOpenWinNew", L"2");
+    p.WriteString(L"OpenWin.OpenWinL", L"100");
+    p.WriteString(L"OpenWin.OpenWinT", L"80");
+    p.WriteString(L"OpenWin.OpenWinFontSize", L"24");
+    p.WriteString(L"OpenWin.PnDriveLeftW", L"40");
+    p.WriteString(L"OpenWin.OpenWinPnLeftW", L"240");
+    p.WriteString(L"OpenWin.DriveLeft", L"1");
+    p.WriteString(L"OpenWin.ShowTop", L"1");
+  });
+  ClipTree tree(session_->Folder());
+  {
+    CXMLPrefs prefs;
+    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+    prefs.WriteString(L"OpenWin.LastOpenDir", tree.clips);
+    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
+  }
+  ASSERT_NO_FATAL_FAILURE(StartOwn());
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_F2);
+  HWND win = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenWin");
+  ASSERT_NE(win, nullptr);
+  HWND files = Control(win, L"File1"), folders = Control(win, L"Katalog1"), drives = Control(win, L"Drive2");
+  HWND driveBox = Control(win, L"Drive1"), top = Control(win, L"PLT");
+  ASSERT_TRUE(files && folders && drives && driveBox && top);
+  auto width = [](HWND w) { return static_cast<int>(WindowRect(w).right - WindowRect(w).left); };
+  EXPECT_TRUE(WaitUntil([&] { return ListBoxItems(files).size() == 3; }, 10000));
+  EXPECT_EQ(width(drives), 40) << "the drive panel took a width of its own";
+  EXPECT_EQ(width(folders), 240);
+  const int filesLeft = WindowRect(files).left;
+  EXPECT_EQ(filesLeft - WindowRect(folders).left, 244);
+  EXPECT_EQ(WindowRect(top).bottom - WindowRect(top).top, TextHeightAt(24));
+  SaveShot(win, L"simple-open-drive-panel.png");
+
+  ClickWindow(Control(win, L"pnlSetings"));
+  HWND set = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenWinSettings");
+  ASSERT_NE(set, nullptr);
+  const RECT sr = WindowRect(set);
+  SetWindowPos(set, nullptr, GetSystemMetrics(SM_CXSCREEN) - (sr.right - sr.left),
+               GetSystemMetrics(SM_CYSCREEN) - (sr.bottom - sr.top), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(WaitUntil([&] { return WindowRect(set).left != sr.left || sr.left == GetSystemMetrics(SM_CXSCREEN) - (sr.right - sr.left); }, 5000));
+  HWND switchBox = Control(set, L"cbDriveLeft");
+  ClickWindow(switchBox);
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(driveBox) && !IsWindowVisible(drives); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return width(folders) == 284; }, 5000)) << width(folders);
+  EXPECT_EQ(WindowRect(files).left, filesLeft) << "switching the drive panel off moved the files";
+  EXPECT_EQ(WindowRect(folders).top, WindowRect(driveBox).bottom) << "the folders are not below the drive box";
+  SaveShot(win, L"simple-open-drive-box.png");
+  ClickWindow(switchBox);
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(drives) && !IsWindowVisible(driveBox); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return width(folders) == 240; }, 5000)) << width(folders);
+  EXPECT_EQ(WindowRect(files).left, filesLeft) << "switching the drive panel on moved the files";
+  ASSERT_TRUE(BringToFront(set));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(set); }, 5000));
+
+  // The drive panel dragged 30 pixels wider by its splitter.
+  ASSERT_TRUE(BringToFront(win));
+  const POINT grip = Center(Control(win, L"Splitter2"));
+  DragButton(grip, {grip.x + 30, grip.y}, Button::Left);
+  EXPECT_TRUE(WaitUntil([&] { return width(drives) == 70 && width(folders) == 210; }, 5000))
+      << width(drives) << " " << width(folders);
+  EXPECT_EQ(WindowRect(files).left, filesLeft) << "the drag moved the files";
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(win); }, 5000));
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  CXMLPrefs saved;
+  ASSERT_TRUE(saved.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(saved.ReadInteger(L"OpenWin.PnDriveLeftW"), 70);
+  EXPECT_EQ(saved.ReadInteger(L"OpenWin.OpenWinPnLeftW"), 210);
 }
 
 // Sets a file's last write to `days` days ago.
