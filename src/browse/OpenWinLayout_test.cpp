@@ -84,8 +84,9 @@ TEST(OpenWinLayout, DrivePanelChangesMoveTheFolderPanelNotTheFiles) {
     const int filesLeft = PlaceOpenWin(Window(c.driveLeftBefore, c.driveBefore, 240)).files.left;
     const int folder = FolderWidthKeepingFiles(filesLeft, c.driveLeftAfter, c.driveAfter);
     EXPECT_EQ(folder, c.folderAfter) << c.driveLeftBefore << c.driveAfter;
-    if (folder > 1)
+    if (folder > 1) {
       EXPECT_EQ(PlaceOpenWin(Window(c.driveLeftAfter, c.driveAfter, folder)).files.left, filesLeft) << c.driveAfter;
+    }
   }
 }
 
