@@ -256,6 +256,15 @@ TEST_F(BrowserLists, FileListScrollBarPagesToTheMouseAndSelectedRowsLook) {
   const int y = thumbEnd + (h - 17 - thumbEnd) / 2;
   ASSERT_GT(y, thumbEnd + 20) << Narrow(stepped.Line);
   const POINT held{barRect.left + 7, barRect.top + y};
+  // The mouse comes to rest there first: a late move from the arrow's click
+  // would take the held track's ticks to the arrow.
+  MoveMouse(held);
+  MoveMouse(held);
+  ASSERT_TRUE(WaitUntil([&] {
+    POINT at{};
+    return GetCursorPos(&at) && at.x == held.x && at.y == held.y;
+  }, 5000));
+  Sleep(300);
   ButtonDown(held, Button::Left);
   auto thumbUnderMouse = [&] {
     const ControlInfo b = bar();
