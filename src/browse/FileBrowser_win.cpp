@@ -181,18 +181,7 @@ void TFileBrowserTV::Build() {
   form_->Create(a);
   form_->Color = colours_[kForm];
   form_->KeyPreview = true;
-  form_->OnKeyDown = [this](TControl&, WORD& key, TShiftState) {
-    if (key == VK_ESCAPE) {
-      key = 0;
-      Cancel();
-    } else if (key == VK_BACK) {
-      key = 0;
-      Enter(folder_ + L"..");
-    } else if (key == VK_TAB) {
-      key = 0;
-      FocusList(GetFocus() == list_->Handle() ? drives_ : list_);
-    }
-  };
+  form_->OnKeyDown = [this](TControl& sender, WORD& key, TShiftState) { FormKeyDown(sender, key); };
   form_->OnClose = [this](TForm&, TCloseAction&) { Cancel(); };
   const TRect c = form_->ClientRect();
   auto* main = form_->Own(new TPanel);
@@ -216,6 +205,8 @@ void TFileBrowserTV::Build() {
   drives_->Name = L"lbDriversList";
   drives_->Font.Height = -16;  // "[C:\\]" whole in the narrow column
   drives_->FontColorUnderSelected = colours_[kSelText];
+  drives_->Color = colours_[kDrives];
+  drives_->SelectedColor = colours_[kDrivesFocused];
   auto* gap = main->Own(new TPanel);
   gap->Create(*main, {Bounds(60, 41, 6, mr.Height() - 93), TAlign::Left, L"", false, false});
   gap->Color = colours_[kPathBar];
@@ -224,6 +215,8 @@ void TFileBrowserTV::Build() {
   list_->SetAlign(TAlign::Client);
   list_->Name = L"lbOpenExList";
   list_->Font.Height = -33;
+  list_->Color = colours_[kList];
+  list_->SelectedColor = colours_[kListFocused];
   list_->DirsColor = colours_[kFolder];
   list_->FilesColor = colours_[kFile];
   list_->FontColorUnderSelected = colours_[kSelText];
@@ -236,6 +229,20 @@ void TFileBrowserTV::Build() {
     fromDblClick_ = true;
     OpenSelected();
   };
+  list_->OnKeyDown = [this](TControl& sender, WORD& key, TShiftState) { FormKeyDown(sender, key); };
+  list_->ShowSign = false;
+  list_->WheelScroll = false;
+  drives_->ShowSign = false;
+  drives_->WheelScroll = false;
+  // Each row has its type's colour.
+  drives_->DirsColor = drives_->FilesColor = kNoColour;
+  // Tab in either list goes to the other one.
+  for (TVirtualListBox* l : {drives_, list_})
+    l->OnKeyPress = [this, l](TControl&, wchar_t& ch) {
+      if (ch != L'\t') return;
+      ch = 0;
+      FocusList(l == list_ ? drives_ : list_);
+    };
   list_->OnEnter = [this](TControl&) { FocusList(list_); };
   list_->OnMouseMove = [this](TControl&, TShiftState, int, int) { FollowMouse(*list_); };
 
@@ -285,7 +292,29 @@ void TFileBrowserTV::Build() {
     if (b) b->OnMouseMove = [this, b](TControl&, TShiftState, int, int) {
       if (GetFocus() != b->Handle() || b->Color != colours_[kButtonHot]) FocusOn(*b);
     };
+  // Enter presses the focused button.
+  for (TPanel* b : {cancel_, play_, add_})
+    if (b) b->OnKeyDown = [b](TControl&, WORD& key, TShiftState) {
+      if (key != VK_RETURN || !b->OnClick) return;
+      key = 0;
+      b->OnClick(*b);
+    };
   main->Realign();
+}
+
+// The form's key handler, run by the form's preview and again by the file
+// list's own key handler for a key pressed in the list: the key counter
+// makes it act once a press. A key sent to the list alone (no preview)
+// counts as a press too.
+void TFileBrowserTV::FormKeyDown(TControl& sender, WORD key) {
+  if (form_ && &sender == form_) {
+    if (GetFocus() == list_->Handle()) ++keyCounter_;
+  } else if (keyCounter_ > 0) {
+    --keyCounter_;
+    return;
+  }
+  if (key == VK_ESCAPE) Cancel();
+  else if (key == VK_BACK) Enter(folder_ + L"..");
 }
 
 void TFileBrowserTV::FocusOn(TControl& target) {

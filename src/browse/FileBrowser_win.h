@@ -41,6 +41,7 @@ class TFileBrowserTV {
   TFileBrowserTV(IFolderModeHost& host, bool subtitles);
   ~TFileBrowserTV();
   void Build();
+  void FormKeyDown(TControl& sender, WORD key);
   void ListFolder(const std::wstring& folder, const std::wstring& selectAfter = L"");
   void Enter(const std::wstring& path);
   void FocusList(TVirtualListBox* list);
@@ -67,6 +68,7 @@ class TFileBrowserTV {
   std::vector<std::wstring> paths_;
   std::vector<std::wstring> driveRoots_;
   std::vector<wchar_t> driveKinds_;
+  int keyCounter_ = 0;  // presses the preview has taken, the file list's call still to come
   bool fromDblClick_ = false;
   bool selectingDrive_ = false;  // the program, not the user, picks the drive row
   POINT lastMouse_{};

@@ -380,7 +380,7 @@ void TFolderModePanel::RefreshColours() {
     l->Color = l == katalog1_ ? role(3) : role(5);
     l->FilesColor = l->DirsColor = l == file1_ ? c.Text : role(4);
     l->SelectedColor = c.SelBG;
-    l->FontColorUnderSelected = MakeColor(255, 255, 255);
+    if (l != file1_) l->FontColorUnderSelected = MakeColor(255, 255, 255);
     l->Font.Name = c.FontName;
     l->Font.Size = c.FontSize;
     l->Invalidate();
@@ -650,6 +650,16 @@ void TFolderModePanel::Build() {
       }
     };
   }
+
+  // Plain list rows: no sign line, the wheel moves the selection, the
+  // focused row framed, File1's rows keep their colours when selected.
+  for (TVirtualListBox* l : {drive2_, katalog1_, katalog2_, file1_}) {
+    l->ShowSign = false;
+    l->WheelScroll = false;
+    l->FocusFrame = true;
+    l->SetItemsCount(0);
+  }
+  file1_->FontColorUnderSelected = TVirtualListBox::kNoRowColour;
 
   // Hints name the row under the mouse; Alt with the left button drags the window.
   for (TVirtualListBox* l : {drive2_, katalog1_, katalog2_, file1_}) {

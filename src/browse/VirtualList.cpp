@@ -107,11 +107,9 @@ int32_t PositionAtY(int32_t h, int32_t sh, int32_t length, int32_t thumb, int32_
 bool BarArrowsShown(int32_t h, int32_t sh) { return sh > 0 && 2 * sh < h; }
 
 TBarPart BarPartAt(int32_t h, int32_t sh, int32_t thumbTop, int32_t thumb, int32_t y) {
-  if (y < 0 || y >= h) return TBarPart::None;
-  if (BarArrowsShown(h, sh)) {
-    if (y < sh) return TBarPart::UpArrow;
-    if (y >= h - sh) return TBarPart::DownArrow;
-  }
+  if (y < 0 || y >= h || !BarArrowsShown(h, sh)) return TBarPart::None;
+  if (y < sh) return TBarPart::UpArrow;
+  if (y >= h - sh) return TBarPart::DownArrow;
   if (y < thumbTop) return TBarPart::PageUp;
   if (y >= thumbTop + thumb) return TBarPart::PageDown;
   return TBarPart::Thumb;
@@ -128,6 +126,31 @@ int32_t BarStep(TBarPart part, int32_t position, int32_t length, int32_t small, 
     default: break;
   }
   return std::clamp(position, 0, std::max(length, 0));
+}
+
+int32_t PageStep(int32_t h, int32_t sh, int32_t length, int32_t position, int32_t large, int32_t cursorY) {
+  if (!BarArrowsShown(h, sh) || length < 1 || cursorY < sh || cursorY >= h - sh) return position;
+  const int32_t thumb = ThumbHeight(h, sh, length);
+  const int32_t top = ThumbTop(h, sh, length, position, thumb);
+  if (cursorY >= top && cursorY < top + thumb) return position;
+  const bool down = cursorY >= top + thumb;
+  const int32_t next = BarStep(down ? TBarPart::PageDown : TBarPart::PageUp, position, length, large, large);
+  const int32_t nextTop = ThumbTop(h, sh, length, next, thumb);
+  // A step that would carry the thumb over the cursor ends with the thumb on it.
+  if (down ? cursorY < nextTop : cursorY >= nextTop + thumb) {
+    const int32_t at = PositionAtY(h, sh, length, thumb, cursorY);
+    return down ? std::max(at, position) : std::min(at, position);
+  }
+  return next;
+}
+
+TColor RowTextColour(std::wstring_view text, TColor font, TColor dirs, TColor files, TColor own, bool selected,
+                     TColor underSelected) {
+  if (selected && underSelected != kNoColour) return underSelected;
+  if (own != kNoColour) return own;
+  if (dirs == kNoColour || files == kNoColour) return font;
+  const bool folder = text.size() > 1 && text.front() == L'[' && text.back() == L']';
+  return folder ? dirs : files;
 }
 
 }  // namespace kq

@@ -2,6 +2,9 @@
 // The arithmetic of the large-font virtual list and its skinned scroll bar:
 // eight scroll positions a row, the rows a key moves to, the thumb's place.
 #include <cstdint>
+#include <string_view>
+
+#include "platform/gui/Color.h"
 
 namespace kq {
 
@@ -54,13 +57,25 @@ int32_t ThumbTop(int32_t h, int32_t sh, int32_t length, int32_t position, int32_
 // The position that puts the thumb's centre at y.
 int32_t PositionAtY(int32_t h, int32_t sh, int32_t length, int32_t thumb, int32_t y);
 
-// The parts of the bar a press can hold; the arrows only where the bar is
-// higher than two cells.
+// The parts of the bar a press can hold; a bar not higher than two cells
+// shows only its track, and a press there holds nothing.
 enum class TBarPart { None, UpArrow, DownArrow, Thumb, PageUp, PageDown };
 bool BarArrowsShown(int32_t h, int32_t sh);
 TBarPart BarPartAt(int32_t h, int32_t sh, int32_t thumbTop, int32_t thumb, int32_t y);
 // One tick of a held part: the arrows step by `small`, the track pages by
 // `large`; the result stays within 0 ... length.
 int32_t BarStep(TBarPart part, int32_t position, int32_t length, int32_t small, int32_t large);
+// One tick of paging while the track is held at `cursorY`: towards the
+// cursor by `large`, never past it; the thumb under the cursor stops it.
+int32_t PageStep(int32_t h, int32_t sh, int32_t length, int32_t position, int32_t large, int32_t cursorY);
+
+// No colour: a row without one of its own, or the folder and file colours switched off.
+inline constexpr TColor kNoColour = 0xFFFFFFFF;
+// The text colour of a row: the font's, or the folder colour for "[name]"
+// and the file colour for other rows when both are set; the row's own
+// colour before those; the selected row always in `underSelected` (unless
+// that is no colour: then the row keeps its own).
+TColor RowTextColour(std::wstring_view text, TColor font, TColor dirs, TColor files, TColor own, bool selected,
+                     TColor underSelected);
 
 }  // namespace kq

@@ -71,7 +71,7 @@ TEST(VirtualList, ScrollBarPartsAndHeldSteps) {
   } parts[] = {{200, 0, TBarPart::UpArrow},   {200, 16, TBarPart::UpArrow},  {200, 17, TBarPart::PageUp},
                {200, 60, TBarPart::Thumb},    {200, 99, TBarPart::Thumb},    {200, 100, TBarPart::PageDown},
                {200, 183, TBarPart::DownArrow}, {200, 200, TBarPart::None},  {200, -1, TBarPart::None},
-               {30, 5, TBarPart::PageUp}};  // lower than two cells: only the track
+               {34, 5, TBarPart::None},       {34, 30, TBarPart::None}};  // two cells high or less: only the track
   for (const auto& c : parts) EXPECT_EQ(BarPartAt(c.h, 17, 60, 40, c.y), c.want) << c.h << " " << c.y;
   EXPECT_FALSE(BarArrowsShown(34, 17));
   EXPECT_TRUE(BarArrowsShown(35, 17));
@@ -84,6 +84,59 @@ TEST(VirtualList, ScrollBarPartsAndHeldSteps) {
                {TBarPart::PageUp, 10, 0},     {TBarPart::Thumb, 10, 10}};
   for (const auto& c : steps) EXPECT_EQ(BarStep(c.part, c.position, 100, 8, 16), c.want);
   EXPECT_EQ(BarStep(TBarPart::DownArrow, 5, 100, 0, 0), 6);  // changes below 1 count as 1
+}
+
+// Paging while the track is held goes towards the cursor tick by tick and
+// ends with the thumb under it, never jumping past and coming back.
+TEST(VirtualList, PagingStopsAtTheThumb) {
+  const struct {
+    int32_t h, length, large, start, cursor;
+  } cases[] = {
+      {200, 100, 16, 0, 190 - 17},  // down to the cursor near the bottom
+      {200, 1000, 400, 0, 60},      // a step longer than the way to the cursor
+      {200, 1000, 400, 1000, 130},  // the same upwards
+      {200, 1000, 16, 1000, 20},    // up to the cursor just under the arrow
+      {600, 24, 16, 0, 500},        // the list's own bar: two rows a page
+  };
+  for (const auto& c : cases) {
+    const int32_t thumb = ThumbHeight(c.h, 17, c.length);
+    const bool down = c.cursor >= ThumbTop(c.h, 17, c.length, c.start, thumb) + thumb;
+    int32_t pos = c.start;
+    for (int tick = 0; tick < 500; ++tick) {
+      const int32_t next = PageStep(c.h, 17, c.length, pos, c.large, c.cursor);
+      ASSERT_TRUE(down ? next >= pos : next <= pos) << "paging turned back at " << pos << ", cursor " << c.cursor;
+      if (next == pos) break;
+      pos = next;
+    }
+    const int32_t top = ThumbTop(c.h, 17, c.length, pos, thumb);
+    const bool atEnd = pos == (down ? c.length : 0);
+    EXPECT_TRUE(atEnd || (c.cursor >= top && c.cursor < top + thumb))
+        << "stopped at " << pos << " with the thumb at " << top << "+" << thumb << ", cursor " << c.cursor;
+  }
+  // On an arrow, outside the bar, or on a bar with no room for arrows: no step.
+  EXPECT_EQ(PageStep(200, 17, 100, 50, 16, 5), 50);
+  EXPECT_EQ(PageStep(200, 17, 100, 50, 16, 250), 50);
+  EXPECT_EQ(PageStep(34, 17, 100, 50, 16, 20), 50);
+}
+
+TEST(VirtualList, RowTextColours) {
+  const TColor font = 1, dirs = 2, files = 3, own = 4, under = 5;
+  const struct {
+    const wchar_t* text;
+    TColor dirs, files, own;
+    bool selected;
+    TColor under, want;
+  } cases[] = {
+      {L"[music]", dirs, files, kNoColour, false, under, dirs},
+      {L"song.mp3", dirs, files, kNoColour, false, under, files},
+      {L"[", dirs, files, kNoColour, false, under, files},  // one bracket is no folder
+      {L"[C:\\]", kNoColour, files, kNoColour, false, under, font},  // switched off: the font's
+      {L"[C:\\]", kNoColour, kNoColour, own, false, under, own},     // the row's own first
+      {L"[music]", dirs, files, own, true, under, under},            // selected: always its colour
+      {L"song.mp3", dirs, files, own, true, kNoColour, own},         // none set: the row keeps its own
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RowTextColour(c.text, font, c.dirs, c.files, c.own, c.selected, c.under), c.want) << c.text;
 }
 
 TEST(VirtualList, RowHeightMakesRoomForTextSignAndPicture) {

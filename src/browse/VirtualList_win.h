@@ -1,23 +1,25 @@
 #pragma once
 // The large-font virtual list: it holds no items, only their number, and
-// asks its owner for the text and colour of each row it paints. A scroll
-// bar of its own, with arrows that repeat while held, sits on the right
-// edge while rows are hidden.
+// asks its owner for the text and colour of each row it paints. Its skinned
+// scroll bar sits on the right edge while rows are hidden.
 #include <functional>
 #include <string>
 
 #include "browse/VirtualList.h"
-#include "browse/CustomTimerControl_win.h"
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/CustomControl.h"
 
 namespace kq {
 
-class TVirtualListBox : public TCustomTimerControl {
+class TSkinScroll;
+
+class TVirtualListBox : public TCustomControl {
  public:
+  TVirtualListBox();
   bool Create(TControl& parent, const TRect& bounds, int itemHeight);
 
   // Row text and its own colour (kNoRowColour: the list's colours decide).
-  static constexpr TColor kNoRowColour = 0xFFFFFFFF;
+  static constexpr TColor kNoRowColour = kNoColour;
   std::function<void(int index, std::wstring& text, TColor& colour)> OnGetItem;
   // The whole row, asked for in place of OnGetItem when set: a picture
   // drawn into the empty one handed over (PictureWidth x PictureHeight on
@@ -29,19 +31,22 @@ class TVirtualListBox : public TCustomTimerControl {
     TColor Colour = kNoRowColour;
   };
   std::function<void(int index, TRow& row)> OnGetRow;
-  TNotifyEvent OnItemIndexChange;
+  // Before and after the selected row changes.
+  TNotifyEvent OnItemIndexChanged, OnItemIndexChange;
 
   TFont Font, SignFont;
-  bool ShowSign = false;
+  bool ShowSign = true;
   int PictureWidth = 0, PictureHeight = 0;
   TColor SelectedColor = MakeColor(0, 0x80, 0xC0);
+  // The selected row's text; kNoColour keeps each row's own.
   TColor FontColorUnderSelected = clWhite;
-  TColor DirsColor = MakeColor(192, 192, 192), FilesColor = clWhite;  // rows "[name]" are folders
-  TColor ScrollColor = MakeColor(0x40, 0x40, 0x40), ThumbColor = MakeColor(0x90, 0x90, 0x90);
-  bool WheelScroll = false;
+  // Rows "[name]" are folders; kNoColour in either leaves the font's colour.
+  TColor DirsColor = MakeColor(192, 192, 192), FilesColor = clWhite;
+  bool WheelScroll = true;
   bool PageKeys = true;   // Page Up / Page Down move the selection
   bool HideSelection = false;  // no selected row painted (an empty list's look)
   bool MouseSelectOff = false;  // ignores presses until the next release
+  bool FocusFrame = false;  // the selected row framed while the list has the focus
 
   int ItemIndex() const { return state_.ItemIndex; }
   void SetItemIndex(int row);
@@ -52,12 +57,14 @@ class TVirtualListBox : public TCustomTimerControl {
   // Scrolls so that `row` is one row below the top (row 0 stays on top).
   void ShowRowNearTop(int row);
   int ItemHeight() const { return state_.ItemHeight; }
+  // The bar's picture: a copy goes to the bar, which takes it at once.
+  bool SetSkinScrollImage(const TBitmap& picture);
+  TSkinScroll& Scroll() const { return *scroll_; }
   // The row at a client point, or -1 where there is none.
   int RowAt(int x, int y) const;
 
  protected:
   void Paint(TCanvas& canvas) override;
-  void Timer() override;
   bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
   std::wstring DescribeState() const override;
 
@@ -66,15 +73,13 @@ class TVirtualListBox : public TCustomTimerControl {
   // The row height from the fonts, the sign option and the picture size.
   void Measure();
   void GetRow(int index, TRow& row) const;
-  void PaintBar(TCanvas& canvas, const TRect& bar);
-  void PaintSkinnedBar(TCanvas& canvas, const TRect& bar, const TBitmap& skin);
-  TBarPart PartAt(int y) const;
+  // The bar shown while rows are hidden, its length and place those of the list.
+  void SyncScroll();
   TVirtualListState state_;
   int askedItemHeight_ = 1;
   int textHeight_ = 0;
-  bool draggingThumb_ = false;
-  int thumbOffset_ = 0;  // where in the thumb it was pressed
-  TBarPart held_ = TBarPart::None;
+  TSkinScroll* scroll_ = nullptr;
+  bool syncing_ = false;
 };
 
 }  // namespace kq

@@ -160,6 +160,162 @@ TEST_F(BrowserLists, FileBrowserStartsAtTheGridsFileAndFollowsTheMouse) {
   ASSERT_TRUE(WaitUntil([&] { return FileBrowser(pid) == nullptr; }, 10000));
 }
 
+bool EndsWithNoCase(const std::wstring& text, const std::wstring& tail) {
+  return text.size() >= tail.size() && _wcsicmp(text.c_str() + text.size() - tail.size(), tail.c_str()) == 0;
+}
+
+// Backspace goes up one folder a press, though the form's key handler runs
+// for the form and again for the file list; a key sent to the list alone
+// counts too. Tab swaps the lists; Enter presses the focused button.
+TEST_F(BrowserLists, FileBrowserKeysActOncePerPress) {
+  g_root = MakeFolder(L"kq_tv_keys_", 1);
+  fs::create_directories(g_root + L"L\\A\\B");
+  fs::copy_file(kMedia + L"tone.wav", g_root + L"L\\A\\B\\x.wav");
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&BrowserPrefs, g_root + L"L\\A\\B\\x.wav\r\n\r\n"));
+  const DWORD pid = session_->ProcessId();
+  BringToFront(main_);
+  MoveMouse(POINT{5, 5});
+  TestCommand(55);
+  HWND browser = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (browser = FileBrowser(pid)) != nullptr; }, 15000)) << Tail();
+  ASSERT_TRUE(WaitUntil([&] { return Item(Control(browser, L"lbOpenExList")) == L"x.wav"; }, 5000))
+      << Narrow(Control(browser, L"lbOpenExList").Line);
+  const HWND list = Control(browser, L"lbOpenExList").Handle, drives = Control(browser, L"lbDriversList").Handle;
+  const HWND pathBar = Control(browser, L"stCurrPath").Handle;
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(browser) == list; }, 5000));
+  BringToFront(browser);
+
+  PressKey(VK_BACK);
+  EXPECT_TRUE(WaitUntil([&] { return EndsWithNoCase(WindowText(pathBar), L"L\\A\\"); }, 5000))
+      << "after one Backspace: " << Narrow(WindowText(pathBar));
+  EXPECT_EQ(Item(Control(browser, L"lbOpenExList")), L"[B]");  // the folder just left
+  SendMessageW(list, WM_KEYDOWN, VK_BACK, 0);
+  EXPECT_TRUE(WaitUntil([&] { return EndsWithNoCase(WindowText(pathBar), L"L\\"); }, 5000))
+      << "after a Backspace sent to the list: " << Narrow(WindowText(pathBar));
+  EXPECT_EQ(Item(Control(browser, L"lbOpenExList")), L"[A]");
+
+  PressKey(VK_TAB);
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(browser) == drives; }, 5000)) << "Tab left the focus in the file list";
+  PressKey(VK_TAB);
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(browser) == list; }, 5000)) << "Tab left the focus in the drive list";
+
+  // The folder still one level up: no key acted twice.
+  EXPECT_TRUE(EndsWithNoCase(WindowText(pathBar), L"L\\")) << Narrow(WindowText(pathBar));
+  const HWND cancel = Control(browser, L"pnlCancel").Handle;
+  MoveMouse(Inside(cancel, 40, 10));
+  MoveMouse(Inside(cancel, 44, 12));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(browser) == cancel; }, 5000));
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return FileBrowser(pid) == nullptr; }, 10000)) << "Enter on Cancel left the browser open";
+}
+
+// The file list's own scroll bar for a long folder: one skin cell wide, its
+// down arrow steps, the track held below the thumb pages until the thumb is
+// under the mouse and stays there. The selected row is filled 1 pixel inside
+// its rectangle; the selected drive's text is in the selected-text colour,
+// not its drive type's.
+TEST_F(BrowserLists, FileListScrollBarPagesToTheMouseAndSelectedRowsLook) {
+  g_root = MakeFolder(L"kq_tv_scroll_", 60);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&BrowserPrefs, g_root + L"L\\f00.wav\r\n\r\n"));
+  const DWORD pid = session_->ProcessId();
+  BringToFront(main_);
+  MoveMouse(POINT{5, 5});
+  TestCommand(55);
+  HWND browser = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (browser = FileBrowser(pid)) != nullptr; }, 15000)) << Tail();
+  ASSERT_TRUE(WaitUntil([&] { return Item(Control(browser, L"lbOpenExList")) == L"f00.wav"; }, 5000))
+      << Narrow(Control(browser, L"lbOpenExList").Line);
+  // The file list's bar: the first one after the list in the tree.
+  auto bar = [&] {
+    const FormState s = DescribeForm(browser);
+    bool afterList = false;
+    for (const ControlInfo& c : s.Controls) {
+      if (c.Name == L"lbOpenExList") afterList = true;
+      else if (afterList && c.Name == L"FWScroll") return c;
+    }
+    return ControlInfo{};
+  };
+  const ControlInfo first = bar();
+  ASSERT_TRUE(first.Handle && IsWindowVisible(first.Handle)) << "no bar: " << Narrow(first.Line);
+  EXPECT_EQ(first.Bounds.right - first.Bounds.left, 15) << "not one cell of the skin wide";
+  EXPECT_EQ(first.Number(L"pos"), 0);
+  const int length = first.Number(L"length");
+  ASSERT_GT(length, 16) << Narrow(first.Line);
+  const RECT barRect = WindowRect(first.Handle);
+  const int h = barRect.bottom - barRect.top;
+  BringToFront(browser);
+
+  Click(POINT{barRect.left + 7, barRect.bottom - 8});
+  ASSERT_TRUE(WaitUntil([&] { return bar().Number(L"pos") > 0; }, 5000)) << Narrow(bar().Line);
+  EXPECT_TRUE(WaitUntil([&] { return Control(browser, L"lbOpenExList").Number(L"top") == bar().Number(L"pos") / 8; }, 5000))
+      << Narrow(Control(browser, L"lbOpenExList").Line) << " / " << Narrow(bar().Line);
+
+  // On the track halfway between the thumb and the down arrow.
+  const ControlInfo stepped = bar();
+  const int thumbEnd = stepped.Number(L"thumb") + stepped.Number(L"thumbheight");
+  const int y = thumbEnd + (h - 17 - thumbEnd) / 2;
+  ASSERT_GT(y, thumbEnd + 20) << Narrow(stepped.Line);
+  const POINT held{barRect.left + 7, barRect.top + y};
+  // The mouse comes to rest there first: a late move from the arrow's click
+  // would take the held track's ticks to the arrow.
+  MoveMouse(held);
+  MoveMouse(held);
+  ASSERT_TRUE(WaitUntil([&] {
+    POINT at{};
+    return GetCursorPos(&at) && at.x == held.x && at.y == held.y;
+  }, 5000));
+  Sleep(300);
+  ButtonDown(held, Button::Left);
+  auto thumbUnderMouse = [&] {
+    const ControlInfo b = bar();
+    return b.Number(L"thumb") <= y && y < b.Number(L"thumb") + b.Number(L"thumbheight");
+  };
+  const bool reached = WaitUntil(thumbUnderMouse, 10000);
+  const int stoppedAt = bar().Number(L"pos");
+  Sleep(700);  // ten more ticks of the held track
+  const ControlInfo after = bar();
+  ButtonUp(held, Button::Left);
+  EXPECT_TRUE(reached) << Narrow(after.Line);
+  EXPECT_EQ(after.Number(L"pos"), stoppedAt) << "paging went on past the thumb: " << Narrow(after.Line);
+  EXPECT_LT(after.Number(L"pos"), length);
+  EXPECT_TRUE(WaitUntil([&] { return !bar().Has(L"held"); }, 5000)) << Narrow(bar().Line);
+  SaveShot(browser, L"file-browser-scroll-bar");
+
+  // Row 1 chosen at the top of the list: its fill leaves the row's outer pixel.
+  const HWND list = Control(browser, L"lbOpenExList").Handle;
+  ClickWindow(list);
+  PressKey(VK_HOME);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(WaitUntil([&] {
+    const ControlInfo l = Control(browser, L"lbOpenExList");
+    return l.Number(L"index") == 1 && l.Number(L"top") == 0;
+  }, 5000)) << Narrow(Control(browser, L"lbOpenExList").Line);
+  const int rowH = Control(browser, L"lbOpenExList").Number(L"rowheight");
+  Sleep(300);
+  const ScreenImage img = GrabWindow(list);
+  const int x = img.Width - 15 - 40;  // right of the short names, left of the bar
+  const COLORREF ground = img.At(x, rowH / 2), fill = img.At(x, rowH + rowH / 2);
+  EXPECT_NE(ground, fill) << "the selected row is not filled";
+  EXPECT_EQ(img.At(x, rowH), ground) << "the fill covers the row's top pixel";
+  EXPECT_EQ(img.At(x, rowH + 1), fill);
+  EXPECT_EQ(img.At(x, 2 * rowH - 1), ground) << "the fill covers the row's bottom pixel";
+  EXPECT_EQ(img.At(0, rowH + rowH / 2), ground) << "the fill covers the row's left pixel";
+  EXPECT_EQ(img.At(1, rowH + rowH / 2), fill);
+
+  // The drive row chosen at the start: its text in the selected-text colour
+  // (white in the built-in skin; a fixed disk's own is a lighter grey).
+  const ControlInfo drives = Control(browser, L"lbDriversList");
+  const int driveRowH = drives.Number(L"rowheight"), driveRow = drives.Number(L"index") - drives.Number(L"top");
+  const ScreenImage d = GrabWindow(drives.Handle);
+  int white = 0;
+  for (int yy = driveRow * driveRowH; yy < (driveRow + 1) * driveRowH && yy < d.Height; ++yy)
+    for (int xx = 0; xx < d.Width; ++xx) white += d.At(xx, yy) == RGB(255, 255, 255);
+  EXPECT_GT(white, 10) << "the selected drive's text is not in the selected-text colour: " << Narrow(drives.Line);
+  SaveShot(browser, L"file-browser-selected-rows");
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return FileBrowser(pid) == nullptr; }, 10000));
+}
+
 void FolderPrefs(CXMLPrefs& p) {
   p.WriteInteger(L"Sound.Volume", 50);
   p.WriteString(L"PLDir.LastOpenDir", g_root + L"L\\");
