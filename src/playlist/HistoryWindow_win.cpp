@@ -456,6 +456,8 @@ void TfrmHistory::FormActivate() {
   ApplyFont();
   if (shared_.RazdelText)
     for (int i = 0; i < kHistorySections; ++i) Look.RazdelText[i] = shared_.RazdelText[i];
+  // The count of what was listed until the records are read again.
+  CaptionEntries();
   // The kind list: the column's header and its direction.
   const int kind = cbTypFilter->ItemIndex() >= 0 ? cbTypFilter->ItemIndex() : -1;
   cbTypFilter->Clear();
@@ -679,6 +681,7 @@ void TfrmHistory::LoadInfo(int sortType) {
   if (shared_.SortTyp) *shared_.SortTyp = static_cast<uint8_t>(sortType);
   // The sort column's header carries the arrow.
   InvalidateRect(ListView_GetHeader(SG->Handle()), nullptr, TRUE);
+  emptyRow_ = emptyRow;
   SG->SetItemCount(emptyRow ? 1 : static_cast<int>(records_.size()));
   // Rows back after none: the cursor on the first, as a grid keeps one.
   if (!records_.empty() && ListView_GetNextItem(SG->Handle(), -1, LVNI_FOCUSED) < 0) SG->SetItemIndex(0);
@@ -717,8 +720,21 @@ void TfrmHistory::HeaderClick(int column) {
   SelectHash(hash);
 }
 
+void TfrmHistory::CaptionEntries() {
+  if (!form_) return;
+  // The language's text may bring its own colon.
+  const std::wstring amount = Tr(L"History.EntriesAmount", L"Entries");
+  const std::wstring sep = !amount.empty() && amount.back() == L':' ? L" " : L": ";
+  form_->SetText(Tr(L"Command.059", L"History") + L" (" + amount + sep + std::to_wstring(records_.size()) + L")");
+}
+
 void TfrmHistory::CaptionInfoH() {
   if (!form_) return;
+  // The one empty row of a history without records is no record to count.
+  if (emptyRow_) {
+    CaptionEntries();
+    return;
+  }
   const int n = static_cast<int>(records_.size());
   const int cur = SG ? ListView_GetNextItem(SG->Handle(), -1, LVNI_FOCUSED) + 1 : 0;
   form_->SetText(Tr(L"Command.059", L"History") + L" (" + Tr(L"History.Record", L"Record") + L" " +
