@@ -33,6 +33,7 @@ namespace kq {
 
 namespace {
 
+constexpr int kFilterBarHeight = 38;  // the filter bar above the table
 constexpr int kColumns = 14;
 constexpr int kDefaultWidths[13] = {0, 50, 150, 500, 150, 100, 100, 100, 100, 100, 70, 70, 700};
 const wchar_t* const kWidthKeys[13] = {L"",         L"ColN",     L"ColRazdel",   L"ColFName",   L"ColPrim",
@@ -356,7 +357,7 @@ bool TfrmHistory::FormCreate(HWND owner) {
 
   SG = f.Own(new THistoryGrid(*this));
   const TRect client = f.ClientRect();
-  SG->Create(f, {Bounds(0, 38, client.Width(), client.Height() - 38), true, true});
+  SG->Create(f, {Bounds(0, kFilterBarHeight, client.Width(), client.Height() - kFilterBarHeight), true, true});
   SG->Name = L"SG";
   SG->SetAnchors(static_cast<TAnchors>(akLeft | akTop | akRight | akBottom));
   SG->OnData = [this](int row, int column) { return SG->CellText(row, column); };
@@ -969,6 +970,14 @@ void TfrmHistory::ApplyFont() {
   cbTypFilter->SetFont(font);
   if (font_) DeleteObject(font_);
   font_ = font;
+  // The kind list grows with its font; the value field takes its height and
+  // both sit centred in the filter bar above the table.
+  RECT kinds{};
+  GetWindowRect(cbTypFilter->Handle(), &kinds);
+  const int h = kinds.bottom - kinds.top;
+  const int top = std::max(0, (kFilterBarHeight - h) / 2);
+  cbTypFilter->SetBounds(6, top, 150, 300);
+  EFiltr->SetBounds(162, top, 150, h);
 }
 
 // A column shown again takes the width it had, or its default.

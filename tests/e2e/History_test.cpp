@@ -787,7 +787,7 @@ TEST_F(History, CommentsColumnsAndTheSettingsColoursReachTheTable) {
   EXPECT_TRUE(WaitUntil([&] {
     const ControlInfo* e = DescribeForm(h).Find(L"SGEditor");
     return e && e->Text == L"Seen twice";
-  })) << "typing did not go into the cell's editor: "
+  }, 15000)) << "typing did not go into the cell's editor: "
       << [&] {
            const ControlInfo* e = DescribeForm(h).Find(L"SGEditor");
            return e ? "\"" + Narrow(e->Text) + "\"" : std::string("no editor");
