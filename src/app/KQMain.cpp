@@ -34,6 +34,7 @@
 #include "platform/gui/Application.h"
 #include "settings/ConfigWindow_win.h"
 #include "settings/HiddenSet_win.h"
+#include "settings/InterfaceLook.h"
 #include "settings/StartOpts.h"
 #include "skin/SkinControls_win.h"
 #include "skin/SkinHint_win.h"
@@ -61,10 +62,7 @@ bool AskStartOpts(kq::TStartOptsChoice& choice) {
     Core->Prefs->WriteString(L"FrontEnd.Language", language);
     Core->ReloadLang();
   };
-  if (Core->Prefs) {
-    const std::wstring site = Core->Prefs->ReadString(L"Core.SiteURL");
-    if (!site.empty()) host.SkinsURL = site + L"/skins";
-  }
+  if (Core->Prefs) host.SkinsURL = SkinsPageUrl(Core->Prefs->ReadString(L"Core.SiteURL"));
   return ShowStartOpts(choice, std::move(host));
 }
 

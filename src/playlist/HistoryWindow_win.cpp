@@ -33,6 +33,7 @@ namespace kq {
 
 namespace {
 
+constexpr int kFilterBarHeight = 38;  // the filter bar above the table
 constexpr int kColumns = 14;
 constexpr int kDefaultWidths[13] = {0, 50, 150, 500, 150, 100, 100, 100, 100, 100, 70, 70, 700};
 const wchar_t* const kWidthKeys[13] = {L"",         L"ColN",     L"ColRazdel",   L"ColFName",   L"ColPrim",
@@ -356,7 +357,7 @@ bool TfrmHistory::FormCreate(HWND owner) {
 
   SG = f.Own(new THistoryGrid(*this));
   const TRect client = f.ClientRect();
-  SG->Create(f, {Bounds(0, 38, client.Width(), client.Height() - 38), true, true});
+  SG->Create(f, {Bounds(0, kFilterBarHeight, client.Width(), client.Height() - kFilterBarHeight), true, true});
   SG->Name = L"SG";
   SG->SetAnchors(static_cast<TAnchors>(akLeft | akTop | akRight | akBottom));
   SG->OnData = [this](int row, int column) { return SG->CellText(row, column); };
@@ -456,6 +457,8 @@ void TfrmHistory::FormActivate() {
   ApplyFont();
   if (shared_.RazdelText)
     for (int i = 0; i < kHistorySections; ++i) Look.RazdelText[i] = shared_.RazdelText[i];
+  // The count of what was listed until the records are read again.
+  CaptionEntries();
   // The kind list: the column's header and its direction.
   const int kind = cbTypFilter->ItemIndex() >= 0 ? cbTypFilter->ItemIndex() : -1;
   cbTypFilter->Clear();
@@ -679,6 +682,7 @@ void TfrmHistory::LoadInfo(int sortType) {
   if (shared_.SortTyp) *shared_.SortTyp = static_cast<uint8_t>(sortType);
   // The sort column's header carries the arrow.
   InvalidateRect(ListView_GetHeader(SG->Handle()), nullptr, TRUE);
+  emptyRow_ = emptyRow;
   SG->SetItemCount(emptyRow ? 1 : static_cast<int>(records_.size()));
   // Rows back after none: the cursor on the first, as a grid keeps one.
   if (!records_.empty() && ListView_GetNextItem(SG->Handle(), -1, LVNI_FOCUSED) < 0) SG->SetItemIndex(0);
@@ -717,8 +721,21 @@ void TfrmHistory::HeaderClick(int column) {
   SelectHash(hash);
 }
 
+void TfrmHistory::CaptionEntries() {
+  if (!form_) return;
+  // The language's text may bring its own colon.
+  const std::wstring amount = Tr(L"History.EntriesAmount", L"Entries");
+  const std::wstring sep = !amount.empty() && amount.back() == L':' ? L" " : L": ";
+  form_->SetText(Tr(L"Command.059", L"History") + L" (" + amount + sep + std::to_wstring(records_.size()) + L")");
+}
+
 void TfrmHistory::CaptionInfoH() {
   if (!form_) return;
+  // The one empty row of a history without records is no record to count.
+  if (emptyRow_) {
+    CaptionEntries();
+    return;
+  }
   const int n = static_cast<int>(records_.size());
   const int cur = SG ? ListView_GetNextItem(SG->Handle(), -1, LVNI_FOCUSED) + 1 : 0;
   form_->SetText(Tr(L"Command.059", L"History") + L" (" + Tr(L"History.Record", L"Record") + L" " +
@@ -953,6 +970,14 @@ void TfrmHistory::ApplyFont() {
   cbTypFilter->SetFont(font);
   if (font_) DeleteObject(font_);
   font_ = font;
+  // The kind list grows with its font; the value field takes its height and
+  // both sit centred in the filter bar above the table.
+  RECT kinds{};
+  GetWindowRect(cbTypFilter->Handle(), &kinds);
+  const int h = kinds.bottom - kinds.top;
+  const int top = std::max(0, (kFilterBarHeight - h) / 2);
+  cbTypFilter->SetBounds(6, top, 150, 300);
+  EFiltr->SetBounds(162, top, 150, h);
 }
 
 // A column shown again takes the width it had, or its default.

@@ -76,6 +76,7 @@ class TfrmHistory {
   void ReadLook();
   void HeaderClick(int column);
   void CaptionInfoH();
+  void CaptionEntries();
   void FilterKindChange();
   void ApplyFilter();
   std::vector<int> SelectedRows() const;
@@ -144,6 +145,7 @@ class TfrmHistory {
   bool commentsEdited_ = false;
   bool ascending_ = true;
   bool activated_ = false;
+  bool emptyRow_ = false;  // a history file without records: one empty row
   int typFilter_ = 1;
   int fontSize_ = 10;      // points, for the header's layout
   HFONT font_ = nullptr;  // the table's, the filter's and the kind list's

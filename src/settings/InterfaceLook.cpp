@@ -25,6 +25,12 @@ TPreviewRowLook PreviewRowLookFor(int row, bool selected, const TPreviewColors& 
   return l;
 }
 
+std::wstring SkinsPageUrl(const std::wstring& site) {
+  std::wstring url = site;
+  while (!url.empty() && url.back() == L'/') url.pop_back();
+  return url.empty() ? url : url + L"/skins/";
+}
+
 std::wstring TranslationsPageUrl(const std::wstring& site, const std::wstring& helpPrefix) {
   std::wstring url = site;
   while (!url.empty() && url.back() == L'/') url.pop_back();

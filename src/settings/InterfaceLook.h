@@ -33,6 +33,10 @@ TPreviewRowLook PreviewRowLookFor(int row, bool selected, const TPreviewColors& 
 // language file's help prefix ("ru" when it has none), percent-encoded.
 std::wstring TranslationsPageUrl(const std::wstring& site, const std::wstring& helpPrefix);
 
+// The skins page of the site, each skin entry's link in both skin lists;
+// empty without a site.
+std::wstring SkinsPageUrl(const std::wstring& site);
+
 // The audio skin box when it loses the focus: showing the video skin of the
 // pair, it moves one entry up, or down from the first. The index it keeps.
 int AudioSkinIndexOnExit(const std::vector<std::wstring>& items, int index, const std::wstring& skinV);

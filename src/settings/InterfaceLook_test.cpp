@@ -48,6 +48,13 @@ TEST(InterfaceLook, TranslationsPageTakesTheHelpPrefixEncoded) {
   for (const auto& c : cases) EXPECT_EQ(TranslationsPageUrl(c.site, c.prefix), c.url) << c.prefix;
 }
 
+TEST(InterfaceLook, SkinsPageIsOneAddressWhateverTheSitesEnd) {
+  EXPECT_EQ(SkinsPageUrl(L"https://www.corvalyn.com"), L"https://www.corvalyn.com/skins/");
+  EXPECT_EQ(SkinsPageUrl(L"http://127.0.0.1:9/site//"), L"http://127.0.0.1:9/site/skins/");
+  EXPECT_EQ(SkinsPageUrl(L""), L"") << "no site, no link";
+  EXPECT_EQ(SkinsPageUrl(L"/"), L"");
+}
+
 TEST(InterfaceLook, AudioSkinBoxLeavesTheVideoSkinForItsNeighbour) {
   const std::vector<std::wstring> items{L"A.kqs", L"Video.kqs", L"C.kqs"};
   const struct {

@@ -1,8 +1,11 @@
 #include "settings/InterfacePage_win.h"
 
+#include <optional>
+
 #include "core/Core.h"
 #include "core/LanguageManager.h"
 #include "core/Log.h"
+#include "core/StringHelpers.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/SettingsCache.h"
 #include "platform/ColorText.h"
@@ -169,16 +172,27 @@ std::wstring LangOf(const TLangs& l) {
 
 // A colour setting as a box shows it: a name ("clHighlight") as the colour
 // it stands for now, a number as itself, anything else black.
-TColor StoredColor(const wchar_t* key) {
+// A name that is no colour gives nothing (the box keeps what it shows);
+// any other text that is no number reads as black.
+std::optional<TColor> StoredColor(const wchar_t* key) {
+  const std::wstring text = Prefs().ReadString(key);
   int32_t c = 0;
-  if (!StringToColor(Prefs().ReadString(key), c)) return clBlack;
+  if (!StringToColor(text, c)) {
+    if (text.size() >= 2 && (text[0] == L'c' || text[0] == L'C') && (text[1] == L'l' || text[1] == L'L'))
+      return std::nullopt;
+    c = 0;
+  }
   return (static_cast<uint32_t>(c) & 0xFF000000u) ? GetSysColor(c & 0xFF) : static_cast<TColor>(c);
+}
+
+void ReadColorBox(TColorShape* box, const wchar_t* key) {
+  if (const std::optional<TColor> c = StoredColor(key)) box->Value = *c;
 }
 
 // A named system colour keeps its name when the box still shows it.
 void WriteColor(const wchar_t* key, TColor shown) {
   const std::wstring stored = Prefs().ReadString(key);
-  if (stored.starts_with(L"cl") && StoredColor(key) == shown) {
+  if (stored.starts_with(L"cl") && StoredColor(key) == std::optional<TColor>(shown)) {
     Prefs().WriteString(key, stored);
     return;
   }
@@ -235,8 +249,10 @@ void TCPInterface::CreateControls() {
   TControl* langs = Control(L"tsLangs");
   TControl* skins = Control(L"tsSkins");
   const TPickerColors colors = DialogPickerColors();
+  // Each list fills its tab above the row below it: the link, the audio pair.
+  const int tabW = langs->Width(), tabH = langs->Height();
   lngLst_ = langs->Own(new TKQLangList);
-  lngLst_->Create(*langs, Bounds(6, 6, kInner, 446));
+  lngLst_->Create(*langs, Bounds(0, 0, tabW, tabH - 23));
   lngLst_->Name = L"lngLst";
   // Enter or a double click on a language applies it at once.
   lngLst_->OnAcceptItem = [this](TControl&) {
@@ -247,7 +263,7 @@ void TCPInterface::CreateControls() {
     });
   };
   langsLink_ = langs->Own(new TLinkLabel);
-  langsLink_->Create(*langs, {Bounds(6 + (kInner - 450) / 2, 456, 450, 18), L"", TLabel::TAlignment::Center});
+  langsLink_->Create(*langs, {Bounds((tabW - 450) / 2, tabH - 21, 450, 18), L"", TLabel::TAlignment::Center});
   langsLink_->Name = L"lblLangsLink";
   langsLink_->FontColor = static_cast<TColor>(RGB(0, 70, 200));
   langsLink_->OnClick = [this](TControl&) { OpenTranslationsPage(); };
@@ -257,7 +273,11 @@ void TCPInterface::CreateControls() {
   lngLst_->ColorOldVersionTitle = GetSysColor(COLOR_GRAYTEXT);
   lngLst_->ColorOldVersionDescAndStatus = GetSysColor(COLOR_BTNSHADOW);
   sknLst_ = skins->Own(new TKQSkinList);
-  sknLst_->Create(*skins, Bounds(6, 6, kInner, 396));
+  sknLst_->Create(*skins, Bounds(0, 0, tabW, tabH - 42));
+  const int row = tabH - 42 + 9;
+  Control(L"cbMinAudioList")->SetBounds(6, row + 2, 230, 20);
+  if (TControl* l = FindControl(L"cbAudioSkinLabel")) l->SetBounds(244, row + 3, 96, 18);
+  Control(L"cbAudioSkin")->SetBounds(340, row, tabW - 346, 200);
   sknLst_->Name = L"sknLst";
   sknLst_->SetColors(colors);
   // Accepting a skin shows it on the main window; OK keeps it.
@@ -286,6 +306,9 @@ void TCPInterface::CreateControls() {
   lbPList_->Create(*list, a);
   lbPList_->Name = L"lbPList";
   lbPList_->OnDrawItem = [this](TControl&, TCanvas& c, int i, const TRect& r, std::uint8_t s) { DrawPreviewRow(c, i, r, s); };
+  // As designed: the built-in colours, kept when a stored name is no colour.
+  Shape(Control(L"cbSelectionColor"))->Value = static_cast<TColor>(GetSysColor(COLOR_HIGHLIGHT));
+  Shape(Control(L"cbBackgroundColor"))->Value = clBlack;
   for (const wchar_t* n : {L"cbSelectionColor", L"cbBackgroundColor"})
     Shape(Control(n))->OnChange = [this](TControl&) { lbPList_->Invalidate(); };
   static_cast<TEdit*>(Control(L"edtCustomTemplate"))->OnChange = [this](TControl&) { UpdateTemplatePreview(); };
@@ -390,13 +413,15 @@ void TCPInterface::ReadPrefs() {
   boxes_ = {};
   fitSeen_ = insideSeen_ = false;
   TBoundPage::ReadPrefs();
-  Shape(Control(L"cbSelectionColor"))->Value = StoredColor(L"PlayList.SelectionColor");
-  Shape(Control(L"cbBackgroundColor"))->Value = StoredColor(L"PlayList.BackgroundColor");
+  ReadColorBox(Shape(Control(L"cbSelectionColor")), L"PlayList.SelectionColor");
+  ReadColorBox(Shape(Control(L"cbBackgroundColor")), L"PlayList.BackgroundColor");
   if (!Prefs().ExistAttr(L"Playlist.CustomHint.Template")) Control(L"edtCustomTemplate")->SetText(kCustomHintDefault);
   const int minTL = StrToIntClamp(Prefs().ReadString(L"Mouse.Area.MinTLHeight"), 1, 99);
   minTLArrows_->SetPosition(minTL);
   Control(L"edMinTLHeight")->SetText(std::to_wstring(minTL));
   static_cast<TCheckBox*>(Control(L"cbMinTL"))->SetChecked(MainSettings().stMinTL);
+  // The main window's copy: the menu may have switched the cover since it was stored.
+  static_cast<TCheckBox*>(Control(L"cbShowCover"))->SetChecked(MainSettings().stShowCover);
   font_.Name = Prefs().ReadString(L"Playlist.Font.Name");
   font_.Size = Prefs().ReadInteger(L"Playlist.Font.Size");
   font_.Charset = static_cast<BYTE>(Prefs().ReadInteger(L"Playlist.Font.Charset"));
@@ -513,12 +538,11 @@ void TCPInterface::FillSkinsDone(const TSkinChoices& skins) {
   // The preview's size is a setting; one out of reason takes the usual size.
   const int w = Prefs().ReadInteger(L"Nastr.Skin.PreviewSkinWidth"), h = Prefs().ReadInteger(L"Nastr.Skin.PreviewSkinHeight");
   sknLst_->SetImageSize(w < 50 || w > 400 ? 200 : w, h < 50 || h > 400 ? 150 : h);
-  std::wstring site = Prefs().ReadString(L"Core.SiteURL");
-  while (!site.empty() && site.back() == L'/') site.pop_back();
+  const std::wstring link = SkinsPageUrl(Prefs().ReadString(L"Core.SiteURL"));
   sknLst_->BeginUpdate();
   sknLst_->Clear();
   for (const TStartSkin& s : skins.Skins) {
-    TKQSkinListItem it{s.Name, nullptr, s.Caption, s.Author, s.Version, site.empty() ? L"" : site + L"/skins/", s.Comment};
+    TKQSkinListItem it{s.Name, nullptr, s.Caption, s.Author, s.Version, link, s.Comment};
     if (!s.Preview.empty()) {
       auto bmp = std::make_shared<TBitmap>();
       if (bmp->LoadFromMemory(s.Preview.data(), s.Preview.size())) it.Image = std::move(bmp);
@@ -612,9 +636,14 @@ void TCPInterface::UpdateTemplatePreview() {
 void TCPInterface::PickFont() {
   TFontDialog d;
   d.Font = font_;
-  if (frConfig) frConfig->SwitchCfgTopPos(nullptr, true);
+  // Over a main window kept on top, the dialog takes the top while it is up.
+  const bool top = frConfig && frConfig->KeepsOnTop();
+  if (top)
+    d.OnShow = [](HWND dialog) {
+      if (frConfig) frConfig->SwitchCfgTopPos(dialog, true);
+    };
   const bool picked = d.Execute(this);
-  TopTimerPaused = false;
+  if (top && frConfig) frConfig->SwitchCfgTopPos(nullptr, false);
   if (picked) {
     font_.Name = d.Font.Name;
     font_.Size = d.Font.Size;
@@ -656,7 +685,8 @@ void TCPInterface::PreviewSkin() {
   const TSettingsCache& st = MainSettings();
   if (st.stMinAudioList && frMain && SameText(frMain->CurSkinName(), st.stSkinA)) return;
   const std::wstring kept = Prefs().ReadString(L"FrontEnd.Skin");
-  Prefs().WriteString(L"FrontEnd.Skin", sknLst_->Items()[static_cast<size_t>(i)].Skin);
+  previewed_ = sknLst_->Items()[static_cast<size_t>(i)].Skin;
+  Prefs().WriteString(L"FrontEnd.Skin", previewed_);
   Core->ReloadSkin();
   Prefs().WriteString(L"FrontEnd.Skin", kept);
 }
@@ -671,6 +701,7 @@ void TCPInterface::ApplySkin() {
   if (!audioShown && Prefs().ReadString(L"FrontEnd.Skin") != sel) {
     Prefs().WriteString(L"FrontEnd.Skin", sel);
     Core->ReloadSkin();
+    previewed_.clear();
   }
   // The window's own copy follows, so the next switch from the audio skin
   // brings this one back.
@@ -769,6 +800,16 @@ void TCPInterface::AfterApply() {
     frMain->AdvDirApplyFonts();
     // The idle picture follows the logo and cover switches.
     frMain->LoadCover(L"");
+  }
+  // A preview still on screen gives way to the skin chosen: the stored one
+  // chosen again after another was previewed would otherwise stay unseen.
+  if (frMain && !previewed_.empty()) {
+    const TSettingsCache& st = MainSettings();
+    const bool audioShown = st.stMinAudioList && SameText(frMain->CurSkinName(), st.stSkinA);
+    if (!audioShown && SameText(frMain->CurSkinName(), previewed_) &&
+        !SameText(TrimBlanks(Prefs().ReadString(L"FrontEnd.Skin")), previewed_))
+      Core->ReloadSkin();
+    previewed_.clear();
   }
   LogWrite(L"-TCPInterface.ApplyChanges");
 }

@@ -61,6 +61,7 @@ class TCPInterface : public TBoundPage {
   std::unique_ptr<TQuickMenuTab> popup_;
   std::shared_ptr<Task> langsJob_, skinsJob_;
   bool skinsLoaded_ = false;
+  std::wstring previewed_;  // the skin a preview put on screen, until a skin is loaded for good
   bool previewOnly_ = false;
   TFont font_;              // the preview's, written as the playlist's font
   TColor ownFontColor_ = clBlack;  // the font colour kept for the own-colour mode

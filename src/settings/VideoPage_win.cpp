@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "core/SystemHelperShell.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/OsdWindow_win.h"
+#include "mainwindow/SettingsCache.h"
 #include "platform/NumberText.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideo.h"
@@ -285,9 +287,9 @@ void TCPVideo::ReadPrefs() {
   const int32_t m = Prefs().ReadInteger(L"Video.MonitorForFullScr");
   mon->SetItemIndex(m >= 0 && m < mon->Count() ? m : 0);
 
-  lastRenderer_ = RendererTypeShown(Prefs().ReadString(L"Video.Renderer.Type"));
-  if (!Prefs().ExistAttr(L"Video.Renderer.Type")) lastRenderer_ = 1;
-  Combo(L"cbRendType")->SetItemIndex(lastRenderer_);
+  const int renderer =
+      Prefs().ExistAttr(L"Video.Renderer.Type") ? RendererTypeShown(Prefs().ReadString(L"Video.Renderer.Type")) : 1;
+  Combo(L"cbRendType")->SetItemIndex(renderer);
   Combo(L"cbYoutubeVQ")->SetItemIndex(YoutubeQualityIndex(Prefs().ReadString(L"Codecs.Tubes.Youtube.PreferQuality")));
   const std::wstring bufs = Prefs().ReadString(L"Video.Renderer.EVR.Bufs");
   auto* bufList = Combo(L"cbEVRBufs");
@@ -295,6 +297,9 @@ void TCPVideo::ReadPrefs() {
   for (int i = 0; i < bufList->Count(); ++i)
     if (bufList->Item(i) == bufs) bufList->SetItemIndex(i);
 
+  // Detection as the main window holds it.
+  static_cast<TCheckBox*>(Control(L"cbDetectFPM"))->SetChecked(MainSettings().stPreview_DFPM);
+  Control(L"edtStep")->SetText(IntToStr(std::clamp(MainSettings().stPreview_DFPM_Step, 0, 100)));
   for (size_t i = 0; i < 3; ++i) {
     const wchar_t* key = kSteps[i][1];
     const int32_t v = Prefs().ExistAttr(key) ? Prefs().ReadInteger(key) : kStepDefaults[i];
@@ -342,7 +347,7 @@ void TCPVideo::RendererChanged() {
   if (type == 2 && !Reading() && !TSystemHelper::IsMadVRInstalled()) {
     // Without the renderer the choice goes back to the one in use.
     LogWrite(L"TCPVideo: madVR is not installed");
-    type = lastRenderer_;
+    type = std::clamp(MainSettings().stRendererType, 0, 3);
     Combo(L"cbRendType")->SetItemIndex(type);
     // Where to get it: an address of the settings, and only a web one.
     const std::wstring page = Prefs().ReadString(L"Video.Renderer.MadVRPage");

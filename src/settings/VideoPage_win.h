@@ -39,7 +39,6 @@ class TCPVideo : public TBoundPage {
   std::vector<std::pair<TControl*, TUpDown*>> arrows_;
   std::wstring initialStr_;      // the template as read
   int lastFormat_ = -1;
-  int lastRenderer_ = 1;
 };
 
 }  // namespace kq

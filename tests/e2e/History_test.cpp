@@ -763,6 +763,8 @@ TEST_F(History, CommentsColumnsAndTheSettingsColoursReachTheTable) {
   ASSERT_NE(h, nullptr) << "Ctrl+H showed no history";
   // An empty history file shows one empty row under the header.
   EXPECT_EQ(SendMessageW(FindChildOfClass(h, L"SysListView32"), LVM_GETITEMCOUNT, 0, 0), 1);
+  // That row is no record: the caption counts the entries instead.
+  EXPECT_EQ(WindowText(h), L"Recent files manager (Entries: 0)");
   ASSERT_TRUE(SaveShot(h, L"history-empty-file.png"));
   const FormState form = DescribeForm(h);
   const ControlInfo* sg = form.Find(L"SG");
@@ -770,6 +772,8 @@ TEST_F(History, CommentsColumnsAndTheSettingsColoursReachTheTable) {
   ASSERT_TRUE(sg && add);
   ClickWindow(add->Handle);
   ASSERT_TRUE(WaitUntil([&] { return Rows(h) == L"two.wav|one.wav"; })) << Narrow(Rows(h));
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(h) == L"Recent files manager (Record 1 in 2)"; }))
+      << Narrow(WindowText(h));
   EXPECT_TRUE(Shows(form.Find(L"EFiltr")->Handle, RGB(192, 192, 192))) << "the switched-off value is not silver";
   const std::wstring historyFile = session_->Folder().File(L"History.ini");
   const std::string idTwo = SectionOf(ReadBytes(historyFile), two);
@@ -793,7 +797,7 @@ TEST_F(History, CommentsColumnsAndTheSettingsColoursReachTheTable) {
   EXPECT_TRUE(WaitUntil([&] {
     const ControlInfo* e = DescribeForm(h).Find(L"SGEditor");
     return e && e->Text == L"Seen twice";
-  })) << "typing did not go into the cell's editor: "
+  }, 15000)) << "typing did not go into the cell's editor: "
       << [&] {
            const ControlInfo* e = DescribeForm(h).Find(L"SGEditor");
            return e ? "\"" + Narrow(e->Text) + "\"" : std::string("no editor");

@@ -370,6 +370,7 @@ TEST_F(SettingsPages, TheListOfTheTabShownHasTheKeysAndSkinsAreReadOnTheirTab) {
   HWND langs = Item(config, L"lngLst");
   ASSERT_TRUE(WaitUntil([&] { return SendMessageW(langs, LB_GETCOUNT, 0, 0) >= 1; }, 10000)) << "the pool fill";
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(config) == langs; }, 5000)) << "the language list has the keys at the first opening";
+  EXPECT_TRUE(Shot(config, L"settings-interface-languages.png"));
   Sleep(500);
   HWND skins = Item(config, L"sknLst");
   EXPECT_EQ(Count(s.Log(), L"+TCPInterface.FillSkins"), 0u) << "the skins were read before their tab showed";
@@ -460,6 +461,44 @@ TEST_F(SettingsPages, WhileTheAudioSkinShowsAChosenSkinBecomesTheVideoSkin) {
   EXPECT_EQ(Pref(s, L"Nastr.Skin.SkinV"), L"Plain");
   EXPECT_EQ(Pref(s, L"Nastr.Skin.SkinA"), L"Rurez Audio.kqs");
   EXPECT_EQ(Pref(s, L"FrontEnd.Skin"), L"Rurez Audio.kqs");
+}
+
+// A skin previewed and then the stored one chosen again, without accepting
+// it: OK brings the stored skin back on screen, the setting unchanged.
+TEST_F(SettingsPages, OkShowsTheChosenSkinNotTheLastPreview) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 0);
+    p.WriteInteger(L"Config.ActiveTabInterface", 1);
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"Nastr.Skin.MinAudioList", false);
+  });
+  CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
+  CreateDirectoryW(s.Folder().File(L"Skins\\Plain").c_str(), nullptr);
+  s.Folder().WriteFile(L"Skins\\Plain\\interface.xml", "<skin/>");
+  s.Folder().WriteFile(L"Skins\\Plain\\skininfo.txt", "SkinTitle=Plain\r\nSkinAuthor=Tester\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND skins = Item(config, L"sknLst");
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCOUNT, 0, 0) == 2; }, 10000)) << "built-in and Plain";
+  ASSERT_EQ(SendMessageW(skins, LB_GETCURSEL, 0, 0), 0) << "the skin in use is chosen";
+  ClickRow(skins, 1);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCURSEL, 0, 0) == 1; }, 5000));
+  size_t logAt = s.Log().size();
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"SkinName: Plain", logAt) != std::wstring::npos; }, 15000))
+      << "the accepted skin was not previewed";
+  BringToFront(config);
+  ClickRow(skins, 0);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCURSEL, 0, 0) == 0; }, 5000));
+  logAt = s.Log().size();
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  EXPECT_TRUE(WaitUntil([&] { return s.Log().find(L"SkinName: <KQRurez>", logAt) != std::wstring::npos; }, 15000))
+      << "the preview stayed on screen";
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"FrontEnd.Skin"), L"<KQRurez>");
 }
 
 // The playlist preview's ground below its rows: the own background colour,

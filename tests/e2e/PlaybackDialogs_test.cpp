@@ -347,22 +347,23 @@ TEST_F(PlaybackDialogs, HintsTakeTheDialogColoursWhileADialogIsUp) {
   struct Case {
     const char* Opener;
     WORD Key;  // 0: command 303
-    bool Shift;
+    bool Shift, Ctrl;
     const wchar_t* Form;
     const wchar_t* Control;
   };
   const Case cases[] = {
-      {"F2, the own open dialog", VK_F2, false, L"KQOpenDialog", L"btnBack"},
-      {"Shift+V", 'V', true, L"TfrVideoProps", L"tbBr"},
-      {"Shift+S", 'S', true, L"TfrSubtitles", L"cbShowSubs"},
-      {"Shift+A", 'A', true, L"TfrAudioProps", L"cbNormalize"},
-      {"Shift+I", 'I', true, L"KQInfo", L"sgInfo"},
-      {"command 303", 0, false, L"TfrmSaveThumbs", L"cbDontShowAgain"},
+      {"F2, the own open dialog", VK_F2, false, false, L"KQOpenDialog", L"btnBack"},
+      {"Shift+V", 'V', true, false, L"TfrVideoProps", L"tbBr"},
+      {"Shift+S", 'S', true, false, L"TfrSubtitles", L"cbShowSubs"},
+      {"Shift+A", 'A', true, false, L"TfrAudioProps", L"cbNormalize"},
+      {"Shift+I", 'I', true, false, L"KQInfo", L"sgInfo"},
+      {"command 303", 0, false, false, L"TfrmSaveThumbs", L"cbDontShowAgain"},
+      {"Ctrl+H, the history", 'H', false, true, L"TfrmHistory", L"BFirst"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Opener);
     ASSERT_TRUE(BringToFront(main_));
-    if (c.Key) PressKey(c.Key, false, false, c.Shift);
+    if (c.Key) PressKey(c.Key, c.Ctrl, false, c.Shift);
     else TestCommand(303);
     HWND dlg = Dialog(c.Form);
     ASSERT_NE(dlg, nullptr);

@@ -247,8 +247,10 @@ TEST_F(LastPages, SoundListDialogsSaveTheirListsAndThePropertiesButtonFollowsThe
 // are shut out from the start. The time line's arrows step its height
 // within 1 to 99. A right click on a tag format opens the tag menu; while it
 // is up over a main window kept on top, the settings window's top timer
-// rests, and the artist's tag goes in at the caret. With logo and cover
-// switched off, OK takes the idle logo off the video panel.
+// rests, and the artist's tag goes in at the caret; the font dialog takes
+// the top while it is up. A selection colour stored under a name that is no
+// colour leaves its box as designed. With logo and cover switched off, OK
+// takes the idle logo off the video panel.
 TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   Session s([](CXMLPrefs& p) {
     p.WriteInteger(L"Config.ActivePage", 0);
@@ -261,6 +263,8 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
     p.WriteInteger(L"Video.OnTop.Index", 1);
     p.WriteBool(L"FrontEnd.ShowHints", true);
     p.WriteString(L"FrontEnd.Hints.Pause", L"100");
+    p.WriteInteger(L"PlayList.UseSkinColor", 0);
+    p.WriteString(L"PlayList.SelectionColor", L"clNoSuchColour");
   });
   HWND main = s.Start();
   ASSERT_NE(main, nullptr);
@@ -334,6 +338,27 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   EXPECT_TRUE(SaveShot(menu, L"settings-interface-custom-hint-menu.png"));
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(menu); }, 5000));
+  // A stored colour name that names no colour leaves the box as designed.
+  const std::wstring highlight = L"color=" + std::to_wstring(GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_NE(Line(config, L"cbSelectionColor").find(highlight), std::wstring::npos)
+      << Narrow(Line(config, L"cbSelectionColor"));
+  // The font dialog takes the top from the settings window while it is up,
+  // so the main window kept on top cannot cover it.
+  ClickWindow(Item(config, L"bbFont"));
+  HWND font = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (HWND w : ProcessWindows(pid_, L"#32770"))
+      if (IsWindowVisible(w)) return (font = w) != nullptr;
+    return false;
+  }, 10000)) << "no font dialog";
+  EXPECT_TRUE(WaitUntil([&] { return (GetWindowLongW(font, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 5000))
+      << "the font dialog is not on top";
+  EXPECT_NE(FormLine(config).find(L"toptimer=paused"), std::wstring::npos) << Narrow(FormLine(config));
+  ASSERT_TRUE(BringToFront(font));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(font) || !IsWindowVisible(font); }, 5000)) << "the font dialog stays";
+  EXPECT_TRUE(WaitUntil([&] { return FormLine(config).find(L"toptimer=running") != std::wstring::npos; }, 5000))
+      << "the timer runs again after the font dialog";
   ClickTab(config, 2);
   // Neither logo nor cover: the idle picture goes at OK.
   for (const wchar_t* name : {L"cbShowSkinLogo", L"cbShowCover"}) {

@@ -117,6 +117,17 @@ bool TColorDialog::Execute(TControl* owner) {
   return true;
 }
 
+namespace {
+// Hands the font dialog's window to its OnShow before the dialog shows.
+UINT_PTR CALLBACK FontDialogHook(HWND dlg, UINT msg, WPARAM, LPARAM lp) {
+  if (msg == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<TFontDialog*>(reinterpret_cast<CHOOSEFONTW*>(lp)->lCustData);
+    if (self && self->OnShow) self->OnShow(dlg);
+  }
+  return 0;
+}
+}  // namespace
+
 bool TFontDialog::Execute(TControl* owner) {
   LOGFONTW lf{};
   GetObjectW(Font.Handle(), sizeof(lf), &lf);
@@ -126,6 +137,11 @@ bool TFontDialog::Execute(TControl* owner) {
   cf.lpLogFont = &lf;
   cf.rgbColors = Font.Color;
   cf.Flags = CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_SCREENFONTS;
+  if (OnShow) {
+    cf.Flags |= CF_ENABLEHOOK;
+    cf.lCustData = reinterpret_cast<LPARAM>(this);
+    cf.lpfnHook = FontDialogHook;
+  }
   static const auto choose = LateProc<decltype(&ChooseFontW)>(L"comdlg32.dll", "ChooseFontW");
   if (!choose || !choose(&cf)) return false;
   Font.Name = lf.lfFaceName;

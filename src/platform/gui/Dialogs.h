@@ -2,6 +2,7 @@
 // The common dialogs: open, save, folder, colour, font, message box.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ class TColorDialog {
 class TFontDialog {
  public:
   TFont Font;
+  // Called with the dialog's window before it first shows.
+  std::function<void(HWND)> OnShow;
   bool Execute(TControl* owner = nullptr);
 };
 
