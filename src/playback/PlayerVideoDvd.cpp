@@ -103,7 +103,9 @@ int32_t CKQPlayerVideo::ChapterCount() {
 }
 
 void CKQPlayerVideo::ShowChapterText(int32_t idx, int32_t count) {
-  const std::wstring name = DvdGetChapterName(idx, 0);
+  // A DVD's chapters are those of the title playing.
+  const bool dvdTitles = !host_->EntryIsBD() && DvdGetTitlesCount() > 0;
+  const std::wstring name = DvdGetChapterName(idx, dvdTitles ? DvdSelectedChapter(kTitles) : 0);
   if (prefs_ && prefs_->ReadBool(L"Nastr.MiniOSDBD"))
     host_->OsdInfo(name, 2);
   else if (host_->EntryIsDVD())
@@ -149,7 +151,8 @@ void CKQPlayerVideo::DvdGotoChapter(int32_t idx, int32_t titleIdx) {
 void CKQPlayerVideo::DvdNavNext() {
   if (!GrBuilder) return;
   if (host_->EntryIsDVD() || host_->EntryIsBD()) {
-    if (DvdSelectedChapter(kChapters) + 1 == DvdGetChaptersCount(0)) {
+    // The last chapter of the title playing (of the playlist, on a Blu-ray).
+    if (DvdSelectedChapter(kChapters) + 1 == ChapterCount()) {
       host_->PlayNext();
       return;
     }
