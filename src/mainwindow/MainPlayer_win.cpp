@@ -1761,11 +1761,7 @@ void CopyEngineSettings(const TSettingsCache& c, CXMLPrefs& prefs, TPlayerVideoS
 
 void TMainPlayer::Install() {
   installed_ = true;
-  form_.SetVideoEventHandler([this] {
-    events_->OnVideoEvent();
-    // The chapter steps show the position the events keep.
-    if (video_) video_->DvdPositionCaption = events_->DvdCaption;
-  });
+  form_.SetVideoEventHandler([this] { events_->OnVideoEvent(); });
 }
 
 void TMainPlayer::LoadMediaSettings() {

@@ -244,7 +244,6 @@ class CKQPlayerVideo {
   bool DebugOverlay = false, StatsOverlay = false;
   int32_t Brightness = 0, Contrast = 100, Saturation = 150;  // neutral
   std::wstring LastJumpTitle = L"0";
-  std::wstring DvdPositionCaption;  // kept by the main window's DVD event handling
   // Folders with a trailing separator, set by whoever creates the engine.
   std::wstring ProgramFolder, TempFolder;
 

@@ -105,11 +105,14 @@ int32_t CKQPlayerVideo::ChapterCount() {
 void CKQPlayerVideo::ShowChapterText(int32_t idx, int32_t count) {
   // A DVD's chapters are those of the title playing.
   const bool dvdTitles = !host_->EntryIsBD() && DvdGetTitlesCount() > 0;
-  const std::wstring name = DvdGetChapterName(idx, dvdTitles ? DvdSelectedChapter(kTitles) : 0);
+  const int32_t title = dvdTitles ? DvdSelectedChapter(kTitles) : 0;
+  const std::wstring name = DvdGetChapterName(idx, title);
   if (prefs_ && prefs_->ReadBool(L"Nastr.MiniOSDBD"))
     host_->OsdInfo(name, 2);
   else if (host_->EntryIsDVD())
-    host_->OsdInfo(DvdPositionCaption, 2);
+    // The position the events will show, made now: they come only after
+    // the step.
+    host_->OsdInfo(Format(LangStr(L"Nav.Title"), title + 1) + L": " + name, 2);
   else
     host_->OsdInfo(Format(LangStr(L"OSD.CurrentChapter"), idx + 1, count, name), 2);
 }

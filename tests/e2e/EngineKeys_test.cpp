@@ -196,8 +196,11 @@ TEST_F(EngineKeys, ADvdTitleOverTwoFilesPlaysAndCtrlPageDownStepsItsChapters) {
   PressKey(VK_NEXT, true);
   EXPECT_TRUE(WaitUntil([&] { return Pos() >= 9900 && Pos() < 19000; }, 8000)) << "pos=" << Pos();
   // The third chapter lies in the second file; the picture goes on there.
+  // The step names the title and the chapter reached.
   PressKey(VK_NEXT, true);
   EXPECT_TRUE(WaitUntil([&] { return Pos() >= 19900 && Pos() < 29000; }, 8000)) << "pos=" << Pos();
+  EXPECT_TRUE(WaitUntil([&] { return TextBoxWith(main_, L"Title 1: [0:00:20] Chapter 3") != nullptr; }, 8000))
+      << AllTexts(main_);
   EXPECT_TRUE(WaitUntil([&] { return Pos() >= 22000; }, 10000)) << "pos=" << Pos();
   EXPECT_EQ(PlayState(), 1);
   EXPECT_GT(PictureMargins().first, -1) << "the title's blue-grey picture";
