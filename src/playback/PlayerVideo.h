@@ -261,7 +261,8 @@ class CKQPlayerVideo {
   void LoadPreviousExternalAudio(const std::wstring& n);
   void MatchRendererRotation(TGraphBuilder& gb);
   void ShowSeekText(int64_t pos, int64_t dur);
-  void ShowChapterText(int32_t idx, int32_t count);
+  // titleIdx: a DVD title the step goes to; negative for the one playing.
+  void ShowChapterText(int32_t idx, int32_t count, int32_t titleIdx = -1);
   int32_t ChapterCount();
   void ChaptersToBookmarks();
   void ImageFormat(int32_t& format, int32_t& quality);

@@ -102,10 +102,10 @@ int32_t CKQPlayerVideo::ChapterCount() {
   return DvdGetTitlesCount() > 0 ? DvdGetChaptersCount(DvdSelectedChapter(kTitles)) : DvdGetChaptersCount(0);
 }
 
-void CKQPlayerVideo::ShowChapterText(int32_t idx, int32_t count) {
-  // A DVD's chapters are those of the title playing.
+void CKQPlayerVideo::ShowChapterText(int32_t idx, int32_t count, int32_t titleIdx) {
+  // A DVD's chapters are those of the title playing, or going to play.
   const bool dvdTitles = !host_->EntryIsBD() && DvdGetTitlesCount() > 0;
-  const int32_t title = dvdTitles ? DvdSelectedChapter(kTitles) : 0;
+  const int32_t title = !dvdTitles ? 0 : titleIdx >= 0 ? titleIdx : DvdSelectedChapter(kTitles);
   const std::wstring name = DvdGetChapterName(idx, title);
   if (prefs_ && prefs_->ReadBool(L"Nastr.MiniOSDBD"))
     host_->OsdInfo(name, 2);
@@ -141,7 +141,7 @@ void CKQPlayerVideo::DvdGotoChapter(int32_t idx, int32_t titleIdx) {
     if (at != -1) host_->SeekTo(at);
     return;
   }
-  ShowChapterText(idx, ChapterCount());
+  ShowChapterText(idx, ChapterCount(), titleIdx);
   if (GrBuilder->Playback_GoToPart) GrBuilder->Playback_GoToPart(kChapters, titleIdx, idx);
   if (host_->EntryIsBD()) {
     if (titleIdx >= 0 && idx == 0) host_->OnPlaylistSwitched();

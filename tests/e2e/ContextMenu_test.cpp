@@ -1036,6 +1036,7 @@ TEST_F(DvdMenu, AJumpToTitleItemPlaysThatTitle) {
   PressKey(VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
   EXPECT_TRUE(WaitUntil([&] { return Picture() == 'r'; }, 15000)) << PictureText();
+  EXPECT_TRUE(session_->WaitForLog(L"DvdGotoChapter(0, 1)")) << "the second title's first chapter";
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1 && Pos() > 0; }, 10000)) << "state " << PlayState();
   EXPECT_LT(Pos(), 5000) << "from the title's start";
   EXPECT_TRUE(WaitUntil([&] { return WindowText(main_).find(L"Title 2") != std::wstring::npos; }, 10000))
