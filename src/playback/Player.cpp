@@ -325,7 +325,7 @@ void TPlayer::StartDvd(TPlayEntry& entry) {
   }
   if (Settings.stOnOpenDoDVD != 2) return;
   for (int32_t t = 0; t < Video.DvdTitleCount(); ++t) {
-    if (Video.DvdChapterCount(t + 1) <= 1) continue;
+    if (Video.DvdChapterCount(t) <= 1) continue;
     Video.DvdGotoChapter(0, t);
     TXMLNode* x = ms_.GetOrCreateDVDTC(&entry, Video.dvdGetDiscID());
     if (x && Settings.stOnOpenSeekLastPos && x->Attr(L"dvd_Title") != L"-1" && !x->Attr(L"dvd_H").empty()) {

@@ -244,7 +244,6 @@ class CKQPlayerVideo {
   bool DebugOverlay = false, StatsOverlay = false;
   int32_t Brightness = 0, Contrast = 100, Saturation = 150;  // neutral
   std::wstring LastJumpTitle = L"0";
-  std::wstring DvdPositionCaption;  // kept by the main window's DVD event handling
   // Folders with a trailing separator, set by whoever creates the engine.
   std::wstring ProgramFolder, TempFolder;
 
@@ -262,7 +261,8 @@ class CKQPlayerVideo {
   void LoadPreviousExternalAudio(const std::wstring& n);
   void MatchRendererRotation(TGraphBuilder& gb);
   void ShowSeekText(int64_t pos, int64_t dur);
-  void ShowChapterText(int32_t idx, int32_t count);
+  // titleIdx: a DVD title the step goes to; negative for the one playing.
+  void ShowChapterText(int32_t idx, int32_t count, int32_t titleIdx = -1);
   int32_t ChapterCount();
   void ChaptersToBookmarks();
   void ImageFormat(int32_t& format, int32_t& quality);

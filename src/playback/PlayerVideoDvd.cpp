@@ -102,12 +102,17 @@ int32_t CKQPlayerVideo::ChapterCount() {
   return DvdGetTitlesCount() > 0 ? DvdGetChaptersCount(DvdSelectedChapter(kTitles)) : DvdGetChaptersCount(0);
 }
 
-void CKQPlayerVideo::ShowChapterText(int32_t idx, int32_t count) {
-  const std::wstring name = DvdGetChapterName(idx, 0);
+void CKQPlayerVideo::ShowChapterText(int32_t idx, int32_t count, int32_t titleIdx) {
+  // A DVD's chapters are those of the title playing, or going to play.
+  const bool dvdTitles = !host_->EntryIsBD() && DvdGetTitlesCount() > 0;
+  const int32_t title = !dvdTitles ? 0 : titleIdx >= 0 ? titleIdx : DvdSelectedChapter(kTitles);
+  const std::wstring name = DvdGetChapterName(idx, title);
   if (prefs_ && prefs_->ReadBool(L"Nastr.MiniOSDBD"))
     host_->OsdInfo(name, 2);
   else if (host_->EntryIsDVD())
-    host_->OsdInfo(DvdPositionCaption, 2);
+    // The position the events will show, made now: they come only after
+    // the step.
+    host_->OsdInfo(Format(LangStr(L"Nav.Title"), title + 1) + L": " + name, 2);
   else
     host_->OsdInfo(Format(LangStr(L"OSD.CurrentChapter"), idx + 1, count, name), 2);
 }
@@ -136,7 +141,7 @@ void CKQPlayerVideo::DvdGotoChapter(int32_t idx, int32_t titleIdx) {
     if (at != -1) host_->SeekTo(at);
     return;
   }
-  ShowChapterText(idx, ChapterCount());
+  ShowChapterText(idx, ChapterCount(), titleIdx);
   if (GrBuilder->Playback_GoToPart) GrBuilder->Playback_GoToPart(kChapters, titleIdx, idx);
   if (host_->EntryIsBD()) {
     if (titleIdx >= 0 && idx == 0) host_->OnPlaylistSwitched();
@@ -149,7 +154,8 @@ void CKQPlayerVideo::DvdGotoChapter(int32_t idx, int32_t titleIdx) {
 void CKQPlayerVideo::DvdNavNext() {
   if (!GrBuilder) return;
   if (host_->EntryIsDVD() || host_->EntryIsBD()) {
-    if (DvdSelectedChapter(kChapters) + 1 == DvdGetChaptersCount(0)) {
+    // The last chapter of the title playing (of the playlist, on a Blu-ray).
+    if (DvdSelectedChapter(kChapters) + 1 == ChapterCount()) {
       host_->PlayNext();
       return;
     }

@@ -215,6 +215,17 @@ TEST_F(EngineTest, DiscNavigationAtTheEdgesMovesThePlaylist) {
   Engine().DvdNavPrev();
   EXPECT_EQ(host.events, (Texts{L"next", L"previous"}));
   EXPECT_TRUE(fake.CallsTo("Playback_NextChapter").empty());
+  // Of two titles the second plays, at its second of five chapters: the
+  // first title has only two, which is no edge here.
+  KQ_FAKE_ON(fake, Playback_GetPartsCount, [](int32_t kind, int32_t title, int32_t* n) {
+    *n = kind == 0 ? 2 : title == 1 ? 5 : 2;
+    return 0;
+  });
+  KQ_FAKE_ON(fake, Playback_GetCurrentPart, [](int32_t, int32_t* i) { *i = 1; return 0; });
+  Engine().DvdNavNext();
+  EXPECT_EQ(host.events, (Texts{L"next", L"previous"}));
+  EXPECT_EQ(fake.CallsTo("Playback_NextChapter").size(), 1u);
+  host.osd.clear();  // the step's position text
   // A menu request while paused first resumes playback.
   KQ_FAKE_ON(fake, Playback_GetState, [](int32_t* s) { *s = 3; return 0; });
   Engine().DvdMenu(3);

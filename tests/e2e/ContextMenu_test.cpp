@@ -15,6 +15,7 @@
 
 #include "commands/CommandMessages_win.h"
 #include "e2e/PlayerSession.h"
+#include "outside/renderer/DvdTitlesFixture_test.h"
 #include "support/NullSink.h"
 #include "support/WindowDriver.h"
 
@@ -933,6 +934,122 @@ TEST_F(ContextMenu, TheSkipItemShowsTheMarkOfTheEntryChosenInTheGrid) {
   ASSERT_TRUE(menuOnRow(0)) << Narrow(State());
   EXPECT_TRUE(skipChecked()) << "A was marked: " << Narrow(State());
   ASSERT_TRUE(close());
+}
+
+// A DVD folder of two titles: title 1 (set 1) filmed from two angles, its
+// angle block's cells a clip each (blue-grey, then red) in the set's two
+// VOB files; title 2 (set 2) the red clip, shorter by its own information,
+// so the disc opens with title 1.
+class DvdMenu : public ContextMenu {
+ protected:
+  void SetUp() override {
+    ContextMenu::SetUp();
+    auto sectors = [](std::string bytes) {
+      bytes.resize((bytes.size() + 2047) / 2048 * 2048, '\0');
+      return bytes;
+    };
+    const std::string blue = sectors(ReadBytes(kMedia + L"long-a.mkv"));
+    const std::string red = sectors(ReadBytes(kMedia + L"angle-red.mkv"));
+    ASSERT_GT(blue.size(), 4096u);
+    ASSERT_GT(red.size(), 4096u);
+    const uint32_t n1 = uint32_t(blue.size() / 2048), n2 = uint32_t(red.size() / 2048);
+    ASSERT_TRUE(CreateDirectoryW(disc_.File(L"VIDEO_TS").c_str(), nullptr));
+    disc_.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", VideoManagerIfo({{1, 1, 2, 1}, {2, 1, 1, 1}}));
+    disc_.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO",
+                    TitleSetIfo({{{30000, 30000}, {1}}}, {{0x50, 0xD0}}, {}, {{{0, n1 - 1}, {n1, n1 + n2 - 1}}}));
+    const std::vector<std::string> parts = VobParts(blue + red, 2);
+    ASSERT_EQ(parts.size(), 2u);
+    disc_.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", parts[0]);
+    disc_.WriteFile(L"VIDEO_TS\\VTS_01_2.VOB", parts[1]);
+    disc_.WriteFile(L"VIDEO_TS\\VTS_02_0.IFO", TitleSetIfo({{{20000}, {1}}}));
+    disc_.WriteFile(L"VIDEO_TS\\VTS_02_1.VOB", ReadBytes(kMedia + L"angle-red.mkv"));
+  }
+  void StartDisc() {
+    ASSERT_NO_FATAL_FAILURE(StartPlayer(&Quiet, disc_.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+    ASSERT_TRUE(BringToFront(main_));
+    ASSERT_TRUE(PlayUntilPlaying());
+    ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+    WaitForStillWindow();
+  }
+  // The picture's colour in the middle of the video panel: 'b' blue-grey
+  // (#3366CC), 'r' red (#CC3333), '?' anything else.
+  char Picture() const {
+    const ScreenImage img = GrabWindow(Find(L"pnVideo").Handle);
+    if (img.Width <= 0 || img.Height <= 0) return '?';
+    const COLORREF c = img.At(img.Width / 2, img.Height / 2);
+    auto like = [&](int r, int g, int b) {
+      return std::abs(GetRValue(c) - r) < 30 && std::abs(GetGValue(c) - g) < 30 && std::abs(GetBValue(c) - b) < 30;
+    };
+    return like(0x33, 0x66, 0xCC) ? 'b' : like(0xCC, 0x33, 0x33) ? 'r' : '?';
+  }
+  std::string PictureText() const {
+    const ScreenImage img = GrabWindow(Find(L"pnVideo").Handle);
+    if (img.Width <= 0 || img.Height <= 0) return "no picture";
+    const COLORREF c = img.At(img.Width / 2, img.Height / 2);
+    return "rgb " + std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," +
+           std::to_string(GetBValue(c));
+  }
+  int Pos() const { return _wtoi(PlayField(L"pos").c_str()); }
+  TestFolder disc_;
+};
+
+// Navigation / Angle / Angle 2 plays the title's other angle from the same
+// time; the menu then shows that angle checked.
+TEST_F(DvdMenu, TheAngleItemPlaysTheOtherAngle) {
+  ASSERT_NO_FATAL_FAILURE(StartDisc());
+  ASSERT_TRUE(WaitUntil([&] { return Picture() == 'b' && Pos() >= 3000; }, 20000)) << PictureText() << " pos=" << Pos();
+  ASSERT_TRUE(OpenOn(L"pnVideo")) << Narrow(State());
+  ASSERT_TRUE(Enter(L"Navigation")) << Narrow(State());
+  ASSERT_TRUE(Enter(L"Angle")) << Narrow(State());
+  EXPECT_NE(Field(L"menuchecked").find(L"Angle 1"), std::wstring::npos) << Narrow(State());
+  ASSERT_TRUE(Choose(L"Angle 2")) << Narrow(State());
+  const int before = Pos();
+  EXPECT_TRUE(WaitUntil([&] { return Picture() == 'r'; }, 15000)) << PictureText();
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1 && Pos() > before; }, 10000))
+      << "state " << PlayState() << " pos " << Pos() << " from " << before;
+  EXPECT_GE(Pos(), 3000) << "on from the same time";
+  SaveShot(main_, L"dvd-menu-angle-2.png");
+
+  ASSERT_TRUE(OpenOn(L"pnVideo")) << Narrow(State());
+  ASSERT_TRUE(Enter(L"Navigation")) << Narrow(State());
+  ASSERT_TRUE(Enter(L"Angle")) << Narrow(State());
+  const std::wstring checked = Field(L"menuchecked");
+  EXPECT_NE(checked.find(L"Angle 2"), std::wstring::npos) << Narrow(checked);
+  EXPECT_EQ(checked.find(L"Angle 1"), std::wstring::npos) << Narrow(checked);
+  // Closed by choosing the angle playing: Esc closes one level at a time,
+  // and one too many would reach the window.
+  EXPECT_TRUE(Choose(L"Angle 2")) << Narrow(State());
+}
+
+// Navigation / Jump to lists the disc's titles, the playing one checked;
+// Title 2 plays the other title from its start, and the caption names it.
+TEST_F(DvdMenu, AJumpToTitleItemPlaysThatTitle) {
+  ASSERT_NO_FATAL_FAILURE(StartDisc());
+  ASSERT_TRUE(WaitUntil([&] { return Picture() == 'b' && Pos() >= 5000; }, 20000)) << PictureText() << " pos=" << Pos();
+  ASSERT_TRUE(OpenOn(L"pnVideo")) << Narrow(State());
+  ASSERT_TRUE(Enter(L"Navigation")) << Narrow(State());
+  ASSERT_TRUE(Enter(L"Jump to")) << Narrow(State());
+  EXPECT_NE(Field(L"menuchecked").find(L"Title 1"), std::wstring::npos) << Narrow(State());
+  ASSERT_TRUE(SelectByKeys(L"Title 2")) << Narrow(State());
+  Sleep(300);  // the last paint of the levels before the picture
+  SaveShot(GetDesktopWindow(), L"dvd-menu-titles.png");
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return Picture() == 'r'; }, 15000)) << PictureText();
+  EXPECT_TRUE(session_->WaitForLog(L"DvdGotoChapter(0, 1)")) << "the second title's first chapter";
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1 && Pos() > 0; }, 10000)) << "state " << PlayState();
+  EXPECT_LT(Pos(), 5000) << "from the title's start";
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(main_).find(L"Title 2") != std::wstring::npos; }, 10000))
+      << Narrow(WindowText(main_));
+  SaveShot(main_, L"dvd-title-2.png");
+
+  ASSERT_TRUE(OpenOn(L"pnVideo")) << Narrow(State());
+  ASSERT_TRUE(Enter(L"Navigation")) << Narrow(State());
+  ASSERT_TRUE(Enter(L"Jump to")) << Narrow(State());
+  const std::wstring checked = Field(L"menuchecked");
+  EXPECT_NE(checked.find(L"Title 2"), std::wstring::npos) << Narrow(checked);
+  EXPECT_EQ(checked.find(L"Title 1"), std::wstring::npos) << Narrow(checked);
+  EXPECT_TRUE(Choose(L"Title 2")) << Narrow(State());
 }
 
 void SoundSwitchOnPrefs(CXMLPrefs& p) {

@@ -173,8 +173,7 @@ TEST_F(EngineKeys, ChaptersOfAClipBecomeBookmarksThatCtrlPageDownStepsThrough) {
 // A DVD-Video folder whose title the disc cut into two VOB files: the
 // folder plays the title, Ctrl+PageDown steps its chapters into the second
 // file, the picture plays on there, and a menu request says there is none.
-TEST_F(EngineKeys, ADvdTitleOverTwoFilesPlaysAndCtrlPageDownStepsItsChapters) {
-  TestFolder disc;
+void WriteTwoFileDisc(const TestFolder& disc) {
   ASSERT_TRUE(CreateDirectoryW(disc.File(L"VIDEO_TS").c_str(), nullptr));
   disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", VideoManagerIfo({{1, 1, 1, 3}}));
   disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO", TitleSetIfo({{{10000, 10000, 10000}, {1, 2, 3}}}));
@@ -182,6 +181,11 @@ TEST_F(EngineKeys, ADvdTitleOverTwoFilesPlaysAndCtrlPageDownStepsItsChapters) {
   ASSERT_EQ(parts.size(), 2u);
   disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", parts[0]);
   disc.WriteFile(L"VIDEO_TS\\VTS_01_2.VOB", parts[1]);
+}
+
+TEST_F(EngineKeys, ADvdTitleOverTwoFilesPlaysAndCtrlPageDownStepsItsChapters) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteTwoFileDisc(disc));
   const std::wstring kqp = disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n";
   ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); }, kqp));
   ASSERT_TRUE(PlayUntilPlaying());
@@ -192,8 +196,11 @@ TEST_F(EngineKeys, ADvdTitleOverTwoFilesPlaysAndCtrlPageDownStepsItsChapters) {
   PressKey(VK_NEXT, true);
   EXPECT_TRUE(WaitUntil([&] { return Pos() >= 9900 && Pos() < 19000; }, 8000)) << "pos=" << Pos();
   // The third chapter lies in the second file; the picture goes on there.
+  // The step names the title and the chapter reached.
   PressKey(VK_NEXT, true);
   EXPECT_TRUE(WaitUntil([&] { return Pos() >= 19900 && Pos() < 29000; }, 8000)) << "pos=" << Pos();
+  EXPECT_TRUE(WaitUntil([&] { return TextBoxWith(main_, L"Title 1: [0:00:20] Chapter 3") != nullptr; }, 8000))
+      << AllTexts(main_);
   EXPECT_TRUE(WaitUntil([&] { return Pos() >= 22000; }, 10000)) << "pos=" << Pos();
   EXPECT_EQ(PlayState(), 1);
   EXPECT_GT(PictureMargins().first, -1) << "the title's blue-grey picture";
@@ -296,6 +303,40 @@ TEST_F(EngineKeys, ShiftIListsTheCodecsFrameRateChannelsAndSampleRate) {
                               L"Channels: 1 channel\r\n", L"Sample rate: 44.1 kHz\r\n"})
     EXPECT_NE(all.find(want), std::wstring::npos) << Narrow(want) << " in\n" << Narrow(all);
   EXPECT_EQ(all.find(L"N/A"), std::wstring::npos) << Narrow(all);
+}
+
+// Shift+I on a DVD entry: the disc's format, the title's length and chapter
+// navigation, the picture and sound streams of the title's stream.
+TEST_F(EngineKeys, ShiftIOnADvdTellsOfTheTitleItPlays) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteTwoFileDisc(disc));
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(
+      [](CXMLPrefs& p) {
+        p.WriteBool(L"Playlist.CheckDFStart", false);
+        p.WriteBool(L"FrontEnd.Mute", true);
+      },
+      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey('I', false, false, true);
+  HWND info = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto w = ProcessWindows(ProcessId(), L"KQInfo");
+    return !w.empty() && (info = w.front()) != nullptr;
+  }, 20000)) << "no information window";
+  ASSERT_TRUE(WaitUntil([&] {
+    const ControlInfo* g = DescribeForm(info).Find(L"sgInfo");
+    return g && g->Number(L"rows") > 15;
+  }, 10000));
+  EXPECT_TRUE(SaveWindowPng(info, BuildFolder() + L"kq-dvd-info.png"));
+  // The copy goes through a right-click menu: again when a busy machine
+  // let the click miss it.
+  std::wstring all;
+  EXPECT_TRUE(WaitUntil([&] { return (all = CopyAllOf(info)).find(L"VIDEO_TS.IFO") != std::wstring::npos; }, 40000))
+      << "nothing copied";
+  for (const wchar_t* want : {L"Format: .ifo (DVD Video)\r\n", L"Duration: 0:00:30\r\n", L"Chapter navigation: Yes\r\n",
+                              L"Frame size: 160 x 120", L"Stream: Audio #2\r\n", L"Sample rate: 44.1 kHz\r\n"})
+    EXPECT_NE(all.find(want), std::wstring::npos) << Narrow(want) << " in\n" << Narrow(all);
 }
 
 }  // namespace

@@ -826,12 +826,19 @@ TEST_F(RendererPlayback, DvdFolderPlaysItsLongestTitleWithItsChapters) {
   int64_t firstId = 0;
   for (const std::wstring& start : {disc.Path(), disc.File(L"VIDEO_TS\\VIDEO_TS.IFO")}) {
     Open(start);
-    int32_t count = -1;
-    ASSERT_EQ(lib_->Playback_GetPartsCount(1, 0, &count), S_OK);
+    // Set 1's title has no stream: set 2's two titles, the longer playing.
+    int32_t count = -1, current = -1;
+    ASSERT_EQ(lib_->Playback_GetPartsCount(0, -1, &count), S_OK);
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(lib_->Playback_GetCurrentPart(0, &current), S_OK);
+    EXPECT_EQ(current, 1);
+    ASSERT_EQ(lib_->Playback_GetPartsCount(1, 1, &count), S_OK);
     EXPECT_EQ(count, 3);
+    ASSERT_EQ(lib_->Playback_GetPartsCount(1, 0, &count), S_OK);
+    EXPECT_EQ(count, 1) << "the other title's chapters";
     std::vector<wchar_t> buffer(kNameTextBytes / sizeof(wchar_t));
     wchar_t* text = buffer.data();
-    lib_->Playback_GetPartName(1, 0, 2, &text);
+    lib_->Playback_GetPartName(1, 1, 2, &text);
     EXPECT_EQ(std::wstring(text), L"[20000] Chapter 3");
     int64_t duration = 0;
     lib_->Playback_GetDuration(&duration);
@@ -849,8 +856,21 @@ TEST_F(RendererPlayback, DvdFolderPlaysItsLongestTitleWithItsChapters) {
     int32_t h = -1, m = -1, s = -1;
     ASSERT_EQ(lib_->DVD_GetCurPosition(&h, &m, &s), S_OK);
     EXPECT_EQ(h * 3600 + m * 60 + s, 25);
-    ASSERT_GE(lib_->DVD_SetPosition(0, 1, 0, 0, 0), 0);
+    ASSERT_GE(lib_->DVD_SetPosition(0, 2, 0, 0, 0), 0);
     EXPECT_TRUE(PumpUntil([&] { return Position() >= 9900 && Position() < 12000; }, 5000)) << "chapter 2's start";
+    // A chapter of the other title plays that title, from the chapter.
+    ASSERT_GE(lib_->Playback_GoToPart(1, 0, 0), 0);
+    ASSERT_EQ(lib_->Playback_GetCurrentPart(0, &current), S_OK);
+    EXPECT_EQ(current, 0);
+    EXPECT_TRUE(PumpUntil([&] { return Position() < 2000; }, 5000)) << Position();
+    ASSERT_EQ(lib_->Playback_GetPartsCount(1, -1, &count), S_OK);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(lib_->Playback_GoToPart(1, 2, 0), E_INVALIDARG) << "no third title";
+    // Back by position: title 2 (from 1), at a time.
+    ASSERT_GE(lib_->DVD_SetPosition(2, 1, 0, 0, 12), 0);
+    ASSERT_EQ(lib_->Playback_GetCurrentPart(0, &current), S_OK);
+    EXPECT_EQ(current, 1);
+    EXPECT_TRUE(PumpUntil([&] { return Position() >= 11900 && Position() < 14000; }, 5000)) << Position();
     lib_->System_CleanUp();
   }
   // A file is no disc.
@@ -890,7 +910,7 @@ TEST_F(RendererPlayback, ATitleCutIntoTwoFilesPlaysAsOneAndTellsItsAngles) {
   int32_t angles = -1, current = -1;
   ASSERT_EQ(lib_->DVD_GetAnglesCount(&angles, &current), S_OK);
   EXPECT_EQ(angles, 2);
-  EXPECT_EQ(current, 0);
+  EXPECT_EQ(current, 1);
   std::vector<wchar_t> buffer(kNameTextBytes / sizeof(wchar_t));
   wchar_t* text = buffer.data();
   ASSERT_EQ(lib_->DVD_GetAngleName(1, &text), S_OK);
@@ -951,7 +971,7 @@ TEST_F(RendererPlayback, AnotherAnglePlaysItsOwnCellsFromTheSameTime) {
   ASSERT_GE(lib_->Playback_SetState(kStatePlaying), 0);
   ASSERT_TRUE(PumpUntil([&] { return Position() >= 6000 && blueGrey(); }, 10000)) << std::hex << pixel();
   ASSERT_EQ(lib_->DVD_SetAngle(1), S_OK);
-  EXPECT_EQ(angle(), 1);
+  EXPECT_EQ(angle(), 2) << "the current angle counts from 1";
   EXPECT_TRUE(PumpUntil(red, 10000)) << std::hex << pixel();
   test::SaveShot(main_, L"dvd-second-angle.png");
   EXPECT_GE(Position(), 6000) << "on from the same time";
@@ -964,7 +984,7 @@ TEST_F(RendererPlayback, AnotherAnglePlaysItsOwnCellsFromTheSameTime) {
   ASSERT_TRUE(PumpUntil([&] { return State() == kStatePaused; }, 5000));
   const int64_t paused = Position();
   ASSERT_EQ(lib_->DVD_SetAngle(0), S_OK);
-  EXPECT_EQ(angle(), 0);
+  EXPECT_EQ(angle(), 1);
   EXPECT_TRUE(PumpUntil(blueGrey, 10000)) << std::hex << pixel();
   EXPECT_EQ(State(), kStatePaused);
   EXPECT_NEAR(double(Position()), double(paused), 1000.0);

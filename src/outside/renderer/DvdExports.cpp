@@ -1,6 +1,6 @@
 // DVD and Blu-ray family. Wine offers no DVD navigator: a DVD-Video folder
-// plays its longest title as a file, whose disc identity, angles and time
-// in the title are known; otherwise every call answers "no disc". Another
+// plays its titles as files, the longest first, whose disc identity, angles
+// and time in the title are known; otherwise every call answers "no disc". Another
 // angle plays where the title's cells tell their sectors (else it fails
 // with E_NOTIMPL); there are no menus: menu requests fail with E_NOTIMPL.
 // Preferred languages are kept.
@@ -12,7 +12,8 @@ KQ_EXPORT(Lib_DVD_SetMenu)(int32_t, int32_t) { return E_NOTIMPL; }
 
 KQ_EXPORT(Lib_DVD_GetAnglesCount)(int32_t* value, int32_t* currentAngle) {
   Engine& e = Engine::Instance();
-  if (currentAngle) *currentAngle = e.TitleAngles() ? e.TitleAngle() : 0;
+  // From 1, as a navigator counts; 0 for no angles.
+  if (currentAngle) *currentAngle = e.TitleAngles() ? e.TitleAngle() + 1 : 0;
   return Put(value, e.TitleAngles());
 }
 
@@ -62,17 +63,23 @@ KQ_EXPORT(Lib_DVD_GetCurPosition)(int32_t* hours, int32_t* minutes, int32_t* sec
   return S_OK;
 }
 
-// The one title plays: a time in it, or without one a chapter's start.
-KQ_EXPORT(Lib_DVD_SetPosition)(int32_t, int32_t chapter, int32_t hours, int32_t minutes, int32_t seconds) {
+// Title and chapter count from 1, as a navigator's do (0: the title
+// playing, no chapter): a time in the title, or without one a chapter's
+// start. Another title plays first.
+KQ_EXPORT(Lib_DVD_SetPosition)(int32_t title, int32_t chapter, int32_t hours, int32_t minutes, int32_t seconds) {
   return Guarded([&] {
     Engine& e = Engine::Instance();
-    const std::vector<ContainerChapter>* chapters = e.TitleChapters();
-    if (!e.Loaded() || !chapters) return int32_t(E_NOTIMPL);
-    if (hours < 0 || minutes < 0 || seconds < 0) return int32_t(E_INVALIDARG);
+    if (!e.Loaded() || e.CurrentTitle() < 0) return int32_t(E_NOTIMPL);
+    if (hours < 0 || minutes < 0 || seconds < 0 || title < 0 || title > e.TitleCount()) return int32_t(E_INVALIDARG);
+    const std::vector<ContainerChapter>* chapters = e.ChaptersOfTitle(title - 1);
     int64_t ms = (int64_t(hours) * 3600 + int64_t(minutes) * 60 + seconds) * 1000;
-    if (ms == 0 && chapter > 0) {
-      if (size_t(chapter) >= chapters->size()) return int32_t(E_INVALIDARG);
-      ms = (*chapters)[size_t(chapter)].startMs;
+    if (ms == 0 && chapter > 1) {
+      if (!chapters || size_t(chapter) > chapters->size()) return int32_t(E_INVALIDARG);
+      ms = (*chapters)[size_t(chapter - 1)].startMs;
+    }
+    if (title > 0) {
+      const HRESULT hr = e.SetTitle(title - 1);
+      if (FAILED(hr)) return int32_t(hr);
     }
     return int32_t(e.Seek(ms, false));
   });

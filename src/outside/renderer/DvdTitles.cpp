@@ -117,6 +117,21 @@ void TakeAngles(std::vector<DvdTitle>& titles, const std::vector<DvdTitleEntry>&
       if (e.titleSet == t.titleSet && e.setTitle == t.setTitle) t.angles = e.angles;
 }
 
+void OrderByTable(std::vector<DvdTitle>& titles, const std::vector<DvdTitleEntry>& table) {
+  std::vector<DvdTitle> ordered;
+  std::vector<bool> taken(titles.size(), false);
+  for (const DvdTitleEntry& e : table)
+    for (size_t i = 0; i < titles.size(); ++i)
+      if (!taken[i] && titles[i].titleSet == e.titleSet && titles[i].setTitle == e.setTitle) {
+        taken[i] = true;
+        ordered.push_back(std::move(titles[i]));
+        break;
+      }
+  for (size_t i = 0; i < titles.size(); ++i)
+    if (!taken[i]) ordered.push_back(std::move(titles[i]));
+  titles = std::move(ordered);
+}
+
 std::vector<DvdSectors> AngleSectors(const DvdTitle& title, int angle) {
   std::vector<DvdSectors> runs;
   const std::vector<DvdCell>& cells = title.cells;

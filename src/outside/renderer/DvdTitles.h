@@ -62,6 +62,10 @@ std::vector<DvdTitleEntry> ReadVideoManagerInfo(std::string_view bytes);
 // keep one angle.
 void TakeAngles(std::vector<DvdTitle>& titles, const std::vector<DvdTitleEntry>& table);
 
+// The titles in the disc's order: those its table lists as it lists them,
+// then the ones it leaves out, in their own order; each title once.
+void OrderByTable(std::vector<DvdTitle>& titles, const std::vector<DvdTitleEntry>& table);
+
 // The longest of the titles; the first of equal ones. Null for none.
 const DvdTitle* LongestTitle(const std::vector<DvdTitle>& titles);
 

@@ -55,6 +55,35 @@ TEST(DvdTitles, AngleBlocksAndChainsThatStartNoTitle) {
   EXPECT_TRUE(ReadVideoManagerInfo(std::string(2048, '\0')).empty());
 }
 
+// The titles go in the disc table's order; titles it leaves out follow in
+// the order they were read, and a title the table names twice comes once.
+TEST(DvdTitles, TitlesTakeTheDiscTablesOrder) {
+  auto title = [](int set, int number) {
+    DvdTitle t;
+    t.titleSet = set;
+    t.setTitle = number;
+    return t;
+  };
+  const std::vector<DvdTitle> read{title(1, 1), title(1, 2), title(2, 1)};
+  struct Case {
+    const char* what;
+    std::vector<DvdTitleEntry> table;
+    std::vector<std::pair<int, int>> order;
+  } cases[] = {
+      {"no table", {}, {{1, 1}, {1, 2}, {2, 1}}},
+      {"the table's order", {{2, 1}, {1, 2}, {1, 1}}, {{2, 1}, {1, 2}, {1, 1}}},
+      {"left out go last", {{2, 1}}, {{2, 1}, {1, 1}, {1, 2}}},
+      {"named twice, and a title no set holds", {{1, 2}, {1, 2}, {3, 1}}, {{1, 2}, {1, 1}, {2, 1}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<DvdTitle> titles = read;
+    OrderByTable(titles, c.table);
+    std::vector<std::pair<int, int>> got;
+    for (const DvdTitle& t : titles) got.emplace_back(t.titleSet, t.setTitle);
+    EXPECT_EQ(got, c.order) << c.what;
+  }
+}
+
 // Each angle plays the cells outside the blocks and its own cell of each
 // block; cells that do not tell their sectors give nothing to read.
 TEST(DvdTitles, AnglesReadTheirOwnCellsSectors) {

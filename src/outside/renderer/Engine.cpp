@@ -7,9 +7,10 @@
 #include <string_view>
 
 #include "outside/renderer/ContainerFile_win.h"
-#include "outside/renderer/DvdTitles.h"
+#include "outside/renderer/DvdFolder_win.h"
 #include "outside/renderer/Equaliser.h"
 #include "outside/renderer/InfoTimes.h"
+#include "outside/renderer/LocalPaths_win.h"
 #include "outside/renderer/Module.h"
 #include "outside/renderer/NetworkSource.h"
 #include "outside/renderer/VideoGeometry.h"
@@ -30,31 +31,16 @@ constexpr bool kPreviewByGrab = true;
 constexpr int32_t kEventComplete = EC_COMPLETE;
 constexpr int32_t kEventBuffering = EC_BUFFERING_DATA;
 constexpr int32_t kEventDisplayChanged = EC_DISPLAY_CHANGED;
-
-std::wstring FolderOf(const std::wstring& path) {
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
+// A DVD navigator's (dvdevcod.h, which MinGW lacks): a title began, a
+// chapter began; each with its number from 0.
+constexpr int32_t kEventDvdTitleChange = 0x102;
+constexpr int32_t kEventDvdChapterStart = 0x103;
+constexpr int64_t kMaxSubtitleBytes = 32 << 20;
 
 std::wstring StemOf(const std::wstring& path) {
   std::wstring name = path.substr(FolderOf(path).size());
   const size_t dot = name.find_last_of(L'.');
   return dot == std::wstring::npos ? name : name.substr(0, dot);
-}
-
-bool IsFile(const std::wstring& path) {
-  const DWORD a = GetFileAttributesW(path.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool IsFolder(const std::wstring& path) {
-  const DWORD a = GetFileAttributesW(path.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::wstring WithSlash(std::wstring folder) {
-  if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
-  return folder;
 }
 
 bool IsAbsolute(const std::wstring& path) {
@@ -66,100 +52,6 @@ std::wstring LocalProductFolder() {
   const DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", buffer, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return {};
   return WithSlash(buffer) + L"Corvalyn\\";
-}
-
-bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER size{};
-  constexpr LONGLONG kMaxSubtitleBytes = 32 << 20;
-  bool ok = GetFileSizeEx(file, &size) && size.QuadPart <= kMaxSubtitleBytes;
-  if (ok) {
-    bytes.resize(size_t(size.QuadPart));
-    DWORD read = 0;
-    ok = bytes.empty() ||
-         (ReadFile(file, bytes.data(), DWORD(bytes.size()), &read, nullptr) && read == bytes.size());
-  }
-  CloseHandle(file);
-  return ok;
-}
-
-int64_t FileSize(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-  return int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-}
-
-// What a DVD-Video folder plays: its longest title.
-struct DvdPlay {
-  std::vector<std::wstring> parts;  // the title set's VOB files, in order
-  std::vector<ContainerChapter> chapters;
-  int32_t angles = 1;
-  int64_t discId = 0;
-  // Each angle's bytes of the parts; none when the cells do not tell them
-  // (then the parts play whole, as the first angle).
-  std::vector<std::vector<SpanRun>> angleRuns;
-};
-
-// Each angle's cells as bytes of the parts; empty unless every angle's
-// cells tell their sectors and lie inside the parts.
-std::vector<std::vector<SpanRun>> AngleRuns(const DvdTitle& title, const std::vector<std::wstring>& parts) {
-  int64_t span = 0;
-  for (const std::wstring& part : parts) span += FileSize(part);
-  std::vector<std::vector<SpanRun>> angles;
-  for (int a = 0; a < title.angles; ++a) {
-    std::vector<SpanRun> runs;
-    for (const DvdSectors& s : AngleSectors(title, a))
-      runs.push_back(SpanRun{s.first * kDvdSectorBytes, (s.last - s.first + 1) * kDvdSectorBytes});
-    if (runs.empty() || runs.back().offset + runs.back().bytes > span) return {};
-    angles.push_back(std::move(runs));
-  }
-  return angles;
-}
-
-// A DVD-Video folder, the VIDEO_TS folder inside one, or a file of it plays
-// its longest title: the graphs here have no DVD navigator, so the title
-// set's VOB files play as one stream, with the title's chapters. False for
-// other names.
-bool FindDvdTitle(const std::wstring& name, DvdPlay& play) {
-  std::wstring folder;
-  const size_t dot = name.find_last_of(L'.');
-  if (IsFolder(name))
-    folder = IsFolder(WithSlash(name) + L"VIDEO_TS") ? WithSlash(name) + L"VIDEO_TS\\" : WithSlash(name);
-  else if (dot != std::wstring::npos && _wcsicmp(name.c_str() + dot, L".ifo") == 0)
-    folder = FolderOf(name);
-  else
-    return false;
-  std::vector<DvdTitle> titles;
-  std::vector<std::string> information(1);
-  ReadWholeFile(folder + L"VIDEO_TS.IFO", information[0]);
-  for (int set = 1; set <= 99; ++set) {
-    wchar_t ifo[16];
-    StringCchPrintfW(ifo, 16, L"VTS_%02d_0.IFO", set);
-    std::string bytes;
-    if (!ReadWholeFile(folder + ifo, bytes)) continue;
-    for (DvdTitle& t : ReadTitleSetInfo(bytes, set)) titles.push_back(std::move(t));
-    information.push_back(std::move(bytes));
-  }
-  TakeAngles(titles, ReadVideoManagerInfo(information[0]));
-  const DvdTitle* longest = LongestTitle(titles);
-  if (!longest) return false;
-  // A set's stream is cut into files of at most 1 GB, numbered from 1 to 9.
-  play.parts.clear();
-  for (int part = 1; part <= 9; ++part) {
-    wchar_t vob[16];
-    StringCchPrintfW(vob, 16, L"VTS_%02d_%d.VOB", longest->titleSet, part);
-    if (!IsFile(folder + vob)) break;
-    play.parts.push_back(folder + vob);
-  }
-  if (play.parts.empty()) return false;
-  play.chapters.clear();
-  for (int64_t start : longest->chapterStartsMs) play.chapters.push_back(ContainerChapter{start, {}});
-  play.angles = longest->angles;
-  play.angleRuns = AngleRuns(*longest, play.parts);
-  play.discId = DiscId(std::vector<std::string_view>(information.begin(), information.end()));
-  return true;
 }
 
 }  // namespace
@@ -191,23 +83,23 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
   SetStreamSettings(config_);
   // Each file starts upright, as the player's own angles do.
   for (int32_t& a : stored.angle) a = 0;
-  DvdPlay dvdPlay;
-  const bool dvd = FindDvdTitle(file, dvdPlay);
-  const std::wstring media = dvd ? dvdPlay.parts.front() : file;
-  const HRESULT hr = graph_.Build(media, clipWindow_, ShownVideo(), stored.audioDevice, dvdPlay.parts,
-                                  dvdPlay.angleRuns.empty() ? std::vector<SpanRun>() : dvdPlay.angleRuns[0]);
+  DvdDisc disc;
+  const bool dvd = ReadDvdDisc(file, disc);
+  const DvdPlayTitle* title = dvd ? &disc.titles[disc.longest] : nullptr;
+  const std::wstring media = title ? title->parts.front() : file;
+  const HRESULT hr = graph_.Build(media, clipWindow_, ShownVideo(), stored.audioDevice,
+                                  title ? title->parts : std::vector<std::wstring>(),
+                                  title && !title->angleRuns.empty() ? title->angleRuns[0] : std::vector<SpanRun>());
   if (FAILED(hr)) {
     CleanUp();
     return hr;
   }
   file_ = media;
-  dvdTitle_ = dvd;
-  discId_ = dvdPlay.discId;
-  titleChapters_ = std::move(dvdPlay.chapters);
-  titleParts_ = std::move(dvdPlay.parts);
-  titleAngles_ = dvdPlay.angles;
-  angleRuns_ = std::move(dvdPlay.angleRuns);
+  disc_ = std::move(disc);
+  title_ = dvd ? int32_t(disc_.longest) : -1;
   titleAngle_ = 0;
+  chapterSeen_ = -1;
+  if (dvd) Notify(kEventDvdTitleChange, title_);
   ApplyToGraph();
   FindSubtitles(subsNames, subsDirs);
   return hr;
@@ -233,9 +125,17 @@ void Engine::ApplyToGraph() {
   graph_.ShowVideo(true);
 }
 
-const std::vector<SpanRun>& Engine::AngleRunsPlaying() const {
+const std::vector<SpanRun>& Engine::RunsOf(int32_t title, int32_t angle) const {
   static const std::vector<SpanRun> kWhole;
-  return size_t(titleAngle_) < angleRuns_.size() ? angleRuns_[size_t(titleAngle_)] : kWhole;
+  if (title < 0 || size_t(title) >= disc_.titles.size()) return kWhole;
+  const auto& runs = disc_.titles[size_t(title)].angleRuns;
+  return size_t(angle) < runs.size() ? runs[size_t(angle)] : kWhole;
+}
+
+const std::vector<ContainerChapter>* Engine::ChaptersOfTitle(int32_t title) const {
+  if (title_ < 0) return nullptr;
+  if (title < 0) title = title_;
+  return size_t(title) < disc_.titles.size() ? &disc_.titles[size_t(title)].chapters : nullptr;
 }
 
 // Another angle is other bytes under the splitter: the graph is built again
@@ -243,20 +143,37 @@ const std::vector<SpanRun>& Engine::AngleRunsPlaying() const {
 HRESULT Engine::SetTitleAngle(int32_t angle) {
   if (!Loaded() || angle < 0 || angle >= TitleAngles()) return E_INVALIDARG;
   if (angle == titleAngle_) return S_OK;
-  if (size_t(angle) >= angleRuns_.size()) return E_NOTIMPL;  // the cells tell no sectors
-  const int64_t at = graph_.PositionMs();
+  if (size_t(angle) >= disc_.titles[size_t(title_)].angleRuns.size()) return E_NOTIMPL;  // the cells tell no sectors
+  return Rebuild(title_, angle, graph_.PositionMs());
+}
+
+// Another title is another set's stream: from its start, from the first
+// angle, in the state and at the rate the old one played.
+HRESULT Engine::SetTitle(int32_t title) {
+  if (!Loaded() || title_ < 0 || title < 0 || size_t(title) >= disc_.titles.size()) return E_INVALIDARG;
+  if (title == title_) return S_OK;
+  return Rebuild(title, 0, 0);
+}
+
+HRESULT Engine::Rebuild(int32_t title, int32_t angle, int64_t at) {
+  const int64_t was = graph_.PositionMs();
   const int32_t state = graph_.State();
   const double rate = graph_.Rate();
-  const size_t audio = graph_.SelectedAudioStream();
+  // Another title's streams are other streams.
+  const size_t audio = title == title_ ? graph_.SelectedAudioStream() : 0;
   preview_.Release();
-  auto build = [&](const std::vector<SpanRun>& runs) {
-    return graph_.Build(file_, clipWindow_, ShownVideo(), stored.audioDevice, titleParts_, runs);
+  auto build = [&](int32_t t, int32_t a) {
+    const DvdPlayTitle& play = disc_.titles[size_t(t)];
+    return graph_.Build(play.parts.front(), clipWindow_, ShownVideo(), stored.audioDevice, play.parts, RunsOf(t, a));
   };
-  const HRESULT hr = build(angleRuns_[size_t(angle)]);
+  const HRESULT hr = build(title, angle);
   if (SUCCEEDED(hr)) {
+    if (title != title_) Notify(kEventDvdTitleChange, title);
+    title_ = title;
     titleAngle_ = angle;
-  } else if (FAILED(build(AngleRunsPlaying()))) {
-    CleanUp();  // neither angle builds: nothing is left loaded
+    file_ = disc_.titles[size_t(title)].parts.front();
+  } else if (FAILED(build(title_, titleAngle_))) {
+    CleanUp();  // neither builds: nothing is left loaded
     return hr;
   }
   ApplyToGraph();
@@ -264,7 +181,8 @@ HRESULT Engine::SetTitleAngle(int32_t angle) {
   if (rate != 1.0) graph_.SetRate(rate);
   if (stored.angle[0] || stored.angle[1] || stored.angle[2])
     graph_.SetTurn(stored.angle[0], stored.angle[1], stored.angle[2]);
-  graph_.SeekMs(at, false);
+  graph_.SeekMs(SUCCEEDED(hr) ? at : was, false);
+  completeSent_ = false;
   if (state == kStatePlaying)
     graph_.Run();
   else if (state == kStatePaused)
@@ -283,12 +201,10 @@ void Engine::CleanUp() {
   subtitleBox2_.Destroy();
   subStreams_.clear();
   track1_ = track2_ = -1;
-  dvdTitle_ = false;
-  titleChapters_.clear();
-  titleParts_.clear();
-  titleAngles_ = 0;
-  angleRuns_.clear();
+  disc_ = DvdDisc();
+  title_ = -1;
   titleAngle_ = 0;
+  chapterSeen_ = -1;
   debugBox_.Destroy();
   statsBox_.Destroy();
   battery_.Destroy();
@@ -397,7 +313,7 @@ void Engine::RedrawMessage() { message_.Relayout(); }
 
 bool Engine::AddSubtitles(const std::wstring& file) {
   std::string bytes;
-  if (!ReadWholeFile(file, bytes)) return false;
+  if (!ReadWholeFile(file, bytes, kMaxSubtitleBytes)) return false;
   SubtitleTrack cues(ParseSubtitles(bytes));
   if (cues.Empty()) return false;
   const size_t dot = file.find_last_of(L'.');
@@ -537,7 +453,7 @@ HRESULT Engine::Preview(int64_t ms, bool keyFrame, int32_t& shown) {
   if (!preview_.Built()) {
     const HRESULT hr = preview_.Build(file_, previewWindow_,
                                       kPreviewByGrab ? PlaybackGraph::Video::kHidden : PlaybackGraph::Video::kShown,
-                                      std::wstring(), titleParts_, AngleRunsPlaying());
+                                      std::wstring(), TitleParts(), RunsOf(title_, titleAngle_));
     if (FAILED(hr) || !preview_.HasVideo()) {
       preview_.Release();
       return FAILED(hr) ? hr : S_FALSE;
@@ -673,8 +589,22 @@ void Engine::Tick() {
     messageUntil_ = 0;
     message_.Hide();
   }
+  NoteChapterStart();
   UpdateSubtitleOverlay();
   UpdateInfoOverlays();
+}
+
+// A navigator tells when a chapter of the title begins; so does this.
+void Engine::NoteChapterStart() {
+  const auto* chapters = TitleChapters();
+  if (!Loaded() || !chapters) return;
+  const int64_t at = graph_.PositionMs();
+  int32_t current = -1;
+  for (size_t i = 0; i < chapters->size(); ++i)
+    if ((*chapters)[i].startMs <= at) current = int32_t(i);
+  if (current == chapterSeen_) return;
+  chapterSeen_ = current;
+  if (current >= 0 && graph_.State() == kStatePlaying) Notify(kEventDvdChapterStart, current);
 }
 
 void Engine::ShowDebugInfo(bool on) {

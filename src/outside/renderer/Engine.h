@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "outside/renderer/ContainerTracks.h"
+#include "outside/renderer/DvdFolder_win.h"
 #include "outside/renderer/EventQueue.h"
 #include "outside/renderer/PlaybackGraph.h"
 #include "outside/renderer/RendererConfig.h"
@@ -50,11 +51,20 @@ class Engine {
   const RendererConfig& Config() const { return config_; }
   const std::wstring& FileName() const { return file_; }
   // The chapters of the DVD title playing; null when a file plays.
-  const std::vector<ContainerChapter>* TitleChapters() const { return dvdTitle_ ? &titleChapters_ : nullptr; }
+  const std::vector<ContainerChapter>* TitleChapters() const { return ChaptersOfTitle(-1); }
+  // Those of a title of the disc (from 0; negative: the one playing); null
+  // when a file plays or there is no such title.
+  const std::vector<ContainerChapter>* ChaptersOfTitle(int32_t title) const;
+  // The disc's titles; 0 when a file plays.
+  int32_t TitleCount() const { return title_ < 0 ? 0 : int32_t(disc_.titles.size()); }
+  // The title playing, from 0; -1 when a file plays.
+  int32_t CurrentTitle() const { return title_; }
+  // Plays another title of the disc from its start.
+  HRESULT SetTitle(int32_t title);
   // The identity of the disc whose title plays; -1 when a file plays.
-  int64_t DiscId() const { return dvdTitle_ ? discId_ : -1; }
+  int64_t DiscId() const { return title_ < 0 ? -1 : disc_.discId; }
   // The angles the playing DVD title is filmed from; 0 when a file plays.
-  int32_t TitleAngles() const { return dvdTitle_ ? titleAngles_ : 0; }
+  int32_t TitleAngles() const { return title_ < 0 ? 0 : disc_.titles[size_t(title_)].angles; }
   // The angle playing, from 0.
   int32_t TitleAngle() const { return titleAngle_; }
   // Plays the title from another angle where its cells tell their sectors
@@ -155,14 +165,19 @@ class Engine {
   RendererConfig config_;
 
   std::wstring file_;
-  bool dvdTitle_ = false;
-  int64_t discId_ = 0;
-  std::vector<ContainerChapter> titleChapters_;
-  std::vector<std::wstring> titleParts_;  // the title's VOB files, in order
-  int32_t titleAngles_ = 0;
-  std::vector<std::vector<SpanRun>> angleRuns_;  // each angle's bytes of the parts; none: whole
+  DvdDisc disc_;
+  int32_t title_ = -1;  // of disc_; -1 when a file plays
   int32_t titleAngle_ = 0;
-  const std::vector<SpanRun>& AngleRunsPlaying() const;
+  int32_t chapterSeen_ = -1;
+  const std::vector<std::wstring>& TitleParts() const {
+    static const std::vector<std::wstring> kNone;
+    return title_ < 0 ? kNone : disc_.titles[size_t(title_)].parts;
+  }
+  const std::vector<SpanRun>& RunsOf(int32_t title, int32_t angle) const;
+  // The graph built again over a title's angle, going on at `at`; the one
+  // playing is built again when that fails.
+  HRESULT Rebuild(int32_t title, int32_t angle, int64_t at);
+  void NoteChapterStart();
   PlaybackGraph::Video ShownVideo() const;
   void ApplyToGraph();
   PlaybackGraph graph_;

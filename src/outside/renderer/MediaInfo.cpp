@@ -12,6 +12,7 @@
 
 #include "outside/renderer/ContainerFile_win.h"
 #include "outside/renderer/ContainerTracks.h"
+#include "outside/renderer/DvdFolder_win.h"
 #include "outside/renderer/Id3Tags.h"
 #include "outside/renderer/PlaybackGraph.h"
 #include "platform/LateProc_win.h"
@@ -153,6 +154,29 @@ std::wstring MediaFacts::Get(int kind, int stream, const std::wstring& parameter
   return it == values.end() ? std::wstring() : it->second;
 }
 
+namespace {
+
+// What a title's information files say over what its first VOB file does:
+// the title's length, its whole stream, and its chapters to navigate.
+void DvdFacts(const DvdPlayTitle& title, MediaFacts& facts) {
+  auto set = [&](int kind, const wchar_t* name, const std::wstring& value) {
+    facts.values[{kind, 0, Lower(name)}] = value;
+  };
+  set(0, L"Format", L"DVD Video");
+  set(0, L"Format_Commercial", L"DVD Video");
+  set(0, L"MenuCount", L"1");
+  long long bytes = 0;
+  for (const std::wstring& part : title.parts) bytes += std::max(0LL, FileSize(part));
+  set(0, L"FileSize", Number(bytes));
+  if (title.durationMs <= 0) return;
+  set(0, L"Duration", Number(title.durationMs));
+  set(0, L"Duration/String", Clock(title.durationMs, false));
+  set(0, L"Duration/String3", Clock(title.durationMs, true));
+  set(0, L"OverallBitRate/String", Number(bytes * 8 / title.durationMs) + L" kb/s");
+}
+
+}  // namespace
+
 MediaFacts ReadFacts(const PlaybackGraph& graph, const std::wstring& file) {
   MediaFacts facts;
   auto set = [&](int kind, const wchar_t* name, const std::wstring& value) {
@@ -239,6 +263,8 @@ MediaFacts ReadFacts(const PlaybackGraph& graph, const std::wstring& file) {
     setAt(2, n, L"Duration/String3", Clock(duration, true));
   }
   if (!text.empty()) set(0, L"TextCount", Number(static_cast<long long>(text.size())));
+  // Chapters are what the player offers as navigation.
+  if (!ReadChaptersOfFile(file).empty()) set(0, L"MenuCount", L"1");
   for (size_t i = 0; i < text.size(); ++i) {
     setAt(3, int(i), L"Format", Wide(CodecFormatName(text[i].codecId)));
     setAt(3, int(i), L"CodecID", Wide(text[i].codecId));
@@ -260,9 +286,17 @@ bool MediaInfoFile::Open(const std::wstring& file) {
   MediaFacts facts;
   bool ok = false;
   {
+    // A DVD folder tells of the title it opens with, as it plays.
+    DvdDisc disc;
+    const DvdPlayTitle* title = ReadDvdDisc(file, disc) ? &disc.titles[disc.longest] : nullptr;
     PlaybackGraph graph;
-    if (SUCCEEDED(graph.Build(file, nullptr, PlaybackGraph::Video::kHidden))) {
-      facts = ReadFacts(graph, file);
+    const HRESULT hr =
+        title ? graph.Build(title->parts.front(), nullptr, PlaybackGraph::Video::kHidden, std::wstring(), title->parts,
+                            title->angleRuns.empty() ? std::vector<SpanRun>() : title->angleRuns[0])
+              : graph.Build(file, nullptr, PlaybackGraph::Video::kHidden);
+    if (SUCCEEDED(hr)) {
+      facts = ReadFacts(graph, title ? title->parts.front() : file);
+      if (title) DvdFacts(*title, facts);
       ok = true;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "outside/renderer/GraphPins.h"
 #include "outside/renderer/Module.h"
 #include "outside/renderer/RendererConfig.h"
 
@@ -12,10 +13,6 @@ using Microsoft::WRL::ComPtr;
 
 HWND g_eventWindow = nullptr;
 StreamSettings g_settings;
-
-// The splitter that finds out the format by itself (Wine's GStreamer one).
-const CLSID kClsidAnySplitter = {
-    0xF9D8D64E, 0xA144, 0x47DC, {0x8E, 0xE0, 0xF5, 0x34, 0x98, 0x37, 0x2C, 0x29}};
 
 // The graph's MP3 decoder ("MPEG Layer-3 Decoder"), which a live MP3 stream
 // is pushed into frame by frame.
@@ -43,16 +40,6 @@ IPin* OutputPin(IBaseFilter* filter) {
   return SUCCEEDED(filter->FindPin(L"Output", &pin)) ? pin : nullptr;
 }
 
-ComPtr<IPin> PinOf(IBaseFilter* filter, PIN_DIRECTION wanted) {
-  ComPtr<IEnumPins> pins;
-  ComPtr<IPin> pin;
-  PIN_DIRECTION dir{};
-  if (SUCCEEDED(filter->EnumPins(&pins)))
-    while (pins->Next(1, pin.ReleaseAndGetAddressOf(), nullptr) == S_OK)
-      if (SUCCEEDED(pin->QueryDirection(&dir)) && dir == wanted) return pin;
-  return nullptr;
-}
-
 // A live MP3 stream goes straight into the MP3 decoder: no splitter reads
 // ahead for the format before the first sound. False (and the graph as it
 // was) when the stream is no such one or the decoder cannot take it.
@@ -65,7 +52,7 @@ bool RenderPushed(IGraphBuilder* graph, IPin* out) {
   if (FAILED(CoCreateInstance(kClsidMp3Decoder, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&decoder))) ||
       FAILED(graph->AddFilter(decoder.Get(), L"MPEG Layer-3 Decoder")))
     return false;
-  const ComPtr<IPin> in = PinOf(decoder.Get(), PINDIR_INPUT), pcm = PinOf(decoder.Get(), PINDIR_OUTPUT);
+  const ComPtr<IPin> in = FirstPin(decoder.Get(), PINDIR_INPUT), pcm = FirstPin(decoder.Get(), PINDIR_OUTPUT);
   if (in && pcm && SUCCEEDED(graph->ConnectDirect(out, in.Get(), &mt))) {
     if (SUCCEEDED(graph->Render(pcm.Get()))) return true;
     graph->Disconnect(out);
@@ -101,26 +88,8 @@ HRESULT Render(IGraphBuilder* graph, IBaseFilter* source) {
   hr = graph->Render(out.Get());
   if (SUCCEEDED(hr)) return hr;
   // No splitter took the type by its name: the one that looks at the bytes.
-  ComPtr<IBaseFilter> splitter;
-  if (FAILED(CoCreateInstance(kClsidAnySplitter, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&splitter))) ||
-      FAILED(graph->AddFilter(splitter.Get(), L"Splitter")))
-    return hr;
-  ComPtr<IEnumPins> pins;
-  ComPtr<IPin> in;
-  PIN_DIRECTION dir{};
-  if (SUCCEEDED(splitter->EnumPins(&pins)))
-    while (pins->Next(1, in.ReleaseAndGetAddressOf(), nullptr) == S_OK)
-      if (SUCCEEDED(in->QueryDirection(&dir)) && dir == PINDIR_INPUT) break;
-  if (!in || FAILED(hr = graph->ConnectDirect(out.Get(), in.Get(), nullptr))) return hr;
-  bool any = false;
-  pins.Reset();
-  if (SUCCEEDED(splitter->EnumPins(&pins))) {
-    ComPtr<IPin> pin;
-    while (pins->Next(1, pin.ReleaseAndGetAddressOf(), nullptr) == S_OK)
-      if (SUCCEEDED(pin->QueryDirection(&dir)) && dir == PINDIR_OUTPUT && SUCCEEDED(graph->Render(pin.Get())))
-        any = true;
-  }
-  return any ? S_OK : VFW_E_CANNOT_RENDER;
+  const HRESULT bytes = RenderThroughSplitter(graph, out.Get());
+  return SUCCEEDED(bytes) ? bytes : hr;
 }
 
 }  // namespace

@@ -14,17 +14,25 @@ using namespace kq;
 
 namespace {
 
-// No disc menus here: titles and playlists answer with no parts; chapters
-// come from the loaded file's container headers, or a DVD title's chains.
+// No disc menus here: playlists answer with no parts; titles are a DVD
+// folder's; chapters come from the loaded file's container headers, or a
+// DVD title's chains.
 constexpr int32_t kNoPart = -1;
+constexpr int32_t kPartTitles = 0;
 constexpr int32_t kPartChapters = 1;
 
-// The loaded file's chapters, read once per file.
-const std::vector<ContainerChapter>& Chapters() {
+// The loaded file's chapters, read once per file; for a DVD those of the
+// title asked for (negative: the one playing), none for a title it lacks.
+const std::vector<ContainerChapter>& Chapters(int32_t title = -1) {
   static auto* file = new std::wstring();
   static auto* list = new std::vector<ContainerChapter>();
+  static const auto* none = new std::vector<ContainerChapter>();
   Engine& e = Engine::Instance();
-  if (e.Loaded() && e.TitleChapters()) return *e.TitleChapters();
+  if (e.Loaded() && e.CurrentTitle() >= 0) {
+    const auto* chapters = e.ChaptersOfTitle(title);
+    return chapters ? *chapters : *none;
+  }
+  if (title > 0) return *none;
   const std::wstring loaded = e.Loaded() ? e.FileName() : std::wstring();
   if (loaded != *file) {
     *file = loaded;
@@ -126,16 +134,16 @@ KQ_EXPORT(Lib_Playback_FrameStep)(int32_t frames) {
 
 KQ_EXPORT(Lib_Playback_GetPartsCount)(int32_t kind, int32_t parent, int32_t* count) {
   return Guarded([&] {
-    const bool chapters = kind == kPartChapters && parent <= 0;
-    return Put(count, chapters ? int32_t(Chapters().size()) : 0);
+    if (kind == kPartTitles) return Put(count, Engine::Instance().TitleCount());
+    return Put(count, kind == kPartChapters ? int32_t(Chapters(parent).size()) : 0);
   });
 }
 
 // A chapter's name carries its start in milliseconds: "[65000] Title".
 KQ_EXPORT(Lib_Playback_GetPartName)(int32_t kind, int32_t parent, int32_t index, TextBuffer name) {
   return Guarded([&] {
-    const auto& list = Chapters();
-    if (kind != kPartChapters || parent > 0 || index < 0 || size_t(index) >= list.size()) {
+    const auto& list = Chapters(parent);
+    if (kind != kPartChapters || index < 0 || size_t(index) >= list.size()) {
       WriteText(name, kNameTextBytes, L"");
       return int32_t(E_INVALIDARG);
     }
@@ -147,12 +155,23 @@ KQ_EXPORT(Lib_Playback_GetPartName)(int32_t kind, int32_t parent, int32_t index,
 }
 
 KQ_EXPORT(Lib_Playback_GetCurrentPart)(int32_t kind, int32_t* index) {
-  return Guarded([&] { return Put(index, kind == kPartChapters ? CurrentChapter() : kNoPart); });
+  return Guarded([&] {
+    if (kind == kPartTitles) return Put(index, Engine::Instance().CurrentTitle());
+    return Put(index, kind == kPartChapters ? CurrentChapter() : kNoPart);
+  });
 }
 
+// A chapter of another DVD title plays that title first.
 KQ_EXPORT(Lib_Playback_GoToPart)(int32_t kind, int32_t parent, int32_t index) {
   return Guarded([&] {
-    if (kind != kPartChapters || parent > 0) return int32_t(E_NOTIMPL);
+    Engine& e = Engine::Instance();
+    if (kind != kPartChapters) return int32_t(E_NOTIMPL);
+    if (e.CurrentTitle() < 0) return parent > 0 ? int32_t(E_NOTIMPL) : int32_t(SeekToChapter(index));
+    if (parent >= 0 && parent != e.CurrentTitle()) {
+      if (index < 0 || size_t(index) >= Chapters(parent).size()) return int32_t(E_INVALIDARG);
+      const HRESULT hr = e.SetTitle(parent);
+      if (FAILED(hr)) return int32_t(hr);
+    }
     return int32_t(SeekToChapter(index));
   });
 }

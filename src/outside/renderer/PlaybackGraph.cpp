@@ -2,6 +2,7 @@
 
 #include "outside/renderer/ContainerFile_win.h"
 #include "outside/renderer/ContainerTracks.h"
+#include "outside/renderer/GraphPins.h"
 #include "outside/renderer/NetworkSource.h"
 #include "outside/renderer/SpannedSource.h"
 #include "outside/renderer/PictureTurn.h"
@@ -149,14 +150,7 @@ void PlaybackGraph::UseRateClock() {
 }
 
 IPin* PlaybackGraph::FirstPin(IBaseFilter* filter, PIN_DIRECTION direction) {
-  IPin* found = nullptr;
-  ForEachPin(filter, [&](IPin* pin, PIN_DIRECTION dir) {
-    if (dir != direction) return true;
-    found = pin;
-    found->AddRef();
-    return false;
-  });
-  return found;
+  return kq::FirstPin(filter, direction).Detach();
 }
 
 // The grabber (RGB24 only) and the GDI renderer go in before RenderFile, so

@@ -7,6 +7,7 @@
 
 #include "outside/asyncreader/AsyncReader.h"
 #include "outside/renderer/FileSpan.h"
+#include "outside/renderer/GraphPins.h"
 
 // COM objects end with Release, never with a virtual destructor.
 #pragma GCC diagnostic push
@@ -19,9 +20,6 @@ using Microsoft::WRL::ComPtr;
 
 constexpr wchar_t kFilterName[] = L"KQ Title Source";
 
-// The splitter that finds out the format by itself (Wine's GStreamer one).
-const CLSID kClsidAnySplitter = {
-    0xF9D8D64E, 0xA144, 0x47DC, {0x8E, 0xE0, 0xF5, 0x34, 0x98, 0x37, 0x2C, 0x29}};
 // {5B0C6C8E-2F4A-4C1D-9E57-3A8D1F6B2C90}
 const CLSID kClsidTitleSource = {
     0x5B0C6C8E, 0x2F4A, 0x4C1D, {0x9E, 0x57, 0x3A, 0x8D, 0x1F, 0x6B, 0x2C, 0x90}};
@@ -121,39 +119,6 @@ class Filter final : public ReaderFilter {
  private:
   Pin pin_;
 };
-
-ComPtr<IPin> FirstPin(IBaseFilter* filter, PIN_DIRECTION wanted) {
-  ComPtr<IEnumPins> pins;
-  ComPtr<IPin> pin;
-  PIN_DIRECTION dir{};
-  if (SUCCEEDED(filter->EnumPins(&pins)))
-    while (pins->Next(1, pin.ReleaseAndGetAddressOf(), nullptr) == S_OK)
-      if (SUCCEEDED(pin->QueryDirection(&dir)) && dir == wanted) return pin;
-  return nullptr;
-}
-
-// The splitter that looks at the bytes, its every stream rendered.
-HRESULT RenderThroughSplitter(IGraphBuilder* graph, IPin* out) {
-  ComPtr<IBaseFilter> splitter;
-  HRESULT hr = CoCreateInstance(kClsidAnySplitter, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&splitter));
-  if (SUCCEEDED(hr)) hr = graph->AddFilter(splitter.Get(), L"Splitter");
-  if (FAILED(hr)) return hr;
-  const ComPtr<IPin> in = FirstPin(splitter.Get(), PINDIR_INPUT);
-  if (!in || FAILED(hr = graph->ConnectDirect(out, in.Get(), nullptr))) {
-    graph->RemoveFilter(splitter.Get());
-    return FAILED(hr) ? hr : E_UNEXPECTED;
-  }
-  bool any = false;
-  ComPtr<IEnumPins> pins;
-  if (SUCCEEDED(splitter->EnumPins(&pins))) {
-    ComPtr<IPin> pin;
-    PIN_DIRECTION dir{};
-    while (pins->Next(1, pin.ReleaseAndGetAddressOf(), nullptr) == S_OK)
-      if (SUCCEEDED(pin->QueryDirection(&dir)) && dir == PINDIR_OUTPUT && SUCCEEDED(graph->Render(pin.Get())))
-        any = true;
-  }
-  return any ? S_OK : VFW_E_CANNOT_RENDER;
-}
 
 }  // namespace
 

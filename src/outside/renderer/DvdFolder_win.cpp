@@ -1,0 +1,89 @@
+#include "outside/renderer/DvdFolder_win.h"
+
+#include <windows.h>
+
+#include <strsafe.h>
+
+#include <string_view>
+
+#include "outside/renderer/DvdTitles.h"
+#include "outside/renderer/LocalPaths_win.h"
+
+namespace kq {
+
+namespace {
+
+constexpr int64_t kMaxInformationBytes = 32 << 20;
+
+// Each angle's cells as bytes of the parts; empty unless every angle's
+// cells tell their sectors and lie inside the parts.
+std::vector<std::vector<SpanRun>> AngleRuns(const DvdTitle& title, const std::vector<std::wstring>& parts) {
+  int64_t span = 0;
+  for (const std::wstring& part : parts) span += FileSize(part);
+  std::vector<std::vector<SpanRun>> angles;
+  for (int a = 0; a < title.angles; ++a) {
+    std::vector<SpanRun> runs;
+    for (const DvdSectors& s : AngleSectors(title, a))
+      runs.push_back(SpanRun{s.first * kDvdSectorBytes, (s.last - s.first + 1) * kDvdSectorBytes});
+    if (runs.empty() || runs.back().offset + runs.back().bytes > span) return {};
+    angles.push_back(std::move(runs));
+  }
+  return angles;
+}
+
+// A set's stream is cut into files of at most 1 GB, numbered from 1 to 9.
+std::vector<std::wstring> SetParts(const std::wstring& folder, int titleSet) {
+  std::vector<std::wstring> parts;
+  for (int part = 1; part <= 9; ++part) {
+    wchar_t vob[16];
+    StringCchPrintfW(vob, 16, L"VTS_%02d_%d.VOB", titleSet, part);
+    if (!IsFile(folder + vob)) break;
+    parts.push_back(folder + vob);
+  }
+  return parts;
+}
+
+}  // namespace
+
+bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc) {
+  std::wstring folder;
+  const size_t dot = name.find_last_of(L'.');
+  if (IsFolder(name))
+    folder = IsFolder(WithSlash(name) + L"VIDEO_TS") ? WithSlash(name) + L"VIDEO_TS\\" : WithSlash(name);
+  else if (dot != std::wstring::npos && _wcsicmp(name.c_str() + dot, L".ifo") == 0)
+    folder = FolderOf(name);
+  else
+    return false;
+  std::vector<DvdTitle> titles;
+  std::vector<std::string> information(1);
+  ReadWholeFile(folder + L"VIDEO_TS.IFO", information[0], kMaxInformationBytes);
+  for (int set = 1; set <= 99; ++set) {
+    wchar_t ifo[16];
+    StringCchPrintfW(ifo, 16, L"VTS_%02d_0.IFO", set);
+    std::string bytes;
+    if (!ReadWholeFile(folder + ifo, bytes, kMaxInformationBytes)) continue;
+    for (DvdTitle& t : ReadTitleSetInfo(bytes, set)) titles.push_back(std::move(t));
+    information.push_back(std::move(bytes));
+  }
+  const std::vector<DvdTitleEntry> table = ReadVideoManagerInfo(information[0]);
+  TakeAngles(titles, table);
+  OrderByTable(titles, table);
+  disc = DvdDisc();
+  for (const DvdTitle& t : titles) {
+    DvdPlayTitle play;
+    play.parts = SetParts(folder, t.titleSet);
+    if (play.parts.empty()) continue;  // a set without its stream plays nothing
+    for (int64_t start : t.chapterStartsMs) play.chapters.push_back(ContainerChapter{start, {}});
+    play.angles = t.angles;
+    play.durationMs = t.durationMs;
+    play.angleRuns = AngleRuns(t, play.parts);
+    disc.titles.push_back(std::move(play));
+  }
+  if (disc.titles.empty()) return false;
+  for (size_t i = 1; i < disc.titles.size(); ++i)
+    if (disc.titles[i].durationMs > disc.titles[disc.longest].durationMs) disc.longest = i;
+  disc.discId = DiscId(std::vector<std::string_view>(information.begin(), information.end()));
+  return true;
+}
+
+}  // namespace kq

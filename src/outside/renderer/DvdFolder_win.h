@@ -1,0 +1,33 @@
+#pragma once
+// A DVD-Video folder as the graphs here play it: no DVD navigator, so each
+// title's set of VOB files plays as one stream, with the title's chapters.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "outside/renderer/ContainerTracks.h"
+#include "outside/renderer/FileSpan.h"
+
+namespace kq {
+
+struct DvdPlayTitle {
+  std::vector<std::wstring> parts;  // the title set's VOB files, in order
+  std::vector<ContainerChapter> chapters;
+  int32_t angles = 1;
+  int64_t durationMs = 0;
+  // Each angle's bytes of the parts; none when the cells do not tell them
+  // (then the parts play whole, as the first angle).
+  std::vector<std::vector<SpanRun>> angleRuns;
+};
+
+struct DvdDisc {
+  std::vector<DvdPlayTitle> titles;  // in the disc's order
+  size_t longest = 0;                // the title a disc opens with
+  int64_t discId = 0;
+};
+
+// A DVD-Video folder, the VIDEO_TS folder inside one, or a file of it; false
+// for other names and for a folder with no title whose set has VOB files.
+bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc);
+
+}  // namespace kq
