@@ -577,7 +577,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
                       std::unique_ptr<TBitmap> pics, std::unique_ptr<TBitmap> bg);
   // A menu opened: the tick keeps the cursor until a menu handler releases it.
   bool MenuCursorHideBlocked() const;
-  // " menu=open menusel=... menubuildus=... menuchecked=a|b" for the test hooks.
+  // " menu=open menuflag=1 menusel=... menubuildus=... menuchecked=a|b" for the test hooks.
   std::wstring DescribeMenu() const;
   // The menu's list of sound devices is read again at its next opening.
   static void ForgetMenuSoundDevices();
@@ -609,6 +609,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // The control panels, the caption bar and the playlist side (PanelMouse_win.cpp).
   void WirePanelMouse();
   void pnControlMouseDown(TControl& sender, TMouseButton button, TShiftState shift, int x, int y);
+  void pnControlMouseUp(TControl& sender, TMouseButton button, TShiftState shift, int x, int y);
+  void ClearControlReleaseFlags();
+  // After the menu a right release on the control panels opened has closed.
+  void EndControlMenuRelease();
   void pnPlayListMouseDown(TControl& sender, TMouseButton button, TShiftState shift, int x, int y);
   void pnPlayListMouseMove(TControl& sender, TShiftState shift, int x, int y);
   void pnPlayListMouseUp(TControl& sender, TMouseButton button, TShiftState shift, int x, int y);

@@ -519,6 +519,7 @@ void TfrMain::CreateFullPopup() {
     p->OnContextPopup = [this](TControl& c, POINT at, bool&) {
       if (OverPositionDisplay(at)) CallPopup();
       else if (pmFull) pmFull->Popup(at.x, at.y, &c);
+      EndControlMenuRelease();
     };
   }
   if (pnPlayList && Pref(L"Playlist.ShowOnMouseRClick") != L"1") pnPlayList->PopupMenu = pmFull;
@@ -527,6 +528,11 @@ void TfrMain::CreateFullPopup() {
 void TfrMain::SkinMenuImages(std::unique_ptr<TBitmap> checked, std::unique_ptr<TBitmap> colors,
                              std::unique_ptr<TBitmap> pics, std::unique_ptr<TBitmap> bg) {
   TFullPopupMenu::PostponedBmpsInit(std::move(checked), std::move(colors));
+  // The picture column shows the top left 20 x 20 of the skin's picture, stretched.
+  if (bg && (bg->Width() > 20 || bg->Height() > 20)) {
+    auto part = std::make_unique<TBitmap>();
+    if (part->CopyFrom(*bg, 0, 0, 20, 20)) bg = std::move(part);
+  }
   menuPics_ = std::move(pics);
   menuBG_ = std::move(bg);
   if (pmFull) {
@@ -609,7 +615,8 @@ void TfrMain::ShowPlaylistPopup() {
 
 std::wstring TfrMain::DescribeMenu() const {
   if (!pmFull) return L"";
-  return std::wstring(L" menu=") + (pmFull->Showing() ? L"open" : L"closed") + L" menusel=" + pmFull->SelectedLabel +
+  return std::wstring(L" menu=") + (pmFull->Showing() ? L"open" : L"closed") +
+         L" menuflag=" + (pmFull->Visible ? L"1" : L"0") + L" menusel=" + pmFull->SelectedLabel +
          L" menubuildus=" + std::to_wstring(static_cast<int64_t>(pmFull->LastBuildMs * 1000)) +
          L" menuchecked=" + pmFull->CheckedLabels();
 }

@@ -175,6 +175,15 @@ std::shared_ptr<TBitmap> PackImage(const TOptiBuilder& b, const wchar_t* ref) {
   return bmp;
 }
 
+// The check mark of the menus: one the pack names but cannot give (its area
+// lies outside its picture) comes as an empty bitmap, which the menu tells
+// from one the pack does not have.
+std::unique_ptr<TBitmap> MenuCheckImage(const TOptiBuilder& b) {
+  std::unique_ptr<TBitmap> bmp = b.GetImage(L"Menu.Checked");
+  if (!bmp && !b.ORes.GetArea(L"Menu.Checked").Empty()) return std::make_unique<TBitmap>();
+  return bmp;
+}
+
 // One of the program's own hint mouse pictures; null when it cannot be read.
 std::shared_ptr<TBitmap> BuiltInHintPicture(const wchar_t* name) {
   std::string_view png;
@@ -384,7 +393,7 @@ bool TfrMain::LoadKQS(const std::wstring& file) {
       videoPanel_->SetSkinLogo(skin_->Builder->GetImage(L"Logo.Splash"));
     }
   }
-  SkinMenuImages(skin_->Builder->GetImage(L"Menu.Checked"), skin_->Builder->GetImage(L"Color.Menu"),
+  SkinMenuImages(MenuCheckImage(*skin_->Builder), skin_->Builder->GetImage(L"Color.Menu"),
                  skin_->Builder->GetImage(L"Menu.Pics"), skin_->Builder->GetImage(L"Menu.BG"));
   // Kept for the context menu, which takes them when it next opens.
   g.MenuBG = PackImage(*skin_->Builder, L"Menu.BG");

@@ -60,6 +60,8 @@ struct TMainFormState {
   int32_t PausedByDeactivation = 0;
   // Mouse on the panels and the playlist side.
   bool PopupClickHandled = false;  // a right press already did its job: the menu stays empty
+  // A right release on the control panels: what it clears waits for the menu it opens.
+  bool ControlMenuRelease = false;
   bool PlaylistMenuSuppressed = false;
   bool AdvDirPop = false;
   int32_t PlaylistPressed = 0;   // a press on the grid or the playlist panel waits for its release
@@ -81,7 +83,6 @@ struct TMainFormState {
   bool SpeedGesture = false, SpeedLatched = false, SpeedKept = false;
   int64_t SpeedStartPos = 0;
   int32_t FrameStepIdle = 3;  // 1 while a wheel frame step runs
-  bool ContextMenuShown = false;
   // Win+Left / Win+Right: 0 not snapped, 1 left half, 2 right half; Win+Down clears it.
   uint8_t SnapState = 0;
   // Restarts the cyclic restart has made; the caption shows them as "{n} ".

@@ -293,7 +293,9 @@ void TfrMain::TickStayOnTop(int32_t state) {
   if (info_ && IsWindowVisible(info_->Handle())) shown.emplace_back(L"KQInfo");
   std::vector<std::wstring>& open = in.blockers.openWindows;
   open = OnTopBlockingWindows(shown);
-  if (pmFull && pmFull->Showing()) open.push_back(L"pmFull");
+  // The menu's own mark: a menu closed without a choice still counts until a
+  // press on the video or a release on the control panel clears it.
+  if (pmFull && pmFull->Visible) open.push_back(L"pmFull");
   if (SelectFolderDialogIsVisible || CommonDialogShown(TCommonDialog::Folder))
     open.push_back(L"SelectFolderDialogIsVisible");
   // The report asks for its file with a save dialog of its own.

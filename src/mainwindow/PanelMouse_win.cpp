@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "commands/CommandIds.h"
 #include "core/Core.h"
@@ -13,6 +14,7 @@
 #include "mainwindow/OsdZonePanel_win.h"
 #include "mainwindow/PanelMouse.h"
 #include "mainwindow/SettingsCache.h"
+#include "menu/FullPopupMenu_win.h"
 #include "platform/TextCase.h"
 
 namespace kq {
@@ -47,15 +49,8 @@ void TfrMain::WirePanelMouse() {
     };
     // The video panel's move handling carries out the window drag a press starts.
     p->OnMouseMove = [this](TControl& s, TShiftState sh, int x, int y) { pnMovieMouseMove(s, sh, x, y); };
-    p->OnMouseUp = [this](TControl& s, TMouseButton b, TShiftState, int, int) {
-      State.ControlDblClick = false;
-      if (b == TMouseButton::Middle) State.StatusPreview = 0;
-      if (b == TMouseButton::Left) {
-        State.flagDown = false;
-        State.MouseAction = TMouseAction::maNone;
-        if (GetCapture() == s.Handle()) ReleaseCapture();
-      }
-      State.PopupClickHandled = ReleaseKeepsPopupClick(PanelButton(b), State.PopupClickHandled);
+    p->OnMouseUp = [this](TControl& s, TMouseButton b, TShiftState sh, int x, int y) {
+      pnControlMouseUp(s, b, sh, x, y);
     };
   }
   // Only the control panel's own: the caption bar's double click is the window's.
@@ -74,6 +69,37 @@ void TfrMain::WirePanelMouse() {
 
 // Seen with the press that made it and cleared by the release after it.
 void TfrMain::pnControlDblClick() { State.ControlDblClick = true; }
+
+void TfrMain::pnControlMouseUp(TControl& sender, TMouseButton button, TShiftState, int, int) {
+  State.ControlDblClick = false;
+  if (button == TMouseButton::Middle) State.StatusPreview = 0;
+  if (button == TMouseButton::Left) {
+    State.flagDown = false;
+    if (GetCapture() == sender.Handle()) ReleaseCapture();
+  }
+  State.MouseAction = TMouseAction::maNone;
+  State.PopupClickHandled = ReleaseKeepsPopupClick(PanelButton(button), State.PopupClickHandled);
+  // The system opens a right click's menu only after this release: the
+  // menu must still see what the press left it, so the release's clearing
+  // waits until that menu has closed (EndControlMenuRelease).
+  if (button == TMouseButton::Right) {
+    State.ControlMenuRelease = true;
+    return;
+  }
+  ClearControlReleaseFlags();
+}
+
+// What a release on the control panels ends: a menu left open counts no
+// more, a right press's work and the volume slider's "no menu" are done.
+void TfrMain::ClearControlReleaseFlags() {
+  if (pmFull) pmFull->Visible = false;
+  State.PopupClickHandled = false;
+  PopupFlags.OffPopup = false;
+}
+
+void TfrMain::EndControlMenuRelease() {
+  if (std::exchange(State.ControlMenuRelease, false)) ClearControlReleaseFlags();
+}
 
 void TfrMain::pnControlMouseDown(TControl& sender, TMouseButton button, TShiftState, int, int) {
   State.CursorHideBlocked = false;

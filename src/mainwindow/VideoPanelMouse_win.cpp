@@ -177,7 +177,7 @@ void TfrMain::pnMovieMouseDown(TControl&, TMouseButton button, TShiftState shift
   s.MouseDownPos = s.MousePrevPos = s.tekMousePos = At(cur);
   s.MouseDownFormPos = {w.left, w.top};
   if (left) s.flagDown = true;
-  s.ContextMenuShown = false;
+  if (pmFull) pmFull->Visible = false;
 
   const bool areas = HotAreasOn();
   if (areas) {
@@ -358,7 +358,7 @@ void TfrMain::pnMovieMouseUp(TControl& sender, TMouseButton button, TShiftState 
       s.MouseAction = TMouseAction::maNone;
       return;
     }
-    s.ContextMenuShown = false;
+    if (pmFull) pmFull->Visible = false;
     s.CursorHideBlocked = false;
     switch (r) {
       case TRightRelease::ControlPanel: SendCommand(200); break;

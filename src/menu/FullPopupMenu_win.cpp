@@ -1,6 +1,7 @@
 #include "menu/FullPopupMenu_win.h"
 
 #include <chrono>
+#include <utility>
 
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
@@ -26,9 +27,11 @@ std::unique_ptr<TBitmap> FilledPicture(TColor fill) {
   return bmp;
 }
 
-void DrawCheck(TBitmap& target) {
-  if (!g_checkBitmap || g_checkBitmap->Empty()) return;
-  target.Canvas().DrawTransparent(0, 0, *g_checkBitmap, clLime);
+// The skin's check mark into an item's picture; false when the skin names
+// one that cannot be drawn (none at all: checked items go without a mark).
+bool DrawCheck(TBitmap& target) {
+  if (!g_checkBitmap) return true;
+  return target.Canvas().DrawTransparent(0, 0, *g_checkBitmap, clLime);
 }
 
 }  // namespace
@@ -80,10 +83,13 @@ void TFullPopupMenu::OnItemDraw(TMenuItem& item, TCanvas& canvas, const TRect& r
     canvas.Font.Color = MenuColor(4);
   }
   canvas.Font.Name = L"Segoe UI";
-  if (item.Bitmap && !item.Bitmap->Empty()) {
+  if (item.Bitmap) {
     item.Bitmap->ReleaseHandles();
-    if (item.Bitmap->Transparent) canvas.DrawTransparent(r.Left + 2, r.Top + 2, *item.Bitmap, item.Bitmap->TransparentColor);
-    else canvas.Draw(r.Left + 2, r.Top + 2, *item.Bitmap);
+    const bool drawn = item.Bitmap->Transparent
+                           ? canvas.DrawTransparent(r.Left + 2, r.Top + 2, *item.Bitmap, item.Bitmap->TransparentColor)
+                           : canvas.Draw(r.Left + 2, r.Top + 2, *item.Bitmap);
+    // The item goes on without its picture.
+    if (!drawn) Log(L"TFullPopupMenu.OnItemDraw: Failed to Draw ARect");
   }
   if (item.IsSeparator()) {
     canvas.Brush.Color = MenuColor(6);
@@ -119,12 +125,22 @@ void TFullPopupMenu::MakePicture(TMenuItem& item, const TItemPicture& pic) {
   if (!pic.Has || item.Bitmap || (!pic.Special && !pic.Checked && pic.Picture < 0)) return;
   // Command items: the bare check mark over a transparent white square;
   // special-menu items: the mark on a green square.
-  item.Bitmap = FilledPicture(pic.Special ? kGreen : kWhite);
-  if (!item.Bitmap) return;
-  item.Bitmap->Transparent = !pic.Special;
-  item.Bitmap->TransparentColor = kWhite;
-  if (pic.Checked || pic.Special) DrawCheck(*item.Bitmap);
-  if (pic.Picture >= 0) UpdatePic(item, pic.Picture);
+  auto bmp = FilledPicture(pic.Special ? kGreen : kWhite);
+  bool made = bmp != nullptr;
+  if (bmp) {
+    bmp->Transparent = !pic.Special;
+    bmp->TransparentColor = kWhite;
+    if (pic.Checked || pic.Special) made = DrawCheck(*bmp);
+    item.Bitmap = std::move(bmp);
+    if (pic.Picture >= 0) UpdatePic(item, pic.Picture);
+  }
+  // The item stays, with what could be drawn.
+  if (!made)
+    Log(pic.Special ? L"TFullPopupMenu.AddItemAll: Failed at BMP Get" : L"TFullPopupMenu.AddItem: Failed BMP Get");
+}
+
+void TFullPopupMenu::Log(const wchar_t* line) {
+  if (host_) host_->LogLine(line);
 }
 
 void TFullPopupMenu::AddNodes(TMenuItem& parent, const TMenuNode& node) {
@@ -140,8 +156,9 @@ void TFullPopupMenu::AddNodes(TMenuItem& parent, const TMenuNode& node) {
     // submenus that are never opened, and a picture costs a bitmap and a DC.
     const TItemPicture pic{n.HasBitmap, n.Special, n.Checked, n.Picture};
     mi->OnMeasureItem = [this](TMenuItem& s, TCanvas& c, int& w, int& h) { OnItemMeasure(s, c, w, h); };
-    mi->OnDrawItem = [this, pic](TMenuItem& s, TCanvas& c, const TRect& r, std::uint8_t st) {
-      MakePicture(s, pic);
+    mi->OnDrawItem = [this, pic, tried = false](TMenuItem& s, TCanvas& c, const TRect& r, std::uint8_t st) mutable {
+      // Once: a picture that failed is not tried (and logged) at every repaint.
+      if (!std::exchange(tried, true)) MakePicture(s, pic);
       OnItemDraw(s, c, r, st);
     };
     const bool handled = n.Special || (n.Type != TMenuItemType::None && n.Id != kMenuTextId);

@@ -83,6 +83,7 @@ class TFullPopupMenu : public TPopupMenu {
     int Picture = -1;
   };
   void MakePicture(TMenuItem& item, const TItemPicture& pic);
+  void Log(const wchar_t* line);
   void AddNodes(TMenuItem& parent, const TMenuNode& node);
   IFullMenuHost* host_;
 };

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include "DefaultDocs.inc"
 #include "core/XMLPrefs.h"
@@ -424,6 +425,24 @@ TEST_F(Builders, TimeLineOffersOptionsThenChaptersOrBookmarks) {
   EXPECT_MENU(Of({m.Items[8], m.Items[9]}),
               "[ ] One  #0 all:TimeLine tag3\n"
               "[x] Two  #1 all:TimeLine tag3\n");
+}
+
+// A failure while the chapter part is read (here its text) leaves the
+// options the menu already has and is logged between the entry and exit lines.
+TEST_F(Builders, TimeLineKeepsItsOptionsWhenItsChapterPartFails) {
+  s.Loaded = true;
+  s.Lang = [](const std::wstring& k) -> std::wstring {
+    if (k == L"Nav.NoChaptersFound") throw std::runtime_error("no text");
+    return L"{" + k + L"}";
+  };
+  TMenuNode root;
+  TMenuBuilder b(s);
+  ASSERT_NO_THROW(b.SetTimeLine(root));
+  ASSERT_EQ(root.Items.size(), 8u);
+  EXPECT_EQ(root.Items[6].Id, -304);
+  std::string log;
+  for (const std::wstring& line : b.Log) log += Narrow(line) + ";";
+  EXPECT_EQ(log, "+TFUllPopupMenu.SetTimeLine;TFullPopupMenu.SetTimeLine: Failed;-TFUllPopupMenu.SetTimeLine;");
 }
 
 TEST_F(Builders, RegulatorMenuFoldsItsSections) {

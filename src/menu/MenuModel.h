@@ -226,6 +226,7 @@ class TMenuBuilder {
   void AddPseudo(TMenuNode& parent, int id);
   void AddSubtitlesMenu(TMenuNode& parent);
   void AddSoundMenu(TMenuNode& parent);
+  void AddTimeLineItems(TMenuNode& root);
   const TMenuState& s_;
 };
 

@@ -1,5 +1,7 @@
 #include "menu/SpecialMenus.h"
 
+#include <stdexcept>
+
 #include "commands/CommandTable.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/SettingsCache.h"
@@ -26,6 +28,16 @@ void TMenuBuilder::SetTimeLine(TMenuNode& root) {
   Log.push_back(L"+TFUllPopupMenu.SetTimeLine");
   root.Items.clear();
   PopupMenuKind = L"TimeLine";
+  // What was added before a failure stays: the menu opens with it.
+  try {
+    AddTimeLineItems(root);
+  } catch (const std::exception&) {
+    Log.push_back(L"TFullPopupMenu.SetTimeLine: Failed");
+  }
+  Log.push_back(L"-TFUllPopupMenu.SetTimeLine");
+}
+
+void TMenuBuilder::AddTimeLineItems(TMenuNode& root) {
   const TMenuState& st = State();
   const TMenuStateParts& p = st.Parts;
   AddItemAll(root, st.Text(L"Popup.Timeline.KeyFrameTL"), -1, -300, p.KeyFrameTL, true);
@@ -54,7 +66,6 @@ void TMenuBuilder::SetTimeLine(TMenuNode& root) {
         AddItemAll(root, n.Bookmarks[b], -1, static_cast<int>(b), static_cast<int>(b) == n.BookmarkIndex, true);
     }
   }
-  Log.push_back(L"-TFUllPopupMenu.SetTimeLine");
 }
 
 bool ToggleTimeLineOption(CXMLPrefs& prefs, TSettingsCache& cache, int id) {

@@ -142,6 +142,36 @@ class ContextMenu : public PlayerTest {
     }
     return {};
   }
+  // A point where one of the control panels or the caption bar itself (no
+  // control of its own) is under the mouse; x -1 when none shows.
+  POINT PanelSpot() const {
+    const FormState f = DescribeForm(main_);
+    std::vector<HWND> parts;  // the skin's buttons, texts and sliders
+    for (const ControlInfo& c : f.Controls)
+      if (c.Name.rfind(L"skin.", 0) == 0 && c.Handle) parts.push_back(c.Handle);
+    const auto onPart = [&](HWND w) {
+      return std::any_of(parts.begin(), parts.end(), [&](HWND p) { return w == p || IsChild(p, w); });
+    };
+    for (const wchar_t* name : {L"pnControl", L"KQCaption"}) {
+      const ControlInfo* panel = f.Find(name);
+      if (!panel || !panel->Handle || !IsWindowVisible(panel->Handle)) continue;
+      const HWND h = panel->Handle;
+      const RECT r = WindowRect(h);
+      // The skin's own panels let the mouse through to the control panel.
+      for (int y = r.top + 2; y < r.bottom - 2; y += 3)
+        for (int x = r.left + 2; x < r.right - 2; x += 3) {
+          const HWND at = WindowFromPoint(POINT{x, y});
+          if ((at == h || IsChild(h, at)) && !onPart(at)) return POINT{x, y};
+        }
+    }
+    return POINT{-1, -1};
+  }
+  static std::wstring Shots() {
+    const std::filesystem::path dir = std::filesystem::path(BuildFolder()) / ".." / ".." / "shots";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir.wstring() + L"\\";
+  }
   bool Enter(const std::wstring& submenu) {
     if (!SelectByKeys(submenu)) return false;
     const std::wstring before = Field(L"menusel");
@@ -1260,6 +1290,141 @@ TEST_F(ContextMenu, FolderModeSettingsActOnThePanelAndAreStoredOnClosing) {
   for (int i : {4, 8}) EXPECT_EQ(colour(i), colour(2)) << i;
   EXPECT_NE(colour(5), 0x008000);
   fs::remove_all(base);
+}
+
+void OnTopWhilePlaying(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteInteger(L"Video.OnTop.Index", 2);  // on top while a video plays
+}
+
+// A menu closed without a choice still counts as open: the playing player
+// does not come on top (the tick says why) until a release on the control
+// panel clears the menu's mark; then it comes on top.
+TEST_F(ContextMenu, AMenuClosedWithoutAChoiceKeepsThePlayerOffTopUntilAReleaseOnTheControlPanel) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&OnTopWhilePlaying, kMedia + L"long-5min.mkv\r\n>N Clip A\r\n\r\n"));
+  auto topmost = [&] { return (GetWindowLongW(main_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+  ASSERT_FALSE(topmost());
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(OpenOnWindow(Find(L"pnVideo").Handle)) << Narrow(State());
+  ASSERT_TRUE(WaitUntil([&] { return Field(L"menuflag") == L"1"; }, 5000)) << Narrow(State());
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000)) << Narrow(State());
+  EXPECT_EQ(Field(L"menuflag"), L"1") << "closing without a choice cleared the mark";
+  ASSERT_TRUE(PlayUntilPlaying());
+  // Every fiftieth tick names what keeps the player below.
+  EXPECT_TRUE(session_->WaitForLog(L"not SetStayOnTop :pmFull", 30000));
+  EXPECT_FALSE(topmost()) << "the player came on top over a menu it counts as open";
+  WaitForStillWindow();
+  const POINT spot = PanelSpot();
+  ASSERT_GE(spot.x, 0) << "no free spot on the control panels";
+  ClickButton(spot, Button::Left);
+  EXPECT_TRUE(WaitUntil([&] { return Field(L"menuflag") == L"0"; }, 5000)) << Narrow(State());
+  EXPECT_TRUE(WaitUntil(topmost, 15000)) << "the release did not let the player come on top";
+}
+
+void SoundSwitchOn(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteBool(L"AudioSw.Enabled", true);  // the slider's right button switches the boost
+}
+
+// The volume slider's right press asks that the menu its release brings stay
+// empty. When that release never reaches the player (the system took the
+// mouse while the button was held, and it came up over another window), a
+// release on the control panel ends the request: the panel's next right
+// click opens the menu.
+TEST_F(ContextMenu, AReleaseOnTheControlPanelEndsTheVolumeSlidersNoMenuRequest) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&SoundSwitchOn, L""));
+  ASSERT_TRUE(BringToFront(main_));
+  const HWND slider = Find(L"skin.slider").Handle;
+  ASSERT_NE(slider, nullptr);
+  const POINT spot = PanelSpot();
+  ASSERT_GE(spot.x, 0) << "no free spot on the control panels";
+  // A window of the test's own, beside the player, where the button comes up.
+  const RECT wr = WindowRect(main_);
+  const int screenW = GetSystemMetrics(SM_CXSCREEN);
+  const int otherX = wr.right + 20 + 120 < screenW ? wr.right + 20 : std::max<int>(0, wr.left - 140);
+  const HWND other = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"STATIC", L"",
+                                     WS_POPUP | WS_VISIBLE | SS_NOTIFY, otherX, wr.top + 20, 120, 120, nullptr,
+                                     nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  ASSERT_FALSE(wr.left < otherX + 120 && otherX < wr.right) << "no room beside the player";
+  // The player's window thread holds the mouse for the pressed slider.
+  const DWORD thread = GetWindowThreadProcessId(main_, nullptr);
+  auto captured = [&] {
+    GUITHREADINFO gi{sizeof(gi)};
+    return GetGUIThreadInfo(thread, &gi) ? gi.hwndCapture : nullptr;
+  };
+  ButtonDown(Center(slider), Button::Right);
+  ASSERT_TRUE(WaitUntil([&] { return captured() == slider; }, 5000)) << "the slider did not take the press";
+  SendMessageW(slider, WM_CANCELMODE, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return captured() == nullptr; }, 5000)) << "the slider kept the mouse";
+  ButtonUp(POINT{otherX + 60, wr.top + 80}, Button::Right);
+  bool upThere = false;
+  WaitUntil([&] {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      upThere = upThere || (m.message == WM_RBUTTONUP && m.hwnd == other);
+      DispatchMessageW(&m);
+    }
+    return upThere;
+  }, 5000);
+  DestroyWindow(other);
+  ASSERT_TRUE(upThere) << "the button did not come up over the other window";
+  ASSERT_TRUE(BringToFront(main_));
+  ClickButton(spot, Button::Left);
+  ClickButton(spot, Button::Right);
+  EXPECT_TRUE(WaitUntil([&] { return MenuOpen(); }, 10000)) << "the panel's right click opened no menu: "
+                                                              << Narrow(State());
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+}
+
+// A skin whose check mark lies outside its picture: the menus open all the
+// same, with their checked items, their choices work, and the log names the
+// pictures that failed.
+TEST_F(ContextMenu, ACheckMarkTheSkinCannotGiveLeavesTheMenusWorking) {
+  ASSERT_NO_FATAL_FAILURE(MakeSession(+[](CXMLPrefs& p) {
+    Quiet(p);
+    p.WriteString(L"FrontEnd.Skin", L"BrokenCheck");
+    p.WriteString(L"Nastr.Skin.SkinV", L"BrokenCheck");  // and while a video plays
+  }));
+  namespace fs = std::filesystem;
+  const fs::path skin = fs::path(session_->Folder().File(L"Skins\\BrokenCheck"));
+  fs::create_directories(skin);
+  for (const auto& f : fs::directory_iterator(fs::path(KQ_SKIN_ART_DIR) / "rurez"))
+    fs::copy_file(f.path(), skin / f.path().filename(), fs::copy_options::overwrite_existing);
+  std::string xml = ReadBytes((skin / "interface.xml").wstring());
+  const std::string mark = R"(<AREA id="Checked" pos="0,22" size="16,16"/>)";
+  const size_t at = xml.find(mark);
+  ASSERT_NE(at, std::string::npos) << "the built-in skin's check mark moved";
+  xml.replace(at, mark.size(), R"(<AREA id="Checked" pos="900,900" size="16,16"/>)");
+  std::ofstream(skin / "interface.xml", std::ios::binary) << xml;
+  ASSERT_NO_FATAL_FAILURE(Launch(kMedia + L"long-5min.mkv\r\n>N Clip A\r\n\r\n"));
+  ASSERT_TRUE(session_->WaitForLog(L"SkinName: BrokenCheck"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  WaitForStillWindow();
+  auto topmost = [&] { return (GetWindowLongW(main_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+  ASSERT_FALSE(topmost());
+  // The on-top button's list: command items, the current mode checked.
+  ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.StayOnTop").Handle)) << Narrow(State());
+  EXPECT_NE(Field(L"menuchecked").find(L"As the on-top button says"), std::wstring::npos) << Narrow(State());
+  EXPECT_TRUE(session_->WaitForLog(L"TFullPopupMenu.AddItem: Failed BMP Get", 10000))
+      << Narrow(session_->Log().substr(session_->Log().size() > 6000 ? session_->Log().size() - 6000 : 0));
+  Sleep(300);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), Shots() + L"menu-broken-check-ontop.png"));
+  ASSERT_TRUE(Choose(L"Always on top")) << Narrow(State());
+  EXPECT_TRUE(WaitUntil(topmost, 5000)) << "the choice did not act";
+  // The checked item's picture failed once, not at every repaint.
+  EXPECT_EQ(Count(session_->Log(), L"TFullPopupMenu.AddItem: Failed BMP Get"), 1u);
+  // The minimize button's list: items of a special menu.
+  ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.Minimize").Handle)) << Narrow(State());
+  EXPECT_NE(Field(L"menuchecked").find(L"1. Volume"), std::wstring::npos) << Narrow(State());
+  EXPECT_TRUE(session_->WaitForLog(L"TFullPopupMenu.AddItemAll: Failed at BMP Get", 10000));
+  Sleep(300);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), Shots() + L"menu-broken-check-modes.png"));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
 }
 
 }  // namespace

@@ -204,9 +204,9 @@ int TCanvas::DrawText(const std::wstring& text, TRect& r, UINT flags) {
   return h;
 }
 
-void TCanvas::Draw(int x, int y, const TBitmap& bmp) {
-  if (bmp.Empty()) return;
-  BitBlt(dc_, x, y, bmp.Width(), bmp.Height(), bmp.DC(), 0, 0, SRCCOPY);
+bool TCanvas::Draw(int x, int y, const TBitmap& bmp) {
+  if (bmp.Empty()) return false;
+  return BitBlt(dc_, x, y, bmp.Width(), bmp.Height(), bmp.DC(), 0, 0, SRCCOPY) != FALSE;
 }
 
 void TCanvas::StretchDraw(const TRect& d, const TBitmap& bmp, bool smooth) {
@@ -226,11 +226,12 @@ void TCanvas::CopyRect(const TRect& d, const TCanvas& src, const TRect& s) {
     StretchBlt(dc_, d.Left, d.Top, d.Width(), d.Height(), src.dc_, s.Left, s.Top, s.Width(), s.Height(), SRCCOPY);
 }
 
-void TCanvas::DrawTransparent(int x, int y, const TBitmap& bmp, TColor transparent) {
-  if (bmp.Empty()) return;
+bool TCanvas::DrawTransparent(int x, int y, const TBitmap& bmp, TColor transparent) {
+  if (bmp.Empty()) return false;
   // gdi32's own entry: msimg32's TransparentBlt only forwards to it, and
   // importing msimg32 costs every start a library load.
-  GdiTransparentBlt(dc_, x, y, bmp.Width(), bmp.Height(), bmp.DC(), 0, 0, bmp.Width(), bmp.Height(), transparent);
+  return GdiTransparentBlt(dc_, x, y, bmp.Width(), bmp.Height(), bmp.DC(), 0, 0, bmp.Width(), bmp.Height(),
+                           transparent) != FALSE;
 }
 
 }  // namespace kq

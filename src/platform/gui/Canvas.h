@@ -95,14 +95,14 @@ class TCanvas {
   int DrawText(const std::wstring& text, TRect& r, UINT flags);
   void SetTransparentText(bool transparent);
 
-  // Copies a whole bitmap at (x, y).
-  void Draw(int x, int y, const TBitmap& bmp);
+  // Copies a whole bitmap at (x, y); false when nothing could be drawn.
+  bool Draw(int x, int y, const TBitmap& bmp);
   // Stretches a bitmap into `dest` with HALFTONE (smooth) or plain copying.
   void StretchDraw(const TRect& dest, const TBitmap& bmp, bool smooth = true);
   // Copies a part of another canvas.
   void CopyRect(const TRect& dest, const TCanvas& src, const TRect& srcRect);
-  // Copies a bitmap leaving out the pixels of one colour.
-  void DrawTransparent(int x, int y, const TBitmap& bmp, TColor transparent);
+  // Copies a bitmap leaving out the pixels of one colour; false when nothing could be drawn.
+  bool DrawTransparent(int x, int y, const TBitmap& bmp, TColor transparent);
 
  private:
   void Prepare(bool pen, bool brush, bool font);
