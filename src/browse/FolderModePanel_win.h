@@ -61,6 +61,7 @@ class TFolderModePanel {
   // The boxes' widths and the playlist panel's after a size change.
   void Resize();
   void ToggleTreeWidth();
+  void FocusFiles();  // the file list takes the keys while the panel can be seen
   void FitPathPanel();
   void TypeAheadStep(int step);  // the next (1) or previous (-1) file matching the search edit  // hides the path strip, or shows it again
   void TakeShownFolder();  // command 100: the selected file becomes the played one
@@ -119,7 +120,6 @@ class TFolderModePanel {
   void StoreState();
   void Layout();
   void FitPlayListWidth();
-  void FocusFiles();
 
   IFolderModeHost* host_ = nullptr;
   bool built_ = false, parking_ = false;

@@ -513,7 +513,14 @@ TRadioWindowHook& RadioWindow() {
 }
 }  // namespace
 void SetRadioWindow(TRadioWindowHook hook) { RadioWindow() = std::move(hook); }
-bool IWindowsTarget::RadioWindowVisible() { return RadioWindow().visible && RadioWindow().visible(); }
+bool RadioWindowShown() { return RadioWindow().visible && RadioWindow().visible(); }
+void RadioWindowChangeTitle(const std::wstring& title) {
+  if (RadioWindow().changeTitle) RadioWindow().changeTitle(title);
+}
+void RadioWindowProgressBuf(int32_t percent) {
+  if (RadioWindow().progressBuf) RadioWindow().progressBuf(percent);
+}
+bool IWindowsTarget::RadioWindowVisible() { return RadioWindowShown(); }
 void IWindowsTarget::ShowRadioWindow() {
   if (RadioWindow().show) return RadioWindow().show();
   Call(L"ShowRadioWindow");

@@ -334,8 +334,15 @@ class IPlayGridTarget {
 struct TRadioWindowHook {
   std::function<void()> show;
   std::function<bool()> visible;
+  // From the main window's tick: a new stream title, and the buffering
+  // figure (-1: none); nothing while no radio window exists.
+  std::function<void(const std::wstring& title)> changeTitle;
+  std::function<void(int32_t percent)> progressBuf;
 };
 void SetRadioWindow(TRadioWindowHook hook);
+bool RadioWindowShown();
+void RadioWindowChangeTitle(const std::wstring& title);
+void RadioWindowProgressBuf(int32_t percent);
 
 class IWindowsTarget {
  public:

@@ -465,6 +465,9 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // The playlist grid in pnPlayList while the playlist exists (MainFormGrid_win.cpp).
   TPlayGrid* Grid() const { return playGrid_.get(); }
   void ShowPlayList(bool visible, bool useAlign);
+  // Set while the interface settings page shows the playlist again to
+  // apply its look: the focus stays where it is.
+  bool PlayListReshowing = false;
   void AdvDirApplyFonts();  // the folder panel's lists take the playlist's font and colours
   bool PlayListVisible() const { return pnPlayList && pnPlayList->Visible(); }
   void SetSearchBarVisible(bool visible);
@@ -875,6 +878,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void AdvDirToggleTreeWidth();
   void AdvDirTogglePanelSizes();
   void AdvDirResize();  // builds the folder panel first when it is not there
+  void AdvDirFocusFiles();
   void RestartSearchIdleCount();
   // The scheduler (MainFormScheduler_win.cpp).
   class TSchedulerHost;

@@ -132,6 +132,8 @@ void TfrMain::ShowPlayList(bool visible, bool useAlign) {
       SetWindowPos(Handle(), nullptr, 0, 0, w.right - w.left, w.bottom - w.top + r.growH,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE | SWP_NOCOPYBITS);
     }
+    // The panels shown over a picture left unaligned in full screen stay above it.
+    if (pnVideo) pnVideo->SendToBack();
     const TRect b = pnPlayList->BoundsRect();
     if (b.Width() != r.panelW) pnPlayList->SetBounds(b.Left, b.Top, r.panelW, b.Height());
     spPlayList->SetVisible(r.splitterVisible);
@@ -150,6 +152,10 @@ void TfrMain::ShowPlayList(bool visible, bool useAlign) {
   if (Core && Core->MdlMgr) Core->MdlMgr->SetSInt32(L"Window.PlayList", visible ? 1 : 0);
   if (r.alignDecided && pnVideo) pnVideo->SetAlign(r.alignVideo ? TAlign::Client : TAlign::None);
   PlaceGrid();
+  // The folder mode's file list takes the keys where the settings say so.
+  if (st.stFocusPL && st.stAdvDir && FolderViewActive() && !PlayListReshowing && pnPlayList->Visible() &&
+      IsWindowVisible(Handle()) && !IsIconic(Handle()))
+    AdvDirFocusFiles();
   // The playing entry (else the selection) comes into view.
   if (visible && playGrid_) playGrid_->Scrolling();
   RepaintGrid();

@@ -229,6 +229,7 @@ void TfrMain::AdvDirResize() {
   if (!f.Built()) f.Build();
   f.Resize();
 }
+void TfrMain::AdvDirFocusFiles() { TFolderModePanel::Instance().FocusFiles(); }
 
 
 }  // namespace kq

@@ -192,6 +192,7 @@ void TfrMain::Pause(bool ignoreDvdMenu) {
   const int32_t state = GetPlayerState();
   if (state != 3 && state != 0 && video_) {
     video_->PauseMedia();
+    exitOnPauseTicks_ = 0;  // a new pause counts from its own start
     exitOnPause_ = MainSettings().stExitOnPause > 0;
     ApplyPlayStates(TPlayAction::Pause);
     TPauseText t;

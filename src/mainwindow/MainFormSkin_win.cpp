@@ -804,6 +804,8 @@ void TfrMain::SwitchVisualViewEx(bool forceAudio) {
     }
     if (PlayListVisible()) FitPlaylistToView();
   }
+  // The folder panel fits its boxes and the playlist's width to the new view.
+  if (st.stAdvDir && FolderViewActive() && FolderPanelShown() && PlayListVisible()) AdvDirResize();
   LogWrite(L"-SwitchVisualView");
 }
 

@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include "commands/CommandExecutor.h"
+#include "commands/ExecutorTargets.h"
 #include "core/Core.h"
 #include "core/CoreExecutor_win.h"
 #include "core/CoreServices_win.h"
 #include "core/LanguageManager.h"
+#include "core/PlayerLink.h"
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
 #include "core/SystemHelperShell.h"
@@ -203,6 +205,7 @@ void TfrMain::TickSteps() {
       if (titlePoll_.IsNew(entry, title)) {
         entry->Title = title;
         SetCaption(L"");
+        if (RadioWindowShown()) RadioWindowChangeTitle(title);
       }
     }
     if (!entry->IsDVD) video_->RequestBufferingData(t.NetBufferPercent);
@@ -221,6 +224,10 @@ void TfrMain::TickSteps() {
   } else if (!loaded && powerOffCounting) {
     SetCaption(L"");
   }
+  // The radio window counts a station's filling in its caption; the radio
+  // source's own figure counts before the stream is loaded.
+  const TPlayerLink& link = PlayerLink();
+  RadioWindowProgressBuf(RadioWindowShown() && link.bufferingPercent ? link.bufferingPercent() : -1);
 
   if (State.MouseTimeOut >= -300) --State.MouseTimeOut;
   TCursorState cs;

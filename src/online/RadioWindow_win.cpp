@@ -416,6 +416,31 @@ class TfrmAddRadio : public TForm {
     if (ProgressBox) ProgressBox->CancelCallback = nullptr;
   }
 
+  // The main window's tick: the buffering figure (-1 none) in the caption.
+  void ProgressBuf(int32_t pr) {
+    if (pr >= 1) {
+      const std::wstring caption = BufferingCaption(recPrefix_, LangStr(L"Command.063"), pr);
+      if (Text() != caption) SetText(caption);
+    } else if (buffering_ >= 1) {
+      UpdateCaption();
+    }
+    buffering_ = pr;
+  }
+
+  // The main window's tick: the playing stream's new title goes into its
+  // row's "Playing" cell; the record keeps its own.
+  void ChangeTitle(const std::wstring& st) {
+    loaded_ = Core && Core->MainWindow ? Core->MainWindow->LoadedFileName() : std::wstring();
+    if (loaded_.empty()) return;
+    for (auto& r : rows_) {
+      if (r.id == loaded_) {
+        r.ct = CleanStreamTitle(st);
+        grid_.Invalidate();
+        break;
+      }
+    }
+  }
+
  private:
   // --- creation --------------------------------------------------------------------
 
@@ -1511,11 +1536,6 @@ class TfrmAddRadio : public TForm {
     if (!Core || !Core->MainWindow) return;
     CaptionRec(Recording());
     MirrorMute();
-    const TPlayerLink& link = PlayerLink();
-    const int32_t pr = Visible() && link.bufferingPercent ? link.bufferingPercent() : -1;
-    if (pr >= 1) SetText(BufferingCaption(recPrefix_, LangStr(L"Command.063"), pr));
-    else if (buffering_ >= 1) UpdateCaption();
-    buffering_ = pr;
   }
 
   // The bar shows the player's volume range and level.
@@ -1536,23 +1556,9 @@ class TfrmAddRadio : public TForm {
     if (marked != caption) SetText(marked);
   }
 
-  // The playing stream's title goes into its row's "Playing" cell.
   void TitleTick() {
     CaptionTick();
-    if (!Core || !Core->MainWindow || !Core->PlayList) return;
-    loaded_ = Core->MainWindow->LoadedFileName();
-    TPlayEntry* e = Core->PlayList->GetPlayingEntry();
-    if (!e || !e->IsURL || loaded_.empty()) return;
-    const std::wstring title = CleanStreamTitle(e->Title);
-    if (title.empty() || title == lastTitle_) return;
-    lastTitle_ = title;
-    for (auto& r : rows_) {
-      if (r.id == loaded_) {
-        r.ct = title;
-        break;
-      }
-    }
-    grid_.Invalidate();
+    if (Core && Core->MainWindow) loaded_ = Core->MainWindow->LoadedFileName();
   }
 
   void StopClick() {
@@ -1725,7 +1731,7 @@ class TfrmAddRadio : public TForm {
   std::wstring proceedUrl_;
   int64_t proceedLength_ = 0;
   std::string download_;
-  std::wstring loaded_, lastTitle_;
+  std::wstring loaded_;
   int tagsRow_ = -1, tagsRounds_ = 0;
   std::wstring tagsAddress_;
   int32_t buffering_ = -1;
@@ -1770,6 +1776,12 @@ void InstallRadioWindow() {
   TRadioWindowHook hook;
   hook.show = &ShowRadio;
   hook.visible = [] { return Shown && Shown->Visible(); };
+  hook.changeTitle = [](const std::wstring& title) {
+    if (Shown) Shown->ChangeTitle(title);
+  };
+  hook.progressBuf = [](int32_t percent) {
+    if (Shown) Shown->ProgressBuf(percent);
+  };
   SetRadioWindow(std::move(hook));
 }
 

@@ -794,8 +794,10 @@ void TCPInterface::AfterApply() {
     frMain->RepaintGrid();
     // Shown again so the panel takes the new look, the focus staying where it is.
     if (frMain->PlayListVisible()) {
+      frMain->PlayListReshowing = true;
       frMain->ShowPlayList(false, true);
       frMain->ShowPlayList(true, true);
+      frMain->PlayListReshowing = false;
     }
     frMain->AdvDirApplyFonts();
     // The idle picture follows the logo and cover switches.

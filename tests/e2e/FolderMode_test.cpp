@@ -689,7 +689,8 @@ TEST_F(FolderMode, TheScrollBarsArrowsRepeatWhileHeld) {
 
 // The mode was on at the last close: the panel is there at start, at the
 // file selected then, which is the playlist's one entry; the user's list
-// stays parked until the mode is left.
+// stays parked until the mode is left. The playlist shown again gives the
+// file list the keys.
 void ReopenPrefs(CXMLPrefs& p) {
   FolderPrefs(p);
   p.WriteBool(L"PLDir.AdvDir", true);
@@ -711,6 +712,22 @@ TEST_F(FolderMode, OnAtTheLastCloseItOpensAtStartAtTheFileSelectedThen) {
   // Fitted beside the folders once the playlist panel is shown: the files keep 160 pixels.
   EXPECT_GE(WindowRect(files).right - WindowRect(files).left, 150);
   SaveShot(main_, L"folder-mode-at-start");
+
+  // "PlayList.FocusPL": the playlist shown again hands the file list the keys.
+  TestCommand(206);
+  ASSERT_TRUE(WaitUntil([&] { return !Shown(L"File1"); }, 10000)) << Tail();
+  // Another window in front and the player again: the keys are the main window's.
+  const HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(BringToFront(other));
+  DestroyWindow(other);
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(main_) != files; }, 5000)) << "the hidden file list kept the keys";
+  // The pointer away from the window, where no list takes the keys by it.
+  const RECT m = WindowRect(main_);
+  MoveMouse({m.right + 30, m.bottom + 30});
+  TestCommand(206);
+  EXPECT_TRUE(WaitUntil([&] { return Shown(L"File1") && FocusOf(main_) == files; }, 10000))
+      << "the focus is on " << Narrow(WindowClass(FocusOf(main_)));
 
   // Play: the playlist's entry is the file selected at the last close.
   ASSERT_TRUE(PlayUntilPlaying()) << Tail();

@@ -576,8 +576,8 @@ TEST_F(History, ExternalPlaylistWindowTakesDropsAndReleasesTheButton) {
 }
 
 // Shown at start-up, the playlist is the separate window and the docked
-// panel stays hidden; a pause marks the playing line again after a click
-// elsewhere in the list.
+// panel stays hidden; a pause, speed play and a stop each mark the playing
+// line again after a click elsewhere in the list.
 TEST_F(History, ExternalPlaylistWindowIsThePlaylistShownAtStartup) {
   ASSERT_NO_FATAL_FAILURE(StartPlayer(
       [](CXMLPrefs& p) {
@@ -585,7 +585,7 @@ TEST_F(History, ExternalPlaylistWindowIsThePlaylistShownAtStartup) {
         p.WriteBool(L"PlayList.OpenState.wasClosed", false);
         p.WriteBool(L"FrontEnd.Mute", true);
       },
-      kMedia + L"long-a.mkv\r\n\r\n" + kMedia + L"long-b.mkv\r\n\r\n" + kMedia + L"tone.wav\r\n\r\n"));
+      kMedia + L"long-5min.mkv\r\n\r\n" + kMedia + L"long-b.mkv\r\n\r\n" + kMedia + L"tone.wav\r\n\r\n"));
   HWND w = WaitForWindow(L"TfrAdvPList");
   ASSERT_NE(w, nullptr) << "start-up showed no playlist window";
   const HWND grid = FindChildOfClass(main_, L"TPlayGrid");
@@ -598,15 +598,21 @@ TEST_F(History, ExternalPlaylistWindowIsThePlaylistShownAtStartup) {
   ASSERT_NE(header, nullptr);
   const POINT firstLine{WindowRect(list).left + 60, WindowRect(header).bottom + 6};
   DoubleClick(firstLine);
-  ASSERT_TRUE(session_->WaitForCaption(PlayerTitle(L"long-a.mkv"))) << Narrow(Caption(main_));
+  ASSERT_TRUE(session_->WaitForCaption(PlayerTitle(L"long-5min.mkv"))) << Narrow(Caption(main_));
   ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 10000));
-  BringToFront(w);
-  Click(firstLine);
-  PressKey(VK_DOWN);
-  PressKey(VK_DOWN);
-  ASSERT_TRUE(WaitUntil([&] { return selected() == 2; })) << selected();
-  TestCommand(101);  // pause
-  EXPECT_TRUE(WaitUntil([&] { return selected() == 0; })) << selected();
+  for (int command : {101, 104, 103}) {  // pause, speed play, stop
+    // Two clicks on one line within the double-click time would play it.
+    Sleep(GetDoubleClickTime() + 200);
+    const size_t mark = session_->Log().size();
+    BringToFront(w);
+    Click(firstLine);
+    PressKey(VK_DOWN);
+    PressKey(VK_DOWN);
+    ASSERT_TRUE(WaitUntil([&] { return selected() == 2; })) << command << ": " << selected();
+    TestCommand(command);
+    EXPECT_TRUE(WaitUntil([&] { return selected() == 0; })) << command << ": " << selected() << "\n"
+                                                              << Narrow(session_->Log().substr(mark));
+  }
   ASSERT_TRUE(SaveShot(w, L"adv-playlist-at-startup.png"));
   // The playlist command closes it; the docked panel stays hidden.
   TestCommand(206);

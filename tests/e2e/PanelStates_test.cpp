@@ -34,6 +34,14 @@ int ClipPixels(const RECT& area) {
   return n;
 }
 
+// The place of a window among its siblings, 0 the topmost.
+int ZPlace(HWND w) {
+  int i = 0;
+  for (HWND h = GetWindow(GetParent(w), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT), ++i)
+    if (h == w) return i;
+  return -1;
+}
+
 class PanelStates : public PlayerTest {
  protected:
   void Start(void (*choose)(CXMLPrefs&)) { StartPlayer(choose, kMedia + L"long-a.mkv\r\n\r\n"); }
@@ -160,6 +168,13 @@ TEST_F(PanelStates, PlaylistTakesItsRememberedWidthFromTheVideoAndGivesItBackExa
   EXPECT_TRUE(EqualRect(&window, &windowShown)) << Text(windowShown) << " was " << Text(window);
   EXPECT_EQ(shown.left, before.left);
   EXPECT_EQ(before.right - shown.right, 260 + (sp.Bounds.right - sp.Bounds.left)) << Text(shown) << " was " << Text(before);
+  // The playlist at the window's right edge, its splitter just left of it,
+  // both above the video.
+  const RECT plRect = WindowRect(pl.Handle), spRect = WindowRect(sp.Handle);
+  EXPECT_EQ(spRect.right, plRect.left) << Text(spRect) << " " << Text(plRect);
+  EXPECT_EQ(shown.right, spRect.left) << Text(shown) << " " << Text(spRect);
+  EXPECT_LT(ZPlace(pl.Handle), ZPlace(video));
+  EXPECT_LT(ZPlace(sp.Handle), ZPlace(video));
 
   // Hidden: the video has its exact rectangle back, the window never moved.
   Cmd(kPlayList);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -212,6 +213,45 @@ TEST_F(SkinnedWindow, AnAudioFileBringsTheAudioSkinAndAVideoFileTheVideoSkinBack
                         30000))
       << "the video skin did not come back";
   EXPECT_TRUE(WaitUntil([&] { return width() == before; })) << width() << ", was " << before;
+}
+
+void PairInFolderMode(CXMLPrefs& p) {
+  PairWithPlaylist(p);
+  p.WriteBool(L"PLDir.AdvDir", true);
+  p.WriteString(L"PLDir.LastOpenDir", kMedia);
+  p.WriteString(L"PLDir.LastOpenFile", kMedia + L"tone.mp3");
+}
+
+// In the folder mode the switch to the audio skin ends with the folder
+// panel laid out again: the playlist beside the folders takes the width the
+// panel's rule gives (cut to the window less 100, at least the folders plus
+// 160 but at most the window less 200), not the compact list's whole width.
+TEST_F(SkinnedWindow, TheFolderPanelIsLaidOutAgainAfterTheSwitchToTheAudioSkin) {
+  MakeSession(&PairInFolderMode);
+  CreateDirectoryW(session_->Folder().File(L"Skins").c_str(), nullptr);
+  ASSERT_TRUE(CopyFileW((BuildFolder() + L"Skins\\Rurez Audio.kqs").c_str(),
+                        session_->Folder().File(L"Skins\\Rurez Audio.kqs").c_str(), FALSE));
+  Launch(L"");
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(Find(L"File1").Handle) != FALSE; }, 15000)) << "no folder panel";
+  const size_t mark = session_->Log().size();
+  PlayFirst();
+  ASSERT_TRUE(WaitUntil([&] {
+    const size_t at = session_->Log().find(L"SkinName: Rurez Audio.kqs", mark);
+    return at != std::wstring::npos && session_->Log().find(L"-SwitchVisualView", at) != std::wstring::npos;
+  }, 30000)) << "no audio skin";
+  const auto width = [&](const wchar_t* name) {
+    const RECT b = Find(name).Bounds;
+    return int(b.right - b.left);
+  };
+  const auto expected = [&] {
+    const int w = WindowRect(main_).right - WindowRect(main_).left, left = width(L"pnLeft");
+    const int cut = w - 100;
+    return cut <= left + 160 ? std::min(left + 160, w - 200) : cut;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return width(L"pnPlayList") == expected(); }, 5000))
+      << width(L"pnPlayList") << ", the rule gives " << expected() << " in " << WindowRect(main_).right - WindowRect(main_).left;
+  EXPECT_TRUE(IsWindowVisible(Find(L"File1").Handle));
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-folder-mode-audio-skin.png"));
 }
 
 // An audio file opened in full screen leaves it through the full-screen

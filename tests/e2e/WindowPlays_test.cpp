@@ -218,6 +218,42 @@ std::vector<std::filesystem::path> FilesIn(const std::wstring& folder, const std
 
 bool IsPng(const std::filesystem::path& p) { return ReadBytes(p.wstring()).rfind("\x89PNG", 0) == 0; }
 
+// The quarter-mark text comes from a timer that playing arms and pausing
+// stops: a step to just before the first quarter (310 s / 4) paused at once
+// shows nothing past the mark, and playing on shows it.
+TEST_F(WindowPlays, PlayArmsTheQuarterMarkTextAndPauseHoldsItBack) {
+  Start(kMedia + L"long-5min.mkv\r\n\r\n", +[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"OSD.ShowPosDurInfo", true);
+    p.WriteString(L"OSD.WithVideo", L"0");  // the own window, not the renderer's
+    p.WriteInteger(L"OSD.Info.MinDuration", 1);
+    p.WriteInteger(L"Seek.KeySeekItemIndex", 7);
+    p.WriteInteger(L"Seek.KeySeek", 71);
+  });
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(WaitUntil([&] { return ReadState(main_).dur > 300000; }));
+  auto osdText = [&] {
+    const HWND osd = FindChildOfClass(main_, L"KQOsd");
+    return osd && IsWindowVisible(osd) ? WindowText(osd) : std::wstring();
+  };
+  auto quarterText = [&] { return osdText().find(L"Position / duration") == 0; };
+  const long long quarter = ReadState(main_).dur / 4;
+  session_->Post(152);
+  session_->Post(kPause);
+  ASSERT_TRUE(WaitState(3));
+  const long long held = SettledPos();
+  ASSERT_GT(held, 60000);
+  ASSERT_LT(held, quarter - 1000) << "the step went past the mark";
+  // Paused: the timer the step armed is stopped, nothing comes at the mark.
+  EXPECT_FALSE(WaitUntil(quarterText, static_cast<DWORD>(quarter - held) + 4000)) << Narrow(osdText());
+  session_->Post(kPlay);
+  ASSERT_TRUE(WaitState(1));
+  EXPECT_TRUE(WaitUntil(quarterText, static_cast<DWORD>(quarter - held) + 8000))
+      << "playing armed no timer; shown: " << Narrow(osdText()) << " at " << ReadState(main_).pos << "\n"
+      << Narrow(session_->Log().substr(session_->Log().size() > 6000 ? session_->Log().size() - 6000 : 0));
+}
+
 TEST_F(WindowPlays, ScreenshotsToAFileASheetASeriesAndTheClipboard) {
   std::wstring shots;
   Start(
