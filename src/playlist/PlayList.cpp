@@ -206,6 +206,7 @@ void TPlayList::Clear() {
   FinishLoad();
   LogWrite(L"TPlaylist.Clear");
   Entries.Clear();
+  lookup_.Release();
   lookupDirty_ = true;
   FPlayPos2 = -1;
   host_->ClearGrid();
