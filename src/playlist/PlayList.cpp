@@ -33,7 +33,7 @@ TFirstAdded FirstAdded;
 bool StartupLoadingDone = true;
 std::wstring LastNetworkEntry;
 
-TPlayList::TPlayList(TPlayListHost* host) : host_(host ? host : &defaultHost_) {}
+TPlayList::TPlayList(TPlayListHost* host) : host_(host ? host : &defaultHost_) { TPlayEntryList::MakeShared(); }
 
 TPlayList::~TPlayList() = default;
 
