@@ -21,10 +21,18 @@ class TPathKeySet {
   TPathKeySet(TPathKeySet&&) noexcept = default;
   TPathKeySet& operator=(const TPathKeySet&) = default;
   TPathKeySet& operator=(TPathKeySet&&) noexcept = default;
-  ~TPathKeySet() {
+  ~TPathKeySet() { Release(); }
+
+  // Empty, with no room: a cleared list's table is as large as the list was.
+  void Release() {
     TSpareBuffer<std::vector<uint64_t>>::Give(std::move(slots_));
     TSpareBuffer<std::vector<uint16_t>>::Give(std::move(tags_));
     TSpareBuffer<std::vector<int32_t>>::Give(std::move(index_));
+    slots_ = {};
+    tags_ = {};
+    index_ = {};
+    used_ = 0;
+    shift_ = 60;
   }
 
   void Clear() {

@@ -254,6 +254,21 @@ void TPlayEntryList::Drop() {
 
 size_t TPlayEntryList::Waiting() { return TEntryBin::Kept(); }
 
+void TPlayEntryList::MakeShared() {
+  static const bool made = [] {
+#if KQ_ENTRY_POOL
+    TEntryPool::Get();
+#endif
+    TEntryBin::Kept();
+    TSpareRoom::KeptCapacity();
+    TSpareBuffer<std::vector<uint64_t>>::KeptCapacity();
+    TSpareBuffer<std::vector<uint16_t>>::KeptCapacity();
+    TSpareBuffer<std::vector<int32_t>>::KeptCapacity();
+    return true;
+  }();
+  (void)made;
+}
+
 void TPlayEntryList::DropSpare() {
   spare_.erase(spare_.begin(), spare_.begin() + static_cast<std::ptrdiff_t>(std::min(spareAt_, spare_.size())));
   spareAt_ = 0;

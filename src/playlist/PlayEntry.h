@@ -193,6 +193,10 @@ class TPlayEntryList {
   // How many dropped entries wait for the next list (only while a
   // TSpareHold lives).
   static size_t Waiting();
+  // Makes the bins and pools every list shares, before a list is read: made
+  // in the middle of one, their few bytes would sit among its strings and
+  // keep that memory taken once the list is gone.
+  static void MakeShared();
   std::vector<std::unique_ptr<TPlayEntry>>& Raw() {
     ++reorders_;
     return items_;

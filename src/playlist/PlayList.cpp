@@ -33,7 +33,7 @@ TFirstAdded FirstAdded;
 bool StartupLoadingDone = true;
 std::wstring LastNetworkEntry;
 
-TPlayList::TPlayList(TPlayListHost* host) : host_(host ? host : &defaultHost_) {}
+TPlayList::TPlayList(TPlayListHost* host) : host_(host ? host : &defaultHost_) { TPlayEntryList::MakeShared(); }
 
 TPlayList::~TPlayList() = default;
 
@@ -206,6 +206,7 @@ void TPlayList::Clear() {
   FinishLoad();
   LogWrite(L"TPlaylist.Clear");
   Entries.Clear();
+  lookup_.Release();
   lookupDirty_ = true;
   FPlayPos2 = -1;
   host_->ClearGrid();

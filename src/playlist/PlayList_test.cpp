@@ -97,6 +97,15 @@ TEST(PlayListModel, DoubletsInALongList) {
   EXPECT_EQ(pl.LastAddEntryError, AEE_NONE);
   EXPECT_EQ(pl.AddEntry(name(4, false), true), 3);
   EXPECT_EQ(pl.Count(), 500);
+  // A cleared list keeps no key of the old one, and finds doublets again.
+  pl.Clear();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(pl.AddEntry(name(i, true), true), i);
+    EXPECT_EQ(pl.LastAddEntryError, AEE_NONE);
+  }
+  EXPECT_EQ(pl.AddEntry(name(1, false), true), 1);
+  EXPECT_EQ(pl.LastAddEntryError, AEE_ALREADY_EXISTS);
+  EXPECT_EQ(pl.Count(), 3);
 }
 
 // A doublet gives the first entry with its path, also after the list was
