@@ -82,6 +82,8 @@ class IFolderModeHost {
   virtual void GridRelease(int button, bool leftHeld) = 0;
   // The main window's context menu, which the filter and drive lists open.
   virtual TPopupMenu* ContextMenu() { return nullptr; }
+  // The main window's mouse-zone indicator goes when the mouse moves over the lists.
+  virtual void HideMouseZone() = 0;
   // The playlist grid's selected row (-1 without one); selecting scrolls to it.
   virtual int GridRow() { return -1; }
   virtual void SelectGridRow(int /*row*/) {}

@@ -204,10 +204,22 @@ int TFolderModePanel::TreeWidth() const { return built_ && pnLeft_ ? pnLeft_->Wi
 void TFolderModePanel::SetTreeWidth(int width) {
   if (!built_) return;
   pnLeft_->SetBounds(0, 0, std::max(width, 1), pnLeft_->Height());
-  pAll_->Realign();
+  pAllV_->Realign();
+  PlaceBoxes();
+}
+
+// The drive box directly below the filter box, the strip as high as both,
+// both boxes one pixel narrower than it.
+void TFolderModePanel::PlaceBoxes() {
   const int w = std::max(pnLeftTop_->Width() - 1, 0);
   filtr1_->SetBounds(0, 0, w, 300);
-  drive1_->SetBounds(0, 30, w, 400);
+  const int filterH = filtr1_->Height();
+  drive1_->SetBounds(0, filterH, w, 400);
+  const int h = filterH + drive1_->Height();
+  if (pnLeftTop_->Height() != h) {
+    pnLeftTop_->SetBounds(0, 0, pnLeftTop_->Width(), h);
+    pnLeft_->Realign();
+  }
 }
 
 // The focus goes to the edit box while the key's messages run, so the file
@@ -215,8 +227,9 @@ void TFolderModePanel::SetTreeWidth(int width) {
 void TFolderModePanel::KeepKeyFromFiles() {
   if (!built_ || Focus() != TFolderPanelFocus::FileList) return;
   const std::wstring name = SelectedFile();
-  edtGo_->SetFocus();
+  edtTmp_->SetFocus();
   Pump();
+  edtTmp_->SetText(L"");
   if (!name.empty()) SelectFileRow(name);
   FocusFiles();
 }
@@ -227,9 +240,21 @@ void TFolderModePanel::FillDrives() {
   wchar_t buf[512] = {};
   const DWORD n = GetLogicalDriveStringsW(511, buf);
   if (drive1_) drive1_->Clear();
+  // Not chosen from while they fill; usable again whatever happens.
+  struct TEnableAgain {
+    std::array<TControl*, 2> boxes;
+    ~TEnableAgain() {
+      for (TControl* c : boxes)
+        if (c) c->SetEnabled(true);
+    }
+  } enableAgain{{drive1_, drive2_}};
+  for (TControl* c : enableAgain.boxes)
+    if (c) c->SetEnabled(false);
   for (const wchar_t* p = buf; n && *p; p += wcslen(p) + 1) {
     const std::wstring root = p;
     if (root.empty() || UpperCase(root[0]) == L'A') continue;
+    // No messages are run between the queries: a key that builds the panel
+    // is still being handled, and a nested loop would make the grid take it again.
     const UINT type = GetDriveTypeW(root.c_str());
     std::wstring row = L"[" + root.substr(0, 1) + L":\\]  ";
     if (type == DRIVE_CDROM) {
@@ -308,9 +333,7 @@ void TFolderModePanel::FocusFiles() {
 void TFolderModePanel::Layout() {
   if (!built_) return;
   FitPlayListWidth();
-  const int w = pnLeftTop_->Width();
-  filtr1_->SetBounds(0, 0, std::max(w - 1, 0), 300);
-  drive1_->SetBounds(0, 30, std::max(w - 1, 0), 400);
+  PlaceBoxes();
   const int rows = std::max(minCountItemDir_, 0);
   katalog2_->SetVisible(rows > 0);
   splitter3Top_->SetVisible(rows > 0);
@@ -318,7 +341,7 @@ void TFolderModePanel::Layout() {
   // Just below the folder rows, where its drag sizes them.
   if (rows > 0) splitter3Top_->SetBounds(0, katalog2_->Top() + katalog2_->Height() + 1, pnRight_->Width(), 4);
   pnRight_->Realign();
-  pAll_->Realign();
+  pAllV_->Realign();
 }
 
 void TFolderModePanel::FitPlayListWidth() {
@@ -399,7 +422,7 @@ void TFolderModePanel::RefreshColours() {
   }
   if (!user) katalog2_->FilesColor = katalog2_->DirsColor = MakeColor(192, 192, 192);
   if (user) file1_->FilesColor = file1_->DirsColor = role(4);
-  pAll_->Color = pnLeft_->Color = pnRight_->Color = role(5);
+  pAll_->Color = pAllV_->Color = pnLeft_->Color = pnRight_->Color = role(5);
   pnLeftTop_->Color = pnRightBottom_->Color = role(9);
   splitter1_->Color = user ? role(6) : c.Background;
   for (TPanel* panel : {pAll_, pnLeft_, pnLeftTop_, pnRight_, pnRightBottom_, static_cast<TPanel*>(splitter1_)}) panel->Invalidate();
@@ -415,11 +438,40 @@ void TFolderModePanel::RefreshColours() {
   }
 }
 
+void TFolderModePanel::ApplyFonts() {
+  if (!built_ || !host_) return;
+  const TListColours c = host_->Colours();
+  boxFont_.Name = c.FontName;
+  boxFont_.Size = c.FontSize;
+  editFont_.Name = c.FontName;  // the edits keep their own size
+  for (TComboBox* box : {filtr1_, drive1_}) box->SetFont(boxFont_.Handle());
+  for (TEdit* e : {static_cast<TEdit*>(edtGo_), static_cast<TEdit*>(edtMask_)}) {
+    e->SetFont(editFont_.Handle());
+    e->SetBounds(e->Left(), e->Top(), e->Width(), editFont_.Size * 2);
+  }
+  PlaceStrip();
+  PlaceBoxes();
+  RefreshColours();
+}
+
+// The path strip as high as the search edit and 4 more, its buttons and edits
+// centred in it.
+void TFolderModePanel::PlaceStrip() {
+  const int h = edtGo_->Height() + 4;
+  pnRightBottom_->SetBounds(0, pnRight_->Height() - h, pnRight_->Width(), h);
+  for (TControl* b : {static_cast<TControl*>(pnButton_), static_cast<TControl*>(pnButtonD_)})
+    if (b) b->SetBounds(b->Left(), std::max((h - b->Height()) / 2, 0), b->Width(), b->Height());
+  for (TControl* e : {static_cast<TControl*>(edtGo_), static_cast<TControl*>(edtMask_)})
+    e->SetBounds(e->Left(), 2, e->Width(), e->Height());
+  pnRight_->Realign();
+}
+
 void TFolderModePanel::Build() {
-  if (built_ || !host_) return;
+  if (built_ || buildStarted_ || !host_) return;
   TPanel* parent = host_->PlayListPanel();
   CXMLPrefs* p = host_->Prefs();
   if (!parent || !p) return;
+  buildStarted_ = true;
   syncPL_ = p->ReadBool(L"PLDir.SyncPL");
   nextFolder_ = p->ReadBool(L"PLDir.NextFolder");
   if (!settingsLoaded_) LoadSettings();
@@ -431,16 +483,19 @@ void TFolderModePanel::Build() {
   pAll_ = parent->Own(new TPanel);
   pAll_->Create(*parent, {area, TAlign::Client, L"", false, true});
   pAll_->Name = L"pAll";
+  pAllV_ = pAll_->Own(new TPanel);
+  pAllV_->Create(*pAll_, {Bounds(0, 0, area.Width(), area.Height()), TAlign::Client, L"", false, true});
+  pAllV_->Name = L"pAllV";
   // The drive column comes first so that the left-aligned columns keep
-  // their order: drives, splitter, folders, splitter, files.
-  int driveW = p->ReadInteger(L"PLDir.PnLeftDriveW");
-  if (driveW <= 0) driveW = 30;
-  if (driveW + 1 >= area.Width()) driveW = area.Width() - 1;
-  pnLeftDrive_ = pAll_->Own(new TPanel);
-  pnLeftDrive_->Create(*pAll_, {Bounds(0, 0, std::max(driveW, 1), area.Height()), TAlign::Left, L"", false, false});
+  // their order: drives, splitter, folders, splitter, files. Never sized,
+  // it starts closed: its splitter opens it.
+  int driveW = std::max(p->ReadInteger(L"PLDir.PnLeftDriveW"), 0);
+  if (driveW + 1 >= area.Width()) driveW = std::max(area.Width() - 1, 0);
+  pnLeftDrive_ = pAllV_->Own(new TPanel);
+  pnLeftDrive_->Create(*pAllV_, {Bounds(0, 0, driveW, area.Height()), TAlign::Left, L"", false, false});
   pnLeftDrive_->Name = L"pnLeftDrive";
   drive2_ = pnLeftDrive_->Own(new TVirtualListBox);
-  drive2_->Create(*pnLeftDrive_, Bounds(0, 0, std::max(driveW, 1), area.Height()), kRowHeight);
+  drive2_->Create(*pnLeftDrive_, Bounds(0, 0, driveW, area.Height()), kRowHeight);
   drive2_->SetAlign(TAlign::Client);
   drive2_->Name = L"Drive2";
   // The narrow column shows the letters; the drive box above the tree has the labels.
@@ -452,8 +507,8 @@ void TFolderModePanel::Build() {
     if (syncingDrives_ || i < 0 || i >= static_cast<int>(drives_.size())) return;
     if (DirExists(drives_[static_cast<size_t>(i)])) ListFolderNow(drives_[static_cast<size_t>(i)]);
   };
-  splitter2_ = pAll_->Own(new TSplitter);
-  splitter2_->Create(*pAll_, TAlign::Left, 4);
+  splitter2_ = pAllV_->Own(new TSplitter);
+  splitter2_->Create(*pAllV_, TAlign::Left, 4);
   splitter2_->MinSize = 1;
   splitter2_->Name = L"Splitter2";
   splitter2_->Color = host_->Colours().Background;
@@ -463,18 +518,18 @@ void TFolderModePanel::Build() {
   };
   pnLeftDrive_->SetVisible(DriveLeft);
   splitter2_->SetVisible(DriveLeft);
-  pnLeft_ = pAll_->Own(new TPanel);
+  pnLeft_ = pAllV_->Own(new TPanel);
   int leftW = p->ReadInteger(L"PLDir.PnLeftW");
   if (leftW + 1 >= area.Width()) leftW = area.Width() - 1;
-  pnLeft_->Create(*pAll_, {Bounds(0, 0, std::max(leftW, 1), area.Height()), TAlign::Left, L"", false, false});
+  pnLeft_->Create(*pAllV_, {Bounds(0, 0, std::max(leftW, 1), area.Height()), TAlign::Left, L"", false, false});
   pnLeft_->Name = L"pnLeft";
-  splitter1_ = pAll_->Own(new TSplitter);
-  splitter1_->Create(*pAll_, TAlign::Left, 4);
+  splitter1_ = pAllV_->Own(new TSplitter);
+  splitter1_->Create(*pAllV_, TAlign::Left, 4);
   splitter1_->MinSize = 1;
   splitter1_->Name = L"Splitter1";
   splitter1_->OnMoved = [this](TControl&) { Layout(); };
-  pnRight_ = pAll_->Own(new TPanel);
-  pnRight_->Create(*pAll_, {Bounds(leftW + 4, 0, area.Width() - leftW - 4, area.Height()), TAlign::Client, L"", false, false});
+  pnRight_ = pAllV_->Own(new TPanel);
+  pnRight_->Create(*pAllV_, {Bounds(leftW + 4, 0, area.Width() - leftW - 4, area.Height()), TAlign::Client, L"", false, false});
   pnRight_->Name = L"pnRight";
 
   pnLeftTop_ = pnLeft_->Own(new TPanel);
@@ -524,7 +579,7 @@ void TFolderModePanel::Build() {
   katalog1_->OnDblClick = [this](TControl&) { TreeEnter(); };
 
   pnRightBottom_ = pnRight_->Own(new TPanel);
-  pnRightBottom_->Create(*pnRight_, {Bounds(0, area.Height() - 34, area.Width(), 34), TAlign::Bottom, L"", false, false});
+  pnRightBottom_->Create(*pnRight_, {Bounds(0, area.Height() - 20, area.Width(), 20), TAlign::Bottom, L"", false, false});
   pnRightBottom_->Name = L"pnRightBottom";
   // A middle click on the strip or its edits folds the folder column away or back.
   pnRightBottom_->OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
@@ -532,7 +587,7 @@ void TFolderModePanel::Build() {
   };
   auto button = [this](const std::wstring& name, int left, const std::wstring& text, TColor colour, int size) {
     auto* b = pnRightBottom_->Own(new TPanel);
-    b->Create(*pnRightBottom_, {Bounds(left, 7, 20, 20), TAlign::None, L"", false, false});
+    b->Create(*pnRightBottom_, {Bounds(left, 0, 20, 20), TAlign::None, L"", false, false});
     b->Name = name;
     b->Color = MakeColor(192, 192, 192);
     b->OnPaint = [b, text, colour, size](TControl&, TCanvas& canvas) {
@@ -569,7 +624,7 @@ void TFolderModePanel::Build() {
   }
   edtGo_ = pnRightBottom_->Own(new TStripEdit);
   const int shift = pnButtonD_ ? 22 : 0;
-  edtGo_->Create(*pnRightBottom_, {Bounds(25 + shift, 4, 66, 26), L""});
+  edtGo_->Create(*pnRightBottom_, {Bounds(25 + shift, 2, 66, 16), L""});
   edtGo_->Name = L"edtGo";
   edtGo_->Hint = host_->Text(L"PLDir.Go.Hint");
   edtGo_->OnChange = [this](TControl&) {
@@ -577,13 +632,16 @@ void TFolderModePanel::Build() {
     if (row >= 0) file1_->ShowRowNearTop(row);
   };
   edtMask_ = pnRightBottom_->Own(new TStripEdit);
-  edtMask_->Create(*pnRightBottom_, {Bounds(95 + shift, 4, 62, 26), L""});
+  edtMask_->Create(*pnRightBottom_, {Bounds(95 + shift, 2, 62, 16), L""});
   edtMask_->Name = L"edtMask";
   edtMask_->Hint = host_->Text(L"PLDir.Mask.Hint");
   edtMask_->OnChange = [this](TControl&) {
     Refresh();
     if (file1_->ItemsCount() > 0) file1_->SetItemIndex(0);
   };
+  edtTmp_ = pnRightBottom_->Own(new TEdit);
+  edtTmp_->Create(*pnRightBottom_, {Bounds(0, 1000, 1, 1), L""});
+  edtTmp_->Name = L"edtTmp";
   for (TStripEdit* e : {edtGo_, edtMask_}) {
     e->OnMiddle = [this] { ToggleFoldersPanel(); };
     e->OnKeyDown = [this, e](TControl&, WORD& key, TShiftState) {
@@ -626,23 +684,28 @@ void TFolderModePanel::Build() {
     TColor base = c.Text;
     if (MatchesMask(text, masks_.Audio) && !masks_.Audio.empty()) base = c.Audio;
     base = AgeColour(ages_, ages_.On && ages_.Days[0] > 0 ? AgeInDays(full) : 0, base);
-    const std::wstring loaded = host_->LoadedFileName();
-    if (!loaded.empty() && SameText(loaded, full)) base = c.Playing;
+    // The played file, or any file of the playing entry's name.
+    TPlayList* pl = host_->List();
+    if (pl && pl->Count() > 0 && pl->GetPlayPos() >= 0) {
+      const TPlayEntry* e = pl->GetPlayingEntry();
+      if (SameText(full, played_) || (e && SameText(text, e->FileName))) base = c.Playing;
+    }
     colour = base;
   };
   file1_->OnDblClick = [this](TControl&) { PlaySelected(); };
   file1_->OnMouseDown = [this](TControl&, TMouseButton, TShiftState, int, int) { GrowFolderList(false); };
   for (TVirtualListBox* l : {katalog1_, katalog2_, file1_}) {
     l->OnKeyDown = [this](TControl& who, WORD& key, TShiftState) {
-      if (key == VK_BACK) {
+      if (&who == file1_ && (key == VK_HOME || key == VK_END)) {
+        key = 0;  // the file list keeps its row (a command bound to the key still runs)
+      } else if (key == VK_BACK) {
         // The folder list's ".." row, as if chosen there (at a drive root it lists the drives).
         if (folderListDrives_) return;
         katalog2_->SetItemIndex(1);
         FolderListEnter();
         key = 0;
       } else if (key == VK_F5) {
-        Refresh();
-        SelectFileRow(host_->LoadedFileName());
+        RefreshAndSelectPlaying();
         key = 0;
       } else if (key == VK_TAB) {
         (&who == file1_ ? static_cast<TControl*>(katalog2_) : file1_)->SetFocus();
@@ -687,6 +750,7 @@ void TFolderModePanel::Build() {
       ReleaseCapture();
     };
     l->OnMouseMove = [this, l](TControl&, TShiftState st, int x, int y) {
+      host_->HideMouseZone();
       if (movingWindow_ && (st & ssLeft)) {
         host_->DragMove();
         return;
@@ -720,7 +784,7 @@ void TFolderModePanel::Build() {
     if (i >= 0) pl->SetPlayPos(i);
   }
   built_ = true;
-  RefreshColours();
+  ApplyFonts();
   // The start folder: the playing entry's, else the selected row's, else the last one.
   std::wstring start, startFile;
   if (TPlayList* pl = host_->List()) {
@@ -747,9 +811,12 @@ void TFolderModePanel::Show() {
   pAll_->Show();
   pAll_->BringToFront();
   Layout();
-  if (syncPL_) {
-    const std::wstring loaded = host_->LoadedFileName();
-    if (!loaded.empty()) LocateFile(loaded);
+  // In step with the playlist: the loaded file, else the grid's chosen entry.
+  if (TPlayList* pl = host_->List(); syncPL_ && pl && pl->Count() > 0) {
+    std::wstring file = host_->LoadedFileName();
+    if (file.empty())
+      if (const TPlayEntry* e = pl->GetEntryByIndex(host_->GridRow())) file = e->PathFileName;
+    if (!file.empty() && FileExists(file)) LocateFile(file);
   }
   if (CXMLPrefs* p = host_->Prefs(); p && p->ReadBool(L"PlayList.FocusPL")) FocusFiles();
   file1_->Invalidate();
@@ -759,18 +826,29 @@ void TFolderModePanel::Refresh() {
   if (!built_) return;
   const std::wstring name = SelectedFile();
   const int row = file1_->ItemIndex();
-  const int top = file1_->TopRow();
   ListFolderNow(folder_);
-  if (files_.empty()) return;
+  // The same file, else the same row (the file went): one row below the top.
+  int pick = -1;
+  for (size_t i = 0; i < files_.size() && pick < 0; ++i)
+    if (SameText(folder_ + files_[i], name)) pick = static_cast<int>(i);
+  if (pick < 0 && row > 0 && row < static_cast<int>(files_.size())) pick = row;
+  if (pick >= 0) file1_->ShowRowNearTop(pick);
+}
+
+void TFolderModePanel::SelectPlaying() {
+  const std::wstring loaded = host_ ? host_->LoadedFileName() : std::wstring();
+  if (loaded.empty() || !SameText(ExtractFilePath(loaded), folder_)) return;
   for (size_t i = 0; i < files_.size(); ++i)
-    if (SameText(folder_ + files_[i], name)) {
+    if (SameText(folder_ + files_[i], loaded)) {
       file1_->ShowRowNearTop(static_cast<int>(i));
       return;
     }
-  if (row > 0 && row < static_cast<int>(files_.size())) {
-    file1_->SetItemIndex(row);
-    (void)top;
-  }
+}
+
+void TFolderModePanel::RefreshAndSelectPlaying() {
+  if (!built_) return;
+  Refresh();
+  SelectPlaying();
 }
 
 void TFolderModePanel::Toggle(bool on, bool forced) {
@@ -847,7 +925,7 @@ void TFolderModePanel::ShowDriveColumn(bool on) {
   pnLeftDrive_->SetVisible(on);
   splitter2_->SetVisible(on);
   pnLeft_->SetBounds(0, 0, left, pnLeft_->Height());
-  pAll_->Realign();
+  pAllV_->Realign();
   Layout();
 }
 
@@ -855,7 +933,7 @@ void TFolderModePanel::StoreState() {
   CXMLPrefs* p = host_ ? host_->Prefs() : nullptr;
   if (!p || !built_) return;
   p->WriteBool(L"PLDir.DriveLeft", DriveLeft);
-  if (pnLeftDrive_->Width() >= 1) p->WriteInteger(L"PLDir.PnLeftDriveW", pnLeftDrive_->Width());
+  p->WriteInteger(L"PLDir.PnLeftDriveW", pnLeftDrive_->Width());
   p->WriteString(L"PLDir.LastOpenDir", folder_);
   p->WriteString(L"PLDir.LastOpenFile", SelectedFile());
   p->WriteString(L"PLDir.Filtr", std::to_wstring(filtr1_->ItemIndex()));
@@ -869,8 +947,12 @@ void TFolderModePanel::StoreState() {
 void TFolderModePanel::Close() {
   if (!built_) return;
   StoreState();
+  // The last-run playlist was saved before: it keeps the mode's entry, KQ.dir the user's list.
+  if (TPlayList* pl = host_->List()) pl->Clear();
+  host_->ShowPlaylistParts(true);
   if (TPanel* parent = host_->PlayListPanel()) parent->FreeOwned(pAll_);
-  pAll_ = nullptr;
+  pAll_ = pAllV_ = nullptr;
+  edtTmp_ = nullptr;
   katalog1_ = katalog2_ = file1_ = drive2_ = nullptr;
   pnLeftDrive_ = nullptr;
   splitter2_ = splitter3Top_ = nullptr;
@@ -981,10 +1063,13 @@ void TFolderModePanel::SetDirectory(const std::wstring& folder) {
   }
 }
 
+// The folder is listed again even when shown: its mask is made again from
+// the name edit and the filter.
 void TFolderModePanel::LocateFile(const std::wstring& file) {
   if (!built_ || file.find(L"://") != std::wstring::npos) return;
+  SelectDrive(file);
   const std::wstring folder = ExtractFilePath(file);
-  if (!SameText(folder, folder_) && DirExists(folder)) ListFolderNow(folder);
+  if (DirExists(folder)) ListFolderNow(folder);
   SelectFileRow(file);
 }
 
@@ -1076,14 +1161,21 @@ void TFolderModePanel::FilterChange(int index) {
   ListFolderNow(folder_);
 }
 
-void TFolderModePanel::SelectDrive(wchar_t letter) {
+void TFolderModePanel::SelectDrive(const std::wstring& text) {
   if (!built_) return;
-  for (size_t i = 0; i < drives_.size(); ++i) {
-    if (drives_[i][0] != letter) continue;
-    drive1_->SetItemIndex(static_cast<int>(i));
-    if (DirExists(drives_[i])) ListFolderNow(drives_[i]);
-    return;
-  }
+  const int row = DriveRowOf(driveRows_, text);
+  if (row < 0) return;
+  syncingDrives_ = true;
+  drive1_->SetItemIndex(row);
+  drive2_->SetItemIndex(row);
+  syncingDrives_ = false;
+}
+
+void TFolderModePanel::OpenChosenDrive() {
+  if (!built_) return;
+  const int i = drive1_->ItemIndex();
+  if (i >= 0 && i < static_cast<int>(drives_.size()) && DirExists(drives_[static_cast<size_t>(i)]))
+    ListFolderNow(drives_[static_cast<size_t>(i)]);
 }
 
 // The playlist panel gives up the folded column's width and takes it back,
@@ -1091,7 +1183,9 @@ void TFolderModePanel::SelectDrive(wchar_t letter) {
 void TFolderModePanel::ToggleFoldersPanel() {
   if (!built_) return;
   folding_ = true;
-  pnRight_->Hide();  // no half-laid-out file column while the widths change
+  // No half-laid-out columns while the widths change.
+  pnRight_->Hide();
+  pAllV_->Hide();
   if (pnLeft_->Width() >= 20) {
     rememberedLeft_ = pnLeft_->Width();
     host_->SetPlayListWidth(FoldedPlayListWidth(host_->PlayListWidth(), rememberedLeft_, host_->MinWidthPL()));
@@ -1101,9 +1195,10 @@ void TFolderModePanel::ToggleFoldersPanel() {
     pnLeft_->SetBounds(0, 0, rememberedLeft_, pnLeft_->Height());
     host_->SetPlayListWidth(UnfoldedPlayListWidth(host_->PlayListWidth(), rememberedLeft_, host_->WindowWidth()));
   }
-  pAll_->Realign();
+  pAllV_->Realign();
   Layout();
   folding_ = false;
+  pAllV_->Show();
   pnRight_->Show();
   RepaintAll();
 }
@@ -1116,7 +1211,7 @@ void TFolderModePanel::ToggleTreeWidth() {
   } else {
     pnLeft_->SetBounds(0, 0, std::max(rememberedLeft_, 20), pnLeft_->Height());
   }
-  pAll_->Realign();
+  pAllV_->Realign();
   Layout();
 }
 

@@ -12,6 +12,7 @@
 #include "browse/FolderModeRules.h"
 #include "browse/FolderWalk.h"
 #include "browse/RadioFolder.h"
+#include "platform/gui/Canvas.h"
 #include "platform/gui/Color.h"
 
 namespace kq {
@@ -56,7 +57,13 @@ class TFolderModePanel {
   void LocateFile(const std::wstring& file);
   void DeleteSelected();
   void FilterChange(int index);
-  void SelectDrive(wchar_t letter);
+  // The first drive-box row whose letter is the text's first character; an
+  // empty text the first row; nothing when none matches.
+  void SelectDrive(const std::wstring& text);
+  // The folder tree goes to the root of the drive the drive box shows.
+  void OpenChosenDrive();
+  // F5 in the lists: read again, then the loaded file when it is listed.
+  void RefreshAndSelectPlaying();
   void ToggleFoldersPanel();
   // The boxes' widths and the playlist panel's after a size change.
   void Resize();
@@ -69,6 +76,9 @@ class TFolderModePanel {
   // The first address of a station file for the command line; false when none.
   bool RadioStreamUrl(const std::wstring& name, std::wstring& url);
   void RefreshColours();  // the user colours or the grid's, as chosen
+  // The grid's font for the lists and boxes, its name for the edits (sized by
+  // their own font), the path strip as high as the search edit; then the colours.
+  void ApplyFonts();
 
   // The settings the folder-mode settings dialog edits; read from the
   // preferences when the panel is built (or on demand before that).
@@ -111,6 +121,7 @@ class TFolderModePanel {
   void ListFolderNow(const std::wstring& folder);
   void FillDrives();
   void SelectFileRow(const std::wstring& name);
+  void SelectPlaying();
   void FolderListEnter();
   void GrowFolderList(bool grow);
   void TreeEnter();
@@ -119,11 +130,15 @@ class TFolderModePanel {
   std::wstring RadioFolder() const;
   void StoreState();
   void Layout();
+  void PlaceBoxes();
+  void PlaceStrip();
   void FitPlayListWidth();
 
   IFolderModeHost* host_ = nullptr;
   bool built_ = false, parking_ = false;
+  bool buildStarted_ = false;  // built once a run, though messages run while the drives are asked
   TPanel* pAll_ = nullptr;
+  TPanel* pAllV_ = nullptr;  // holds the columns
   TPanel* pnLeftDrive_ = nullptr;
   TSplitter* splitter2_ = nullptr;
   TVirtualListBox* drive2_ = nullptr;
@@ -142,6 +157,8 @@ class TFolderModePanel {
   TVirtualListBox* file1_ = nullptr;
   TStripEdit* edtGo_ = nullptr;
   TStripEdit* edtMask_ = nullptr;
+  TEdit* edtTmp_ = nullptr;  // out of view: takes the focus while a key must not reach the file list
+  TFont editFont_, boxFont_;
   TPanel* pnButton_ = nullptr;
   TPanel* pnButtonD_ = nullptr;
 

@@ -94,6 +94,14 @@ int32_t TypeAheadRow(const std::vector<std::wstring>& names, std::wstring_view t
   return -1;
 }
 
+int32_t DriveRowOf(const std::vector<std::wstring>& rows, std::wstring_view text) {
+  if (rows.empty()) return -1;
+  if (text.empty()) return 0;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].size() >= 2 && rows[i][1] == text[0]) return static_cast<int32_t>(i);
+  return -1;
+}
+
 int32_t ClampFilterIndex(std::wstring_view text, int32_t entries) {
   if (text.empty() || entries <= 0) return 0;
   int64_t v = 0;

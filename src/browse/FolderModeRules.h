@@ -66,6 +66,11 @@ std::vector<std::wstring> FolderListRows(const std::wstring& folder, const std::
 int32_t TypeAheadRow(const std::vector<std::wstring>& names, std::wstring_view text, int32_t from = -1,
                      int32_t step = 1);
 
+// The drive row for a text: the first row whose second character (the
+// letter of "[C:\]  label") is the text's first character, compared
+// exactly; 0 for an empty text (when there are rows); -1 for none.
+int32_t DriveRowOf(const std::vector<std::wstring>& rows, std::wstring_view text);
+
 // "PLDir.Filtr" read as text: a non-number gives 0, else clamped to the entries.
 int32_t ClampFilterIndex(std::wstring_view text, int32_t entries);
 

@@ -128,5 +128,21 @@ TEST(FolderModeRules, UserColoursFromTheGrid) {
   EXPECT_EQ(c, want);
 }
 
+// The drive box's row for a key letter or a file name: the letter is
+// compared exactly (a lower-case name finds no row), and an empty text
+// means the first drive.
+TEST(FolderModeRules, DriveRowOfAText) {
+  const std::vector<std::wstring> rows = {L"[C:\\]  System", L"[D:\\]  CD-ROM", L"[Z:\\]  "};
+  const struct {
+    const wchar_t* text;
+    int32_t want;
+  } cases[] = {
+      {L"D", 1}, {L"Z:\\music\\a.mp3", 2}, {L"", 0}, {L"d", -1}, {L"E", -1}, {L"\\\\server\\share", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DriveRowOf(rows, c.text), c.want) << "case " << (&c - cases);
+  EXPECT_EQ(DriveRowOf({}, L""), -1);
+  EXPECT_EQ(DriveRowOf({L"["}, L"["), -1) << "a row too short to hold a letter";
+}
+
 }  // namespace
 }  // namespace kq

@@ -41,10 +41,19 @@ bool FolderKeys(const TKeyDownInput& in, TKeyDownPlan& p) {
   }
   if (!in.FolderPanelShown || !in.PlayListVisible) return false;
   const TFolderFocus f = in.FolderFocus;
-  if (f == TFolderFocus::Edit && (k == Up || k == Down)) {
-    p.Actions.push_back(TKeyAction::FolderTypeAhead);
-    p.Index = k == Down ? 1 : -1;
-    p.Consume = true;
+  // The panel's two edits: Up and Down find the next match of the search
+  // text and also reach the command center, as does the key that plays the
+  // selected file. Every other key is the edit's own: typing a name must not
+  // run the commands bound to its letters (nor Esc end the program).
+  if (f == TFolderFocus::Edit) {
+    if (k == Up || k == Down) {
+      p.Actions = {TKeyAction::FolderTypeAhead, TKeyAction::FolderKeyToCenter};
+      p.Index = k == Down ? 1 : -1;
+      p.Consume = true;
+    } else if (in.PlaysSelectedKey) {
+      p.Actions.push_back(TKeyAction::FolderKeyToCenter);
+      p.Consume = true;
+    }
     return true;
   }
   if (f != TFolderFocus::None && (k == Up || k == Down)) return true;

@@ -47,6 +47,7 @@ struct TKeyDownInput {
   bool SearchBoxFocused = false;
   bool GridFocused = false;  // the grid exists, shows and has the focus
   bool KeyBound = false;     // the command center has a command for the key text
+  bool PlaysSelectedKey = false;  // the key text is bound to command 253 (play the folder's selected file)
   bool FileLoaded = false;
 };
 

@@ -83,11 +83,26 @@ TEST(KeyRules, EachStepTakesItsKeysInOrder) {
       {"folder: a focused browser list keeps Down", with(folder, [](auto& i) { i.FolderFocus = TFolderFocus::FileList; }),
        false, {}},
       {"folder: Down with nothing of the browser focused goes on", folder, false, {{A::CommandKey}, false, false, true}},
-      {"folder: Down in the search edit finds the next match", with(folder, [](auto& i) { i.FolderFocus = TFolderFocus::Edit; }),
-       false, {{A::FolderTypeAhead}, true, false, false, 0, 1}},
+      {"folder: Down in the search edit finds the next match and reaches the command center",
+       with(folder, [](auto& i) { i.FolderFocus = TFolderFocus::Edit; }), false,
+       {{A::FolderTypeAhead, A::FolderKeyToCenter}, true, false, false, 0, 1}},
       {"folder: Up in the search edit finds the one above", with(with(folder, [](auto& i) { i.Key = Up; }), [](auto& i) {
          i.FolderFocus = TFolderFocus::Edit;
-       }), false, {{A::FolderTypeAhead}, true, false, false, 0, -1}},
+       }), false, {{A::FolderTypeAhead, A::FolderKeyToCenter}, true, false, false, 0, -1}},
+      {"folder: the play-selected key in an edit reaches the command center once", with(folder, [](auto& i) {
+         i.Key = Enter;
+         i.Shift = C;
+         i.FolderFocus = TFolderFocus::Edit;
+         i.PlaysSelectedKey = true;
+       }), false, {{A::FolderKeyToCenter}, true}},
+      {"folder: a letter typed in an edit stays there", with(folder, [](auto& i) {
+         i.Key = 'P';
+         i.FolderFocus = TFolderFocus::Edit;
+       }), false, {}},
+      {"folder: Left in an edit moves its caret", with(folder, [](auto& i) {
+         i.Key = Left;
+         i.FolderFocus = TFolderFocus::Edit;
+       }), false, {}},
       {"folder: Left goes to the command center, consumed", with(folder, [](auto& i) { i.Key = Left; }), false,
        {{A::FolderKeyToCenter}, true}},
       {"folder: Enter stays with the folder list", with(folder, [](auto& i) {

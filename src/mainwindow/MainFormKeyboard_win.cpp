@@ -69,6 +69,7 @@ void TfrMain::FormKeyDown(WORD& key, TShiftState shift) {
       case TFolderPanelFocus::Edit: in.FolderFocus = TFolderFocus::Edit; break;
       default: break;
     }
+    if (in.FolderFocus == TFolderFocus::Edit) in.PlaysSelectedKey = KeyCommand(key, in.Shift) == 253;
     if (key >= 'A' && key <= 'Z' && in.Shift == (ssShift | ssAlt | ssCtrl)) in.DriveReady = IsDriveReady(static_cast<wchar_t>(key));
   }
   in.KeyBound = (key == VK_HOME || key == VK_END) && KeyHasCommand(key, in.Shift);
@@ -210,9 +211,13 @@ bool TfrMain::IsDriveReady(wchar_t letter) {
   return ready;
 }
 
-void TfrMain::AdvDirSelectDrive(wchar_t letter) { TFolderModePanel::Instance().SelectDrive(letter); }
+void TfrMain::AdvDirSelectDrive(wchar_t letter) {
+  TFolderModePanel& f = TFolderModePanel::Instance();
+  f.SelectDrive(std::wstring(1, letter));
+  f.OpenChosenDrive();
+}
 void TfrMain::AdvDirFilterChange(int index) { TFolderModePanel::Instance().FilterChange(index); }
-void TfrMain::AdvDirApplyFonts() { TFolderModePanel::Instance().RefreshColours(); }
+void TfrMain::AdvDirApplyFonts() { TFolderModePanel::Instance().ApplyFonts(); }
 void TfrMain::AdvDirToggleTreeWidth() { TFolderModePanel::Instance().ToggleTreeWidth(); }
 // The folders column and the playlist's width together; a playlist already
 // maximised to nearly the whole window keeps its width.

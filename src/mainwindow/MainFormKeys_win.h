@@ -11,6 +11,8 @@ namespace kq {
 std::wstring KeyText(std::uint16_t key, unsigned shift);
 // The command center has a command for the key's text.
 bool KeyHasCommand(std::uint16_t key, unsigned shift);
+// The command bound to the key's text; -1 for none.
+int KeyCommand(std::uint16_t key, unsigned shift);
 // The key's text to the command center: a bound command runs; an empty or
 // unbound text runs nothing.
 void ProcessKeyText(std::uint16_t key, unsigned shift);

@@ -631,7 +631,7 @@ void TfrMain::LoadSkin(const std::wstring& name) {
   }
   LogWrite(L"Invalidate");
   if (AdvPlaylistTakesSkinColors) AdvPlaylistTakesSkinColors();
-  TFolderModePanel::Instance().RefreshColours();  // the folder mode follows the grid's new colours
+  TFolderModePanel::Instance().ApplyFonts();  // the folder mode follows the grid's new font and colours
   if (shown) SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
   RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
   // A hint on show takes the new skin's colours.

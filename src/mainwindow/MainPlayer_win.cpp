@@ -1078,6 +1078,7 @@ class TMainPlayer::TFolderHost : public IFolderModeHost {
   }
   bool PlaylistExternal() override { return MainSettings().stPlaylistExternal; }
   void LoadCover(const std::wstring& file) override { o_.form_.LoadCover(file); }
+  void HideMouseZone() override { o_.form_.HideMouseZoneOSD(); }
   int GridRow() override { return o_.form_.Grid() ? o_.form_.Grid()->State.SelIndex : -1; }
   // Selecting scrolls the row into view; the grid's own scrolling would put
   // the cursor back on the play position.
@@ -1850,7 +1851,7 @@ void TMainPlayer::SaveHistoryOnExit() {
 }
 
 void TMainPlayer::PlayListFreeing() {
-  TFolderModePanel::Instance().Close();
+  if (MainSettings().stAdvDir) TFolderModePanel::Instance().Close();
   OnMainSettingsUpdated(nullptr);
   if (Core && Core->Executor) {
     Core->Executor->SetPlayerTarget(nullptr);

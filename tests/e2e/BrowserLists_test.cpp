@@ -333,8 +333,8 @@ TEST_F(BrowserLists, TheWheelMovesTheFileListOnlyOverIt) {
   PressKey(VK_F11);
   ASSERT_TRUE(WaitUntil([&] { return FileListReady(6); }, 15000)) << Tail();
   const HWND files = Find(L"File1").Handle;
-  ClickWindow(files);
-  PressKey(VK_HOME);
+  BringToFront(main_);
+  Click(Inside(files, 40, 10));  // the first row (Home does nothing in the file list)
   ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 0; }, 5000));
   Wheel(Inside(files, 40, 10), -2);
   EXPECT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 2; }, 5000)) << Narrow(Find(L"File1").Line);

@@ -319,6 +319,28 @@ TEST_F(ExpertKeysAndZones, AnotherWindowInFrontEndsTheZoneBar) {
   DestroyWindow(other);
 }
 
+// The folder mode's lists take the pointer from the zone: its bar goes at
+// once (alone it would stay its nine seconds).
+TEST_F(ExpertKeysAndZones, PointerOverTheFolderListsEndsTheZoneBar) {
+  ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteString(L"OSD.WithVideo", L"0");
+    p.WriteBool(L"Mouse.Reg.EnableReg", true);
+    p.WriteInteger(L"Mouse.Reg.Mode1", 1);
+    p.WriteInteger(L"Mouse.Reg.DeltaTime", 9);
+    p.WriteString(L"PLDir.LastOpenDir", kMedia);
+  }));
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile"));  // the mode is not switched while a file opens
+  TestCommand(208);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") > 0; }, 15000));
+  Sleep(1000);  // the layout settles beside the panel
+  const RECT v = WindowRect(Find(L"pnVideo").Handle);
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(RestUntilBarShows({v.left + 4, (v.top + v.bottom) / 2}));
+  MoveMouse(Center(Find(L"File1").Handle));
+  EXPECT_TRUE(WaitUntil([&] { return !Shown(L"pnReg"); }, 3000)) << "the bar stayed over the folder lists";
+}
+
 // A jump zone: a click a quarter above the middle jumps 30 s of the +-60 s
 // scale and says where it went and how far.
 TEST_F(ExpertKeysAndZones, JumpZoneSaysTheNewPositionAndTheJump) {

@@ -79,7 +79,8 @@ TEST(FolderModeRadio, OnRadioPlaysTheLastStationOfTheRadioFolder) {
   BringToFront(main);
   ClickWindow(files->Handle);
   Sleep(300);
-  PressKey(VK_HOME);
+  PressKey(VK_UP);  // Home does nothing in the file list
+  PressKey(VK_UP);
   EXPECT_TRUE(WaitUntil([&] { return DescribeForm(main).Find(L"File1")->Number(L"index") == 0; }, 5000));
   PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
   EXPECT_TRUE(kq.WaitForExit(40000)) << [&] {

@@ -53,6 +53,15 @@ class FolderMode : public PlayerTest {
     PressKey(vk);
   }
   bool Playing(const std::wstring& name, DWORD ms = 20000) const { return session_->WaitForCaption(PlayerTitle(name), ms); }
+  // A click on a list's first row (the lists open at their top); Home does
+  // nothing in the file list.
+  void ClickFirstRow(const wchar_t* name) {
+    BringToFront(main_);
+    const ControlInfo c = Find(name);
+    const RECT r = WindowRect(c.Handle);
+    Click(POINT{r.left + 20, r.top + c.Number(L"rowheight") / 2});
+    Sleep(300);
+  }
   std::string Tail() const {
     const std::wstring log = session_->Log();
     return Narrow(log.substr(log.size() > 4000 ? log.size() - 4000 : 0));
@@ -69,8 +78,7 @@ TEST_F(FolderMode, PanelPlaysWalksDeletesAndGivesThePlaylistBack) {
   Key(VK_F11);
   ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 3; }, 15000))
       << Narrow(session_->Log());
-  ClickWindow(Find(L"File1").Handle);
-  Key(VK_HOME);
+  ClickFirstRow(L"File1");
   SaveShot(main_, L"folder-mode-panel");
   // The tree's rows carry the program's folder pictures: the folders above
   // opened, the current one marked with its green play sign.
@@ -120,8 +128,7 @@ TEST_F(FolderMode, PanelPlaysWalksDeletesAndGivesThePlaylistBack) {
   Key(VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 3; }, 10000));
   SaveShot(main_, L"folder-mode-folder-a");
-  ClickWindow(Find(L"File1").Handle);
-  Key(VK_HOME);
+  ClickFirstRow(L"File1");
   Key(VK_RETURN);
   ASSERT_TRUE(Playing(L"a1.wav")) << Tail();
   EXPECT_TRUE(Playing(L"a2.wav")) << Tail();
@@ -230,8 +237,7 @@ TEST_F(FolderMode, ExpertKeysPlayTheFoldersRowsAndSizeItsTree) {
   ASSERT_TRUE(session_->WaitForLog(L"extended hot keys: mode 14"));
   Key(VK_F11);
   ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 3; }, 15000)) << Tail();
-  ClickWindow(Find(L"File1").Handle);
-  Key(VK_HOME);
+  ClickFirstRow(L"File1");
 
   // Key pad 2: the folder's second file, not the playlist's (it holds one).
   Key(VK_NUMPAD2);
@@ -477,8 +483,7 @@ TEST_F(FolderMode, RenameTakesTheFolderListsSelectedFile) {
   ASSERT_NO_FATAL_FAILURE(StartPlayer(&FolderPrefs, g_root + L"L\\l1.wav\r\n\r\n"));
   Key(VK_F11);
   ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 3; }, 15000)) << Tail();
-  ClickWindow(Find(L"File1").Handle);
-  Key(VK_HOME);
+  ClickFirstRow(L"File1");
   Key(VK_DOWN);
   ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 1; }, 5000));
   TestCommand(273);
@@ -528,8 +533,7 @@ TEST_F(FolderMode, PathStripButtonsDriveColumnAndAltDrag) {
   EXPECT_LE(WindowRect(Find(L"pnLeft").Handle).right, WindowRect(Find(L"File1").Handle).left);
   SaveShot(main_, L"folder-mode-strip");
 
-  ClickWindow(Find(L"File1").Handle);
-  Key(VK_HOME);
+  ClickFirstRow(L"File1");
   Key(VK_DOWN);
   ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 1; }, 5000));
   ClickWindow(Find(L"pnButtonD").Handle);
@@ -647,9 +651,8 @@ TEST_F(FolderMode, TheScrollBarsArrowsRepeatWhileHeld) {
   Key(VK_F11);
   ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 60; }, 15000)) << Tail();
   const HWND files = Find(L"File1").Handle;
-  ClickWindow(files);
-  Key(VK_HOME);
-  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"top") == 0; }, 5000)) << Narrow(Find(L"File1").Line);
+  ClickFirstRow(L"File1");
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"top") == 0 && Find(L"File1").Number(L"index") == 0; }, 5000)) << Narrow(Find(L"File1").Line);
   const RECT r = WindowRect(files);
   const POINT down{r.right - 7, r.bottom - 8}, up{r.right - 7, r.top + 8};
 
@@ -800,6 +803,127 @@ TEST_F(FolderMode, TheListsShareTheGridsMouseHandlersAndTheFolderRowsSize) {
   CXMLPrefs kept;
   ASSERT_TRUE(kept.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
   EXPECT_FALSE(kept.ReadBool(L"Nastr.ShowHintPL"));
+  fs::remove_all(base);
+}
+
+void EditKeyPrefs(CXMLPrefs& p) {
+  FolderPrefs(p);
+  p.WriteBool(L"PLDir.DriveLeft", true);  // never sized: the drive column starts closed
+}
+
+// The path strip's edits: typed letters stay in the edit (P would hide the
+// playlist, Esc end the player); Down finds the next match and also reaches
+// the command center, as does the key that plays the selected file, each once.
+// The strip is as high as its edit and 4 more; the columns sit on their own panel.
+TEST_F(FolderMode, TheEditsKeepTypedKeysAndHandOnTheirArrowsAndPlayKey) {
+  const std::wstring base = fs::temp_directory_path().wstring() + L"kq_folder_edits_" + std::to_wstring(GetCurrentProcessId());
+  fs::remove_all(base);
+  g_root = MakeTree(base);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&EditKeyPrefs, g_root + L"L\\l1.wav\r\n\r\n"));
+  Key(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 3; }, 15000)) << Tail();
+  const HWND go = Find(L"edtGo").Handle;
+  const RECT edit = WindowRect(go), strip = WindowRect(Find(L"pnRightBottom").Handle);
+  EXPECT_EQ(edit.bottom - edit.top, 16) << "twice the edit's 8 point font";
+  EXPECT_EQ(strip.bottom - strip.top, edit.bottom - edit.top + 4);
+  EXPECT_EQ(GetParent(Find(L"pnRight").Handle), Find(L"pAllV").Handle);
+  EXPECT_EQ(WindowRect(Find(L"pnLeftDrive").Handle).right - WindowRect(Find(L"pnLeftDrive").Handle).left, 0);
+  SaveShot(main_, L"folder-mode-edits");
+
+  // Home does nothing in the file list.
+  ClickFirstRow(L"File1");
+  Key(VK_DOWN);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 1; }, 5000)) << Narrow(Find(L"File1").Line);
+  Key(VK_HOME);
+  Sleep(500);
+  EXPECT_EQ(Find(L"File1").Number(L"index"), 1) << "Home moved the file list";
+
+  ASSERT_TRUE(ClickIntoField(go));
+  auto commands = [&](int id) { return Count(session_->Log(), L"OnKQCommand(" + std::to_wstring(id) + L")"); };
+  PressKey('P');
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(go) == L"p"; }, 5000)) << Narrow(WindowText(go));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(go).empty(); }, 5000)) << "Esc did not empty the edit";
+  Sleep(800);
+  EXPECT_TRUE(Shown(L"File1")) << "typing P hid the playlist";
+  EXPECT_EQ(commands(206), 0u);
+  EXPECT_EQ(commands(453), 0u) << "Esc in the edit went on to the program";
+
+  PressKey('L');
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 0; }, 5000)) << Narrow(Find(L"File1").Line);
+  const size_t downs = commands(404);
+  PressKey(VK_DOWN);
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 1; }, 5000)) << Narrow(Find(L"File1").Line);
+  EXPECT_TRUE(WaitUntil([&] { return commands(404) == downs + 1; }, 5000)) << commands(404) - downs;
+  EXPECT_EQ(WindowText(go), L"l");
+  PressKey(VK_RETURN, true);
+  EXPECT_TRUE(Playing(L"l2.wav")) << Tail();
+  Sleep(1000);
+  EXPECT_EQ(commands(253), 1u) << "the play key reached the command center " << commands(253) << " times";
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
+  fs::remove_all(base);
+}
+
+// With the playlist sync on and nothing loaded, the panel shows the grid's
+// chosen entry each time the mode is entered. F5 reads the folder again and
+// keeps the selected place, one row below the top, though its file went.
+TEST_F(FolderMode, SyncShowsTheGridsEntryAndRefreshKeepsThePlace) {
+  const std::wstring base = fs::temp_directory_path().wstring() + L"kq_folder_sync_" + std::to_wstring(GetCurrentProcessId());
+  fs::remove_all(base);
+  g_root = MakeTree(base);
+  fs::create_directories(g_root + L"M");
+  for (int i = 0; i < 40; ++i) {
+    wchar_t name[16];
+    swprintf(name, 16, L"f%02d.wav", i);
+    fs::copy_file(kMedia + L"tone.wav", fs::path(g_root + L"M") / name);
+  }
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(+[](CXMLPrefs& p) {
+    FolderPrefs(p);
+    p.WriteBool(L"PLDir.SyncPL", true);
+  }, g_root + L"L\\l1.wav\r\n\r\n" + g_root + L"A\\a2.wav\r\n\r\n" + g_root + L"M\\f20.wav\r\n\r\n"));
+  HWND grid = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (grid = FindChildOfClass(main_, L"TPlayGrid")) && IsWindowVisible(grid); }, 15000));
+  HDC dc = GetDC(nullptr);
+  const int rowH = 11 * GetDeviceCaps(dc, LOGPIXELSY) / 72 + 5;
+  ReleaseDC(nullptr, dc);
+  auto clickRow = [&](int row) {
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(grid); }, 10000));
+    POINT p{60, row * rowH + rowH / 2};
+    ClientToScreen(grid, &p);
+    BringToFront(main_);
+    Click(p);
+    Sleep(500);
+  };
+  auto enter = [&](int count) {
+    Key(VK_F11);
+    ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == count; }, 15000))
+        << Narrow(Find(L"File1").Line) << Tail();
+  };
+  auto leave = [&] {
+    Key(VK_F11);
+    ASSERT_TRUE(WaitUntil([&] { return !Shown(L"File1"); }, 10000)) << Tail();
+  };
+  ASSERT_NO_FATAL_FAILURE(enter(3));
+  ASSERT_NO_FATAL_FAILURE(leave());
+  ASSERT_NO_FATAL_FAILURE(clickRow(1));
+  ASSERT_NO_FATAL_FAILURE(enter(3));
+  EXPECT_NE(Find(L"File1").Line.find(L"item=\"a2.wav\""), std::wstring::npos) << Narrow(Find(L"File1").Line);
+  ASSERT_NO_FATAL_FAILURE(leave());
+  ASSERT_NO_FATAL_FAILURE(clickRow(2));
+  ASSERT_NO_FATAL_FAILURE(enter(40));
+  EXPECT_EQ(Find(L"File1").Number(L"index"), 20) << Narrow(Find(L"File1").Line);
+  EXPECT_EQ(Find(L"File1").Number(L"top"), 19) << Narrow(Find(L"File1").Line);
+
+  // Its file gone, F5 keeps the row and the place.
+  fs::remove(g_root + L"M\\f20.wav");
+  Key(VK_F5);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 39; }, 10000)) << Narrow(Find(L"File1").Line);
+  EXPECT_EQ(Find(L"File1").Number(L"index"), 20) << Narrow(Find(L"File1").Line);
+  EXPECT_EQ(Find(L"File1").Number(L"top"), 19) << Narrow(Find(L"File1").Line);
+  SaveShot(main_, L"folder-mode-refreshed");
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
   fs::remove_all(base);
 }
 

@@ -72,7 +72,8 @@ TEST_F(FolderWalkGone, StepsAfterThePlayedFoldersDeletionLeaveThePlayerIdle) {
   Key(VK_F11);
   ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 2; }, 15000)) << Tail();
   ClickWindow(Find(L"File1").Handle);
-  Key(VK_HOME);
+  Key(VK_UP);  // Home does nothing in the file list
+  Key(VK_UP);
   Key(VK_RETURN);
   ASSERT_TRUE(session_->WaitForCaption(PlayerTitle(L"k1.wav"))) << Narrow(Caption(main_));
 
