@@ -1351,7 +1351,8 @@ TEST_F(ContextMenu, AReleaseOnTheControlPanelEndsTheVolumeSlidersNoMenuRequest) 
   // The player's window thread holds the mouse for the pressed slider.
   const DWORD thread = GetWindowThreadProcessId(main_, nullptr);
   auto captured = [&] {
-    GUITHREADINFO gi{sizeof(gi)};
+    GUITHREADINFO gi{};
+    gi.cbSize = sizeof(gi);
     return GetGUIThreadInfo(thread, &gi) ? gi.hwndCapture : nullptr;
   };
   ButtonDown(Center(slider), Button::Right);
