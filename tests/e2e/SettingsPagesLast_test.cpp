@@ -290,10 +290,24 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   EXPECT_EQ(hint, L"Keep the window inside the work area");
   hint = HintOn(Item(config, L"cbCaptionWnd"), hint);
   EXPECT_EQ(hint, L"Always show the caption in a window");
+  // While a hint shows the settings window gives up the top and the player
+  // kept on top covers it: each click waits, with the pointer off every
+  // control, until the spot is the settings window's again.
+  auto clickOnTop = [&](POINT p) {
+    MoveMouse({GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2});
+    EXPECT_TRUE(WaitUntil([&] { return GetAncestor(WindowFromPoint(p), GA_ROOT) == config; }, 10000))
+        << "the settings window stays under another at " << p.x << "," << p.y << ": "
+        << Narrow(WindowClass(GetAncestor(WindowFromPoint(p), GA_ROOT))) << " " << Narrow(FormLine(config)) << " config "
+        << WindowRect(config).left << "," << WindowRect(config).top << "-" << WindowRect(config).right << ","
+        << WindowRect(config).bottom << " top=" << ((GetWindowLongW(config, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) << " main "
+        << WindowRect(main).left << "," << WindowRect(main).top << "-" << WindowRect(main).right << "," << WindowRect(main).bottom;
+    Click(p);
+  };
+  auto clickItem = [&](const wchar_t* name) { clickOnTop(Center(Item(config, name))); };
   // The work-area box unchecked gives both fitting boxes back.
-  ClickWindow(Item(config, L"cbDoNotAcrossWorkArea"));
+  clickItem(L"cbDoNotAcrossWorkArea");
   EXPECT_TRUE(WaitUntil([&] { return Enabled(fit) && Enabled(Item(config, L"cbAspectRatioVF_PList")); }, 5000));
-  ClickWindow(Item(config, L"cbDoNotAcrossWorkArea"));
+  clickItem(L"cbDoNotAcrossWorkArea");
   ASSERT_TRUE(WaitUntil([&] { return !Enabled(fit); }, 5000));
 
   HWND height = Item(config, L"edMinTLHeight");
@@ -302,9 +316,9 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   EXPECT_EQ(WindowText(height), L"98");
   const RECT a = WindowRect(arrows);
   const POINT up{(a.left + a.right) / 2, a.top + 4}, down{(a.left + a.right) / 2, a.bottom - 4};
-  for (int i = 0; i < 3; ++i) Click(up);
+  for (int i = 0; i < 3; ++i) clickOnTop(up);
   EXPECT_TRUE(WaitUntil([&] { return WindowText(height) == L"99"; }, 5000)) << Narrow(WindowText(height));
-  for (int i = 0; i < 2; ++i) Click(down);
+  for (int i = 0; i < 2; ++i) clickOnTop(down);
   EXPECT_TRUE(WaitUntil([&] { return WindowText(height) == L"97"; }, 5000)) << Narrow(WindowText(height));
 
   HWND tags = Item(config, L"edtPlaylistTags");
@@ -344,7 +358,7 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
       << Narrow(Line(config, L"cbSelectionColor"));
   // The font dialog takes the top from the settings window while it is up,
   // so the main window kept on top cannot cover it.
-  ClickWindow(Item(config, L"bbFont"));
+  clickItem(L"bbFont");
   HWND font = nullptr;
   ASSERT_TRUE(WaitUntil([&] {
     for (HWND w : ProcessWindows(pid_, L"#32770"))
@@ -363,10 +377,10 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   // Neither logo nor cover: the idle picture goes at OK.
   for (const wchar_t* name : {L"cbShowSkinLogo", L"cbShowCover"}) {
     HWND box = Item(config, name);
-    ClickWindow(box);
+    clickOnTop(Center(box));
     ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 5000)) << Narrow(name);
   }
-  ClickWindow(Item(config, L"btOK"));
+  clickItem(L"btOK");
   ASSERT_TRUE(WaitClosed());
   EXPECT_TRUE(s.WaitForLog(L"TCPInterface.ReloadSkin", 5000)) << "the logo switch rebuilds the window";
   ASSERT_TRUE(BringToFront(main));

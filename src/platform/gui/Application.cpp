@@ -16,6 +16,10 @@ namespace {
 
 constexpr UINT_PTR kHintShowTimer = 1;
 constexpr UINT_PTR kHintHideTimer = 2;
+// While a hint shows: has the mouse left its control? A move onto a window
+// that is not ours sends us nothing, so it is looked for.
+constexpr UINT_PTR kHintLeaveTimer = 3;
+constexpr UINT kHintLeaveCheckMs = 200;
 constexpr wchar_t kAppClass[] = L"KQApplication";
 
 }  // namespace
@@ -68,6 +72,7 @@ LRESULT CALLBACK TApplication::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
     KillTimer(hwnd, wp);
     if (wp == kHintShowTimer) self->ShowHintNow();
     else if (wp == kHintHideTimer && self->hintWindow_) self->hintWindow_->ReleaseHint();
+    else if (wp == kHintLeaveTimer) self->CheckHintLeft();
     return 0;
   }
   // Popup menus shown without a form of ours belong to this window.
@@ -243,12 +248,27 @@ void TApplication::ShowHintNow() {
     SetTimer(Handle(), kHintHideTimer, static_cast<UINT>(info.HideTimeout), nullptr);
   else
     KillTimer(Handle(), kHintHideTimer);
+  SetTimer(Handle(), kHintLeaveTimer, kHintLeaveCheckMs, nullptr);
+}
+
+void TApplication::CheckHintLeft() {
+  if (!hintHwnd_ || !hintWindow_ || !hintWindow_->Showing()) return;
+  POINT pt;
+  GetCursorPos(&pt);
+  const HWND under = WindowFromPoint(pt);
+  // A hint pushed back onto the screen may lie under the mouse itself.
+  if (under != hintHwnd_ && !IsChild(hintHwnd_, under) && under != hintWindow_->Handle()) {
+    CancelHint();
+    return;
+  }
+  SetTimer(Handle(), kHintLeaveTimer, kHintLeaveCheckMs, nullptr);
 }
 
 void TApplication::CancelHint() {
   if (hwnd_) {
     KillTimer(hwnd_, kHintShowTimer);
     KillTimer(hwnd_, kHintHideTimer);
+    KillTimer(hwnd_, kHintLeaveTimer);
   }
   if (hintWindow_) hintWindow_->ReleaseHint();
   hintHwnd_ = nullptr;

@@ -96,6 +96,7 @@ class TApplication {
   bool PreviewKey(MSG& msg);
   bool TabKey(const MSG& msg);
   void ShowHintNow();
+  void CheckHintLeft();
   void FreeReleased();
 
   mutable HWND hwnd_ = nullptr;

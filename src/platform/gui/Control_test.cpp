@@ -453,6 +453,12 @@ TEST(Application, HintShowsAfterThePauseAndHidesAfterTheHidePause) {
   PostMessageW(panel->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(31, 30));
   ASSERT_TRUE(PumpUntil([] { return Application().HintWindow()->Showing(); }));
   EXPECT_FALSE(PumpUntil([] { return !Application().HintWindow()->Showing(); }, 800)) << "the hint went by itself";
+  // The mouse gone to a window not ours sends no move: the hint still goes.
+  const POINT corner{GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2};
+  ASSERT_EQ(WindowFromPoint(corner), GetDesktopWindow()) << "the corner is not free";
+  SetCursorPos(corner.x, corner.y);
+  EXPECT_TRUE(PumpUntil([] { return !Application().HintWindow()->Showing(); }, 2000))
+      << "the hint stayed after the mouse left";
   Application().CancelHint();
 }
 
