@@ -156,6 +156,20 @@ class OpenWindowsTest : public PlayerTest {
     ASSERT_TRUE(session_->WaitForLog(L"=== Application is responsible"));
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }));
   }
+  // The folder the simple window opens in.
+  void SetLastOpenDir(const std::wstring& folder) {
+    CXMLPrefs prefs;
+    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+    prefs.WriteString(L"OpenWin.LastOpenDir", folder);
+    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
+  }
+  // The simple window, opened by its key over the main window.
+  void OpenSimpleWindow(HWND& win, WORD key = VK_F2) {
+    ASSERT_TRUE(BringToFront(main_));
+    PressKey(key);
+    win = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenWin");
+    ASSERT_NE(win, nullptr) << "the key showed no simple open window";
+  }
   // Clicks a row found by its text; Ctrl adds it to the selection.
   bool ClickRow(HWND list, const std::wstring& text, bool ctrl = false) {
     int row = -1;
@@ -311,17 +325,10 @@ TEST_F(OpenWindowsTest, SimpleWindowFiltersByMaskPlaysTheFirstAndStaysOnScreen) 
     p.WriteString(L"OpenWin.Filtr", L"0");
   });
   ClipTree tree(session_->Folder());
-  {
-    CXMLPrefs prefs;
-    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
-    prefs.WriteString(L"OpenWin.LastOpenDir", tree.clips);
-    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
-  }
+  ASSERT_NO_FATAL_FAILURE(SetLastOpenDir(tree.clips));
   ASSERT_NO_FATAL_FAILURE(StartOwn());
-  ASSERT_TRUE(BringToFront(main_));
-  PressKey(VK_F2);
-  HWND win = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenWin");
-  ASSERT_NE(win, nullptr) << "F2 showed no simple open window";
+  HWND win = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenSimpleWindow(win));
 
   // Stored far off the screen, it opens on the monitor.
   const RECT r = WindowRect(win);
@@ -375,18 +382,11 @@ TEST_F(OpenWindowsTest, SimpleWindowFiltersByMaskPlaysTheFirstAndStaysOnScreen) 
 TEST_F(OpenWindowsTest, SimpleWindowGoesToAFavouriteFolderByItsDigit) {
   MakeSession([](CXMLPrefs& p) { p.WriteString(L"Nastr.GlobalOpenWinNew", L"2"); });
   ClipTree tree(session_->Folder());
-  {
-    CXMLPrefs prefs;
-    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
-    prefs.WriteString(L"OpenWin.LastOpenDir", tree.start);
-    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
-  }
+  ASSERT_NO_FATAL_FAILURE(SetLastOpenDir(tree.start));
   session_->Folder().WriteFile(L"Favorite.ini", "[Favorites]\r\nPath1=" + Narrow(tree.clips) + "\r\n");
   ASSERT_NO_FATAL_FAILURE(StartOwn());
-  ASSERT_TRUE(BringToFront(main_));
-  PressKey(VK_F2);
-  HWND win = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenWin");
-  ASSERT_NE(win, nullptr);
+  HWND win = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenSimpleWindow(win));
   HWND files = Control(win, L"File1");
   EXPECT_TRUE(ListBoxItems(files).empty());
 
@@ -428,17 +428,10 @@ TEST_F(OpenWindowsTest, SimpleWindowTakesItsLookFromTheSettingsWindow) {
     p.WriteString(L"OpenWin.OpenWinT", L"150");
   });
   ClipTree tree(session_->Folder());
-  {
-    CXMLPrefs prefs;
-    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
-    prefs.WriteString(L"OpenWin.LastOpenDir", tree.clips);
-    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
-  }
+  ASSERT_NO_FATAL_FAILURE(SetLastOpenDir(tree.clips));
   ASSERT_NO_FATAL_FAILURE(StartOwn());
-  ASSERT_TRUE(BringToFront(main_));
-  PressKey(VK_F2);
-  HWND win = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenWin");
-  ASSERT_NE(win, nullptr);
+  HWND win = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenSimpleWindow(win));
   HWND files = Control(win, L"File1"), folders = Control(win, L"Katalog1");
   ASSERT_NE(files, nullptr);
   ASSERT_NE(folders, nullptr);
@@ -518,10 +511,8 @@ TEST_F(OpenWindowsTest, NewFavouritesFileBecomesCurrent) {
   ClipTree tree(session_->Folder());
   session_->Folder().WriteFile(L"Favorite.ini", "[Favorites]\r\nPath1=" + Narrow(tree.clips) + "\r\n");
   ASSERT_NO_FATAL_FAILURE(StartOwn());
-  ASSERT_TRUE(BringToFront(main_));
-  PressKey(VK_F2);
-  HWND win = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenWin");
-  ASSERT_NE(win, nullptr);
+  HWND win = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenSimpleWindow(win));
   PressKey(VK_F7);
   HWND favs = WaitForWindowOfClass(session_->ProcessId(), L"KQFavoriteFolders");
   ASSERT_NE(favs, nullptr);
@@ -578,12 +569,7 @@ TEST_F(OpenWindowsTest, NewFavouritesFileBecomesCurrent) {
 TEST_F(OpenWindowsTest, SimpleWindowKeepsItsFavouritesWindowAndFindsTheShownFolder) {
   MakeSession([](CXMLPrefs& p) { p.WriteString(L"Nastr.GlobalOpenWinNew", L"2"); });
   ClipTree tree(session_->Folder());
-  {
-    CXMLPrefs prefs;
-    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
-    prefs.WriteString(L"OpenWin.LastOpenDir", tree.clips);
-    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
-  }
+  ASSERT_NO_FATAL_FAILURE(SetLastOpenDir(tree.clips));
   const std::string clips = Narrow(tree.clips.substr(0, tree.clips.size() - 1));
   const std::string start = Narrow(tree.start.substr(0, tree.start.size() - 1));
   const std::wstring ini = session_->Folder().File(L"Favorite.ini");
@@ -592,10 +578,8 @@ TEST_F(OpenWindowsTest, SimpleWindowKeepsItsFavouritesWindowAndFindsTheShownFold
   // Away from the screen's middle, so that the dialog's place tells.
   SetWindowPos(main_, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ASSERT_TRUE(WaitUntil([&] { return WindowRect(main_).left == 10; }, 5000)) << WindowRect(main_).left;
-  ASSERT_TRUE(BringToFront(main_));
-  PressKey(VK_F2);
-  HWND win = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenWin");
-  ASSERT_NE(win, nullptr);
+  HWND win = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenSimpleWindow(win));
   ASSERT_TRUE(BringToFront(win));
   PressKey(VK_F7);
   HWND favs = WaitForWindowOfClass(session_->ProcessId(), L"KQFavoriteFolders");
@@ -675,17 +659,10 @@ TEST_F(OpenWindowsTest, SimpleWindowsDrivePanelChangesLeaveTheFileListInPlace) {
     p.WriteString(L"OpenWin.ShowTop", L"1");
   });
   ClipTree tree(session_->Folder());
-  {
-    CXMLPrefs prefs;
-    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
-    prefs.WriteString(L"OpenWin.LastOpenDir", tree.clips);
-    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
-  }
+  ASSERT_NO_FATAL_FAILURE(SetLastOpenDir(tree.clips));
   ASSERT_NO_FATAL_FAILURE(StartOwn());
-  ASSERT_TRUE(BringToFront(main_));
-  PressKey(VK_F2);
-  HWND win = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenWin");
-  ASSERT_NE(win, nullptr);
+  HWND win = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenSimpleWindow(win));
   HWND files = Control(win, L"File1"), folders = Control(win, L"Katalog1"), drives = Control(win, L"Drive2");
   HWND driveBox = Control(win, L"Drive1"), top = Control(win, L"PLT");
   ASSERT_TRUE(files && folders && drives && driveBox && top);
@@ -1121,17 +1098,10 @@ TEST_F(OpenWindowsTest, SimpleWindowsAddButtonIsYellowWhileItAdds) {
     p.WriteString(L"OpenWin.Filtr", L"0");
   });
   const std::wstring many = ManyClips(session_->Folder(), 1500);
-  {
-    CXMLPrefs prefs;
-    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
-    prefs.WriteString(L"OpenWin.LastOpenDir", many);
-    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
-  }
+  ASSERT_NO_FATAL_FAILURE(SetLastOpenDir(many));
   ASSERT_NO_FATAL_FAILURE(StartOwn());
-  ASSERT_TRUE(BringToFront(main_));
-  PressKey(VK_INSERT);
-  HWND win = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenWin");
-  ASSERT_NE(win, nullptr);
+  HWND win = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenSimpleWindow(win, VK_INSERT));
   HWND add = Control(win, L"pnlAddToList");
   ASSERT_NE(add, nullptr);
   ASSERT_TRUE(IsWindowVisible(add)) << "opened to add, the window has no Add button";
