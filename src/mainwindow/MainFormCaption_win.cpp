@@ -196,7 +196,8 @@ std::wstring TfrMain::FileOSDInfoText(const std::wstring& addStr, bool ignoreDis
   const std::wstring text = ExpandInfoTemplate(tmpl, list_->GetEntryByIndex(list_->GetPlayPos()), false, false, live);
   if (!text.empty()) {
     LogWrite(L"Show Info");
-    OSDInfo(addStr.empty() ? text : text + L"\r\n\r\n" + addStr, 0, MainSettings().stRendererType == 2);
+    OSDInfoEx(addStr.empty() ? text : text + L"\r\n\r\n" + addStr, 0, 0, MainSettings().stRendererType == 2, false,
+              true);
   }
   return text;
 }
