@@ -32,6 +32,12 @@ class TOsdHostOfMain : public IOsdHost {
   int RendererType() override { return MainSettings().stRendererType; }
   bool FullScreen() override { return f_.IsFullScreen(); }
   bool CaptionVisible() override { return f_.KQCaption && f_.KQCaption->Visible(); }
+  int RegBarHeight() override {
+    const TSettingsCache& st = MainSettings();
+    if (!st.stEnableReg || !f_.pnReg || f_.zone_.Index != 2) return 0;
+    const bool shows = f_.pnReg->Visible() || f_.zone_.EntryPending || f_.zone_.ShowTicks < f_.regs_.ShowLimit;
+    return shows ? f_.pnReg->Height() : 0;
+  }
   int CaptionHeight() override { return f_.KQCaption ? f_.KQCaption->Height() : 0; }
   void RendererMessage(const std::wstring& text, int additionalDur, int addToFontSize, bool isInfoLine) override {
     if (f_.video_)

@@ -376,6 +376,7 @@ void COSDManager::AlignSelf() {
   in.CPanelHoverShown = host_.CPanelHoverShown();
   in.FullScreen = host_.FullScreen();
   in.CaptionH = host_.CaptionHeight();
+  in.RegBarH = host_.RegBarHeight();
   const TOsdPlace p = OsdAlign(in);
   if (p.Known) VAlign = p.VAlign;
   SetWindowPos(hwnd_, nullptr, p.Left, p.Top, bmpW_, bmpH_, SWP_NOZORDER | SWP_NOACTIVATE);

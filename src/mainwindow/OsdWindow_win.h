@@ -39,6 +39,8 @@ class IOsdHost {
   // The caption bar or the control panel shown by hovering in full screen.
   virtual bool CaptionHoverShown() { return false; }
   virtual bool CPanelHoverShown() { return false; }
+  // The top edge zone's regulator bar while it shows, else 0.
+  virtual int RegBarHeight() { return 0; }
 };
 
 // The display's settings ("OSD.*").
