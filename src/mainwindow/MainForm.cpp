@@ -70,7 +70,8 @@ class TRadioEventHost : public IRadioEventHost {
 
   void Log(const std::wstring& line) override { LogWrite(line); }
   std::wstring Text(const std::wstring& key) override { return LangStr(key); }
-  void ShowOSD(const std::wstring& text) override { f_.OSDInfo(text, 0, true); }
+  // A stream's state must show even while an entry is still opening.
+  void ShowOSD(const std::wstring& text) override { f_.OSDInfoEx(text, 0, 0, true, true, false); }
   // Behind what is queued now: a flood of events ends in one display.
   void ScheduleDisplay() override {
     MainThreadQueue::Instance().Post([form = &f_, events = events_] {
