@@ -116,6 +116,8 @@ void TfrMain::HoverCPanelShow(bool enabled, bool capVis) {
   const TSettingsCache& st = MainSettings();
   THoverInput in;
   in.enableReg = st.stEnableReg;
+  in.regTopZone = regs_.Zones[2].En;     // "Mouse.Reg.En2"
+  in.regBottomZone = regs_.Zones[4].En;  // "Mouse.Reg.En4"
   in.controlPanelVisible = ControlPanelVisible();
   in.captionVisible = CaptionBarVisible();
   in.cpanelPinned = cpanelPinned_;

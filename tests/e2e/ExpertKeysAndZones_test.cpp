@@ -465,6 +465,36 @@ TEST_F(ExpertKeysAndZones, FullScreenCaptionComesAtTheMonitorsTopEdge) {
   EXPECT_TRUE(WaitUntil([&] { return !Shown(L"KQCaption"); }, 10000));
 }
 
+// With the regulators on, the top edge belongs to its zone: the pointer
+// there brings the zone's bar, not the caption bar or the control panel.
+TEST_F(ExpertKeysAndZones, FullScreenTopZoneKeepsTheCaptionDown) {
+  ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Mouse.HoverCPanel", true);
+    p.WriteBool(L"Mouse.HoverCCaption", true);
+    p.WriteBool(L"PlayList.OpenState.wasClosed", true);
+    p.WriteBool(L"Mouse.Reg.EnableReg", true);
+    p.WriteInteger(L"Mouse.Reg.DeltaTime", 9);
+  }));
+  ASSERT_TRUE(session_->WaitForLog(L"regulators: settings read"));
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  MoveMouse({sw / 2, sh / 2});
+  TestCommand(kFullScreen);
+  ASSERT_TRUE(WaitUntil([&] {
+    const RECT r = WindowRect(main_);
+    return r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
+  }, 10000));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(WaitUntil([&] { return !Shown(L"KQCaption") && !Shown(L"pnControl"); }, 10000))
+      << "the panels stay in full screen";
+  ASSERT_TRUE(RestUntilBarShows({sw / 2, 1}));
+  SaveWindowPng(main_, BuildFolder() + L"kq-fs-topzone.png");
+  EXPECT_FALSE(Shown(L"KQCaption")) << "the caption came over the top zone";
+  EXPECT_FALSE(Shown(L"pnControl")) << "the control panel came over the top zone";
+  EXPECT_FALSE(session_->Log().find(L"TfrMain.HoverCPanelShow(True") != std::wstring::npos);
+}
+
 // A zoom zone: the wheel over its bar zooms as the wheel over the picture
 // does (by "Mouse.WheelChange.DeltaZoom"), a click at the bar's middle sets
 // the middle of the zoom range, the middle button gives 100 % back.
