@@ -263,6 +263,11 @@ void TfrMain::ResizeMaximize() {
     if (BrandBorder) BrandBorder->SetBorder(true);
     RestorePreviousWindowSize();
     maximized_ = false;
+    // The skin's maximize button lets go with the layout.
+    if (Core && Core->MdlMgr) {
+      TModelsUpdatingScope updating;
+      Core->MdlMgr->SetSInt32(L"App.Maximize", 0);
+    }
     return;
   }
   if (fullScreen_)
