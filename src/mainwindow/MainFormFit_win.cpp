@@ -5,10 +5,12 @@
 #include "core/CmdParams.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "core/SupportedExt.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MouseAreas.h"
 #include "mainwindow/OsdZonePanel_win.h"
 #include "mainwindow/VideoPanel_win.h"
+#include "mainwindow/WindowFit.h"
 #include "mainwindow/SettingsCache.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCase.h"
@@ -72,7 +74,7 @@ void TfrMain::PLAYLIST_SIZE() {
   in.playListVisible = PlayListVisible();
   in.hasVideo = HasVideo();
   in.fullScreen = IsFullScreen();
-  in.audioFileOrNothing = LoadedFileName().empty() || !HasVideo();
+  in.audioFileOrNothing = AudioFileOrNothing(LoadedFileName(), SupportedExtGroups[3].Masks);
   const auto width = TogglePlaylistSize(in, plSize_);
   if (!width) return;
   const TRect b = pnPlayList->BoundsRect();

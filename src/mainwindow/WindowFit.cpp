@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cwchar>
 
+#include "platform/PathText.h"
+#include "platform/TextCase.h"
+
 namespace kq {
 
 namespace {
@@ -35,6 +38,15 @@ TFitResult FitWindowToVideoRect(const TFitInput& in) {
   }
   r.changed = r.width != in.formW || r.height != in.formH;
   return r;
+}
+
+bool AudioFileOrNothing(const std::wstring& fileName, const std::wstring& audioMasks) {
+  if (fileName.empty()) return true;
+  const std::wstring ext = ExtractFileExt(fileName);
+  if (ext.size() < 2) return false;
+  // Whole masks only: ".MP" is not ".MP3".
+  const std::wstring masks = L";" + UpperCase(audioMasks) + L";";
+  return masks.find(L";*" + UpperCase(ext) + L";") != std::wstring::npos;
 }
 
 std::optional<int32_t> TogglePlaylistSize(const TPlaylistSizeInput& in, TPlaylistSizeState& st) {

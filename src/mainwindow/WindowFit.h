@@ -34,6 +34,9 @@ struct TPlaylistSizeInput {
 struct TPlaylistSizeState {
   int32_t plMaximized = 0, savedPLWidth = 50;
 };
+// No file, or one whose extension is among the audio masks ("*.MP3;*.OGG;"):
+// the compact audio view may give the playlist nearly all the width.
+bool AudioFileOrNothing(const std::wstring& fileName, const std::wstring& audioMasks);
 // The playlist's new width after the toggle; nullopt: unchanged.
 std::optional<int32_t> TogglePlaylistSize(const TPlaylistSizeInput& in, TPlaylistSizeState& st);
 

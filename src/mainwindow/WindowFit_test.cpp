@@ -71,6 +71,24 @@ TEST(WindowFit, PlaylistSizeToggleReturnsButNotBelowTheMinimum) {
   EXPECT_EQ(TogglePlaylistSize(in, st), std::nullopt) << "compact audio view keeps its width";
 }
 
+TEST(WindowFit, AudioFileOrNothingGoesByTheAudioMasks) {
+  const std::wstring masks = L"*.MP3;*.OGG;*.FLAC;";
+  struct Case {
+    const wchar_t* file;
+    bool audio;
+  } const cases[] = {
+      {L"", true},
+      {L"C:\\Music\\song.mp3", true},
+      {L"C:\\Music\\Song.Flac", true},
+      {L"C:\\Video\\clip.mp4", false},  // a video, even shown as a cover
+      {L"C:\\Music\\part.mp", false},    // only a prefix of a mask
+      {L"C:\\Music\\noext", false},
+      {L"C:\\Music.ogg\\noext", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AudioFileOrNothing(c.file, masks), c.audio) << c.file;
+  EXPECT_FALSE(AudioFileOrNothing(L"song.mp3", L"")) << "no audio types known";
+}
+
 TEST(WindowFit, ShowPlayListKeepsTheWindowWidthAndRemembersTheWindowedWidth) {
   TShowPlayListInput base;
   base.windowW = 800;

@@ -263,6 +263,11 @@ void TfrMain::ResizeMaximize() {
     if (BrandBorder) BrandBorder->SetBorder(true);
     RestorePreviousWindowSize();
     maximized_ = false;
+    // The skin's maximize button lets go with the layout.
+    if (Core && Core->MdlMgr) {
+      TModelsUpdatingScope updating;
+      Core->MdlMgr->SetSInt32(L"App.Maximize", 0);
+    }
     return;
   }
   if (fullScreen_)
@@ -321,7 +326,9 @@ void TfrMain::ResizeFullScreen() {
   LogWrite(L"R L=" + std::to_wstring(r.Left) + L", T=" + std::to_wstring(r.Top) + L", R=" + std::to_wstring(r.Right) +
            L", B=" + std::to_wstring(r.Bottom));
   SetWindowLongPtrW(Handle(), GWL_EXSTYLE, WS_EX_TOPMOST | WS_EX_ACCEPTFILES | TaskbarExStyle(State.TrayUsed));
-  MoveTo(Handle(), r, SWP_FRAMECHANGED | SWP_NOACTIVATE);
+  MoveTo(Handle(), r, SWP_FRAMECHANGED);
+  // Keys and the wheel go to the picture that now covers the screen.
+  SetForegroundWindow(Handle());
   if (Core && Core->MdlMgr) {
     TModelsUpdatingScope updating;
     Core->MdlMgr->SetSInt32(L"Window.FullScreen", 1);
@@ -329,7 +336,7 @@ void TfrMain::ResizeFullScreen() {
   // A window larger than the primary screen is cut to it by the first move.
   if (r.Width() > GetSystemMetrics(SM_CXSCREEN) || r.Height() > GetSystemMetrics(SM_CYSCREEN)) {
     LogWrite(L"Additional SetWindowPos call");
-    MoveTo(Handle(), r, SWP_FRAMECHANGED | SWP_NOACTIVATE);
+    MoveTo(Handle(), r, SWP_FRAMECHANGED);
   }
   TimeLineRule();
   UnlockWindowRepaint(RepaintTarget());
