@@ -20,13 +20,14 @@ const TFieldBinding kFields[] = {
 };
 
 using P = TPlaceKind;
-constexpr int kW = 540, kListH = 316, kLeftW = 300;
+constexpr int kW = 540, kListH = 298, kLeftW = 300;
 
 const TPlace kPlaces[] = {
     {L"tsInternalCodecs", P::Tab, Bounds(8, 8, kW, 504), nullptr, L"tsInternalCodecs"},
     {L"lblIntCodecsDesc_1", P::Label, Bounds(8, 6, 520, 18), L"tsInternalCodecs", L"lblIntCodecsDesc_1"},
-    {L"lIntDecoders", P::Label, Bounds(8, 28, kLeftW, 18), L"tsInternalCodecs", L"lIntDecoders"},
-    {L"lIntSplitters", P::Label, Bounds(16 + kLeftW, 28, 212, 18), L"tsInternalCodecs", L"lIntSplitters"},
+    {L"lblIntCodecsDesc_2", P::Label, Bounds(8, 24, 520, 18), L"tsInternalCodecs", L"lblIntCodecsDesc_2"},
+    {L"lIntDecoders", P::Label, Bounds(8, 46, kLeftW, 18), L"tsInternalCodecs", L"lIntDecoders"},
+    {L"lIntSplitters", P::Label, Bounds(16 + kLeftW, 46, 212, 18), L"tsInternalCodecs", L"lIntSplitters"},
     {L"lblDXVACompat", P::Label, Bounds(8, 374, 200, 18), L"tsInternalCodecs", L"Config.Codecs.DXVACompat"},
     {L"cbDXVACompatCheck", P::Combo, Bounds(212, 371, 316, 24), L"tsInternalCodecs"},
     {L"cbDisDxvaSD", P::Check, Bounds(8, 400, 520, 20), L"tsInternalCodecs", L"Config.Codecs.DisableDXVASD"},
@@ -112,9 +113,9 @@ TListBox* TfrDirectShow::MakeList(TControl& parent, const TRect& r, const wchar_
 void TfrDirectShow::CreateControls() {
   TBoundPage::CreateControls();
   TControl& tab = *Control(L"tsInternalCodecs");
-  chbIntDecoders_ = MakeList(tab, Bounds(8, 48, kLeftW, kListH), L"chbIntDecoders", decoders_, DecoderRows(), true);
+  chbIntDecoders_ = MakeList(tab, Bounds(8, 66, kLeftW, kListH), L"chbIntDecoders", decoders_, DecoderRows(), true);
   chbIntSplitters_ =
-      MakeList(tab, Bounds(16 + kLeftW, 48, 212, kListH), L"chbIntSplitters", splitters_, SplitterRows(), false);
+      MakeList(tab, Bounds(16 + kLeftW, 66, 212, kListH), L"chbIntSplitters", splitters_, SplitterRows(), false);
 }
 
 void TfrDirectShow::UpdateLang() {

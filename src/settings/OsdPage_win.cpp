@@ -158,12 +158,21 @@ void TCPOSD::CreateControls() {
   memo_->OnKeyPress = [](TControl&, wchar_t& key) {
     if (key == L'^') key = 0;
   };
-  memo_->OnKeyDown = [this](TControl&, WORD& key, TShiftState shift) {
-    if (key == 'A' && (shift & ssCtrl)) {
+  // Shift+6 is the "^" key on most layouts: neither its press nor its release gets through.
+  const auto keys = [this](TControl&, WORD& key, TShiftState shift) {
+    if (key == '6' && (shift & ssShift)) {
+      key = 0;
+    } else if (key == 'A' && (shift & ssCtrl)) {
       memo_->SelectAll();
       key = 0;
     }
   };
+  memo_->OnKeyDown = keys;
+  memo_->OnKeyUp = [this, keys](TControl& c, WORD& key, TShiftState shift) {
+    keys(c, key, shift);
+    RefreshInfoPreview();
+  };
+  memo_->OnMouseDown = [this](TControl&, TMouseButton, TShiftState, int, int) { RefreshInfoPreview(); };
   preview_ = text.Own(new TMemo);
   ma.Bounds = Bounds(12, 194, kIn - 12, 150);
   ma.ReadOnly = true;

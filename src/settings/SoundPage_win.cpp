@@ -258,6 +258,10 @@ void TCPSound::UpdateLang() {
   speakers->Clear();
   for (int i = 0; kSpeakers[i]; ++i) speakers->AddItem(LangStr(kSpeakers[i]));
   speakers->SetItemIndex(sp < 0 ? 0 : sp);
+  // These three carry no preference of their own, so the base leaves their hints unset.
+  Control(L"btnDefAUdioLang")->Hint = LangStr(L"Config.Sound.DefAudioLang.Hint");
+  Control(L"cbApplyDRCAC3")->Hint = LangStr(L"Config.Sound.ApplyDRC_AC3EAC3.Hint");
+  Control(L"gbMaxVolBoost")->Hint = LangStr(L"Config.Sound.gbMaxVolBoost.Hint");
   Control(L"cbEnable_Boost")->Hint = LangStr(L"Config.Sound.gbMaxVolBoost.Hint");
   for (const wchar_t* n : {L"btnMidiSf", L"btRecDir", L"btPlayDir"}) Control(n)->SetText(L"...");
 }

@@ -664,8 +664,9 @@ TEST_F(SettingsPages, AnAudioSkinChosenWhileSoundPlaysTakesTheMainWindow) {
   EXPECT_EQ(Pref(s, L"Nastr.Skin.SkinA"), L"Rurez Audio.kqs");
 }
 
-// The Sound page lists the system's audio renderers; a ceiling of 200 lets
-// the Up key take the volume of the playing clip past 100 at once.
+// The Sound page lists the system's audio renderers and hints its language
+// button; a ceiling of 200 lets the Up key take the volume of the playing
+// clip past 100 at once.
 TEST_F(SettingsPages, SoundPageListsDevicesAndARaisedCeilingTakesTheVolumeUp) {
   Session s([](CXMLPrefs& p) {
     p.WriteInteger(L"Config.ActivePage", 5);
@@ -674,6 +675,8 @@ TEST_F(SettingsPages, SoundPageListsDevicesAndARaisedCeilingTakesTheVolumeUp) {
     p.WriteBool(L"Sound.Enable_Boost", false);
     p.WriteBool(L"AudioSw.Enabled", true);
     p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"FrontEnd.ShowHints", true);
+    p.WriteString(L"FrontEnd.Hints.Pause", L"100");
   });
   s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-a.mkv\r\n\r\n");
   HWND main = s.Start();
@@ -683,6 +686,8 @@ TEST_F(SettingsPages, SoundPageListsDevicesAndARaisedCeilingTakesTheVolumeUp) {
   HWND config = Open(s, main);
   ASSERT_NE(config, nullptr);
   ASSERT_NE(DescribeForm(config).Find(L"CPSound"), nullptr);
+  // A button bound to no preference still carries its hint.
+  EXPECT_EQ(HintText(Item(config, L"btnDefAUdioLang"), L""), L"Audio tracks in these languages are chosen first");
   HWND boost = Item(config, L"cbEnable_Boost");
   ClickWindow(boost);
   ASSERT_TRUE(WaitUntil([&] { return Checked(boost); }, 5000));

@@ -311,6 +311,20 @@ TEST_F(MorePages, OsdPageWritesTypeBackgroundDurationAndTemplate) {
   PressKey(VK_RETURN);
   EXPECT_TRUE(WaitUntil([&] { return Count(WindowText(memo), L"{IFHASVIDEO}") == tags + 1; }, 5000))
       << Narrow(WindowText(memo));
+  // Shift+6 puts no "^" in; Ctrl+A still selects the whole template.
+  const size_t sevens = Count(WindowText(memo), L"7");
+  ASSERT_TRUE(ClickIntoField(memo));
+  PressKey('6', false, false, true);
+  PressKey('7');
+  EXPECT_TRUE(WaitUntil([&] { return Count(WindowText(memo), L"7") == sevens + 1; }, 5000))
+      << Narrow(WindowText(memo));
+  EXPECT_EQ(WindowText(memo).find(L'^'), std::wstring::npos) << Narrow(WindowText(memo));
+  PressKey('A', true);
+  DWORD from = 1, to = 0;
+  EXPECT_TRUE(WaitUntil([&] {
+    SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    return from == 0 && to == WindowText(memo).size();
+  }, 5000)) << from << ".." << to << " of " << WindowText(memo).size();
   const std::wstring templ = WindowText(memo);
   EXPECT_TRUE(Shot(config, L"settings-osd-template.png"));
   ClickWindow(Item(config, L"btOK"));
