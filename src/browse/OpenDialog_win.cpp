@@ -484,6 +484,7 @@ class TfrmOpenDialog : public TForm {
       ba.Caption = LangStr(key);
       b.Create(pnlFavorites, ba);
       b.Name = name;
+      b.Hint = LangStr(std::wstring(key) + L".Hint");
     };
     favButton(btnFavGo, L"Forms.OpenDialog.btnFavoritesGo", L"btnFavGo");
     favButton(btnFavAddPlaylist, L"Forms.OpenDialog.btnFavoritesAddPlaylist", L"btnFavAddPlaylist");
