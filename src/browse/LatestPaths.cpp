@@ -34,8 +34,9 @@ void TLatestPaths::LoadText(const std::wstring& text, TextEncoding encoding) {
     if (!line.empty()) lines_.push_back(std::move(line));
 }
 
-std::vector<std::wstring> TLatestPaths::FillBox(const TFolderExists& exists) {
-  std::vector<std::wstring> box;
+const std::vector<std::wstring>& TLatestPaths::FillBox(const TFolderExists& exists) {
+  std::vector<std::wstring>& box = box_;
+  box.clear();
   if (lines_.empty()) return box;
   for (int i = std::min<int>(static_cast<int>(lines_.size()) - 1, kMaxKept); i >= 0; --i) {
     const std::wstring& line = lines_[static_cast<size_t>(i)];
@@ -51,7 +52,8 @@ std::vector<std::wstring> TLatestPaths::FillBox(const TFolderExists& exists) {
 
 bool TLatestPaths::Contains(const std::wstring& folder) const { return FindPathIndex(lines_, folder) >= 0; }
 
-int TLatestPaths::Add(const std::wstring& folder, std::vector<std::wstring>& box) {
+int TLatestPaths::Add(const std::wstring& folder) {
+  std::vector<std::wstring>& box = box_;
   if (Contains(folder)) {
     const int at = FindPathIndex(box, folder);
     if (at >= 0) return at;

@@ -24,10 +24,13 @@ class TLatestPaths {
   void LoadText(const std::wstring& text, TextEncoding encoding = TextEncoding::Ansi);
   // The box: entries 10 … 0 visited newest first; a folder that no longer
   // exists is dropped from memory, a damaged line is left alone.
-  std::vector<std::wstring> FillBox(const TFolderExists& exists);
-  // Records a visit; the box is rebuilt into `box` (oldest first, no doubles)
-  // and the folder's box index returned.
-  int Add(const std::wstring& folder, std::vector<std::wstring>& box);
+  const std::vector<std::wstring>& FillBox(const TFolderExists& exists);
+  // Records a visit and returns the folder's box index. A folder the box
+  // already shows leaves the box as it is; otherwise the box is rebuilt from
+  // the kept lines, oldest first, without doubles.
+  int Add(const std::wstring& folder);
+  // What the folder box shows.
+  const std::vector<std::wstring>& Box() const { return box_; }
   // The file's text: repeated paths that were visited again later left out.
   std::wstring SaveText() const;
   TextEncoding Encoding() const { return encoding_; }
@@ -36,6 +39,7 @@ class TLatestPaths {
 
  private:
   std::vector<std::wstring> lines_;
+  std::vector<std::wstring> box_;
   TextEncoding encoding_ = TextEncoding::Ansi;
 };
 

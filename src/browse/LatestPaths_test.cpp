@@ -39,17 +39,30 @@ TEST(LatestPaths, OnlyFirstElevenAreShownTheRestKept) {
 
 TEST(LatestPaths, VisitsKeepTheTenNewestOldestFirst) {
   TLatestPaths lp;
-  std::vector<std::wstring> box;
   for (int i = 0; i < 11; ++i) {
     const std::wstring f = L"C:\\v" + std::to_wstring(i);
-    EXPECT_EQ(box[static_cast<size_t>(lp.Add(f, box))], f);
+    EXPECT_EQ(lp.Box()[static_cast<size_t>(lp.Add(f))], f);
   }
   ASSERT_EQ(lp.Lines().size(), 10u);
   EXPECT_EQ(lp.Lines().front(), L"C:\\v1");
   EXPECT_EQ(lp.Lines().back(), L"C:\\v10");
   // A folder seen again is only selected, not appended.
-  EXPECT_EQ(lp.Add(L"c:\\V3", box), 2);
+  EXPECT_EQ(lp.Add(L"c:\\V3"), 2);
   EXPECT_EQ(lp.Lines().size(), 10u);
+}
+
+TEST(LatestPaths, LoadedBoxStaysUntilANewFolderRebuildsItOldestFirst) {
+  TLatestPaths lp;
+  lp.LoadText(L"C:\\a\r\nC:\\b\r\nC:\\c\r\n");
+  lp.FillBox(Existing({L"C:\\a", L"C:\\b", L"C:\\c"}));
+  const std::vector<std::wstring> loaded{L"C:\\c", L"C:\\b", L"C:\\a"};
+  // Going to a folder the box shows only selects it.
+  EXPECT_EQ(lp.Add(L"c:\\A"), 2);
+  EXPECT_EQ(lp.Box(), loaded);
+  EXPECT_EQ(lp.Lines().size(), 3u);
+  // A new folder rebuilds the box in list order.
+  EXPECT_EQ(lp.Add(L"C:\\d"), 3);
+  EXPECT_EQ(lp.Box(), (std::vector<std::wstring>{L"C:\\a", L"C:\\b", L"C:\\c", L"C:\\d"}));
 }
 
 TEST(LatestPaths, SaveLeavesOutPathsVisitedAgainAndLeft) {

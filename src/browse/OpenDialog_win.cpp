@@ -484,6 +484,7 @@ class TfrmOpenDialog : public TForm {
       ba.Caption = LangStr(key);
       b.Create(pnlFavorites, ba);
       b.Name = name;
+      b.Hint = LangStr(std::wstring(key) + L".Hint");
     };
     favButton(btnFavGo, L"Forms.OpenDialog.btnFavoritesGo", L"btnFavGo");
     favButton(btnFavAddPlaylist, L"Forms.OpenDialog.btnFavoritesAddPlaylist", L"btnFavAddPlaylist");
@@ -812,14 +813,8 @@ class TfrmOpenDialog : public TForm {
     history_.OnChangeFolder();
     if (!PathesInited) LoadLatestPathes();
     if (PathesInited && !current_.empty() && current_ != kNetworkPlace) {
-      std::vector<std::wstring> box;
-      const int at = LastPathes.Add(current_, box);
-      box.assign(box.rbegin(), box.rend());  // newest first
-      filling_ = true;
-      cbPath.Clear();
-      for (const std::wstring& b : box) cbPath.AddItem(b);
-      if (at >= 0) cbPath.SetItemIndex(static_cast<int>(box.size()) - 1 - at);
-      filling_ = false;
+      const int at = LastPathes.Add(current_);
+      ShowPathBox(at);
       SaveLatestPathes();
     }
     if (SL.Count() > 0 && SelectedItems().empty()) SelectOnly(items_.size() > 1 && items_[0].parent ? 1 : 0);
@@ -844,7 +839,23 @@ class TfrmOpenDialog : public TForm {
     ReadTextFile(file, text, enc);
     LastPathes.LoadText(text, enc);
     LastPathes.FillBox([](const std::wstring& f) { return DirectoryExists(f); });
+    ShowPathBox(LastPathes.Box().empty() ? -1 : 0);
     PathesInited = true;
+  }
+
+  // The box mirrors the latest paths; it is refilled only when they differ,
+  // so a folder it already shows is merely selected.
+  void ShowPathBox(int select) {
+    const std::vector<std::wstring>& box = LastPathes.Box();
+    bool same = cbPath.Count() == static_cast<int>(box.size());
+    for (int i = 0; same && i < cbPath.Count(); ++i) same = cbPath.Item(i) == box[static_cast<size_t>(i)];
+    filling_ = true;
+    if (!same) {
+      cbPath.Clear();
+      for (const std::wstring& b : box) cbPath.AddItem(b);
+    }
+    if (select >= 0) cbPath.SetItemIndex(select);
+    filling_ = false;
   }
 
   void SaveLatestPathes() {

@@ -242,6 +242,7 @@ bool TfrAdvPList::FormCreate() {
   tbVol->Create(f, {Bounds(206, y3, 110, 24), 0, host_.MaxVolume ? host_.MaxVolume() : 100,
                     host_.Texts ? host_.Texts->Volume() : 100, false});
   tbVol->Name = L"tbVol";
+  SendMessageW(tbVol->Handle(), TBM_SETLINESIZE, 0, 5);
   hints_.push_back({tbVol, L"Config.Mouse.AdditionalKeys.0", L"Volume"});
   // Only a drag by the mouse sets the volume; the timer's updates do not.
   tbVol->OnChange = [this](TControl&) {

@@ -162,6 +162,8 @@ TEST_F(ExpertKeysAndZones, FastSpeedPlayHalvesTheVolumeOnBothBarsAndGivesItBack)
   const ControlInfo* bar = DescribeForm(list).Find(L"tbVol");
   ASSERT_NE(bar, nullptr);
   const HWND listVolume = bar->Handle;
+  // An arrow key on the bar steps the volume by five.
+  EXPECT_EQ(SendMessageW(listVolume, TBM_GETLINESIZE, 0, 0), 5);
   auto volume = [&] {
     for (const ControlInfo& c : DescribeForm(main_).Controls)
       if (c.Line.find(L" vol=") != std::wstring::npos) return c.Number(L"vol");

@@ -17,6 +17,7 @@
 
 #include "PlayerSession.h"
 #include "core/XMLPrefs.h"
+#include "support/HintDriver.h"
 #include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
@@ -1042,6 +1043,23 @@ TEST_F(OpenWindowsTest, OwnDialogFavouritesButtonStaysDownAndAFavouriteJoinsTheP
   EXPECT_TRUE(down()) << "the button came up while its panel shows";
   EXPECT_TRUE(WaitUntil([&] { return corner() != up; }, 5000)) << "the button is not drawn pressed";
   SaveShot(dlg, L"open-dialog-favourites-down.png");
+  // The panel's buttons explain themselves; the mouse ends on the next click's button.
+  {
+    struct Case {
+      const wchar_t *Button, *Hint;
+    } cases[] = {{L"btnFavGo", L"Go"},
+                 {L"btnFavDelete", L"Remove from favourites"},
+                 {L"btnFavAddPlaylist", L"Add the playlist to favourites"}};
+    ASSERT_TRUE(BringToFront(dlg));
+    // The hint of the button just clicked may still show as the mouse moves on.
+    std::wstring last = ShownHint() ? WindowText(ShownHint()) : L"";
+    for (const Case& c : cases) {
+      ASSERT_NE(HintAt(Center(Control(dlg, c.Button)), last), nullptr) << "no hint over " << Narrow(c.Button);
+      EXPECT_TRUE(WaitUntil([&] { return ShownHint() && (last = WindowText(ShownHint())) == c.Hint; }, 5000))
+          << Narrow(c.Button) << " showed " << Narrow(last);
+    }
+    SaveShot(dlg, L"open-dialog-favourite-hint.png");
+  }
 
   // Many folder (the first) into the playlist: the strip shows while it runs.
   ASSERT_EQ(SendMessageW(favs, LB_GETCURSEL, 0, 0), 0);
