@@ -292,6 +292,9 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
         break;
       case TMenuItemType::SwitchBDPL:
         if (Core && Core->Prefs) Core->Prefs->WriteInteger(L"OnDone.SwitchToNextBDPL", k.Id);
+        // The menu's check and the play order read the cached copies.
+        MainSettings().stOnDoneSwitchTonextBDPL = k.Id != 0;
+        if (f_.list_) f_.list_->Settings.stOnDoneSwitchToNextBDPL = k.Id != 0;
         Unblock(L"__Disable9");
         break;
       case TMenuItemType::ToBDPL:
