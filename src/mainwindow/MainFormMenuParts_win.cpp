@@ -279,7 +279,7 @@ void TfrMain::FillMenuParts(TMenuState& state) {
   favoriteNames = p.FavoriteNames;
 }
 
-bool TfrMain::MenuPartsClick(const TMenuClick& click) {
+bool TfrMain::MenuPartsClick(const TMenuClick& click, bool& keepCursor) {
   const std::wstring& kind = click.SpecialKind;
   if (kind.empty() || !Core || !Core->Prefs) return false;
   TMenuActions actions(*this);
@@ -328,6 +328,11 @@ bool TfrMain::MenuPartsClick(const TMenuClick& click) {
       // navigation's chapters are the file's own.
       const int64_t pos = e->GetBookmark(click.Id);
       if (player_ && pos >= 0) player_->SeekTo(pos);
+      // A time-line bookmark only seeks: the cursor's hold stays as it is.
+      if (kind == L"TimeLine") {
+        keepCursor = true;
+        return true;
+      }
     } else if (video_) {
       video_->DvdGotoChapter(click.Id, click.Tag);
     }

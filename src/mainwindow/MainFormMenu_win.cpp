@@ -506,14 +506,14 @@ void TfrMain::CreateFullPopup() {
     struct TCloseMenu {
       TFullPopupMenu& menu;
       bool& blocked;
-      bool handled = true;
+      bool handled = true, keepCursor = false;
       ~TCloseMenu() {
         if (!handled) return;
         menu.Visible = false;
-        blocked = false;
+        if (!keepCursor) blocked = false;
       }
     } close{menu, State.CursorHideBlocked};
-    close.handled = MenuPartsClick(click);
+    close.handled = MenuPartsClick(click, close.keepCursor);
   };
   for (TPanel* p : {pnControl, KQCaption, pnPlayListBottom}) if (p) p->PopupMenu = pmFull;
   // The position display's right click goes through CallPopup, which may ask for the speed range.
