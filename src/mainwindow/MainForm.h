@@ -585,9 +585,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // The menu's list of sound devices is read again at its next opening.
   static void ForgetMenuSoundDevices();
   // What the quick popups, special menus and submenus read of the player,
-  // and their items' clicks: false for an item of another menu (MainFormMenuParts_win.cpp).
+  // and their items' clicks: false for an item of another menu; keepCursor set
+  // when the item leaves the cursor's hold as it is (MainFormMenuParts_win.cpp).
   void FillMenuParts(TMenuState& state);
-  bool MenuPartsClick(const TMenuClick& click);
+  bool MenuPartsClick(const TMenuClick& click, bool& keepCursor);
   // The favourites files menu over `owner` (the favourites window) at the cursor.
   bool ShowFavoritesFilesMenu(TControl* owner);  // true: a file was chosen
   void OpenSavedPlaylist(int index);

@@ -279,7 +279,7 @@ void TfrMain::FillMenuParts(TMenuState& state) {
   favoriteNames = p.FavoriteNames;
 }
 
-bool TfrMain::MenuPartsClick(const TMenuClick& click) {
+bool TfrMain::MenuPartsClick(const TMenuClick& click, bool& keepCursor) {
   const std::wstring& kind = click.SpecialKind;
   if (kind.empty() || !Core || !Core->Prefs) return false;
   TMenuActions actions(*this);
@@ -310,7 +310,7 @@ bool TfrMain::MenuPartsClick(const TMenuClick& click) {
   } else if (kind == L"PosDur") {
     OnPosDurItem(*Core->Prefs, MainSettings().MaxSpeedMiddle, click.Id);
     actions.CloseMenuState(L"__Disable");
-  } else if (kind == L"TimeLine" || kind == kOnChapter) {
+  } else if (kind == L"TimeLine" || kind == kOnChapter || kind == kOnBookmark) {
     if (kind == L"TimeLine" && click.Id <= -300) {
       const bool loaded = !LoadedFileName().empty();
       if (ToggleTimeLineOption(*Core->Prefs, MainSettings(), click.Id)) {
@@ -322,9 +322,17 @@ bool TfrMain::MenuPartsClick(const TMenuClick& click) {
         // The skip-intervals window is modal: it opens once the menu has closed.
         PostCommand(166);
       }
-    } else if (const TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr; e && !e->IsDVD && !e->IsBD) {
+    } else if (const TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr;
+               kind != kOnChapter && e && !e->IsDVD && !e->IsBD) {
+      // Only the time-line's items and the marks stand for bookmarks; the
+      // navigation's chapters are the file's own.
       const int64_t pos = e->GetBookmark(click.Id);
       if (player_ && pos >= 0) player_->SeekTo(pos);
+      // A time-line bookmark only seeks: the cursor's hold stays as it is.
+      if (kind == L"TimeLine") {
+        keepCursor = true;
+        return true;
+      }
     } else if (video_) {
       video_->DvdGotoChapter(click.Id, click.Tag);
     }

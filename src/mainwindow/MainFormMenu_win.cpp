@@ -292,6 +292,9 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
         break;
       case TMenuItemType::SwitchBDPL:
         if (Core && Core->Prefs) Core->Prefs->WriteInteger(L"OnDone.SwitchToNextBDPL", k.Id);
+        // The menu's check and the play order read the cached copies.
+        MainSettings().stOnDoneSwitchTonextBDPL = k.Id != 0;
+        if (f_.list_) f_.list_->Settings.stOnDoneSwitchToNextBDPL = k.Id != 0;
         Unblock(L"__Disable9");
         break;
       case TMenuItemType::ToBDPL:
@@ -503,14 +506,14 @@ void TfrMain::CreateFullPopup() {
     struct TCloseMenu {
       TFullPopupMenu& menu;
       bool& blocked;
-      bool handled = true;
+      bool handled = true, keepCursor = false;
       ~TCloseMenu() {
         if (!handled) return;
         menu.Visible = false;
-        blocked = false;
+        if (!keepCursor) blocked = false;
       }
     } close{menu, State.CursorHideBlocked};
-    close.handled = MenuPartsClick(click);
+    close.handled = MenuPartsClick(click, close.keepCursor);
   };
   for (TPanel* p : {pnControl, KQCaption, pnPlayListBottom}) if (p) p->PopupMenu = pmFull;
   // The position display's right click goes through CallPopup, which may ask for the speed range.

@@ -360,10 +360,10 @@ TEST_F(Builders, NavigationOfAFileWithoutChaptersOffersItsBookmarks) {
   TMenuNode m = Build([](TMenuBuilder& b, TMenuNode& r) { b.AddNavigationMenu(r); });
   EXPECT_TRUE(m.Items[0].Enabled) << "a bookmark before the current one";
   EXPECT_FALSE(m.Items[1].Enabled) << "the last bookmark is current";
-  EXPECT_EQ(m.Items[2].Items[1].SpecialKind, kOnChapter);
+  EXPECT_EQ(m.Items[2].Items[1].SpecialKind, kOnBookmark);
   EXPECT_MENU(m.Items[2],
-              "[ ] Start  #0 all:Chapter\n"
-              "[x] Goal  #1 all:Chapter\n");
+              "[ ] Start  #0 all:Bookmark\n"
+              "[x] Goal  #1 all:Bookmark\n");
   EXPECT_FALSE(m.Items.back().Enabled) << "no disc menus";
   n.Bookmarks.clear();
   m = Build([](TMenuBuilder& b, TMenuNode& r) { b.AddNavigationMenu(r); });

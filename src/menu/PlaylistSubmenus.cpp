@@ -144,12 +144,13 @@ void TMenuBuilder::AddNavigationMenu(TMenuNode& parent) {
     AddItem(parent, st.Text(L"Nav.JumpTo"), -1, kMenuSubEntryId, false, false, TMenuItemType::None);
   } else {
     TMenuNode& jump = AddItem(parent, st.Text(L"Nav.JumpTo"), -1, -1, true, false, TMenuItemType::None);
-    auto chapter = [&](TMenuNode& p, const std::wstring& caption, int c, int title, bool checked) {
+    auto chapter = [&](TMenuNode& p, const std::wstring& caption, int c, int title, bool checked,
+                       const wchar_t* kind = kOnChapter) {
       TMenuNode& item = AddItem(p, caption, -1, kMenuSubEntryId, true, checked, TMenuItemType::None);
       item.Id = c;
       item.Tag = title;
       item.Special = true;
-      item.SpecialKind = kOnChapter;
+      item.SpecialKind = kind;
     };
     Log.push_back(L"AddNavigationMenu: Titles = " + std::to_wstring(s.Titles));
     if (s.Titles > 0) {
@@ -178,7 +179,9 @@ void TMenuBuilder::AddNavigationMenu(TMenuNode& parent) {
       for (size_t c = 0; c < s.Chapters[0].size(); ++c)
         chapter(jump, s.Chapters[0][c], static_cast<int>(c), 0, static_cast<int>(c) == s.SelChapter);
     } else if (bookmarks > 0) {
-      for (int b = 0; b < bookmarks; ++b) chapter(jump, s.Bookmarks[static_cast<size_t>(b)], b, 0, b == s.BookmarkIndex);
+      // A file without chapters seeks to its marks, also from before the first one.
+      for (int b = 0; b < bookmarks; ++b)
+        chapter(jump, s.Bookmarks[static_cast<size_t>(b)], b, 0, b == s.BookmarkIndex, kOnBookmark);
     } else {
       AddText(jump, st.Text(L"Nav.NoChaptersFound"));
     }

@@ -13,7 +13,7 @@ std::wstring QuickCustomListName(int command);
 int CurrentSkinIndex(const std::vector<std::wstring>& names, const std::wstring& frontEndSkin);
 
 // Clicks of items that are neither commands nor streams.
-inline constexpr wchar_t kOnChapter[] = L"Chapter", kOnAngle[] = L"Angle", kOnSubProps[] = L"SubProps",
-                         kOnFilterProps[] = L"FilterProps";
+inline constexpr wchar_t kOnChapter[] = L"Chapter", kOnBookmark[] = L"Bookmark", kOnAngle[] = L"Angle",
+                         kOnSubProps[] = L"SubProps", kOnFilterProps[] = L"FilterProps";
 
 }  // namespace kq
