@@ -1068,7 +1068,8 @@ TEST_F(DvdMenu, AJumpToTitleItemPlaysThatTitle) {
   EXPECT_TRUE(WaitUntil([&] { return Picture() == 'r'; }, 15000)) << PictureText();
   EXPECT_TRUE(session_->WaitForLog(L"DvdGotoChapter(0, 1)")) << "the second title's first chapter";
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1 && Pos() > 0; }, 10000)) << "state " << PlayState();
-  EXPECT_LT(Pos(), 5000) << "from the title's start";
+  // The tick may still hold the old title's place for a moment.
+  EXPECT_TRUE(WaitUntil([&] { return Pos() < 5000; }, 5000)) << "not from the title's start: " << Pos();
   EXPECT_TRUE(WaitUntil([&] { return WindowText(main_).find(L"Title 2") != std::wstring::npos; }, 10000))
       << Narrow(WindowText(main_));
   SaveShot(main_, L"dvd-title-2.png");
