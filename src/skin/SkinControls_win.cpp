@@ -476,8 +476,9 @@ void TOptiSeeker::Paint(TCanvas& canvas) {
   if (shown) {
     FPos = ctx_.Player->PositionMs() * 10000;
     FMax = FFileDur * 10000;
-    // No duration (a live stream): an empty bar with no scale.
     if (FPos > FMax) FPos = FMax;
+    // No duration (a live stream): an empty bar on a scale of its own.
+    if (FMax == 0) FMax = 100;
   }
   const TRect r = ClientRect();
   const int w = r.Width();
