@@ -366,7 +366,8 @@ void TOptiSlider::SetVolumeFromX(int x, bool apply) {
 }
 
 void TOptiSlider::Paint(TCanvas& canvas) {
-  if (!ctx_.Player) return;
+  // The volume is the engine's: none to show before it exists.
+  if (!ctx_.Player || !ctx_.Player->HasPlayer()) return;
   const TRect r = ClientRect();
   TSkinGlobals& g = SkinGlobals();
   g.VolumeSliderWidth = r.Width();
