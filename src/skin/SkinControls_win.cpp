@@ -19,6 +19,21 @@ TSkinGlobals& SkinGlobals() {
   return g;
 }
 
+namespace {
+
+// The window class has CS_DBLCLKS: a quick second press arrives as a
+// double-click message, and it is a press all the same.
+UINT AsPress(UINT msg) {
+  switch (msg) {
+    case WM_LBUTTONDBLCLK: return WM_LBUTTONDOWN;
+    case WM_RBUTTONDBLCLK: return WM_RBUTTONDOWN;
+    case WM_MBUTTONDBLCLK: return WM_MBUTTONDOWN;
+    default: return msg;
+  }
+}
+
+}  // namespace
+
 bool ScreenFontInstalled(const std::wstring& name) {
   if (name.empty() || name.size() >= LF_FACESIZE) return false;
   LOGFONTW lf{};
@@ -162,7 +177,7 @@ void TOptiButton::Paint(TCanvas& canvas) {
 }
 
 bool TOptiButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
-  if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) {
+  if (AsPress(msg) == WM_LBUTTONDOWN || AsPress(msg) == WM_RBUTTONDOWN) {
     Pressed = true;
     Invalidate();
   } else if (msg == WM_LBUTTONUP || msg == WM_RBUTTONUP) {
@@ -307,11 +322,12 @@ void TOptiText::Paint(TCanvas& canvas) {
 
 bool TOptiText::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   const int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
-  if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) {
+  const UINT press = AsPress(msg);
+  if (press == WM_LBUTTONDOWN || press == WM_RBUTTONDOWN) {
     Pressed = true;
     // A text is a grip of its panel.
     if (ctx_.Player)
-      ctx_.Player->PanelMouseDown(*this, msg == WM_LBUTTONDOWN ? TMouseButton::Left : TMouseButton::Right,
+      ctx_.Player->PanelMouseDown(*this, press == WM_LBUTTONDOWN ? TMouseButton::Left : TMouseButton::Right,
                                   MouseShiftState(wp), x, y);
     Invalidate();
   } else if (msg == WM_MOUSEMOVE && Pressed) {
@@ -320,9 +336,8 @@ bool TOptiText::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     Pressed = false;
     if (msg == WM_LBUTTONUP && ctx_.Models) ctx_.Models->Execute(Cmd);
     Invalidate();
-  } else if (msg == WM_LBUTTONDBLCLK) {
-    if (ctx_.Player) ctx_.Player->RunCommand(204);
   }
+  if (msg == WM_LBUTTONDBLCLK && ctx_.Player) ctx_.Player->RunCommand(204);
   return TOptiControl::HandleMessage(msg, wp, lp, result);
 }
 
@@ -351,7 +366,8 @@ void TOptiSlider::SetVolumeFromX(int x, bool apply) {
 }
 
 void TOptiSlider::Paint(TCanvas& canvas) {
-  if (!ctx_.Player) return;
+  // The volume is the engine's: none to show before it exists.
+  if (!ctx_.Player || !ctx_.Player->HasPlayer()) return;
   const TRect r = ClientRect();
   TSkinGlobals& g = SkinGlobals();
   g.VolumeSliderWidth = r.Width();
@@ -461,8 +477,9 @@ void TOptiSeeker::Paint(TCanvas& canvas) {
   if (shown) {
     FPos = ctx_.Player->PositionMs() * 10000;
     FMax = FFileDur * 10000;
-    // No duration (a live stream): an empty bar with no scale.
     if (FPos > FMax) FPos = FMax;
+    // No duration (a live stream): an empty bar on a scale of its own.
+    if (FMax == 0) FMax = 100;
   }
   const TRect r = ClientRect();
   const int w = r.Width();
@@ -500,7 +517,8 @@ void TOptiSeeker::Paint(TCanvas& canvas) {
   }
 }
 
-bool TOptiSeeker::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+bool TOptiSeeker::HandleMessage(UINT raw, WPARAM wp, LPARAM lp, LRESULT& result) {
+  const UINT msg = AsPress(raw);
   const int x = static_cast<short>(LOWORD(lp));
   TSkinGlobals& g = SkinGlobals();
   if (msg == WM_LBUTTONDOWN) {
@@ -564,7 +582,7 @@ bool TOptiSeeker::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
     if (ctx_.Player->HasPlayer()) FFileDur = ctx_.Player->DurationMs();
     ctx_.Player->SeekBarHover(x, ClientRect().Width(), (wp & MK_MBUTTON) != 0, FFileDur);
   }
-  return TOptiControl::HandleMessage(msg, wp, lp, result);
+  return TOptiControl::HandleMessage(raw, wp, lp, result);
 }
 
 void TOptiSeeker::DoMouseLeave() {

@@ -114,6 +114,23 @@ TEST_F(MainSkin, ClickOnPlayStartsTheClipAndADragOnTheSeekBarSeeks) {
   SaveWindowPng(main_, BuildFolder() + L"kq-skinned-playing.png");
 }
 
+// A quick second press comes as a double click; the button shows it pressed
+// all the same.
+TEST_F(MainSkin, QuickSecondPressShowsTheButtonPressed) {
+  const HWND play = Find(L"skin.App.SuperPlay").Handle;
+  ASSERT_NE(play, nullptr);
+  const POINT at = Center(play);
+  MoveMouse(at);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.App.SuperPlay").Has(L"hovered"); }));
+  ClickButton(at, Button::Left);
+  ButtonDown(at, Button::Left);
+  const bool pressed = WaitUntil([&] { return Find(L"skin.App.SuperPlay").Has(L"pressed"); });
+  ButtonUp(at, Button::Left);
+  EXPECT_TRUE(pressed) << Narrow(Find(L"skin.App.SuperPlay").Line);
+  EXPECT_TRUE(WaitUntil([&] { return !Find(L"skin.App.SuperPlay").Has(L"pressed"); }))
+      << Narrow(Find(L"skin.App.SuperPlay").Line);
+}
+
 // "FrontEnd.Skin" names a pack in "Skins": the shipped audio skin loads;
 // a damaged pack, a missing one and a name leaving the folder fall back to
 // the built-in skin, which the name with blanks around it also means. A pack
