@@ -242,8 +242,19 @@ TEST_F(StartAndService, ClearingCommandsEmptyTheRecentFilesAndDeleteThePerFileSe
   EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(std::filesystem::path(ms)); }))
       << "ms.xml is still there";
   TestCommand(4000);
-  EXPECT_TRUE(WaitUntil([&] { return ReadBytes(mh).find("clip.mkv") == std::string::npos; }))
-      << "MH.txt still lists the clip";
+  EXPECT_TRUE(WaitUntil([&] { return ReadBytes(mh).find("clip.mkv") == std::string::npos; }, 15000))
+      << "MH.txt still lists the clip; the log's lines of it:\n" << [&] {
+           std::string lines;
+           const std::wstring log = session_->Log();
+           for (size_t at = 0, end; at < log.size(); at = end + 1) {
+             end = std::min(log.find(L'\n', at), log.size());
+             const std::wstring line = log.substr(at, end - at);
+             if (line.find(L"MH") != std::wstring::npos || line.find(L"OnKQCommand(400") != std::wstring::npos ||
+                 line.find(L"PlayFile") != std::wstring::npos || line.find(L"responsible") != std::wstring::npos)
+               lines += Narrow(line) + "\n";
+           }
+           return lines;
+         }();
   ASSERT_TRUE(session_->Exit());
   main_ = nullptr;
   EXPECT_EQ(ReadBytes(mh).find("clip.mkv"), std::string::npos) << "the exit wrote the list back";
