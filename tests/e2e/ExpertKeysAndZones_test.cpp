@@ -37,6 +37,17 @@ class ExpertKeysAndZones : public PlayerTest {
     }
     PlayerTest::TearDown();
   }
+  // Full screen with the mouse resting in the middle, the window in front.
+  void GoFullScreen() {
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    MoveMouse({sw / 2, sh / 2});
+    TestCommand(kFullScreen);
+    ASSERT_TRUE(WaitUntil([&] {
+      const RECT r = WindowRect(main_);
+      return r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
+    }, 10000)) << "the window does not fill the monitor";
+    ASSERT_TRUE(BringToFront(main_));
+  }
   bool Shown(const std::wstring& name) const {
     const ControlInfo c = Find(name);
     return c.Handle && !c.Has(L"hidden");
@@ -267,13 +278,7 @@ TEST_F(ExpertKeysAndZones, FullScreenPlaylistComesAtTheMonitorsRightEdge) {
     p.WriteBool(L"PlayList.OpenState.wasClosed", true);
   }));
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  MoveMouse({sw / 2, sh / 2});
-  TestCommand(kFullScreen);
-  ASSERT_TRUE(WaitUntil([&] {
-    const RECT r = WindowRect(main_);
-    return r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
-  }, 10000));
-  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_NO_FATAL_FAILURE(GoFullScreen());
   Sleep(600);
   EXPECT_FALSE(Shown(L"pnPlayList"));
   MoveMouse({sw - 2, sh / 2});
@@ -452,13 +457,7 @@ TEST_F(ExpertKeysAndZones, FullScreenCaptionComesAtTheMonitorsTopEdge) {
     p.WriteBool(L"PlayList.OpenState.wasClosed", true);
   }));
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  MoveMouse({sw / 2, sh / 2});
-  TestCommand(kFullScreen);
-  ASSERT_TRUE(WaitUntil([&] {
-    const RECT r = WindowRect(main_);
-    return r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
-  }, 10000));
-  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_NO_FATAL_FAILURE(GoFullScreen());
   ASSERT_TRUE(WaitUntil([&] { return !Shown(L"KQCaption"); }, 10000)) << "the caption stays in full screen";
   MoveMouse({sw / 2, 0});
   EXPECT_TRUE(WaitUntil([&] { return Shown(L"KQCaption"); }, 10000));
@@ -480,14 +479,8 @@ TEST_F(ExpertKeysAndZones, FullScreenTopZoneKeepsTheCaptionDown) {
     p.WriteInteger(L"Mouse.Reg.DeltaTime", 9);
   }));
   ASSERT_TRUE(session_->WaitForLog(L"regulators: settings read"));
-  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  MoveMouse({sw / 2, sh / 2});
-  TestCommand(kFullScreen);
-  ASSERT_TRUE(WaitUntil([&] {
-    const RECT r = WindowRect(main_);
-    return r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
-  }, 10000));
-  ASSERT_TRUE(BringToFront(main_));
+  const int sw = GetSystemMetrics(SM_CXSCREEN);
+  ASSERT_NO_FATAL_FAILURE(GoFullScreen());
   ASSERT_TRUE(WaitUntil([&] { return !Shown(L"KQCaption") && !Shown(L"pnControl"); }, 10000))
       << "the panels stay in full screen";
   ASSERT_TRUE(RestUntilBarShows({sw / 2, 1}));
