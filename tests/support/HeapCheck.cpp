@@ -1,0 +1,133 @@
+// A checking operator new/delete for hunting double deletes and writes
+// after delete in the Windows programs, where no sanitizer runs. Built in
+// only with -DKQ_HEAP_CHECK=ON; reports go to the file named by the
+// environment variable KQ_HEAP_CHECK (nothing is reported without it).
+//
+// Every block carries a header; a deleted block stays in quarantine, filled
+// with a pattern and with the deleting stack in its header, until enough
+// newer deletes push it out. A second delete of a quarantined block, a delete
+// of a pointer never handed out, and a changed pattern at release are
+// reported with the stacks as module-relative addresses (addr2line -e
+// MODULE.debug 0x<image base + offset>).
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr unsigned kLive = 0xA11C0DEu;
+constexpr unsigned kDead = 0xDEADF4EEu;
+constexpr int kFrames = 10;
+constexpr size_t kQuarantine = 1 << 15;
+
+struct alignas(16) Header {
+  unsigned magic;
+  unsigned pad;
+  size_t size;
+  void* freedBy[kFrames];
+};
+
+SRWLOCK lock = SRWLOCK_INIT;
+Header* quarantine[kQuarantine];
+size_t next = 0;
+HANDLE out = INVALID_HANDLE_VALUE;
+bool opened = false;
+
+void Write(const char* text) {
+  if (!opened) {
+    opened = true;
+    char path[MAX_PATH];
+    if (GetEnvironmentVariableA("KQ_HEAP_CHECK", path, MAX_PATH))
+      out = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, 0, nullptr);
+  }
+  if (out == INVALID_HANDLE_VALUE) return;
+  DWORD wrote = 0;
+  WriteFile(out, text, static_cast<DWORD>(strlen(text)), &wrote, nullptr);
+}
+
+void WriteFrames(const char* title, void* const* frames, int n) {
+  char line[512];
+  wsprintfA(line, "  %s (thread %lu):\n", title, GetCurrentThreadId());
+  Write(line);
+  for (int i = 0; i < n && frames[i]; ++i) {
+    HMODULE mod = nullptr;
+    char name[MAX_PATH] = "?";
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       static_cast<LPCSTR>(frames[i]), &mod);
+    if (mod) GetModuleFileNameA(mod, name, MAX_PATH);
+    const char* base = strrchr(name, '\\');
+    wsprintfA(line, "    %s+0x%lx\n", base ? base + 1 : name,
+              static_cast<unsigned long>(static_cast<const char*>(frames[i]) - reinterpret_cast<const char*>(mod)));
+    Write(line);
+  }
+}
+
+void Report(const char* what, const Header* h) {
+  void* now[kFrames + 2] = {};
+  const int n = RtlCaptureStackBackTrace(2, kFrames + 2, now, nullptr);
+  char line[256];
+  wsprintfA(line, "%s: block %p size %lu\n", what, static_cast<const void*>(h + 1),
+            static_cast<unsigned long>(h ? h->size : 0));
+  Write(line);
+  WriteFrames("now", now, n);
+  if (h && h->magic == kDead) WriteFrames("deleted before by", h->freedBy, kFrames);
+}
+
+void* Allocate(size_t size) {
+  auto* h = static_cast<Header*>(malloc(sizeof(Header) + (size ? size : 1)));
+  if (!h) return nullptr;
+  h->magic = kLive;
+  h->size = size;
+  return h + 1;
+}
+
+void Release(void* p) {
+  if (!p) return;
+  Header* h = static_cast<Header*>(p) - 1;
+  AcquireSRWLockExclusive(&lock);
+  if (h->magic != kLive) {
+    Report(h->magic == kDead ? "DOUBLE DELETE" : "DELETE OF A FOREIGN POINTER", h->magic == kDead ? h : nullptr);
+    ReleaseSRWLockExclusive(&lock);
+    return;
+  }
+  h->magic = kDead;
+  memset(h->freedBy, 0, sizeof h->freedBy);
+  RtlCaptureStackBackTrace(2, kFrames, h->freedBy, nullptr);
+  memset(h + 1, 0xDD, h->size);
+  Header* old = quarantine[next];
+  quarantine[next] = h;
+  next = (next + 1) % kQuarantine;
+  if (old) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(old + 1);
+    for (size_t i = 0; i < old->size; ++i)
+      if (bytes[i] != 0xDD) {
+        char line[128];
+        wsprintfA(line, "WRITE AFTER DELETE at offset %lu\n", static_cast<unsigned long>(i));
+        Write(line);
+        Report("  of", old);
+        break;
+      }
+    old->magic = 0;
+    free(old);
+  }
+  ReleaseSRWLockExclusive(&lock);
+}
+
+}  // namespace
+
+void* operator new(size_t size) {
+  if (void* p = Allocate(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, size_t) noexcept { Release(p); }
+void operator delete[](void* p, size_t) noexcept { Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
