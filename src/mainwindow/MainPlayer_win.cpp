@@ -1615,14 +1615,9 @@ TMainPlayer::TMainPlayer(TfrMain& form)
   TFolderModePanel::Instance().SetHost(folderHost_.get());
 }
 
+// The main window may be gone by now (it is deleted after Uninstall): only
+// an installed player still touches it.
 TMainPlayer::~TMainPlayer() {
-  form_.VolumeBarFollows = nullptr;
-  form_.AdvPlaylistTakesSkinColors = nullptr;
-  form_.AdvPlaylistFollowsGrid = nullptr;
-  form_.AdvPlaylistShowsPlaying = nullptr;
-  form_.ShowExternalPlaylist = nullptr;
-  form_.ExternalPlaylistShown = nullptr;
-  TFolderModePanel::Instance().SetHost(nullptr);
   if (installed_) Uninstall();
 }
 
@@ -1957,6 +1952,13 @@ void TMainPlayer::StopAtExit() {
 
 void TMainPlayer::Uninstall() {
   installed_ = false;
+  form_.VolumeBarFollows = nullptr;
+  form_.AdvPlaylistTakesSkinColors = nullptr;
+  form_.AdvPlaylistFollowsGrid = nullptr;
+  form_.AdvPlaylistShowsPlaying = nullptr;
+  form_.ShowExternalPlaylist = nullptr;
+  form_.ExternalPlaylistShown = nullptr;
+  TFolderModePanel::Instance().SetHost(nullptr);
   form_.SetVideoEventHandler(nullptr);
   form_.AttachPlayer(nullptr, nullptr, nullptr);
   form_.QueuePlaylistCheck = nullptr;

@@ -31,6 +31,7 @@ struct alignas(16) Header {
 };
 
 SRWLOCK lock = SRWLOCK_INIT;
+SRWLOCK writeLock = SRWLOCK_INIT;
 Header* quarantine[kQuarantine];
 size_t next = 0;
 HANDLE out = INVALID_HANDLE_VALUE;
@@ -65,15 +66,16 @@ void WriteFrames(const char* title, void* const* frames, int n) {
   }
 }
 
-void Report(const char* what, const Header* h) {
+void Report(const char* what, const void* block, const Header* h) {
   void* now[kFrames + 2] = {};
   const int n = RtlCaptureStackBackTrace(2, kFrames + 2, now, nullptr);
+  AcquireSRWLockExclusive(&writeLock);
   char line[256];
-  wsprintfA(line, "%s: block %p size %lu\n", what, static_cast<const void*>(h + 1),
-            static_cast<unsigned long>(h ? h->size : 0));
+  wsprintfA(line, "%s: block %p size %lu\n", what, block, static_cast<unsigned long>(h ? h->size : 0));
   Write(line);
   WriteFrames("now", now, n);
   if (h && h->magic == kDead) WriteFrames("deleted before by", h->freedBy, kFrames);
+  ReleaseSRWLockExclusive(&writeLock);
 }
 
 void* Allocate(size_t size) {
@@ -84,36 +86,50 @@ void* Allocate(size_t size) {
   return h + 1;
 }
 
+bool TakeLock() {
+  for (int i = 0; i < 2000; ++i) {
+    if (TryAcquireSRWLockExclusive(&lock)) return true;
+    Sleep(i < 100 ? 0 : 1);
+  }
+  return false;
+}
+
+// Stacks are taken outside the lock: taking one may wait for the loader's
+// lock, which a thread loading a DLL holds while it allocates.
 void Release(void* p) {
   if (!p) return;
   Header* h = static_cast<Header*>(p) - 1;
-  AcquireSRWLockExclusive(&lock);
+  void* frames[kFrames] = {};
+  RtlCaptureStackBackTrace(1, kFrames, frames, nullptr);
+  // At exit the other threads are gone, maybe holding the lock: the block is
+  // then left alone.
+  if (!TakeLock()) return;
   if (h->magic != kLive) {
-    Report(h->magic == kDead ? "DOUBLE DELETE" : "DELETE OF A FOREIGN POINTER", h->magic == kDead ? h : nullptr);
+    const bool dead = h->magic == kDead;
+    Header copy{};
+    if (dead) copy = *h;
     ReleaseSRWLockExclusive(&lock);
+    Report(dead ? "DOUBLE DELETE" : "DELETE OF A FOREIGN POINTER", p, dead ? &copy : nullptr);
     return;
   }
   h->magic = kDead;
-  memset(h->freedBy, 0, sizeof h->freedBy);
-  RtlCaptureStackBackTrace(2, kFrames, h->freedBy, nullptr);
+  memcpy(h->freedBy, frames, sizeof frames);
   memset(h + 1, 0xDD, h->size);
   Header* old = quarantine[next];
   quarantine[next] = h;
   next = (next + 1) % kQuarantine;
-  if (old) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(old + 1);
-    for (size_t i = 0; i < old->size; ++i)
-      if (bytes[i] != 0xDD) {
-        char line[128];
-        wsprintfA(line, "WRITE AFTER DELETE at offset %lu\n", static_cast<unsigned long>(i));
-        Write(line);
-        Report("  of", old);
-        break;
-      }
-    old->magic = 0;
-    free(old);
-  }
   ReleaseSRWLockExclusive(&lock);
+  if (!old) return;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(old + 1);
+  for (size_t i = 0; i < old->size; ++i)
+    if (bytes[i] != 0xDD) {
+      char what[64];
+      wsprintfA(what, "WRITE AFTER DELETE at offset %lu", static_cast<unsigned long>(i));
+      Report(what, old + 1, old);
+      break;
+    }
+  old->magic = 0;
+  free(old);
 }
 
 }  // namespace
