@@ -136,7 +136,9 @@ class THistoryGrid : public TListView {
       }
       if (hdr->code == LVN_ITEMCHANGED) {
         const auto* nm = reinterpret_cast<const NMLISTVIEW*>(lp);
-        if ((nm->uChanged & LVIF_STATE) && ((nm->uNewState ^ nm->uOldState) & LVIS_FOCUSED)) {
+        // Only a row taking the focus counts: the row losing it may be told
+        // after the new one took it.
+        if ((nm->uChanged & LVIF_STATE) && (nm->uNewState & ~nm->uOldState & LVIS_FOCUSED)) {
           w_.CaptionInfoH();
           // The row's file as the table's hint, when asked for.
           if (w_.prefs_.ReadBool(L"History.ShowHint"))

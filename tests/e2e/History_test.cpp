@@ -790,6 +790,8 @@ TEST_F(History, CommentsColumnsAndTheSettingsColoursReachTheTable) {
   BringToFront(h);
   Click(RowPoint(h, *sg, 330, 0));
   ASSERT_TRUE(WaitUntil([&] { return sgLine().find(L" col=4 ") != std::wstring::npos; })) << Narrow(sgLine());
+  // A click on the row that has the focus leaves the caption on it.
+  EXPECT_EQ(WindowText(h), L"Recent files manager (Record 1 in 2)");
   // Typing goes where the focus is: the table has it after the click.
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(h) == sg->Handle; }))
       << "the table does not have the focus after the click: " << FocusOf(h) << " " << GetForegroundWindow();
