@@ -132,6 +132,25 @@ void Release(void* p) {
   free(old);
 }
 
+// What is still in quarantine at exit is checked too.
+struct ExitCheck {
+  ~ExitCheck() {
+    if (!TakeLock()) return;
+    for (Header* h : quarantine) {
+      if (!h) continue;
+      const auto* bytes = reinterpret_cast<const unsigned char*>(h + 1);
+      for (size_t i = 0; i < h->size; ++i)
+        if (bytes[i] != 0xDD) {
+          char what[64];
+          wsprintfA(what, "WRITE AFTER DELETE at offset %lu", static_cast<unsigned long>(i));
+          Report(what, h + 1, h);
+          break;
+        }
+    }
+    ReleaseSRWLockExclusive(&lock);
+  }
+} exitCheck;
+
 }  // namespace
 
 void* operator new(size_t size) {
