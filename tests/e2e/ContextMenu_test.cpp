@@ -595,7 +595,7 @@ TEST_F(ContextMenu, TheFavouritesFileShownIsReadAgainWhenChosen) {
   const ControlInfo* list = favForm.Find(L"lbDirectory");
   ASSERT_TRUE(go && list) << "no Go button or list";
   const auto slot = [&] {
-    const ControlInfo* l = DescribeForm(fav).Find(L"lbDirectory");
+    const auto l = DescribeForm(fav).Find(L"lbDirectory");
     return l ? l->Number(L"index") : -1;
   };
   EXPECT_TRUE(WaitUntil([&] { return slot() == 2; }, 5000)) << "the folder shown is in slot 3: " << slot();
@@ -607,8 +607,8 @@ TEST_F(ContextMenu, TheFavouritesFileShownIsReadAgainWhenChosen) {
   ASSERT_TRUE(WaitUntil([&] { return MenuOpen(); }, 10000)) << Narrow(State());
   ASSERT_TRUE(Choose(g_tree + L"favs\\Music.fav")) << Narrow(State());
   EXPECT_TRUE(WaitUntil([&] { return slot() == 2; }, 5000)) << "the file was not read again: " << slot();
-  const ControlInfo* closeButton = DescribeForm(fav).Find(L"pnlClose");
-  ASSERT_NE(closeButton, nullptr);
+  const auto closeButton = DescribeForm(fav).Find(L"pnlClose");
+  ASSERT_TRUE(closeButton.has_value());
   ClickWindow(closeButton->Handle);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(fav) || !IsWindowVisible(fav); }, 10000));
   fs::remove_all(base);

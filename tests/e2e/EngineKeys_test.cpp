@@ -294,7 +294,7 @@ TEST_F(EngineKeys, ShiftIListsTheCodecsFrameRateChannelsAndSampleRate) {
     return !w.empty() && (info = w.front()) != nullptr;
   }, 20000)) << "no information window";
   ASSERT_TRUE(WaitUntil([&] {
-    const ControlInfo* g = DescribeForm(info).Find(L"sgInfo");
+    const auto g = DescribeForm(info).Find(L"sgInfo");
     return g && g->Number(L"rows") > 15;
   }, 10000));
   const std::wstring all = CopyAllOf(info);
@@ -325,7 +325,7 @@ TEST_F(EngineKeys, ShiftIOnADvdTellsOfTheTitleItPlays) {
     return !w.empty() && (info = w.front()) != nullptr;
   }, 20000)) << "no information window";
   ASSERT_TRUE(WaitUntil([&] {
-    const ControlInfo* g = DescribeForm(info).Find(L"sgInfo");
+    const auto g = DescribeForm(info).Find(L"sgInfo");
     return g && g->Number(L"rows") > 15;
   }, 10000));
   EXPECT_TRUE(SaveWindowPng(info, BuildFolder() + L"kq-dvd-info.png"));

@@ -170,8 +170,8 @@ TEST_F(ExpertKeysAndZones, FastSpeedPlayHalvesTheVolumeOnBothBarsAndGivesItBack)
   PressKey('P', false, true);
   HWND list = session_->Process().WaitForWindow(L"TfrAdvPList", 10000);
   ASSERT_NE(list, nullptr);
-  const ControlInfo* bar = DescribeForm(list).Find(L"tbVol");
-  ASSERT_NE(bar, nullptr);
+  const auto bar = DescribeForm(list).Find(L"tbVol");
+  ASSERT_TRUE(bar.has_value());
   const HWND listVolume = bar->Handle;
   // An arrow key on the bar steps the volume by five.
   EXPECT_EQ(SendMessageW(listVolume, TBM_GETLINESIZE, 0, 0), 5);

@@ -319,11 +319,11 @@ TEST_F(FolderMode, FullScreenBrowserOpensWithF2AndPlaysTheChosenFile) {
   EXPECT_EQ(list.Number(L"index"), 1);
   const RECT r = WindowRect(browser);
   EXPECT_GT(r.right - r.left, 700);  // the whole screen
-  const ControlInfo* add = DescribeForm(browser).Find(L"pnlAddToList");
+  const auto add = DescribeForm(browser).Find(L"pnlAddToList");
   EXPECT_TRUE(add && !IsWindowVisible(add->Handle)) << "opened to play, yet it offers to add";
   // Painted in the skin's strip "Color.FOD_TV": its row 13 is the path bar.
-  const ControlInfo* path = DescribeForm(browser).Find(L"stCurrPath");
-  ASSERT_NE(path, nullptr);
+  const auto path = DescribeForm(browser).Find(L"stCurrPath");
+  ASSERT_TRUE(path.has_value());
   const RECT pr = WindowRect(path->Handle);
   const POINT bar{pr.right - 12, (pr.top + pr.bottom) / 2};
   EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(bar) == RGB(0x23, 0x27, 0x2F); }, 5000)) << ScreenPixel(bar);

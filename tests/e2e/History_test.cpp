@@ -798,16 +798,16 @@ TEST_F(History, CommentsColumnsAndTheSettingsColoursReachTheTable) {
   // The first character opens the editor; the rest go into it.
   TypeText(L"S");
   EXPECT_TRUE(WaitUntil([&] {
-    const ControlInfo* e = DescribeForm(h).Find(L"SGEditor");
+    const auto e = DescribeForm(h).Find(L"SGEditor");
     return e && e->Text == L"S";
   })) << "the first typed character opened no editor";
   TypeText(L"een twice");
   EXPECT_TRUE(WaitUntil([&] {
-    const ControlInfo* e = DescribeForm(h).Find(L"SGEditor");
+    const auto e = DescribeForm(h).Find(L"SGEditor");
     return e && e->Text == L"Seen twice";
   }, 15000)) << "typing did not go into the cell's editor: "
       << [&] {
-           const ControlInfo* e = DescribeForm(h).Find(L"SGEditor");
+           const auto e = DescribeForm(h).Find(L"SGEditor");
            return e ? "\"" + Narrow(e->Text) + "\"" : std::string("no editor");
          }()
       << " " << Narrow(sgLine());
@@ -903,8 +903,8 @@ TEST_F(History, CommentsColumnsAndTheSettingsColoursReachTheTable) {
   DoubleClick(RowPoint(h, *sg, 50 + 100 + 120 + 120 + 5 * 60 + 30, 0, 28));
   HWND det = WaitForWindow(L"TfrmHistoryDet");
   ASSERT_NE(det, nullptr) << "no plays dialog";
-  const ControlInfo* sgd = DescribeForm(det).Find(L"SGd");
-  ASSERT_NE(sgd, nullptr);
+  const auto sgd = DescribeForm(det).Find(L"SGd");
+  ASSERT_TRUE(sgd.has_value());
   EXPECT_NE(sgd->Line.find(L"count=1 rowh=28"), std::wstring::npos) << Narrow(sgd->Line);
   RECT dc{};
   GetClientRect(det, &dc);

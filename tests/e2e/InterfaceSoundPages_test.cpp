@@ -685,7 +685,7 @@ TEST_F(SettingsPages, SoundPageListsDevicesAndARaisedCeilingTakesTheVolumeUp) {
   ASSERT_TRUE(WaitUntil([&] { return Count(s.Log(), L"-TPlayer.PlayFile") == 1u; }, 30000));
   HWND config = Open(s, main);
   ASSERT_NE(config, nullptr);
-  ASSERT_NE(DescribeForm(config).Find(L"CPSound"), nullptr);
+  ASSERT_TRUE(DescribeForm(config).Find(L"CPSound").has_value());
   // A button bound to no preference still carries its hint.
   EXPECT_EQ(HintText(Item(config, L"btnDefAUdioLang"), L""), L"Audio tracks in these languages are chosen first");
   HWND boost = Item(config, L"cbEnable_Boost");
@@ -738,7 +738,7 @@ TEST_F(SettingsPages, ADecoderSwitchedOffReopensThePlayingClip) {
   EXPECT_EQ(RendererValue(s.Folder().File(L""), L"System", L"FFM_WMV"), L"1") << "written for the first opening";
   HWND config = Open(s, main);
   ASSERT_NE(config, nullptr);
-  ASSERT_NE(DescribeForm(config).Find(L"frDirectShow"), nullptr);
+  ASSERT_TRUE(DescribeForm(config).Find(L"frDirectShow").has_value());
   const int before = PlayPos(main);
   EXPECT_TRUE(Shot(config, L"settings-decoders.png"));
   HWND decoders = Item(config, L"chbIntDecoders");

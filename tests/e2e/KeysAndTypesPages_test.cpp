@@ -231,7 +231,7 @@ TEST_F(Pages, AMediaKeyHeldByAGlobalHotKeyIsRecorded) {
   ASSERT_NE(config, nullptr);
   HWND grid = nullptr;
   ASSERT_TRUE(WaitUntil([&] {
-    const ControlInfo* g = DescribeForm(config).Find(L"sgGlobalCommands");
+    const auto g = DescribeForm(config).Find(L"sgGlobalCommands");
     return g && IsWindowVisible(grid = g->Handle);
   }, 5000));
   // Row 1 is command 100, with no media key yet.

@@ -948,8 +948,8 @@ TEST_F(OpenWindowsTest, OwnDialogOpensTheNetworkPlaceAndComesBack) {
   ASSERT_TRUE(session_->WaitForLog(L"TfrmOpenDialog: network place lists", 20000)) << "the network place never listed";
   EXPECT_EQ(ListViewCell(list, 0), L" .. ");
   EXPECT_EQ(ListViewFind(list, network), -1);
-  const ControlInfo* tree = DescribeForm(dlg).Find(L"ShellTree");
-  ASSERT_NE(tree, nullptr);
+  const auto tree = DescribeForm(dlg).Find(L"ShellTree");
+  ASSERT_TRUE(tree.has_value());
   EXPECT_NE(tree->Line.find(L"selected=\"" + network + L"\""), std::wstring::npos) << Narrow(tree->Line);
   SaveShot(dlg, L"open-dialog-network.png");
 

@@ -127,7 +127,7 @@ TEST_F(MorePages, VideoPageWritesTypedFieldsAndCancelLeavesThem) {
   ASSERT_NE(main, nullptr);
   HWND config = Open(s, main);
   ASSERT_NE(config, nullptr);
-  ASSERT_NE(DescribeForm(config).Find(L"CPVideo"), nullptr);
+  ASSERT_TRUE(DescribeForm(config).Find(L"CPVideo").has_value());
   Retype(Item(config, L"edKeyJump"), L"4x5");
   EXPECT_TRUE(WaitUntil([&] { return WindowText(Item(config, L"edKeyJump")) == L"45"; }, 5000))
       << Narrow(WindowText(Item(config, L"edKeyJump")));
@@ -264,7 +264,7 @@ TEST_F(MorePages, OsdPageWritesTypeBackgroundDurationAndTemplate) {
   ASSERT_NE(main, nullptr);
   HWND config = Open(s, main);
   ASSERT_NE(config, nullptr);
-  ASSERT_NE(DescribeForm(config).Find(L"CPOSD"), nullptr);
+  ASSERT_TRUE(DescribeForm(config).Find(L"CPOSD").has_value());
   EXPECT_TRUE(Checked(Item(config, L"rbOSDOff"))) << "off wins over with-video";
   EXPECT_FALSE(Checked(Item(config, L"rbOSDWith")));
   ClickWindow(Item(config, L"rbOSDOver"));

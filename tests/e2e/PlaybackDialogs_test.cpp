@@ -331,8 +331,8 @@ TEST_F(PlaybackDialogs, HintsTakeTheDialogColoursWhileADialogIsUp) {
   ASSERT_NO_FATAL_FAILURE(Launch(kMedia + L"long-5min.mkv\r\n\r\n"));
   ASSERT_TRUE(PlayUntilPlaying());
   ASSERT_TRUE(BringToFront(main_));
-  const ControlInfo* playInfo = DescribeForm(main_).Find(L"skin.App.SuperPlay");
-  ASSERT_NE(playInfo, nullptr);
+  const auto playInfo = DescribeForm(main_).Find(L"skin.App.SuperPlay");
+  ASSERT_TRUE(playInfo.has_value());
   const HWND play = playInfo->Handle;
   // Paused by its button: a playing picture keeps taking the hint away.
   ClickWindow(play);
@@ -515,7 +515,7 @@ TEST_F(PlaybackDialogs, SkipListDialogSavesTwoRangesToTheClipsSkipFile) {
   type(1, 1, L"00:00:20");
   type(1, 2, L"00:00:25");
   EXPECT_TRUE(WaitUntil([&] {
-    const ControlInfo* c = DescribeForm(dlg).Find(L"sg");
+    const auto c = DescribeForm(dlg).Find(L"sg");
     return c && c->Number(L"rows") == 2;
   }, 5000));
   ClickWindow(Control(dlg, L"cbAutoSaveOE"));
@@ -544,7 +544,7 @@ TEST_F(PlaybackDialogs, SkipListDialogSavesTwoRangesToTheClipsSkipFile) {
   dlg = Dialog(L"TfrmAutoSeek");
   ASSERT_NE(dlg, nullptr) << "Alt+E showed no skip-list dialog the second time";
   EXPECT_TRUE(WaitUntil([&] {
-    const ControlInfo* c = DescribeForm(dlg).Find(L"sg");
+    const auto c = DescribeForm(dlg).Find(L"sg");
     return c && c->Number(L"rows") == 2;
   }, 5000)) << Narrow(DescribeForm(dlg).Find(L"sg")->Line);
   Shot(dlg, "kq-auto-seek-reopened.png");

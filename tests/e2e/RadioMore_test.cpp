@@ -111,8 +111,8 @@ TEST(RadioMore, HintsTakeTheDialogColoursWhileTheRadioWindowIsActive) {
   ASSERT_TRUE(WaitFor([&] { return (radio = FindWindowW(L"KQRadioStations", nullptr)) && IsWindowVisible(radio); },
                       15000));
   ASSERT_TRUE(BringToFront(radio));
-  const ControlInfo* play = DescribeForm(radio).Find(L"btnPlaySel");
-  ASSERT_NE(play, nullptr);
+  const auto play = DescribeForm(radio).Find(L"btnPlaySel");
+  ASSERT_TRUE(play.has_value());
   const COLORREF infoBk = GetSysColor(COLOR_INFOBK);
   HWND hint = HintAt(Center(play->Handle), L"");
   ASSERT_NE(hint, nullptr) << "no hint over the play button";
@@ -124,8 +124,8 @@ TEST(RadioMore, HintsTakeTheDialogColoursWhileTheRadioWindowIsActive) {
   // Closed by Esc: the main window's hints wear the skin's colours again.
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(radio) || !IsWindowVisible(radio); }, 10000));
-  const ControlInfo* mainPlay = DescribeForm(main).Find(L"skin.App.SuperPlay");
-  ASSERT_NE(mainPlay, nullptr);
+  const auto mainPlay = DescribeForm(main).Find(L"skin.App.SuperPlay");
+  ASSERT_TRUE(mainPlay.has_value());
   ASSERT_TRUE(BringToFront(main));
   hint = HintAt(Center(mainPlay->Handle), radioHint);
   if (!hint) SaveWindowPng(GetDesktopWindow(), WinePath(kServerDir) + L"\\radio-hint-main.png");

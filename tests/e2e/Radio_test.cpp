@@ -573,8 +573,8 @@ TEST(Radio, FilterSettingsAndTheEditorsPages) {
   PressKey(VK_INSERT);
   ASSERT_TRUE(WaitFor([&] { return (editor = FindWindowW(L"KQStationEditor", nullptr)) && IsWindowVisible(editor); },
                       10000));
-  const ControlInfo* tabs = DescribeForm(editor).Find(L"pcTabs");
-  ASSERT_NE(tabs, nullptr);
+  const auto tabs = DescribeForm(editor).Find(L"pcTabs");
+  ASSERT_TRUE(tabs.has_value());
   const RECT t = WindowRect(tabs->Handle);
   ClickButton(POINT{t.left + 20, t.top + 10}, Button::Left);
   PressKey(VK_RIGHT);

@@ -437,7 +437,7 @@ TEST_F(SettingsWindow, ViewSwitchKeepsAppliedEditsAndTheExpertPages) {
   ASSERT_NE(config, nullptr);
   HWND tree = Item(config, L"tvCategory");
   EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 12);
-  EXPECT_NE(DescribeForm(config).Find(L"CPFileTypes"), nullptr) << "page 13 falls back to page 11";
+  EXPECT_TRUE(DescribeForm(config).Find(L"CPFileTypes").has_value()) << "page 13 falls back to page 11";
   // Media keys do nothing while a page other than the Keyboard page is shown;
   // there, with media keys off, they take their usual way.
   const LPARAM playPause = MAKELPARAM(0, APPCOMMAND_MEDIA_PLAY_PAUSE | FAPPCOMMAND_KEY);

@@ -235,7 +235,7 @@ TEST_F(Gallery, FileDialogsReturnTheChoiceFilterAndDefaultExtension) {
 
 TEST_F(Gallery, ScreenshotShowsTheWindow) {
   // Settle the paint, then keep a picture of the whole window beside the tests.
-  ASSERT_TRUE(WaitUntil([&] { return State().Find(L"pbShapes") != nullptr; }));
+  ASSERT_TRUE(WaitUntil([&] { return State().Find(L"pbShapes").has_value(); }));
   const RECT pr = WindowRect(Control(L"pbShapes"));
   const RECT rr = WindowRect(Control(L"pnRound"));
   const POINT gradientTop{pr.left + 300, pr.top}, roundInside{rr.left + 6, (rr.top + rr.bottom) / 2};

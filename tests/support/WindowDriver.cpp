@@ -193,10 +193,15 @@ bool ControlInfo::Has(const std::wstring& word) const {
 
 int ControlInfo::Number(const std::wstring& key) const { return NumberAfter(Line, key); }
 
-const ControlInfo* FormState::Find(const std::wstring& name) const {
+const ControlInfo* FormState::Find(const std::wstring& name) const& {
   for (const auto& c : Controls)
     if (c.Name == name) return &c;
   return nullptr;
+}
+
+std::optional<ControlInfo> FormState::Find(const std::wstring& name) const&& {
+  if (const ControlInfo* c = static_cast<const FormState&>(*this).Find(name)) return *c;
+  return std::nullopt;
 }
 
 FormState DescribeForm(HWND form) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,10 @@ struct ControlInfo {
 struct FormState {
   int LiveControls = 0, GdiObjects = 0, UserObjects = 0;
   std::vector<ControlInfo> Controls;
-  const ControlInfo* Find(const std::wstring& name) const;
+  const ControlInfo* Find(const std::wstring& name) const&;
+  // On a state about to go (DescribeForm(h).Find(...)) a pointer would
+  // dangle past the statement: the control comes as a copy.
+  std::optional<ControlInfo> Find(const std::wstring& name) const&&;
   bool Ok() const { return !Controls.empty(); }
 };
 
