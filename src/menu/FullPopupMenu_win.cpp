@@ -72,7 +72,7 @@ void TFullPopupMenu::OnItemDraw(TMenuItem& item, TCanvas& canvas, const TRect& r
   Visible = true;
   canvas.Brush.Color = MenuColor(0);
   canvas.FillRect(r);
-  canvas.Pen.Color = MenuColor(0);
+  // The picture column's frame takes the canvas's pen as it comes.
   canvas.Rectangle(TRect{r.Left, r.Top, r.Left + kPicColumn, r.Bottom});
   if (bmpBG && !bmpBG->Empty()) canvas.StretchDraw(TRect{r.Left, r.Top, r.Left + kPicColumn, r.Bottom}, *bmpBG, false);
   canvas.Font.Color = MenuColor(1);
