@@ -418,7 +418,6 @@ TfrInfo::TfrInfo() {
   btOk_.OnClick = [this](TControl&) { Close(); };
   menuHost_ = std::make_unique<TInfoMenuHost>(*this);
   menu_ = std::make_unique<TFullPopupMenu>(menuHost_.get());
-  menu_->OwnerDraw = false;  // the copy items keep the system's menu look
   OnResize = [this](TControl&) { FormResize(); };
   OnCanResize = [](TForm&, int& width, int& height, bool&) {
     width = std::max(width, kMinWidth);

@@ -578,7 +578,9 @@ void TfrMain::OnFullPopup() {
     QuickVideoMenuShown = false;
     TMenuState s = menuHost_->Snapshot();
     TMenuBuilder b(s);
-    TMenuNode root;
+    // A right press with the left button held (it switches the hints) leaves
+    // the menu as it was last built, whichever menu that was.
+    TMenuNode root = s.PlaylistMenuSuppressed ? pmFull->Model : TMenuNode{};
     b.SetPlayListMenu(root);
     pmFull->Show(root);
     return;

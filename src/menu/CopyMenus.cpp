@@ -12,6 +12,7 @@ TMenuNode& Named(TMenuNode& parent, const std::wstring& special, const std::wstr
   item.Name = name;
   item.SpecialKind = special;
   item.Special = !special.empty();
+  item.PlainLook = true;
   parent.Items.push_back(std::move(item));
   return parent.Items.back();
 }

@@ -72,7 +72,7 @@ void TFullPopupMenu::OnItemDraw(TMenuItem& item, TCanvas& canvas, const TRect& r
   Visible = true;
   canvas.Brush.Color = MenuColor(0);
   canvas.FillRect(r);
-  canvas.Pen.Color = MenuColor(0);
+  // The picture column's frame takes the canvas's pen as it comes.
   canvas.Rectangle(TRect{r.Left, r.Top, r.Left + kPicColumn, r.Bottom});
   if (bmpBG && !bmpBG->Empty()) canvas.StretchDraw(TRect{r.Left, r.Top, r.Left + kPicColumn, r.Bottom}, *bmpBG, false);
   canvas.Font.Color = MenuColor(1);
@@ -156,11 +156,12 @@ void TFullPopupMenu::AddNodes(TMenuItem& parent, const TMenuNode& node) {
     // submenus that are never opened, and a picture costs a bitmap and a DC.
     const TItemPicture pic{n.HasBitmap, n.Special, n.Checked, n.Picture};
     mi->OnMeasureItem = [this](TMenuItem& s, TCanvas& c, int& w, int& h) { OnItemMeasure(s, c, w, h); };
-    mi->OnDrawItem = [this, pic, tried = false](TMenuItem& s, TCanvas& c, const TRect& r, std::uint8_t st) mutable {
-      // Once: a picture that failed is not tried (and logged) at every repaint.
-      if (!std::exchange(tried, true)) MakePicture(s, pic);
-      OnItemDraw(s, c, r, st);
-    };
+    if (!n.PlainLook)
+      mi->OnDrawItem = [this, pic, tried = false](TMenuItem& s, TCanvas& c, const TRect& r, std::uint8_t st) mutable {
+        // Once: a picture that failed is not tried (and logged) at every repaint.
+        if (!std::exchange(tried, true)) MakePicture(s, pic);
+        OnItemDraw(s, c, r, st);
+      };
     const bool handled = n.Special || (n.Type != TMenuItemType::None && n.Id != kMenuTextId);
     if (handled && !n.IsSeparator()) {
       TMenuClick click{n.Type, n.Id, n.Tag, n.Caption, n.Special, n.SpecialKind};

@@ -114,5 +114,40 @@ TEST_F(FullPopupMenuPictures, AnItemPictureThatCannotBeDrawnIsLoggedAndTheLabelS
   EXPECT_TRUE(menu.Visible);
 }
 
+// The picture column: framed with the pen the canvas comes with, inside the
+// skin's background colour; the skin's column picture covers frame and all.
+TEST_F(FullPopupMenuPictures, ThePictureColumnIsFramedWithTheCanvassPenUnlessTheSkinPaintsIt) {
+  constexpr TColor kPen = 0x123456, kBackground = 0x00F0E0, kPicture = 0x0000C0;
+  auto colors = std::make_unique<TBitmap>(1, 7, 24);
+  for (int n = 0; n < 7; ++n) {
+    colors->Canvas().Brush.Color = n == 0 ? kBackground : 0;
+    colors->Canvas().FillRect(TRect{0, n, 1, n + 1});
+  }
+  colors->ReleaseHandles();
+  TFullPopupMenu::PostponedBmpsInit(nullptr, std::move(colors));
+  TBitmap picture(20, 20, 24);
+  picture.Canvas().Brush.Color = kPicture;
+  picture.Canvas().FillRect(TRect{0, 0, 20, 20});
+  picture.ReleaseHandles();
+  const struct {
+    bool withPicture;
+    TColor edge, inside;
+  } cases[] = {{false, kPen, kBackground}, {true, kPicture, kPicture}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.withPicture ? "with the skin's picture" : "without a picture");
+    TFullPopupMenu menu(&host);
+    menu.bmpBG = c.withPicture ? &picture : nullptr;
+    TMenuItem item(L"Open file");
+    TBitmap target(200, 24, 24);
+    target.Canvas().Pen.Color = kPen;
+    menu.OnItemDraw(item, target.Canvas(), TRect{0, 0, 200, 24}, 0);
+    target.ReleaseHandles();
+    for (const POINT p : {POINT{0, 12}, POINT{19, 12}, POINT{10, 0}, POINT{10, 23}})
+      EXPECT_EQ(target.Pixel(p.x, p.y), c.edge) << p.x << "," << p.y;
+    EXPECT_EQ(target.Pixel(10, 12), c.inside);
+    EXPECT_EQ(target.Pixel(21, 1), kBackground) << "right of the column";
+  }
+}
+
 }  // namespace
 }  // namespace kq

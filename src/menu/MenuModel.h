@@ -49,6 +49,7 @@ struct TMenuNode {
   std::wstring SpecialKind;
   int Tag = 0;
   std::wstring Name;       // placeholder text of the placeholder menus
+  bool PlainLook = false;  // measured by the menu, drawn in the system's look
   std::vector<TMenuNode> Items;
 
   bool IsSeparator() const { return Caption == L"-"; }

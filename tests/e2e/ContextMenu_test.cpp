@@ -830,6 +830,46 @@ TEST_F(ContextMenu, ASavedPlaylistChosenFromThePlaylistMenuReplacesTheList) {
   EXPECT_EQ(kept.ReadString(L"Playlist.LatestActivePlaylist"), session_->Folder().File(L"Other.kqp"));
 }
 
+// A right click on the grid with the left button held switches the hints and
+// leaves the menu as it was last built: the full menu opened before shows
+// again. A plain right click on the grid builds the playlist menu.
+TEST_F(ContextMenu, ARightClickOnTheGridWithTheLeftHeldShowsTheMenuBuiltBefore) {
+  MakeSession(&Quiet);
+  ASSERT_NO_FATAL_FAILURE(Launch(kMedia + L"tone770.wav\r\n>N A\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  WaitForStillWindow();
+  HWND grid = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (grid = FindChildOfClass(main_, L"TPlayGrid")) && IsWindowVisible(grid); },
+                        20000));
+  // The first item's label, the menu closed again.
+  auto firstLabel = [&] {
+    std::wstring label;
+    PressKey(VK_DOWN);
+    WaitUntil([&] { return !(label = Field(L"menusel")).empty(); }, 5000);
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000)) << Narrow(State());
+    return label;
+  };
+  ASSERT_TRUE(OpenOn(L"pnVideo")) << Narrow(State());
+  const std::wstring full = firstLabel();
+  ASSERT_FALSE(full.empty()) << Narrow(State());
+
+  const POINT at = Center(grid);
+  ASSERT_TRUE(BringToFront(main_));
+  ButtonDown(at, Button::Left);
+  ClickButton(at, Button::Right);
+  ButtonUp(at, Button::Left);
+  ASSERT_TRUE(WaitUntil([&] { return MenuOpen(); }, 10000)) << "no menu after the held right click\n" << Narrow(State());
+  Sleep(300);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), Shots() + L"menu-grid-left-held.png"));
+  EXPECT_EQ(firstLabel(), full);
+
+  ASSERT_TRUE(OpenOnWindow(grid)) << Narrow(State());
+  const std::wstring playlist = firstLabel();
+  EXPECT_FALSE(playlist.empty());
+  EXPECT_NE(playlist, full) << "the plain right click did not build the playlist menu";
+}
+
 // The picture button's hardware colour item: the file opens again with the
 // renderer's set-up read anew, not the one kept from the first opening.
 TEST_F(ContextMenu, ThePictureButtonsHardwareColourItemRewritesTheRendererSetUp) {
