@@ -28,14 +28,6 @@ std::wstring DigitsOnly(std::wstring_view version) {
 
 std::wstring LangFile(const std::wstring& folder, const std::wstring& name) { return folder + L"Langs\\" + name + L".txt"; }
 
-std::wstring LeafName(const std::filesystem::path& p) {
-  if constexpr (sizeof(wchar_t) == 2) {
-    return p.filename().wstring();
-  } else {
-    return Utf8ToUtf16(p.filename().string());
-  }
-}
-
 }  // namespace
 
 void CLanguageManager::Index() {

@@ -580,7 +580,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
                       std::unique_ptr<TBitmap> pics, std::unique_ptr<TBitmap> bg);
   // A menu opened: the tick keeps the cursor until a menu handler releases it.
   bool MenuCursorHideBlocked() const;
-  // " menu=open menuflag=1 menusel=... menubuildus=... menuchecked=a|b" for the test hooks.
+  // " menu=open menuflag=1 menusel=... menubuildus=... menuitems=a|b menuchecked=a|b" for the test hooks.
   std::wstring DescribeMenu() const;
   // The menu's list of sound devices is read again at its next opening.
   static void ForgetMenuSoundDevices();

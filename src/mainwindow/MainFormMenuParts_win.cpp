@@ -29,7 +29,7 @@
 #include "playback/PlayerVideo.h"
 #include "playlist/PlayList.h"
 #include "playlist/Shuffle.h"
-#include "settings/StartSkins.h"
+#include "skin/SkinNames.h"
 
 namespace kq {
 
@@ -84,15 +84,6 @@ std::vector<std::wstring> FolderFiles(const std::wstring& folder) {
     if (c.Valid && c.Folder == folder) return c.Get(folder, [&] { return ListFolderFiles(folder); });
   TFolderCache<std::vector<std::wstring>>& c = caches[next++ % 2];
   return c.Get(folder, [&] { return ListFolderFiles(folder); });
-}
-
-std::vector<std::wstring> SkinNamesOf(const std::wstring& programFolder) {
-  static TFolderCache<std::vector<std::wstring>> cache;
-  return cache.Get(programFolder + L"Skins\\", [&] {
-    std::vector<std::wstring> names;
-    for (TStartSkin& s : ReadStartSkins(programFolder, std::nullopt)) names.push_back(std::move(s.Name));
-    return names;
-  });
 }
 
 // What the option clicks ask of the window.
@@ -181,7 +172,7 @@ void TfrMain::NewGridFont() {
 
 // The installed skins and the one in use, for the skin menu and the skin hot key.
 void TfrMain::FillSkinNames(std::vector<std::wstring>& names, int& index) {
-  names = SkinNamesOf(Core ? Core->PlayerPath() : std::wstring());
+  names = ListSkinNames(Core ? Core->PlayerPath() : std::wstring());
   const std::wstring skin = Core && Core->Prefs ? Core->Prefs->ReadString(L"FrontEnd.Skin") : std::wstring();
   index = CurrentSkinIndex(names, skin);
 }
@@ -211,6 +202,9 @@ void TfrMain::FillMenuParts(TMenuState& state) {
   p.MadVRInstalled = TSystemHelper::IsMadVRInstalled();
   p.OnTopIdx = st.stOnTopIdx;
   FillSkinNames(p.SkinNames, p.CurrentSkinIndex);
+  p.CheckSkin = [skins = (Core ? Core->PlayerPath() : std::wstring()) + L"Skins\\"](const std::wstring& name) {
+    return CheckSkinFile(skins, name);
+  };
   skinNames = p.SkinNames;
   p.MinAudioList = st.stMinAudioList;
   p.SkinA = st.stSkinA;

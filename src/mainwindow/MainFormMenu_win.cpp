@@ -623,7 +623,7 @@ std::wstring TfrMain::DescribeMenu() const {
   return std::wstring(L" menu=") + (pmFull->Showing() ? L"open" : L"closed") +
          L" menuflag=" + (pmFull->Visible ? L"1" : L"0") + L" menusel=" + pmFull->SelectedLabel +
          L" menubuildus=" + std::to_wstring(static_cast<int64_t>(pmFull->LastBuildMs * 1000)) +
-         L" menuchecked=" + pmFull->CheckedLabels();
+         L" menuitems=" + pmFull->TopLabels() + L" menuchecked=" + pmFull->CheckedLabels();
 }
 
 bool TfrMain::MenuCursorHideBlocked() const { return State.CursorHideBlocked; }

@@ -192,6 +192,13 @@ std::wstring TFullPopupMenu::CheckedLabels() const {
   return out;
 }
 
+std::wstring TFullPopupMenu::TopLabels() const {
+  std::wstring out;
+  for (const TMenuNode& c : Model.Items)
+    out += (out.empty() ? L"" : L"|") + c.Caption.substr(0, c.Caption.find(L'\t'));
+  return out;
+}
+
 void TFullPopupMenu::Show(const TMenuNode& root) {
   // A new menu has nothing selected yet: the last menu's choice is no answer.
   SelectedLabel.clear();

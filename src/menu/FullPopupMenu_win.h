@@ -74,7 +74,9 @@ class TFullPopupMenu : public TPopupMenu {
   double LastBuildMs = 0;  // snapshot and model build of the last SetFullMenu
   std::wstring SelectedLabel;  // the item of this menu drawn selected last (the test hooks report it)
   // The labels of the checked items of the last model, "|" between them.
-  std::wstring CheckedLabels() const;  // snapshot and model build of the last SetFullMenu
+  std::wstring CheckedLabels() const;
+  // The captions of the first level in order, "|" between them.
+  std::wstring TopLabels() const;
   IFullMenuHost* Host() const { return host_; }
 
  private:

@@ -1,6 +1,7 @@
 // The builders' menus as text: what each state offers, checks and disables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -75,6 +76,7 @@ class Builders : public ::testing::Test {
     f(b, root);
     last.RunAtOnce = b.RunAtOnce;
     last.QuickVideoMenuShown = b.QuickVideoMenuShown;
+    last.Log = b.Log;
     return root;
   }
   CXMLPrefs doc;
@@ -85,6 +87,7 @@ class Builders : public ::testing::Test {
   struct {
     int RunAtOnce = 0;
     bool QuickVideoMenuShown = false;
+    std::vector<std::wstring> Log;
   } last;
 };
 
@@ -169,6 +172,40 @@ TEST_F(Builders, SkinPopupChecksTheLaterMatchAndLeavesOutTheAudioSkin) {
               "[x] Blue.kqs Dark  #2 all:Skin\n");
   s.Parts.MinAudioList = false;
   EXPECT_EQ(Build([](TMenuBuilder& b, TMenuNode& r) { b.SetQuickSkin(r); }).Items.size(), 4u);
+}
+
+// What each archive holds decides whether it is offered; ids stay the
+// indexes of the whole list, and an archive in use that is left out leaves
+// nothing checked.
+TEST_F(Builders, SkinPopupOffersWhatTheArchivesAllowAndLogsTheUnreadable) {
+  s.Parts.SkinNames = {L"<KQRurez>", L"Radio.kqs", L"Broken.zip", L"Folder", L"Empty.kqs", L"Blue.kqs", L"Throws.kqs"};
+  std::vector<std::wstring> asked;
+  s.Parts.CheckSkin = [&](const std::wstring& name) {
+    asked.push_back(name);
+    if (name == L"Throws.kqs") throw std::runtime_error("read failed");
+    const std::map<std::wstring, TSkinFileCheck> kinds{{L"Radio.kqs", TSkinFileCheck::AudioOnly},
+                                                       {L"Broken.zip", TSkinFileCheck::Unreadable},
+                                                       {L"Folder", TSkinFileCheck::Folder},
+                                                       {L"Empty.kqs", TSkinFileCheck::Empty},
+                                                       {L"Blue.kqs", TSkinFileCheck::Skin}};
+    return kinds.at(name);
+  };
+  s.Parts.CurrentSkinIndex = CurrentSkinIndex(s.Parts.SkinNames, L"Radio.kqs");
+  EXPECT_MENU(Build([](TMenuBuilder& b, TMenuNode& r) { b.SetQuickSkin(r); }),
+              "[ ] <KQRurez>  #0 all:Skin\n"
+              "[ ] Folder  #3 all:Skin\n"
+              "[ ] Empty.kqs  #4 all:Skin\n"
+              "[ ] Blue.kqs  #5 all:Skin\n");
+  EXPECT_EQ(asked, (std::vector<std::wstring>{L"Radio.kqs", L"Broken.zip", L"Folder", L"Empty.kqs", L"Blue.kqs",
+                                              L"Throws.kqs"}));
+  EXPECT_EQ(last.Log, (std::vector<std::wstring>{L"TFullPopupMenu.SetQuickSkin: exception",
+                                                 L"TFullPopupMenu.SetQuickSkin: exception"}));
+  // The audio skin of the compact layout is left out before its archive is read.
+  asked.clear();
+  s.Parts.MinAudioList = true;
+  s.Parts.SkinA = L"radio.KQS";
+  Build([](TMenuBuilder& b, TMenuNode& r) { b.SetQuickSkin(r); });
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), L"Radio.kqs"), 0);
 }
 
 TEST_F(Builders, OnTopPopupChecksTheMode) {

@@ -228,6 +228,7 @@ class TMenuBuilder {
   void AddSubtitlesMenu(TMenuNode& parent);
   void AddSoundMenu(TMenuNode& parent);
   void AddTimeLineItems(TMenuNode& root);
+  bool OffersSkin(const std::wstring& name);
   const TMenuState& s_;
 };
 

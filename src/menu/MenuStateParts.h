@@ -1,8 +1,11 @@
 #pragma once
 // The part of a menu snapshot that the quick popups, the special menus and
 // the playlist, navigation and subtitle submenus read beyond the full menu's.
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "skin/SkinNames.h"
 
 namespace kq {
 
@@ -56,10 +59,13 @@ struct TMenuStateParts {
   bool SubsHidden = false;  // track 1 (command 352)
   bool MadVRInstalled = false;
   int OnTopIdx = 0;
-  // The skins offered and the one in use; the audio skin is left out while
-  // the compact audio layout is on.
+  // The installed skins and the one in use; the skin menu leaves out the
+  // audio skin while the compact audio layout is on, the archives made for
+  // the audio mode only and those it cannot read (CheckSkin, asked only
+  // when the skin menu is built).
   std::vector<std::wstring> SkinNames;
   int CurrentSkinIndex = 0;
+  std::function<TSkinFileCheck(const std::wstring& name)> CheckSkin;
   bool MinAudioList = false;
   std::wstring SkinA;
   // Saved playlists (settings folder with a trailing backslash).

@@ -1,5 +1,7 @@
 #include "menu/QuickPopups.h"
 
+#include <exception>
+
 #include "menu/MenuModel.h"
 #include "platform/TextCase.h"
 
@@ -118,14 +120,35 @@ int CurrentSkinIndex(const std::vector<std::wstring>& names, const std::wstring&
   return current;
 }
 
+// Whether the skin menu offers the entry; an archive that cannot be read is
+// logged and left out, and the rest of the list is still shown.
+bool TMenuBuilder::OffersSkin(const std::wstring& name) {
+  const TMenuStateParts& p = State().Parts;
+  if (p.MinAudioList && SameText(name, p.SkinA)) return false;
+  if (name.find(L"<KQRurez>") != std::wstring::npos || !p.CheckSkin) return true;
+  TSkinFileCheck check = TSkinFileCheck::Unreadable;
+  try {
+    check = p.CheckSkin(name);
+  } catch (const std::exception&) {
+  }
+  if (check == TSkinFileCheck::Unreadable) Log.push_back(L"TFullPopupMenu.SetQuickSkin: exception");
+  return check != TSkinFileCheck::Unreadable && check != TSkinFileCheck::AudioOnly;
+}
+
 void TMenuBuilder::SetQuickSkin(TMenuNode& root) {
   root.Items.clear();
   PopupMenuKind = L"Skin";
   const TMenuStateParts& p = State().Parts;
-  for (size_t i = 0; i < p.SkinNames.size(); ++i) {
-    if (p.MinAudioList && SameText(p.SkinNames[i], p.SkinA)) continue;
-    const int index = static_cast<int>(i);
-    AddItemAll(root, p.SkinNames[i], -1, index, index == p.CurrentSkinIndex, true);
+  try {
+    // Ids are indexes into the whole list, so the click finds its name
+    // even where entries were left out.
+    for (size_t i = 0; i < p.SkinNames.size(); ++i) {
+      if (!OffersSkin(p.SkinNames[i])) continue;
+      const int index = static_cast<int>(i);
+      AddItemAll(root, p.SkinNames[i], -1, index, index == p.CurrentSkinIndex, true);
+    }
+  } catch (const std::exception&) {
+    Log.push_back(L"TFullPopupMenu.SetQuickSkin: Failed");
   }
 }
 

@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "platform/PathText.h"
+#include "platform/TextCase.h"
+#include "platform/Unicode.h"
 
 namespace kq {
 
@@ -38,6 +40,23 @@ bool DeleteFileAt(const std::wstring& path) {
 
 bool DirectoryExistsAt(const std::wstring& path) {
   return !path.empty() && path.find(L'\0') == std::wstring::npos && DirectoryExists(path);
+}
+
+std::wstring LeafName(const std::filesystem::path& p) {
+  if constexpr (sizeof(wchar_t) == 2) {
+    return p.filename().wstring();
+  } else {
+    return Utf8ToUtf16(p.filename().string());
+  }
+}
+
+std::wstring FindNoCase(const std::wstring& folder, std::wstring_view name) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(FsPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::wstring leaf = LeafName(it->path());
+    if (SameText(leaf, name)) return folder + leaf;
+  }
+  return {};
 }
 
 }  // namespace kq

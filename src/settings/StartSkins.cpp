@@ -30,14 +30,6 @@ constexpr TScanRules kStartRules{L"TfrmStartOpts.Prepare: unable to read/load pr
 constexpr TScanRules kPageRules{L"unable to read/load preview.png", L"  Unable to load preview.png",
                                 L"unable to read SkinInfo.txt", true};
 
-std::wstring LeafName(const std::filesystem::path& p) {
-  if constexpr (sizeof(wchar_t) == 2) {
-    return p.filename().wstring();
-  } else {
-    return Utf8ToUtf16(p.filename().string());
-  }
-}
-
 std::wstring Trimmed(const std::wstring& s) {
   const size_t first = s.find_first_not_of(L" \t");
   if (first == std::wstring::npos) return {};
@@ -101,23 +93,13 @@ void AddArchive(const std::wstring& folder, const std::wstring& file, const TSca
   if (rules.Page) LogWrite(L" .. parsed");
 }
 
-// The file of a folder whose name matches without regard to case; empty when none.
-std::wstring FindInFolder(const std::wstring& folder, std::wstring_view name) {
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(FsPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::wstring leaf = LeafName(it->path());
-    if (SameText(leaf, name)) return folder + leaf;
-  }
-  return {};
-}
-
 void AddFolder(const std::wstring& folder, const std::wstring& name, const TScanRules& rules, TSkinChoices& out) {
   const std::wstring dir = folder + name + L"\\";
-  const std::wstring infoFile = FindInFolder(dir, L"skininfo.txt");
-  if (FindInFolder(dir, L"interface.xml").empty() || infoFile.empty()) return;
+  const std::wstring infoFile = FindNoCase(dir, L"skininfo.txt");
+  if (FindNoCase(dir, L"interface.xml").empty() || infoFile.empty()) return;
   LogWrite(L" Parsing skin from directory: " + folder + name);
   std::string preview;
-  const std::wstring previewFile = FindInFolder(dir, L"preview.png");
+  const std::wstring previewFile = FindNoCase(dir, L"preview.png");
   if (previewFile.empty() || !ReadFileBytes(HostPath(previewFile), preview)) {
     LogWrite(rules.NoFolderPreview);
     preview.clear();

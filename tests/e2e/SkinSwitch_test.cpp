@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "core/ZipBuilder_test.h"
 #include "e2e/PlayerSession.h"
 #include "support/DialogDriver.h"
 #include "support/HintDriver.h"
@@ -556,6 +558,101 @@ TEST(SkinSwitch, TheSkinButtonsMenuListsThePacksAndChoosingOneSwitches) {
   EXPECT_TRUE(WaitUntil([&] { return CountOnScreen(WindowRect(title), kTintCaption) > 15; }))
       << CountOnScreen(WindowRect(title), kTintCaption);
   SaveWindowPng(main, BuildFolder() + L"kq-after-skin-popup.png");
+  EXPECT_TRUE(s.Exit());
+}
+
+// The menu line of the test hooks: the text after "key=" up to the next field.
+std::wstring MenuField(HWND main, const std::wstring& key) {
+  for (const ControlInfo& c : DescribeForm(main).Controls) {
+    const size_t at = c.Line.find(L" " + key + L"=");
+    if (c.Line.find(L" menu=") == std::wstring::npos || at == std::wstring::npos) continue;
+    const size_t from = at + key.size() + 2;
+    if (key == L"menuchecked") return c.Line.substr(from);
+    for (const wchar_t* next : {L" menuflag=", L" menusel=", L" menubuildus=", L" menuitems=", L" menuchecked="})
+      if (const size_t end = c.Line.find(next, from); end != std::wstring::npos) return c.Line.substr(from, end - from);
+    return c.Line.substr(from);
+  }
+  return {};
+}
+
+// The skin button's menu offers the skins folder in the system's listing
+// order: folder packs as they are (one made for audio too), an empty archive
+// and a pack of an unknown audio kind; archives made for the audio mode only
+// are left out and unreadable ones too, with a log line. The audio pack in
+// use is checked nowhere; the folder pack chosen after left-out entries is
+// the one that loads.
+TEST(SkinSwitch, TheSkinButtonsMenuOffersTheFolderInItsOrderLeavingOutAudioAndBrokenArchives) {
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"Rurez Audio.kqs");
+    p.WriteBool(L"FrontEnd.Mute", true);
+  });
+  PortablePlayerFolder& f = s.Folder();
+  MakeTintedPack(f);
+  ASSERT_TRUE(CopyFileW((BuildFolder() + L"Skins\\Rurez Audio.kqs").c_str(), f.File(L"Skins\\Rurez Audio.kqs").c_str(),
+                        FALSE));
+  CreateDirectoryW(f.File(L"Skins\\Radio Folder").c_str(), nullptr);
+  CreateDirectoryW(f.File(L"Skins\\Half").c_str(), nullptr);
+  f.WriteFile(L"Skins\\Radio Folder\\interface.xml", ReadBytes(f.File(L"Skins\\Tinted\\interface.xml")));
+  f.WriteFile(L"Skins\\Radio Folder\\SkinInfo.txt", "SkinTitle=Radio\r\nSkinAudio=1\r\n");
+  f.WriteFile(L"Skins\\Half\\interface.xml", "<SKIN/>");
+  f.WriteFile(L"Skins\\Empty.kqs", StoredZip().Bytes());
+  f.WriteFile(L"Skins\\Odd.kqs", StoredZip().Add("SkinInfo.txt", "SkinTitle=Odd\r\nSkinAudio=2\r\n").Bytes());
+  f.WriteFile(L"Skins\\Broken.zip", "PK this is no archive");
+  f.WriteFile(L"Skins\\readme.txt", "skins go here");
+  // What the menu must show, in the order the system lists the folder.
+  const std::vector<std::wstring> offered{L"Tinted", L"Radio Folder", L"Empty.kqs", L"Odd.kqs"};
+  std::wstring expected = L"<KQRurez>";
+  WIN32_FIND_DATAW fd;
+  const HANDLE find = FindFirstFileW(f.File(L"Skins\\*.*").c_str(), &fd);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  do {
+    if (std::find(offered.begin(), offered.end(), fd.cFileName) != offered.end()) expected += L"|" + std::wstring(fd.cFileName);
+  } while (FindNextFileW(find, &fd));
+  FindClose(find);
+
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"SkinName: Rurez Audio.kqs"));
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  ASSERT_TRUE(BringToFront(main));
+  HWND button = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (button = Find(main, L"skin.App.About").Handle) != nullptr; }, 20000));
+  const size_t before = s.Log().size();
+  ClickWindow(button, true);
+  ASSERT_TRUE(WaitUntil([&] { return MenuField(main, L"menu") == L"open"; }, 10000)) << "no menu";
+  EXPECT_EQ(Narrow(MenuField(main, L"menuitems")), Narrow(expected));
+  EXPECT_EQ(MenuField(main, L"menuchecked"), L"") << "the audio pack in use is not in the menu";
+  EXPECT_TRUE(WaitUntil([&] { return s.Log().find(L"TFullPopupMenu.SetQuickSkin: exception", before) != std::wstring::npos; },
+                        10000))
+      << "the unreadable archive was not logged";
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main, &pid);
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto w = ProcessWindows(pid, L"#32768");
+    return !w.empty() && IsWindowVisible(menu = w.front());
+  }, 10000));
+  Sleep(300);  // the menu has drawn itself
+  SaveWindowPng(menu, BuildFolder() + L"kq-skin-popup-folder.png");
+
+  // Down to the folder pack by keys, each step waiting for the selection to move.
+  std::wstring now = MenuField(main, L"menusel");
+  for (int i = 0; i < 12 && now != L"Tinted"; ++i) {
+    const std::wstring was = now;
+    PressKey(VK_DOWN);
+    WaitUntil([&] { return (now = MenuField(main, L"menusel")) != was; }, 3000);
+  }
+  ASSERT_EQ(Narrow(now), "Tinted");
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"SkinName: Tinted", before) != std::wstring::npos; }, 30000))
+      << "the chosen pack did not load";
+  ASSERT_TRUE(WaitUntil([&] { return (button = Find(main, L"skin.App.About").Handle) != nullptr; }, 20000));
+  ASSERT_TRUE(BringToFront(main));
+  ClickWindow(button, true);
+  ASSERT_TRUE(WaitUntil([&] { return MenuField(main, L"menu") == L"open"; }, 10000)) << "no menu after the switch";
+  EXPECT_EQ(Narrow(MenuField(main, L"menuchecked")), "Tinted");
+  PressKey(VK_ESCAPE);
   EXPECT_TRUE(s.Exit());
 }
 
