@@ -108,7 +108,7 @@ class TRadioEventHost : public IRadioEventHost {
     if (player_) player_->State.RadioStream = true;
   }
   ULONGLONG ConnectedAt() const { return connectedAt_; }
-  void SwitchVisualView() override { f_.SwitchVisualViewEx(true); }
+  void SwitchVisualView() override { f_.SwitchVisualView(L"", true); }
   bool MinimizeOnRadio() override {
     return PrefBool(L"Radio.Play.OnRadioMinimize") && IsWindowVisible(f_.Handle()) && !IsIconic(f_.Handle());
   }

@@ -358,8 +358,9 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void LoadCover(const std::wstring& fileName) override;
   void LoadCoverMode(const std::wstring& mode, const std::wstring& fileName);
   void ShowLogo() override;
-  void SwitchVisualView() override { SwitchVisualViewEx(false); }
-  void SwitchVisualViewEx(bool forceAudio);
+  // A file started: the pair's skin for its media (the player names none).
+  void SwitchVisualView() override { SwitchVisualView(L"", false); }
+  void SwitchVisualView(const std::wstring& name, bool forceAudio);
   // The window's side of the core's skin reload: the named skin with the
   // playlist's width kept, the idle picture, the audio skin's playlist.
   void ReloadSkinKeepingPlaylist(const std::wstring& name);

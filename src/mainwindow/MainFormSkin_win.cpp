@@ -345,6 +345,7 @@ bool TfrMain::LoadKQS(const std::wstring& file) {
     return false;
   }
   if (!skinPlayer_) skinPlayer_ = std::make_unique<TMainSkinPlayer>(*this);
+  if (!skin_ || !skin_->Builder) LogWrite(L"Create OptiBuilder");
   TSkinContext ctx;
   ctx.Player = skinPlayer_.get();
   ctx.Models = Core ? Core->MdlMgr.get() : nullptr;
@@ -773,8 +774,8 @@ void TfrMain::ReloadSkinKeepingPlaylist(const std::wstring& name) {
 
 // The automatic pair: the audio skin for media without a picture, the video
 // skin otherwise; the skin is reloaded only when the choice changes.
-void TfrMain::SwitchVisualViewEx(bool forceAudio) {
-  LogWrite(std::wstring(L"+SwitchVisualView(") + (forceAudio ? L"1" : L"0") + L")");
+void TfrMain::SwitchVisualView(const std::wstring& name, bool forceAudio) {
+  LogWrite(L"+SwitchVisualView(" + name + L", " + (forceAudio ? L"1" : L"0") + L")");
   const TSettingsCache& st = MainSettings();
   if (st.stMinAudioList) {
     const bool audio = forceAudio || st.stRendererType == 3 || !PictureShown();

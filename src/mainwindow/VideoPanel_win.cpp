@@ -75,9 +75,8 @@ void TVideoPanel::RefreshScale() {
     LogWrite(L"TVideoPanel.RefreshScale: Cover");
     SetLogoScale(*cover_);
   } else if (skinLogo_) {
-    // The skin's logo keeps its own size: blown up it only blurs.
     LogWrite(L"TVideoPanel.RefreshScale: Logo");
-    logo_ = Copy(*skinLogo_);
+    SetLogoScale(*skinLogo_);
   }
   Invalidate();
 }

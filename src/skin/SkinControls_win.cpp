@@ -536,8 +536,13 @@ bool TOptiSeeker::HandleMessage(UINT raw, WPARAM wp, LPARAM lp, LRESULT& result)
     SeekToX(x);
   } else if (msg == WM_MBUTTONUP && ctx_.Player) {
     ctx_.Player->SeekBarLeave();
-  } else if (msg == WM_MBUTTONDOWN && ctx_.Player) {
-    ctx_.Player->SeekBarMiddlePress(x, ClientRect().Width(), (wp & MK_SHIFT) != 0);
+  } else if (msg == WM_MBUTTONDOWN) {
+    // Any press ends a marking in progress.
+    if (g.SkipMarking) {
+      g.SkipMarking = false;
+      Invalidate();
+    }
+    if (ctx_.Player) ctx_.Player->SeekBarMiddlePress(x, ClientRect().Width(), (wp & MK_SHIFT) != 0);
   } else if (msg == WM_RBUTTONDOWN) {
     g.SkipMarking = false;
     g.SeekBarPressed = true;
@@ -593,7 +598,8 @@ std::wstring TOptiSeeker::DescribeState() const {
   size_t active = 0;
   for (const Interval& iv : SkipIntervals) active += iv.Active ? 1 : 0;
   return L"pos=" + std::to_wstring(FPos / 10000) + L" max=" + std::to_wstring(FMax / 10000) +
-         L" skips=" + std::to_wstring(active) + L" bandy=" + std::to_wstring(SkinGlobals().OpeningPos);
+         L" skips=" + std::to_wstring(active) + L" bandy=" + std::to_wstring(SkinGlobals().OpeningPos) +
+         L" marking=" + (SkinGlobals().SkipMarking ? L"1" : L"0") + L" font=" + (OFnt ? L"1" : L"0");
 }
 
 // --- hint table ---
@@ -831,6 +837,7 @@ class TOptiSeekerWrapper : public TOptiWrapper {
     s->IsSliderOverText = Node->Attr(L"sliderovertext") == L"1";
     g.DigitsX = Node->IsAttrExists(L"digits_xpos") ? Node->GetAttrByNameInt(L"digits_xpos") : -11;
     g.DigitsXLong = Node->IsAttrExists(L"digits_xpos_long") ? Node->GetAttrByNameInt(L"digits_xpos_long") : -14;
+    if (Node->IsAttrExists(L"font")) s->OFnt = ORes->GetFont(Node->Attr(L"font"));
     ApplyPos();
     g.SeekBarLeft = s->Left();
     g.SeekThumbWidth = s->arThumb.Width();

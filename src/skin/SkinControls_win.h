@@ -257,6 +257,9 @@ class TOptiSeeker : public TOptiControl {
   TPoint BGSplit;
   bool IsSliderOverText = false;
   TFont tickFont;
+  // The pack's bitmap font of the bar ("font"); kept for the skin, the
+  // labels are drawn with tickFont.
+  std::unique_ptr<TOptiFont> OFnt;
   std::vector<std::int64_t> Bookmarks;  // ms, of the playing entry
   using Interval = TSeekBarBand;
   std::vector<Interval> SkipIntervals;

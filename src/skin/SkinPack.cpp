@@ -395,7 +395,8 @@ int PartHeight(const TOptiResource& res, std::wstring_view part, int fallback, i
   const TXMLNode* n = res.PartNode(part);
   if (!n || !n->IsAttrExists(L"size")) return fallback;
   const int h = Str2Point(n->Attr(L"size")).y;
-  return h > 0 ? std::min(h, std::max(workHeight, 4) / 4) : fallback;
+  // A downloaded pack may ask for any number: no panel is taller than the screen.
+  return h > 0 ? std::min(h, std::max(workHeight, 1)) : fallback;
 }
 
 TSkinInfo ParseSkinInfo(std::string_view bytes, TSkinInfo defaults) {

@@ -150,7 +150,7 @@ TOptiInfo FitInfoToWorkArea(TOptiInfo info, int workWidth, int workHeight);
 // side between 0 and a quarter of the work area's width or height.
 TRect BorderInset(std::wstring_view text, int workWidth, int workHeight);
 // A part's height from its CTLDEF's "size"; `fallback` without a positive
-// one; at most a quarter of the work area's height.
+// one; at most the work area's height.
 int PartHeight(const TOptiResource& res, std::wstring_view part, int fallback, int workHeight);
 
 // Loads the pack at `path` (a folder or an archive) into `res`; when it is

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const TOptiInfo info = FitInfoToWorkArea(res.GetInfo(), 1920, 1040);
   if (info.MinWidth < 0 || info.InitWidth > 1920 || info.MinHeight < 0 || info.InitHeight > 1040) __builtin_trap();
   for (const wchar_t* part : {L"Caption", L"CtlPanel", L"PListPanel"})
-    if (PartHeight(res, part, 21, 1040) > 260) __builtin_trap();
+    if (PartHeight(res, part, 21, 1040) > 1040) __builtin_trap();
   // An area never reaches past its picture, so a copy of one is never
   // larger than the picture (AREA sizes are the pack's word, not the truth).
   auto inside = [](const TOptiArea& a) {

@@ -196,15 +196,18 @@ TEST(SkinResource, SizesFitTheWorkArea) {
   EXPECT_EQ(BorderInset(L"5,3,5,5", 1920, 1040), (TRect{5, 3, 5, 5}));
   EXPECT_EQ(BorderInset(L"99999,99999,-7,2147483647999", 1920, 1040), (TRect{480, 260, 0, 260}));
   EXPECT_EQ(BorderInset(L"6", 1920, 1040), (TRect{6, 0, 0, 0}));
-  // Part heights: the stated one, the fallback without one, at most a quarter.
+  // Part heights: the stated one (a tall panel too), the fallback without
+  // one, at most the work area.
   TOptiResource res;
   res.LoadFromArchiveBytes(StoredZip()
                                .Add("interface.xml",
                                     "<SKIN><CTLDEF id=\"Caption\" size=\"400,27\"/><CTLDEF id=\"CtlPanel\" "
-                                    "size=\"400,900000\"/><CTLDEF id=\"PListPanel\" size=\"400,-3\"/></SKIN>")
+                                    "size=\"400,900000\"/><CTLDEF id=\"PListPanel\" size=\"400,-3\"/>"
+                                    "<CTLDEF id=\"Tall\" size=\"400,300\"/></SKIN>")
                                .Bytes());
   EXPECT_EQ(PartHeight(res, L"Caption", 21, 1040), 27);
-  EXPECT_EQ(PartHeight(res, L"CtlPanel", 99, 1040), 260);
+  EXPECT_EQ(PartHeight(res, L"Tall", 99, 1040), 300);
+  EXPECT_EQ(PartHeight(res, L"CtlPanel", 99, 1040), 1040);
   EXPECT_EQ(PartHeight(res, L"PListPanel", 48, 1040), 48);
   EXPECT_EQ(PartHeight(res, L"WndBorder", 5, 1040), 5);
 }

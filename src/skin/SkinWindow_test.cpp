@@ -2,6 +2,8 @@
 // colours on screen, the play button, the seek bar and the volume slider.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/ZipReader.h"
@@ -47,6 +49,34 @@ class SkinWindow : public ::testing::Test {
     POINT p{x, y};
     ClientToScreen(hwnd, &p);
     return p;
+  }
+  // The shipped audio pack unpacked into "Skins\\<name>", each member
+  // through `edit` (its name and bytes) first.
+  void UnpackAudioPack(const std::wstring& name,
+                       const std::function<void(const std::wstring&, std::string&)>& edit) {
+    const std::wstring folder = BuildFolder() + L"Skins\\" + name;
+    CreateDirectoryW(folder.c_str(), nullptr);
+    ZipReader zip;
+    ASSERT_TRUE(zip.OpenFile(BuildFolder() + L"Skins\\Rurez Audio.kqs"));
+    for (size_t i = 0; i < zip.Members().size(); ++i) {
+      std::string bytes;
+      ASSERT_TRUE(zip.Extract(i, bytes));
+      ASSERT_NO_FATAL_FAILURE(edit(zip.Members()[i].name, bytes));
+      const std::wstring path = folder + L"\\" + zip.Members()[i].name;
+      HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+      ASSERT_NE(f, INVALID_HANDLE_VALUE);
+      DWORD n = 0;
+      WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+      CloseHandle(f);
+    }
+  }
+  // Adds `attrs` after the first occurrence of `after` in interface.xml.
+  static void AddAttrs(const std::wstring& member, std::string& bytes, const std::string& after,
+                       const std::string& attrs) {
+    if (member != L"interface.xml") return;
+    const size_t at = bytes.find(after);
+    ASSERT_NE(at, std::string::npos) << after;
+    bytes.insert(at + after.size(), " " + attrs);
   }
 
   std::unique_ptr<TestProcess> app_;
@@ -193,26 +223,9 @@ TEST_F(SkinWindow, PacksComeFromTheSkinsFolderAndDamagedOnesFallBack) {
 // A pack in a folder whose caption title is centred: on the whole window
 // while it is short, squeezed between the caption buttons when long.
 TEST_F(SkinWindow, CentredTitleSqueezesBetweenTheCaptionButtons) {
-  const std::wstring folder = BuildFolder() + L"Skins\\CenterTitle";
-  CreateDirectoryW(folder.c_str(), nullptr);
-  ZipReader zip;
-  ASSERT_TRUE(zip.OpenFile(BuildFolder() + L"Skins\\Rurez Audio.kqs"));
-  for (size_t i = 0; i < zip.Members().size(); ++i) {
-    std::string bytes;
-    ASSERT_TRUE(zip.Extract(i, bytes));
-    if (zip.Members()[i].name == L"interface.xml") {
-      const std::string from = "text=\"{TITLE}\"";
-      const size_t at = bytes.find(from);
-      ASSERT_NE(at, std::string::npos);
-      bytes.replace(at, from.size(), from + " align=\"center\"");
-    }
-    const std::wstring path = folder + L"\\" + zip.Members()[i].name;
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(f, INVALID_HANDLE_VALUE);
-    DWORD n = 0;
-    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
-    CloseHandle(f);
-  }
+  ASSERT_NO_FATAL_FAILURE(UnpackAudioPack(L"CenterTitle", [](const std::wstring& member, std::string& bytes) {
+    AddAttrs(member, bytes, "text=\"{TITLE}\"", "align=\"center\"");
+  }));
   struct Case {
     const wchar_t* title;
     bool squeezed;
@@ -236,6 +249,43 @@ TEST_F(SkinWindow, CentredTitleSqueezesBetweenTheCaptionButtons) {
     const RECT b = Find(L"skin.text.{TITLE}").Bounds;
     EXPECT_TRUE(placed) << c.title << ": " << b.left << ".." << b.right;
   }
+}
+
+// A press of the middle button while the right one marks a range on the
+// seek bar ends the marking; moving on with the right button held marks again.
+TEST_F(SkinWindow, AMiddlePressEndsASeekBarMarking) {
+  Click(Center(Find(L"skin.App.SuperPlay").Handle));
+  ASSERT_TRUE(WaitUntil([&] { return Field(L"loaded") == 1; })) << Status();
+  const HWND seeker = Find(L"skin.seeker").Handle;
+  auto marking = [&] { return Find(L"skin.seeker").Number(L"marking"); };
+  ASSERT_EQ(marking(), 0) << Find(L"skin.seeker").Line;
+  ButtonDown(At(seeker, 60, 12), Button::Right);
+  for (int x = 70; x <= 140; x += 10) MoveMouse(At(seeker, x, 12));
+  ASSERT_TRUE(WaitUntil([&] { return marking() == 1; }, 10000)) << Find(L"skin.seeker").Line;
+  ButtonDown(At(seeker, 140, 12), Button::Middle);
+  EXPECT_TRUE(WaitUntil([&] { return marking() == 0; }, 10000)) << Find(L"skin.seeker").Line;
+  ButtonUp(At(seeker, 140, 12), Button::Middle);
+  MoveMouse(At(seeker, 150, 12));
+  EXPECT_TRUE(WaitUntil([&] { return marking() == 1; }, 10000)) << Find(L"skin.seeker").Line;
+  ButtonUp(At(seeker, 150, 12), Button::Right);
+  EXPECT_TRUE(WaitUntil([&] { return marking() == 0; }, 10000)) << Find(L"skin.seeker").Line;
+}
+
+// The seek bar keeps the bitmap font its element names; the built-in pack
+// names none.
+TEST_F(SkinWindow, TheSeekBarTakesTheFontItsElementNames) {
+  EXPECT_EQ(Find(L"skin.seeker").Number(L"font"), 0) << Find(L"skin.seeker").Line;
+  ASSERT_NO_FATAL_FAILURE(UnpackAudioPack(L"SeekerFont", [](const std::wstring& member, std::string& bytes) {
+    AddAttrs(member, bytes, "type=\"Seeker\"", "font=\"Digits\"");
+  }));
+  TearDown();
+  SetEnvironmentVariableW(L"KQ_SKIN_NAME", L"SeekerFont");
+  Start();
+  SetEnvironmentVariableW(L"KQ_SKIN_NAME", nullptr);
+  ASSERT_NE(Status().find(L"pack=file"), std::wstring::npos) << Status();
+  EXPECT_EQ(Find(L"skin.seeker").Number(L"font"), 1) << Find(L"skin.seeker").Line;
+  std::error_code ec;
+  std::filesystem::remove_all(BuildFolder() + L"Skins\\SeekerFont", ec);
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ TEST_F(MainSkin, BuiltInSkinShowsInTheCaptionControlPanelAndBorder) {
   ASSERT_NE(caption, nullptr);
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(session_->Log().find(L"SkinName: <KQRurez>") != std::wstring::npos);
+  // The pack is built by a builder made for it.
+  const size_t built = session_->Log().find(L"Create OptiBuilder");
+  EXPECT_LT(built, session_->Log().find(L"SkinName: <KQRurez>"));
   // The panels take the parts' heights.
   EXPECT_EQ(Find(L"KQCaption").Bounds.bottom - Find(L"KQCaption").Bounds.top, 27);
   EXPECT_EQ(Find(L"pnControl").Bounds.bottom - Find(L"pnControl").Bounds.top, 72);

@@ -203,6 +203,8 @@ TEST_F(SkinnedWindow, AnAudioFileBringsTheAudioSkinAndAVideoFileTheVideoSkinBack
   PlayFirst();
   ASSERT_TRUE(session_->WaitForLog(L"SkinName: Rurez Audio.kqs")) << "no audio skin";
   EXPECT_NE(session_->Log().find(L"+TCore.ReloadSkin"), std::wstring::npos);
+  // The started file names no skin and forces no audio view.
+  EXPECT_NE(session_->Log().find(L"+SwitchVisualView(, 0)"), std::wstring::npos);
   EXPECT_TRUE(WaitUntil([&] {
     const RECT w = WindowRect(main_);
     return width() == w.right - w.left - 10;
