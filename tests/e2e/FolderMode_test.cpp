@@ -101,6 +101,7 @@ TEST_F(FolderMode, PanelPlaysWalksDeletesAndGivesThePlaylistBack) {
   const HWND captionBar = Find(L"KQCaption").Handle;
   EXPECT_TRUE(WaitUntil([&] { return Caption(captionBar).find(L"[2/3] l2.wav") != std::wstring::npos; }, 10000))
       << Narrow(Caption(captionBar));
+  SaveShot(main_, L"folder-mode-caption-count");
   Key(VK_NEXT);
   ASSERT_TRUE(Playing(L"l3.wav")) << Tail();
   Key(VK_PRIOR);
