@@ -67,6 +67,8 @@ class TFolderModePanel {
   void ToggleFoldersPanel();
   // The boxes' widths and the playlist panel's after a size change.
   void Resize();
+  // The playlist panel wide enough for the folder tree and the file list.
+  void FitPlayListWidth();
   void ToggleTreeWidth();
   void FocusFiles();  // the file list takes the keys while the panel can be seen
   void FitPathPanel();
@@ -132,7 +134,6 @@ class TFolderModePanel {
   void Layout();
   void PlaceBoxes();
   void PlaceStrip();
-  void FitPlayListWidth();
 
   IFolderModeHost* host_ = nullptr;
   bool built_ = false, parking_ = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "browse/FolderModePanel_win.h"
 #include "core/CaptionTemplate.h"
 #include "core/Core.h"
 #include "core/CoreExecutor_win.h"
@@ -45,6 +46,12 @@ std::wstring TfrMain::CaptionLine() {
   in.fileLoaded = !LoadedFileName().empty();
   in.count = list_ ? list_->Count() : 0;
   in.pos = list_ ? list_->GetPlayPos() : -1;
+  // The folder mode's list holds only the file it plays: the folder counts.
+  if (st.stAdvDir && FolderViewActive()) {
+    const TFolderModePanel& folders = TFolderModePanel::Instance();
+    in.count = static_cast<int>(folders.Files().size());
+    in.pos = folders.SelectedIndex();
+  }
   TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr;
   TCaptionName n;
   n.loadedName = LoadedFileName();

@@ -158,6 +158,7 @@ void TfrMain::PosingWindow(bool originalSz) {
   q.PanelH = PanelHeightShown();
   const TRect v = StartVideoRect(q, mons, [](const std::wstring& line) { LogWrite(line); });
   SetVideoRect(v, false);
+  if (MainSettings().stAdvDir && FolderViewActive()) TFolderModePanel::Instance().FitPlayListWidth();
   LogWrite(L"-TfrMain.PosingWindow");
 }
 
@@ -231,13 +232,34 @@ void TfrMain::CenterForm() {
 void TfrMain::ResizeCenter() {
   if (PictureShown()) return;
   LogWrite(L"TfrMain.ResizeCenter");
+  // A panel shown by hovering in full screen may have left it unaligned.
+  if (pnVideo) pnVideo->SetAlign(TAlign::Client);
   const TOptiInfo info = SkinInfo();
-  if (info.InitWidth <= 0 || info.InitHeight <= 0) return;
-  int h = info.InitHeight;
-  if (KQCaption && !KQCaption->Visible()) h -= KQCaption->Height();
-  if (pnControl && !pnControl->Visible()) h -= pnControl->Height();
-  SetWindowPos(Handle(), nullptr, 0, 0, info.InitWidth, h, SWP_NOMOVE | SWP_NOZORDER | SWP_DEFERERASE | SWP_NOCOPYBITS);
+  if (info.InitWidth > 0 && info.InitHeight > 0) {
+    int h = info.InitHeight;
+    if (KQCaption && !KQCaption->Visible()) h -= KQCaption->Height();
+    if (pnControl && !pnControl->Visible()) h -= pnControl->Height();
+    SetWindowPos(Handle(), nullptr, 0, 0, info.InitWidth, h,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_DEFERERASE | SWP_NOCOPYBITS);
+  }
+  if (curVisualMode_ == 1) spPlayListMoved();
+  // A playlist wider than the smaller window would push the splitter and
+  // its own left part out of sight. The panels lie inside the bitmap
+  // border, so its holder's width is the room they have.
+  if (pnPlayList) {
+    RECT holder{};
+    GetClientRect(GetParent(pnPlayList->Handle()), &holder);
+    const int roomW = holder.right - holder.left;
+    const int splitterW = spPlayList ? spPlayList->Width() : 0;
+    if (roomW - splitterW < pnPlayList->Width()) {
+      LogWrite(L"Correct playlist width");
+      SetPlaylistWidth(roomW - (pnVideo ? pnVideo->Width() : 0) - splitterW);
+    }
+  }
+  const bool onTopDown = CommandDown(201);
+  if (onTopDown != onTop_) SetStayOnTop(onTopDown);
   videoRect_ = GetVideoRect(false);
+  RepaintGrid();
 }
 
 void TfrMain::RememberWindowSize(int w, int h) {

@@ -97,6 +97,11 @@ TEST_F(FolderMode, PanelPlaysWalksDeletesAndGivesThePlaylistBack) {
   ASSERT_TRUE(Playing(L"l1.wav")) << Narrow(Caption(main_));
   Key(VK_NEXT);
   ASSERT_TRUE(Playing(L"l2.wav")) << Tail();
+  // The caption bar counts the folder's files, not the one-entry playlist.
+  const HWND captionBar = Find(L"KQCaption").Handle;
+  EXPECT_TRUE(WaitUntil([&] { return Caption(captionBar).find(L"[2/3] l2.wav") != std::wstring::npos; }, 10000))
+      << Narrow(Caption(captionBar));
+  SaveShot(main_, L"folder-mode-caption-count");
   Key(VK_NEXT);
   ASSERT_TRUE(Playing(L"l3.wav")) << Tail();
   Key(VK_PRIOR);

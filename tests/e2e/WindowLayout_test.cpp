@@ -88,6 +88,50 @@ TEST_F(WindowLayout, OriginalSizeWithAnAudioPackRestoresTheSizeBeforeMaximizing)
   }, 10000)) << Text(Place(main_)) << " was " << Text(before);
 }
 
+// Original size with nothing playing takes a wide window back to the skin's
+// first size; a playlist wider than that window is cut so that it and its
+// splitter lie inside it.
+TEST_F(WindowLayout, OriginalSizeWithoutVideoFitsAWidePlaylistIntoTheWindow) {
+  StartPlayer(
+      [](CXMLPrefs& p) {
+        p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+        p.WriteBool(L"OnStart.Center", false);
+        p.WriteString(L"OnStart.Resize", L"0");
+        p.WriteInteger(L"FrontEnd.Pos.Left", 20);
+        p.WriteInteger(L"FrontEnd.Pos.Top", 60);
+        p.WriteInteger(L"FrontEnd.Pos.Right", 1220);
+        p.WriteInteger(L"FrontEnd.Pos.Bottom", 560);
+        p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+        p.WriteInteger(L"Nastr.Size.WidthPLOkno", 760);
+      },
+      L"");
+  if (HasFatalFailure()) return;
+  auto rectOf = [&](const wchar_t* name) { return WindowRect(Find(name).Handle); };
+  const RECT wide = Place(main_);
+  ASSERT_GE(wide.right - wide.left, 1100) << Text(wide);
+  ASSERT_TRUE(WaitUntil([&] {
+    const RECT pl = rectOf(L"pnPlayList");
+    return pl.right - pl.left == 760;
+  }, 10000)) << Text(rectOf(L"pnPlayList"));
+
+  TestCommand(KQC_WINDOW_ORIGINAL);
+  ASSERT_TRUE(WaitUntil([&] { return Place(main_).right - Place(main_).left < 760; }, 10000)) << Text(Place(main_));
+  // The panels lie inside the bitmap border, in its holder: the playlist at
+  // its right edge, the splitter just left of it and still inside.
+  std::string seen;
+  const bool fitted = WaitUntil([&] {
+    const RECT h = WindowRect(GetParent(Find(L"pnPlayList").Handle));
+    const RECT pl = rectOf(L"pnPlayList"), sp = rectOf(L"spPlayList");
+    seen = "holder " + Text(h) + ", playlist " + Text(pl) + ", splitter " + Text(sp);
+    return pl.right == h.right && sp.right == pl.left && sp.left >= h.left;
+  }, 10000);
+  SaveShot(main_, L"original-size-wide-playlist");
+  EXPECT_TRUE(fitted) << seen;
+  EXPECT_EQ(Narrow(FirstOutOfOrder(LogLines(session_->Folder().File(L"KQ.log")),
+                                   {L"TfrMain.ResizeCenter", L"Correct playlist width"})),
+            "");
+}
+
 TEST_F(WindowLayout, ThePlaceIsKeptAcrossARestart) {
   StartPlayer(
       [](CXMLPrefs& p) {
