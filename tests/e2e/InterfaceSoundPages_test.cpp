@@ -463,6 +463,50 @@ TEST_F(SettingsPages, WhileTheAudioSkinShowsAChosenSkinBecomesTheVideoSkin) {
   EXPECT_EQ(Pref(s, L"FrontEnd.Skin"), L"Rurez Audio.kqs");
 }
 
+// The skins come in the order the system lists their folder: the skin in
+// use, "_under", is marked where that listing puts it, after "Alpha".
+TEST_F(SettingsPages, SkinsComeInTheOrderTheSystemListsThem) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 0);
+    p.WriteInteger(L"Config.ActiveTabInterface", 1);
+    p.WriteString(L"FrontEnd.Skin", L"_under");
+  });
+  CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
+  for (const wchar_t* name : {L"_under", L"Alpha"}) {
+    const std::wstring dir = std::wstring(L"Skins\\") + name;
+    CreateDirectoryW(s.Folder().File(dir).c_str(), nullptr);
+    s.Folder().WriteFile(dir + L"\\interface.xml", "<skin/>");
+    s.Folder().WriteFile(dir + L"\\skininfo.txt", "SkinTitle=" + Narrow(name) + "\r\n");
+  }
+  // Where the system's listing puts the skin in use (the built-in one comes first).
+  int expected = 1;
+  WIN32_FIND_DATAW fd{};
+  HANDLE find = FindFirstFileW(s.Folder().File(L"Skins\\*.*").c_str(), &fd);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  do {
+    const std::wstring name = fd.cFileName;
+    if (name == L"_under") break;
+    if (name == L"Alpha") ++expected;
+  } while (FindNextFileW(find, &fd));
+  FindClose(find);
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  std::wstring line;
+  EXPECT_TRUE(WaitUntil([&] {
+    line = Line(config, L"sknLst");
+    return line.find(L"count=3 ") != std::wstring::npos;
+  }, 10000)) << Narrow(line);
+  EXPECT_NE(line.find(L"current=" + std::to_wstring(expected) + L" "), std::wstring::npos)
+      << "expected the skin in use at " << expected << ": " << Narrow(line);
+  EXPECT_EQ(expected, 2) << "the system lists \"_under\" before \"Alpha\"";
+  EXPECT_TRUE(Shot(config, L"settings-interface-skins-order.png"));
+  ClickWindow(Item(config, L"btCancel"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+}
+
 // A skin previewed and then the stored one chosen again, without accepting
 // it: OK brings the stored skin back on screen, the setting unchanged.
 TEST_F(SettingsPages, OkShowsTheChosenSkinNotTheLastPreview) {
