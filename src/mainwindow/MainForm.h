@@ -366,6 +366,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ReloadSkinKeepingPlaylist(const std::wstring& name);
   void FitPlaylistToView();
   void FitVideoViewWidths(int pictureMin);
+  void EnterAudioView(const std::wstring& audioSkin);
   void LeaveAudioView(const std::wstring& videoSkin);
   const std::wstring& CurSkinName() const { return curSkinName_; }
   TVideoPanel* VideoPanel() const { return videoPanel_; }

@@ -810,6 +810,30 @@ void TfrMain::SwitchVisualView(const std::wstring& name, bool forceAudio) {
   LogWrite(L"-SwitchVisualView");
 }
 
+// Compact audio turned on while a file without a picture plays: the audio
+// skin takes the window at once. Unlike the switch when a file starts, a
+// full screen stays: only a setting changed, not the media.
+void TfrMain::EnterAudioView(const std::wstring& audioSkin) {
+  if (!SameText(curSkinName_, audioSkin)) {
+    if (pnPlayList) playlistWidthBeforeAudio_ = pnPlayList->Width();
+    curVisualMode_ = 1;
+    const std::wstring current = Core && Core->Prefs ? Core->Prefs->ReadString(L"FrontEnd.Skin") : std::wstring();
+    if (!SameText(current, audioSkin)) {
+      if (Core && Core->Prefs) Core->Prefs->WriteString(L"FrontEnd.Skin", audioSkin);
+      curSkinName_ = audioSkin;
+      if (Core) Core->ReloadSkin();
+      else LoadSkin(audioSkin);
+    }
+  }
+  // The playlist over the whole window, as the compact layout keeps it.
+  constexpr int kDeltaWidthPnVideo = 13;
+  const int width = Width() - kDeltaWidthPnVideo + 3;
+  if (PlayListVisible() && !fullScreen_ && pnPlayList && pnPlayList->Width() != width) {
+    LogWrite(L"Fix pnPlaylist width to Main.Width - DeltaWidthPnVideo");
+    pnPlayList->SetBounds(pnPlayList->Left(), pnPlayList->Top(), width, pnPlayList->Height());
+  }
+}
+
 // Compact audio turned off while the audio skin shows: the video skin comes
 // back at once, with the room it needs.
 void TfrMain::LeaveAudioView(const std::wstring& videoSkin) {

@@ -732,7 +732,7 @@ void TCPInterface::ApplyAudioSkin(const std::wstring& chosen, bool on) {
     } else if (!frMain->HasVideo()) {
       st.stMinAudioList = true;
       st.stSkinA = chosen;
-      frMain->SwitchVisualView(L"", true);
+      frMain->EnterAudioView(chosen);
     }
   }
   const bool audioShown = SameText(frMain->CurSkinName(), st.stSkinA);

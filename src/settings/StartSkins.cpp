@@ -135,9 +135,10 @@ TSkinChoices Scan(const std::wstring& programFolder, std::optional<std::string_v
   std::error_code ec;
   for (std::filesystem::directory_iterator it(FsPath(folder), ec), end; !ec && it != end; it.increment(ec))
     entries.push_back(*it);
-  // The system's listing order is not fixed; names give the same list everywhere.
+  // In the order NTFS lists a folder (names compared in upper case), so a
+  // folder on another file system, or read natively, gives the same list.
   std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return LowerCase(LeafName(a.path())) < LowerCase(LeafName(b.path())); });
+            [](const auto& a, const auto& b) { return UpperCase(LeafName(a.path())) < UpperCase(LeafName(b.path())); });
   for (const auto& e : entries) {
     const std::wstring name = LeafName(e.path());
     if (e.is_directory(ec)) {

@@ -146,5 +146,20 @@ TEST(StartSkins, SettingsScanKeepsAudioSkinsApartAndSkipsBrokenPacks) {
   EXPECT_EQ(start[2].Name, L"Video.kqs");
 }
 
+// Packs come in the order NTFS lists the folder: names compared in upper
+// case, so "_" sorts after the letters and case does not count.
+TEST(StartSkins, PacksComeInTheFolderOrderOfTheSystem) {
+  ScratchFolder program;
+  const std::wstring skins = program.Path() + L"Skins\\";
+  for (const wchar_t* name : {L"_under.kqs", L"beta.kqs", L"Alpha.kqs", L"zeta.kqs"})
+    Write(skins + name, StoredZip({{"SkinInfo.txt", "SkinTitle=x"}}));
+  Write(skins + L"Mid\\interface.xml", "<SKIN/>");
+  Write(skins + L"Mid\\skininfo.txt", "SkinTitle=Mid\n");
+  LogCapture log;
+  std::vector<std::wstring> names;
+  for (const TStartSkin& skin : ReadSkinChoices(program.Path(), std::nullopt).Skins) names.push_back(skin.Name);
+  EXPECT_EQ(names, (std::vector<std::wstring>{kBuiltInSkin, L"Alpha.kqs", L"beta.kqs", L"Mid", L"zeta.kqs", L"_under.kqs"}));
+}
+
 }  // namespace
 }  // namespace kq

@@ -463,6 +463,50 @@ TEST_F(SettingsPages, WhileTheAudioSkinShowsAChosenSkinBecomesTheVideoSkin) {
   EXPECT_EQ(Pref(s, L"FrontEnd.Skin"), L"Rurez Audio.kqs");
 }
 
+// The skins come in the order the system lists their folder: the skin in
+// use, "_under", is marked where that listing puts it, after "Alpha".
+TEST_F(SettingsPages, SkinsComeInTheOrderTheSystemListsThem) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 0);
+    p.WriteInteger(L"Config.ActiveTabInterface", 1);
+    p.WriteString(L"FrontEnd.Skin", L"_under");
+  });
+  CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
+  for (const wchar_t* name : {L"_under", L"Alpha"}) {
+    const std::wstring dir = std::wstring(L"Skins\\") + name;
+    CreateDirectoryW(s.Folder().File(dir).c_str(), nullptr);
+    s.Folder().WriteFile(dir + L"\\interface.xml", "<skin/>");
+    s.Folder().WriteFile(dir + L"\\skininfo.txt", "SkinTitle=" + Narrow(name) + "\r\n");
+  }
+  // Where the system's listing puts the skin in use (the built-in one comes first).
+  int expected = 1;
+  WIN32_FIND_DATAW fd{};
+  HANDLE find = FindFirstFileW(s.Folder().File(L"Skins\\*.*").c_str(), &fd);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  do {
+    const std::wstring name = fd.cFileName;
+    if (name == L"_under") break;
+    if (name == L"Alpha") ++expected;
+  } while (FindNextFileW(find, &fd));
+  FindClose(find);
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  std::wstring line;
+  EXPECT_TRUE(WaitUntil([&] {
+    line = Line(config, L"sknLst");
+    return line.find(L"count=3 ") != std::wstring::npos;
+  }, 10000)) << Narrow(line);
+  EXPECT_NE(line.find(L"current=" + std::to_wstring(expected) + L" "), std::wstring::npos)
+      << "expected the skin in use at " << expected << ": " << Narrow(line);
+  EXPECT_EQ(expected, 2) << "the system lists \"_under\" before \"Alpha\"";
+  EXPECT_TRUE(Shot(config, L"settings-interface-skins-order.png"));
+  ClickWindow(Item(config, L"btCancel"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+}
+
 // A skin previewed and then the stored one chosen again, without accepting
 // it: OK brings the stored skin back on screen, the setting unchanged.
 TEST_F(SettingsPages, OkShowsTheChosenSkinNotTheLastPreview) {
@@ -662,6 +706,57 @@ TEST_F(SettingsPages, AnAudioSkinChosenWhileSoundPlaysTakesTheMainWindow) {
   ASSERT_TRUE(s.Exit());
   EXPECT_EQ(Pref(s, L"Nastr.Skin.MinAudioList"), L"1");
   EXPECT_EQ(Pref(s, L"Nastr.Skin.SkinA"), L"Rurez Audio.kqs");
+}
+
+// Compact audio turned on in full screen while a sound file plays: the audio
+// skin takes the window, and the window stays full screen.
+TEST_F(SettingsPages, CompactAudioTurnedOnInFullScreenKeepsFullScreen) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 0);
+    p.WriteInteger(L"Config.ActiveTabInterface", 1);
+    p.WriteBool(L"Nastr.Skin.MinAudioList", false);
+    p.WriteString(L"Nastr.Skin.SkinA", L"Rurez Audio.kqs");
+    p.WriteBool(L"FrontEnd.Mute", true);
+  });
+  CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
+  s.Folder().WriteFile(L"Skins\\Rurez Audio.kqs", ReadBytes(BuildFolder() + L"Skins\\Rurez Audio.kqs"));
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"tone.wav\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  s.Post(100);
+  ASSERT_TRUE(s.WaitForLog(L"-TPlayer.PlayFile", 30000));
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  const auto fillsMonitor = [&] {
+    const RECT r = WindowRect(main);
+    return r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
+  };
+  MoveMouse({sw / 2, sh / 2});
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, KQC_WINDOW_FULLSCREEN, 0));
+  ASSERT_TRUE(WaitUntil(fillsMonitor, 10000)) << "the window does not fill the monitor";
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  ASSERT_TRUE(BringToFront(config));
+  HWND box = Item(config, L"cbMinAudioList");
+  HWND audio = Item(config, L"cbAudioSkin");
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) && !Checked(box); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(audio, CB_GETCOUNT, 0, 0) >= 1; }, 10000));
+  ClickWindow(box);
+  ASSERT_TRUE(WaitUntil([&] { return Checked(box) && IsWindowEnabled(audio); }, 5000));
+  ASSERT_EQ(WindowText(audio), L"Rurez Audio.kqs") << "the stored audio skin is chosen";
+  EXPECT_TRUE(Shot(config, L"settings-interface-compact-audio-full-screen.png"));
+  const size_t logAt = s.Log().size();
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"SkinName: Rurez Audio.kqs", logAt) != std::wstring::npos; }, 15000))
+      << "the audio skin did not take the window";
+  // The reload settles before the place is read.
+  Sleep(700);
+  const RECT r = WindowRect(main);
+  EXPECT_TRUE(fillsMonitor()) << "left full screen: " << r.left << "," << r.top << " " << r.right << "x" << r.bottom;
+  ASSERT_TRUE(BringToFront(main));
+  Shot(main, L"settings-interface-compact-audio-full-screen-main.png");
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Nastr.Skin.MinAudioList"), L"1");
 }
 
 // The Sound page lists the system's audio renderers and hints its language
