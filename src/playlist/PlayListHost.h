@@ -91,6 +91,7 @@ class TPlayListHost {
   virtual bool IsFullScreen() { return false; }
   virtual void UpdateVideoPosition() {}
   virtual void ShowStoppedState() {}  // buttons, "App.SuperPlay" 0, the logo
+  virtual void SupressScreenSaver(bool) {}
   // Discs and chapters
   virtual int32_t DvdTitleCount() { return 0; }
   virtual int32_t DvdCurrentPlaylist() { return 0; }

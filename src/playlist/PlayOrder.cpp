@@ -230,6 +230,7 @@ void TPlayList::LoadMediaSkipFile(const std::wstring& media) {
 }
 
 void TPlayList::OnPlayerDone() {
+  host_->SupressScreenSaver(false);
   const bool sp = host_->SpeedPlayDown();
   const bool repeat = IsRepeat(), repeatOne = IsRepeatOneFile();
   const auto& s = Settings;

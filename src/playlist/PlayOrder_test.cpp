@@ -57,6 +57,8 @@ class TracingHost : public TPlayListHost {
   int32_t SchedulerAction() override { return schedAction; }
   void ExecutePowerOffSchedulerAction() override { Note(L"poweroff"); }
   void ShowStoppedState() override { Note(L"stopped"); }
+  void SupressScreenSaver(bool on) override { saverHeld = on; }
+  bool saverHeld = true;
   int32_t DvdTitleCount() override { return bdTitles; }
   int32_t DvdCurrentPlaylist() override { return bdCurrent; }
   void DvdGotoChapter(int32_t, int32_t i) override { Note(L"bd" + std::to_wstring(i)); }
@@ -179,6 +181,10 @@ void RunCase(const Case& c) {
     case PlayEntry1: pl.PlayEntry(1, -1, true); break;
   }
   EXPECT_EQ(host.trace, c.trace);
+  // The end of a file lets the screen saver back, whatever plays next.
+  if (c.action == Done) {
+    EXPECT_FALSE(host.saverHeld);
+  }
   EXPECT_EQ(pl.GetPlayPos(), c.posAfter);
   if (c.namesAfter) {
     std::wstring names;
