@@ -359,6 +359,7 @@ class TfrmOpenDialog : public TForm {
     cbPath.Create(*this, pa);
     cbPath.Name = L"cbPath";
     cbPath.OnChange = [this](TControl&) { PathChosen(); };
+    cbPath.OnEditChange = [this](TControl&) { PathTyped(false); };
     MakeButton(btnFavAdd, LangStr(L"Forms.OpenDialog.btnFavoritesAdd"), L"btnFavAdd",
                LangStr(L"Forms.OpenDialog.btnFavoritesAdd.Hint"));
     // Stays down while the favourites panel shows.
@@ -863,7 +864,7 @@ class TfrmOpenDialog : public TForm {
       LogWrite(L"SaveLatestPathes: ERROR - Fail to save LP.txt (no write access?)");
   }
 
-  // A folder picked from the box opens at once; a typed one on Enter.
+  // A folder picked from the box opens at once.
   void PathChosen() {
     if (filling_) return;
     const int i = cbPath.ItemIndex();
@@ -871,9 +872,20 @@ class TfrmOpenDialog : public TForm {
     const std::wstring picked = cbPath.Item(i);
     if (!SameText(WithSlash(picked), current_) && DirectoryExists(picked)) GoTo(picked);
   }
-  void PathTyped() {
+  // A typed folder opens as soon as the text names one (a share's only on
+  // Enter); a text that names none yet is left alone, without a word. While
+  // typing, the field keeps its text and caret: the folder opened goes to
+  // the top of the box, which would put the box's entry in their place.
+  void PathTyped(bool enter) {
     const std::wstring text = cbPath.Text();
-    if (DirectoryExists(text)) GoTo(text);
+    const std::wstring folder = TypedFolder(text, enter);
+    if (folder.empty() || SameText(folder, current_) || !DirectoryExists(folder)) return;
+    DWORD from = 0, to = 0;
+    SendMessageW(cbPath.Handle(), CB_GETEDITSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    GoTo(folder);
+    if (enter) return;
+    if (cbPath.Text() != text) cbPath.SetText(text);
+    SendMessageW(cbPath.Handle(), CB_SETEDITSEL, 0, MAKELPARAM(from, to));
   }
 
   void FillTree() {
@@ -1378,7 +1390,7 @@ class TfrmOpenDialog : public TForm {
       Close();
     } else if (key == VK_RETURN && IsChild(cbPath.Handle(), GetFocus())) {
       key = 0;
-      PathTyped();
+      PathTyped(true);
     } else if (key == VK_RETURN && !pnlFavorites.Visible() && !SL.Focused()) {
       // The list keeps its own Enter; in the tree it folds or unfolds.
       key = 0;

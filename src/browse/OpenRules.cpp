@@ -72,6 +72,26 @@ bool MatchesMaskList(const std::wstring& name, const std::wstring& masks) {
   return !any;
 }
 
+std::wstring TypedFolder(const std::wstring& text, bool shares) {
+  const bool drive = text.size() >= 3 && text[1] == L':' && text[2] == L'\\' &&
+                     ((text[0] >= L'A' && text[0] <= L'Z') || (text[0] >= L'a' && text[0] <= L'z'));
+  const bool share = text.size() > 2 && text[0] == L'\\' && text[1] == L'\\' && text[2] != L'\\';
+  if (!drive && !(share && shares)) return {};
+  if (text.find_first_of(L"/:*?\"<>|", 2) != std::wstring::npos) return {};
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(L'\\', start);
+    if (end == std::wstring::npos) end = text.size();
+    const std::wstring_view part(text.data() + start, end - start);
+    if (!part.empty() && part != L"." && part != L".." && (part.back() == L' ' || part.back() == L'.')) return {};
+    start = end + 1;
+  }
+  std::wstring folder = ExpandFileName(L"", text);
+  if (folder.empty()) return {};
+  if (folder.back() != L'\\') folder += L'\\';
+  return folder;
+}
+
 bool HiddenFromOpenList(const std::wstring& name, bool isFolder) {
   return !isFolder && LowerCase(ExtractFileExt(name)) == L".zip";
 }

@@ -32,6 +32,14 @@ int ClampInt(int value, int low, int high);
 // letters without regard to case). An empty list, "*" or "*.*" match all.
 bool MatchesMaskList(const std::wstring& name, const std::wstring& masks);
 
+// A path typed into the open dialog's path box as the folder to try, "."
+// and ".." folded, with a trailing backslash: a drive's full path ("X:\…"),
+// or a share's ("\\server\share…") only when `shares` is set (on Enter:
+// asking the network at every key could stop the dialog). Empty for
+// anything else: a relative path, a drive alone ("C:"), a name ending in a
+// blank or a dot (the system would quietly take another folder for it).
+std::wstring TypedFolder(const std::wstring& text, bool shares);
+
 // The list leaves out files with the extension ".zip" (folders named so stay).
 bool HiddenFromOpenList(const std::wstring& name, bool isFolder);
 

@@ -54,6 +54,37 @@ TEST(OpenRules, MaskLists) {
   for (const Case& c : cases) EXPECT_EQ(MatchesMaskList(c.name, c.masks), c.match) << c.name << " " << c.masks;
 }
 
+TEST(OpenRules, TypedPathsOpenOnlyAsFullFolderPaths) {
+  struct Case {
+    const wchar_t* text;
+    bool shares;
+    const wchar_t* folder;
+  } cases[] = {
+      {L"C:\\", false, L"C:\\"},
+      {L"c:\\Media", false, L"c:\\Media\\"},
+      {L"C:\\Media\\", false, L"C:\\Media\\"},
+      {L"C:\\Media\\.\\Old\\..", false, L"C:\\Media\\"},
+      {L"C:\\..\\..", false, L"C:\\"},
+      // Still being typed, or no full path: nothing to open.
+      {L"", false, L""},
+      {L"C", false, L""},
+      {L"C:", false, L""},
+      {L"Media", false, L""},
+      {L"\\Media", false, L""},
+      {L"1:\\Media", false, L""},
+      {L"C:\\Media ", false, L""},
+      {L"C:\\Media.", false, L""},
+      {L"C:\\Me*", false, L""},
+      {L"C:\\Media:x", false, L""},
+      {L"C:/Media", false, L""},
+      // A share only when asked for (Enter).
+      {L"\\\\server\\share", false, L""},
+      {L"\\\\server\\share", true, L"\\\\server\\share\\"},
+      {L"\\\\\\x", true, L""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TypedFolder(c.text, c.shares), c.folder) << c.text;
+}
+
 TEST(OpenRules, ZipFilesAreHidden) {
   EXPECT_TRUE(HiddenFromOpenList(L"a.zip", false));
   EXPECT_TRUE(HiddenFromOpenList(L"b.ZIP", false));

@@ -251,6 +251,75 @@ TEST_F(OpenWindowsTest, OwnDialogBrowsesFollowsShortcutsAndOpensTwoClips) {
   EXPECT_EQ(ReadBytes(session_->Folder().File(L"KQ.favorites")), "Clips|" + Narrow(tree.clips) + "\r\n");
 }
 
+// A path typed into the path box opens as soon as it names a folder, with
+// no Enter; the texts typed on the way, folders or not yet, stay as typed
+// and bring up nothing.
+TEST_F(OpenWindowsTest, OwnDialogOpensAPathAsItIsTyped) {
+  MakeSession([](CXMLPrefs& p) { p.WriteString(L"Nastr.GlobalOpenWinNew", L"1"); });
+  ClipTree tree(session_->Folder());
+  {
+    CXMLPrefs prefs;
+    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+    prefs.WriteString(L"FrontEnd.MediaDir", tree.start);
+    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
+  }
+  ASSERT_NO_FATAL_FAILURE(StartOwn());
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_F2);
+  HWND dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenDialog");
+  ASSERT_NE(dlg, nullptr) << "F2 showed no open dialog";
+  HWND list = Control(dlg, L"SL");
+  HWND path = Control(dlg, L"cbPath");
+  ASSERT_NE(path, nullptr);
+  HWND field = FindChildOfClass(path, L"Edit");
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(path) == tree.start; }, 10000)) << Narrow(WindowText(path));
+  // The windows besides hints, in any order.
+  auto windows = [&] {
+    std::vector<HWND> w;
+    for (HWND h : ProcessWindows(session_->ProcessId()))
+      if (WindowClass(h) != L"KQHintWindow") w.push_back(h);
+    std::sort(w.begin(), w.end());
+    return w;
+  };
+  const std::vector<HWND> before = windows();
+
+  ASSERT_TRUE(BringToFront(dlg));
+  ASSERT_TRUE(ClickIntoField(field));
+  PressKey(VK_END);
+  PressKey(VK_HOME, false, false, true);
+  // The parent folder opens when its backslash is typed; "Cl" names nothing.
+  const std::wstring partial = tree.root + L"Cl";
+  TypeText(partial);
+  auto caretAtEnd = [&](size_t length) {
+    DWORD from = 0, to = 0;
+    SendMessageW(path, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    return from == length && to == length;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(path) == partial; }, 10000))
+      << "the field holds " << Narrow(WindowText(path)) << ", not what was typed";
+  EXPECT_TRUE(WaitUntil([&] { return ListViewFind(list, L"[Clips]") >= 0 && ListViewFind(list, L"[Start]") >= 0; }, 10000))
+      << "the typed parent folder did not open";
+  EXPECT_TRUE(caretAtEnd(partial.size())) << "the caret moved while typing";
+
+  TypeText(L"ips");
+  EXPECT_TRUE(WaitUntil([&] { return ListViewFind(list, L"one.mkv") >= 0; }, 10000)) << "the typed folder did not open";
+  EXPECT_EQ(WindowText(path), tree.root + L"Clips");
+  EXPECT_TRUE(caretAtEnd(partial.size() + 3));
+  EXPECT_EQ(FocusOf(dlg), field) << "the field lost the focus";
+  EXPECT_EQ(windows(), before) << "typing brought up a window";
+  EXPECT_EQ(session_->Log().find(L"Core.Alert("), std::wstring::npos) << "typing raised an alert";
+  SaveShot(dlg, L"open-dialog-typed-path.png");
+
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 10000));
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  CXMLPrefs saved;
+  ASSERT_TRUE(saved.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(saved.ReadString(L"FrontEnd.MediaDir"), tree.clips);
+}
+
 TEST_F(OpenWindowsTest, OwnDialogReplacesOnlyOnceAndOnlyWhenOpening) {
   MakeSession([](CXMLPrefs& p) {
     p.WriteString(L"Nastr.GlobalOpenWinNew", L"1");

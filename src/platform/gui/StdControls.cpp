@@ -286,6 +286,10 @@ bool TComboBox::HandleNotify(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
     return OwnColours(Color, FontColor, wp, result);
   if (msg != WM_COMMAND) return false;
   const WORD code = HIWORD(wp);
+  if (code == CBN_EDITCHANGE && OnEditChange) {
+    OnEditChange(*this);
+    return true;
+  }
   if (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) {
     if (OnChange) OnChange(*this);
     return true;

@@ -152,6 +152,8 @@ class TComboBox : public TControl {
   void SetItemIndex(int i);  // does not run OnChange
   std::wstring Item(int i) const;
   TNotifyEvent OnChange;
+  // Typing in an editable box's field; OnChange runs for it while this is unset.
+  TNotifyEvent OnEditChange;
   // Ground and text colours of its own (the closed box); the system's while unset.
   std::optional<TColor> Color, FontColor;
 
