@@ -675,7 +675,8 @@ void TFolderModePanel::Build() {
   file1_->Create(*pnRight_, Bounds(0, kRowHeight + 4, area.Width(), area.Height() - 80), kRowHeight);
   file1_->SetAlign(TAlign::Client);
   file1_->Name = L"File1";
-  file1_->PageKeys = false;
+  // Home and End leave the row; a command bound to the key still runs.
+  file1_->PageKeys = file1_->HomeEndKeys = false;
   file1_->OnGetItem = [this](int i, std::wstring& text, TColor& colour) {
     if (i < 0 || i >= static_cast<int>(files_.size())) return;
     text = files_[static_cast<size_t>(i)];
@@ -696,9 +697,7 @@ void TFolderModePanel::Build() {
   file1_->OnMouseDown = [this](TControl&, TMouseButton, TShiftState, int, int) { GrowFolderList(false); };
   for (TVirtualListBox* l : {katalog1_, katalog2_, file1_}) {
     l->OnKeyDown = [this](TControl& who, WORD& key, TShiftState) {
-      if (&who == file1_ && (key == VK_HOME || key == VK_END)) {
-        key = 0;  // the file list keeps its row (a command bound to the key still runs)
-      } else if (key == VK_BACK) {
+      if (key == VK_BACK) {
         // The folder list's ".." row, as if chosen there (at a drive root it lists the drives).
         if (folderListDrives_) return;
         katalog2_->SetItemIndex(1);

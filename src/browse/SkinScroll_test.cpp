@@ -6,10 +6,13 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "browse/SkinScroll_win.h"
 #include "browse/VirtualList_win.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
 
 namespace kq {
@@ -134,6 +137,68 @@ TEST(VirtualListBox, TheBarsArrowShowsTheNextRow) {
   SendMessageW(bar.Handle(), WM_RBUTTONUP, 0, nearEnd);
   EXPECT_EQ(bar.Position(), bar.Length());
   EXPECT_EQ(list->TopRow(), bar.Length() / 8);
+}
+
+// The list acts on its own keys first; OnKeyDown then sees the row already
+// moved, and a handler that takes the key cannot stop the move. A list
+// without Home and End keys leaves its row but still reports the key.
+TEST(VirtualListBox, OwnKeysComeBeforeTheKeyEvent) {
+  struct Case {
+    WORD key;
+    bool homeEnd;
+    int row;  // after the key, from row 5 of 20
+  };
+  const Case cases[] = {{VK_DOWN, true, 6}, {VK_UP, true, 4},  {VK_HOME, true, 0},
+                        {VK_END, true, 19}, {VK_HOME, false, 5}, {VK_END, false, 5}};
+  auto form = MakeForm();
+  auto* list = form->Own(new TVirtualListBox);
+  ASSERT_TRUE(list->Create(*form, Bounds(0, 0, 250, 200), 20));
+  list->SetItemsCount(20);
+  for (const Case& c : cases) {
+    list->HomeEndKeys = c.homeEnd;
+    list->SetItemIndex(5);
+    int seenRow = -1;
+    WORD seenKey = 0;
+    list->OnKeyDown = [&](TControl&, WORD& key, TShiftState) {
+      seenRow = list->ItemIndex();
+      seenKey = key;
+      key = 0;
+    };
+    SendMessageW(list->Handle(), WM_KEYDOWN, c.key, 0);
+    EXPECT_EQ(list->ItemIndex(), c.row) << "key " << c.key << " homeEnd " << c.homeEnd;
+    EXPECT_EQ(seenRow, c.row) << "OnKeyDown ran before the list's move, key " << c.key;
+    EXPECT_EQ(seenKey, c.key);
+  }
+  // Enter is the double click, run before OnKeyDown too.
+  std::vector<std::string> order;
+  list->OnDblClick = [&](TControl&) { order.push_back("dblclick"); };
+  list->OnKeyDown = [&](TControl&, WORD&, TShiftState) { order.push_back("keydown"); };
+  SendMessageW(list->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(order, (std::vector<std::string>{"dblclick", "keydown"}));
+}
+
+// A press on a list whose parent is hidden neither selects a row nor takes
+// the focus.
+TEST(VirtualListBox, APressWhileTheParentIsHiddenIsIgnored) {
+  auto form = MakeForm();
+  auto* panel = form->Own(new TPanel);
+  ASSERT_TRUE(panel->Create(*form, {Bounds(0, 0, 300, 250), TAlign::None, L"", false, false}));
+  auto* list = panel->Own(new TVirtualListBox);
+  ASSERT_TRUE(list->Create(*panel, Bounds(0, 0, 250, 200), 20));
+  list->ShowSign = false;
+  list->SetItemsCount(6);
+  ShowWindow(form->Handle(), SW_SHOW);
+  const int h = list->ItemHeight();
+  SendMessageW(list->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 2 * h + h / 2));
+  SendMessageW(list->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(10, 2 * h + h / 2));
+  ASSERT_EQ(list->ItemIndex(), 2);
+  ASSERT_EQ(GetFocus(), list->Handle()) << "a press on the shown list takes no focus here";
+  SetFocus(form->Handle());
+  panel->Hide();
+  SendMessageW(list->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 4 * h + h / 2));
+  SendMessageW(list->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(10, 4 * h + h / 2));
+  EXPECT_EQ(list->ItemIndex(), 2) << "the press selected a row of the hidden panel";
+  EXPECT_NE(GetFocus(), list->Handle());
 }
 
 }  // namespace

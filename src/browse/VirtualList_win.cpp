@@ -186,6 +186,33 @@ void TVirtualListBox::Paint(TCanvas& canvas) {
   }
 }
 
+void TVirtualListBox::HandleKeyDown(WORD& key, TShiftState shift) {
+  // Alt with a key is the window's (Alt+Enter is no double click).
+  if (!(shift & ssAlt)) {
+    switch (key) {
+      case VK_UP: Select(RowAfterKey(state_, TListKey::Up)); break;
+      case VK_DOWN: Select(RowAfterKey(state_, TListKey::Down)); break;
+      case VK_HOME:
+        if (HomeEndKeys) Select(RowAfterKey(state_, TListKey::Home));
+        break;
+      case VK_END:
+        if (HomeEndKeys) Select(RowAfterKey(state_, TListKey::End));
+        break;
+      case VK_PRIOR:
+        if (PageKeys) Select(RowAfterKey(state_, TListKey::PageUp));
+        break;
+      case VK_NEXT:
+        if (PageKeys) Select(RowAfterKey(state_, TListKey::PageDown));
+        break;
+      case VK_RETURN:
+        if (OnDblClick) OnDblClick(*this);
+        break;
+      default: break;
+    }
+  }
+  TCustomControl::HandleKeyDown(key, shift);
+}
+
 bool TVirtualListBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   switch (msg) {
     case WM_GETDLGCODE:
@@ -202,28 +229,10 @@ bool TVirtualListBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
     case WM_KILLFOCUS:
       Invalidate();
       return false;
-    case WM_KEYDOWN: {
-      switch (wp) {
-        case VK_UP: Select(RowAfterKey(state_, TListKey::Up)); break;
-        case VK_DOWN: Select(RowAfterKey(state_, TListKey::Down)); break;
-        case VK_HOME: Select(RowAfterKey(state_, TListKey::Home)); break;
-        case VK_END: Select(RowAfterKey(state_, TListKey::End)); break;
-        case VK_PRIOR:
-          if (PageKeys) Select(RowAfterKey(state_, TListKey::PageUp));
-          break;
-        case VK_NEXT:
-          if (PageKeys) Select(RowAfterKey(state_, TListKey::PageDown));
-          break;
-        case VK_RETURN:
-          if (OnDblClick) OnDblClick(*this);
-          break;
-        default: return false;
-      }
-      result = 0;
-      return true;
-    }
     case WM_LBUTTONDOWN:
-      if (MouseSelectOff) return false;
+      // A press that arrives once the panel around the list was hidden (a
+      // queued click while it is laid out anew) is nobody's.
+      if (MouseSelectOff || (Parent() && !Parent()->Visible())) return false;
       SetFocus();
       if (state_.ItemsCount == 0) return false;
       Select(RowAtY(state_, GET_Y_LPARAM(lp)) + FirstShownRow(state_));

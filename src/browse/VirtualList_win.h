@@ -44,6 +44,7 @@ class TVirtualListBox : public TCustomControl {
   TColor DirsColor = MakeColor(192, 192, 192), FilesColor = clWhite;
   bool WheelScroll = true;
   bool PageKeys = true;   // Page Up / Page Down move the selection
+  bool HomeEndKeys = true;  // Home / End move the selection
   bool HideSelection = false;  // no selected row painted (an empty list's look)
   bool MouseSelectOff = false;  // ignores presses until the next release
   bool FocusFrame = false;  // the selected row framed while the list has the focus
@@ -65,6 +66,8 @@ class TVirtualListBox : public TCustomControl {
 
  protected:
   void Paint(TCanvas& canvas) override;
+  // The list's own keys first, then OnKeyDown sees the key.
+  void HandleKeyDown(WORD& key, TShiftState shift) override;
   bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
   std::wstring DescribeState() const override;
 

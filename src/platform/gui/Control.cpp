@@ -456,16 +456,19 @@ bool TControl::Dispatch(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       tracking_ = false;
       if (OnMouseLeave) OnMouseLeave(*this);
       break;
-    case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_KEYUP: case WM_SYSKEYUP: {
-      const bool isDown = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
-      TKeyEvent& ev = isDown ? OnKeyDown : OnKeyUp;
-      if (ev) {
+    case WM_KEYDOWN: case WM_SYSKEYDOWN: {
+      WORD key = static_cast<WORD>(wp);
+      HandleKeyDown(key, KeyboardShiftState());
+      if (key == 0) return true;  // taken
+      break;
+    }
+    case WM_KEYUP: case WM_SYSKEYUP:
+      if (OnKeyUp) {
         WORD key = static_cast<WORD>(wp);
-        ev(*this, key, KeyboardShiftState());
+        OnKeyUp(*this, key, KeyboardShiftState());
         if (key == 0) return true;  // the handler took the key
       }
       break;
-    }
     case WM_CHAR:
       if (OnKeyPress) {
         wchar_t ch = static_cast<wchar_t>(wp);
@@ -505,6 +508,10 @@ bool TControl::Dispatch(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       break;
   }
   return HandleMessage(msg, wp, lp, result);
+}
+
+void TControl::HandleKeyDown(WORD& key, TShiftState shift) {
+  if (OnKeyDown) OnKeyDown(*this, key, shift);
 }
 
 bool TControl::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }

@@ -144,6 +144,9 @@ class TControl {
   virtual bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
   // A notification the parent received for this control.
   virtual bool HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  // A key going down: fires OnKeyDown, which takes the key by setting it to
+  // 0. A control with keys of its own acts on them first, then calls this.
+  virtual void HandleKeyDown(WORD& key, TShiftState shift);
   // Extra words for the state description ("checked", "pos=3"...).
   virtual std::wstring DescribeState() const { return {}; }
   LRESULT CallDefault(UINT msg, WPARAM wp, LPARAM lp);
