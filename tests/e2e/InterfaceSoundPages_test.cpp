@@ -302,6 +302,17 @@ TEST_F(SettingsPages, ALanguageAcceptedByEnterSpeaksAtOnceInTheOpenWindow) {
   EXPECT_EQ(Pref(s, L"FrontEnd.Language"), L"Testish");
 }
 
+// The audio pack in the player's Skins folder and tone.wav playing: the main window, or null.
+HWND StartPlayingToneWithTheAudioPack(Session& s) {
+  CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
+  s.Folder().WriteFile(L"Skins\\Rurez Audio.kqs", ReadBytes(BuildFolder() + L"Skins\\Rurez Audio.kqs"));
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"tone.wav\r\n\r\n");
+  HWND main = s.Start();
+  if (!main) return nullptr;
+  s.Post(100);
+  return s.WaitForLog(L"-TPlayer.PlayFile", 30000) ? main : nullptr;
+}
+
 // Compact audio turned off while the audio skin is on screen: OK brings
 // the video skin back at once and gives the picture its room (the playlist
 // at its minimum width); the audio box left on the video skin moves on.
@@ -317,13 +328,8 @@ TEST_F(SettingsPages, CompactAudioTurnedOffBringsTheVideoSkinBackWithRoomForTheP
     p.WriteBool(L"PlayList.OpenState.wasClosed", false);
     p.WriteBool(L"FrontEnd.Mute", true);
   });
-  CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
-  s.Folder().WriteFile(L"Skins\\Rurez Audio.kqs", ReadBytes(BuildFolder() + L"Skins\\Rurez Audio.kqs"));
-  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"tone.wav\r\n\r\n");
-  HWND main = s.Start();
+  HWND main = StartPlayingToneWithTheAudioPack(s);
   ASSERT_NE(main, nullptr);
-  s.Post(100);
-  ASSERT_TRUE(s.WaitForLog(L"-TPlayer.PlayFile", 30000));
   ASSERT_TRUE(s.WaitForLog(L"SkinName: Rurez Audio.kqs", 15000));
   ASSERT_TRUE(BringToFront(main));
   Sleep(500);
@@ -655,13 +661,8 @@ TEST_F(SettingsPages, AnAudioSkinChosenWhileSoundPlaysTakesTheMainWindow) {
     p.WriteString(L"Nastr.Skin.SkinA", L"");
     p.WriteBool(L"FrontEnd.Mute", true);
   });
-  CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
-  s.Folder().WriteFile(L"Skins\\Rurez Audio.kqs", ReadBytes(BuildFolder() + L"Skins\\Rurez Audio.kqs"));
-  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"tone.wav\r\n\r\n");
-  HWND main = s.Start();
+  HWND main = StartPlayingToneWithTheAudioPack(s);
   ASSERT_NE(main, nullptr);
-  s.Post(100);
-  ASSERT_TRUE(s.WaitForLog(L"-TPlayer.PlayFile", 30000));
   EXPECT_EQ(s.Log().find(L"SkinName: Rurez Audio.kqs"), std::wstring::npos);
   ASSERT_TRUE(BringToFront(main));
   Sleep(500);
@@ -718,13 +719,8 @@ TEST_F(SettingsPages, CompactAudioTurnedOnInFullScreenKeepsFullScreen) {
     p.WriteString(L"Nastr.Skin.SkinA", L"Rurez Audio.kqs");
     p.WriteBool(L"FrontEnd.Mute", true);
   });
-  CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
-  s.Folder().WriteFile(L"Skins\\Rurez Audio.kqs", ReadBytes(BuildFolder() + L"Skins\\Rurez Audio.kqs"));
-  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"tone.wav\r\n\r\n");
-  HWND main = s.Start();
+  HWND main = StartPlayingToneWithTheAudioPack(s);
   ASSERT_NE(main, nullptr);
-  s.Post(100);
-  ASSERT_TRUE(s.WaitForLog(L"-TPlayer.PlayFile", 30000));
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   const auto fillsMonitor = [&] {
     const RECT r = WindowRect(main);

@@ -86,6 +86,18 @@ void* Allocate(size_t size) {
   return h + 1;
 }
 
+// A deleted block keeps its fill until it leaves quarantine.
+void CheckPattern(const Header* h) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(h + 1);
+  for (size_t i = 0; i < h->size; ++i)
+    if (bytes[i] != 0xDD) {
+      char what[64];
+      wsprintfA(what, "WRITE AFTER DELETE at offset %lu", static_cast<unsigned long>(i));
+      Report(what, h + 1, h);
+      return;
+    }
+}
+
 bool TakeLock() {
   for (int i = 0; i < 2000; ++i) {
     if (TryAcquireSRWLockExclusive(&lock)) return true;
@@ -120,14 +132,7 @@ void Release(void* p) {
   next = (next + 1) % kQuarantine;
   ReleaseSRWLockExclusive(&lock);
   if (!old) return;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(old + 1);
-  for (size_t i = 0; i < old->size; ++i)
-    if (bytes[i] != 0xDD) {
-      char what[64];
-      wsprintfA(what, "WRITE AFTER DELETE at offset %lu", static_cast<unsigned long>(i));
-      Report(what, old + 1, old);
-      break;
-    }
+  CheckPattern(old);
   old->magic = 0;
   free(old);
 }
@@ -136,17 +141,8 @@ void Release(void* p) {
 struct ExitCheck {
   ~ExitCheck() {
     if (!TakeLock()) return;
-    for (Header* h : quarantine) {
-      if (!h) continue;
-      const auto* bytes = reinterpret_cast<const unsigned char*>(h + 1);
-      for (size_t i = 0; i < h->size; ++i)
-        if (bytes[i] != 0xDD) {
-          char what[64];
-          wsprintfA(what, "WRITE AFTER DELETE at offset %lu", static_cast<unsigned long>(i));
-          Report(what, h + 1, h);
-          break;
-        }
-    }
+    for (Header* h : quarantine)
+      if (h) CheckPattern(h);
     ReleaseSRWLockExclusive(&lock);
   }
 } exitCheck;
