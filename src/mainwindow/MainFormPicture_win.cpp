@@ -2,6 +2,7 @@
 // controller applies at an open and saves at a stop.
 #include "commands/ModelManager.h"
 #include "core/Core.h"
+#include "core/LanguageManager.h"
 #include "core/Log.h"
 #include "core/XMLPrefs.h"
 #include "mainwindow/MainForm.h"
@@ -9,6 +10,7 @@
 #include "mainwindow/VideoPropsWindow_win.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideoSettings.h"
+#include "playback/VideoHelpers.h"
 #include "playback/PlayerVideo.h"
 #include "playback/PlayerVideoHost.h"
 #include "playback/VideoPropsModel.h"
@@ -75,6 +77,9 @@ void TfrMain::SetAspectRatio(int32_t x, int32_t y) {
   if (!videoModel_) return;
   videoModel_->Ratio = {x, y};
   videoModel_->GeometryChanged();
+  if (PlayFileBusy) return;  // an opening applies the stored ratio quietly
+  const std::wstring text = AspectRatioText(x, y, [](const std::wstring& key) { return LangStr(key); });
+  if (!text.empty()) OSDInfo(text, 0, false);
 }
 
 // The engine keeps the one angle store; the per-file save reads it here.

@@ -275,6 +275,9 @@ TEST_F(EngineKeys, TextOverTheVideoTheDebugOverlayAndThePictureFollowTheKeys) {
   PressKey(VK_DECIMAL);
   EXPECT_TRUE(WaitUntil([&] { return std::abs(PictureShape() - shape) > 0.1; }, 8000))
       << "the picture stayed " << PictureShape();
+  // The first step is 16:9, and the display says so.
+  EXPECT_TRUE(WaitUntil([&] { return TextBoxWith(main_, L"Aspect ratio: 16:9") != nullptr; }, 8000))
+      << AllTexts(main_);
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-aspect-step.png"));
 }
 
