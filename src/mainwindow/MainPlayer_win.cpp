@@ -1563,7 +1563,11 @@ void TMainPlayer::TGridTarget::SearchFilesSelected() {
   TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
   if (!pl) return;
   std::vector<const TPlayEntry*> targets;
-  const TPlayEntry* playing = pl->GetPlayingEntry();
+  // Only an entry that plays: the list's clamped playing entry would make
+  // entry 0 the playing one when nothing is loaded.
+  const int32_t pos = pl->GetPlayPos();
+  const TPlayEntry* playing =
+      pos >= 0 && pos < pl->Count() && !f_.LoadedFileName().empty() ? pl->Entries.At(pos) : nullptr;
   if (playing && !IsVisible()) {
     targets.push_back(playing);
   } else {
