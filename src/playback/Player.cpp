@@ -387,7 +387,7 @@ void TPlayer::StartSimilarFilesSearch(const TPlayEntry& entry) {
 // The link's title, else the stream's tags, where the entry has none.
 void TPlayer::RefreshEntryTitles(TPlayEntry& entry, const std::wstring& linkTitle) {
   LogWrite(L"TPlayer.PlayFile: RefreshBookmarksData");
-  State.SubsFontStep = 0;
+  Video.ResetSubsFontStep();
   LogWrite(L"  ->TitleBefore: " + entry.Title);
   LogWrite(L"  ->ArtistBefore: " + entry.Artist);
   if (!linkTitle.empty()) entry.Title = linkTitle;

@@ -61,7 +61,7 @@ enum TPlayerSeeking { pskForward, pskBackward, pskForwardJump, pskBackwardJump }
 // Window state an open sets and the main window's tick reads.
 struct TOpenState {
   bool ResizeLock = false, RadioStream = false, FileJustOpened = false, ShowInfoOnce = false;
-  int32_t ABRepeat = 0, SubsFontStep = 0;
+  int32_t ABRepeat = 0;
   bool SubsHidden = false, DvdFullScreenPending = false, WasPausedBeforeReload = false;
   int64_t PostponedSeekPos = -1;
   int32_t PostponedSpeed = -1;

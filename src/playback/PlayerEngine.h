@@ -70,6 +70,8 @@ class IPlayerEngine {
   virtual void UpdateActiveShaders(const std::wstring&, bool) {}
   virtual std::wstring GetDXVADesc() { return {}; }
   virtual void PossibleNewTitleArtist(std::wstring&, std::wstring&) {}
+  // The subtitle font keys' step counter, back to 0 at every open.
+  virtual void ResetSubsFontStep() {}
 
   // Discs
   virtual int64_t dvdGetDiscID() { return 0; }

@@ -83,6 +83,7 @@ void TPlayerVideoEngine::DisplayChange() { v_.DisplayChange(); }
 void TPlayerVideoEngine::UpdateActiveShaders(const std::wstring& l, bool e) { v_.UpdateActiveShaders(l, e); }
 std::wstring TPlayerVideoEngine::GetDXVADesc() { return v_.GetDXVADesc(); }
 void TPlayerVideoEngine::PossibleNewTitleArtist(std::wstring& t, std::wstring& a) { v_.PossibleNewTitleArtist(t, a); }
+void TPlayerVideoEngine::ResetSubsFontStep() { v_.SubsFontStep = 0; }
 int64_t TPlayerVideoEngine::dvdGetDiscID() { return v_.dvdGetDiscID(); }
 int32_t TPlayerVideoEngine::DvdTitleCount() { return v_.DvdGetTitlesCount(); }
 int32_t TPlayerVideoEngine::DvdChapterCount(int32_t t) { return v_.DvdGetChaptersCount(t); }

@@ -56,6 +56,7 @@ class TPlayerVideoEngine : public IPlayerEngine {
   void UpdateActiveShaders(const std::wstring& list, bool enable) override;
   std::wstring GetDXVADesc() override;
   void PossibleNewTitleArtist(std::wstring& title, std::wstring& artist) override;
+  void ResetSubsFontStep() override;
   int64_t dvdGetDiscID() override;
   int32_t DvdTitleCount() override;
   int32_t DvdChapterCount(int32_t title) override;

@@ -36,6 +36,7 @@ class FakeEngine : public IPlayerEngine {
   void Call(std::wstring text) { calls.push_back(std::move(text)); }
   bool Called(const std::wstring& text) const { return std::find(calls.begin(), calls.end(), text) != calls.end(); }
 
+  void ResetSubsFontStep() override { Call(L"ResetSubsFontStep"); }
   bool LoadMedia(const std::wstring& f, bool) override {
     Call(L"LoadMedia " + f);
     position = 0;
@@ -279,6 +280,8 @@ TEST_F(PlayerTest, SubtitleNameAndReentry) {
   player->PlayFile(subs);
   EXPECT_EQ(player->LoadedFileName, video);
   EXPECT_EQ(reentries, 0);
+  // An open starts the subtitle font keys' steps from 0 again.
+  EXPECT_TRUE(engine.Called(L"ResetSubsFontStep"));
   EXPECT_EQ(std::count_if(engine.calls.begin(), engine.calls.end(),
                           [](const std::wstring& c) { return c.rfind(L"LoadMedia", 0) == 0; }),
             1);
