@@ -404,6 +404,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void RestoreMinimizedWindows();
   void BringFormsToFront();
   void SupressScreenSaver(bool flag) override;
+  // A new file forgets the hot area's return place.
+  void ResetZoneJumpOrigin() { zone_.JumpOrigin = 0; }
   // Brings a window of ours up above the main window.
   void PopupForm(HWND form);
   void FormDeactivate();

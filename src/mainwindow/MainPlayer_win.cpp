@@ -281,6 +281,7 @@ class TMainPlayer::TListHost : public TPlayListHost {
   }
   void RefreshPlaylistButtons() override { o_.form_.RefreshPlaylistButtons(); }
   void SupressScreenSaver(bool flag) override { o_.form_.SupressScreenSaver(flag); }
+  void ResetZoneJumpOrigin() override { o_.form_.ResetZoneJumpOrigin(); }
   void Pause() override { o_.form_.Pause(true); }
   // The folder mode owns the order of play while it is on.
   bool FolderModeActive() override { return MainSettings().stAdvDir && TFolderModePanel::Instance().Built(); }

@@ -92,6 +92,7 @@ class TPlayListHost {
   virtual void UpdateVideoPosition() {}
   virtual void ShowStoppedState() {}  // buttons, "App.SuperPlay" 0, the logo
   virtual void SupressScreenSaver(bool) {}
+  virtual void ResetZoneJumpOrigin() {}  // the mouse hot area's return place
   // Discs and chapters
   virtual int32_t DvdTitleCount() { return 0; }
   virtual int32_t DvdCurrentPlaylist() { return 0; }

@@ -199,6 +199,7 @@ void TPlayList::Play() {
 void TPlayList::StartPlayer() {
   if (host_->ShuttingDown() || Count() == 0) return;
   if (!host_->LoadedFileName().empty()) host_->Stop();
+  host_->ResetZoneJumpOrigin();
   if (GetPlayPos() < 0 || GetPlayPos() >= Count()) SetPlayPos(Count() - 1);
   const std::wstring path = Entries.At(GetPlayPos())->PathFileName;
   if (host_->LoadedFileName().empty()) {

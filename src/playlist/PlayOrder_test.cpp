@@ -59,6 +59,8 @@ class TracingHost : public TPlayListHost {
   void ShowStoppedState() override { Note(L"stopped"); }
   void SupressScreenSaver(bool on) override { saverHeld = on; }
   bool saverHeld = true;
+  void ResetZoneJumpOrigin() override { ++jumpResets; }
+  int jumpResets = 0;
   int32_t DvdTitleCount() override { return bdTitles; }
   int32_t DvdCurrentPlaylist() override { return bdCurrent; }
   void DvdGotoChapter(int32_t, int32_t i) override { Note(L"bd" + std::to_wstring(i)); }
@@ -184,6 +186,10 @@ void RunCase(const Case& c) {
   // The end of a file lets the screen saver back, whatever plays next.
   if (c.action == Done) {
     EXPECT_FALSE(host.saverHeld);
+  }
+  // Whatever starts playing forgets the hot area's return place.
+  if (host.trace.find(L"play") != std::wstring::npos) {
+    EXPECT_GT(host.jumpResets, 0);
   }
   EXPECT_EQ(pl.GetPlayPos(), c.posAfter);
   if (c.namesAfter) {
