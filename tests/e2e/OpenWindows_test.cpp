@@ -164,6 +164,20 @@ class OpenWindowsTest : public PlayerTest {
     prefs.WriteString(L"OpenWin.LastOpenDir", folder);
     ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
   }
+  // The folder the own dialog opens in.
+  void SetMediaDir(const std::wstring& folder) {
+    CXMLPrefs prefs;
+    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+    prefs.WriteString(L"FrontEnd.MediaDir", folder);
+    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
+  }
+  // The own dialog, opened by F2 over the main window.
+  void OpenOwnDialog(HWND& dlg) {
+    ASSERT_TRUE(BringToFront(main_));
+    PressKey(VK_F2);
+    dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenDialog");
+    ASSERT_NE(dlg, nullptr) << "F2 showed no open dialog";
+  }
   // The simple window, opened by its key over the main window.
   void OpenSimpleWindow(HWND& win, WORD key = VK_F2) {
     ASSERT_TRUE(BringToFront(main_));
@@ -190,19 +204,12 @@ TEST_F(OpenWindowsTest, OwnDialogBrowsesFollowsShortcutsAndOpensTwoClips) {
   });
   ClipTree tree(session_->Folder());
   ASSERT_NO_FATAL_FAILURE(tree.AddLink());
-  {
-    CXMLPrefs prefs;
-    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
-    prefs.WriteString(L"FrontEnd.MediaDir", tree.start);
-    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
-  }
+  ASSERT_NO_FATAL_FAILURE(SetMediaDir(tree.start));
   // A damaged line the dialog must keep.
   session_->Folder().WriteFile(L"LP.txt", "C:\\\r\n\x01??bad line\r\n");
   ASSERT_NO_FATAL_FAILURE(StartOwn());
-  ASSERT_TRUE(BringToFront(main_));
-  PressKey(VK_F2);
-  HWND dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenDialog");
-  ASSERT_NE(dlg, nullptr) << "F2 showed no open dialog";
+  HWND dlg = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenOwnDialog(dlg));
   HWND list = Control(dlg, L"SL");
   ASSERT_NE(list, nullptr);
   SaveShot(dlg, L"open-dialog-start.png");
@@ -257,17 +264,10 @@ TEST_F(OpenWindowsTest, OwnDialogBrowsesFollowsShortcutsAndOpensTwoClips) {
 TEST_F(OpenWindowsTest, OwnDialogOpensAPathAsItIsTyped) {
   MakeSession([](CXMLPrefs& p) { p.WriteString(L"Nastr.GlobalOpenWinNew", L"1"); });
   ClipTree tree(session_->Folder());
-  {
-    CXMLPrefs prefs;
-    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
-    prefs.WriteString(L"FrontEnd.MediaDir", tree.start);
-    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
-  }
+  ASSERT_NO_FATAL_FAILURE(SetMediaDir(tree.start));
   ASSERT_NO_FATAL_FAILURE(StartOwn());
-  ASSERT_TRUE(BringToFront(main_));
-  PressKey(VK_F2);
-  HWND dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenDialog");
-  ASSERT_NE(dlg, nullptr) << "F2 showed no open dialog";
+  HWND dlg = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenOwnDialog(dlg));
   HWND list = Control(dlg, L"SL");
   HWND path = Control(dlg, L"cbPath");
   ASSERT_NE(path, nullptr);
@@ -820,17 +820,10 @@ TEST_F(OpenWindowsTest, OwnDialogKeepsItsViewPanelAndHighlightsRecentFiles) {
   ClipTree tree(session_->Folder());
   ASSERT_NO_FATAL_FAILURE(MakeOld(tree.clips + L"two.mkv", 30));
   ASSERT_NO_FATAL_FAILURE(MakeOld(tree.clips + L"three.mp4", 30));
-  {
-    CXMLPrefs prefs;
-    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
-    prefs.WriteString(L"FrontEnd.MediaDir", tree.clips);
-    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
-  }
+  ASSERT_NO_FATAL_FAILURE(SetMediaDir(tree.clips));
   ASSERT_NO_FATAL_FAILURE(StartOwn());
-  ASSERT_TRUE(BringToFront(main_));
-  PressKey(VK_F2);
-  HWND dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenDialog");
-  ASSERT_NE(dlg, nullptr);
+  HWND dlg = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenOwnDialog(dlg));
   HWND list = Control(dlg, L"SL");
   ASSERT_NE(list, nullptr);
   auto style = [&] { return GetWindowLongW(list, GWL_STYLE) & LVS_TYPEMASK; };
@@ -893,10 +886,8 @@ TEST_F(OpenWindowsTest, OwnDialogGoesUpFromADriveToTheDrives) {
     p.WriteString(L"FrontEnd.MediaDir", L"C:\\");
   });
   ASSERT_NO_FATAL_FAILURE(StartOwn());
-  ASSERT_TRUE(BringToFront(main_));
-  PressKey(VK_F2);
-  HWND dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenDialog");
-  ASSERT_NE(dlg, nullptr);
+  HWND dlg = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenOwnDialog(dlg));
   HWND list = Control(dlg, L"SL");
   ASSERT_TRUE(WaitUntil([&] { return ListViewFind(list, L"[users]") >= 0; }, 10000)) << "not in C:\\";
   ClickWindow(Control(dlg, L"btnUp"));
@@ -940,17 +931,10 @@ TEST_F(OpenWindowsTest, OwnDialogWheelScrollsTheViewUnderTheMouse) {
     swprintf(name, 8, L"d%02d", i);
     CreateDirectoryW((folder + name).c_str(), nullptr);
   }
-  {
-    CXMLPrefs prefs;
-    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
-    prefs.WriteString(L"FrontEnd.MediaDir", folder);
-    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
-  }
+  ASSERT_NO_FATAL_FAILURE(SetMediaDir(folder));
   ASSERT_NO_FATAL_FAILURE(StartOwn());
-  ASSERT_TRUE(BringToFront(main_));
-  PressKey(VK_F2);
-  HWND dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenDialog");
-  ASSERT_NE(dlg, nullptr);
+  HWND dlg = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenOwnDialog(dlg));
   HWND list = Control(dlg, L"SL"), tree = Control(dlg, L"ShellTree");
   ASSERT_TRUE(WaitUntil([&] { return ListViewFind(list, L"[d59]") >= 0; }, 10000));
   ASSERT_TRUE(ClickRow(list, L"[d00]"));
@@ -1002,10 +986,8 @@ TEST_F(OpenWindowsTest, OwnDialogOpensTheNetworkPlaceAndComesBack) {
     p.WriteString(L"FrontEnd.MediaDir", L"C:\\");
   });
   ASSERT_NO_FATAL_FAILURE(StartOwn());
-  ASSERT_TRUE(BringToFront(main_));
-  PressKey(VK_F2);
-  HWND dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenDialog");
-  ASSERT_NE(dlg, nullptr);
+  HWND dlg = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenOwnDialog(dlg));
   HWND list = Control(dlg, L"SL");
   ASSERT_TRUE(WaitUntil([&] { return ListViewFind(list, L"[users]") >= 0; }, 10000));
   ClickWindow(Control(dlg, L"btnUp"));
