@@ -192,7 +192,11 @@ class OpenWindowsTest : public PlayerTest {
     // Apart by more than the double-click time: two quick clicks on a list
     // may count as one double-click, which opens the row.
     Sleep(GetDoubleClickTime() + 200);
-    ClickButton(ListViewRow(list, row), Button::Left, Held{ctrl, false, false});
+    // Ctrl stays down until the row shows selected: let go at once, it may
+    // be up already when a busy dialog reads the click.
+    HoldKeys held(Held{ctrl, false, false});
+    ClickButton(ListViewRow(list, row), Button::Left);
+    if (ctrl) WaitUntil([&] { return SendMessageW(list, LVM_GETITEMSTATE, row, LVIS_SELECTED) != 0; });
     return true;
   }
 };
@@ -435,8 +439,12 @@ TEST_F(OpenWindowsTest, SimpleWindowFiltersByMaskPlaysTheFirstAndStaysOnScreen) 
   const RECT fr = WindowRect(files);
   ClickButton({fr.left + 30, fr.top + 2 + itemH / 2}, Button::Left);
   Sleep(GetDoubleClickTime() + 200);  // not one double-click, which plays
-  ClickButton({fr.left + 30, fr.top + 2 + itemH + itemH / 2}, Button::Left, Held{true, false, false});
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(files, LB_GETSELCOUNT, 0, 0) == 2; }, 5000)) << "two rows not chosen";
+  {
+    HoldKeys ctrl(Held{true, false, false});
+    ClickButton({fr.left + 30, fr.top + 2 + itemH + itemH / 2}, Button::Left);
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(files, LB_GETSELCOUNT, 0, 0) == 2; }, 5000))
+        << "two rows not chosen";
+  }
   SaveShot(win, L"simple-open-window.png");
   ClickWindow(Control(win, L"pnlPlay"));
   EXPECT_TRUE(WaitUntil([&] { return WindowText(main_) == PlayerTitle(L"one.mkv"); }, 30000))

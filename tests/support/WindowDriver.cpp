@@ -330,6 +330,18 @@ void SendWithKeys(std::vector<INPUT> mouse, Held k) {
 }
 }  // namespace
 
+HoldKeys::HoldKeys(Held keys) : keys_(keys) {
+  std::vector<INPUT> in;
+  PressHeld(in, keys_, false);
+  if (!in.empty()) Send(in);
+}
+
+HoldKeys::~HoldKeys() {
+  std::vector<INPUT> in;
+  PressHeld(in, keys_, true);
+  if (!in.empty()) Send(in);
+}
+
 void ButtonDown(POINT p, Button b, Held keys) { SendWithKeys({MouseAt(p, 0), MouseAt(p, DownFlag(b))}, keys); }
 
 void ButtonUp(POINT p, Button b, Held keys) { SendWithKeys({MouseAt(p, UpFlag(b))}, keys); }

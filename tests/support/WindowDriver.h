@@ -69,6 +69,18 @@ struct Held {
   bool ctrl = false, alt = false, shift = false;
 };
 void ButtonDown(POINT screen, Button b, Held keys = {});
+// Modifiers pressed for as long as the object lives: a click whose effect is
+// waited for inside the scope is read with them down even on a slow machine.
+class HoldKeys {
+ public:
+  explicit HoldKeys(Held keys);
+  ~HoldKeys();
+  HoldKeys(const HoldKeys&) = delete;
+  HoldKeys& operator=(const HoldKeys&) = delete;
+
+ private:
+  Held keys_;
+};
 void ButtonUp(POINT screen, Button b, Held keys = {});
 void ClickButton(POINT screen, Button b, Held keys = {});
 // Two clicks of the left button well inside the system's double-click time.
