@@ -185,18 +185,14 @@ class OpenWindowsTest : public PlayerTest {
     win = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenWin");
     ASSERT_NE(win, nullptr) << "the key showed no simple open window";
   }
-  // Clicks a row found by its text; Ctrl adds it to the selection.
-  bool ClickRow(HWND list, const std::wstring& text, bool ctrl = false) {
+  // Clicks a row found by its text.
+  bool ClickRow(HWND list, const std::wstring& text) {
     int row = -1;
     if (!WaitUntil([&] { return (row = ListViewFind(list, text)) >= 0; }, 10000)) return false;
     // Apart by more than the double-click time: two quick clicks on a list
     // may count as one double-click, which opens the row.
     Sleep(GetDoubleClickTime() + 200);
-    // Ctrl stays down until the row shows selected: let go at once, it may
-    // be up already when a busy dialog reads the click.
-    HoldKeys held(Held{ctrl, false, false});
     ClickButton(ListViewRow(list, row), Button::Left);
-    if (ctrl) WaitUntil([&] { return SendMessageW(list, LVM_GETITEMSTATE, row, LVIS_SELECTED) != 0; });
     return true;
   }
 };
@@ -243,8 +239,18 @@ TEST_F(OpenWindowsTest, OwnDialogBrowsesFollowsShortcutsAndOpensTwoClips) {
   EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 5000));
 
   // Two clips with Ctrl+click, then Add selected: in the list, the first plays.
-  ASSERT_TRUE(ClickRow(list, L"one.mkv"));
-  ASSERT_TRUE(ClickRow(list, L"two.mkv", true));
+  const auto chosen = [&](const wchar_t* name) {
+    return SendMessageW(list, LVM_GETITEMSTATE, ListViewFind(list, name), LVIS_SELECTED) != 0;
+  };
+  ASSERT_TRUE(ClickHeldUntil(
+      ListViewRow(list, ListViewFind(list, L"two.mkv")), Held{true, false, false},
+      [&] { return chosen(L"one.mkv") && chosen(L"two.mkv"); },
+      [&] {
+        ClickRow(list, L"one.mkv");
+        WaitUntil([&] { return chosen(L"one.mkv"); });
+        Sleep(GetDoubleClickTime() + 200);
+      }))
+      << "two clips not chosen";
   SaveShot(dlg, L"open-dialog-two-chosen.png");
   ClickWindow(Control(dlg, L"btnAddSelected"));
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 10000)) << "the dialog stayed open";
@@ -437,14 +443,15 @@ TEST_F(OpenWindowsTest, SimpleWindowFiltersByMaskPlaysTheFirstAndStaysOnScreen) 
   // Both chosen with Ctrl+click; Play plays the first.
   const int itemH = static_cast<int>(SendMessageW(files, LB_GETITEMHEIGHT, 0, 0));
   const RECT fr = WindowRect(files);
-  ClickButton({fr.left + 30, fr.top + 2 + itemH / 2}, Button::Left);
-  Sleep(GetDoubleClickTime() + 200);  // not one double-click, which plays
-  {
-    HoldKeys ctrl(Held{true, false, false});
-    ClickButton({fr.left + 30, fr.top + 2 + itemH + itemH / 2}, Button::Left);
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(files, LB_GETSELCOUNT, 0, 0) == 2; }, 5000))
-        << "two rows not chosen";
-  }
+  ASSERT_TRUE(ClickHeldUntil(
+      {fr.left + 30, fr.top + 2 + itemH + itemH / 2}, Held{true, false, false},
+      [&] { return SendMessageW(files, LB_GETSELCOUNT, 0, 0) == 2; },
+      [&] {
+        ClickButton({fr.left + 30, fr.top + 2 + itemH / 2}, Button::Left);
+        WaitUntil([&] { return SendMessageW(files, LB_GETSEL, 0, 0) > 0; });
+        Sleep(GetDoubleClickTime() + 200);  // not one double-click, which plays
+      }))
+      << "two rows not chosen";
   SaveShot(win, L"simple-open-window.png");
   ClickWindow(Control(win, L"pnlPlay"));
   EXPECT_TRUE(WaitUntil([&] { return WindowText(main_) == PlayerTitle(L"one.mkv"); }, 30000))

@@ -342,6 +342,21 @@ HoldKeys::~HoldKeys() {
   if (!in.empty()) Send(in);
 }
 
+bool ClickHeldUntil(POINT p, Held keys, const std::function<bool()>& done, const std::function<void()>& setup) {
+  const auto down = [&] {
+    return (!keys.ctrl || GetAsyncKeyState(VK_CONTROL) < 0) && (!keys.alt || GetAsyncKeyState(VK_MENU) < 0) &&
+           (!keys.shift || GetAsyncKeyState(VK_SHIFT) < 0);
+  };
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (setup) setup();
+    HoldKeys held(keys);
+    WaitUntil(down, 2000);
+    ClickButton(p, Button::Left);
+    if (WaitUntil(done, 4000)) return true;
+  }
+  return false;
+}
+
 void ButtonDown(POINT p, Button b, Held keys) { SendWithKeys({MouseAt(p, 0), MouseAt(p, DownFlag(b))}, keys); }
 
 void ButtonUp(POINT p, Button b, Held keys) { SendWithKeys({MouseAt(p, UpFlag(b))}, keys); }

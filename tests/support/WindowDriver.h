@@ -82,6 +82,12 @@ class HoldKeys {
   Held keys_;
 };
 void ButtonUp(POINT screen, Button b, Held keys = {});
+// A left click with modifiers held until `done` holds; tried again (after
+// `setup`) when they were dropped: Wine sets them back to the X server's
+// state when the pointer enters a window, which a loaded machine may do
+// between the press and the click.
+bool ClickHeldUntil(POINT screen, Held keys, const std::function<bool()>& done,
+                    const std::function<void()>& setup = {});
 void ClickButton(POINT screen, Button b, Held keys = {});
 // Two clicks of the left button well inside the system's double-click time.
 void DoubleClick(POINT screen);
