@@ -91,6 +91,8 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   void SetPlayerVolume(int32_t volume) override {
     if (o_.player_) o_.form_.SpeedVolume(volume);
   }
+  // Play keeps the screen saver and the display's sleep away; pause and stop let them back.
+  void SuppressScreenSaver(bool suppress) override { o_.form_.SupressScreenSaver(suppress); }
   void OnStopping() override {
     if (o_.events_) o_.events_->MediaStopped();
     if (o_.player_) o_.player_->OnStopping();

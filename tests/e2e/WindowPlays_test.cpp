@@ -233,6 +233,9 @@ TEST_F(WindowPlays, PlayArmsTheQuarterMarkTextAndPauseHoldsItBack) {
   });
   ASSERT_TRUE(PlayUntilPlaying());
   ASSERT_TRUE(WaitUntil([&] { return ReadState(main_).dur > 300000; }));
+  // The open plays at its very end: a pause taken while it still runs is
+  // undone by it.
+  ASSERT_TRUE(WaitUntil([&] { return session_->Log().find(L"-TPlayer.PlayFile\r\n") != std::wstring::npos; }, 20000));
   auto osdText = [&] {
     const HWND osd = FindChildOfClass(main_, L"KQOsd");
     return osd && IsWindowVisible(osd) ? WindowText(osd) : std::wstring();
@@ -241,7 +244,8 @@ TEST_F(WindowPlays, PlayArmsTheQuarterMarkTextAndPauseHoldsItBack) {
   const long long quarter = ReadState(main_).dur / 4;
   session_->Post(152);
   session_->Post(kPause);
-  ASSERT_TRUE(WaitState(3));
+  ASSERT_TRUE(WaitState(3)) << "state " << ReadState(main_).state << "\n"
+                            << Narrow(session_->Log().substr(session_->Log().size() > 6000 ? session_->Log().size() - 6000 : 0));
   const long long held = SettledPos();
   ASSERT_GT(held, 60000);
   ASSERT_LT(held, quarter - 1000) << "the step went past the mark";
