@@ -106,6 +106,27 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   void SeekTo(int64_t position) override {
     if (o_.player_) o_.player_->SeekTo(position);
   }
+  void SetLoadedExternalSubtitle(const std::wstring& name, bool onlyWhenEmpty) override {
+    if (o_.player_ && (!onlyWhenEmpty || o_.player_->LoadedExternalSubtitle.empty()))
+      o_.player_->LoadedExternalSubtitle = name;
+  }
+  // The renderer takes the subtitle only with an open: the file is opened
+  // again with it and goes on where it was.
+  void ReloadMediaAtCurrentPosition() override {
+    if (!o_.player_ || !Core || !Core->Executor) return;
+    if (reloading_) {
+      // Asked again by the reopen itself: a renderer that refuses the file
+      // it was just given would reopen for ever. The file stays unattached
+      // rather than riding along with the next open.
+      LogWrite(L"ReloadMediaAtCurrentPosition: already reopening, subtitle dropped");
+      if (o_.video_) o_.video_->SubtitleToLoad.clear();
+      return;
+    }
+    reloading_ = true;
+    ReloadKeptPosition = o_.player_->GetPosition();
+    Core->Executor->Actions().ReloadMedia();
+    reloading_ = false;
+  }
   void RefreshCaption() override { o_.form_.SetCaption(L""); }
   // The taskbar forgets the progress now; its buttons and overlay follow
   // once the stop has cleared the loaded name.
@@ -234,6 +255,7 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
  private:
   static TPlayEntry* Playing() { return Core && Core->PlayList ? Core->PlayList->GetPlayingEntry() : nullptr; }
   TMainPlayer& o_;
+  bool reloading_ = false;
 };
 
 // The playlist's view of the player and the main window.

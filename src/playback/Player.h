@@ -124,6 +124,8 @@ class TPlayer {
   TRecentFiles* Recent() const { return recent_; }
 
   std::wstring LoadedFileName;
+  // The subtitle file the open handed to the renderer (or one asked to be).
+  std::wstring LoadedExternalSubtitle;
   int32_t Subs1Count = 0, Subs2Count = 0, AudCount = 0;
   IPlayerEngine& Video;
 

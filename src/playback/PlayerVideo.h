@@ -260,7 +260,8 @@ class CKQPlayerVideo {
                       bool& failed);
   void LoadPreviousExternalAudio(const std::wstring& n);
   void MatchRendererRotation(TGraphBuilder& gb);
-  void ShowSeekText(int64_t pos, int64_t dur);
+  // evenWhenOpening: also while the player controller opens a file.
+  void ShowSeekText(int64_t pos, int64_t dur, bool evenWhenOpening = false);
   // titleIdx: a DVD title the step goes to; negative for the one playing.
   void ShowChapterText(int32_t idx, int32_t count, int32_t titleIdx = -1);
   int32_t ChapterCount();

@@ -36,10 +36,10 @@ int64_t CKQPlayerVideo::GetDuration() {
 }
 
 // "OSD.Seek: 0:10:05 / 1:30:00 (11%)" over the video, unless an open is running.
-void CKQPlayerVideo::ShowSeekText(int64_t pos, int64_t dur) {
+void CKQPlayerVideo::ShowSeekText(int64_t pos, int64_t dur, bool evenWhenOpening) {
   int64_t percent = 0;
   if (dur > 1000 && pos > 1000) percent = static_cast<int64_t>(std::floor(100.0 / double(dur) * double(pos)));
-  if (host_->PlayerBusy()) return;
+  if (host_->PlayerBusy() && !evenWhenOpening) return;
   std::wstring text = LangStr(L"OSD.Seek") + L": " + TSystemHelper::FormatHNS(L"{H}:{M}:{S}", true, pos);
   if (Settings.stShowOSDTotalTime) text += L" / " + TSystemHelper::FormatHNS(L"{H}:{M}:{S}", true, dur);
   text += L" (" + IntToWStr(percent) + L"%)";

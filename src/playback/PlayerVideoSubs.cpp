@@ -261,16 +261,17 @@ void CKQPlayerVideo::SubsFontDec() {
   host_->OsdInfo(Format(LangStr(L"OSD.FontIncDec"), SubsFontStep), 0);
 }
 
+// The step to a line tells where it landed even while a file opens.
 void CKQPlayerVideo::SubSeekToNextLine() {
   if (!GrBuilder || !GrBuilder->Playback_SubNext) return;
   GrBuilder->Playback_SubNext();
-  ShowSeekText(GetPlayingPos(), host_->PlayerDuration());
+  ShowSeekText(GetPlayingPos(), host_->PlayerDuration(), true);
 }
 
 void CKQPlayerVideo::SubSeekToPrevLine() {
   if (!GrBuilder || !GrBuilder->Playback_SubPrev) return;
   GrBuilder->Playback_SubPrev();
-  ShowSeekText(GetPlayingPos(), host_->PlayerDuration());
+  ShowSeekText(GetPlayingPos(), host_->PlayerDuration(), true);
 }
 
 namespace {

@@ -217,6 +217,21 @@ TEST_F(EngineTest, SeeksClampAndShowTheSeekText) {
   EXPECT_TRUE(host.osd.empty());
 }
 
+// Unlike a seek, a step to the next or previous line says where it landed
+// also while a file opens.
+TEST_F(EngineTest, LineStepsShowWhereTheyLandedAlsoWhileOpening) {
+  Open();
+  host.duration = 120000;
+  host.busy = true;
+  KQ_FAKE_ON(fake, Playback_GetPosition, [](int64_t* p) { *p = 30000; return 0; });
+  Engine().SubSeekToNextLine();
+  KQ_FAKE_ON(fake, Playback_GetPosition, [](int64_t* p) { *p = 400; return 0; });
+  Engine().SubSeekToPrevLine();
+  EXPECT_EQ(fake.Names(), (Calls{"Playback_SubNext", "Playback_GetPosition", "Playback_SubPrev",
+                                 "Playback_GetPosition"}));
+  EXPECT_EQ(host.osd, (std::vector<std::wstring>{L"Seek: 0:00:30 (25%)", L"Seek: 0:00:00 (0%)"}));
+}
+
 TEST_F(EngineTest, ForwardJumpPastTheEndMovesOnOncePerTitle) {
   Open();
   host.duration = 10000;

@@ -42,6 +42,27 @@ std::vector<RECT> ShownTextBoxes(HWND main) {
 
 int Height(const RECT& r) { return r.bottom - r.top; }
 
+// The texts of the renderer's boxes shown now, for checks and messages.
+std::wstring ShownTexts(HWND main) {
+  std::wstring all;
+  EnumChildWindows(
+      main,
+      [](HWND w, LPARAM p) -> BOOL {
+        if (WindowClass(w) == L"KQRendererText" && IsWindowVisible(w))
+          *reinterpret_cast<std::wstring*>(p) += L"[" + WindowText(w) + L"] ";
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&all));
+  return all;
+}
+
+POINT ClientCenterOf(HWND main, HWND panel) {
+  const RECT r = WindowRect(panel);
+  POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ScreenToClient(main, &p);
+  return p;
+}
+
 class SubtitlesAndSound : public PlayerTest {
  protected:
   // A 30 s clip copied into the player's folder, with files beside it.
@@ -141,6 +162,55 @@ TEST_F(SubtitlesAndSound, AssLinePlacedByItsScriptAndASecondTrackShows) {
   if (twins.size() == 2) {
     EXPECT_GT(std::abs(twins[0].top - twins[1].top), Height(first));
   }
+}
+
+// With XySubFilter preferred the renderer takes a SubStation script only
+// with an open: one dropped on the playing clip reopens the clip with it,
+// where it was, and its line shows. From the start the early line would
+// show first.
+TEST_F(SubtitlesAndSound, ScriptTheRendererTakesOnlyAtOpenReopensTheClipWhereItWas) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.Repeat", false);
+    p.WriteBool(L"Subtitles.BlockVSFilter", true);
+    p.WriteBool(L"Subtitles.PreferXySub", true);
+    p.WriteBool(L"OnOpen.SeekLastPos", false);
+  });
+  const std::wstring clip = Clip(L"clip.mkv");
+  // Another name than the clip's: the open does not find it by itself.
+  const std::wstring script = session_->Folder().File(L"dropped.ass");
+  session_->Folder().WriteFile(L"dropped.ass",
+                               "[Script Info]\r\nScriptType: v4.00+\r\n\r\n[Events]\r\n"
+                               "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n"
+                               "Dialogue: 0,0:00:00.00,0:00:06.00,Default,,0,0,0,,EARLY LINE\r\n"
+                               "Dialogue: 0,0:00:09.00,0:00:29.00,Default,,0,0,0,,LATE LINE\r\n");
+  ASSERT_NO_FATAL_FAILURE(Launch(clip + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile"));
+  ASSERT_TRUE(WaitUntil([&] {
+    if (Position() > 12000) return true;
+    if (Front()) PressKey(VK_RIGHT);
+    Sleep(400);
+    return Position() > 12000;
+  }, 20000)) << "the clip did not get past 12 s: " << Position();
+  EXPECT_EQ(ShownTexts(main_).find(L"LINE"), std::wstring::npos) << "a line before the drop";
+
+  const ControlInfo video = Find(L"pnVideo");
+  ASSERT_NE(video.Handle, nullptr);
+  const size_t opens = Count(session_->Log(), L"-TPlayer.PlayFile");
+  ASSERT_TRUE(PostShellDrop(main_, {script}, ClientCenterOf(main_, video.Handle)));
+  ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.OnDropFiles")) << Lines(L"ubtitle");
+  EXPECT_TRUE(WaitUntil([&] { return Count(session_->Log(), L"-TPlayer.PlayFile") > opens; }, 20000))
+      << "the clip was not opened again\n" << Lines(L"ubtitle");
+  std::wstring seen;
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::wstring now = ShownTexts(main_);
+    if (now.find(L"EARLY LINE") != std::wstring::npos) seen += now;
+    return now.find(L"LATE LINE") != std::wstring::npos;
+  }, 20000)) << "the script's line did not show: " << Narrow(ShownTexts(main_)) << "\n" << Lines(L"ubtitle");
+  EXPECT_TRUE(seen.empty()) << "the reopened clip started from its beginning: " << Narrow(seen);
+  EXPECT_GT(Position(), 11000) << Lines(L"ubtitle");
+  SaveShot(main_, L"subtitle-reopened");
 }
 
 // With per-file settings on, two steps of the subtitle delay from the

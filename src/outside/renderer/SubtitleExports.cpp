@@ -1,6 +1,9 @@
 // Subtitle family. The streams are subtitle files (SubRip and SubStation)
 // and the text tracks a Matroska file holds, drawn over the video: track 1
 // and track 2 each show one of them. Picture subtitles are not offered.
+// With XySubFilter preferred, SubStation scripts go to that filter, which
+// joins the graph only when it is built: such a script loaded into the
+// running graph answers E_NOINTERFACE, asking for a reopen with it.
 #include "outside/renderer/ExportSupport.h"
 
 using namespace kq;
@@ -13,6 +16,12 @@ constexpr int32_t kDefaultFontSize = 20;
 std::wstring FileNameOnly(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+bool IsScript(const std::wstring& file) {
+  const size_t dot = file.find_last_of(L'.');
+  const std::wstring ext = dot == std::wstring::npos ? std::wstring() : file.substr(dot);
+  return _wcsicmp(ext.c_str(), L".ass") == 0 || _wcsicmp(ext.c_str(), L".ssa") == 0;
 }
 
 int32_t StreamName(int32_t index, LongBool fullName, TextBuffer value, int32_t* subsType, LongBool* isAssSub) {
@@ -96,6 +105,7 @@ KQ_EXPORT(Lib_Subs_LoadExternal)(Text fileName) {
     if (!fileName) return int32_t(E_POINTER);
     Engine& e = Engine::Instance();
     if (!e.Loaded()) return int32_t(E_FAIL);
+    if (e.stored.subs.prefer_xySubFilter && IsScript(fileName)) return int32_t(E_NOINTERFACE);
     return e.AddSubtitles(fileName) ? int32_t(S_OK) : int32_t(E_FAIL);
   });
 }
