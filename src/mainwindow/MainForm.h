@@ -228,6 +228,9 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // Playback actions with their button, model and screen states (MainFormPlayback_win.cpp).
   void SpeedPlay(bool forced, int32_t specificSpeed) override;
   bool SpeedSwitchChangingVolume() override { return speedVolumeChanging_; }
+  void SetSpeedSwitchChangingVolume(bool on) { speedVolumeChanging_ = on; }
+  // A speed chosen in the menu: speed play latched, play and stop released.
+  void ShowSpeedChosen() { ApplyPlayStates(TPlayAction::SpeedChosen); }
   void SpeedVolume(int32_t volume);
   void SetNormalSpeedVolume(int32_t volume) override { normalSpeedVolume_ = volume; }
   int32_t NormalSpeedVolume() const { return normalSpeedVolume_; }

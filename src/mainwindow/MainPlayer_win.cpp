@@ -91,6 +91,10 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   void SetPlayerVolume(int32_t volume) override {
     if (o_.player_) o_.form_.SpeedVolume(volume);
   }
+  void MarkSpeedPlayStarted() override { o_.form_.SetSpeedSwitchChangingVolume(true); }
+  void MarkSpeedSwitchDone() override { o_.form_.SetSpeedSwitchChangingVolume(false); }
+  void SetRateThroughHelper(double rate, bool showInfo) override { DshSetRate(rate, showInfo); }
+  void SetSpeedPlayModels(double) override { o_.form_.ShowSpeedChosen(); }
   void OnStopping() override {
     if (o_.events_) o_.events_->MediaStopped();
     if (o_.player_) o_.player_->OnStopping();
