@@ -277,7 +277,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void SetAspectRatio(int32_t x, int32_t y) override;
   int32_t LastZoomPercent() override { return State.LastZoom; }
   void GetAngles(int32_t& x, int32_t& y, int32_t& z) override;
-  void StepZoom(int32_t dx, int32_t dy);
+  void StepZoomWithOSD(int32_t dx, int32_t dy);
   // The picture's pan; a change reaches the engine with PictureGeometryChanged.
   void SetPictureOffset(int32_t x, int32_t y);
   void MovePictureOffset(int32_t dx, int32_t dy);

@@ -509,7 +509,7 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
     return o_.form_.ScreenshotTarget(fileName, true);
   }
   void SetAspectRatio(int x, int y) override { o_.form_.SetAspectRatio(x, y); }
-  void StepZoomWithOSD(int dx, int dy) override { o_.form_.StepZoom(dx, dy); }
+  void StepZoomWithOSD(int dx, int dy) override { o_.form_.StepZoomWithOSD(dx, dy); }
   void SetBCS(int brightness, int contrast, int saturation) override {
     DshSetBCS(brightness, contrast, saturation);
   }
