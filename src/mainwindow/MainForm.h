@@ -228,6 +228,9 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // Playback actions with their button, model and screen states (MainFormPlayback_win.cpp).
   void SpeedPlay(bool forced, int32_t specificSpeed) override;
   bool SpeedSwitchChangingVolume() override { return speedVolumeChanging_; }
+  void SetSpeedSwitchChangingVolume(bool on) { speedVolumeChanging_ = on; }
+  // A speed chosen in the menu: speed play latched, play and stop released.
+  void ShowSpeedChosen() { ApplyPlayStates(TPlayAction::SpeedChosen); }
   void SpeedVolume(int32_t volume);
   void SetNormalSpeedVolume(int32_t volume) override { normalSpeedVolume_ = volume; }
   int32_t NormalSpeedVolume() const { return normalSpeedVolume_; }
@@ -274,7 +277,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void SetAspectRatio(int32_t x, int32_t y) override;
   int32_t LastZoomPercent() override { return State.LastZoom; }
   void GetAngles(int32_t& x, int32_t& y, int32_t& z) override;
-  void StepZoom(int32_t dx, int32_t dy);
+  void StepZoomWithOSD(int32_t dx, int32_t dy);
   // The picture's pan; a change reaches the engine with PictureGeometryChanged.
   void SetPictureOffset(int32_t x, int32_t y);
   void MovePictureOffset(int32_t dx, int32_t dy);

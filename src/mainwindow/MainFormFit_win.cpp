@@ -53,8 +53,8 @@ void TfrMain::ApplyCmdLineWindowParams() {
   if (p.IsParamSet(L"/FULLSCREEN")) ResizeFullScreen();
   if (p.IsParamSet(L"/ZOOM")) {
     const TZoomSteps z = CmdLineZoomSteps(p.GetParamValue(L"/ZOOM"));
-    StepZoom(-1000, -1000);
-    StepZoom(z.x, z.y);
+    StepZoomWithOSD(-1000, -1000);
+    StepZoomWithOSD(z.x, z.y);
   }
   if (p.IsParamSet(L"/RATIO"))
     if (const auto r = CmdLineRatio(p.GetParamValue(L"/RATIO"))) SetAspectRatio(r->first, r->second);

@@ -8,6 +8,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/SettingsCache.h"
 #include "mainwindow/VideoPropsWindow_win.h"
+#include "platform/Format.h"
 #include "playback/Player.h"
 #include "playback/PlayerVideoSettings.h"
 #include "playback/VideoHelpers.h"
@@ -54,11 +55,18 @@ void TfrMain::PictureGeometryChanged() {
   if (videoModel_) videoModel_->GeometryChanged();
 }
 
-void TfrMain::StepZoom(int32_t dx, int32_t dy) {
+void TfrMain::StepZoomWithOSD(int32_t dx, int32_t dy) {
   if (!videoModel_) return;
   videoModel_->DeltaZoom(dx, dy);
   videoModel_->GeometryChanged();
   State.LastZoom = videoModel_->Zoom.X;
+  // Both axes, as the published zoom models hold them.
+  int32_t zx = videoModel_->Zoom.X, zy = videoModel_->Zoom.Y;
+  if (Core && Core->MdlMgr) {
+    zx = Core->MdlMgr->GetSInt32(L"App.VideoProps.ZoomX");
+    zy = Core->MdlMgr->GetSInt32(L"App.VideoProps.ZoomY");
+  }
+  OSDInfo(Format(L"%d%% x %d%%", zx, zy), 0, true);
 }
 
 // The wheel's zoom and offset go through the model, which pushes them to

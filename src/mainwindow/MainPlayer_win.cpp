@@ -93,6 +93,10 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   }
   // Play keeps the screen saver and the display's sleep away; pause and stop let them back.
   void SuppressScreenSaver(bool suppress) override { o_.form_.SupressScreenSaver(suppress); }
+  void MarkSpeedPlayStarted() override { o_.form_.SetSpeedSwitchChangingVolume(true); }
+  void MarkSpeedSwitchDone() override { o_.form_.SetSpeedSwitchChangingVolume(false); }
+  void SetRateThroughHelper(double rate, bool showInfo) override { DshSetRate(rate, showInfo); }
+  void SetSpeedPlayModels(double) override { o_.form_.ShowSpeedChosen(); }
   void OnStopping() override {
     if (o_.events_) o_.events_->MediaStopped();
     if (o_.player_) o_.player_->OnStopping();
@@ -529,7 +533,7 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
     return o_.form_.ScreenshotTarget(fileName, true);
   }
   void SetAspectRatio(int x, int y) override { o_.form_.SetAspectRatio(x, y); }
-  void StepZoomWithOSD(int dx, int dy) override { o_.form_.StepZoom(dx, dy); }
+  void StepZoomWithOSD(int dx, int dy) override { o_.form_.StepZoomWithOSD(dx, dy); }
   void SetBCS(int brightness, int contrast, int saturation) override {
     DshSetBCS(brightness, contrast, saturation);
   }

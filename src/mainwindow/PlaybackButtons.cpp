@@ -31,6 +31,12 @@ const TPlayActionStates& StatesAfter(TPlayAction action) {
                                          {L"Playback.Play", 0, true},
                                          {L"Player.SpeedPlay", 1, true},
                                          {L"Player.RadioRecord", 0, true}}};
+  // A speed chosen in the menu: the radio recording goes on.
+  static const TPlayActionStates kChosen{{{100, false}, {101, false}, {104, true}},
+                                         {{L"App.SuperPlay", 1, true},
+                                          {L"Playback.Play", 0, true},
+                                          {L"Player.SpeedPlay", 1, true},
+                                          {L"Playback.Stop", 0, true}}};
   static const TPlayActionStates kStep{{{100, false}, {101, true}, {104, false}},
                                        {{L"App.SuperPlay", 0, false},
                                         {L"Playback.Stop", 0, true},
@@ -42,6 +48,7 @@ const TPlayActionStates& StatesAfter(TPlayAction action) {
     case TPlayAction::PlayLoaded: return kPlay;
     case TPlayAction::PlayNothing: return kNothing;
     case TPlayAction::SpeedPlay: return kSpeed;
+    case TPlayAction::SpeedChosen: return kChosen;
     case TPlayAction::AfterFrameStep: break;
   }
   return kStep;

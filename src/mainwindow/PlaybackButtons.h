@@ -7,7 +7,7 @@
 
 namespace kq {
 
-enum class TPlayAction : uint8_t { Stop, Pause, PlayLoaded, PlayNothing, SpeedPlay, AfterFrameStep };
+enum class TPlayAction : uint8_t { Stop, Pause, PlayLoaded, PlayNothing, SpeedPlay, SpeedChosen, AfterFrameStep };
 
 // A button's Down state or a model's value; `set` false leaves it alone.
 struct TDownChange {

@@ -32,6 +32,8 @@ TEST(PlaybackButtons, StatesByAction) {
       {TPlayAction::PlayNothing, L"100^ App.SuperPlay=0! Playback.Play=0! "},
       {TPlayAction::SpeedPlay, L"100^ 101^ 104v 67^ App.SuperPlay=1 Playback.Stop=0 Playback.Play=0 "
                                L"Player.SpeedPlay=1 Player.RadioRecord=0 "},
+      {TPlayAction::SpeedChosen,
+       L"100^ 101^ 104v App.SuperPlay=1 Playback.Play=0 Player.SpeedPlay=1 Playback.Stop=0 "},
       {TPlayAction::AfterFrameStep,
        L"100^ 101v 104^ App.SuperPlay=0! Playback.Stop=0 Playback.Play=0 Player.SpeedPlay=0 "},
   };

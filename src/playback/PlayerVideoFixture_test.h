@@ -79,6 +79,12 @@ class RecordingHost : public IPlayerVideoHost {
     return false;
   }
   void EntryAddBookmark(const std::wstring& n, int64_t p) override { bookmarks.emplace_back(n, p); }
+  void MarkSpeedPlayStarted() override { events.push_back(L"speed switch"); }
+  void MarkSpeedSwitchDone() override { events.push_back(L"speed switch done"); }
+  void SetRateThroughHelper(double rate, bool showInfo) override {
+    events.push_back(L"helper rate " + std::to_wstring(int(rate * 10)) + (showInfo ? L" shown" : L""));
+  }
+  void SetSpeedPlayModels(double) override { events.push_back(L"speed models"); }
 
   std::wstring loaded, title;
   bool speedLatched = false, busy = false, urlEntry = false, previewAvailable = true, dvd = false, bd = false;

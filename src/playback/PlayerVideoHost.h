@@ -42,7 +42,13 @@ class IPlayerVideoHost {
   virtual void ClearSeekPreviewAvailable() {}
   virtual bool SeekPreviewAvailable() { return false; }
   virtual void ClearMouseGesture() {}
+  // Set while a speed chosen in the menu changes the volume: that volume is
+  // not the one normal speed gives back.
   virtual void MarkSpeedPlayStarted() {}
+  virtual void MarkSpeedSwitchDone() {}
+  // The DirectShow helper's rate change: the engine's rate, the
+  // speed-dependent volume and the caption.
+  virtual void SetRateThroughHelper(double rate, bool showInfo) { (void)rate; (void)showInfo; }
   virtual void SetSpeedPlayModels(double rate) { (void)rate; }  // buttons and models of speed play
   virtual void RefreshAfterStop() {}  // playlist buttons, taskbar, caption, DVD caption, folder panel
   virtual void RepaintVideoPanel() {}

@@ -130,8 +130,7 @@ bool CKQPlayerVideo::HasAudio() {
 void CKQPlayerVideo::SwitchPlaybackSpeed(int32_t tag) {
   host_->MarkSpeedPlayStarted();
   const double rate = tag / 10.0;
-  // The helper's rate change: the engine's rate and the speed-dependent volume.
-  if (Loaded()) SetPlaybackRate(static_cast<float>(rate), true);
+  host_->SetRateThroughHelper(rate, true);
   if (prefs_) prefs_->WriteInteger(L"Video.SpeedPlayRate", tag);
   host_->SetSpeedPlayModels(rate);
   if (Settings.stAdvSpeedVolume) {
@@ -141,6 +140,8 @@ void CKQPlayerVideo::SwitchPlaybackSpeed(int32_t tag) {
     if (target != host_->PlayerVolume()) host_->SetPlayerVolume(target);
     host_->OsdInfo(LangStr(L"Command.104") + L": " + Format(L"x%1.1f", rate), 0);
   }
+  // Volume changes from here on are the user's again.
+  host_->MarkSpeedSwitchDone();
   host_->ClearMouseGesture();
   LogWrite(L"__Disable2");
 }

@@ -97,12 +97,8 @@ void CKQPlayerVideo::SoundLoadExternal(const std::wstring& fileName) {
       return;
     }
   }
-  const int32_t hr = GrBuilder->Sound_LoadExternal ? GrBuilder->Sound_LoadExternal(fileName.c_str()) : -1;
-  if (hr < 0) {
-    // Nothing was added: neither remembered nor announced.
-    LogWrite(L"-SoundLoadExternal: failed (" + IntToWStr(hr) + L")");
-    return;
-  }
+  // The library's answer is not asked: the file counts as loaded.
+  if (GrBuilder->Sound_LoadExternal) GrBuilder->Sound_LoadExternal(fileName.c_str());
   CurrentExternalAudio = fileName;
   PreviousExternalAudio = fileName;
   host_->OsdInfo(Format(LangStr(L"Sound.LoadedExternal"), fileName), 0);

@@ -267,18 +267,29 @@ TEST_F(EngineTest, RateChangesShowTheRateAndReseekForWasapi) {
   EXPECT_EQ(Engine().GetPlaybackRate(), 0.0f);  // preset when nothing is written
 }
 
+// The rate goes through the helper, the buttons follow, and the volume the
+// switch lowers is never taken for the normal-speed one.
 TEST_F(EngineTest, SpeedPlayLowersTheVolumeAboveThreeTimes) {
   Open();
   Engine().Settings.stAdvSpeedVolume = true;
   Engine().Settings.stProcVolSpeed = 50;
   host.normalVolume = host.volume = 80;
+  host.events.clear();
   Engine().SwitchPlaybackSpeed(40);
-  EXPECT_EQ(fake.CallsTo("Playback_SetRate"), (Calls{"Playback_SetRate(4)"}));
-  EXPECT_EQ(host.volume, 40);
+  EXPECT_EQ(host.events, (std::vector<std::wstring>{L"speed switch", L"helper rate 40 shown", L"speed models",
+                                                    L"volume 40", L"speed switch done"}));
+  EXPECT_EQ(host.osd, (std::vector<std::wstring>{L"Playback Speed Change: x4.0"}));
   EXPECT_EQ(prefs.ReadInteger(L"Video.SpeedPlayRate"), 40);
   host.events.clear();
   Engine().SwitchPlaybackSpeed(20);
   EXPECT_EQ(host.volume, 80);
+  Engine().Settings.stAdvSpeedVolume = false;
+  host.events.clear();
+  host.osd.clear();
+  Engine().SwitchPlaybackSpeed(15);
+  EXPECT_EQ(host.events,
+            (std::vector<std::wstring>{L"speed switch", L"helper rate 15 shown", L"speed models", L"speed switch done"}));
+  EXPECT_TRUE(host.osd.empty());
 }
 
 TEST_F(EngineTest, MissingLibraryEndsTheProgramWithAFailureCode) {

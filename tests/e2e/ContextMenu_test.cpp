@@ -166,6 +166,13 @@ class ContextMenu : public PlayerTest {
     }
     return POINT{-1, -1};
   }
+  // The OSD's own window over the video (the settings draw it there).
+  std::wstring OsdText() const {
+    const HWND osd = FindChildOfClass(main_, L"KQOsd");
+    return osd && IsWindowVisible(osd) ? WindowText(osd) : L"";
+  }
+  // The commands whose fallback buttons are latched, as ",100,405,".
+  std::wstring Downs() const { return L"," + PlayField(L"down") + L","; }
   static std::wstring Shots() {
     const std::filesystem::path dir = std::filesystem::path(BuildFolder()) / ".." / ".." / "shots";
     std::error_code ec;
@@ -316,6 +323,56 @@ TEST_F(ContextMenu, TheOptionsButtonsExpertItemOpensTheHiddenSettings) {
   ASSERT_TRUE(session_->WaitForLog(L"__Disable15"));
   Sleep(1000);
   EXPECT_TRUE(IsWindow(main_) && IsWindowVisible(main_)) << "the player ended";
+}
+
+void SpeedVolume(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteBool(L"FrontEnd.Mute", true);
+  p.WriteString(L"Sound.Volume", L"80");
+  p.WriteBool(L"Nastr.AdvSpeedVolume", true);
+  p.WriteInteger(L"Nastr.ProcVolSpeed", 50);
+}
+
+// A speed chosen from the speed button's list is speed play: the button
+// latched and play released, the rate said and played; above 3x the volume
+// drops to half, and ending speed play gives the user's volume back.
+TEST_F(ContextMenu, ASpeedFromTheSpeedButtonsListIsSpeedPlay) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&SpeedVolume, kMedia + L"long-5min.mkv\r\n>N Clip A\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  WaitForStillWindow();
+  ASSERT_EQ(PlayField(L"vol"), L"80");
+  const HWND speedButton = Find(L"skin.Player.SpeedPlay").Handle;
+  ASSERT_TRUE(OpenOnWindow(speedButton)) << Narrow(State());
+  ASSERT_TRUE(Choose(L"x1.5")) << Narrow(State());
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 4; }, 10000)) << "state " << PlayState();
+  EXPECT_TRUE(WaitUntil([&] { return Downs().find(L",104,") != std::wstring::npos; }, 5000)) << Narrow(Downs());
+  EXPECT_EQ(Downs().find(L",100,"), std::wstring::npos) << "play still latched: " << Narrow(Downs());
+  EXPECT_TRUE(WaitUntil([&] { return OsdText() == L"Playback Speed Change: x1.5"; }, 5000)) << Narrow(OsdText());
+  EXPECT_EQ(PlayField(L"vol"), L"80") << "the volume changed below 3x";
+  Sleep(300);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), Shots() + L"menu-speed-chosen.png"));
+  // The position runs at the rate chosen.
+  const DWORD t0 = GetTickCount();
+  const int p0 = _wtoi(PlayField(L"pos").c_str());
+  Sleep(5000);
+  const double rate = double(_wtoi(PlayField(L"pos").c_str()) - p0) / double(GetTickCount() - t0);
+  EXPECT_GT(rate, 1.2);
+  EXPECT_LT(rate, 1.9);
+  // Opened again, the list shows the speed the engine plays.
+  ASSERT_TRUE(OpenOnWindow(speedButton)) << Narrow(State());
+  EXPECT_NE(Field(L"menuchecked").find(L"x1.5"), std::wstring::npos) << Narrow(State());
+
+  ASSERT_TRUE(Choose(L"x4.0")) << Narrow(State());
+  EXPECT_TRUE(WaitUntil([&] { return PlayField(L"vol") == L"40"; }, 10000)) << Narrow(PlayField(L"vol"));
+  EXPECT_TRUE(WaitUntil([&] { return OsdText() == L"Playback Speed Change: x4.0"; }, 5000)) << Narrow(OsdText());
+  EXPECT_EQ(PlayState(), 4);
+  // The speed play command ends it: normal play at the volume set before.
+  TestCommand(104);
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 10000)) << "state " << PlayState();
+  EXPECT_TRUE(WaitUntil([&] { return PlayField(L"vol") == L"80"; }, 10000)) << Narrow(PlayField(L"vol"));
+  EXPECT_NE(Downs().find(L",100,"), std::wstring::npos) << Narrow(Downs());
+  EXPECT_EQ(Downs().find(L",104,"), std::wstring::npos) << Narrow(Downs());
 }
 
 void PositionSpeed(CXMLPrefs& p) {

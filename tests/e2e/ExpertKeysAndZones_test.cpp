@@ -525,5 +525,30 @@ TEST_F(ExpertKeysAndZones, ZoomZoneTakesTheWheelsStepAClickAndTheMiddleButton) {
   EXPECT_EQ(StateNumber(L"ofsy"), 0);
 }
 
+// The zoom commands step both axes by "Mouse.WheelChange.DeltaZoom" up to
+// the bound and say both zooms over the video.
+TEST_F(ExpertKeysAndZones, ZoomCommandsSayBothAxes) {
+  ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteString(L"OSD.WithVideo", L"0");
+    p.WriteInteger(L"Mouse.WheelChange.MaxZoom", 115);
+    p.WriteInteger(L"Mouse.WheelChange.DeltaZoom", 10);
+  }));
+  ASSERT_TRUE(session_->WaitForLog(L"TfrMain.CenterForm("));
+  const struct {
+    int command, zoom;
+    const wchar_t* said;
+  } steps[] = {{319, 110, L"110% x 110%"}, {319, 115, L"115% x 115%"}, {320, 105, L"105% x 105%"}};
+  for (const auto& step : steps) {
+    TestCommand(step.command);
+    EXPECT_TRUE(WaitUntil([&] { return StateNumber(L"zoom") == step.zoom; }, 5000))
+        << step.command << ": zoom " << StateNumber(L"zoom");
+    EXPECT_TRUE(WaitUntil([&] { return OsdText() == step.said; }, 5000))
+        << step.command << ": " << Narrow(OsdText());
+  }
+  SaveWindowPng(main_, BuildFolder() + L"kq-zoom-command.png");
+}
+
 }  // namespace
 }  // namespace kq::test

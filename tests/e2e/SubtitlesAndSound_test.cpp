@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/PlayerSession.h"
+#include "support/DialogDriver.h"
 #include "support/NullSink.h"
 #include "support/WindowDriver.h"
 
@@ -414,6 +415,43 @@ TEST_F(SubtitlesAndSound, LResumesAfterAStop) {
   PressKey('L');
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1 && Position() > 8000; }, 20000))
       << "state " << PlayState() << " at " << Position();
+}
+
+// A sound file the renderer cannot read, added through the command's
+// dialog: the player says it loaded it and keeps it for the clip, so the
+// next opening of the clip tries it again.
+TEST_F(SubtitlesAndSound, AnUnreadableAddedSoundIsSaidAndKeptForTheFile) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.Repeat", false);
+    p.WriteBool(L"OnOpen.ApplySettings", true);
+    p.WriteString(L"OSD.WithVideo", L"0");
+  });
+  const std::wstring clip = Clip(L"talk.mkv");
+  // Not named after the clip: the opening would take it by itself.
+  session_->Folder().WriteFile(L"dub.mka", "not a sound at all\r\n");
+  const std::wstring dub = session_->Folder().File(L"dub.mka");
+  ASSERT_NO_FATAL_FAILURE(Launch(clip + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile"));
+  TestCommand(400);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main_, &pid);
+  ASSERT_TRUE(AnswerFileDialog(pid, dub)) << "no sound dialog took the name";
+  const auto osd = [&] {
+    const HWND w = FindChildOfClass(main_, L"KQOsd");
+    return w && IsWindowVisible(w) ? WindowText(w) : std::wstring();
+  };
+  EXPECT_TRUE(WaitUntil([&] { return osd() == L"Loaded external audio: " + dub; }, 10000))
+      << Narrow(osd()) << "\n" << Lines(L"SoundLoadExternal");
+  SaveWindowPng(main_, L"Z:\\tmp\\kq-unreadable-sound.png");
+  session_->Post(kStop);
+  ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.Stop"));
+  EXPECT_TRUE(session_->WaitForLog(L"  ->External Audio Stream: " + dub)) << Lines(L"xternal");
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile"));
+  EXPECT_TRUE(session_->WaitForLog(L" Set SoundStreamEx: \"" + dub + L"\"")) << Lines(L"SoundStreamEx");
+  EXPECT_EQ(Count(session_->Log(), L"+SoundLoadExternal: " + dub), 2u) << Lines(L"SoundLoadExternal");
 }
 
 }  // namespace
