@@ -567,6 +567,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void FocusSearchBox();
   void ShowScheduler();
   bool IsSchedulerVisible() const;
+  void SchedulerToFront();
   void ExecutePowerOffSchedulerAction();
   void StopInkSearchTimer();
   void LeaveSeekBarHover();

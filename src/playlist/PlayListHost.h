@@ -26,6 +26,7 @@ class TPlayListHost {
   virtual void ShowOSD(const std::wstring&) {}
   virtual void OnPlayListChange() {}  // advanced playlist window
   virtual bool SchedulerShowing() { return false; }
+  virtual void SchedulerToFront() {}
   virtual bool FolderModeParking() { return false; }
   // Shuffle switched: the shuffle button's state and the "PList.Shuffle" model.
   virtual void ShuffleChanged(bool) {}
