@@ -109,6 +109,7 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   // The taskbar forgets the progress now; its buttons and overlay follow
   // once the stop has cleared the loaded name.
   void RefreshAfterStop() override {
+    o_.form_.RefreshPlaylistButtons();
     o_.form_.SetCaption(L"");
     o_.form_.Win7_UpdateProgress(0, 0);
     o_.form_.Win7_UpdateThumbButtons(false);
@@ -275,11 +276,16 @@ class TMainPlayer::TListHost : public TPlayListHost {
     o_.form_.RefreshControlPanelButtons();
     o_.form_.Handle_ControlPanelsState_OnPlayerStart();
   }
-  // A file the engine started by itself shows as playing too.
+  // A file the engine started by itself shows as playing too. An open
+  // information window shows the new file; the settings stay in front.
   void AfterPlay() override {
     if (!LoadedFileName().empty() && o_.form_.GetPlayerState() == 1) o_.form_.RefreshControlPanelButtons();
+    o_.form_.ReopenInfoWindow();
+    o_.form_.SettingsWindowToFront();
   }
   void RefreshPlaylistButtons() override { o_.form_.RefreshPlaylistButtons(); }
+  bool NextButtonEnabled() override { return o_.form_.CommandEnabled(254); }
+  bool PrevButtonEnabled() override { return o_.form_.CommandEnabled(255); }
   void OnPlayListChange() override;
   void SupressScreenSaver(bool flag) override { o_.form_.SupressScreenSaver(flag); }
   void ResetZoneJumpOrigin() override { o_.form_.ResetZoneJumpOrigin(); }
@@ -316,6 +322,7 @@ class TMainPlayer::TListHost : public TPlayListHost {
   }
   bool RepeatDown() override;
   void ClearStreamKind() override { o_.form_.ClearRadioStreamKind(); }
+  void SetStreamKind(const std::wstring& kind) override { o_.form_.SetRadioStreamKind(kind); }
   void ClearSkipIntervals() override { o_.form_.ClearSkipIntervals(); }
   void LoadSkipList(const std::wstring& skipFile, const std::wstring& media) override {
     o_.form_.LoadSkipList(skipFile, media);

@@ -72,6 +72,7 @@ class TPlayListHost {
   virtual void AfterPlay() {}               // information window reopened, settings window forward
   virtual void AfterPlayEntry() {}          // advanced playlist window, radio recording
   virtual void ClearStreamKind() {}
+  virtual void SetStreamKind(const std::wstring&) {}  // the radio stream's kind the window keeps
   virtual void RefreshCaption() {}
   virtual void AddRecentFolder(const std::wstring&) {}
   virtual void ClearSkipIntervals() {}
