@@ -320,6 +320,11 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void FileInfo(int32_t entryIndex);
   void FileInformation();
   void FileInfoRequest(int32_t entryIndex);
+  // After a start: a shown information window closes and opens again for
+  // the new file (command 60, 300 ms later); a shown settings window comes
+  // to the front.
+  void ReopenInfoWindow();
+  void SettingsWindowToFront();
   TfrInfo* InfoWindow() const { return info_.get(); }
   // Queues the playlist's background check (shown playlist, "PlayList.CheckDFOpenPL").
   std::function<void()> QueuePlaylistCheck;
@@ -381,6 +386,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // The stream kind of the audio source filter's last connect.
   const std::wstring& RadioStreamKind() const { return radio_->StreamKind; }
   void ClearRadioStreamKind() { radio_->StreamKind.clear(); }
+  void SetRadioStreamKind(const std::wstring& kind) { radio_->StreamKind = kind; }
   // The full path of a radio recording for the title and stream kind.
   std::wstring GetNameRecord(const std::wstring& title, const std::wstring& streamKind);
   // A stream recorded automatically in one file a title: its recording is
@@ -570,6 +576,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void FocusSearchBox();
   void ShowScheduler();
   bool IsSchedulerVisible() const;
+  void SchedulerToFront();
   void ExecutePowerOffSchedulerAction();
   void StopInkSearchTimer();
   void LeaveSeekBarHover();

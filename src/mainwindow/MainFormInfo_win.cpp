@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
 
+#include "commands/CommandMessages_win.h"
 #include "core/Log.h"
 #include "core/SystemHelperShell.h"
 #include "mainwindow/FileInfoWindow_win.h"
@@ -19,6 +21,8 @@
 namespace kq {
 
 namespace {
+
+constexpr UINT_PTR kReopenInfoTimer = 0x4B60;  // apart from the form's own timers' ids
 
 // The drive of a local path answers (a removable drive or a disc may be empty).
 bool DriveReady(const std::wstring& path) {
@@ -80,6 +84,36 @@ void TfrMain::FileInfoRequest(int32_t entryIndex) {
     return;
   }
   FileInfo(entryIndex);
+}
+
+void TfrMain::ReopenInfoWindow() {
+  if (!info_ || !info_->Visible()) return;
+  TfrInfo* info = info_.release();
+  info->Close();
+  info->Release();
+  SetTimer(Handle(), kReopenInfoTimer, 300, [](HWND h, UINT, UINT_PTR id, DWORD) {
+    KillTimer(h, id);
+    PostCommand(60);
+  });
+}
+
+void TfrMain::SettingsWindowToFront() {
+  struct Found {
+    HWND window = nullptr;
+  } found;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM lp) -> BOOL {
+        wchar_t cls[32] = {};
+        GetClassNameW(w, cls, 32);
+        if (!IsWindowVisible(w) || wcscmp(cls, L"KQConfig") != 0) return TRUE;
+        reinterpret_cast<Found*>(lp)->window = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  if (!found.window) return;
+  BringWindowToTop(found.window);
+  SetForegroundWindow(found.window);
 }
 
 }  // namespace kq

@@ -85,6 +85,14 @@ void TfrMain::ShowScheduler() { Scheduler().Show(); }
 
 bool TfrMain::IsSchedulerVisible() const { return frScheduler_ && frScheduler_->Visible(); }
 
+// Brought forward as it stands: showing it again would refill its controls.
+void TfrMain::SchedulerToFront() {
+  if (!IsSchedulerVisible()) return;
+  const HWND h = frScheduler_->Handle();
+  BringWindowToTop(h);
+  SetForegroundWindow(h);
+}
+
 // With the jobs kept over a restart, they are armed again at start.
 void TfrMain::RestoreScheduler() {
   const TSettingsCache& st = MainSettings();

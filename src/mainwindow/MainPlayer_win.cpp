@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "commands/CommandCenter.h"
 #include "commands/CommandMessages_win.h"
@@ -135,6 +136,7 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   // The taskbar forgets the progress now; its buttons and overlay follow
   // once the stop has cleared the loaded name.
   void RefreshAfterStop() override {
+    o_.form_.RefreshPlaylistButtons();
     o_.form_.SetCaption(L"");
     o_.form_.Win7_UpdateProgress(0, 0);
     o_.form_.Win7_UpdateThumbButtons(false);
@@ -278,6 +280,7 @@ class TMainPlayer::TListHost : public TPlayListHost {
   void ExecutePowerOffSchedulerAction() override { o_.form_.ExecutePowerOffSchedulerAction(); }
   // The open scheduler lists the entries an alarm may play: the list stays.
   bool SchedulerShowing() override { return o_.form_.IsSchedulerVisible(); }
+  void SchedulerToFront() override { o_.form_.SchedulerToFront(); }
   bool PlayFileBusy() override { return kq::PlayFileBusy; }
   int64_t PlaybackPosition() override { return o_.player_ ? o_.player_->GetPosition() : 0; }
   double PlaybackRate() override { return o_.video_ ? o_.video_->GetPlaybackRate() : 1.0; }
@@ -301,11 +304,17 @@ class TMainPlayer::TListHost : public TPlayListHost {
     o_.form_.RefreshControlPanelButtons();
     o_.form_.Handle_ControlPanelsState_OnPlayerStart();
   }
-  // A file the engine started by itself shows as playing too.
+  // A file the engine started by itself shows as playing too. An open
+  // information window shows the new file; the settings stay in front.
   void AfterPlay() override {
     if (!LoadedFileName().empty() && o_.form_.GetPlayerState() == 1) o_.form_.RefreshControlPanelButtons();
+    o_.form_.ReopenInfoWindow();
+    o_.form_.SettingsWindowToFront();
   }
   void RefreshPlaylistButtons() override { o_.form_.RefreshPlaylistButtons(); }
+  bool NextButtonEnabled() override { return o_.form_.CommandEnabled(254); }
+  bool PrevButtonEnabled() override { return o_.form_.CommandEnabled(255); }
+  void OnPlayListChange() override;
   void SupressScreenSaver(bool flag) override { o_.form_.SupressScreenSaver(flag); }
   void ResetZoneJumpOrigin() override { o_.form_.ResetZoneJumpOrigin(); }
   void Pause() override { o_.form_.Pause(true); }
@@ -341,6 +350,7 @@ class TMainPlayer::TListHost : public TPlayListHost {
   }
   bool RepeatDown() override;
   void ClearStreamKind() override { o_.form_.ClearRadioStreamKind(); }
+  void SetStreamKind(const std::wstring& kind) override { o_.form_.SetRadioStreamKind(kind); }
   void ClearSkipIntervals() override { o_.form_.ClearSkipIntervals(); }
   void LoadSkipList(const std::wstring& skipFile, const std::wstring& media) override {
     o_.form_.LoadSkipList(skipFile, media);
@@ -1229,6 +1239,17 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
   void AdvPlaylistTotals() override {
     if (advPlaylist_) advPlaylist_->OnPlayListChange();
   }
+  // Entries added one by one (a list read, a folder) refresh the totals
+  // once the adding is over, not once an entry.
+  void AdvPlaylistTotalsSoon() {
+    if (!advPlaylist_ || totalsOwner_ == this) return;
+    totalsOwner_ = this;
+    SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      TWindowsTarget* owner = std::exchange(totalsOwner_, nullptr);
+      if (owner) owner->AdvPlaylistTotals();
+    });
+  }
   // Shows the separate playlist window, or hides and frees the shown one.
   void AdvancedPlaylist() {
     TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
@@ -1315,6 +1336,7 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
   void FreeRetired() { retired_.reset(); }
   ~TWindowsTarget() override {
     if (retiring_ == this) retiring_ = nullptr;
+    if (totalsOwner_ == this) totalsOwner_ = nullptr;
   }
   void ShowDelFiles(bool dontShow) override {
     TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
@@ -1485,6 +1507,7 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
   std::unique_ptr<TfrmHistory> history_;
   std::unique_ptr<TfrAdvPList> advPlaylist_, retired_;
   static inline TWindowsTarget* retiring_ = nullptr;
+  static inline TWindowsTarget* totalsOwner_ = nullptr;  // a totals refresh is queued
   std::unique_ptr<TPlaylistManager> manager_;
   std::unique_ptr<TfrPlManager> managerWindow_;
   TPlManagerBounds bounds_;
@@ -1611,6 +1634,10 @@ void TMainPlayer::TGridTarget::SearchFilesSelected() {
       ShellExecuteW(nullptr, L"open", L"explorer", args.c_str(), nullptr, SW_SHOWNORMAL);
     }
   }
+}
+
+void TMainPlayer::TListHost::OnPlayListChange() {
+  if (o_.windowsTarget_) o_.windowsTarget_->AdvPlaylistTotalsSoon();
 }
 
 bool TMainPlayer::TListHost::SpeedPlayDown() { return o_.windowTarget_->IsButtonDown(kSlotSpeedPlay); }

@@ -202,7 +202,11 @@ void TPlayList::DeleteEntry(int32_t index) {
 
 void TPlayList::Clear() {
   if (host_->PlayFileBusy()) return;
-  if (host_->SchedulerShowing()) return;
+  // The open scheduler lists the entries an alarm may play: the list stays.
+  if (host_->SchedulerShowing()) {
+    host_->SchedulerToFront();
+    return;
+  }
   FinishLoad();
   LogWrite(L"TPlaylist.Clear");
   Entries.Clear();

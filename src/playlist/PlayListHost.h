@@ -26,6 +26,7 @@ class TPlayListHost {
   virtual void ShowOSD(const std::wstring&) {}
   virtual void OnPlayListChange() {}  // advanced playlist window
   virtual bool SchedulerShowing() { return false; }
+  virtual void SchedulerToFront() {}
   virtual bool FolderModeParking() { return false; }
   // Shuffle switched: the shuffle button's state and the "PList.Shuffle" model.
   virtual void ShuffleChanged(bool) {}
@@ -71,6 +72,7 @@ class TPlayListHost {
   virtual void AfterPlay() {}               // information window reopened, settings window forward
   virtual void AfterPlayEntry() {}          // advanced playlist window, radio recording
   virtual void ClearStreamKind() {}
+  virtual void SetStreamKind(const std::wstring&) {}  // the radio stream's kind the window keeps
   virtual void RefreshCaption() {}
   virtual void AddRecentFolder(const std::wstring&) {}
   virtual void ClearSkipIntervals() {}

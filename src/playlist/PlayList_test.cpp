@@ -290,6 +290,30 @@ TEST(PlayListModel, NextListSeesNothingOfADroppedOne) {
   }
 }
 
+// The open scheduler lists the entries an alarm may play: a clear only
+// brings it forward, and clears once it is gone.
+TEST(PlayListModel, ClearWhileTheSchedulerShowsBringsItForward) {
+  struct Host : RecordingHost {
+    bool showing = true;
+    int fronts = 0, cleared = 0;
+    bool SchedulerShowing() override { return showing; }
+    void SchedulerToFront() override { ++fronts; }
+    void ClearGrid() override { ++cleared; }
+  } host;
+  TPlayList pl(&host);
+  pl.AddEntry(L"C:\\a.avi", false);
+  pl.AddEntry(L"C:\\b.avi", false);
+  pl.Clear();
+  EXPECT_EQ(pl.Count(), 2);
+  EXPECT_EQ(host.fronts, 1);
+  EXPECT_EQ(host.cleared, 0);
+  host.showing = false;
+  pl.Clear();
+  EXPECT_EQ(pl.Count(), 0);
+  EXPECT_EQ(host.fronts, 1);
+  EXPECT_EQ(host.cleared, 1);
+}
+
 TEST(PlayListModel, PlayPositionAndLookups) {
   RecordingHost host;
   TPlayList pl(&host);

@@ -131,6 +131,8 @@ void TPlayList::PlayEntry(int32_t entryIndex, int32_t bookMarkIndex, bool doPlay
     host_->SeekTo(p->GetBookmark(bookMarkIndex));
   if (p && !p->IsURL) host_->AddRecentFolder(ExtractFilePath(p->PathFileName));
   if (p && Settings.stBookMarkMkv && !p->IsDVD) AddChapterBookmarks(*p);
+  LogWrite(L"Radio-related checks");
+  if (p) host_->SetStreamKind(p->Info().icyStreamKind);
   host_->AfterPlayEntry();
   LogWrite(L"Refresh caption");
   host_->RefreshCaption();
@@ -392,7 +394,8 @@ void TPlayList::Prev() {
     }
   }
   host_->RefreshPlaylistButtons();
-  if (!host_->PrevButtonEnabled()) return;
+  // The button follows the list's order: a shuffle has its own previous entry.
+  if (!host_->PrevButtonEnabled() && !ShuffleOn) return;
   if (Playfile_is_Busy || !host_->LoadedFileName().empty()) host_->Stop();
   if (Playfile_is_Busy || Count() == 0) return;
   if (v == -1 && host_->GetSelIndex() >= 0) SetPlayPos(v = std::min(host_->GetSelIndex(), Count() - 1));

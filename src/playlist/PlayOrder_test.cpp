@@ -67,6 +67,18 @@ class TracingHost : public TPlayListHost {
   int32_t DvdChapterCount(int32_t) override { return static_cast<int32_t>(chapters.size()); }
   std::wstring DvdChapterName(int32_t, int32_t i) override { return chapters[static_cast<size_t>(i)]; }
   void Sleep(int32_t) override {}
+  // The previous and next buttons as the main window sets them.
+  bool prevOn = true, nextOn = true;
+  void RefreshPlaylistButtons() override {
+    const int32_t n = pl->Count(), p = pl->GetPlayPos();
+    prevOn = !(n == 1 || (n > 1 && p == 0));
+    nextOn = !(n == 1 || (n > 1 && p == n - 1));
+  }
+  bool PrevButtonEnabled() override { return prevOn; }
+  bool NextButtonEnabled() override { return nextOn; }
+  std::wstring streamKind = L"old";
+  void ClearStreamKind() override { streamKind.clear(); }
+  void SetStreamKind(const std::wstring& kind) override { streamKind = kind; }
 };
 
 enum Action { Done, NextA, PrevA, PlayEntry1 };
@@ -142,6 +154,13 @@ const Case kCases[] = {
      L"play2", 1, L"1 2 3"},
     {"PrevFromFirstWithRepeatDoesNothing", 3, 0, "...", [](auto&, auto& h) { h.repeat = true; }, PrevA, L"", 0,
      nullptr},
+    // Looking for new files gets past the first test; the disabled button stops it.
+    {"PrevFromFirstDisabledButtonDoesNothing", 3, 0, "...",
+     [](auto& s, auto& h) {
+       s.stOnOpenSearchForNewFiles = 1;
+       h.repeat = true;
+     },
+     PrevA, L"", 0, nullptr},
     {"PrevSteps", 3, 2, "...", none, PrevA, L"play1", 1, nullptr},
     {"PrevOverSkipped", 4, 3, "..s.", none, PrevA, L"play1", 1, nullptr},
     {"PrevToBrokenFirstAlerts", 3, 1, "b..", none, PrevA, L"alert", 0, nullptr},
@@ -280,6 +299,44 @@ TEST(PlayOrder, ShuffleWithoutRepeatKeepsPlayingNewRounds) {
   EXPECT_EQ(seen, std::vector<int>(5, 2));  // two whole rounds
   pl.Shuffle();
   EXPECT_FALSE(ShuffleOn);
+}
+
+// A shuffle's previous entry is its own order's, whatever place in the list
+// the playing entry has: the list's first entry greys the button, not the step.
+TEST(PlayOrder, ShufflePrevFromTheListsFirstEntryStillSteps) {
+  ScratchFolder dir;
+  TracingHost host;
+  TPlayList pl(&host);
+  host.pl = &pl;
+  pl.Settings.stOnOpenSearchForNewFiles = 0;
+  for (int i = 0; i < 4; ++i) pl.AddEntry(test::Put(dir, std::to_wstring(i) + L".avi"), false);
+  pl.SetPlayPos(1);
+  pl.Shuffle();
+  ASSERT_TRUE(ShuffleOn);
+  for (int i = 0; i < 8 && pl.GetPlayPos() != 0; ++i) ASSERT_TRUE(pl.Next());
+  ASSERT_EQ(pl.GetPlayPos(), 0);
+  ASSERT_FALSE(host.prevOn) << "the list's first entry greys the previous button";
+  host.trace.clear();
+  pl.Prev();
+  EXPECT_EQ(host.trace.rfind(L"play", 0), 0u) << "nothing started: " << testing::PrintToString(host.trace);
+  pl.Shuffle();
+  EXPECT_FALSE(ShuffleOn);
+}
+
+// The playing entry's radio stream kind is what the window keeps; a file
+// without one leaves none from the stream before.
+TEST(PlayOrder, PlayingAnEntryHandsItsStreamKindToTheWindow) {
+  ScratchFolder dir;
+  TracingHost host;
+  TPlayList pl(&host);
+  host.pl = &pl;
+  pl.AddEntry(L"http://127.0.0.1:1/radio", false);
+  pl.AddEntry(test::Put(dir, L"song.mp3"), false);
+  pl.Entries.At(0)->EditInfo().icyStreamKind = L"aac";
+  pl.PlayEntry(0, -1, true);
+  EXPECT_EQ(host.streamKind, L"aac");
+  pl.PlayEntry(1, -1, true);
+  EXPECT_EQ(host.streamKind, L"");
 }
 
 TEST(PlayOrder, ChapterNamesWithTimesBecomeBookmarksOnce) {

@@ -102,7 +102,7 @@ TEST_F(FileInfo, CommandOpensTheGridWithTheFilesFactsCopiesRowsRefillsAndCloses)
   Info();
   HWND info = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (info = InfoWindow()) != nullptr; }, 20000)) << "no information window\n" << Narrow(LogTail());
-  EXPECT_EQ(WindowText(info), L"File information");
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(info) == L"File information"; }, 10000)) << Narrow(WindowText(info));
   ASSERT_TRUE(WaitUntil([&] { return Grid(info).Number(L"rows") > 15; }, 10000));
   EXPECT_TRUE(session_->WaitForLog(L"FileInfo: Calling RetrieveInfo"));
 
@@ -143,10 +143,14 @@ TEST_F(FileInfo, CommandOpensTheGridWithTheFilesFactsCopiesRowsRefillsAndCloses)
   RedrawWindow(info, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   EXPECT_TRUE(SaveWindowPng(info, (shots / "kq-file-info.png").wstring()));
 
-  // The next entry plays: the request refills the open window for it.
+  // The next entry plays: the open window closes and opens again by itself
+  // with the new file's facts.
   EXPECT_TRUE(PostMessageW(main_, WM_KQTESTCOMMAND, kNext, 0));
   ASSERT_TRUE(session_->WaitForCaption(PlayerTitle(L"clip.mp4"), 30000)) << Narrow(LogTail());
-  Info();
+  const HWND first = info;
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(first) || !IsWindowVisible(first); }, 20000)) << "the first window stayed";
+  ASSERT_TRUE(WaitUntil([&] { return (info = InfoWindow()) != nullptr && info != first; }, 20000))
+      << "not opened again\n" << Narrow(LogTail());
   std::wstring second;
   EXPECT_TRUE(WaitUntil(
       [&] {
@@ -156,7 +160,7 @@ TEST_F(FileInfo, CommandOpensTheGridWithTheFilesFactsCopiesRowsRefillsAndCloses)
       30000))
       << Narrow(second);
   EXPECT_NE(second.find(L"Frame size: 320 x 240 ("), std::wstring::npos) << Narrow(second);
-  EXPECT_EQ(InfoWindow(), info) << "one window, refilled";
+  EXPECT_EQ(ProcessWindows(ProcessId(), L"KQInfo").size(), 1u) << "one window";
 
   // The same request again closes it.
   Info();

@@ -1,5 +1,5 @@
 // The separate playlist window beside the main window's grid: a click, a
-// move and a delete in the grid reach its list at once.
+// move, a delete and a drop in the grid reach its list at once.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <utility>
 
 #include "core/XMLPrefs.h"
 #include "support/PlayerWindows.h"
@@ -92,6 +93,72 @@ TEST(PlaylistWindowsFollow, TheSeparateListFollowsClicksMovesAndDeletesInTheGrid
   ASSERT_EQ(paths.size(), names.size());
   for (size_t i = 0; i < names.size(); ++i)
     EXPECT_EQ(paths[i].substr(paths[i].find_last_of(L'\\') + 1), names[i]) << i;
+}
+
+// A file dropped on the main window's grid reaches the separate list too.
+// Playing the first entry greys the previous button, and the previous
+// command does nothing there, repeat or not, as the button says.
+TEST(PlaylistWindowsFollow, AFileDroppedOnTheGridReachesTheSeparateListAndPrevStopsAtTheFirst) {
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+    p.WriteBool(L"Playlist.Repeat", true);
+    p.WriteString(L"OnOpen.SearchForNewFiles", L"1");
+    p.WriteBool(L"Playlist.AskOnDropFiles", false);
+    p.WriteInteger(L"PlayList.DragToPL", 0);
+    p.WriteInteger(L"PlayList.AddReplacing", 0);
+    p.WriteBool(L"PlayList.AddNotPlay", true);
+  });
+  // The media in a folder of their own: the search for new files finds nothing else.
+  const std::wstring media = s.Folder().File(L"media\\");
+  ASSERT_TRUE(CreateDirectoryW(media.c_str(), nullptr));
+  const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
+  const std::pair<const wchar_t*, const wchar_t*> copies[] = {
+      {L"long-5min.mkv", L"a.mkv"}, {L"long-b.mkv", L"b.mkv"}, {L"tone.wav", L"c.wav"}};
+  for (const auto& [from, to] : copies)
+    ASSERT_TRUE(CopyFileW((kMedia + from).c_str(), (media + to).c_str(), FALSE)) << Narrow(from);
+  s.WritePlayList(media + L"a.mkv\r\n\r\n" + media + L"b.mkv\r\n\r\n");
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  HWND grid = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (grid = FindChildOfClass(main, L"TPlayGrid")) != nullptr && IsWindowVisible(grid); },
+                        20000));
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, 207, 0));
+  HWND adv = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (adv = ShownWindow(L"TfrAdvPList")) != nullptr; }, 20000));
+  const HWND list = FindChildOfClass(adv, L"SysListView32");
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 2; }));
+
+  POINT overGrid = Center(grid);
+  ScreenToClient(main, &overGrid);
+  ASSERT_TRUE(PostShellDrop(main, {media + L"c.wav"}, overGrid));
+  ASSERT_TRUE(s.WaitForLog(L"-TfrMain.OnDropFiles"));
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 3; }, 10000))
+      << "the separate list shows " << SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) << " lines";
+  RedrawWindow(adv, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  SaveWindowPng(adv, ShotPath(L"adv-playlist-takes-main-drop.png"));
+
+  const auto button = [&](const wchar_t* name) { return DescribeForm(main).Find(name).value_or(ControlInfo{}); };
+  ASSERT_TRUE(PostMessageW(main, WM_KQCOMMAND, 100, 0));
+  ASSERT_TRUE(s.WaitForCaption(PlayerTitle(L"a.mkv"), 30000)) << Narrow(Caption(main));
+  // Slot 7 is the previous button (255), slot 9 the next one (254).
+  EXPECT_TRUE(WaitUntil([&] { return button(L"HoverButton7").Has(L"disabled"); }, 10000))
+      << Narrow(button(L"HoverButton7").Line);
+  EXPECT_FALSE(button(L"HoverButton9").Has(L"disabled")) << Narrow(button(L"HoverButton9").Line);
+  const size_t before = s.Log().size();
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, 255, 0));
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, 61, 0));  // runs after it: the previous is done then
+  ASSERT_TRUE(s.WaitForLog(L"OnKQCommand(61)"));
+  const std::wstring after = s.Log().substr(before);
+  EXPECT_EQ(after.find(L"+TPlayList.PlayEntry("), std::wstring::npos) << Narrow(after);
+  EXPECT_EQ(Caption(main), PlayerTitle(L"a.mkv"));
+  BringToFront(main);
+  RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  SaveWindowPng(main, ShotPath(L"main-prev-greyed-at-first.png"));
+  EXPECT_TRUE(s.Exit());
 }
 
 }  // namespace
