@@ -235,15 +235,18 @@ TMarqueeView MarqueeText(std::wstring s, int avail, int marginL, bool hovered, b
   if (now - clock.Start >= 300 && hoveredReload) {
     const int d = static_cast<int>((now - clock.Start - 300) / 30);
     x = marginL - d;
+    // Each character taken off the front is followed by the test whether
+    // the rest fits, the last one taken too: its end may show just as the
+    // text reaches the margin.
     while (x < marginL && !s.empty()) {
+      x += width(std::wstring_view(s).substr(0, 1));
+      s.erase(0, 1);
       if (width(s) <= avail) {
         if (clock.Pause == 0) clock.Pause = now;
         if (now - clock.Pause > 3000) clock.Start = 0;
         x = marginL;
         break;
       }
-      x += width(std::wstring_view(s).substr(0, 1));
-      s.erase(0, 1);
     }
   }
   if (clock.Pause == 0) s += L"...";

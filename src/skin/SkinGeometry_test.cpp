@@ -208,15 +208,18 @@ TEST(SkinGeometry, LongTextShowsItsBeginningThenScrollsWhenHovered) {
     int x;
   } steps[] = {{10000, L"abcdefghijk...", 10}, {10299, L"abcdefghijk...", 10}, {10300, L"abcdefghijk...", 10},
                {10330, L"bcdefghijkl...", 14}, {10360, L"bcdefghijkl...", 13},
+               // The sixth character taken brings the text to the margin and
+               // leaves a rest that fits: the rest starts at once.
+               {10300 + 30 * 30, L"ghijklmnopqrst", 10},
                {10300 + 31 * 30, L"ghijklmnopqrst", 10},  // the end shows: resting, no "..."
-               {10300 + 31 * 30 + 3000, L"ghijklmnopqrst", 10}};
+               {10300 + 30 * 30 + 3000, L"ghijklmnopqrst", 10}};
   for (const Step& s : steps) {
     v = MarqueeText(title, 70, 10, true, reload, s.at, clock, width);
     EXPECT_EQ(v.Text, s.text) << s.at;
     EXPECT_EQ(v.X, s.x) << s.at;
   }
   // More than 3 s at rest ends the cycle: the next paint starts from the beginning.
-  v = MarqueeText(title, 70, 10, true, reload, 10300 + 31 * 30 + 3001, clock, width);
+  v = MarqueeText(title, 70, 10, true, reload, 10300 + 30 * 30 + 3001, clock, width);
   EXPECT_EQ(clock.Start, 0u);
   v = MarqueeText(title, 70, 10, true, reload, 14300, clock, width);
   EXPECT_EQ(v.Text, L"abcdefghijk...");
