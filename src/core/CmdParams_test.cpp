@@ -52,6 +52,9 @@ TEST(CmdParams, FileArgument) {
       {LR"("D:\Another copy\KQ.exe")", nullptr, false},
       {LR"(  KQ.exe "D:\a.mkv")", LR"(D:\a.mkv)", false},
       {LR"(C:\PROGRA~1\KQ\KQ.exe a.mkv /ADD)", LR"(C:\Work\a.mkv)", true},
+      // Only the first token is the program: its path inside a name stays.
+      {LR"("C:\KQ\KQ.exe" "C:\KQ\KQ.exe clips\a.mkv")", LR"(C:\KQ\KQ.exe clips\a.mkv)", false},
+      {LR"(C:\KQ\KQ.exe C:\KQ\KQ.exe.mkv)", LR"(C:\KQ\KQ.exe.mkv)", false},
   };
   for (const auto& c : cases) {
     const auto arg = ExtractCmdFileArg(c.line, cur);

@@ -481,6 +481,8 @@ void TCore::ProcessCmdLine(const std::wstring& cmdLineIn) {
       Skipped(L"playlist");
     Log(L"List free");
   }
+  // The window forgets its topmost state only under an on-top mode
+  // (stOnTopIdx above 0), so that the next tick applies the mode again.
   if (MainWindow) MainWindow->ResetTopmostState();
   Log(L"-TCore.ProcessCmdLine");
 }

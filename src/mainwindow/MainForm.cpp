@@ -208,7 +208,7 @@ void TfrMain::FormCreate() {
   OnKeyUp = [this](TControl&, WORD& key, TShiftState shift) { FormKeyUp(key, shift); };
   TControl::OnDropFiles = [this](TControl&, const std::vector<std::wstring>& files, POINT at) { OnDropFiles(files, at); };
   OnDeactivate = [this](TControl&) { FormDeactivate(); };
-  Color = TColor(RGB(0x30, 0x30, 0x30));
+  Color = clGray;
   if (PrefBool(L"Core.HighPriority")) SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
   State.AeroEnabled = TSystemHelper::IsAeroEnabled();
   LogWrite(L"AeroEnabled: " + TrueFalse(State.AeroEnabled));

@@ -19,15 +19,11 @@ std::wstring HintShownText(const std::wstring& caption, const THintSources& src)
   if (caption == L"!SYS_PLAYING_TITLE!") return src.PlayingTitle ? src.PlayingTitle() : std::wstring();
   if (caption == L"!SYS_SOUND_HINT!")
     return src.Lang(L"FrontEnd.Volume.Hint") + L": " + std::to_wstring(src.Volume ? src.Volume() : 0) + L"%";
-  const size_t at = caption.find(L"Command.");
-  if (at == std::wstring::npos) return caption;
-  // Picture tags before the key ("<img>0</img>Command.274") stay as they are;
-  // only the key itself is a language entry.
-  const size_t tags = caption.rfind(L'>', at);
-  const std::wstring prefix = tags == std::wstring::npos ? std::wstring() : caption.substr(0, tags + 1);
-  const std::wstring key = caption.substr(prefix.size());
+  // A language key names its command by its last three digits; any other
+  // text (a picture hint holds its words already) shows as it is.
+  if (caption.find(L"Command.") == std::wstring::npos) return caption;
   const int command = caption.size() >= 3 ? StrToIntDef(std::wstring_view(caption).substr(caption.size() - 3), -1) : -1;
-  std::wstring text = prefix + src.Lang(key);
+  std::wstring text = src.Lang(caption);
   const std::wstring bound = src.CommandKey ? src.CommandKey(command) : std::wstring();
   if (!bound.empty()) text += L" (" + bound + L")";
   return text;

@@ -34,8 +34,8 @@ TEST(HintLayout, ShownTextForCaption) {
   } cases[] = {
       {bound, L"Hint.Command.102", L"Play / Pause (Space)"},
       {unbound, L"Hint.Command.102", L"Play / Pause"},
-      // The picture tags stay in front; only the key is looked up.
-      {bound, L"<img>0</img>Command.274", L"<img>0</img>Playlist manager (Ctrl+M)"},
+      // A picture hint holds its words: no look-up, no key.
+      {bound, L"<img>0</img>Playlist manager", L"<img>0</img>Playlist manager"},
       {bound, L"!SYS_SOUND_HINT!", L"Volume: 35%"},
       {bound, L"!SYS_PLAYING_TITLE!", L"Song.mp3"},
       {bound, L"Just a hint", L"Just a hint"},

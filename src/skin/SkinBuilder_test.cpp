@@ -7,8 +7,10 @@
 #include <windows.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
+#include "core/LanguageManager.h"
 #include "core/ZipBuilder_test.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
@@ -104,9 +106,65 @@ TEST_F(SkinBuilder, NestingAndSizeOfAPartAreBounded) {
   EXPECT_EQ(builder_.Controls.size(), size_t(kSkinMaxControls));
 }
 
+// "custom" docking holds a control where it was placed: the parent growing
+// moves a right-anchored control along, not a custom one.
+TEST_F(SkinBuilder, CustomAlignedControlsStayWhereTheyWerePlaced) {
+  Load(R"(<CTLDEF id="P" type="Panel" size="400,50">
+            <CONTROL type="Panel" id="anchored" pos="-70,0" size="20,10"/>
+            <CONTROL type="Panel" id="held" pos="-70,20" size="20,10" align="custom"/>
+            <CONTROL type="Panel" id="stretched" pos="1,35" size="-1,10"/>
+            <CONTROL type="Panel" id="heldWide" pos="1,35" size="-1,10" align="custom"/>
+          </CTLDEF>)");
+  TOptiWrapper* part = builder_.BuildControl(L"P", host_);
+  ASSERT_NE(part, nullptr);
+  for (const wchar_t* id : {L"anchored", L"held"}) EXPECT_EQ(builder_.GetControlById(id)->Ctl->Left(), 330);
+  part->Ctl->SetBounds(0, 0, 480, 50);
+  EXPECT_EQ(builder_.GetControlById(L"anchored")->Ctl->Left(), 410);
+  EXPECT_EQ(builder_.GetControlById(L"held")->Ctl->Left(), 330);
+  EXPECT_EQ(builder_.GetControlById(L"stretched")->Ctl->Width(), 478);
+  EXPECT_EQ(builder_.GetControlById(L"heldWide")->Ctl->Width(), 398);
+  EXPECT_EQ(builder_.GetControlById(L"held")->Ctl_OriginalBound, Bounds(330, 20, 20, 10));
+}
+
 TEST_F(SkinBuilder, WithoutARootNothingIsBuilt) {
   EXPECT_EQ(builder_.BuildControl(L"CtlPanel", host_), nullptr);
   EXPECT_TRUE(builder_.Controls.empty());
+}
+
+// Linked buttons and texts take their hints by link, without regard to
+// case: a key the hint window looks up when it shows, or a picture and the
+// command's words in the language of the moment the builder was made.
+TEST(SkinBuilderHints, LinkedControlsTakeTheirHintsByLink) {
+  TForm form;
+  TForm::CreateArgs a;
+  a.ClassName = L"KQSkinBuilderHintTest";
+  a.Bounds = Bounds(40, 40, 500, 200);
+  ASSERT_TRUE(form.Create(a));
+  CLanguageManager before, after;
+  before.LoadFromBytes("Command.274=Playlist manager\r\nCommand.359=Bigger subtitles\r\n");
+  after.LoadFromBytes("Command.274=Liste\r\nCommand.359=Plus grand\r\n");
+  struct Restore {
+    ~Restore() { SetLanguageManager(nullptr); }
+  } restore;
+  SetLanguageManager(&before);
+  TOptiBuilder builder{TSkinContext{}};
+  SetLanguageManager(&after);
+  builder.ORes.LoadFromArchiveBytes(test::StoredZip()
+                                        .Add("interface.xml", R"(<SKIN><CTLDEF id="P" type="Panel" size="400,50">
+            <CONTROL type="GfxBtn" link="plist.MANAGER" pos="0,0" size="10,10"/>
+            <CONTROL type="GfxBtn" link="Subtitles.SizeUp" pos="10,0" size="10,10"/>
+            <CONTROL type="GfxBtn" link="App.About" pos="20,0" size="10,10"/>
+            <CONTROL type="Text" link="Player.RadioRecord" pos="30,0" size="10,10"/>
+            <CONTROL type="GfxBtn" link="No.Such" pos="40,0" size="10,10"/>
+            <CONTROL type="Text" text="{title}" pos="50,0" size="10,10"/>
+          </CTLDEF></SKIN>)")
+                                        .Bytes());
+  ASSERT_NE(builder.BuildControl(L"P", &form), nullptr);
+  const wchar_t* want[] = {L"<img>0</img>Playlist manager", L"<img>0</img>Bigger subtitles", L"Hint.Command.452",
+                           L"Hint.Command.067", L"", L"!SYS_PLAYING_TITLE!"};
+  ASSERT_EQ(builder.Controls.size(), std::size(want) + 1);
+  for (size_t i = 0; i < std::size(want); ++i)
+    EXPECT_EQ(builder.Controls[i + 1]->Ctl->Hint, want[i]) << builder.Controls[i + 1]->link;
 }
 
 // A fallback button takes the hint meant for its own command only.

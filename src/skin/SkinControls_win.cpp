@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "core/LanguageManager.h"
 #include "core/Log.h"
 #include "platform/NumberText.h"
 #include "platform/Resource.h"
@@ -654,15 +655,19 @@ std::wstring ThreeDigits(int n) {
   return s;
 }
 
-}  // namespace
-
-std::wstring SkinHintForLink(const std::wstring& link) {
+// A key hint is looked up by the hint window when it shows; a picture hint
+// carries the command's words in the language of this moment.
+std::vector<std::pair<std::wstring, std::wstring>> MakeSkinHintTable() {
+  std::vector<std::pair<std::wstring, std::wstring>> table;
+  table.reserve(std::size(kHints));
   for (const HintEntry& h : kHints) {
-    if (!SameTextAscii(h.link, link)) continue;
-    return h.picture ? L"<img>0</img>Command." + ThreeDigits(h.command) : L"Hint.Command." + ThreeDigits(h.command);
+    const std::wstring number = ThreeDigits(h.command);
+    table.emplace_back(h.link, h.picture ? L"<img>0</img>" + LangStr(L"Command." + number) : L"Hint.Command." + number);
   }
-  return {};
+  return table;
 }
+
+}  // namespace
 
 int SkinCommandForLink(const std::wstring& link) {
   for (const HintEntry& h : kHints)
@@ -740,7 +745,7 @@ class TOptiButtonWrapper : public TOptiWrapper {
     if (!link.empty()) {
       if (ctx.Models) ctx.Models->Attach(link, TBlindHandler::Of<&TOptiButton::BindModel>(b));
       b->BindModel();
-      b->Hint = SkinHintForLink(link);
+      if (ctx.Builder) b->Hint = ctx.Builder->HintForLink(link);
     }
     b->OriginalBoundaries = Ctl_OriginalBound;
   }
@@ -758,9 +763,10 @@ class TOptiTextWrapper : public TOptiWrapper {
     }
     t->Txt = text;
     if (Node->IsAttrExists(L"margins_lr")) {
+      // Held to window sizes: the paint subtracts both from the width.
       const TPoint m = Str2Point(Node->Attr(L"margins_lr"));
-      t->marginL = m.x;
-      t->marginR = m.y;
+      t->marginL = std::clamp(m.x, -32767, 32767);
+      t->marginR = std::clamp(m.y, -32767, 32767);
     }
     set.id = t->Txt;
     set.FontSize = Node->Attr(L"fontsz");
@@ -788,7 +794,7 @@ class TOptiTextWrapper : public TOptiWrapper {
     if (!link.empty()) {
       if (ctx.Models) ctx.Models->Attach(link, TBlindHandler::Of<&TOptiText::BindModel>(t));
       t->BindModel();
-      t->Hint = SkinHintForLink(link);
+      if (ctx.Builder) t->Hint = ctx.Builder->HintForLink(link);
     } else if (SameTextAscii(text, L"{TITLE}")) {
       t->Hint = L"!SYS_PLAYING_TITLE!";
     }
@@ -858,8 +864,15 @@ class TOptiSeekerWrapper : public TOptiWrapper {
 
 TOptiBuilder::TOptiBuilder(TSkinContext ctx) : ctx_(ctx) {
   LogWrite(L"TOptiBuilder.Create");
+  hints_ = MakeSkinHintTable();
   ctx_.ORes = &ORes;
   ctx_.Builder = this;
+}
+
+std::wstring TOptiBuilder::HintForLink(const std::wstring& link) const {
+  for (const auto& [l, hint] : hints_)
+    if (SameTextAscii(l, link)) return hint;
+  return {};
 }
 
 void TOptiBuilder::Clear() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/ModelManager.h"
@@ -298,8 +299,6 @@ class TOptiWrapper {
   TPlacement placement_;
 };
 
-// Link to the hint of a linked control ("Hint.Command.452"...).
-std::wstring SkinHintForLink(const std::wstring& link);
 // The command number a link stands for; 0 when the table has none.
 int SkinCommandForLink(const std::wstring& link);
 
@@ -316,12 +315,16 @@ class TOptiBuilder {
   TOptiWrapper* GetControlById(const std::wstring& id) const;
   TOptiWrapper* GetControlByLink(const std::wstring& link) const;
   TOptiWrapper* GetControlByType(const std::wstring& type) const;
+  // The hint of a linked control (link without regard to case); empty for
+  // a link the table lacks.
+  std::wstring HintForLink(const std::wstring& link) const;
 
  private:
   void BuildElement(const TXMLNode* node, TControl* parent, const std::wstring& parentId, int depth,
                     TOptiWrapper** first);
   TSkinContext ctx_;
   int builtCount_ = 0;
+  std::vector<std::pair<std::wstring, std::wstring>> hints_;  // link, hint
 };
 
 // The bitmap frame of a borderless form: the form's content moves into an

@@ -11,6 +11,8 @@
 namespace kq {
 
 std::vector<TCellCopy> NineSliceCells(const TRect& src, TPoint split, const TRect& dst) {
+  // A pack's split point is outside input: held where the sums cannot overflow.
+  split = {std::clamp(split.x, -32767, 32767), std::clamp(split.y, -32767, 32767)};
   const int w = src.Width(), h = src.Height();
   const int sx[4] = {src.Left, src.Left + split.x, src.Left + split.x + 1, src.Left + w};
   const int sy[4] = {src.Top, src.Top + split.y, src.Top + split.y + 1, src.Top + h};
@@ -60,8 +62,15 @@ TPlacement PlaceElement(const std::wstring& pos, const std::wstring& size, const
                         bool hasPos, bool hasSize, bool hasAlign, int parentWidth, const TRect& current) {
   TPlacement p;
   int left = current.Left, top = current.Top, width = current.Width(), height = current.Height();
+  // Packs are outside input: places and sizes stay within what a window
+  // can have, so the sums below neither overflow nor make windows the
+  // system cannot place.
+  static constexpr int kSkinMaxCoord = 32767;
+  auto sane = [](TPoint p) {
+    return TPoint{std::clamp(p.x, -kSkinMaxCoord, kSkinMaxCoord), std::clamp(p.y, -kSkinMaxCoord, kSkinMaxCoord)};
+  };
   if (hasPos) {
-    const TPoint xy = Str2Point(pos);
+    const TPoint xy = sane(Str2Point(pos));
     left = xy.x;
     if (xy.x < 0) {
       p.Anchors = TAnchors((p.Anchors & ~akLeft) | akRight);
@@ -70,7 +79,7 @@ TPlacement PlaceElement(const std::wstring& pos, const std::wstring& size, const
     top = xy.y;
   }
   if (hasSize) {
-    const TPoint wh = Str2Point(size);
+    const TPoint wh = sane(Str2Point(size));
     width = wh.x;
     if (wh.x < 0) {
       p.Anchors = TAnchors(p.Anchors | akRight);
@@ -91,7 +100,12 @@ TPlacement PlaceElement(const std::wstring& pos, const std::wstring& size, const
       p.Dock = TAlign::Top;
     } else if (align == L"bottom") {
       p.Dock = TAlign::Bottom;
-    } else if (align == L"custom" || align == L"none") {
+    } else if (align == L"custom") {
+      // Custom docking with no placing code of its own: the control keeps
+      // its place at the parent's left and top, whatever its pos said.
+      p.Dock = TAlign::None;
+      p.Anchors = kDefaultAnchors;
+    } else if (align == L"none") {
       p.Dock = TAlign::None;
     }
   }
@@ -235,15 +249,18 @@ TMarqueeView MarqueeText(std::wstring s, int avail, int marginL, bool hovered, b
   if (now - clock.Start >= 300 && hoveredReload) {
     const int d = static_cast<int>((now - clock.Start - 300) / 30);
     x = marginL - d;
+    // Each character taken off the front is followed by the test whether
+    // the rest fits, the last one taken too: its end may show just as the
+    // text reaches the margin.
     while (x < marginL && !s.empty()) {
+      x += width(std::wstring_view(s).substr(0, 1));
+      s.erase(0, 1);
       if (width(s) <= avail) {
         if (clock.Pause == 0) clock.Pause = now;
         if (now - clock.Pause > 3000) clock.Start = 0;
         x = marginL;
         break;
       }
-      x += width(std::wstring_view(s).substr(0, 1));
-      s.erase(0, 1);
     }
   }
   if (clock.Pause == 0) s += L"...";

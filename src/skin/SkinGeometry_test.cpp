@@ -79,6 +79,10 @@ TEST(SkinGeometry, NineSliceKeepsCornersUnscaled) {
   EXPECT_EQ(cells[4].Dst, (TRect{13, 6, 388, 9}));
   EXPECT_EQ(cells[8].Src, (TRect{155, 7, 165, 23}));
   EXPECT_EQ(cells[8].Dst, (TRect{388, 9, 398, 25}));
+  // A pack's split at the ends of the integers: cells that cross (drawn as
+  // nothing), not sums that overflow.
+  for (const auto& c : NineSliceCells({141, 0, 165, 23}, {2147483647, -2147483647}, {0, 0, 398, 25}))
+    EXPECT_TRUE(c.Src.Width() <= 0 || c.Src.Height() <= 0 || c.Src.Right <= 165 + 32768);
 }
 
 TEST(SkinGeometry, BorderCellsAndHitTest) {
@@ -112,6 +116,14 @@ TEST(SkinGeometry, ElementPlacement) {
       {L"0,0", L"100,20", L"center", Bounds(150, 0, 100, 20), akTop, false},
       {L"0,0", L"100,20", L"Center", Bounds(0, 0, 100, 20), akLeft | akTop, false},
       {L"0,0", L"100,20", L"left", Bounds(0, 0, 100, 20), akLeft | akTop, true},
+      // Custom: placed as pos says, then held at the left and top; none keeps the anchors.
+      {L"-70,0", L"20,24", L"custom", Bounds(330, 0, 20, 24), akLeft | akTop, true},
+      {L"1,5", L"-1,25", L"custom", Bounds(1, 5, 398, 25), akLeft | akTop, true},
+      {L"-70,0", L"20,24", L"none", Bounds(330, 0, 20, 24), akTop | akRight, true},
+      // Numbers at the ends of the integers are held within what a window can have.
+      {L"2147483647,-2147483647", L"2147483647,2147483647", nullptr, Bounds(32767, -32767, 32767, 32767),
+       akLeft | akTop, false},
+      {L"-2147483647,0", L"-2147483647,5", nullptr, Bounds(400 - 32767, 0, 0, 5), akTop | akRight, false},
       {nullptr, nullptr, nullptr, def, akLeft | akTop, false},
   };
   for (const Case& c : cases) {
@@ -208,15 +220,18 @@ TEST(SkinGeometry, LongTextShowsItsBeginningThenScrollsWhenHovered) {
     int x;
   } steps[] = {{10000, L"abcdefghijk...", 10}, {10299, L"abcdefghijk...", 10}, {10300, L"abcdefghijk...", 10},
                {10330, L"bcdefghijkl...", 14}, {10360, L"bcdefghijkl...", 13},
+               // The sixth character taken brings the text to the margin and
+               // leaves a rest that fits: the rest starts at once.
+               {10300 + 30 * 30, L"ghijklmnopqrst", 10},
                {10300 + 31 * 30, L"ghijklmnopqrst", 10},  // the end shows: resting, no "..."
-               {10300 + 31 * 30 + 3000, L"ghijklmnopqrst", 10}};
+               {10300 + 30 * 30 + 3000, L"ghijklmnopqrst", 10}};
   for (const Step& s : steps) {
     v = MarqueeText(title, 70, 10, true, reload, s.at, clock, width);
     EXPECT_EQ(v.Text, s.text) << s.at;
     EXPECT_EQ(v.X, s.x) << s.at;
   }
   // More than 3 s at rest ends the cycle: the next paint starts from the beginning.
-  v = MarqueeText(title, 70, 10, true, reload, 10300 + 31 * 30 + 3001, clock, width);
+  v = MarqueeText(title, 70, 10, true, reload, 10300 + 30 * 30 + 3001, clock, width);
   EXPECT_EQ(clock.Start, 0u);
   v = MarqueeText(title, 70, 10, true, reload, 14300, clock, width);
   EXPECT_EQ(v.Text, L"abcdefghijk...");

@@ -269,7 +269,8 @@ void ExpectManagerHintWithClickPicture(bool packPictures) {
   }, 20000)) << "no visible playlist-manager button";
   HWND hint = HintOver(manager);
   ASSERT_NE(hint, nullptr) << "no hint over the playlist-manager button";
-  EXPECT_NE(WindowText(hint).find(L"Playlist manager"), std::wstring::npos) << Narrow(WindowText(hint));
+  // The picture and the command's words as the builder took them, no key.
+  EXPECT_EQ(WindowText(hint), L"<img>0</img>Playlist manager") << Narrow(WindowText(hint));
   // The left-click picture (its lit left button) before the words, at the
   // hint's top left; that colour nowhere else, and no green key left showing.
   const RECT hr = WindowRect(hint);
@@ -290,6 +291,62 @@ void ExpectManagerHintWithClickPicture(bool packPictures) {
 TEST(SkinSwitch, ThePlaylistManagersHintShowsTheClickPicture) { ExpectManagerHintWithClickPicture(true); }
 
 TEST(SkinSwitch, APackWithoutMousePicturesGetsTheProgramsOwn) { ExpectManagerHintWithClickPicture(false); }
+
+// A pack written to break the builder: nesting far past what a part may
+// hold, more controls than a part may have, places, sizes, margins and
+// font sizes at the ends of the integers, unknown types and areas. The
+// player builds what it may, shows its window, answers and closes cleanly.
+TEST(SkinSwitch, AHostilePackLeavesThePlayerRunning) {
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"Tinted");
+    p.WriteBool(L"FrontEnd.Mute", true);
+  });
+  MakeTintedPack(s.Folder());
+  const std::wstring xmlPath = s.Folder().File(L"Skins\\Tinted\\interface.xml");
+  std::string xml = ReadBytes(xmlPath);
+  // One element a line: the program's XML reader takes a line as one tag.
+  std::string hostile =
+      R"(
+         <CONTROL type="Text" pos="2147483647,2147483647" size="2147483647,2147483647" text="{TITLE}" fontsz="2147483647" margins_lr="-2147483647,-2147483647" top_delta="x"/>
+         <CONTROL type="Text" pos="-2147483647,1" size="-2147483647,20" text="{POS}" fontsz="999999" bg="Ft.bg" bgsplit="-99999,99999"/>
+         <CONTROL type="Text" pos="200,1" size="150,20" text="{TITLE} {TITLE} {TITLE}" fontsz="300" align="center" margins_lr="0,0"/>
+         <CONTROL type="Text" pos="10,1" size="40,12" text="{TITLE}" font="No.Such.Font" fontsz="x" align="custom"/>
+         <CONTROL type="GfxBtn" pos="-99999,-99999" size="99999,99999" img="No.Such" link="No.Such" align="custom"/>
+         <CONTROL type="Panel" pos="5,5" size="0,0" bg="Ft.bg" bgsplit="2147483647,-2147483648"/>
+         <CONTROL type="Seeker" pos="3,3" size="-99999,2"/>
+         <CONTROL type="Slider" pos="3,3" size="1,1"/>
+         <CONTROL type="Nothing" id="&lt;odd&gt;" pos="x,y" size=","/>
+)";
+  for (int i = 0; i < 40; ++i) hostile += "<CONTROL type=\"Panel\" pos=\"0,0\" size=\"-1,2\">\n";
+  for (int i = 0; i < 40; ++i) hostile += "</CONTROL>\n";
+  for (int i = 0; i < 700; ++i)
+    hostile += "<CONTROL type=\"GfxBtn\" pos=\"-3,-3\" size=\"2,2\" img=\"FT.btPlay\" link=\"App.SuperPlay\"/>\n";
+  const std::string anchor = "link=\"App.SuperPlay\"/>";
+  const size_t at = xml.find(anchor);
+  ASSERT_NE(at, std::string::npos);
+  xml.insert(at + anchor.size(), hostile);
+  s.Folder().WriteFile(L"Skins\\Tinted\\interface.xml", xml);
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible", 60000)) << "the start did not finish";
+  ASSERT_TRUE(s.WaitForLog(L"SkinName: Tinted")) << "the pack was not the one loaded";
+  ASSERT_TRUE(BringToFront(main));
+  // Painted and answering for a while: the texts repaint on every core tick.
+  const DWORD until = GetTickCount() + 3000;
+  while (GetTickCount() < until) {
+    DWORD_PTR r = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &r))
+        << "the window stopped answering";
+    ASSERT_TRUE(s.Process().Running()) << "the player ended, code " << s.Process().ExitCode();
+    Sleep(250);
+  }
+  const HWND panel = Find(main, L"pnControl").Handle;
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(IsWindowVisible(panel));
+  SaveWindowPng(main, BuildFolder() + L"kq-hostile-pack.png");
+  EXPECT_TRUE(s.Exit()) << "no clean exit, code " << s.Process().ExitCode();
+}
 
 TEST(SkinSwitch, PlaylistGridWearsTheFolderPacksColoursAndFont) {
   EnableTestHooks();
