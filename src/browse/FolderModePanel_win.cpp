@@ -168,7 +168,9 @@ TFolderPanelFocus TFolderModePanel::Focus() const {
   return TFolderPanelFocus::None;
 }
 
-std::wstring TFolderModePanel::Mask() const {
+// A prefix left in the edit while another filter hides it is not applied:
+// nothing on screen would say why files are missing.
+std::wstring TFolderModePanel::PrefixedMask() const {
   const int index = filtr1_ ? filtr1_->ItemIndex() : 0;
   std::wstring m = AdvDirFilterMask(index, masks_);
   if (edtMask_ && index == 0 && !edtMask_->Text().empty()) m = edtMask_->Text() + L"*" + m;
@@ -636,6 +638,7 @@ void TFolderModePanel::Build() {
   edtMask_->Name = L"edtMask";
   edtMask_->Hint = host_->Text(L"PLDir.Mask.Hint");
   edtMask_->OnChange = [this](TControl&) {
+    fileMask_ = PrefixedMask();
     Refresh();
     if (file1_->ItemsCount() > 0) file1_->SetItemIndex(0);
   };
@@ -796,6 +799,7 @@ void TFolderModePanel::Build() {
   if (start.empty() || !DirExists(start)) start = p->ReadString(L"PLDir.LastOpenDir");
   if (start.empty() || !DirExists(start)) start = L"C:\\";
   filtr1_->SetItemIndex(ClampFilterIndex(p->ReadString(L"PLDir.Filtr"), filtr1_->Count()));
+  fileMask_ = AdvDirFilterMask(filtr1_->ItemIndex(), masks_);
   edtMask_->SetVisible(filtr1_->ItemIndex() == 0);
   ListFolderNow(start);
   if (!startFile.empty()) SelectFileRow(startFile);
@@ -1066,6 +1070,7 @@ void TFolderModePanel::SetDirectory(const std::wstring& folder) {
 // the name edit and the filter.
 void TFolderModePanel::LocateFile(const std::wstring& file) {
   if (!built_ || file.find(L"://") != std::wstring::npos) return;
+  fileMask_ = PrefixedMask();
   SelectDrive(file);
   const std::wstring folder = ExtractFilePath(file);
   if (DirExists(folder)) ListFolderNow(folder);
@@ -1086,6 +1091,7 @@ void TFolderModePanel::GoToFolder(const std::wstring& folderIn, int flag) {
     filtr1_->SetItemIndex(0);
     edtMask_->SetVisible(true);
   }
+  if (flag == 0) fileMask_ = AdvDirFilterMask(filtr1_->ItemIndex(), masks_);
   SetDirectory(folder);
 }
 
@@ -1156,6 +1162,8 @@ void TFolderModePanel::TreeEnter() {
 void TFolderModePanel::FilterChange(int index) {
   if (!built_) return;
   if (index >= 0 && index < filtr1_->Count()) filtr1_->SetItemIndex(index);
+  // The filter's own mask: a name typed into the edit counts again once the edit changes.
+  fileMask_ = AdvDirFilterMask(filtr1_->ItemIndex(), masks_);
   edtMask_->SetVisible(filtr1_->ItemIndex() == 0);
   ListFolderNow(folder_);
 }

@@ -194,6 +194,15 @@ TEST_F(FolderMode, EntersAtThePlayPositionAndKeepsItsSwitchAndEdits) {
   ClickWindow(mask);
   PressKey('Q');
   ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 0; }, 5000)) << Narrow(WindowText(mask));
+  // A filter chosen with its key takes the filter's own mask: the edit's
+  // name counts again only once the edit changes.
+  PressKey('1', true, false, true);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 3; }, 5000))
+      << "the filter kept the name edit's prefix: " << Narrow(Find(L"File1").Line);
+  EXPECT_EQ(WindowText(mask), L"q");
+  EXPECT_TRUE(IsWindowVisible(mask));
+  PressKey('Z');
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 0; }, 5000)) << Narrow(WindowText(mask));
   DoubleClick(Center(mask));
   EXPECT_TRUE(WaitUntil([&] { return WindowText(mask).empty() && Find(L"File1").Number(L"count") == 3; }, 5000))
       << Narrow(WindowText(mask));
