@@ -678,8 +678,9 @@ void TFolderModePanel::Build() {
   file1_->Create(*pnRight_, Bounds(0, kRowHeight + 4, area.Width(), area.Height() - 80), kRowHeight);
   file1_->SetAlign(TAlign::Client);
   file1_->Name = L"File1";
-  // Home and End leave the row; a command bound to the key still runs.
-  file1_->PageKeys = file1_->HomeEndKeys = false;
+  // Home, End and Enter leave the row; a command bound to the key still runs
+  // (the play-selected key plays the file, as a double click does).
+  file1_->PageKeys = file1_->HomeEndKeys = file1_->EnterKey = false;
   file1_->OnGetItem = [this](int i, std::wstring& text, TColor& colour) {
     if (i < 0 || i >= static_cast<int>(files_.size())) return;
     text = files_[static_cast<size_t>(i)];
