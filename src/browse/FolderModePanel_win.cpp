@@ -255,9 +255,9 @@ void TFolderModePanel::FillDrives() {
   for (const wchar_t* p = buf; n && *p; p += wcslen(p) + 1) {
     const std::wstring root = p;
     if (root.empty() || UpperCase(root[0]) == L'A') continue;
-    // No messages are run between the queries: a key that builds the panel
-    // is still being handled, and a nested loop would make the grid take it again.
+    // A drive that is slow to answer keeps the window painting and answering.
     const UINT type = GetDriveTypeW(root.c_str());
+    Pump();
     std::wstring row = L"[" + root.substr(0, 1) + L":\\]  ";
     if (type == DRIVE_CDROM) {
       row += L"CD-ROM";

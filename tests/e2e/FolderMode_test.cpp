@@ -196,6 +196,11 @@ TEST_F(FolderMode, EntersAtThePlayPositionAndKeepsItsSwitchAndEdits) {
   Key(VK_F11);
   ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 3; }, 15000)) << Tail();
   EXPECT_EQ(Find(L"File1").Number(L"index"), 0) << Narrow(Find(L"File1").Line);
+  // F11 from the focused grid builds the panel, which runs messages between
+  // its drive queries: the grid must not take the key a second time.
+  Sleep(500);
+  EXPECT_EQ(Count(session_->Log(), L"AdvDir on:"), 1u) << Tail();
+  EXPECT_EQ(Count(session_->Log(), L"AdvDir off"), 0u) << Tail();
   SaveShot(main_, L"folder-mode-at-selected-row");
 
   // The search edit: a name nothing matches empties the list; a double click brings it all back.
