@@ -485,6 +485,9 @@ void TFolderModePanel::Build() {
   pAll_ = parent->Own(new TPanel);
   pAll_->Create(*parent, {area, TAlign::Client, L"", false, true});
   pAll_->Name = L"pAll";
+  // Hidden until built: messages run while the drives are asked, and a half
+  // built panel must not take clicks or keys.
+  pAll_->Hide();
   pAllV_ = pAll_->Own(new TPanel);
   pAllV_->Create(*pAll_, {Bounds(0, 0, area.Width(), area.Height()), TAlign::Client, L"", false, true});
   pAllV_->Name = L"pAllV";
@@ -804,6 +807,7 @@ void TFolderModePanel::Build() {
   edtMask_->SetVisible(filtr1_->ItemIndex() == 0);
   ListFolderNow(start);
   if (!startFile.empty()) SelectFileRow(startFile);
+  pAll_->Show();
   pAll_->BringToFront();
   Layout();
 }
