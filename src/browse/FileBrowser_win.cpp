@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
+#include <string_view>
 
 #include "browse/FolderModeRules.h"
 #include "browse/FolderWalk.h"
@@ -15,7 +17,9 @@
 #include "platform/FileSystem.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/PathText.h"
+#include "platform/Resource.h"
 #include "platform/TextCase.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
 #include "playlist/PlayEntry.h"
@@ -60,6 +64,19 @@ TPanel* MakeButton(TControl& parent, const std::wstring& text, TAlign align, int
 }
 
 bool IsUrl(const std::wstring& name) { return name.find(L"://") != std::wstring::npos; }
+
+// The browsers' own scroll bar picture, with cells for their very large
+// rows; a list keeps the bar's built-in one should it be missing.
+const TBitmap* BrowserScrollPicture() {
+  static const std::unique_ptr<TBitmap> picture = [] {
+    std::string_view bytes;
+    auto b = std::make_unique<TBitmap>();
+    if (FindRcData(L"TVBROWSER_SCROLL", bytes) && b->LoadFromMemory(bytes.data(), bytes.size())) return b;
+    LogWrite(L"file browser: no scroll bar picture of its own");
+    return std::unique_ptr<TBitmap>();
+  }();
+  return picture.get();
+}
 
 }  // namespace
 
@@ -234,6 +251,8 @@ void TFileBrowserTV::Build() {
   list_->WheelScroll = false;
   drives_->ShowSign = false;
   drives_->WheelScroll = false;
+  if (const TBitmap* bar = BrowserScrollPicture())
+    for (TVirtualListBox* l : {drives_, list_}) l->SetSkinScrollImage(*bar);
   // Each row has its type's colour.
   drives_->DirsColor = drives_->FilesColor = kNoColour;
   // Tab in either list goes to the other one.

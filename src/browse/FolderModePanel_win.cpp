@@ -168,7 +168,9 @@ TFolderPanelFocus TFolderModePanel::Focus() const {
   return TFolderPanelFocus::None;
 }
 
-std::wstring TFolderModePanel::Mask() const {
+// A prefix left in the edit while another filter hides it is not applied:
+// nothing on screen would say why files are missing.
+std::wstring TFolderModePanel::PrefixedMask() const {
   const int index = filtr1_ ? filtr1_->ItemIndex() : 0;
   std::wstring m = AdvDirFilterMask(index, masks_);
   if (edtMask_ && index == 0 && !edtMask_->Text().empty()) m = edtMask_->Text() + L"*" + m;
@@ -253,9 +255,9 @@ void TFolderModePanel::FillDrives() {
   for (const wchar_t* p = buf; n && *p; p += wcslen(p) + 1) {
     const std::wstring root = p;
     if (root.empty() || UpperCase(root[0]) == L'A') continue;
-    // No messages are run between the queries: a key that builds the panel
-    // is still being handled, and a nested loop would make the grid take it again.
+    // A drive that is slow to answer keeps the window painting and answering.
     const UINT type = GetDriveTypeW(root.c_str());
+    Pump();
     std::wstring row = L"[" + root.substr(0, 1) + L":\\]  ";
     if (type == DRIVE_CDROM) {
       row += L"CD-ROM";
@@ -483,6 +485,9 @@ void TFolderModePanel::Build() {
   pAll_ = parent->Own(new TPanel);
   pAll_->Create(*parent, {area, TAlign::Client, L"", false, true});
   pAll_->Name = L"pAll";
+  // Hidden until built: messages run while the drives are asked, and a half
+  // built panel must not take clicks or keys.
+  pAll_->Hide();
   pAllV_ = pAll_->Own(new TPanel);
   pAllV_->Create(*pAll_, {Bounds(0, 0, area.Width(), area.Height()), TAlign::Client, L"", false, true});
   pAllV_->Name = L"pAllV";
@@ -636,6 +641,7 @@ void TFolderModePanel::Build() {
   edtMask_->Name = L"edtMask";
   edtMask_->Hint = host_->Text(L"PLDir.Mask.Hint");
   edtMask_->OnChange = [this](TControl&) {
+    fileMask_ = PrefixedMask();
     Refresh();
     if (file1_->ItemsCount() > 0) file1_->SetItemIndex(0);
   };
@@ -675,8 +681,9 @@ void TFolderModePanel::Build() {
   file1_->Create(*pnRight_, Bounds(0, kRowHeight + 4, area.Width(), area.Height() - 80), kRowHeight);
   file1_->SetAlign(TAlign::Client);
   file1_->Name = L"File1";
-  // Home and End leave the row; a command bound to the key still runs.
-  file1_->PageKeys = file1_->HomeEndKeys = false;
+  // Home, End and Enter leave the row; a command bound to the key still runs
+  // (the play-selected key plays the file, as a double click does).
+  file1_->PageKeys = file1_->HomeEndKeys = file1_->EnterKey = false;
   file1_->OnGetItem = [this](int i, std::wstring& text, TColor& colour) {
     if (i < 0 || i >= static_cast<int>(files_.size())) return;
     text = files_[static_cast<size_t>(i)];
@@ -796,9 +803,11 @@ void TFolderModePanel::Build() {
   if (start.empty() || !DirExists(start)) start = p->ReadString(L"PLDir.LastOpenDir");
   if (start.empty() || !DirExists(start)) start = L"C:\\";
   filtr1_->SetItemIndex(ClampFilterIndex(p->ReadString(L"PLDir.Filtr"), filtr1_->Count()));
+  fileMask_ = AdvDirFilterMask(filtr1_->ItemIndex(), masks_);
   edtMask_->SetVisible(filtr1_->ItemIndex() == 0);
   ListFolderNow(start);
   if (!startFile.empty()) SelectFileRow(startFile);
+  pAll_->Show();
   pAll_->BringToFront();
   Layout();
 }
@@ -1066,6 +1075,7 @@ void TFolderModePanel::SetDirectory(const std::wstring& folder) {
 // the name edit and the filter.
 void TFolderModePanel::LocateFile(const std::wstring& file) {
   if (!built_ || file.find(L"://") != std::wstring::npos) return;
+  fileMask_ = PrefixedMask();
   SelectDrive(file);
   const std::wstring folder = ExtractFilePath(file);
   if (DirExists(folder)) ListFolderNow(folder);
@@ -1086,6 +1096,7 @@ void TFolderModePanel::GoToFolder(const std::wstring& folderIn, int flag) {
     filtr1_->SetItemIndex(0);
     edtMask_->SetVisible(true);
   }
+  if (flag == 0) fileMask_ = AdvDirFilterMask(filtr1_->ItemIndex(), masks_);
   SetDirectory(folder);
 }
 
@@ -1156,6 +1167,8 @@ void TFolderModePanel::TreeEnter() {
 void TFolderModePanel::FilterChange(int index) {
   if (!built_) return;
   if (index >= 0 && index < filtr1_->Count()) filtr1_->SetItemIndex(index);
+  // The filter's own mask: a name typed into the edit counts again once the edit changes.
+  fileMask_ = AdvDirFilterMask(filtr1_->ItemIndex(), masks_);
   edtMask_->SetVisible(filtr1_->ItemIndex() == 0);
   ListFolderNow(folder_);
 }

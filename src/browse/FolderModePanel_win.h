@@ -128,7 +128,11 @@ class TFolderModePanel {
   void GrowFolderList(bool grow);
   void TreeEnter();
   void GoUp();
-  std::wstring Mask() const;
+  // The file list's mask: set by the filter, the name edit and a located
+  // file, kept while folders change and the list is read again.
+  const std::wstring& Mask() const { return fileMask_; }
+  // The chosen filter's mask with the name edit's prefix while the edit shows.
+  std::wstring PrefixedMask() const;
   std::wstring RadioFolder() const;
   void StoreState();
   void Layout();
@@ -170,6 +174,7 @@ class TFolderModePanel {
   std::vector<std::wstring> drives_;    // "C:\" ...
   std::vector<std::wstring> driveRows_;  // "[C:\]  label" ...
   TFilterMasks masks_;
+  std::wstring fileMask_ = L"*.*";
   TAgeColours ages_;
   std::array<TColor, 9> userColours_{};
   bool settingsLoaded_ = false;

@@ -205,7 +205,7 @@ void TVirtualListBox::HandleKeyDown(WORD& key, TShiftState shift) {
         if (PageKeys) Select(RowAfterKey(state_, TListKey::PageDown));
         break;
       case VK_RETURN:
-        if (OnDblClick) OnDblClick(*this);
+        if (EnterKey && OnDblClick) OnDblClick(*this);
         break;
       default: break;
     }

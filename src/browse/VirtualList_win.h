@@ -45,6 +45,7 @@ class TVirtualListBox : public TCustomControl {
   bool WheelScroll = true;
   bool PageKeys = true;   // Page Up / Page Down move the selection
   bool HomeEndKeys = true;  // Home / End move the selection
+  bool EnterKey = true;     // Enter is a double click
   bool HideSelection = false;  // no selected row painted (an empty list's look)
   bool MouseSelectOff = false;  // ignores presses until the next release
   bool FocusFrame = false;  // the selected row framed while the list has the focus

@@ -57,9 +57,9 @@ bool FolderKeys(const TKeyDownInput& in, TKeyDownPlan& p) {
     return true;
   }
   if (f != TFolderFocus::None && (k == Up || k == Down)) return true;
-  // Enter on the file list plays its file, as a double click does.
-  if ((f == TFolderFocus::FolderList || f == TFolderFocus::List2 || f == TFolderFocus::FileList) && k == Enter && !alt)
-    return true;
+  // Enter opens the folder chosen in either folder list; on the file list it
+  // is a command key like any other.
+  if ((f == TFolderFocus::FolderList || f == TFolderFocus::List2) && k == Enter && !alt) return true;
   if ((f == TFolderFocus::FileList || f == TFolderFocus::List2) && k == Back) return true;
   if (k == Left || k == Right) {
     p.Actions.push_back(TKeyAction::FolderKeyToCenter);

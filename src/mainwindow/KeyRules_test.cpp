@@ -109,10 +109,10 @@ TEST(KeyRules, EachStepTakesItsKeysInOrder) {
          i.Key = Enter;
          i.FolderFocus = TFolderFocus::FolderList;
        }), false, {}},
-      {"folder: Enter stays with the file list", with(folder, [](auto& i) {
+      {"folder: Enter on the file list is a command key", with(folder, [](auto& i) {
          i.Key = Enter;
          i.FolderFocus = TFolderFocus::FileList;
-       }), false, {}},
+       }), false, {{A::CommandKey}, false, false, true}},
       {"folder: Alt+Enter does not", with(folder, [](auto& i) {
          i.Key = Enter;
          i.Shift = L;

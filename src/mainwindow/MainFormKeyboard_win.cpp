@@ -39,8 +39,17 @@ CXMLPrefs* Prefs() { return Core ? Core->Prefs.get() : nullptr; }
 }  // namespace
 
 void TfrMain::FormKeyDown(WORD& key, TShiftState shift) {
-  previewedKey_ = key;
-  previewedTime_ = GetMessageTime();
+  // Marked as previewed once the handling ends: a command that ran messages
+  // meanwhile (the folder panel's build asks each drive so) leaves the
+  // message time of the last one it took, which the grid then reads.
+  struct TPreviewed {
+    TfrMain& form;
+    WORD key;
+    ~TPreviewed() {
+      form.previewedKey_ = key;
+      form.previewedTime_ = GetMessageTime();
+    }
+  } previewed{*this, key};
   gridNavKey_ = 0;
   const TSettingsCache& st = MainSettings();
   TKeyDownInput in;

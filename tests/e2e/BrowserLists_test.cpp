@@ -50,6 +50,13 @@ std::wstring Item(const ControlInfo& c) {
   return c.Line.substr(at + 6, end == std::wstring::npos ? std::wstring::npos : end - at - 6);
 }
 
+// The height of a scroll bar's skin cell, as its line tells it ("cell=WxH").
+int CellHeight(const ControlInfo& c) {
+  const size_t at = c.Line.find(L"cell=");
+  const size_t x = at == std::wstring::npos ? at : c.Line.find(L'x', at);
+  return x == std::wstring::npos ? 0 : static_cast<int>(wcstol(c.Line.c_str() + x + 1, nullptr, 10));
+}
+
 HWND FileBrowser(DWORD pid) {
   for (HWND w : ProcessWindows(pid, L"TfrmOpenExDialog"))
     if (IsWindowVisible(w)) return w;
@@ -209,8 +216,9 @@ TEST_F(BrowserLists, FileBrowserKeysActOncePerPress) {
   EXPECT_TRUE(WaitUntil([&] { return FileBrowser(pid) == nullptr; }, 10000)) << "Enter on Cancel left the browser open";
 }
 
-// The file list's own scroll bar for a long folder: one skin cell wide, its
-// down arrow steps, the track held below the thumb pages until the thumb is
+// The file list's own scroll bar for a long folder: drawn from the
+// browser's own picture, larger than the bar's built-in one (cells of
+// 15 x 17), one cell wide; its down arrow steps, the track held below the thumb pages until the thumb is
 // under the mouse and stays there. The selected row is filled 1 pixel inside
 // its rectangle; the selected drive's text is in the selected-text colour,
 // not its drive type's.
@@ -237,7 +245,10 @@ TEST_F(BrowserLists, FileListScrollBarPagesToTheMouseAndSelectedRowsLook) {
   };
   const ControlInfo first = bar();
   ASSERT_TRUE(first.Handle && IsWindowVisible(first.Handle)) << "no bar: " << Narrow(first.Line);
-  EXPECT_EQ(first.Bounds.right - first.Bounds.left, 15) << "not one cell of the skin wide";
+  const int cellW = first.Number(L"cell"), cellH = CellHeight(first);
+  EXPECT_GT(cellW, 15) << "the bar's built-in picture, not the browser's own: " << Narrow(first.Line);
+  EXPECT_GT(cellH, 17) << Narrow(first.Line);
+  EXPECT_EQ(first.Bounds.right - first.Bounds.left, cellW) << "not one cell of the skin wide";
   EXPECT_EQ(first.Number(L"pos"), 0);
   const int length = first.Number(L"length");
   ASSERT_GT(length, 16) << Narrow(first.Line);
@@ -245,7 +256,7 @@ TEST_F(BrowserLists, FileListScrollBarPagesToTheMouseAndSelectedRowsLook) {
   const int h = barRect.bottom - barRect.top;
   BringToFront(browser);
 
-  Click(POINT{barRect.left + 7, barRect.bottom - 8});
+  Click(POINT{barRect.left + cellW / 2, barRect.bottom - cellH / 2});
   ASSERT_TRUE(WaitUntil([&] { return bar().Number(L"pos") > 0; }, 5000)) << Narrow(bar().Line);
   EXPECT_TRUE(WaitUntil([&] { return Control(browser, L"lbOpenExList").Number(L"top") == bar().Number(L"pos") / 8; }, 5000))
       << Narrow(Control(browser, L"lbOpenExList").Line) << " / " << Narrow(bar().Line);
@@ -253,9 +264,9 @@ TEST_F(BrowserLists, FileListScrollBarPagesToTheMouseAndSelectedRowsLook) {
   // On the track halfway between the thumb and the down arrow.
   const ControlInfo stepped = bar();
   const int thumbEnd = stepped.Number(L"thumb") + stepped.Number(L"thumbheight");
-  const int y = thumbEnd + (h - 17 - thumbEnd) / 2;
+  const int y = thumbEnd + (h - cellH - thumbEnd) / 2;
   ASSERT_GT(y, thumbEnd + 20) << Narrow(stepped.Line);
-  const POINT held{barRect.left + 7, barRect.top + y};
+  const POINT held{barRect.left + cellW / 2, barRect.top + y};
   // The mouse comes to rest there first: a late move from the arrow's click
   // would take the held track's ticks to the arrow.
   MoveMouse(held);
@@ -293,7 +304,7 @@ TEST_F(BrowserLists, FileListScrollBarPagesToTheMouseAndSelectedRowsLook) {
   const int rowH = Control(browser, L"lbOpenExList").Number(L"rowheight");
   Sleep(300);
   const ScreenImage img = GrabWindow(list);
-  const int x = img.Width - 15 - 40;  // right of the short names, left of the bar
+  const int x = img.Width - cellW - 40;  // right of the short names, left of the bar
   const COLORREF ground = img.At(x, rowH / 2), fill = img.At(x, rowH + rowH / 2);
   EXPECT_NE(ground, fill) << "the selected row is not filled";
   EXPECT_EQ(img.At(x, rowH), ground) << "the fill covers the row's top pixel";

@@ -47,10 +47,10 @@ class FolderMode : public PlayerTest {
     return c.Handle && IsWindowVisible(c.Handle);
   }
   // Real key presses in front of the main window.
-  void Key(WORD vk) {
+  void Key(WORD vk, bool ctrl = false) {
     Sleep(300);  // a person's pace between keys
     BringToFront(main_);
-    PressKey(vk);
+    PressKey(vk, ctrl);
   }
   bool Playing(const std::wstring& name, DWORD ms = 20000) const { return session_->WaitForCaption(PlayerTitle(name), ms); }
   // A click on a list's first row (the lists open at their top); Home does
@@ -92,8 +92,17 @@ TEST_F(FolderMode, PanelPlaysWalksDeletesAndGivesThePlaylistBack) {
   EXPECT_GE(pixels(RGB(0x1C, 0x8C, 0x2E)), 9) << "no current-folder picture";
   EXPECT_GE(pixels(RGB(0xF4, 0xC9, 0x5A)), 3 * 40) << "no opened folders above it";
 
-  // Enter plays the selected file; Page Down and Page Up walk the folder.
+  // Enter on the file list is the command key it is bound to (full screen),
+  // not a play; Ctrl+Enter plays the selected file; Page Down and Page Up
+  // walk the folder.
+  auto commands = [&](int id) { return Count(session_->Log(), L"OnKQCommand(" + std::to_wstring(id) + L")"); };
   Key(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return commands(204) == 1; }, 10000)) << Tail();
+  TestCommand(204);
+  ASSERT_TRUE(WaitUntil([&] { return commands(204) == 2 && Shown(L"File1"); }, 15000)) << Tail();
+  Sleep(1000);  // time for a play the key would have started
+  EXPECT_EQ(Caption(main_).find(L"l1.wav"), std::wstring::npos) << "Enter played the file: " << Narrow(Caption(main_));
+  Key(VK_RETURN, true);
   ASSERT_TRUE(Playing(L"l1.wav")) << Narrow(Caption(main_));
   Key(VK_NEXT);
   ASSERT_TRUE(Playing(L"l2.wav")) << Tail();
@@ -134,7 +143,7 @@ TEST_F(FolderMode, PanelPlaysWalksDeletesAndGivesThePlaylistBack) {
   ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 3; }, 10000));
   SaveShot(main_, L"folder-mode-folder-a");
   ClickFirstRow(L"File1");
-  Key(VK_RETURN);
+  Key(VK_RETURN, true);
   ASSERT_TRUE(Playing(L"a1.wav")) << Tail();
   EXPECT_TRUE(Playing(L"a2.wav")) << Tail();
   EXPECT_TRUE(Playing(L"a3.wav")) << Tail();
@@ -187,12 +196,26 @@ TEST_F(FolderMode, EntersAtThePlayPositionAndKeepsItsSwitchAndEdits) {
   Key(VK_F11);
   ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 3; }, 15000)) << Tail();
   EXPECT_EQ(Find(L"File1").Number(L"index"), 0) << Narrow(Find(L"File1").Line);
+  // F11 from the focused grid builds the panel, which runs messages between
+  // its drive queries: the grid must not take the key a second time.
+  Sleep(500);
+  EXPECT_EQ(Count(session_->Log(), L"AdvDir on:"), 1u) << Tail();
+  EXPECT_EQ(Count(session_->Log(), L"AdvDir off"), 0u) << Tail();
   SaveShot(main_, L"folder-mode-at-selected-row");
 
   // The search edit: a name nothing matches empties the list; a double click brings it all back.
   const HWND mask = Find(L"edtMask").Handle;
   ClickWindow(mask);
   PressKey('Q');
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 0; }, 5000)) << Narrow(WindowText(mask));
+  // A filter chosen with its key takes the filter's own mask: the edit's
+  // name counts again only once the edit changes.
+  PressKey('1', true, false, true);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 3; }, 5000))
+      << "the filter kept the name edit's prefix: " << Narrow(Find(L"File1").Line);
+  EXPECT_EQ(WindowText(mask), L"q");
+  EXPECT_TRUE(IsWindowVisible(mask));
+  PressKey('Z');
   ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 0; }, 5000)) << Narrow(WindowText(mask));
   DoubleClick(Center(mask));
   EXPECT_TRUE(WaitUntil([&] { return WindowText(mask).empty() && Find(L"File1").Number(L"count") == 3; }, 5000))

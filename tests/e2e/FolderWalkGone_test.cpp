@@ -40,10 +40,10 @@ long long CpuMs(DWORD pid) {
 
 class FolderWalkGone : public PlayerTest {
  protected:
-  void Key(WORD vk) {
+  void Key(WORD vk, bool ctrl = false) {
     Sleep(300);
     BringToFront(main_);
-    PressKey(vk);
+    PressKey(vk, ctrl);
   }
   // CPU used over `ms` of wall time.
   long long CpuOver(DWORD ms) const {
@@ -74,7 +74,7 @@ TEST_F(FolderWalkGone, StepsAfterThePlayedFoldersDeletionLeaveThePlayerIdle) {
   ClickWindow(Find(L"File1").Handle);
   Key(VK_UP);  // Home does nothing in the file list
   Key(VK_UP);
-  Key(VK_RETURN);
+  Key(VK_RETURN, true);  // the play-selected key
   ASSERT_TRUE(session_->WaitForCaption(PlayerTitle(L"k1.wav"))) << Narrow(Caption(main_));
 
   // Unloaded, the file is free to go with its folder.
