@@ -204,7 +204,7 @@ TEST_F(ContextMenu, ChoosesTheSecondAudioTrackAndFullScreenByKeyboard) {
   EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44a-audio.png"));
   PressKey(VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
-  ASSERT_TRUE(session_->WaitForLog(L"__Disable4"));
+  ASSERT_TRUE(session_->WaitForLog(L"__Disable3"));
   Sleep(1000);  // the switch reaches the sound renderer
   EXPECT_NEAR(ToneHz(RecordNullSink(2)), other, 30) << "the other track is heard";
 
@@ -1215,6 +1215,39 @@ TEST_F(ContextMenu, AnArrowStepChosenFromTheFrameStepListActsAtOnce) {
   Sleep(500);
   // The stored step was 5 s; key frames may move the landing a little.
   EXPECT_NEAR(pos() - before, 30000, 3000) << pos() << " from " << before;
+}
+
+void StreamsAndSpeeds(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteString(L"Popup.KQC_PLAYBACK_STOP_PLAY.Items", L"3050;3110");  // the play button's list
+}
+
+// An audio track or a speed chosen from a menu is closed by the engine's own
+// handler: one closing line in the log, and the menu's hold on the cursor
+// lifted, as for every other item.
+TEST_F(ContextMenu, AStreamOrSpeedChosenClosesTheMenuWithOneLogLine) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&StreamsAndSpeeds, kMedia + L"long-5min.mkv\r\n>N Clip A\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  WaitForStillWindow();
+  const struct {
+    const wchar_t* item;
+    const wchar_t* line;
+  } picks[] = {{L"Stream 02", L"__Disable3"}, {L"x1.5", L"__Disable2"}};
+  for (const auto& pick : picks) {
+    SCOPED_TRACE(Narrow(pick.item));
+    const size_t mark = session_->Log().size();
+    ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.SuperPlay").Handle)) << Narrow(State());
+    EXPECT_EQ(Field(L"menuhold"), L"1") << Narrow(State());
+    ASSERT_TRUE(Choose(pick.item)) << Narrow(State());
+    ASSERT_TRUE(WaitUntil([&] { return session_->Log().find(pick.line, mark) != std::wstring::npos; }, 15000))
+        << Narrow(session_->Log().substr(mark));
+    // The window answers the hooks only between messages, so once it shows
+    // the hold lifted the click's handler has ended, with all its lines.
+    EXPECT_TRUE(WaitUntil([&] { return Field(L"menuhold") == L"0"; }, 5000)) << Narrow(State());
+    const std::wstring since = session_->Log().substr(mark);
+    EXPECT_EQ(Count(since, L"__Disable"), 1u) << Narrow(since);
+  }
 }
 
 void FolderSettingsPrefs(CXMLPrefs& p) {
