@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "commands/CommandMessages_win.h"
 #include "e2e/PlayerSession.h"
@@ -1215,6 +1216,49 @@ TEST_F(ContextMenu, AnArrowStepChosenFromTheFrameStepListActsAtOnce) {
   Sleep(500);
   // The stored step was 5 s; key frames may move the landing a little.
   EXPECT_NEAR(pos() - before, 30000, 3000) << pos() << " from " << before;
+}
+
+// A menu opened over the playing video stays in front of everything the
+// player keeps drawing beneath it: the video, the OSD and the playlist.
+TEST_F(ContextMenu, AMenuOverThePlayingVideoStaysInFront) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&Quiet, kMedia + L"long-5min.mkv\r\n>N Clip A\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  WaitForStillWindow();
+  const RECT video = WindowRect(Find(L"pnVideo").Handle);
+  COLORREF picture = 0;  // the clip is blue
+  ASSERT_TRUE(WaitUntil([&] {
+    picture = ScreenPixel(POINT{(video.left + video.right) / 2, video.top + 20});
+    return GetBValue(picture) > 120 && GetRValue(picture) < 120;
+  }, 10000)) << std::hex << picture;
+  ASSERT_TRUE(OpenOn(L"pnVideo")) << Narrow(State());
+  HWND menu = VisibleWindowOfClass(L"#32768");
+  ASSERT_NE(menu, nullptr);
+  MoveMouse(POINT{2, 2});  // away from the items: nothing is selected
+  // The menu has drawn itself once two looks in a row agree.
+  ScreenImage shown = GrabWindow(menu);
+  ASSERT_TRUE(WaitUntil([&] {
+    Sleep(300);
+    const ScreenImage again = GrabWindow(menu);
+    return std::exchange(shown, again).Pixels == again.Pixels;
+  }, 10000));
+  // The OSD draws over the video while the menu is open, and the video runs on.
+  session_->Post(61);
+  const auto pos = [&] { return std::wcstoll(PlayField(L"pos").c_str(), nullptr, 10); };
+  const long long from = pos();
+  ASSERT_TRUE(WaitUntil([&] { return pos() > from + 2000; }, 20000)) << pos() << " from " << from;
+  EXPECT_TRUE(MenuOpen()) << Narrow(State());
+  const ScreenImage later = GrabWindow(menu);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), Shots() + L"menu-over-playing-video.png"));
+  ASSERT_EQ(later.Pixels.size(), shown.Pixels.size());
+  size_t changed = 0, pictureLike = 0;
+  for (size_t i = 0; i < later.Pixels.size(); ++i) changed += later.Pixels[i] != shown.Pixels[i];
+  for (int y = 0; y < later.Height; ++y)
+    for (int x = 0; x < later.Width; ++x) pictureLike += later.At(x, y) == picture;
+  EXPECT_EQ(changed, 0u) << "pixels of the open menu changed beneath it";
+  EXPECT_EQ(pictureLike, 0u) << "the video's colour " << std::hex << picture << " shows inside the menu";
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
 }
 
 void StreamsAndSpeeds(CXMLPrefs& p) {
