@@ -268,27 +268,29 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
         if (f_.player_) f_.player_->MHPlaySel(k.Id);
         Unblock(L"__Disable1");
         break;
+      // The engine's handlers clear the cursor-hide block and write the
+      // closing line themselves; a file gone meanwhile only lifts the block.
       case TMenuItemType::SubsStream:
         if (loaded) v->SwitchSubsStream(k.Id);
-        Unblock(L"__Disable2");
+        else f_.State.CursorHideBlocked = false;
         break;
       case TMenuItemType::Subs2Stream:
         if (loaded) v->SwitchSubs2Stream(k.Id);
-        Unblock(L"__Disable3");
+        else f_.State.CursorHideBlocked = false;
         break;
       case TMenuItemType::AudioStream:
         if (loaded) v->SwitchAudioStream(k.Id);
-        Unblock(L"__Disable4");
+        else f_.State.CursorHideBlocked = false;
         break;
       case TMenuItemType::SoundDevice: SelectSoundDevice(k.Caption); break;
       case TMenuItemType::Renderer: SelectRenderer(k.Id); break;
       case TMenuItemType::FilterProps:
         if (loaded) v->FiltersShowProps(k.Id);
-        Unblock(L"__Disable5");
+        else f_.State.CursorHideBlocked = false;
         break;
       case TMenuItemType::Speed:
         if (loaded) v->SwitchPlaybackSpeed(k.Id);
-        Unblock(L"__Disable8");
+        else f_.State.CursorHideBlocked = false;
         break;
       case TMenuItemType::SwitchBDPL:
         if (Core && Core->Prefs) Core->Prefs->WriteInteger(L"OnDone.SwitchToNextBDPL", k.Id);
@@ -621,7 +623,8 @@ void TfrMain::ShowPlaylistPopup() {
 std::wstring TfrMain::DescribeMenu() const {
   if (!pmFull) return L"";
   return std::wstring(L" menu=") + (pmFull->Showing() ? L"open" : L"closed") +
-         L" menuflag=" + (pmFull->Visible ? L"1" : L"0") + L" menusel=" + pmFull->SelectedLabel +
+         L" menuflag=" + (pmFull->Visible ? L"1" : L"0") + L" menuhold=" + (State.CursorHideBlocked ? L"1" : L"0") +
+         L" menusel=" + pmFull->SelectedLabel +
          L" menubuildus=" + std::to_wstring(static_cast<int64_t>(pmFull->LastBuildMs * 1000)) +
          L" menuitems=" + pmFull->TopLabels() + L" menuchecked=" + pmFull->CheckedLabels();
 }

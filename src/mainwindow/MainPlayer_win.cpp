@@ -85,6 +85,8 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   }
   std::wstring LoadedFileName() override { return o_.player_ ? o_.player_->LoadedFileName : std::wstring(); }
   bool PlayerBusy() override { return PlayFileBusy; }
+  // The engine's menu handlers end the open menu's hold on the cursor.
+  void ClearMouseGesture() override { o_.form_.State.CursorHideBlocked = false; }
   int64_t PlayerDuration() override { return o_.player_ ? o_.player_->GetDuration() : 0; }
   int32_t PlayerVolume() override { return o_.player_ ? o_.player_->CurVolume() : 100; }
   int32_t PlayerNormalVolume() override { return o_.form_.NormalSpeedVolume(); }

@@ -164,7 +164,7 @@ void TFullPopupMenu::AddNodes(TMenuItem& parent, const TMenuNode& node) {
       };
     const bool handled = n.Special || (n.Type != TMenuItemType::None && n.Id != kMenuTextId);
     if (handled && !n.IsSeparator()) {
-      TMenuClick click{n.Type, n.Id, n.Tag, n.Caption, n.Special, n.SpecialKind};
+      TMenuClick click{n.Type, n.Id, n.Tag, n.Caption, n.Special, n.SpecialKind, n.Name};
       mi->OnClick = [this, click](TMenuItem&) {
         if (host_) host_->ItemClicked(*this, click);
       };

@@ -21,6 +21,7 @@ struct TMenuClick {
   std::wstring Caption;
   bool Special = false;
   std::wstring SpecialKind;
+  std::wstring Name;  // the placeholder of a placeholder item
 };
 
 // What the menus ask of the window that owns them.

@@ -1,29 +1,34 @@
 #include "settings/TagMenu_win.h"
 
-#include <vector>
-
 #include "core/LanguageManager.h"
+#include "core/Log.h"
 #include "mainwindow/MainForm.h"
 #include "menu/CopyMenus.h"
-#include "menu/MenuModel.h"
+#include "menu/FullPopupMenu_win.h"
 #include "settings/ConfigWindow_win.h"
 
 namespace kq {
 
 namespace {
 
-void Build(HMENU menu, const TMenuNode& node, std::vector<std::wstring>& names) {
-  for (const TMenuNode& item : node.Items) {
-    if (!item.Items.empty()) {
-      HMENU sub = CreatePopupMenu();
-      Build(sub, item, names);
-      AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), item.Caption.c_str());
-    } else {
-      names.push_back(item.Name);
-      AppendMenuW(menu, MF_STRING, names.size(), item.Caption.c_str());
-    }
+// The placeholder menus are the player's own menus: the chosen item's
+// placeholder is kept for the page, which inserts it.
+class TPickHost : public IFullMenuHost {
+ public:
+  std::wstring Chosen;
+  TMenuState Snapshot() override { return {}; }
+  TPopupFlags& PopupFlags() override { return flags_; }
+  bool ControlUnderCursor(std::wstring&, std::wstring&) override { return false; }
+  void RunCommand(int) override {}
+  void ItemClicked(TFullPopupMenu& menu, const TMenuClick& click) override {
+    menu.Visible = false;
+    Chosen = click.Name;
   }
-}
+  void LogLine(const std::wstring& line) override { LogWrite(line); }
+
+ private:
+  TPopupFlags flags_;
+};
 
 }  // namespace
 
@@ -32,9 +37,9 @@ std::wstring PickOsdInfoTag(HWND owner, TTagMenuFill fill) {
   state.Lang = [](const std::wstring& key) { return LangStr(key); };
   TMenuNode root;
   (fill ? fill : SetOsdInfoMenu)(root, state);
-  std::vector<std::wstring> names;
-  HMENU menu = CreatePopupMenu();
-  Build(menu, root, names);
+  TPickHost host;
+  TFullPopupMenu menu(&host);
+  menu.Show(root);
   POINT pt{};
   GetCursorPos(&pt);
   // With the main window on top the settings window's keep-on-top timer
@@ -42,10 +47,9 @@ std::wstring PickOsdInfoTag(HWND owner, TTagMenuFill fill) {
   const bool wasPaused = TopTimerPaused;
   HWND main = frMain ? frMain->Handle() : nullptr;
   if (main && (GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST)) TopTimerPaused = true;
-  const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, pt.x, pt.y, 0, owner, nullptr);
+  menu.Popup(pt.x, pt.y, TControl::FromHandle(owner));
   TopTimerPaused = wasPaused;
-  DestroyMenu(menu);
-  return chosen > 0 && chosen <= static_cast<int>(names.size()) ? names[static_cast<size_t>(chosen - 1)] : L"";
+  return host.Chosen;
 }
 
 }  // namespace kq

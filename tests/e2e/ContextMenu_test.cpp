@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "commands/CommandMessages_win.h"
 #include "e2e/PlayerSession.h"
@@ -211,7 +212,7 @@ TEST_F(ContextMenu, ChoosesTheSecondAudioTrackAndFullScreenByKeyboard) {
   EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44a-audio.png"));
   PressKey(VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
-  ASSERT_TRUE(session_->WaitForLog(L"__Disable4"));
+  ASSERT_TRUE(session_->WaitForLog(L"__Disable3"));
   Sleep(1000);  // the switch reaches the sound renderer
   EXPECT_NEAR(ToneHz(RecordNullSink(2)), other, 30) << "the other track is heard";
 
@@ -1272,6 +1273,82 @@ TEST_F(ContextMenu, AnArrowStepChosenFromTheFrameStepListActsAtOnce) {
   Sleep(500);
   // The stored step was 5 s; key frames may move the landing a little.
   EXPECT_NEAR(pos() - before, 30000, 3000) << pos() << " from " << before;
+}
+
+// A menu opened over the playing video stays in front of everything the
+// player keeps drawing beneath it: the video, the OSD and the playlist.
+TEST_F(ContextMenu, AMenuOverThePlayingVideoStaysInFront) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&Quiet, kMedia + L"long-5min.mkv\r\n>N Clip A\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  WaitForStillWindow();
+  const RECT video = WindowRect(Find(L"pnVideo").Handle);
+  COLORREF picture = 0;  // the clip is blue
+  ASSERT_TRUE(WaitUntil([&] {
+    picture = ScreenPixel(POINT{(video.left + video.right) / 2, video.top + 20});
+    return GetBValue(picture) > 120 && GetRValue(picture) < 120;
+  }, 10000)) << std::hex << picture;
+  ASSERT_TRUE(OpenOn(L"pnVideo")) << Narrow(State());
+  HWND menu = VisibleWindowOfClass(L"#32768");
+  ASSERT_NE(menu, nullptr);
+  MoveMouse(POINT{2, 2});  // away from the items: nothing is selected
+  // The menu has drawn itself once two looks in a row agree.
+  ScreenImage shown = GrabWindow(menu);
+  ASSERT_TRUE(WaitUntil([&] {
+    Sleep(300);
+    const ScreenImage again = GrabWindow(menu);
+    return std::exchange(shown, again).Pixels == again.Pixels;
+  }, 10000));
+  // The OSD draws over the video while the menu is open, and the video runs on.
+  session_->Post(61);
+  const auto pos = [&] { return std::wcstoll(PlayField(L"pos").c_str(), nullptr, 10); };
+  const long long from = pos();
+  ASSERT_TRUE(WaitUntil([&] { return pos() > from + 2000; }, 20000)) << pos() << " from " << from;
+  EXPECT_TRUE(MenuOpen()) << Narrow(State());
+  const ScreenImage later = GrabWindow(menu);
+  EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), Shots() + L"menu-over-playing-video.png"));
+  ASSERT_EQ(later.Pixels.size(), shown.Pixels.size());
+  size_t changed = 0, pictureLike = 0;
+  for (size_t i = 0; i < later.Pixels.size(); ++i) changed += later.Pixels[i] != shown.Pixels[i];
+  for (int y = 0; y < later.Height; ++y)
+    for (int x = 0; x < later.Width; ++x) pictureLike += later.At(x, y) == picture;
+  EXPECT_EQ(changed, 0u) << "pixels of the open menu changed beneath it";
+  EXPECT_EQ(pictureLike, 0u) << "the video's colour " << std::hex << picture << " shows inside the menu";
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+}
+
+void StreamsAndSpeeds(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteString(L"Popup.KQC_PLAYBACK_STOP_PLAY.Items", L"3050;3110");  // the play button's list
+}
+
+// An audio track or a speed chosen from a menu is closed by the engine's own
+// handler: one closing line in the log, and the menu's hold on the cursor
+// lifted, as for every other item.
+TEST_F(ContextMenu, AStreamOrSpeedChosenClosesTheMenuWithOneLogLine) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&StreamsAndSpeeds, kMedia + L"long-5min.mkv\r\n>N Clip A\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  WaitForStillWindow();
+  const struct {
+    const wchar_t* item;
+    const wchar_t* line;
+  } picks[] = {{L"Stream 02", L"__Disable3"}, {L"x1.5", L"__Disable2"}};
+  for (const auto& pick : picks) {
+    SCOPED_TRACE(Narrow(pick.item));
+    const size_t mark = session_->Log().size();
+    ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.SuperPlay").Handle)) << Narrow(State());
+    EXPECT_EQ(Field(L"menuhold"), L"1") << Narrow(State());
+    ASSERT_TRUE(Choose(pick.item)) << Narrow(State());
+    ASSERT_TRUE(WaitUntil([&] { return session_->Log().find(pick.line, mark) != std::wstring::npos; }, 15000))
+        << Narrow(session_->Log().substr(mark));
+    // The window answers the hooks only between messages, so once it shows
+    // the hold lifted the click's handler has ended, with all its lines.
+    EXPECT_TRUE(WaitUntil([&] { return Field(L"menuhold") == L"0"; }, 5000)) << Narrow(State());
+    const std::wstring since = session_->Log().substr(mark);
+    EXPECT_EQ(Count(since, L"__Disable"), 1u) << Narrow(since);
+  }
 }
 
 void FolderSettingsPrefs(CXMLPrefs& p) {

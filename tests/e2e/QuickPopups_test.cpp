@@ -64,7 +64,7 @@ TEST_F(QuickPopups, TheSubtitleButtonsListSwitchesTheSubtitlesOff) {
   const int row = (r.bottom - r.top - 6 - 3 * 3) / 9;
   ASSERT_GT(row, 12);
   Click(POINT{(r.left + r.right) / 2, r.top + 3 + 2 * row + row / 2});
-  EXPECT_TRUE(session_->WaitForLog(L"__Disable2"));
+  EXPECT_TRUE(session_->WaitForLog(L"__Disable1"));
   EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(line); }, 10000)) << "the subtitles stayed";
 }
 
