@@ -40,15 +40,16 @@ struct ClipTree {
     EXPECT_TRUE(CopyFileW((kMedia + L"clip.mp4").c_str(), (clips + L"three.mp4").c_str(), FALSE));
   }
   // A shortcut in Start that leads to Clips.
-  void AddLink() const {
+  void AddLink() const { AddLinkTo(clips.substr(0, clips.size() - 1), start + L"clips.lnk"); }
+  static void AddLinkTo(const std::wstring& target, const std::wstring& name) {
     CoInitialize(nullptr);
     IShellLinkW* link = nullptr;
     ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                reinterpret_cast<void**>(&link)), S_OK);
-    link->SetPath(clips.substr(0, clips.size() - 1).c_str());
+    link->SetPath(target.c_str());
     IPersistFile* file = nullptr;
     ASSERT_EQ(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)), S_OK);
-    EXPECT_EQ(file->Save((start + L"clips.lnk").c_str(), TRUE), S_OK);
+    EXPECT_EQ(file->Save(name.c_str(), TRUE), S_OK);
     file->Release();
     link->Release();
   }
@@ -243,8 +244,17 @@ TEST_F(OpenWindowsTest, OwnDialogBrowsesFollowsShortcutsAndOpensTwoClips) {
   EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 5000));
 
   // Two clips with Ctrl+click, then Add selected: in the list, the first plays.
+  // Each click is seen taken before the next.
+  auto chosenRows = [&] { return static_cast<int>(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0)); };
+  auto isChosen = [&](const wchar_t* row) {
+    return SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(ListViewFind(list, row)), LVIS_SELECTED) != 0;
+  };
+  ASSERT_TRUE(BringToFront(dlg));
   ASSERT_TRUE(ClickRow(list, L"one.mkv"));
+  ASSERT_TRUE(WaitUntil([&] { return isChosen(L"one.mkv") && chosenRows() == 1; }, 10000))
+      << "one.mkv is not the one chosen row: " << chosenRows() << " chosen";
   ASSERT_TRUE(ClickRow(list, L"two.mkv", true));
+  ASSERT_TRUE(WaitUntil([&] { return isChosen(L"one.mkv") && isChosen(L"two.mkv"); }, 10000)) << chosenRows() << " chosen";
   SaveShot(dlg, L"open-dialog-two-chosen.png");
   ClickWindow(Control(dlg, L"btnAddSelected"));
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 10000)) << "the dialog stayed open";
@@ -322,6 +332,38 @@ TEST_F(OpenWindowsTest, OwnDialogOpensAPathAsItIsTyped) {
   CXMLPrefs saved;
   ASSERT_TRUE(saved.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
   EXPECT_EQ(saved.ReadString(L"FrontEnd.MediaDir"), tree.clips);
+}
+
+// A folder shown chooses its first row, " .. "; a shortcut to a folder is
+// listed whatever the filter, a shortcut to a file only when its own name
+// matches the filter.
+TEST_F(OpenWindowsTest, OwnDialogChoosesTheFirstRowAndFiltersShortcutsToFiles) {
+  MakeSession([](CXMLPrefs& p) { p.WriteString(L"Nastr.GlobalOpenWinNew", L"1"); });
+  ClipTree tree(session_->Folder());
+  ASSERT_NO_FATAL_FAILURE(tree.AddLink());
+  ASSERT_NO_FATAL_FAILURE(ClipTree::AddLinkTo(tree.clips + L"one.mkv", tree.start + L"song.lnk"));
+  ASSERT_NO_FATAL_FAILURE(SetMediaDir(tree.start));
+  ASSERT_NO_FATAL_FAILURE(StartOwn());
+  HWND dlg = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenOwnDialog(dlg));
+  HWND list = Control(dlg, L"SL");
+  ASSERT_TRUE(WaitUntil([&] { return ListViewFind(list, L"clips.lnk") >= 0; }, 10000))
+      << "the shortcut to a folder is not listed";
+  EXPECT_EQ(ListViewCell(list, 0), L" .. ");
+  EXPECT_TRUE(WaitUntil([&] {
+    return SendMessageW(list, LVM_GETITEMSTATE, 0, LVIS_SELECTED) != 0 && SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) == 1;
+  }, 10000)) << "the first row is not the one chosen";
+  EXPECT_EQ(ListViewFind(list, L"song.lnk"), -1) << "a shortcut to a file passed the media filter";
+
+  // The name box's filter "*song*" takes the shortcut by its name.
+  ASSERT_TRUE(BringToFront(dlg));
+  ASSERT_TRUE(ClickIntoField(Control(dlg, L"FileNameFiltr")));
+  TypeText(L"song");
+  EXPECT_TRUE(WaitUntil([&] { return ListViewFind(list, L"song.lnk") >= 0; }, 10000)) << "the named shortcut is not listed";
+  EXPECT_GE(ListViewFind(list, L"clips.lnk"), 0);
+  SaveShot(dlg, L"open-dialog-shortcuts.png");
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 10000));
 }
 
 TEST_F(OpenWindowsTest, OwnDialogReplacesOnlyOnceAndOnlyWhenOpening) {
