@@ -590,6 +590,15 @@ TEST_F(OpenWindowsTest, SimpleWindowTakesItsLookFromTheSettingsWindow) {
   DragButton(grip, {grip.x - 70, grip.y - 40}, Button::Left);
   EXPECT_TRUE(WaitUntil([&] { return WindowRect(win).left == before.left - 70 && WindowRect(win).top == before.top - 40; }, 5000))
       << WindowRect(win).left << "," << WindowRect(win).top << " from " << before.left << "," << before.top;
+  // Brought within a few pixels of the work area's left edge, it snaps to it.
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  const RECT moved = WindowRect(win);
+  const RECT bot2 = WindowRect(Control(win, L"pBot"));
+  const POINT grip2{(bot2.left + bot2.right) / 2, bot2.top + 3};
+  DragButton(grip2, {grip2.x - (moved.left - work.left - 5), grip2.y}, Button::Left);
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(win).left == work.left; }, 5000))
+      << WindowRect(win).left << " with the work area's left at " << work.left;
 
   // Folded by a right click on the top panel, unfolded by another.
   const int width = WindowRect(folders).right - WindowRect(folders).left;
