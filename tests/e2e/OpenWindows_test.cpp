@@ -253,8 +253,11 @@ TEST_F(OpenWindowsTest, OwnDialogBrowsesFollowsShortcutsAndOpensTwoClips) {
   ASSERT_TRUE(ClickRow(list, L"one.mkv"));
   ASSERT_TRUE(WaitUntil([&] { return isChosen(L"one.mkv") && chosenRows() == 1; }, 10000))
       << "one.mkv is not the one chosen row: " << chosenRows() << " chosen";
+  // In front again: Ctrl must reach the dialog's own thread before the click.
+  ASSERT_TRUE(BringToFront(dlg));
   ASSERT_TRUE(ClickRow(list, L"two.mkv", true));
-  ASSERT_TRUE(WaitUntil([&] { return isChosen(L"one.mkv") && isChosen(L"two.mkv"); }, 10000)) << chosenRows() << " chosen";
+  ASSERT_TRUE(WaitUntil([&] { return isChosen(L"one.mkv") && isChosen(L"two.mkv"); }, 10000))
+      << chosenRows() << " chosen, one.mkv " << isChosen(L"one.mkv") << ", two.mkv " << isChosen(L"two.mkv");
   SaveShot(dlg, L"open-dialog-two-chosen.png");
   ClickWindow(Control(dlg, L"btnAddSelected"));
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 10000)) << "the dialog stayed open";
