@@ -1136,14 +1136,7 @@ void TFolderModePanel::FolderListEnter() {
   }
   const bool atRoot = ParentFolder(folder_).empty();
   if (row == 0 || (row == 1 && atRoot)) {
-    folderListDrives_ = true;
-    katalog2_->SetItemsCount(static_cast<int>(driveRows_.size()));
-    int current = 0;
-    for (size_t i = 0; i < drives_.size(); ++i)
-      if (!folder_.empty() && UpperCase(drives_[i][0]) == UpperCase(folder_[0])) current = static_cast<int>(i);
-    katalog2_->SetItemIndex(current);
-    katalog2_->Invalidate();
-    LogWrite(L"AdvDir: the folder list shows the drives");
+    ShowDriveForm();
     return;
   }
   if (row == 1) {
@@ -1157,6 +1150,29 @@ void TFolderModePanel::FolderListEnter() {
     katalog2_->SetItemIndex(0);
     GrowFolderList(true);
   }
+}
+
+void TFolderModePanel::ShowDriveForm() {
+  folderListDrives_ = true;
+  katalog2_->SetItemsCount(static_cast<int>(driveRows_.size()));
+  int current = 0;
+  for (size_t i = 0; i < drives_.size(); ++i)
+    if (!folder_.empty() && UpperCase(drives_[i][0]) == UpperCase(folder_[0])) current = static_cast<int>(i);
+  katalog2_->SetItemIndex(current);
+  katalog2_->Invalidate();
+  LogWrite(L"AdvDir: the folder list shows the drives");
+}
+
+void TFolderModePanel::SetSubfolderList(bool on) {
+  if (!built_ || !katalog2_ || on != folderListDrives_) return;  // already so
+  if (!on) {
+    ShowDriveForm();
+    return;
+  }
+  folderListDrives_ = false;
+  katalog2_->SetItemsCount(static_cast<int>(subs_.size()) + 2);
+  katalog2_->SetItemIndex(0);
+  katalog2_->Invalidate();
 }
 
 void TFolderModePanel::TreeEnter() {

@@ -53,6 +53,8 @@ class TFolderModePanel {
   void Done() { Step(TWalkMode::Done); }
   void Prev() { Step(TWalkMode::Prev); }
   void GoToFolder(const std::wstring& folder, int flag);
+  // The list above the files shows the folder's subfolders (on) or the drives.
+  void SetSubfolderList(bool on);
   void SetDirectory(const std::wstring& folder);
   void LocateFile(const std::wstring& file);
   void DeleteSelected();
@@ -125,6 +127,7 @@ class TFolderModePanel {
   void SelectFileRow(const std::wstring& name);
   void SelectPlaying();
   void FolderListEnter();
+  void ShowDriveForm();
   void GrowFolderList(bool grow);
   void TreeEnter();
   void GoUp();

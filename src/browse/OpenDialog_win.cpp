@@ -818,7 +818,7 @@ class TfrmOpenDialog : public TForm {
       ShowPathBox(at);
       SaveLatestPathes();
     }
-    if (SL.Count() > 0 && SelectedItems().empty()) SelectOnly(items_.size() > 1 && items_[0].parent ? 1 : 0);
+    if (SL.Count() > 0 && SelectedItems().empty()) SelectOnly(0);
   }
 
   std::wstring LatestPathsFile() const { return PrefsDir() + L"LP.txt"; }
@@ -1007,7 +1007,6 @@ class TfrmOpenDialog : public TForm {
       SL.AddRow({it.folder ? L"[" + it.caption + L"]" : it.caption, L"", L"", L""}, it.icon);
     }
     LogWrite(Format(L"TfrmOpenDialog: network place lists %d", static_cast<int>(found.size())));
-    if (SL.Count() > 1 && SelectedItems().size() <= 1) SelectOnly(1);
   }
 
   void FillList() {
@@ -1037,8 +1036,11 @@ class TfrmOpenDialog : public TForm {
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         if ((fd.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) && !cbShowHidden.Checked()) continue;
         if (HiddenFromOpenList(n, false)) continue;
-        // Shortcuts are always listed: they may lead to folders.
-        if (!SameText(ExtractFileExt(n), L".lnk") && !MatchesMaskList(n, masks)) continue;
+        // A shortcut to a folder is listed as folders are, whatever the
+        // filter; any other file, a shortcut too, by its own name.
+        if (!MatchesMaskList(n, masks) &&
+            !(SameText(ExtractFileExt(n), L".lnk") && DirectoryExists(LinkTarget(current_ + n))))
+          continue;
         TListItem file{n, current_ + n, false, false};
         file.time = LocalDays(fd.ftLastWriteTime);
         file.size = (static_cast<std::uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;

@@ -121,6 +121,48 @@ TOpenRect SnapToWorkArea(const TOpenRect& r, const TOpenRect& area, int screenWi
   return s;
 }
 
+namespace {
+long long Overlap(const TOpenRect& a, const TOpenRect& b) {
+  const long long w = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
+  const long long h = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+// Squared gap between two rectangles; 0 when they touch or overlap.
+long long Gap(const TOpenRect& a, const TOpenRect& b) {
+  const long long dx = std::max({0, a.left - (b.left + b.width), b.left - (a.left + a.width)});
+  const long long dy = std::max({0, a.top - (b.top + b.height), b.top - (a.top + a.height)});
+  return dx * dx + dy * dy;
+}
+}  // namespace
+
+int MonitorOfWindow(const std::vector<TMonitorArea>& monitors, const TOpenRect& window) {
+  int best = -1;
+  long long most = 0;
+  for (size_t i = 0; i < monitors.size(); ++i) {
+    const long long o = Overlap(window, monitors[i].bounds);
+    if (o > most) {
+      most = o;
+      best = static_cast<int>(i);
+    }
+  }
+  if (best >= 0) return best;
+  long long nearest = 0;
+  for (size_t i = 0; i < monitors.size(); ++i) {
+    const long long g = Gap(window, monitors[i].bounds);
+    if (best < 0 || g < nearest) {
+      nearest = g;
+      best = static_cast<int>(i);
+    }
+  }
+  return best;
+}
+
+TOpenRect SnapToMainMonitor(const TOpenRect& r, const std::vector<TMonitorArea>& monitors, const TOpenRect& mainWindow,
+                            int screenWidth) {
+  const int m = MonitorOfWindow(monitors, mainWindow);
+  return m < 0 ? r : SnapToWorkArea(r, monitors[static_cast<size_t>(m)].work, screenWidth);
+}
+
 bool IsRecentItem(double now, double itemTime, int lastDays) {
   return lastDays > 0 && itemTime >= 0 && now - itemTime < lastDays;
 }

@@ -2,6 +2,7 @@
 // Rules the open windows share: the replace rule of "PlayList.AddReplacing",
 // the simple window's geometry limits, and the ".zip" hiding of the list.
 #include <string>
+#include <vector>
 
 namespace kq {
 
@@ -74,5 +75,16 @@ int ToggleFolderPanel(int width, int& remembered);
 // A window dragged by its bottom panel snaps to an edge of the work area
 // that one of its edges comes nearer to than a hundredth of the screen.
 TOpenRect SnapToWorkArea(const TOpenRect& r, const TOpenRect& area, int screenWidth);
+
+struct TMonitorArea {
+  TOpenRect bounds, work;
+};
+// The monitor a window is on, as the system picks it: the one its rectangle
+// overlaps most (the first of equals), else the nearest; -1 without any.
+int MonitorOfWindow(const std::vector<TMonitorArea>& monitors, const TOpenRect& window);
+// The drag's snap on the work area of the main window's monitor (the
+// dragged window's own monitor may be another one).
+TOpenRect SnapToMainMonitor(const TOpenRect& r, const std::vector<TMonitorArea>& monitors, const TOpenRect& mainWindow,
+                            int screenWidth);
 
 }  // namespace kq

@@ -128,6 +128,51 @@ TEST(OpenRules, DraggedWindowSnapsToNearEdges) {
   for (const Case& c : cases) EXPECT_EQ(SnapToWorkArea(c.r, area, 1280), c.expected) << c.r.left << "," << c.r.top;
 }
 
+// Two monitors side by side; the second is larger and has a lower task bar.
+const std::vector<TMonitorArea> kTwoMonitors{
+    {{0, 0, 1280, 1024}, {0, 0, 1280, 984}},
+    {{1280, 0, 1920, 1080}, {1280, 0, 1920, 1040}},
+};
+
+TEST(OpenRules, MainWindowsMonitorIsTheOneItOverlapsMostElseTheNearest) {
+  struct Case {
+    TOpenRect main;
+    int monitor;
+  } cases[] = {
+      {{1500, 100, 600, 400}, 1},    // wholly on the second
+      {{1000, 100, 400, 300}, 0},    // 280 wide on the first, 120 on the second
+      {{1180, 100, 400, 300}, 1},    // 100 on the first, 300 on the second
+      {{1080, 100, 400, 300}, 0},    // 200 on each: the first
+      {{-3000, 200, 400, 300}, 0},   // off every screen, left of the first
+      {{3400, 1200, 400, 300}, 1},   // below and right of the second
+      {{1279, 1100, 400, 300}, 1},   // below both: the second is nearer (20 down against 76)
+      {{-32000, -32000, 0, 0}, 0},   // a minimised window's corner, no area
+  };
+  for (const Case& c : cases) EXPECT_EQ(MonitorOfWindow(kTwoMonitors, c.main), c.monitor) << c.main.left << "," << c.main.top;
+  EXPECT_EQ(MonitorOfWindow({}, {0, 0, 100, 100}), -1);
+}
+
+TEST(OpenRules, DragSnapsToTheMainWindowsMonitorNotItsOwn) {
+  const TOpenRect onSecond{1500, 100, 600, 400};
+  struct Case {
+    TOpenRect dragged, mainWindow, expected;
+  } cases[] = {
+      // Near the first monitor's left edge while the main window is on the second: no snap.
+      {{6, 300, 800, 550}, onSecond, {6, 300, 800, 550}},
+      // Near the second's right and its task bar: snapped there.
+      {{2392, 484, 800, 550}, onSecond, {2400, 490, 800, 550}},
+      // The same place with the main window on the first: no edge of the first is near.
+      {{2392, 484, 800, 550}, {100, 100, 600, 400}, {2392, 484, 800, 550}},
+      // Main window mostly on the first: its task bar, not the second's.
+      {{1100, 438, 800, 550}, {1000, 100, 400, 300}, {1100, 434, 800, 550}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SnapToMainMonitor(c.dragged, kTwoMonitors, c.mainWindow, 1280), c.expected)
+        << c.dragged.left << "," << c.dragged.top;
+  // No monitor known: the window goes where the cursor takes it.
+  EXPECT_EQ(SnapToMainMonitor({5, 5, 800, 550}, {}, onSecond, 1280), (TOpenRect{5, 5, 800, 550}));
+}
+
 TEST(OpenRules, RecentItemsAndTheirAgeLimit) {
   struct Case {
     double now, item;

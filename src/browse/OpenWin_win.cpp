@@ -401,6 +401,35 @@ class TfrmOpenWin : public TForm {
       RedrawWindow(c->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   }
 
+  static std::vector<TMonitorArea> Monitors() {
+    std::vector<TMonitorArea> out;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR mon, HDC, LPRECT, LPARAM all) -> BOOL {
+          MONITORINFO mi{};
+          mi.cbSize = sizeof(mi);
+          if (GetMonitorInfoW(mon, &mi)) {
+            const RECT& b = mi.rcMonitor;
+            const RECT& w = mi.rcWork;
+            reinterpret_cast<std::vector<TMonitorArea>*>(all)->push_back(
+                {{b.left, b.top, b.right - b.left, b.bottom - b.top}, {w.left, w.top, w.right - w.left, w.bottom - w.top}});
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&out));
+    return out;
+  }
+  // A minimised main window counts where it will come back, as the system
+  // counts it.
+  static TOpenRect MainWindowRect(HWND main) {
+    RECT r{};
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof(wp);
+    if (main && IsIconic(main) && GetWindowPlacement(main, &wp)) r = wp.rcNormalPosition;
+    else if (main) GetWindowRect(main, &r);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  }
+
   // The window follows the cursor from where the drag began, snapping to
   // the edges of the main window's monitor.
   void MoveByDrag() {
@@ -409,13 +438,7 @@ class TfrmOpenWin : public TForm {
     const TRect r = BoundsRect();
     TOpenRect next{windowFrom_.x + p.x - dragFrom_.x, windowFrom_.y + p.y - dragFrom_.y, r.Width(), r.Height()};
     HWND main = Core && Core->MainWindow ? Core->MainWindow->Handle() : nullptr;
-    HMONITOR mon = MonitorFromWindow(Handle(), MONITOR_DEFAULTTONULL);
-    if (!mon) mon = MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST);
-    MONITORINFO mi{};
-    mi.cbSize = sizeof(mi);
-    GetMonitorInfoW(mon, &mi);
-    next = SnapToWorkArea(next, {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right - mi.rcWork.left, mi.rcWork.bottom - mi.rcWork.top},
-                          GetSystemMetrics(SM_CXSCREEN));
+    next = SnapToMainMonitor(next, Monitors(), MainWindowRect(main), GetSystemMetrics(SM_CXSCREEN));
     SetWindowPos(Handle(), nullptr, next.left, next.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 

@@ -1460,7 +1460,12 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
   void ShowFavourites() override {
     TFavoriteHost host;
     host.folder = [] { return Panel().Folder(); };
-    host.goTo = [](const std::wstring& folder) { Panel().GoToFolder(folder, -1); };
+    host.goTo = [](const std::wstring& folder) {
+      Panel().GoToFolder(folder, -1);
+      // At a drive's root the list above the files offers the drives.
+      const std::wstring& shown = Panel().Folder();
+      Panel().SetSubfolderList(!(shown.size() == 3 && shown[1] == L':' && shown[2] == L'\\'));
+    };
     host.filesMenu = [this](TControl* owner) { return o_.form_.ShowFavoritesFilesMenu(owner); };
     ShowFavoriteFolders(host);
   }

@@ -482,6 +482,53 @@ TEST_F(FolderMode, BackspaceAtADriveRootListsTheDrivesAboveTheFiles) {
   SaveShot(main_, L"folder-mode-other-drive");
 }
 
+void FavouritesPrefs(CXMLPrefs& p) {
+  FolderPrefs(p);
+  p.WriteString(L"OpenWin.Favorites.FavoriteName", g_root + L"roots.ini");
+}
+
+// The favourite folders over the folder mode: Go to a drive's root shows the
+// drives above the files, at the drive's row; Go to a folder its subfolders.
+TEST_F(FolderMode, FavouriteAtADriveRootListsTheDrivesAboveTheFiles) {
+  const std::wstring base = fs::temp_directory_path().wstring() + L"kq_folder_fav_" + std::to_wstring(GetCurrentProcessId());
+  fs::remove_all(base);
+  g_root = MakeTree(base);
+  {
+    std::ofstream fav(fs::path(g_root + L"roots.ini"), std::ios::binary);
+    fav << "[Favorites]\r\nPath0=c:\\\r\nPath1=" << Narrow(g_root) << "\r\n";
+  }
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&FavouritesPrefs, L""));
+  Key(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 3; }, 15000)) << Tail();
+  EXPECT_EQ(Find(L"Katalog2").Number(L"count"), 2) << Narrow(Find(L"Katalog2").Line);  // L and ".."
+  const int drives = Find(L"Drive1").Number(L"count");
+  ASSERT_GE(drives, 2) << Narrow(Find(L"Drive1").Line);
+
+  // Slot 1 by its digit key, as the window's own keys choose it.
+  auto goToSlot = [&](WORD digit) {
+    TestCommand(251);
+    HWND fav = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (fav = FindWindowW(L"KQFavoriteFolders", nullptr)) && IsWindowVisible(fav); }, 15000))
+        << "command 251 showed no favourites";
+    ASSERT_TRUE(BringToFront(fav));
+    PressKey(digit);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(fav) || !IsWindowVisible(fav); }, 10000)) << "Go left the window open";
+  };
+  ASSERT_NO_FATAL_FAILURE(goToSlot('1'));
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"Katalog2").Number(L"count") == drives; }, 10000))
+      << "not the drives: " << Narrow(Find(L"Katalog2").Line);
+  EXPECT_EQ(Find(L"Drive1").Number(L"index"), 0) << Narrow(Find(L"Drive1").Line);  // C:
+  EXPECT_EQ(Find(L"Katalog2").Number(L"index"), 0) << Narrow(Find(L"Katalog2").Line);
+  SaveShot(main_, L"folder-mode-favourite-drive-root");
+
+  ASSERT_NO_FATAL_FAILURE(goToSlot('2'));
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"Katalog2").Number(L"count") == 5; }, 10000))  // music, .., A, B, L
+      << Narrow(Find(L"Katalog2").Line);
+  EXPECT_EQ(Find(L"Katalog2").Number(L"index"), 0);
+  SaveShot(main_, L"folder-mode-favourite-folder");
+  fs::remove_all(base);
+}
+
 // A file handed over by a second start in folder mode: the folder view gives
 // way to the playlist, which plays the file.
 TEST_F(FolderMode, AFileFromTheCommandLineLeavesTheFolderViewAndPlays) {

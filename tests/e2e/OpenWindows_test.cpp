@@ -40,15 +40,16 @@ struct ClipTree {
     EXPECT_TRUE(CopyFileW((kMedia + L"clip.mp4").c_str(), (clips + L"three.mp4").c_str(), FALSE));
   }
   // A shortcut in Start that leads to Clips.
-  void AddLink() const {
+  void AddLink() const { AddLinkTo(clips.substr(0, clips.size() - 1), start + L"clips.lnk"); }
+  static void AddLinkTo(const std::wstring& target, const std::wstring& name) {
     CoInitialize(nullptr);
     IShellLinkW* link = nullptr;
     ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                reinterpret_cast<void**>(&link)), S_OK);
-    link->SetPath(clips.substr(0, clips.size() - 1).c_str());
+    link->SetPath(target.c_str());
     IPersistFile* file = nullptr;
     ASSERT_EQ(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)), S_OK);
-    EXPECT_EQ(file->Save((start + L"clips.lnk").c_str(), TRUE), S_OK);
+    EXPECT_EQ(file->Save(name.c_str(), TRUE), S_OK);
     file->Release();
     link->Release();
   }
@@ -239,6 +240,7 @@ TEST_F(OpenWindowsTest, OwnDialogBrowsesFollowsShortcutsAndOpensTwoClips) {
   EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 5000));
 
   // Two clips with Ctrl+click, then Add selected: in the list, the first plays.
+  ASSERT_TRUE(BringToFront(dlg));
   const auto chosen = [&](const wchar_t* name) {
     return SendMessageW(list, LVM_GETITEMSTATE, ListViewFind(list, name), LVIS_SELECTED) != 0;
   };
@@ -328,6 +330,38 @@ TEST_F(OpenWindowsTest, OwnDialogOpensAPathAsItIsTyped) {
   CXMLPrefs saved;
   ASSERT_TRUE(saved.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
   EXPECT_EQ(saved.ReadString(L"FrontEnd.MediaDir"), tree.clips);
+}
+
+// A folder shown chooses its first row, " .. "; a shortcut to a folder is
+// listed whatever the filter, a shortcut to a file only when its own name
+// matches the filter.
+TEST_F(OpenWindowsTest, OwnDialogChoosesTheFirstRowAndFiltersShortcutsToFiles) {
+  MakeSession([](CXMLPrefs& p) { p.WriteString(L"Nastr.GlobalOpenWinNew", L"1"); });
+  ClipTree tree(session_->Folder());
+  ASSERT_NO_FATAL_FAILURE(tree.AddLink());
+  ASSERT_NO_FATAL_FAILURE(ClipTree::AddLinkTo(tree.clips + L"one.mkv", tree.start + L"song.lnk"));
+  ASSERT_NO_FATAL_FAILURE(SetMediaDir(tree.start));
+  ASSERT_NO_FATAL_FAILURE(StartOwn());
+  HWND dlg = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenOwnDialog(dlg));
+  HWND list = Control(dlg, L"SL");
+  ASSERT_TRUE(WaitUntil([&] { return ListViewFind(list, L"clips.lnk") >= 0; }, 10000))
+      << "the shortcut to a folder is not listed";
+  EXPECT_EQ(ListViewCell(list, 0), L" .. ");
+  EXPECT_TRUE(WaitUntil([&] {
+    return SendMessageW(list, LVM_GETITEMSTATE, 0, LVIS_SELECTED) != 0 && SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) == 1;
+  }, 10000)) << "the first row is not the one chosen";
+  EXPECT_EQ(ListViewFind(list, L"song.lnk"), -1) << "a shortcut to a file passed the media filter";
+
+  // The name box's filter "*song*" takes the shortcut by its name.
+  ASSERT_TRUE(BringToFront(dlg));
+  ASSERT_TRUE(ClickIntoField(Control(dlg, L"FileNameFiltr")));
+  TypeText(L"song");
+  EXPECT_TRUE(WaitUntil([&] { return ListViewFind(list, L"song.lnk") >= 0; }, 10000)) << "the named shortcut is not listed";
+  EXPECT_GE(ListViewFind(list, L"clips.lnk"), 0);
+  SaveShot(dlg, L"open-dialog-shortcuts.png");
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 10000));
 }
 
 TEST_F(OpenWindowsTest, OwnDialogReplacesOnlyOnceAndOnlyWhenOpening) {
@@ -555,6 +589,15 @@ TEST_F(OpenWindowsTest, SimpleWindowTakesItsLookFromTheSettingsWindow) {
   DragButton(grip, {grip.x - 70, grip.y - 40}, Button::Left);
   EXPECT_TRUE(WaitUntil([&] { return WindowRect(win).left == before.left - 70 && WindowRect(win).top == before.top - 40; }, 5000))
       << WindowRect(win).left << "," << WindowRect(win).top << " from " << before.left << "," << before.top;
+  // Brought within a few pixels of the work area's left edge, it snaps to it.
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  const RECT moved = WindowRect(win);
+  const RECT bot2 = WindowRect(Control(win, L"pBot"));
+  const POINT grip2{(bot2.left + bot2.right) / 2, bot2.top + 3};
+  DragButton(grip2, {grip2.x - (moved.left - work.left - 5), grip2.y}, Button::Left);
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(win).left == work.left; }, 5000))
+      << WindowRect(win).left << " with the work area's left at " << work.left;
 
   // Folded by a right click on the top panel, unfolded by another.
   const int width = WindowRect(folders).right - WindowRect(folders).left;
