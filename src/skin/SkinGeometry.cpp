@@ -66,8 +66,8 @@ TPlacement PlaceElement(const std::wstring& pos, const std::wstring& size, const
   // can have, so the sums below neither overflow nor make windows the
   // system cannot place.
   static constexpr int kSkinMaxCoord = 32767;
-  auto sane = [](TPoint p) {
-    return TPoint{std::clamp(p.x, -kSkinMaxCoord, kSkinMaxCoord), std::clamp(p.y, -kSkinMaxCoord, kSkinMaxCoord)};
+  auto sane = [](TPoint at) {
+    return TPoint{std::clamp(at.x, -kSkinMaxCoord, kSkinMaxCoord), std::clamp(at.y, -kSkinMaxCoord, kSkinMaxCoord)};
   };
   if (hasPos) {
     const TPoint xy = sane(Str2Point(pos));
