@@ -700,6 +700,8 @@ void TfrMain::LoadCoverMode(const std::wstring& mode, const std::wstring& fileNa
         return;
       }
       LogWrite(L" = Cover could not be found!");
+      videoPanel_->ClearCover();
+      if (!st.stShowSkinLogo) videoPanel_->HideImage();
     }
     if (st.stShowSkinLogo) videoPanel_->ShowLogo();
     LogWrite(L"-LoadCover");

@@ -32,6 +32,8 @@ class TVideoPanel : public TPanel {
   void HideImage();
   void RefreshScale();
   bool HasCover() const { return cover_ != nullptr; }
+  // The last file's cover is not the next one's: forgotten when none is found.
+  void ClearCover() { cover_.reset(); }
   // Every 50 ms from the panel's creation, for the window's activation logic.
   std::function<void()> OnActivityTick;
   void StartActivityTimer();

@@ -178,6 +178,39 @@ TEST_F(SkinnedWindow, AnAudioFileShowsTheCoverBesideIt) {
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-cover.png"));
 }
 
+void WithCoverNoLogo(CXMLPrefs& p) {
+  WithCover(p);
+  p.WriteBool(L"FrontEnd.ShowSkinLogo", false);
+}
+
+// Without the skin's logo, a file with no cover of its own shows none: the
+// last file's cover is not kept for it.
+TEST_F(SkinnedWindow, AFileWithoutACoverDoesNotKeepTheLastOne) {
+  MakeSession(&WithCoverNoLogo);
+  const std::wstring dir = session_->Folder().File(L"Music\\"), bare = session_->Folder().File(L"Bare\\");
+  CreateDirectoryW(dir.c_str(), nullptr);
+  CreateDirectoryW(bare.c_str(), nullptr);
+  ASSERT_TRUE(CopyFileW((kMedia + L"tone.mp3").c_str(), (dir + L"tone.mp3").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW((kMedia + L"cover.jpg").c_str(), (dir + L"cover.jpg").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW((kMedia + L"tone.mp3").c_str(), (bare + L"bare.mp3").c_str(), FALSE));
+  Launch(dir + L"tone.mp3\r\n>N Tone\r\n\r\n" + bare + L"bare.mp3\r\n>N Bare\r\n\r\n");
+  const auto coverPixels = [&] {
+    const RECT v = VideoRect();
+    const RECT mid{(v.left + v.right) / 2 - 20, (v.top + v.bottom) / 2 - 20, (v.left + v.right) / 2 + 20,
+                   (v.top + v.bottom) / 2 + 20};
+    return Count(GrabScreen(mid), kCover);
+  };
+  PlayFirst();
+  ASSERT_TRUE(WaitUntil([&] { return coverPixels() == 1600; }, 10000)) << "the first file's cover is not shown";
+  const size_t mark = session_->Log().size();
+  session_->Post(254);
+  ASSERT_TRUE(WaitUntil([&] { return session_->Log().find(L"Cover could not be found!", mark) != std::wstring::npos; },
+                        20000))
+      << "the next file was not looked at";
+  EXPECT_TRUE(WaitUntil([&] { return coverPixels() == 0; }, 10000)) << coverPixels() << " cover pixels stay";
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-no-cover-after-cover.png"));
+}
+
 void PairWithPlaylist(CXMLPrefs& p) {
   Quiet(p);
   p.WriteBool(L"PlayList.OpenState.wasClosed", false);
