@@ -71,9 +71,15 @@ class TMainSkinPlayer : public ISkinPlayer {
     st.removeZeroes = MainSettings().stRemoveZeroesOfTime;
     st.audioSkin = f_.audioSkinLoaded_;
     st.curSkinName = f_.curSkinName_;
-    wchar_t caption[512] = {};
-    GetWindowTextW(f_.Handle(), caption, 512);
-    st.captionText = caption;
+    // The caption bar's line ("[2/3] name", the repeat and scheduler
+    // notes), not the taskbar title; a window without the bar has only that.
+    if (f_.KQCaption) {
+      st.captionText = f_.KQCaption->Text();
+    } else {
+      wchar_t caption[512] = {};
+      GetWindowTextW(f_.Handle(), caption, 512);
+      st.captionText = caption;
+    }
     SYSTEMTIME now{};
     GetLocalTime(&now);
     st.hour = now.wHour;

@@ -69,8 +69,9 @@ TEST_F(MainSkin, IdleVideoPanelShowsTheSkinsIdleColour) {
                          At(video.Handle, w - 5, h - 5), At(video.Handle, w / 2, 4)};
   for (const POINT& p : spots)
     EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(p) == kAccent; })) << std::hex << ScreenPixel(p);
-  // The caption's title is the taskbar's: the product and its version.
-  const std::wstring idleTitle = L"text=" + PlayerTitle();
+  // The caption's title is the caption bar's line: idle, the product and
+  // its version (then the log file's name while logging).
+  const std::wstring idleTitle = L"text= " + PlayerTitle() + L" ";
   EXPECT_TRUE(WaitUntil([&] { return Find(L"skin.text.{TITLE}").Line.find(idleTitle) != std::wstring::npos; }))
       << Narrow(Find(L"skin.text.{TITLE}").Line);
   SaveWindowPng(main_, BuildFolder() + L"kq-idle-builtin.png");
@@ -84,8 +85,9 @@ TEST_F(MainSkin, ClickOnPlayStartsTheClipAndADragOnTheSeekBarSeeks) {
   Click(Center(play));
   ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile")) << "the click did not open the clip";
   EXPECT_TRUE(session_->WaitForCaption(PlayerTitle(L"long-a.mkv"))) << Narrow(Caption(main_));
-  // The caption part's title follows the window's caption.
-  const std::wstring titleText = L"text=" + PlayerTitle(L"long-a.mkv");
+  // The caption part's title follows the caption bar's line: the file's
+  // name alone (one entry: no list place), not the taskbar's title.
+  const std::wstring titleText = L"text= long-a.mkv ";
   EXPECT_TRUE(
       WaitUntil([&] { return Find(L"skin.text.{TITLE}").Line.find(titleText) != std::wstring::npos; }))
       << Narrow(Find(L"skin.text.{TITLE}").Line);

@@ -208,6 +208,15 @@ TEST_F(SkinnedWindow, AFileWithoutACoverDoesNotKeepTheLastOne) {
                         20000))
       << "the next file was not looked at";
   EXPECT_TRUE(WaitUntil([&] { return coverPixels() == 0; }, 10000)) << coverPixels() << " cover pixels stay";
+  // The skin's title text shows the caption bar's line with the list place,
+  // not the taskbar title.
+  const auto titleShown = [&] {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L"text=") != std::wstring::npos && c.Line.find(L"bare.mp3") != std::wstring::npos) return c.Line;
+    return std::wstring();
+  };
+  EXPECT_TRUE(WaitUntil([&] { return titleShown().find(L"text= [2/2] bare.mp3") != std::wstring::npos; }))
+      << Narrow(titleShown());
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-no-cover-after-cover.png"));
 }
 
