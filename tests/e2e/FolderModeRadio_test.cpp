@@ -64,6 +64,11 @@ TEST(FolderModeRadio, OnRadioPlaysTheLastStationOfTheRadioFolder) {
   ASSERT_NE(main, nullptr);
   EXPECT_TRUE(WaitFor([&] { return !TestServer::Get().Log("/icy").empty(); }, 30000))
       << Narrow(ReadUtf16File(s.Folder().File(L"KQ.log")));
+  // The stream may start before the panel has listed the folder.
+  WaitFor([&] {
+    const std::optional<ControlInfo> c = DescribeForm(main).Find(L"File1");
+    return c && c->Number(L"count") == 2;
+  }, 10000);
   const FormState f = DescribeForm(main);
   const ControlInfo* files = f.Find(L"File1");
   ASSERT_NE(files, nullptr) << "the folder mode is not on";
