@@ -210,7 +210,9 @@ TEST_F(SubtitlesAndSound, ScriptTheRendererTakesOnlyAtOpenReopensTheClipWhereItW
     return now.find(L"LATE LINE") != std::wstring::npos;
   }, 20000)) << "the script's line did not show: " << Narrow(ShownTexts(main_)) << "\n" << Lines(L"ubtitle");
   EXPECT_TRUE(seen.empty()) << "the reopened clip started from its beginning: " << Narrow(seen);
-  EXPECT_GT(Position(), 11000) << Lines(L"ubtitle");
+  // The window's position follows the reopen's seek back on its next tick;
+  // a clip started again from 0 would take 11 s to get there.
+  EXPECT_TRUE(WaitUntil([&] { return Position() > 11000; }, 5000)) << Position() << "\n" << Lines(L"ubtitle");
   SaveShot(main_, L"subtitle-reopened");
 }
 
