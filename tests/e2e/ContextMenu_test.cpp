@@ -727,7 +727,8 @@ TEST_F(ContextMenu, ThePlayButtonsRecentFilesAreReadAgainFromTheirFile) {
   EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44f-recent-files.png"));
   PressKey(VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
-  ASSERT_TRUE(session_->WaitForLog(L"__Disable1"));
+  ASSERT_TRUE(session_->WaitForLog(L"__Disable1"))
+      << Narrow(session_->Log().substr(session_->Log().size() > 3000 ? session_->Log().size() - 3000 : 0));
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 30000)) << "nothing plays: " << PlayState();
   EXPECT_NE(Caption(main_).find(L"long-a"), std::wstring::npos) << Narrow(Caption(main_));
 }
