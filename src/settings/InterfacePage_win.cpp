@@ -574,6 +574,10 @@ void TCPInterface::FillSkinsDone(const TSkinChoices& skins) {
       audio->SetItemIndex(i);
       break;
     }
+  // Compact audio needs an audio skin: without one chosen, OK turns it off,
+  // so the tick shows that already (the stored "on" of fresh settings
+  // names a pack that may be missing).
+  if (audio->ItemIndex() < 0) static_cast<TCheckBox*>(Control(L"cbMinAudioList"))->SetChecked(false);
   skinsLoaded_ = true;
   UpdateEnables();
 }

@@ -244,11 +244,17 @@ TEST_F(SettingsPages, ALanguageAcceptedByEnterSpeaksAtOnceInTheOpenWindow) {
   const std::string lang = TestishLanguage();
   ASSERT_FALSE(lang.empty());
   s.Folder().WriteFile(L"Langs\\Testish.txt", lang);
+  // The audio pack keeps compact audio on, so both boxes of the pair are usable.
+  CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
+  s.Folder().WriteFile(L"Skins\\Rurez Audio.kqs", ReadBytes(BuildFolder() + L"Skins\\Rurez Audio.kqs"));
   HWND main = s.Start();
   ASSERT_NE(main, nullptr);
   HWND config = Open(s, main);
   ASSERT_NE(config, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(Item(config, L"cbMinAudioList")) != FALSE; }, 5000));
+  ASSERT_TRUE(s.WaitForLog(L"-TCPInterface.FillSkins", 10000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(Item(config, L"cbAudioSkin")) != FALSE; }, 10000))
+      << "compact audio stays on with the audio pack";
   std::wstring hint = HintText(Item(config, L"cbMinAudioList"), L"");
   EXPECT_EQ(hint, L"Shrink the window to the playlist while audio plays");
   hint = HintText(Item(config, L"cbAudioSkin"), hint);
@@ -511,6 +517,46 @@ TEST_F(SettingsPages, SkinsComeInTheOrderTheSystemListsThem) {
   ClickWindow(Item(config, L"btCancel"));
   ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(s.Exit());
+}
+
+// Fresh settings: compact audio is on with the shipped audio pack as the
+// skin of the pair, and the Skins tab shows both: the box ticked, the pack
+// chosen beside it. With no audio pack to choose, compact audio cannot be on.
+TEST_F(SettingsPages, FreshSettingsShowCompactAudioWithTheShippedAudioPack) {
+  const struct {
+    bool pack;
+    bool ticked;
+    const wchar_t* chosen;
+  } cases[] = {{true, true, L"Rurez Audio.kqs"}, {false, false, L""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pack ? "with the audio pack" : "without an audio pack");
+    Session s([](CXMLPrefs&) {});
+    if (c.pack) {
+      CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
+      s.Folder().WriteFile(L"Skins\\Rurez Audio.kqs", ReadBytes(BuildFolder() + L"Skins\\Rurez Audio.kqs"));
+    }
+    HWND main = s.Start();
+    ASSERT_NE(main, nullptr);
+    HWND config = Open(s, main);
+    ASSERT_NE(config, nullptr);
+    const FormState st = DescribeForm(config);
+    ASSERT_NE(st.Find(L"CPInterface"), nullptr) << "the Interface page opens first";
+    ClickTab(config, 1);
+    HWND skins = Item(config, L"sknLst"), box = Item(config, L"cbMinAudioList"), audio = Item(config, L"cbAudioSkin");
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) && SendMessageW(skins, LB_GETCOUNT, 0, 0) >= 1; }, 10000))
+        << "the skins were not read";
+    ASSERT_TRUE(s.WaitForLog(L"-TCPInterface.FillSkins", 10000));
+    std::wstring shown;
+    EXPECT_TRUE(WaitUntil([&] {
+      shown = WindowText(audio);
+      return Checked(box) == c.ticked && shown == c.chosen;
+    }, 10000)) << "ticked=" << Checked(box) << " audio skin=\"" << Narrow(shown) << "\"";
+    EXPECT_EQ(IsWindowEnabled(audio) != FALSE, c.ticked) << "the audio box is usable exactly while the box is ticked";
+    EXPECT_TRUE(Shot(config, c.pack ? L"settings-interface-fresh-audio-pair.png" : L"settings-interface-fresh-no-audio-pack.png"));
+    ClickWindow(Item(config, L"btCancel"));
+    ASSERT_TRUE(WaitClosed());
+    ASSERT_TRUE(s.Exit());
+  }
 }
 
 // A skin previewed and then the stored one chosen again, without accepting
