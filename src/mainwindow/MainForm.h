@@ -256,6 +256,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // The player state, the cached position and the pressed buttons, for the test hooks.
   std::wstring DescribeState() const override;
   std::wstring DescribePicture() const;
+  std::wstring DescribeGridSelection() const;
   // A fallback button's Down and Enabled states, by command.
   bool CommandDown(int32_t command) const;
   void SetCommandDown(int32_t command, bool down);

@@ -77,7 +77,19 @@ std::wstring TfrMain::DescribeState() const {
          L" vol=" + std::to_wstring(player_ ? static_cast<int>(player_->CurVolume()) : -1) +
          L" tray=" + (trayIconShown_ ? L"1" : L"0") + L" ctldbl=" + (State.ControlDblClick ? L"1" : L"0") +
          L" plcolor=" + std::to_wstring(pnPlayList ? static_cast<int64_t>(pnPlayList->Color) : -1) +
-         DescribePicture() + DescribeMenu();
+         DescribeGridSelection() + DescribePicture() + DescribeMenu();
+}
+
+// The grid's focused entry and the first entries of its selection.
+std::wstring TfrMain::DescribeGridSelection() const {
+  if (!playGrid_ || !list_) return {};
+  std::wstring marked;
+  int32_t shown = 0;
+  for (int32_t i = 0; i < list_->Count() && shown < 10; ++i) {
+    if (!list_->Entries.At(i)->Selected) continue;
+    marked += (shown++ ? L"," : L"") + std::to_wstring(i);
+  }
+  return L" plsel=" + std::to_wstring(playGrid_->State.SelIndex) + L" plmarked=" + (marked.empty() ? L"-" : marked);
 }
 
 // The picture model's zoom and pan, while one exists.

@@ -314,6 +314,10 @@ class TMainPlayer::TListHost : public TPlayListHost {
     o_.form_.SettingsWindowToFront();
   }
   void RefreshPlaylistButtons() override { o_.form_.RefreshPlaylistButtons(); }
+  // The refresh resumes a loaded file: one the settings reopen paused stays so.
+  void RefreshControlPanelButtons() override {
+    if (!ReopeningPaused()) o_.form_.RefreshControlPanelButtons();
+  }
   bool NextButtonEnabled() override { return o_.form_.CommandEnabled(254); }
   bool PrevButtonEnabled() override { return o_.form_.CommandEnabled(255); }
   void OnPlayListChange() override;
@@ -368,8 +372,11 @@ class TMainPlayer::TListHost : public TPlayListHost {
   void ClearGrid() override {
     if (TPlayGrid* g = o_.form_.Grid()) g->Clear();
   }
-  void ShowPlayingRow(int32_t, bool, bool scroll) override {
-    if (TPlayGrid* g = o_.form_.Grid()) scroll ? g->Scrolling() : g->Invalidate();
+  void ShowPlayingRow(int32_t idx, bool fileLoaded, bool scroll) override {
+    if (TPlayGrid* g = o_.form_.Grid()) g->ShowPlayingRow(idx, fileLoaded, scroll);
+  }
+  void ScrollGrid() override {
+    if (TPlayGrid* g = o_.form_.Grid()) g->Scrolling();
   }
 
   // The on-screen display and the caption while a list is read.

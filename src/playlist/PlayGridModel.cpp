@@ -319,6 +319,19 @@ void Scrolling(TPlayList& pl, TGridState& st) {
   pl.Entries.At(r)->Selected = true;
 }
 
+void ShowPlayingRow(TPlayList& pl, TGridState& st, int32_t idx, bool fileLoaded, bool scroll) {
+  if (idx < 0 || idx >= pl.Count()) return;
+  if (fileLoaded && scroll) Scrolling(pl, st);
+  // A bookmark of the entry chosen to start it (a double click on it) stays
+  // the focused row; the multi-selection goes all the same.
+  if (st.SelIndex == idx && st.BmkSelIndex >= 0) {
+    ResetSelection(pl, st);
+    pl.Entries.At(idx)->Selected = true;
+    return;
+  }
+  SelectItem(pl, st, idx);
+}
+
 int32_t FindNext(TPlayList& pl, TGridState& st) {
   for (int32_t i = std::max(st.SelIndex + 1, 0); i < pl.Count(); ++i) {
     const std::wstring& path = pl.Entries.At(i)->PathFileName;

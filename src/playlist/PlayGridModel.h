@@ -86,6 +86,9 @@ void SelectEnd(TPlayList& pl, TGridState& st, bool doResetSelection);
 // Page Up / Page Down: a page of single steps.
 void SelectPage(TPlayList& pl, TGridState& st, bool down, bool doResetSelection);
 void Scrolling(TPlayList& pl, TGridState& st);
+// After a start: the playing entry becomes the one selected (scrolled to
+// first when `scroll`, with a file loaded); any multi-selection goes.
+void ShowPlayingRow(TPlayList& pl, TGridState& st, int32_t idx, bool fileLoaded, bool scroll);
 int32_t FindFirst(TPlayList& pl, TGridState& st, const std::wstring& key);
 int32_t FindNext(TPlayList& pl, TGridState& st);
 

@@ -536,6 +536,11 @@ void TPlayGrid::Scrolling() {
   Invalidate();
 }
 
+void TPlayGrid::ShowPlayingRow(int32_t idx, bool fileLoaded, bool scroll) {
+  PlayGrid::ShowPlayingRow(pl_, State, idx, fileLoaded, scroll);
+  Invalidate();
+}
+
 void TPlayGrid::PlaySelection(bool doPlaying) {
   PlayGrid::PlaySelection(pl_, State, doPlaying);
   Invalidate();

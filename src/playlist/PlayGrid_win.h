@@ -99,6 +99,7 @@ class TPlayGrid {
   void SelectItem(int32_t idx);
   void SelectAll();
   void Scrolling();
+  void ShowPlayingRow(int32_t idx, bool fileLoaded, bool scroll);
   void PlaySelection(bool doPlaying);
   // What a double click does once it has chosen its row: plays the
   // selection, or seeks to its bookmark in the loaded file.

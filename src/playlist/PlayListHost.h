@@ -66,14 +66,17 @@ class TPlayListHost {
   virtual void AlertFileIsBroken() {}
   virtual bool NextButtonEnabled() { return true; }
   virtual bool PrevButtonEnabled() { return true; }
-  // Grid after a start: the playing row selected, scrolled to unless the
-  // start came from the mouse; without a loaded file the multi-selection goes.
+  // Grid after a start: the playing row selected alone, scrolled to (with a
+  // file loaded) unless the start came from the mouse.
   virtual void ShowPlayingRow(int32_t /*index*/, bool /*fileLoaded*/, bool /*scroll*/) {}
+  virtual void ScrollGrid() {}  // to the playing (else the selected) entry, which it selects
   virtual void AfterPlay() {}               // information window reopened, settings window forward
   virtual void AfterPlayEntry() {}          // advanced playlist window, radio recording
   virtual void ClearStreamKind() {}
   virtual void SetStreamKind(const std::wstring&) {}  // the radio stream's kind the window keeps
   virtual void RefreshCaption() {}
+  // The play, pause and stop buttons after a start; a loaded file resumes.
+  virtual void RefreshControlPanelButtons() {}
   virtual void AddRecentFolder(const std::wstring&) {}
   virtual void ClearSkipIntervals() {}
   virtual void LoadSkipList(const std::wstring& /*skipFile*/, const std::wstring& /*media*/) {}

@@ -76,8 +76,7 @@ void TPlayList::TakeLoaded(TPlayList& loaded, int32_t chosen) {
   }
   host_->RefreshPlaylistButtons();
   host_->RepaintGrid();
-  const int32_t shown = GetPlayPos();
-  if (shown >= 0) host_->ShowPlayingRow(shown, false, true);
+  if (GetPlayPos() >= 0) host_->ScrollGrid();
 }
 
 }  // namespace kq

@@ -136,6 +136,8 @@ void TPlayList::PlayEntry(int32_t entryIndex, int32_t bookMarkIndex, bool doPlay
   host_->AfterPlayEntry();
   LogWrite(L"Refresh caption");
   host_->RefreshCaption();
+  host_->RefreshControlPanelButtons();
+  // Also when nothing opened: previous and next follow the new position.
   host_->RefreshPlaylistButtons();
   LogWrite(L"-TPlayList.PlayEntry");
 }

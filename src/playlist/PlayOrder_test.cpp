@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "PlayListTestSupport_test.h"
+#include "playlist/PlayGridModel.h"
 #include "playlist/PlayList.h"
 #include "playlist/Shuffle.h"
 
@@ -79,6 +80,9 @@ class TracingHost : public TPlayListHost {
   std::wstring streamKind = L"old";
   void ClearStreamKind() override { streamKind.clear(); }
   void SetStreamKind(const std::wstring& kind) override { streamKind = kind; }
+  // The play, pause and stop buttons: the last step of every start, also
+  // when the file did not open.
+  void RefreshControlPanelButtons() override { Note(L"panel"); }
 };
 
 enum Action { Done, NextA, PrevA, PlayEntry1 };
@@ -104,7 +108,7 @@ const Case kCases[] = {
      nullptr},
     {"LastEndsUnload", 3, 2, "...", [](auto& s, auto&) { s.stOnDoneUnLoadLastFile = true; }, Done, L"cmd103 poweroff",
      2, nullptr},
-    {"RepeatStartsFirst", 3, 2, "...", [](auto&, auto& h) { h.repeat = true; }, Done, L"cmd101 stopped play0", 0,
+    {"RepeatStartsFirst", 3, 2, "...", [](auto&, auto& h) { h.repeat = true; }, Done, L"cmd101 stopped play0 panel", 0,
      nullptr},
     {"RepeatAtEndOfListRunsScheduler", 3, 2, "...",
      [](auto&, auto& h) {
@@ -114,7 +118,7 @@ const Case kCases[] = {
      },
      Done, L"cmd101 stopped poweroff", 2, nullptr},
     {"RepeatOneRestarts", 3, 1, "...", [](auto& s, auto&) { s.stRepeatOneFile = true; }, Done, L"seek0", 1, nullptr},
-    {"MiddleGoesOn", 3, 1, "...", none, Done, L"cmd101 play2", 2, nullptr},
+    {"MiddleGoesOn", 3, 1, "...", none, Done, L"cmd101 play2 panel", 2, nullptr},
     {"MiddleStopsWithoutPlayDone", 3, 1, "...", [](auto& s, auto&) { s.stOnDonePlayDoneOnFileEnd = false; }, Done,
      L"cmd101 stopped", 1, nullptr},
     {"SingleEntryEnds", 1, 0, ".", [](auto& s, auto&) { s.stOnDoneAndPause = true; }, Done,
@@ -139,19 +143,19 @@ const Case kCases[] = {
        h.bdTitles = 3;
      },
      Done, L"bd1", 0, nullptr},
-    {"SpeedPlayComesBack", 3, 0, "...", [](auto&, auto& h) { h.speed = true; }, Done, L"cmd101 play1 cmd104", 1,
+    {"SpeedPlayComesBack", 3, 0, "...", [](auto&, auto& h) { h.speed = true; }, Done, L"cmd101 play1 panel cmd104", 1,
      nullptr},
-    {"NextOverSkippedAndBroken", 6, 2, "...sb.", none, NextA, L"play5", 5, nullptr},
-    {"NextLastSkippedStartedAnyway", 6, 2, "...sbs", none, NextA, L"play5", 5, nullptr},
+    {"NextOverSkippedAndBroken", 6, 2, "...sb.", none, NextA, L"play5 panel", 5, nullptr},
+    {"NextLastSkippedStartedAnyway", 6, 2, "...sbs", none, NextA, L"play5 panel", 5, nullptr},
     {"NextAtEndWithoutRepeat", 3, 2, "...", none, NextA, L"", 2, nullptr},
-    {"NextAtEndWithRepeatWraps", 3, 2, "...", [](auto&, auto& h) { h.repeat = true; }, NextA, L"play0", 0, nullptr},
-    {"NextRepeatOneSameEntry", 3, 1, "...", [](auto& s, auto&) { s.stRepeatOneFile = true; }, NextA, L"play1", 1,
+    {"NextAtEndWithRepeatWraps", 3, 2, "...", [](auto&, auto& h) { h.repeat = true; }, NextA, L"play0 panel", 0, nullptr},
+    {"NextRepeatOneSameEntry", 3, 1, "...", [](auto& s, auto&) { s.stRepeatOneFile = true; }, NextA, L"play1 panel", 1,
      nullptr},
-    {"NextOnlyOneFileRemovesOld", 4, 2, "....", [](auto& s, auto&) { s.stOnlyOneFile = true; }, NextA, L"play3", 2,
+    {"NextOnlyOneFileRemovesOld", 4, 2, "....", [](auto& s, auto&) { s.stOnlyOneFile = true; }, NextA, L"play3 panel", 2,
      L"0 1 3"},
     // The entry that played goes, not the skipped one passed over.
     {"NextOnlyOneFileRemovesOldNotSkipped", 4, 0, ".s..", [](auto& s, auto&) { s.stOnlyOneFile = true; }, NextA,
-     L"play2", 1, L"1 2 3"},
+     L"play2 panel", 1, L"1 2 3"},
     {"PrevFromFirstWithRepeatDoesNothing", 3, 0, "...", [](auto&, auto& h) { h.repeat = true; }, PrevA, L"", 0,
      nullptr},
     // Looking for new files gets past the first test; the disabled button stops it.
@@ -161,14 +165,14 @@ const Case kCases[] = {
        h.repeat = true;
      },
      PrevA, L"", 0, nullptr},
-    {"PrevSteps", 3, 2, "...", none, PrevA, L"play1", 1, nullptr},
-    {"PrevOverSkipped", 4, 3, "..s.", none, PrevA, L"play1", 1, nullptr},
+    {"PrevSteps", 3, 2, "...", none, PrevA, L"play1 panel", 1, nullptr},
+    {"PrevOverSkipped", 4, 3, "..s.", none, PrevA, L"play1 panel", 1, nullptr},
     {"PrevToBrokenFirstAlerts", 3, 1, "b..", none, PrevA, L"alert", 0, nullptr},
-    {"PlayMissingStops", 3, 0, ".m.", none, PlayEntry1, L"alert", 1, nullptr},
+    {"PlayMissingStops", 3, 0, ".m.", none, PlayEntry1, L"alert panel", 1, nullptr},
     {"PlayMissingSkipsToExisting", 4, 0, ".mm.", [](auto& s, auto&) { s.stPlaylistSkipBrokens = true; }, PlayEntry1,
-     L"alert alert play3", 3, nullptr},
+     L"alert alert play3 panel", 3, nullptr},
     {"PlayMissingLastSkipping", 2, 0, ".m", [](auto& s, auto&) { s.stPlaylistSkipBrokens = true; }, PlayEntry1,
-     L"alert alert", 1, nullptr},
+     L"alert alert panel", 1, nullptr},
 };
 
 // One case of the table: the playlist state, the event, what followed.
@@ -220,6 +224,65 @@ void RunCase(const Case& c) {
 
 TEST(PlayOrder, StateByEventTable) {
   for (const Case& c : kCases) RunCase(c);
+}
+
+// The grid after a start: the playing entry is the one row selected, the
+// view scrolled to it only for a loaded file not started by the mouse.
+TEST(PlayOrder, StartSelectsThePlayingRowAlone) {
+  struct Host : TracingHost {
+    bool opens = true;
+    TGridState grid;
+    void PlayFile(const std::wstring& path) override {
+      if (opens) TracingHost::PlayFile(path);
+    }
+    void ShowPlayingRow(int32_t idx, bool fileLoaded, bool scroll) override {
+      PlayGrid::ShowPlayingRow(*pl, grid, idx, fileLoaded, scroll);
+    }
+  };
+  struct GridCase {
+    const char* name;
+    bool opens, byMouse;
+    const char* marked;  // per entry: '*' in the selection before and after
+    int32_t sel, bmk;    // focused entry and bookmark before
+    int32_t play;
+    const char* markedAfter;
+    int32_t selAfter, bmkAfter, topAfter;
+  };
+  // Six entries, the last with a bookmark; three rows show from row 2.
+  const GridCase cases[] = {
+      {"ByCommandScrollsAndSelects", true, false, "**.*..", 0, -1, 4, "....*.", 4, -1, 3},
+      {"ByMouseStaysInView", true, true, "..***.", 3, -1, 4, "....*.", 4, -1, 2},
+      {"NotOpenedClearsTheSelection", false, false, "******", 0, -1, 4, "....*.", 4, -1, 2},
+      {"NotOpenedByMouseClearsTheSelection", false, true, "***...", 2, -1, 2, "..*...", 2, -1, 2},
+      {"ChosenBookmarkStaysFocused", true, true, "*.....", 5, 0, 5, ".....*", 5, 0, 2},
+      {"BookmarkOfAnotherEntryGoes", true, true, "......", 5, 0, 3, "...*..", 3, -1, 2},
+  };
+  for (const GridCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder dir;
+    Host host;
+    TPlayList pl(&host);
+    host.pl = &pl;
+    host.opens = c.opens;
+    for (int i = 0; i < 6; ++i) pl.AddEntry(test::Put(dir, std::to_wstring(i) + L".avi"), false);
+    pl.Entries.At(5)->AddTitledBookMark(1000, L"b", L"b", false);
+    for (int i = 0; i < 6; ++i) pl.Entries.At(i)->Selected = c.marked[i] == '*';
+    host.grid.bMultiSelect = true;
+    host.grid.SelIndex = c.sel;
+    host.grid.BmkSelIndex = c.bmk;
+    host.grid.VisibleRows = 3;
+    host.grid.TopRow = 2;
+    pl.Play_by_mouse = c.byMouse;
+    pl.PlayEntry(c.play, -1, true);
+    std::string marked;
+    for (int i = 0; i < 6; ++i) marked += pl.Entries.At(i)->Selected ? '*' : '.';
+    EXPECT_EQ(marked, c.markedAfter);
+    EXPECT_FALSE(host.grid.bMultiSelect);
+    EXPECT_EQ(host.grid.SelIndex, c.selAfter);
+    EXPECT_EQ(host.grid.BmkSelIndex, c.bmkAfter);
+    EXPECT_EQ(host.grid.TopRow, c.topAfter);
+    EXPECT_EQ(host.loaded.empty(), !c.opens);
+  }
 }
 
 // Next over skipped entries was one nested call per entry, each clearing

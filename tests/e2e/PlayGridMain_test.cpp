@@ -437,5 +437,82 @@ TEST(PlayGridInMain, TypedNamesStayInTheirFolderAndFailedMovesAreShown) {
   EXPECT_TRUE(s.Exit());
 }
 
+// What the main window tells of the grid: the focused entry ("plsel") and
+// the selected entries ("plmarked", "-" for none).
+std::wstring GridField(HWND main, const std::wstring& key) {
+  for (const ControlInfo& c : DescribeForm(main).Controls) {
+    const size_t at = c.Line.find(L" " + key + L"=");
+    if (at == std::wstring::npos) continue;
+    const size_t from = at + key.size() + 2;
+    return c.Line.substr(from, c.Line.find(L' ', from) - from);
+  }
+  return L"?";
+}
+
+// The log's lines of commands and starts, for a failure's message.
+std::wstring PlayLines(Session& s) {
+  std::wstring out;
+  for (const std::wstring& l : LogLines(s.Folder().File(L"KQ.log")))
+    if (l.find(L"OnKQCommand") != std::wstring::npos || l.find(L"Play") != std::wstring::npos) out += l + L"\n";
+  return out;
+}
+
+// A file started by command leaves the grid with the playing entry as its
+// one selected row, whatever the user had selected before.
+TEST(PlayGridInMain, AFileStartedByCommandIsTheOneSelectedRow) {
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) {
+    NoChecks(p);
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+  });
+  TestFolder media;
+  std::wstring kqp;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(CopyFileW((kMedia + (i % 2 ? L"long-b.mkv" : L"long-a.mkv")).c_str(), media.File(Name(i)).c_str(),
+                          FALSE));
+    kqp += media.File(Name(i)) + L"\r\n\r\n";
+  }
+  s.WritePlayList(kqp);
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  HWND grid = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (grid = FindGrid(main)) != nullptr && IsWindowVisible(grid); }, 20000))
+      << "no visible grid";
+  ASSERT_TRUE(BringToFront(main));
+  const auto sel = [&] { return GridField(main, L"plsel"); };
+  const auto marked = [&] { return GridField(main, L"plmarked"); };
+  // Rows 1 to 3 selected with a click and a Shift+click, the focus on row 3.
+  // Row 1 the anchor, before each try: a Shift lost on the way makes a plain click.
+  const auto anchor = [&] {
+    Click(RowPoint(grid, 1));
+    WaitUntil([&] { return marked() == L"1"; }, 10000);
+  };
+  const auto selectThree = [&] {
+    ASSERT_TRUE(BringToFront(main));
+    ASSERT_TRUE(
+        ClickHeldUntil(RowPoint(grid, 3), Held{false, false, true}, [&] { return marked() == L"1,2,3"; }, anchor))
+        << Narrow(marked());
+    ASSERT_EQ(sel(), L"3");
+  };
+  ASSERT_NO_FATAL_FAILURE(selectThree());
+
+  // Play: nothing plays yet, so the focused entry starts.
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, KQC_PLAYBACK_PLAY, 0));
+  ASSERT_TRUE(s.WaitForCaption(PlayerTitle(Name(3)), 30000)) << Narrow(Caption(main)) << "\n" << Narrow(PlayLines(s));
+  EXPECT_TRUE(WaitUntil([&] { return sel() == L"3" && marked() == L"3"; }, 10000))
+      << "focused " << Narrow(sel()) << ", selected " << Narrow(marked());
+
+  // The previous file by command: it becomes the one selected row.
+  ASSERT_NO_FATAL_FAILURE(selectThree());
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, KQC_PLAYLIST_PREV, 0));
+  ASSERT_TRUE(s.WaitForCaption(PlayerTitle(Name(2)), 30000)) << Narrow(Caption(main)) << "\n" << Narrow(PlayLines(s));
+  EXPECT_TRUE(WaitUntil([&] { return sel() == L"2" && marked() == L"2"; }, 10000))
+      << "focused " << Narrow(sel()) << ", selected " << Narrow(marked());
+  EXPECT_TRUE(SaveShot(main, L"kq-grid-started-by-command.png"));
+  EXPECT_TRUE(s.Exit());
+}
+
 }  // namespace
 }  // namespace kq::test
