@@ -43,6 +43,39 @@ IdPool& Pool() {
 constexpr int kPicColumn = 20;
 HWND g_openMenuOwner = nullptr;
 
+// The system's menu font, read once per menu shown: items are measured and
+// drawn one message each, and asking the system every time cost more than
+// the drawing itself.
+struct TMenuFontSpec {
+  bool Read = false;
+  std::wstring Name;
+  LONG Height = 0;
+};
+TMenuFontSpec g_menuFont;
+
+void ReadMenuFont() {
+  NONCLIENTMETRICSW m{};
+  m.cbSize = sizeof(m);
+  g_menuFont.Read = true;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0)) return;
+  g_menuFont.Name = m.lfMenuFont.lfFaceName;
+  g_menuFont.Height = m.lfMenuFont.lfHeight;
+}
+
+void UseMenuFont(TCanvas& canvas) {
+  if (!g_menuFont.Read) ReadMenuFont();
+  if (g_menuFont.Name.empty()) return;
+  canvas.Font.Name = g_menuFont.Name;
+  canvas.Font.Height = g_menuFont.Height;
+}
+
+// Items are measured on a memory DC of the screen's kind, kept for the
+// process: a screen DC per item is a trip to the window server each.
+HDC MeasuringDC() {
+  static const HDC dc = CreateCompatibleDC(nullptr);
+  return dc;
+}
+
 void DefaultMeasure(TMenuItem& item, TCanvas& canvas, int& w, int& h) {
   if (item.IsSeparator()) {
     w = 10;
@@ -199,6 +232,7 @@ void TPopupMenu::Popup(int x, int y, TControl* owner) {
   for (int i = 0; i < Items.Count(); ++i) any = any || Items.Items(i)->Visible;
   if (!any) return;
   SetOwnerDraw(Items, OwnerDraw);
+  ReadMenuFont();  // the system's settings may have changed since the last menu
   HMENU menu = Items.BuildSubmenu(true);
   HWND wnd = owner && owner->Handle() ? GetAncestor(owner->Handle(), GA_ROOT) : Application().Handle();
   showing_ = true;
@@ -227,6 +261,7 @@ TMainMenu::~TMainMenu() {
 void TMainMenu::AttachTo(TForm& form) {
   SetOwnerDraw(Items, OwnerDraw);
   for (int i = 0; i < Items.Count(); ++i) Items.Items(i)->OwnerDraw = false;  // the bar itself stays plain
+  ReadMenuFont();
   HMENU bar = Items.BuildSubmenu(false);
   hwnd_ = form.Handle();
   SetMenu(hwnd_, bar);
@@ -262,22 +297,17 @@ void HandleMenuInitPopup(HMENU menu) {
 bool HandleMenuMeasure(MEASUREITEMSTRUCT& mis) {
   auto* item = reinterpret_cast<TMenuItem*>(mis.itemData);
   if (!item) return false;
-  HDC dc = GetDC(nullptr);
+  HDC dc = MeasuringDC();
+  if (!dc) return false;
   {
     TCanvas canvas(dc);
-    NONCLIENTMETRICSW m{};
-    m.cbSize = sizeof(m);
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0)) {
-      canvas.Font.Name = m.lfMenuFont.lfFaceName;
-      canvas.Font.Height = m.lfMenuFont.lfHeight;
-    }
+    UseMenuFont(canvas);
     int w = 0, h = 0;
     DefaultMeasure(*item, canvas, w, h);
     if (item->OnMeasureItem) item->OnMeasureItem(*item, canvas, w, h);
     mis.itemWidth = static_cast<UINT>(std::max(0, w));
     mis.itemHeight = static_cast<UINT>(std::max(0, h));
   }
-  ReleaseDC(nullptr, dc);
   return true;
 }
 
@@ -291,12 +321,7 @@ bool HandleMenuDraw(const DRAWITEMSTRUCT& dis) {
   const TRect r{dis.rcItem.left, dis.rcItem.top, dis.rcItem.right, dis.rcItem.bottom};
   {
     TCanvas canvas(dis.hDC);
-    NONCLIENTMETRICSW m{};
-    m.cbSize = sizeof(m);
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0)) {
-      canvas.Font.Name = m.lfMenuFont.lfFaceName;
-      canvas.Font.Height = m.lfMenuFont.lfHeight;
-    }
+    UseMenuFont(canvas);
     if (item->OnDrawItem) item->OnDrawItem(*item, canvas, r, state);
     else DefaultDraw(*item, canvas, r, state);
   }  // the canvas gives the DC back as it found it
