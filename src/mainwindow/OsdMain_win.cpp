@@ -118,7 +118,8 @@ void TfrMain::MapOSD() {
     case TOsdTarget::Keep: osd_->KeepAbovePanel(); break;
   }
   mapOsdCPanelVisible_ = in.CPanelVisible;
-  RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  // Painted in its turn: painting at once here shows through an open menu.
+  InvalidateRect(Handle(), nullptr, FALSE);
   LogWrite(L"-MapOSD");
 }
 
