@@ -291,6 +291,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool CaptionBarVisible() const { return KQCaption && KQCaption->Visible(); }
   // Shown for good, not only while the mouse is over its place.
   bool ControlPanelShownForGood() { return ControlPanelVisible() && !cpanelHoverShown_; }
+  // Shown and lying over the video rather than beside it.
+  bool ControlPanelOverVideo();
   void HoverCPanelShow(bool enabled, bool capVis);
   void CaptionVisibility();
   void ToggleCPanel();
@@ -834,6 +836,10 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   TTimer seriesSeek_;     // the frame step's series of seeks
   int seriesSeekLeft_ = 0;
   bool cpanelHoverShown_ = false, captionHoverShown_ = false, cpanelPinned_ = false;
+  // The display's placement: the playlist shown inside the window's layout
+  // takes it (no layout of ours sets this yet), and the control panel's
+  // visibility at the last placement.
+  bool internalPlayListPanel_ = false, mapOsdCPanelVisible_ = false;
   TVideoShift videoShift_;
   TPanelMemory panelMemory_;
   TPlaylistSizeState plSize_;

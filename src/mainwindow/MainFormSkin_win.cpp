@@ -252,7 +252,7 @@ void TfrMain::CreateMainControls() {
   videoPanel_->OnResize = [this](TControl&) {
     if (coverShown_) videoPanel_->RefreshScale();
     if (osd_ && !audioSkinLoaded_) {
-      osd_->AlignSelf();
+      osd_->AlignSelf(videoPanel_->Handle());
       osd_->Update();
     }
     if (video_) video_->UpdateMessage();

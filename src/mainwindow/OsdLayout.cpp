@@ -97,6 +97,23 @@ TOsdPlace OsdAlign(const TOsdAlignInput& in) {
   return p;
 }
 
+TOsdTarget OsdMapTarget(const TOsdMapInput& in) {
+  if (in.InternalPlayList) return in.PlayListVisible ? TOsdTarget::PlayList : TOsdTarget::Video;
+  if (in.FullScreen && in.CPanelOverVideo && in.CPanelVisible == in.LastCPanelVisible) return TOsdTarget::Keep;
+  return TOsdTarget::Video;
+}
+
+int OsdPanelEdge(const TOsdEdgeInput& in) {
+  if (!in.CPanelOverVideo) return -1;
+  if (in.CPanelVisible) return in.CPanelTop;
+  return in.FullScreen ? in.WindowH : in.VideoBottom;
+}
+
+int OsdTopAboveEdge(TVAlign a, int top, int osdH, int edge) {
+  const bool bottom = a == TVAlign::vaBottom || a == TVAlign::vaBottomLeft || a == TVAlign::vaBottomRight;
+  return bottom && edge >= 0 ? edge - osdH : top;
+}
+
 std::vector<std::pair<int, int>> OsdOutlineOffsets(int t) {
   if (t < 1) return {{0, 0}};
   return {{-t, -t}, {t, t}, {-t, t}, {t, -t}, {t, 0}, {-t, 0}, {0, t}, {0, -t}};

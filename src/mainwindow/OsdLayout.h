@@ -75,6 +75,29 @@ struct TOsdPlace {
 };
 TOsdPlace OsdAlign(const TOsdAlignInput& in);
 
+// Which panel the display is placed over when the panels change.
+enum class TOsdTarget : std::uint8_t { Video, PlayList, Keep };
+struct TOsdMapInput {
+  bool InternalPlayList = false;  // the playlist shown inside the window's layout
+  bool PlayListVisible = false;
+  bool FullScreen = false;
+  bool CPanelOverVideo = false;  // the control panel lies over the video, by toggle or by hover
+  bool CPanelVisible = false, LastCPanelVisible = false;
+};
+// Full screen leaves the display where it is while the panel over the video
+// has neither come nor gone since the last call.
+TOsdTarget OsdMapTarget(const TOsdMapInput& in);
+// The line a bottom-aligned display stays above while the control panel
+// lies over the video: the panel's top when it shows; else the window's
+// bottom in full screen, or the video panel's. -1: no such line.
+struct TOsdEdgeInput {
+  bool FullScreen = false, CPanelOverVideo = false, CPanelVisible = false;
+  int CPanelTop = 0, WindowH = 0, VideoBottom = 0;
+};
+int OsdPanelEdge(const TOsdEdgeInput& in);
+// The display's top kept above `edge` when it sits at the bottom.
+int OsdTopAboveEdge(TVAlign a, int top, int osdH, int edge);
+
 // Colours are $00BBGGRR values; the key colour marks what is not shown.
 constexpr std::uint32_t kOsdKeyColor = 0x00FF01FF;
 struct TOsdImage {

@@ -46,6 +46,59 @@ TEST(OsdLayout, AlignmentOverThePanel) {
   }
 }
 
+TEST(OsdLayout, MappedToThePanelsAndKeptAboveTheControlPanel) {
+  struct Case {
+    const char* what;
+    bool internalPl, plVisible, fullScreen, overVideo, visible, lastVisible;
+    TOsdTarget target;
+  } cases[] = {
+      {"the video by default", false, false, false, false, false, false, TOsdTarget::Video},
+      {"a docked playlist alone does not take it", false, true, false, false, false, false, TOsdTarget::Video},
+      {"the internal playlist shown", true, true, true, true, true, true, TOsdTarget::PlayList},
+      {"the internal playlist hidden", true, false, true, true, true, true, TOsdTarget::Video},
+      {"full screen, panel over the video, unchanged", false, false, true, true, true, true, TOsdTarget::Keep},
+      {"full screen, the panel just came", false, false, true, true, true, false, TOsdTarget::Video},
+      {"full screen, panel not over the video", false, false, true, false, true, true, TOsdTarget::Video},
+      {"windowed, panel over the video", false, false, false, true, true, true, TOsdTarget::Video},
+  };
+  for (const Case& c : cases) {
+    TOsdMapInput in;
+    in.InternalPlayList = c.internalPl;
+    in.PlayListVisible = c.plVisible;
+    in.FullScreen = c.fullScreen;
+    in.CPanelOverVideo = c.overVideo;
+    in.CPanelVisible = c.visible;
+    in.LastCPanelVisible = c.lastVisible;
+    EXPECT_EQ(OsdMapTarget(in), c.target) << c.what;
+  }
+
+  struct Edge {
+    const char* what;
+    bool fullScreen, overVideo, visible;
+    int edge;
+  } edges[] = {
+      {"no panel over the video", true, false, true, -1},
+      {"full screen, the panel's top", true, true, true, 1001},
+      {"full screen, the panel gone: the window's bottom", true, true, false, 1080},
+      {"windowed, the panel's top", false, true, true, 1001},
+      {"windowed, the panel gone: the video's bottom", false, true, false, 600},
+  };
+  for (const Edge& e : edges) {
+    TOsdEdgeInput in;
+    in.FullScreen = e.fullScreen;
+    in.CPanelOverVideo = e.overVideo;
+    in.CPanelVisible = e.visible;
+    in.CPanelTop = 1001;
+    in.WindowH = 1080;
+    in.VideoBottom = 600;
+    EXPECT_EQ(OsdPanelEdge(in), e.edge) << e.what;
+  }
+  for (TVAlign a : {TVAlign::vaBottom, TVAlign::vaBottomLeft, TVAlign::vaBottomRight})
+    EXPECT_EQ(OsdTopAboveEdge(a, 1038, 40, 1001), 961);
+  EXPECT_EQ(OsdTopAboveEdge(TVAlign::vaTop, 25, 40, 1001), 25) << "a display at the top stays";
+  EXPECT_EQ(OsdTopAboveEdge(TVAlign::vaBottom, 1038, 40, -1), 1038) << "no panel over the video";
+}
+
 TEST(OsdLayout, GateAndRoute) {
   TOsdGate g;
   g.PanelWidth = 400;

@@ -50,6 +50,20 @@ class TOsdHostOfMain : public IOsdHost {
   }
   bool CaptionHoverShown() override { return f_.captionHoverShown_; }
   bool CPanelHoverShown() override { return f_.cpanelHoverShown_; }
+  int PanelEdge() override {
+    TOsdEdgeInput in;
+    in.FullScreen = f_.IsFullScreen();
+    in.CPanelOverVideo = f_.ControlPanelOverVideo();
+    in.CPanelVisible = f_.ControlPanelVisible();
+    in.CPanelTop = f_.pnControl ? f_.pnControl->Top() : 0;
+    if (f_.pnVideo) {
+      RECT host{};
+      GetClientRect(GetParent(f_.pnVideo->Handle()), &host);
+      in.WindowH = host.bottom;
+      in.VideoBottom = f_.pnVideo->BoundsRect().Bottom;
+    }
+    return OsdPanelEdge(in);
+  }
 
  private:
   TfrMain& f_;
@@ -81,8 +95,32 @@ void TfrMain::OSDInfoEx(const std::wstring& text, int additionalDur, int addToFo
   if (osd_) osd_->Info(text, additionalDur, addToFontSize, overVideoOnly, ignoreChecks, isInfoLine);
 }
 
+// The panel lies on a picture left unaligned, not beside it.
+bool TfrMain::ControlPanelOverVideo() {
+  if (!ControlPanelVisible() || !pnVideo) return false;
+  const TRect c = pnControl->BoundsRect(), v = pnVideo->BoundsRect();
+  return c.Top < v.Bottom && c.Bottom > v.Top;
+}
+
 void TfrMain::MapOSD() {
-  if (osd_) osd_->AlignSelf();
+  if (!osd_) return;
+  LogWrite(L"+MapOSD");
+  TOsdMapInput in;
+  in.InternalPlayList = internalPlayListPanel_;
+  in.PlayListVisible = PlayListVisible();
+  in.FullScreen = IsFullScreen();
+  in.CPanelOverVideo = ControlPanelOverVideo();
+  in.CPanelVisible = ControlPanelVisible();
+  in.LastCPanelVisible = mapOsdCPanelVisible_;
+  switch (OsdMapTarget(in)) {
+    case TOsdTarget::PlayList: osd_->AlignSelf(pnPlayList->Handle()); break;
+    case TOsdTarget::Video: osd_->AlignSelf(pnVideo ? pnVideo->Handle() : nullptr); break;
+    case TOsdTarget::Keep: osd_->KeepAbovePanel(); break;
+  }
+  mapOsdCPanelVisible_ = in.CPanelVisible;
+  // Painted in its turn: painting at once here shows through an open menu.
+  InvalidateRect(Handle(), nullptr, FALSE);
+  LogWrite(L"-MapOSD");
 }
 
 void TfrMain::TemporarilyDisableOSD(bool on) {

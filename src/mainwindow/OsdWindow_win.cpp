@@ -289,7 +289,7 @@ void COSDManager::Render() {
   const HDC measureDC = CreateCompatibleDC(screen);
   ReleaseDC(nullptr, screen);
   RECT pr{};
-  const HWND panel = host_.VideoPanel();
+  const HWND panel = AlignedPanel();
   if (panel) GetClientRect(panel, &pr);
   int size = s.FontSize + addFontSz_;
   if (panel && pr.right < 50) {
@@ -359,8 +359,22 @@ void COSDManager::Render() {
   lastRenderMs_ = static_cast<double>(t1.QuadPart - t0.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
 }
 
+void COSDManager::AlignSelf(HWND panel) {
+  ALC = panel;
+  AlignSelf();
+}
+
+void COSDManager::KeepAbovePanel() {
+  if (!hwnd_ || bmpW_ == 0) return;
+  RECT r{};
+  GetWindowRect(hwnd_, &r);
+  MapWindowPoints(nullptr, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
+  const int top = OsdTopAboveEdge(VAlign, r.top, bmpH_, host_.PanelEdge());
+  if (top != r.top) SetWindowPos(hwnd_, nullptr, r.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void COSDManager::AlignSelf() {
-  const HWND panel = host_.VideoPanel();
+  const HWND panel = AlignedPanel();
   if (!hwnd_ || !panel || bmpW_ == 0) return;
   RECT pr{};
   GetWindowRect(panel, &pr);
@@ -379,7 +393,10 @@ void COSDManager::AlignSelf() {
   in.RegBarH = host_.RegBarHeight();
   const TOsdPlace p = OsdAlign(in);
   if (p.Known) VAlign = p.VAlign;
-  SetWindowPos(hwnd_, nullptr, p.Left, p.Top, bmpW_, bmpH_, SWP_NOZORDER | SWP_NOACTIVATE);
+  // Every placement keeps clear of a control panel over the video, not
+  // only the one made when the panels change: the next message renders anew.
+  const int top = p.Known ? OsdTopAboveEdge(p.VAlign, p.Top, bmpH_, host_.PanelEdge()) : p.Top;
+  SetWindowPos(hwnd_, nullptr, p.Left, top, bmpW_, bmpH_, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace kq

@@ -41,6 +41,9 @@ class IOsdHost {
   virtual bool CPanelHoverShown() { return false; }
   // The top edge zone's regulator bar while it shows, else 0.
   virtual int RegBarHeight() { return 0; }
+  // The line (in the parent's coordinates) a display at the bottom keeps
+  // above while the control panel lies over the video; -1 when none.
+  virtual int PanelEdge() { return -1; }
 };
 
 // The display's settings ("OSD.*").
@@ -86,8 +89,12 @@ class COSDManager {
   void EraseOSD();
   // Re-reads "OSD.*" and the skin's colours.
   void UpdateSettings();
-  // Placed over the panel again (after the panel moved or resized).
+  // Placed over the aligned panel again (after it moved or resized).
   void AlignSelf();
+  // Makes `panel` the aligned one and places the display over it.
+  void AlignSelf(HWND panel);
+  // Only the top of a display at the bottom, kept above the control panel.
+  void KeepAbovePanel();
   // Renders a visible message again.
   void Update();
   // The time a render took, for measuring.
@@ -100,8 +107,11 @@ class COSDManager {
   bool TemporarilyDisableOSD = false;
   TOsdSettings Settings;
   TVAlign VAlign = TVAlign::vaTop;
+  // The panel the display is placed over; none: the video panel.
+  HWND ALC = nullptr;
 
  private:
+  HWND AlignedPanel() { return ALC && IsWindow(ALC) ? ALC : host_.VideoPanel(); }
   static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
   void DoInfo(const std::wstring& text, int additionalDur, int addToFontSize, bool overVideoOnly, bool isInfoLine);
   void OnShowTimer();

@@ -409,6 +409,48 @@ TEST_F(SkinnedWindow, FullScreenBottomEdgeBringsTheControlPanel) {
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(cp) != FALSE; })) << "the panels did not come back";
 }
 
+void QuietAtTheBottom(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteString(L"OSD.Info.Pos", L"4");
+}
+
+// In full screen with the control panel shown, a message at the bottom sits
+// just above the panel, not under it.
+TEST_F(SkinnedWindow, FullScreenDisplayAtTheBottomSitsAboveTheControlPanel) {
+  Start(&QuietAtTheBottom, kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n");
+  PlayFirst();
+  const HWND cp = Find(L"pnControl").Handle;
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  MoveMouse({sw / 2, sh / 2});
+  session_->Post(204);
+  ASSERT_TRUE(WaitUntil([&] {
+    const RECT r = WindowRect(main_);
+    return r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
+  }, 15000)) << WindowRect(main_).right << "x" << WindowRect(main_).bottom;
+  ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.ResizeFullScreen"));
+  // Full screen starts without the panels; the command brings them.
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(cp); }, 10000)) << "the panels stayed in full screen";
+  PostMessageW(main_, WM_KQTESTCOMMAND, 200, 0);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(cp) && WindowRect(cp).bottom == sh; }, 10000))
+      << "no control panel along the bottom: " << WindowRect(cp).top << ".." << WindowRect(cp).bottom
+      << (IsWindowVisible(cp) ? " shown\n" : " hidden\n")
+      << Narrow(LogAbout(session_->Log(), {L"Cmd(", L"Panel", L"MapOSD", L"Caption"}));
+  ASSERT_TRUE(session_->WaitForLog(L"-MapOSD"));
+
+  PostMessageW(main_, WM_KQTESTCOMMAND, 307, 0);
+  HWND osd = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    osd = FindOsd(main_);
+    return osd && IsWindowVisible(osd) && WindowText(osd).find(L"100%") != std::wstring::npos;
+  }, 10000)) << "no display\n" << Narrow(LogAbout(session_->Log(), {L"MapOSD", L"OSD", L"Cmd"}));
+  const RECT o = WindowRect(osd), c = WindowRect(cp);
+  EXPECT_LE(o.bottom, c.top) << "the display reaches " << o.bottom << ", the panel starts at " << c.top;
+  EXPECT_GE(o.bottom, c.top - 8) << "the display floats at " << o.bottom << " above the panel at " << c.top;
+  EXPECT_GT(o.left, 0);
+  EXPECT_LT(o.right, sw);
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-fullscreen-osd-bottom.png"));
+}
+
 // The built-in seek bar's bookmark mark (3 x 4 pixels, drawn 1 pixel left
 // of the bookmark's place and 15 down); nothing else on the bar has its colour.
 constexpr COLORREF kChapterMark = RGB(0xF0, 0xA0, 0x30);
