@@ -28,6 +28,7 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/Screen.h"
 #include "platform/gui/StdControls.h"
 #include "playlist/PlayList.h"
 
@@ -403,20 +404,9 @@ class TfrmOpenWin : public TForm {
 
   static std::vector<TMonitorArea> Monitors() {
     std::vector<TMonitorArea> out;
-    EnumDisplayMonitors(
-        nullptr, nullptr,
-        [](HMONITOR mon, HDC, LPRECT, LPARAM all) -> BOOL {
-          MONITORINFO mi{};
-          mi.cbSize = sizeof(mi);
-          if (GetMonitorInfoW(mon, &mi)) {
-            const RECT& b = mi.rcMonitor;
-            const RECT& w = mi.rcWork;
-            reinterpret_cast<std::vector<TMonitorArea>*>(all)->push_back(
-                {{b.left, b.top, b.right - b.left, b.bottom - b.top}, {w.left, w.top, w.right - w.left, w.bottom - w.top}});
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&out));
+    for (const TMonitor& m : kq::Monitors())
+      out.push_back({{m.Bounds.Left, m.Bounds.Top, m.Bounds.Width(), m.Bounds.Height()},
+                     {m.WorkArea.Left, m.WorkArea.Top, m.WorkArea.Width(), m.WorkArea.Height()}});
     return out;
   }
   // A minimised main window counts where it will come back, as the system

@@ -368,13 +368,9 @@ bool WriteBmp(const std::wstring& path, const TBitmap& bmp) {
 namespace {
 
 // The copy menu's items run the window's copy and save.
-class TInfoMenuHost : public IFullMenuHost {
+class TInfoMenuHost : public TPlainMenuHost {
  public:
   explicit TInfoMenuHost(TfrInfo& info) : info_(info) {}
-  TMenuState Snapshot() override { return {}; }
-  TPopupFlags& PopupFlags() override { return flags_; }
-  bool ControlUnderCursor(std::wstring&, std::wstring&) override { return false; }
-  void RunCommand(int) override {}
   void ItemClicked(TFullPopupMenu& menu, const TMenuClick& click) override {
     menu.Visible = false;
     if (click.SpecialKind != kOnCopy) return;
@@ -389,7 +385,6 @@ class TInfoMenuHost : public IFullMenuHost {
 
  private:
   TfrInfo& info_;
-  TPopupFlags flags_;
 };
 
 }  // namespace

@@ -41,6 +41,19 @@ class IFullMenuHost {
   virtual void LogLine(const std::wstring& line) = 0;
 };
 
+// A small menu of its own (copy, placeholders): no window state, no popup
+// flags of the main window's, no commands; only its clicks matter.
+class TPlainMenuHost : public IFullMenuHost {
+ public:
+  TMenuState Snapshot() override { return {}; }
+  TPopupFlags& PopupFlags() override { return flags_; }
+  bool ControlUnderCursor(std::wstring&, std::wstring&) override { return false; }
+  void RunCommand(int) override {}
+
+ private:
+  TPopupFlags flags_;
+};
+
 class TFullPopupMenu : public TPopupMenu {
  public:
   explicit TFullPopupMenu(IFullMenuHost* host = nullptr);

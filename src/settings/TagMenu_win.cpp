@@ -13,21 +13,14 @@ namespace {
 
 // The placeholder menus are the player's own menus: the chosen item's
 // placeholder is kept for the page, which inserts it.
-class TPickHost : public IFullMenuHost {
+class TPickHost : public TPlainMenuHost {
  public:
   std::wstring Chosen;
-  TMenuState Snapshot() override { return {}; }
-  TPopupFlags& PopupFlags() override { return flags_; }
-  bool ControlUnderCursor(std::wstring&, std::wstring&) override { return false; }
-  void RunCommand(int) override {}
   void ItemClicked(TFullPopupMenu& menu, const TMenuClick& click) override {
     menu.Visible = false;
     Chosen = click.Name;
   }
   void LogLine(const std::wstring& line) override { LogWrite(line); }
-
- private:
-  TPopupFlags flags_;
 };
 
 }  // namespace
