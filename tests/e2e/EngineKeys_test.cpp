@@ -334,9 +334,13 @@ TEST_F(EngineKeys, ShiftIOnADvdTellsOfTheTitleItPlays) {
   EXPECT_TRUE(SaveWindowPng(info, BuildFolder() + L"kq-dvd-info.png"));
   // The copy goes through a right-click menu: again when a busy machine
   // let the click miss it.
+  // A start while the window shows reopens it for the title (the DVD's
+  // title may start late on a busy machine): the window is looked up anew.
   std::wstring all;
-  EXPECT_TRUE(WaitUntil([&] { return (all = CopyAllOf(info)).find(L"VIDEO_TS.IFO") != std::wstring::npos; }, 40000))
-      << "nothing copied";
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto w = ProcessWindows(ProcessId(), L"KQInfo");
+    return !w.empty() && (all = CopyAllOf(w.front())).find(L"VIDEO_TS.IFO") != std::wstring::npos;
+  }, 40000)) << "nothing copied";
   for (const wchar_t* want : {L"Format: .ifo (DVD Video)\r\n", L"Duration: 0:00:30\r\n", L"Chapter navigation: Yes\r\n",
                               L"Frame size: 160 x 120", L"Stream: Audio #2\r\n", L"Sample rate: 44.1 kHz\r\n"})
     EXPECT_NE(all.find(want), std::wstring::npos) << Narrow(want) << " in\n" << Narrow(all);
