@@ -236,9 +236,10 @@ void PlayPause(X& x, int) {
       x.t.main->SpeedPlay(true, -1);
       return;
     }
-    if (st.stAdvSpeedVolume && x.t.player->Volume() != x.s.volumeBeforeSpeed) {
-      x.t.player->SetVolume(x.s.volumeBeforeSpeed);
-      if (x.t.windows->AdvPlaylistExists()) x.t.windows->AdvPlaylistVolumeFollows(x.s.volumeBeforeSpeed);
+    const int before = x.t.main->VolumeBeforeSpeed();
+    if (st.stAdvSpeedVolume && x.t.player->Volume() != before) {
+      x.t.player->SetVolume(before);
+      if (x.t.windows->AdvPlaylistExists()) x.t.windows->AdvPlaylistVolumeFollows(before);
     }
     const int64_t duration = x.t.player->Duration();
     if (duration > 0 && x.t.player->Position() == duration) x.t.player->Rewind();

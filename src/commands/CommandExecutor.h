@@ -36,7 +36,6 @@ struct TExecutorTargets {
 struct TExecutorState {
   bool radioRecording = false;
   bool speedPaused = false;       // a pause interrupted speed play
-  int volumeBeforeSpeed = 0;      // remembered by the main window
   int abState = 0;                // A-B replay: 0 off, 1 A set, 2 looping
   int64_t abA = 0, abB = 0;
   int64_t seekRepeat = 0;         // key repeats of the seek keys

@@ -232,7 +232,7 @@ TEST(Executor, PlayPauseAtTheEndStartsAgainAndRestoresTheVolume) {
   w.player.state = 3;
   w.player.duration = w.player.position = 60000;
   w.main.Settings().stAdvSpeedVolume = true;
-  w.x->s.volumeBeforeSpeed = 80;
+  w.main.volumeBeforeSpeed = 80;
   w.windows.advPlaylist = true;
   EXPECT_EQ(w.Run(102), (Trace{kSpeedOff, L"TPlayer.SetVolume(80)", L"AdvPlaylistVolumeFollows(80)",
                               L"TPlayer.Rewind()", L"TfrMain.Play(-1, true)"}));

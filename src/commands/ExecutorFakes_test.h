@@ -81,6 +81,8 @@ struct FakeMain : IMainWindowTarget {
   bool visible = true, iconic = false, playlistVisible = false, playlistFloating = false, pictureModel = true;
   bool audioSkin = false, maximized = false, cpanelVisible = true, showed = false, hidden = false;
   bool recentFiles = false;
+  int volumeBeforeSpeed = 100;
+  int VolumeBeforeSpeed() override { return volumeBeforeSpeed; }
   int windowWidth = 1000, playlistWidth = 300, fullScreenWidth = 300, playedSeconds = 0;
   std::array<int, 4> bounds{10, 20, 650, 500};
 

@@ -188,6 +188,8 @@ class IMainWindowTarget {
 
   // Playback
   virtual void ClsFlagSpeed();
+  // The normal-speed volume the main window remembers for speed play.
+  virtual int VolumeBeforeSpeed() { return 100; }
   virtual void Play(int bookmark, bool play);
   virtual void Pause(bool overrideDvdMenu);
   virtual void Stop();

@@ -227,11 +227,12 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
 
   // Playback actions with their button, model and screen states (MainFormPlayback_win.cpp).
   void SpeedPlay(bool forced, int32_t specificSpeed) override;
-  bool SpeedSwitchChangingVolume() override { return speedVolumeChanging_; }
+  bool SpeedSwitchChangingVolume() override;
   void SetSpeedSwitchChangingVolume(bool on) { speedVolumeChanging_ = on; }
   // A speed chosen in the menu: speed play latched, play and stop released.
   void ShowSpeedChosen() { ApplyPlayStates(TPlayAction::SpeedChosen); }
   void SpeedVolume(int32_t volume);
+  void GiveBackSpeedVolume();
   void SetNormalSpeedVolume(int32_t volume) override { normalSpeedVolume_ = volume; }
   int32_t NormalSpeedVolume() const { return normalSpeedVolume_; }
   void RefreshControlPanelButtons();
@@ -828,6 +829,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
     int32_t LastState = -1, PausedTicks = 0;  // a pause is asked about once a second
   } tick_;
   TTitlePoll titlePoll_;
+  // The volume speed play lowered is in effect: a new start gives the normal one back.
+  bool speedVolumeHeld_ = false;
   bool speedVolumeChanging_ = false, exitOnPause_ = false, onTop_ = false, cursorHidden_ = false;
   int32_t normalSpeedVolume_ = 100;
   std::unique_ptr<TVideoPropsModel> videoModel_;

@@ -36,6 +36,8 @@ namespace kq {
 
 namespace {
 
+constexpr UINT_PTR kSpeedVolumeTimer = 0x4B61;  // apart from the form's own timers' ids
+
 std::wstring TrueFalse(bool b) { return b ? L"True" : L"False"; }
 int32_t PrefInt(const wchar_t* key) { return Core && Core->Prefs ? Core->Prefs->ReadInteger(key) : 0; }
 bool PrefBool(const wchar_t* key) { return Core && Core->Prefs && Core->Prefs->ReadBool(key); }
@@ -190,6 +192,17 @@ void TfrMain::RefreshControlPanelButtons() {
   if (video_ && video_->GetPlayerState() != 1) video_->PlayMedia();
   LogWrite(L"Set buttons state");
   for (const TModelChange& m : StatesAfter(TPlayAction::PlayLoaded).models) SetModel(m);
+  // A start that does not go on in speed play (the list's next file does,
+  // once this start is through) leaves no lowered volume behind.
+  if (speedVolumeHeld_)
+    SetTimer(Handle(), kSpeedVolumeTimer, 0, [](HWND h, UINT, UINT_PTR id, DWORD) {
+      KillTimer(h, id);
+      if (frMain) frMain->GiveBackSpeedVolume();
+    });
+}
+
+void TfrMain::GiveBackSpeedVolume() {
+  if (speedVolumeHeld_ && player_ && GetPlayerState() != 4 && !LoadedFileName().empty()) SpeedVolume(normalSpeedVolume_);
 }
 
 void TfrMain::Pause(bool ignoreDvdMenu) {
@@ -280,8 +293,16 @@ void TfrMain::SpeedPlay(bool forced, int32_t specificSpeed) {
   Win7_UpdateThumbButtons(false);
 }
 
+// Asked as the player's volume is set. The volume speed play lowered, set
+// again (a file's open), is not the user's; setting the normal one back ends it.
+bool TfrMain::SpeedSwitchChangingVolume() {
+  if (speedVolumeHeld_ && player_ && player_->CurVolume() == normalSpeedVolume_) speedVolumeHeld_ = false;
+  return speedVolumeChanging_ || speedVolumeHeld_;
+}
+
 // Speed play's volume, which the separate playlist's volume bar shows too.
 void TfrMain::SpeedVolume(int32_t volume) {
+  speedVolumeHeld_ = volume != normalSpeedVolume_;
   player_->SetVolume(volume);
   if (VolumeBarFollows) VolumeBarFollows(volume);
 }

@@ -832,6 +832,7 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
   }
   void CancelMouseAction() override { f_.CancelMouseAction(); }
   void ClsFlagSpeed() override { f_.ClsFlagSpeed(); }
+  int VolumeBeforeSpeed() override { return f_.NormalSpeedVolume(); }
   void SetCaption(const std::wstring& text, bool) override { f_.SetCaption(text); }
   void RebuildCaption() override { f_.SetCaption(L""); }
   void Play(int bookmark, bool play) override { f_.Play(bookmark, play); }

@@ -220,6 +220,51 @@ TEST_F(ExpertKeysAndZones, TimedScanEndsAtNormalSpeedAndVolume) {
   EXPECT_TRUE(WaitUntil([&] { return volume() == normal; }, 3000)) << volume() << " after the scan, " << normal << " before";
 }
 
+// A scan that runs off the end of its file goes on in the next and ends at
+// the normal volume, not at the halved one the next file's open set again.
+// Pause and play in between keep the volume too.
+TEST_F(ExpertKeysAndZones, AScanIntoTheNextFileAndAPauseKeepTheNormalVolume) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"ExtHotKey.ExpertHotKey", true);
+    p.WriteInteger(L"ExtHotKey.RejimNumKey", 18);
+    p.WriteBool(L"Nastr.AdvSpeedVolume", true);
+    p.WriteInteger(L"Nastr.ProcVolSpeed", 50);
+  }, kMedia + L"long-a.mkv\r\n>N Clip A\r\n" + kMedia + L"long-b.mkv\r\n>N Clip B\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"extended hot keys: mode 18"));
+  auto volume = [&] {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L" vol=") != std::wstring::npos) return c.Number(L"vol");
+    return -1;
+  };
+  const int normal = volume();
+  ASSERT_GT(normal, 10);
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));  // a pause during the open is undone by its play
+  session_->Post(102);
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 3; }, 5000)) << PlayState();
+  session_->Post(102);
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 5000)) << PlayState();
+  EXPECT_EQ(volume(), normal) << "after pause and play";
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.seeker").Number(L"max") >= 29000; }, 10000));
+  const ControlInfo seeker = Find(L"skin.seeker");
+  const int w = seeker.Bounds.right - seeker.Bounds.left;
+  POINT from{60, 12}, to{w * 4 / 5, 12};
+  ClientToScreen(seeker.Handle, &from);
+  ClientToScreen(seeker.Handle, &to);
+  Drag(from, to);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.seeker").Number(L"pos") >= 20000; }, 10000))
+      << Narrow(Find(L"skin.seeker").Line);
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_NUMPAD1);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.text.{TITLE}").Line.find(L"long-b.mkv") != std::wstring::npos; }, 10000))
+      << Narrow(Find(L"skin.text.{TITLE}").Line);
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1 && volume() == normal; }, 5000))
+      << volume() << " after the scan, " << normal << " before; state " << PlayState();
+}
+
 TEST_F(ExpertKeysAndZones, LeftZoneShowsTheVolumeBarAndAClickSetsTheVolume) {
   ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
     p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
