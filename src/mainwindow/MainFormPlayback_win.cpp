@@ -70,7 +70,10 @@ std::wstring TfrMain::DescribeState() const {
   std::sort(commands.begin(), commands.end());
   std::wstring down;
   for (int32_t command : commands) down += (down.empty() ? L"" : L",") + std::to_wstring(command);
+  // A file still opening lets messages through: its own play comes later.
+  const bool opening = PlayFileBusy || (list_ && list_->Playfile_is_Busy);
   return L"playstate=" + std::to_wstring(const_cast<TfrMain*>(this)->GetPlayerState()) +
+         L" opening=" + (opening ? L"1" : L"0") +
          L" pos=" + std::to_wstring(State.FGlobalPos) + L" dur=" + std::to_wstring(State.FGlobalDur) +
          L" down=" + (down.empty() ? L"-" : down) + L" cursor=" + (cursorHidden_ ? L"hidden" : L"shown") +
          L" ticks=" + std::to_wstring(tickCount_) +

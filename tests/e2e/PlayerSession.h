@@ -177,10 +177,18 @@ class PlayerTest : public ::testing::Test {
       if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(L"playstate");
     return -1;
   }
-  // Play as another program sends it, then waits until the player plays.
+  // The file's open is over (while it runs, messages get through and its
+  // own play comes after them).
+  bool Opening() const {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(L"opening") != 0;
+    return false;
+  }
+  // Play as another program sends it, then waits until the player plays
+  // with the open over.
   bool PlayUntilPlaying(DWORD timeoutMs = 30000) const {
     session_->Post(KQC_PLAYBACK_PLAY);
-    return WaitUntil([&] { return PlayState() == 1; }, timeoutMs);
+    return WaitUntil([&] { return PlayState() == 1 && !Opening(); }, timeoutMs);
   }
 
   std::unique_ptr<Session> session_;
