@@ -16,6 +16,7 @@ class TPopupMenu;
 
 struct TListColours {
   TColor Background = 0, Text = 0x808080, Playing = 0xFFFFFF, SelBG = 0xD77800, Audio = 0x808080;
+  TColor Splitter = 0xC0C0C0;  // the playlist panel's splitter
   std::wstring FontName = L"Tahoma";
   int FontSize = 11;
 };

@@ -408,6 +408,7 @@ void TFolderModePanel::RefreshColours() {
     if (l != file1_) l->FontColorUnderSelected = MakeColor(255, 255, 255);
     l->Font.Name = c.FontName;
     l->Font.Size = c.FontSize;
+    l->Font.Style = l == katalog2_ ? fsBold : 0;  // the folders above the files stand out from them
     l->Invalidate();
   }
   drive2_->Color = role(1);
@@ -426,7 +427,8 @@ void TFolderModePanel::RefreshColours() {
   if (user) file1_->FilesColor = file1_->DirsColor = role(4);
   pAll_->Color = pAllV_->Color = pnLeft_->Color = pnRight_->Color = role(5);
   pnLeftTop_->Color = pnRightBottom_->Color = role(9);
-  splitter1_->Color = user ? role(6) : c.Background;
+  // The grid's look keeps the playlist's own splitter colour between the columns.
+  splitter1_->Color = user ? role(6) : c.Splitter;
   for (TPanel* panel : {pAll_, pnLeft_, pnLeftTop_, pnRight_, pnRightBottom_, static_cast<TPanel*>(splitter1_)}) panel->Invalidate();
   edtGo_->Color = edtMask_->Color = role(7);
   edtGo_->FontColor = edtMask_->FontColor = role(8);
@@ -516,7 +518,7 @@ void TFolderModePanel::Build() {
   splitter2_->Create(*pAllV_, TAlign::Left, 4);
   splitter2_->MinSize = 1;
   splitter2_->Name = L"Splitter2";
-  splitter2_->Color = host_->Colours().Background;
+  splitter2_->Color = host_->Colours().Splitter;
   splitter2_->OnMoved = [this](TControl&) {
     if (pnLeft_->Width() < 1) pnLeft_->SetBounds(0, 0, 1, pnLeft_->Height());
     Layout();
@@ -676,7 +678,7 @@ void TFolderModePanel::Build() {
   splitter3Top_->Create(*pnRight_, TAlign::Top, 4);
   splitter3Top_->MinSize = 1;
   splitter3Top_->Name = L"Splitter3Top";
-  splitter3Top_->Color = host_->Colours().Background;
+  splitter3Top_->Color = host_->Colours().Splitter;
   file1_ = pnRight_->Own(new TVirtualListBox);
   file1_->Create(*pnRight_, Bounds(0, kRowHeight + 4, area.Width(), area.Height() - 80), kRowHeight);
   file1_->SetAlign(TAlign::Client);

@@ -45,7 +45,7 @@ std::wstring ParentFolder(std::wstring_view folder) {
 std::vector<std::wstring> MatchingFiles(const std::vector<TFolderItem>& items, std::wstring_view mask) {
   std::vector<std::wstring> out;
   for (const TFolderItem& i : items)
-    if (!i.isFolder && MatchesMask(i.name, mask)) out.push_back(i.name);
+    if (!i.isFolder && !i.isSystem && MatchesMask(i.name, mask)) out.push_back(i.name);
   std::sort(out.begin(), out.end(), NameLess);
   return out;
 }

@@ -27,7 +27,8 @@ std::wstring WithBackslash(std::wstring_view folder);
 // "C:\a\b\" -> "C:\a\"; a drive root has no parent (empty).
 std::wstring ParentFolder(std::wstring_view folder);
 
-// Files of a listing that match the mask, sorted as the file list shows them.
+// Files of a listing that match the mask, sorted as the file list shows them;
+// the system's own files are not listed (hidden ones are).
 std::vector<std::wstring> MatchingFiles(const std::vector<TFolderItem>& items, std::wstring_view mask);
 // Subfolders of a listing, sorted; links are kept (they are shown) but marked.
 std::vector<TFolderItem> SubFolders(const std::vector<TFolderItem>& items);

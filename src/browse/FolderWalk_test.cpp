@@ -154,6 +154,19 @@ TEST(FolderWalk, RandomRowDrawsAgainOnlyOnTheSelectedRow) {
   EXPECT_EQ(RandomRow(0, 0, scripted({})), -1);
 }
 
+// The file list shows what a user keeps there: the system's own files
+// (desktop.ini, Thumbs.db) are neither listed nor walked onto.
+TEST(FolderWalk, SystemFilesAreNeitherListedNorPlayed) {
+  TFolderItem thumbs{L"Thumbs.db", false, false, true};
+  TFakeTree t;
+  t.Items[L"C:\\s\\"] = {F(L"c.mp3"), thumbs, F(L"a.mp3"), F(L"desktop.txt")};
+  EXPECT_EQ(MatchingFiles(t.Items[L"C:\\s\\"], L"*.*"),
+            (std::vector<std::wstring>{L"a.mp3", L"c.mp3", L"desktop.txt"}));
+  const TWalkOptions all{L"*.*", false, false, L""};
+  t.Items[L"C:\\s\\"] = {F(L"a.mp3"), thumbs};
+  EXPECT_EQ(WalkStep(t, L"C:\\s\\", L"C:\\s\\a.mp3", TWalkMode::Next, all).File, L"");
+}
+
 TEST(FolderWalk, Paths) {
   EXPECT_EQ(ParentFolder(L"C:\\a\\b\\"), L"C:\\a\\");
   EXPECT_EQ(ParentFolder(L"C:\\a"), L"C:\\");

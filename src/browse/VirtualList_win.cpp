@@ -141,7 +141,8 @@ int TVirtualListBox::RowAt(int x, int y) const {
 
 std::wstring TVirtualListBox::DescribeState() const {
   std::wstring s = L"count=" + std::to_wstring(state_.ItemsCount) + L" index=" + std::to_wstring(state_.ItemIndex) +
-                   L" top=" + std::to_wstring(FirstShownRow(state_)) + L" rowheight=" + std::to_wstring(state_.ItemHeight);
+                   L" top=" + std::to_wstring(FirstShownRow(state_)) + L" rowheight=" + std::to_wstring(state_.ItemHeight) +
+                   L" bold=" + ((Font.Style & fsBold) ? L"1" : L"0");
   if (state_.ItemIndex < state_.ItemsCount) {
     TRow row;
     GetRow(state_.ItemIndex, row);

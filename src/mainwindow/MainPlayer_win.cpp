@@ -1110,6 +1110,7 @@ class TMainPlayer::TFolderHost : public IFolderModeHost {
       c.FontName = g->Look().FontName;
       c.FontSize = g->Look().FontSize;
     }
+    if (o_.form_.spPlayList) c.Splitter = o_.form_.spPlayList->Color;
     return c;
   }
   bool& AdvDirFlag() override { return MainSettings().stAdvDir; }

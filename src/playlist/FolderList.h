@@ -11,6 +11,7 @@ struct TFolderItem {
   std::wstring name;
   bool isFolder = false;
   bool isLink = false;
+  bool isSystem = false;  // the system's own files (desktop.ini ...), not the user's media
 };
 
 // folder: program path with or without the trailing backslash. "." and ".."

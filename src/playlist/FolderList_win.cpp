@@ -53,6 +53,7 @@ std::vector<TFolderItem> ListFolder(const std::wstring& folder) {
     item.isFolder = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     // Junctions and symbolic links are reparse points.
     item.isLink = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    item.isSystem = (fd.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM) != 0;
     items.push_back(std::move(item));
   } while (FindNextFileW(h.get(), &fd));
   return items;

@@ -160,6 +160,43 @@ TEST_F(FolderMode, PanelPlaysWalksDeletesAndGivesThePlaylistBack) {
   fs::remove_all(base);
 }
 
+// The panel's look beside the playlist's: the splitters between and above
+// its columns have the playlist splitter's colour, not the lists' ground, and
+// the folder rows above the files are bold while the files are not.
+TEST_F(FolderMode, SplittersTakeThePlaylistSplittersColourAndFolderRowsAreBold) {
+  const std::wstring base = fs::temp_directory_path().wstring() + L"kq_folderlook_" + std::to_wstring(GetCurrentProcessId());
+  fs::remove_all(base);
+  g_root = MakeTree(base);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&FolderPrefs, g_root + L"L\\l1.wav\r\n\r\n"));
+  auto middle = [](HWND w) {
+    const ScreenImage img = GrabWindow(w);
+    return img.Width > 0 && img.Height > 0 ? img.At(img.Width / 2, img.Height / 2) : CLR_INVALID;
+  };
+  Key(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 3; }, 15000)) << Tail();
+  BringToFront(main_);
+  SaveShot(main_, L"folder-mode-look");
+  // The playlist's splitter stays beside the panel, left of it.
+  ASSERT_TRUE(Shown(L"spPlayList"));
+  COLORREF playlistSplitter = CLR_INVALID;
+  ASSERT_TRUE(WaitUntil([&] {
+    playlistSplitter = middle(Find(L"spPlayList").Handle);
+    return playlistSplitter != CLR_INVALID && playlistSplitter != 0;
+  }, 10000)) << "the playlist's splitter is not painted: " << std::hex << playlistSplitter;
+  const ScreenImage files = GrabWindow(Find(L"File1").Handle);
+  ASSERT_GT(files.Height, 4 * 29) << "the file list is too low to show its ground";
+  const COLORREF ground = files.At(files.Width / 2, files.Height - 3);
+  EXPECT_NE(ground, playlistSplitter) << "the skin gives the splitter the lists' ground: nothing to tell apart";
+  for (const wchar_t* name : {L"Splitter1", L"Splitter3Top"})
+    EXPECT_TRUE(WaitUntil([&] { return middle(Find(name).Handle) == playlistSplitter; }, 5000))
+        << Narrow(name) << ": " << std::hex << middle(Find(name).Handle) << ", the playlist's " << playlistSplitter;
+  EXPECT_EQ(Find(L"Katalog2").Number(L"bold"), 1);
+  EXPECT_EQ(Find(L"File1").Number(L"bold"), 0);
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
+  fs::remove_all(base);
+}
+
 // The panel opens at the play position's entry, not at the last folder; a
 // double click empties the search edits; with the playlist panel hidden the
 // mode's switch only shows it.
