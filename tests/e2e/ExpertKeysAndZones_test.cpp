@@ -24,8 +24,8 @@ constexpr int kFullScreen = 204;
 
 class ExpertKeysAndZones : public PlayerTest {
  protected:
-  void Start(void (*choose)(CXMLPrefs&)) {
-    ASSERT_NO_FATAL_FAILURE(StartPlayer(choose, kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n"));
+  void Start(void (*choose)(CXMLPrefs&), const std::wstring& kqp = kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n") {
+    ASSERT_NO_FATAL_FAILURE(StartPlayer(choose, kqp));
     ASSERT_TRUE(BringToFront(main_));
     ASSERT_TRUE(PlayUntilPlaying());
   }
@@ -47,6 +47,20 @@ class ExpertKeysAndZones : public PlayerTest {
       return r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
     }, 10000)) << "the window does not fill the monitor";
     ASSERT_TRUE(BringToFront(main_));
+  }
+  // The key pad's scan mode, with fast play at half the volume.
+  static void ScanMode(CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"ExtHotKey.ExpertHotKey", true);
+    p.WriteInteger(L"ExtHotKey.RejimNumKey", 18);
+    p.WriteBool(L"Nastr.AdvSpeedVolume", true);
+    p.WriteInteger(L"Nastr.ProcVolSpeed", 50);
+  }
+  int Volume() const {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L" vol=") != std::wstring::npos) return c.Number(L"vol");
+    return -1;
   }
   bool Shown(const std::wstring& name) const {
     const ControlInfo c = Find(name);
@@ -175,22 +189,17 @@ TEST_F(ExpertKeysAndZones, FastSpeedPlayHalvesTheVolumeOnBothBarsAndGivesItBack)
   const HWND listVolume = bar->Handle;
   // An arrow key on the bar steps the volume by five.
   EXPECT_EQ(SendMessageW(listVolume, TBM_GETLINESIZE, 0, 0), 5);
-  auto volume = [&] {
-    for (const ControlInfo& c : DescribeForm(main_).Controls)
-      if (c.Line.find(L" vol=") != std::wstring::npos) return c.Number(L"vol");
-    return -1;
-  };
-  ASSERT_EQ(volume(), 30);
+  ASSERT_EQ(Volume(), 30);
   // Commands that come while the file still opens are dropped.
   ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.Play"));
   TestCommand(104);
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 4; }, 5000)) << PlayState();
-  EXPECT_TRUE(WaitUntil([&] { return volume() == 15; }, 3000)) << volume();
+  EXPECT_TRUE(WaitUntil([&] { return Volume() == 15; }, 3000)) << Volume();
   EXPECT_TRUE(WaitUntil([&] { return SendMessageW(listVolume, TBM_GETPOS, 0, 0) == 15; }, 3000))
       << SendMessageW(listVolume, TBM_GETPOS, 0, 0);
   TestCommand(104);
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 5000)) << PlayState();
-  EXPECT_TRUE(WaitUntil([&] { return volume() == 30; }, 3000)) << volume();
+  EXPECT_TRUE(WaitUntil([&] { return Volume() == 30; }, 3000)) << Volume();
   EXPECT_TRUE(WaitUntil([&] { return SendMessageW(listVolume, TBM_GETPOS, 0, 0) == 30; }, 3000))
       << SendMessageW(listVolume, TBM_GETPOS, 0, 0);
 }
@@ -198,56 +207,29 @@ TEST_F(ExpertKeysAndZones, FastSpeedPlayHalvesTheVolumeOnBothBarsAndGivesItBack)
 // The timed scan: key pad 1 in the scan mode runs fast for about a second,
 // then plays on at the normal speed with the normal volume back.
 TEST_F(ExpertKeysAndZones, TimedScanEndsAtNormalSpeedAndVolume) {
-  ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
-    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
-    p.WriteBool(L"FrontEnd.Mute", true);
-    p.WriteBool(L"ExtHotKey.ExpertHotKey", true);
-    p.WriteInteger(L"ExtHotKey.RejimNumKey", 18);
-    p.WriteBool(L"Nastr.AdvSpeedVolume", true);
-    p.WriteInteger(L"Nastr.ProcVolSpeed", 50);
-  }));
+  ASSERT_NO_FATAL_FAILURE(Start(&ScanMode));
   ASSERT_TRUE(session_->WaitForLog(L"extended hot keys: mode 18"));
-  auto volume = [&] {
-    for (const ControlInfo& c : DescribeForm(main_).Controls)
-      if (c.Line.find(L" vol=") != std::wstring::npos) return c.Number(L"vol");
-    return -1;
-  };
-  const int normal = volume();
+  const int normal = Volume();
   ASSERT_GT(normal, 10);
   PressKey(VK_NUMPAD1);
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 4; }, 5000)) << PlayState();
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 10000)) << PlayState();
-  EXPECT_TRUE(WaitUntil([&] { return volume() == normal; }, 3000)) << volume() << " after the scan, " << normal << " before";
+  EXPECT_TRUE(WaitUntil([&] { return Volume() == normal; }, 3000)) << Volume() << " after the scan, " << normal << " before";
 }
 
 // A scan that runs off the end of its file goes on in the next and ends at
 // the normal volume, not at the halved one the next file's open set again.
 // Pause and play in between keep the volume too.
 TEST_F(ExpertKeysAndZones, AScanIntoTheNextFileAndAPauseKeepTheNormalVolume) {
-  ASSERT_NO_FATAL_FAILURE(StartPlayer(+[](CXMLPrefs& p) {
-    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
-    p.WriteBool(L"FrontEnd.Mute", true);
-    p.WriteBool(L"ExtHotKey.ExpertHotKey", true);
-    p.WriteInteger(L"ExtHotKey.RejimNumKey", 18);
-    p.WriteBool(L"Nastr.AdvSpeedVolume", true);
-    p.WriteInteger(L"Nastr.ProcVolSpeed", 50);
-  }, kMedia + L"long-a.mkv\r\n>N Clip A\r\n" + kMedia + L"long-b.mkv\r\n>N Clip B\r\n\r\n"));
-  ASSERT_TRUE(BringToFront(main_));
-  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_NO_FATAL_FAILURE(Start(&ScanMode, kMedia + L"long-a.mkv\r\n>N Clip A\r\n" + kMedia + L"long-b.mkv\r\n>N Clip B\r\n\r\n"));
   ASSERT_TRUE(session_->WaitForLog(L"extended hot keys: mode 18"));
-  auto volume = [&] {
-    for (const ControlInfo& c : DescribeForm(main_).Controls)
-      if (c.Line.find(L" vol=") != std::wstring::npos) return c.Number(L"vol");
-    return -1;
-  };
-  const int normal = volume();
+  const int normal = Volume();
   ASSERT_GT(normal, 10);
-  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));  // a pause during the open is undone by its play
   session_->Post(102);
   ASSERT_TRUE(WaitUntil([&] { return PlayState() == 3; }, 5000)) << PlayState();
   session_->Post(102);
   ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 5000)) << PlayState();
-  EXPECT_EQ(volume(), normal) << "after pause and play";
+  EXPECT_EQ(Volume(), normal) << "after pause and play";
   ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.seeker").Number(L"max") >= 29000; }, 10000));
   const ControlInfo seeker = Find(L"skin.seeker");
   const int w = seeker.Bounds.right - seeker.Bounds.left;
@@ -261,8 +243,8 @@ TEST_F(ExpertKeysAndZones, AScanIntoTheNextFileAndAPauseKeepTheNormalVolume) {
   PressKey(VK_NUMPAD1);
   ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.text.{TITLE}").Line.find(L"long-b.mkv") != std::wstring::npos; }, 10000))
       << Narrow(Find(L"skin.text.{TITLE}").Line);
-  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1 && volume() == normal; }, 5000))
-      << volume() << " after the scan, " << normal << " before; state " << PlayState();
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1 && Volume() == normal; }, 5000))
+      << Volume() << " after the scan, " << normal << " before; state " << PlayState();
 }
 
 TEST_F(ExpertKeysAndZones, LeftZoneShowsTheVolumeBarAndAClickSetsTheVolume) {
