@@ -1315,12 +1315,7 @@ void TFolderModePanel::DeleteSelected() {
 bool TFolderModePanel::RadioStreamUrl(const std::wstring& name, std::wstring& url) {
   url.clear();
   if (!built_) return false;
-  // Only a station list is read: a media file named here may be gigabytes.
-  const std::wstring low = LowerCase(name);
-  const bool stationList = name.find(L"://") == std::wstring::npos &&
-                           (low.find(L".m3u") != std::wstring::npos || low.find(L".pls") != std::wstring::npos ||
-                            low.find(L".kqu") != std::wstring::npos);
-  url = RadioStreamOf(name, stationList ? ReadTextLines(name) : std::vector<std::wstring>{});
+  url = RadioStreamOf(name);
   return !url.empty();
 }
 
