@@ -726,6 +726,7 @@ void TFolderModePanel::Build() {
     l->ShowSign = false;
     l->WheelScroll = false;
     l->FocusFrame = true;
+    l->AnyButtonSelects = false;  // the right button is the main window's mouse action, on the row chosen before
     l->SetItemsCount(0);
   }
   file1_->FontColorUnderSelected = TVirtualListBox::kNoRowColour;
