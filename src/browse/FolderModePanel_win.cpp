@@ -728,6 +728,7 @@ void TFolderModePanel::Build() {
     l->ShowSign = false;
     l->WheelScroll = false;
     l->FocusFrame = true;
+    l->AnyButtonSelects = false;  // the right button is the main window's mouse action, on the row chosen before
     l->SetItemsCount(0);
   }
   file1_->FontColorUnderSelected = TVirtualListBox::kNoRowColour;
@@ -1317,12 +1318,7 @@ void TFolderModePanel::DeleteSelected() {
 bool TFolderModePanel::RadioStreamUrl(const std::wstring& name, std::wstring& url) {
   url.clear();
   if (!built_) return false;
-  // Only a station list is read: a media file named here may be gigabytes.
-  const std::wstring low = LowerCase(name);
-  const bool stationList = name.find(L"://") == std::wstring::npos &&
-                           (low.find(L".m3u") != std::wstring::npos || low.find(L".pls") != std::wstring::npos ||
-                            low.find(L".kqu") != std::wstring::npos);
-  url = RadioStreamOf(name, stationList ? ReadTextLines(name) : std::vector<std::wstring>{});
+  url = RadioStreamOf(name);
   return !url.empty();
 }
 

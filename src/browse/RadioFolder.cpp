@@ -1,5 +1,6 @@
 #include "browse/RadioFolder.h"
 
+#include "core/Log.h"
 #include "platform/TextCase.h"
 #include "platform/TextFile.h"
 #include "platform/TextTrim.h"
@@ -37,12 +38,29 @@ std::wstring StreamFromPLS(const std::vector<std::wstring>& lines) {
   return {};
 }
 
-std::wstring RadioStreamOf(const std::wstring& name, const std::vector<std::wstring>& lines) {
+namespace {
+
+std::wstring ReadLogged(const std::wstring& path, const wchar_t* kind,
+                        std::wstring (*reader)(const std::vector<std::wstring>&)) {
+  LogWrite(std::wstring(L"+GetFrom") + kind + L"(" + path + L")");
+  const std::vector<std::wstring> lines = ReadTextLines(path);
+  if (lines.empty()) LogWrite(std::wstring(L"Wrong ") + kind + L"!");
+  const std::wstring url = lines.empty() ? std::wstring() : reader(lines);
+  LogWrite(std::wstring(L"-GetFrom") + kind);
+  return url;
+}
+
+}  // namespace
+
+std::wstring GetFromKQU(const std::wstring& path) { return ReadLogged(path, L"KQU", &StreamFromKQU); }
+std::wstring GetFromM3U(const std::wstring& path) { return ReadLogged(path, L"M3U", &StreamFromM3U); }
+std::wstring GetFromPLS(const std::wstring& path) { return ReadLogged(path, L"PLS", &StreamFromPLS); }
+
+std::wstring RadioStreamOf(const std::wstring& name) {
   if (HasScheme(name)) return name;
   const std::wstring low = LowerCase(name);
-  if (low.find(L".m3u") != std::wstring::npos) return StreamFromM3U(lines);
-  if (low.find(L".pls") != std::wstring::npos) return StreamFromPLS(lines);
-  if (low.find(L".kqu") != std::wstring::npos) return StreamFromKQU(lines);
+  if (low.find(L".m3u") != std::wstring::npos) return GetFromM3U(name);
+  if (low.find(L".pls") != std::wstring::npos) return GetFromPLS(name);
   return {};
 }
 

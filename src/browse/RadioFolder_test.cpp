@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "core/Log.h"
+#include "platform/Unicode.h"
+
 namespace kq {
 namespace {
 
@@ -12,10 +18,52 @@ TEST(RadioFolder, StreamReaders) {
   EXPECT_EQ(StreamFromPLS({L"File1=local.mp3", L"File2=http://h/2"}), L"");
   EXPECT_EQ(StreamFromKQU({L"  http://h/k  ", L"http://h/other"}), L"http://h/k");
   EXPECT_EQ(StreamFromKQU({L"name only"}), L"");
-  EXPECT_EQ(RadioStreamOf(L"http://h/direct", {}), L"http://h/direct");
-  EXPECT_EQ(RadioStreamOf(L"C:\\r\\a.M3U", {L"http://h/m"}), L"http://h/m");
-  EXPECT_EQ(RadioStreamOf(L"C:\\r\\a.pls", {L"File1=http://h/p"}), L"http://h/p");
-  EXPECT_EQ(RadioStreamOf(L"C:\\r\\a.mp3", {L"http://h/p"}), L"");
+}
+
+// The command line's check reads only ".m3u" and ".pls" files, each reader
+// logging what it read; a station file of the radio window's own (".kqu")
+// is no station list there.
+TEST(RadioFolder, StreamOfANamedFile) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("kq_radio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  auto write = [&](const char* name, const char* text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return (dir / name).wstring();
+  };
+  const std::wstring m3u = write("a.M3U", "#EXTM3U\r\nhttp://h/m\r\n");
+  const std::wstring pls = write("b.pls", "[playlist]\r\nfile1=http://h/p\r\n");
+  const std::wstring kqu = write("c.kqu", "http://h/k\r\n");
+  const std::wstring empty = write("d.m3u", "");
+  const std::wstring media = write("e.mp3", "http://h/not-a-list\r\n");
+  std::vector<std::wstring> log;
+  LogCaptureForTests([&](const std::wstring& line) { log.push_back(line); });
+  struct Case {
+    std::wstring name, url;
+    std::vector<std::wstring> logged;  // the log's texts, in order
+  };
+  const Case cases[] = {
+      {L"http://h/direct", L"http://h/direct", {}},
+      {m3u, L"http://h/m", {L"+GetFromM3U(" + m3u + L")", L"-GetFromM3U"}},
+      {pls, L"http://h/p", {L"+GetFromPLS(" + pls + L")", L"-GetFromPLS"}},
+      {empty, L"", {L"+GetFromM3U(" + empty + L")", L"Wrong M3U!", L"-GetFromM3U"}},
+      {kqu, L"", {}},
+      {media, L"", {}},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    EXPECT_EQ(RadioStreamOf(c.name), c.url) << Utf16ToUtf8(c.name);
+    ASSERT_EQ(log.size(), c.logged.size()) << Utf16ToUtf8(c.name);
+    for (size_t i = 0; i < log.size(); ++i) EXPECT_NE(log[i].find(c.logged[i]), std::wstring::npos) << Utf16ToUtf8(log[i]);
+  }
+  // The station editor's check reads the radio window's own files.
+  log.clear();
+  EXPECT_EQ(GetFromKQU(kqu), L"http://h/k");
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_NE(log[0].find(L"+GetFromKQU(" + kqu + L")"), std::wstring::npos) << Utf16ToUtf8(log[0]);
+  LogCaptureForTests(nullptr);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -230,6 +230,10 @@ bool TVirtualListBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
     case WM_KILLFOCUS:
       Invalidate();
       return false;
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      if (!AnyButtonSelects) return false;
+      [[fallthrough]];
     case WM_LBUTTONDOWN:
       // A press that arrives once the panel around the list was hidden (a
       // queued click while it is laid out anew) is nobody's.
@@ -239,6 +243,8 @@ bool TVirtualListBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
       Select(RowAtY(state_, GET_Y_LPARAM(lp)) + FirstShownRow(state_));
       return false;
     case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
       MouseSelectOff = false;
       return false;
     case WM_MOUSEWHEEL: {

@@ -48,6 +48,7 @@ class TVirtualListBox : public TCustomControl {
   bool EnterKey = true;     // Enter is a double click
   bool HideSelection = false;  // no selected row painted (an empty list's look)
   bool MouseSelectOff = false;  // ignores presses until the next release
+  bool AnyButtonSelects = true;  // the right and middle buttons select a row too, not only the left
   bool FocusFrame = false;  // the selected row framed while the list has the focus
 
   int ItemIndex() const { return state_.ItemIndex; }

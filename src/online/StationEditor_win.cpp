@@ -377,7 +377,7 @@ bool RunStationFileEditor(HWND owner, const TStationFolder& target) {
   auto find = [&target, &shown](const std::wstring& address) {
     for (const std::wstring& file : target.others) {
       if (StationKindOf(file) != StationFileKind::Kqu) continue;
-      const std::wstring stream = StreamFromKQU(ReadTextLines(file));
+      const std::wstring stream = GetFromKQU(file);
       if (!stream.empty() && SameText(stream, address)) {
         if (target.select) target.select(file, false);
         if (shown) shown->FoundName = ExtractFileName(file);

@@ -145,6 +145,18 @@ TEST_F(BrowserLists, FileBrowserStartsAtTheGridsFileAndFollowsTheMouse) {
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(browser) == list; }, 5000));
   EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(Inside(play, 4, 4)) == plain; }, 5000)) << "the button stays hot";
 
+  // The right and the middle button choose a row as the left one does.
+  const int rowHeight = Control(browser, L"lbOpenExList").Number(L"rowheight");
+  ASSERT_GT(rowHeight, 0);
+  Click(Inside(list, 200, rowHeight / 2), true);
+  EXPECT_TRUE(WaitUntil([&] { return Control(browser, L"lbOpenExList").Number(L"index") == 0; }, 5000))
+      << "right press: " << Narrow(Control(browser, L"lbOpenExList").Line);
+  ClickButton(Inside(list, 200, 3 * rowHeight + rowHeight / 2), Button::Middle);
+  EXPECT_TRUE(WaitUntil([&] { return Item(Control(browser, L"lbOpenExList")) == L"f02.wav"; }, 5000))
+      << "middle press: " << Narrow(Control(browser, L"lbOpenExList").Line);
+  EXPECT_NE(FileBrowser(pid), nullptr) << "a press closed the browser";
+  SaveShot(browser, L"file-browser-middle-press");
+
   // A click on the drive already chosen goes to its root.
   Click(Inside(drives.Handle, 30, 24));
   EXPECT_TRUE(WaitUntil([&] { return WindowText(Control(browser, L"stCurrPath").Handle) == L"  C:\\"; }, 5000))
