@@ -481,6 +481,7 @@ void TCPInterface::FillLangsDone(const std::vector<TLangs>& langs) {
 }
 
 void TCPInterface::FormShow() {
+  SetOpenRows(*static_cast<TComboBox*>(Control(L"cbAudioSkin")), 20);
   TabChanged();
   popup_->FormShow();
 }

@@ -156,7 +156,18 @@ void TQuickMenuTab::ReadPrefs() {
   FormShow();
 }
 
+void SetOpenRows(TComboBox& box, int rows) {
+  RECT r{};
+  GetWindowRect(box.Handle(), &r);
+  const int row = static_cast<int>(SendMessageW(box.Handle(), CB_GETITEMHEIGHT, 0, 0));
+  if (row <= 0) return;
+  // The window's height counts the closed box and the open list together.
+  SetWindowPos(box.Handle(), nullptr, 0, 0, r.right - r.left, (r.bottom - r.top) + rows * row + row / 2,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void TQuickMenuTab::FormShow() {
+  SetOpenRows(*cbElement_, 22);
   const bool on = PopupEnabl[static_cast<size_t>(PopupElement)];
   lbOut_->SetEnabled(on);
   cbEnable_->SetChecked(on);
