@@ -166,8 +166,11 @@ void SetOpenRows(TComboBox& box, int rows) {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Once the page shows, in the font it has then; not on each choice, which
+// may come while the list is open.
+void TQuickMenuTab::SizeChooser() { SetOpenRows(*cbElement_, 22); }
+
 void TQuickMenuTab::FormShow() {
-  SetOpenRows(*cbElement_, 22);
   const bool on = PopupEnabl[static_cast<size_t>(PopupElement)];
   lbOut_->SetEnabled(on);
   cbEnable_->SetChecked(on);

@@ -26,6 +26,7 @@ class TQuickMenuTab {
   void ApplyChanges();
   // The enable state of the list and the tick of the chosen menu's flag.
   void FormShow();
+  void SizeChooser();
 
  private:
   void LoadMenuList(const std::wstring& text, TListBox* box);
