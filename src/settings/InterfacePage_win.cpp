@@ -481,6 +481,8 @@ void TCPInterface::FillLangsDone(const std::vector<TLangs>& langs) {
 }
 
 void TCPInterface::FormShow() {
+  SetOpenRows(*static_cast<TComboBox*>(Control(L"cbAudioSkin")), 20);
+  popup_->SizeChooser();
   TabChanged();
   popup_->FormShow();
 }

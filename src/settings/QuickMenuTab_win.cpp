@@ -156,6 +156,20 @@ void TQuickMenuTab::ReadPrefs() {
   FormShow();
 }
 
+void SetOpenRows(TComboBox& box, int rows) {
+  RECT r{};
+  GetWindowRect(box.Handle(), &r);
+  const int row = static_cast<int>(SendMessageW(box.Handle(), CB_GETITEMHEIGHT, 0, 0));
+  if (row <= 0) return;
+  // The window's height counts the closed box and the open list together.
+  SetWindowPos(box.Handle(), nullptr, 0, 0, r.right - r.left, (r.bottom - r.top) + rows * row + row / 2,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Once the page shows, in the font it has then; not on each choice, which
+// may come while the list is open.
+void TQuickMenuTab::SizeChooser() { SetOpenRows(*cbElement_, 22); }
+
 void TQuickMenuTab::FormShow() {
   const bool on = PopupEnabl[static_cast<size_t>(PopupElement)];
   lbOut_->SetEnabled(on);

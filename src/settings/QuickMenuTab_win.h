@@ -13,6 +13,10 @@
 
 namespace kq {
 
+// Gives a drop-down box's open list room for `rows` rows in its font now;
+// the closed box keeps its size.
+void SetOpenRows(TComboBox& box, int rows);
+
 class TQuickMenuTab {
  public:
   // Builds the controls on the tab sheet.
@@ -22,6 +26,7 @@ class TQuickMenuTab {
   void ApplyChanges();
   // The enable state of the list and the tick of the chosen menu's flag.
   void FormShow();
+  void SizeChooser();
 
  private:
   void LoadMenuList(const std::wstring& text, TListBox* box);

@@ -559,6 +559,74 @@ TEST_F(SettingsPages, FreshSettingsShowCompactAudioWithTheShippedAudioPack) {
   }
 }
 
+// The open list of a drop-down box: a window of its own, found by its class
+// (the box's own answer would hand a pointer across processes); null while none shows.
+HWND OpenList(HWND combo) {
+  if (!SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) return nullptr;
+  HWND list = FindWindowW(L"ComboLBox", nullptr);
+  return list && IsWindowVisible(list) ? list : nullptr;
+}
+
+// Rows an open list shows; -1 without one.
+int OpenRows(HWND list) {
+  RECT r{};
+  if (!list || !GetClientRect(list, &r)) return -1;
+  const LRESULT row = SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
+  return row > 0 ? static_cast<int>((r.bottom - r.top) / row) : -1;
+}
+
+// More audio skins than fit: the audio box opens on 20 rows, the chooser of
+// the quick menus on 22 of its 27.
+TEST_F(SettingsPages, TheAudioSkinBoxAndTheMenuChooserOpenOnTheirRows) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 0);
+    p.WriteInteger(L"Config.ActiveTabInterface", 1);
+    p.WriteBool(L"Nastr.Skin.MinAudioList", true);
+    p.WriteString(L"Nastr.Skin.SkinA", L"Audio 01");
+  });
+  CreateDirectoryW(s.Folder().File(L"Skins").c_str(), nullptr);
+  for (int i = 1; i <= 26; ++i) {
+    const std::wstring dir = L"Skins\\Audio " + std::wstring(i < 10 ? L"0" : L"") + std::to_wstring(i);
+    CreateDirectoryW(s.Folder().File(dir).c_str(), nullptr);
+    s.Folder().WriteFile(dir + L"\\interface.xml", "<skin/>");
+    s.Folder().WriteFile(dir + L"\\skininfo.txt", "SkinTitle=Audio\r\nSkinAudio=1\r\n");
+  }
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND audio = Item(config, L"cbAudioSkin");
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(audio, CB_GETCOUNT, 0, 0) == 26 && IsWindowEnabled(audio); }, 10000))
+      << "count=" << SendMessageW(audio, CB_GETCOUNT, 0, 0);
+  const struct {
+    const wchar_t* box;
+    int tab, rows;
+    const wchar_t* shot;
+  } cases[] = {{L"cbAudioSkin", 1, 20, L"settings-interface-audio-skins-open.png"},
+               {L"cbElement", 4, 22, L"settings-interface-quickmenu-chooser-open.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.box));
+    ClickTab(config, c.tab);
+    HWND box = Item(config, c.box);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) != FALSE; }, 5000));
+    ASSERT_TRUE(BringToFront(config));
+    ClickWindow(box);
+    int rows = -1;
+    HWND list = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (rows = OpenRows(list = OpenList(box))) == c.rows; }, 5000))
+        << "rows shown: " << rows;
+    if (list) {
+      EXPECT_TRUE(Shot(list, c.shot));
+    }
+    // Closed by a second click: Esc would reach the window's Cancel as well.
+    ClickWindow(box);
+    EXPECT_TRUE(WaitUntil([&] { return !SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0); }, 5000));
+  }
+  ClickWindow(Item(config, L"btCancel"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+}
+
 // A skin previewed and then the stored one chosen again, without accepting
 // it: OK brings the stored skin back on screen, the setting unchanged.
 TEST_F(SettingsPages, OkShowsTheChosenSkinNotTheLastPreview) {
