@@ -86,8 +86,7 @@ void TfrMain::OnDropFiles(const std::vector<std::wstring>& files, POINT at) {
     };
     switch (plan.Action) {
       case TDropAction::SoundExternal:
-        if (video_) {
-          video_->SoundLoadExternal(plan.Last);
+        if (video_ && video_->SoundLoadExternal(plan.Last)) {
           const int32_t streams = video_->GetAudioStreamsCount();
           video_->SetAudioStream(streams - 1, streams);
         }

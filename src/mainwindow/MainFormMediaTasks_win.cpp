@@ -82,8 +82,7 @@ bool TfrMain::AddSound() {
     for (int32_t i = 0; i < streams; ++i)
       if (LowerCase(video_->GetAudioStreamName(i)) == chosen) return false;
   }
-  video_->SoundLoadExternal(d.FileName);
-  return true;
+  return video_->SoundLoadExternal(d.FileName);
 }
 
 void TfrMain::Report() {

@@ -107,8 +107,9 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   void UpdateDuration() override {
     if (o_.player_) o_.player_->UpdateDuration();
   }
+  // A chapter or title step shows its own text: the volume's would hide it.
   void RefreshVolume() override {
-    if (o_.player_) o_.player_->RefreshVolume();
+    if (o_.player_) o_.player_->RefreshVolume(false);
   }
   void SeekTo(int64_t position) override {
     if (o_.player_) o_.player_->SeekTo(position);

@@ -110,8 +110,9 @@ class TPlayer {
   void UpdateDuration();
   void UpdateVideo();
   void DisplayChange();
-  void SetVolume(int32_t vol);
-  void RefreshVolume() { SetVolume(FCurrentVolume); }
+  // `show` false applies the volume without the on-screen text.
+  void SetVolume(int32_t vol, bool show = true);
+  void RefreshVolume(bool show = true) { SetVolume(FCurrentVolume, show); }
   // The aspect ratio the settings choose, on the video playing now.
   void ApplyStoredAspectRatio();
   int32_t CurVolume() const { return FCurrentVolume; }

@@ -75,7 +75,7 @@ void TPlayer::ApplyVolumeCeiling() {
   if (FCurrentVolume > FMaxVolume) SetVolume(FMaxVolume);
 }
 
-void TPlayer::SetVolume(int32_t vol) {
+void TPlayer::SetVolume(int32_t vol, bool show) {
   vol = std::clamp(vol, 0, VolumeCeiling());
   FCurrentVolume = vol;
   const int32_t userVolume = vol;  // what speed play gives back, muted or not
@@ -85,7 +85,7 @@ void TPlayer::SetVolume(int32_t vol) {
     text += L" (X)";
     vol = 0;
   }
-  win_.OSDInfo(text, 0, false);
+  if (show) win_.OSDInfo(text, 0, false);
   Video.SetVolume(vol);
   if (Settings.stAdvSpeedVolume && !win_.SpeedSwitchChangingVolume()) {
     const int32_t state = win_.GetPlayerState();

@@ -97,7 +97,7 @@ class CKQPlayerVideo {
   void SetAudioStream(int32_t idx, int32_t res);
   void SwitchAudioStream(int32_t tag);
   void ApplyEndSound();
-  void SoundLoadExternal(const std::wstring& fileName);
+  bool SoundLoadExternal(const std::wstring& fileName);
   void SetVolume(int32_t vol);
   void SoundSetBalance(int32_t bal);
   int32_t SoundGetBalance();

@@ -81,7 +81,7 @@ class IPlayerVideoHost {
   virtual void OnStopping() {}  // per-file settings saved, completion reset, loaded name cleared
   virtual void UpdateDuration() {}
   virtual void OnPlaylistSwitched() {}  // Blu-ray: check audio/video, resize as at open
-  virtual void RefreshVolume() {}
+  virtual void RefreshVolume() {}  // the volume again on the new part, without its text
   virtual void UpdateVideo() {}
   virtual void SeekTo(int64_t position) { (void)position; }
   virtual void PlayNext() {}

@@ -75,19 +75,20 @@ TEST_F(EngineTest, ExternalAudioIsAddedOnce) {
     RecordingRenderer::Put(b, L"C:\\Media\\extra.mka", kNameTextBytes);
     return 0;
   });
-  Engine().SoundLoadExternal(L"c:\\media\\EXTRA.mka");
-  Engine().SoundLoadExternal(L"C:\\Media\\other.mka");
+  EXPECT_FALSE(Engine().SoundLoadExternal(L"c:\\media\\EXTRA.mka"));
+  EXPECT_TRUE(Engine().SoundLoadExternal(L"C:\\Media\\other.mka"));
   EXPECT_EQ(fake.CallsTo("Sound_LoadExternal"), (Calls{"Sound_LoadExternal(\"C:\\Media\\other.mka\")"}));
   EXPECT_EQ(Engine().PreviousExternalAudio, L"C:\\Media\\other.mka");
 
-  // The library's refusal is not asked: the file is remembered and announced.
+  // A file the library refuses is reported so, neither remembered for the
+  // next open nor announced as loaded.
   host.osd.clear();
   fake.Result("Sound_LoadExternal", -2147467259);  // E_FAIL
-  Engine().SoundLoadExternal(L"C:\\Media\\broken.mka");
-  EXPECT_EQ(Engine().PreviousExternalAudio, L"C:\\Media\\broken.mka");
-  EXPECT_EQ(Engine().CurrentExternalAudio, L"C:\\Media\\broken.mka");
-  EXPECT_EQ(host.osd, (std::vector<std::wstring>{L"Loaded external audio: C:\\Media\\broken.mka"}));
-  EXPECT_TRUE(Logged(L"-SoundLoadExternal"));
+  EXPECT_FALSE(Engine().SoundLoadExternal(L"C:\\Media\\broken.mka"));
+  EXPECT_EQ(Engine().PreviousExternalAudio, L"C:\\Media\\other.mka");
+  EXPECT_EQ(Engine().CurrentExternalAudio, L"C:\\Media\\other.mka");
+  EXPECT_TRUE(host.osd.empty()) << host.osd.size();
+  EXPECT_TRUE(Logged(L"-SoundLoadExternal: refused (-2147467259)"));
 }
 
 TEST_F(EngineTest, AudioDelayIsStoredAsTheLibraryReportsIt) {

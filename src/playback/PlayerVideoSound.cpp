@@ -87,22 +87,28 @@ void CKQPlayerVideo::ApplyEndSound() {
   if (GrBuilder->Sound_SwitchStream) GrBuilder->Sound_SwitchStream(idx);
 }
 
-void CKQPlayerVideo::SoundLoadExternal(const std::wstring& fileName) {
-  if (!GrBuilder) return;
+// True when the file became a further stream; a file the library refuses is
+// neither remembered for the next open nor announced.
+bool CKQPlayerVideo::SoundLoadExternal(const std::wstring& fileName) {
+  if (!GrBuilder) return false;
   LogWrite(L"+SoundLoadExternal: " + fileName);
   const int32_t n = GetAudioStreamsCount();
   for (int32_t i = 0; i < n; ++i) {
     if (SameText(GetAudioStreamName(i), fileName)) {
       LogWrite(L"Already present, so skip it.");
-      return;
+      return false;
     }
   }
-  // The library's answer is not asked: the file counts as loaded.
-  if (GrBuilder->Sound_LoadExternal) GrBuilder->Sound_LoadExternal(fileName.c_str());
+  const int32_t hr = GrBuilder->Sound_LoadExternal ? GrBuilder->Sound_LoadExternal(fileName.c_str()) : -1;
+  if (hr < 0) {
+    LogWrite(L"-SoundLoadExternal: refused (" + IntToWStr(hr) + L")");
+    return false;
+  }
   CurrentExternalAudio = fileName;
   PreviousExternalAudio = fileName;
   host_->OsdInfo(Format(LangStr(L"Sound.LoadedExternal"), fileName), 0);
   LogWrite(L"-SoundLoadExternal");
+  return true;
 }
 
 void CKQPlayerVideo::SetVolume(int32_t vol) {

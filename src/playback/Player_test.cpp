@@ -333,6 +333,12 @@ TEST_F(PlayerTest, VolumeAndSeekSteps) {
     EXPECT_EQ(engine.volume, c.engineGets);
     ASSERT_EQ(window.osd.size(), 1u);
     EXPECT_EQ(window.osd[0], L"OSD.Volume: " + std::to_wstring(c.stored) + L"%" + (c.mute ? L" (X)" : L""));
+    // Applied again without its text, as a disc's chapter step does.
+    window.osd.clear();
+    engine.volume = -1;
+    player->RefreshVolume(false);
+    EXPECT_EQ(engine.volume, c.engineGets);
+    EXPECT_EQ(window.osd.size(), 0u);
   }
 
   struct {

@@ -1166,9 +1166,13 @@ TEST_F(DvdMenu, AJumpToTitleItemPlaysThatTitle) {
   ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
   EXPECT_TRUE(WaitUntil([&] { return Picture() == 'r'; }, 15000)) << PictureText();
   EXPECT_TRUE(session_->WaitForLog(L"DvdGotoChapter(0, 1)")) << "the second title's first chapter";
+  // The step names the title; the volume, applied again to the new title,
+  // puts no text of its own over that.
+  EXPECT_TRUE(WaitUntil([&] { return OsdText().rfind(L"Title 2", 0) == 0; }, 10000)) << Narrow(OsdText());
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1 && Pos() > 0; }, 10000)) << "state " << PlayState();
   // The tick may still hold the old title's place for a moment.
   EXPECT_TRUE(WaitUntil([&] { return Pos() < 5000; }, 5000)) << "not from the title's start: " << Pos();
+  EXPECT_FALSE(WaitUntil([&] { return OsdText().rfind(L"Volume", 0) == 0; }, 2000)) << Narrow(OsdText());
   EXPECT_TRUE(WaitUntil([&] { return WindowText(main_).find(L"Title 2") != std::wstring::npos; }, 10000))
       << Narrow(WindowText(main_));
   SaveShot(main_, L"dvd-title-2.png");

@@ -281,6 +281,35 @@ TEST_F(EngineKeys, TextOverTheVideoTheDebugOverlayAndThePictureFollowTheKeys) {
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-aspect-step.png"));
 }
 
+// Speed play asked for in a pause runs at the stored rate, with or without
+// the alternative pause.
+TEST_F(EngineKeys, SpeedPlayFromAPauseRunsWithOrWithoutTheAlternativePause) {
+  for (const bool alter : {false, true}) {
+    SCOPED_TRACE(alter ? "alternative pause" : "plain pause");
+    static bool alterNow;
+    alterNow = alter;
+    ASSERT_NO_FATAL_FAILURE(StartPlayer(
+        [](CXMLPrefs& p) {
+          p.WriteBool(L"Playlist.CheckDFStart", false);
+          p.WriteBool(L"FrontEnd.Mute", true);
+          p.WriteBool(L"Nastr.AlterSpeedPause", alterNow);
+          p.WriteInteger(L"Video.SpeedPlayRate", 20);
+        },
+        kMedia + L"long-a.mkv\r\n\r\n"));
+    ASSERT_TRUE(PlayUntilPlaying());
+    ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+    session_->Post(102);
+    ASSERT_TRUE(WaitUntil([&] { return PlayState() == 3; }, 10000)) << PlayState();
+    const int paused = Pos();
+    session_->Post(104);
+    EXPECT_TRUE(WaitUntil([&] { return PlayState() == 4; }, 10000)) << PlayState();
+    EXPECT_TRUE(WaitUntil([&] { return Pos() > paused + 1500; }, 15000)) << "from " << paused << " to " << Pos();
+    EXPECT_EQ(PlayState(), 4);
+    ExitNow();
+    session_.reset();
+  }
+}
+
 TEST_F(EngineKeys, ShiftIListsTheCodecsFrameRateChannelsAndSampleRate) {
   ASSERT_NO_FATAL_FAILURE(StartPlayer(
       [](CXMLPrefs& p) {

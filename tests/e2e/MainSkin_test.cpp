@@ -136,6 +136,50 @@ TEST_F(MainSkin, QuickSecondPressShowsTheButtonPressed) {
       << Narrow(Find(L"skin.App.SuperPlay").Line);
 }
 
+// The skin's previous and next buttons keep their look at the list's ends
+// (a command model is always enabled) and do nothing there: the first
+// entry is not reopened by previous, the last not by next.
+class SkinListButtons : public PlayerTest {};
+
+TEST_F(SkinListButtons, PreviousAtTheFirstAndNextAtTheLastEntryDoNothing) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.CheckDFStart", false);
+    p.WriteInteger(L"OnOpen.SearchForNewFiles", 0);  // else the folder's file before the first comes in
+  }, kMedia + L"long-a.mkv\r\n>N Clip A\r\n" + kMedia + L"long-b.mkv\r\n>N Clip B\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  const HWND prev = Find(L"skin.PlayList.Prev").Handle, next = Find(L"skin.PlayList.Next").Handle;
+  ASSERT_NE(prev, nullptr);
+  ASSERT_NE(next, nullptr);
+  auto opens = [&] {
+    std::wstring list;
+    for (const std::wstring& l : LogLines(session_->Folder().File(L"KQ.log")))
+      if (l.rfind(L"+TPlayer.PlayFile(", 0) == 0) list += l.find(L"long-b") != std::wstring::npos ? L"b" : L"a";
+    return list;
+  };
+  auto title = [&] { return Find(L"skin.text.{TITLE}").Line; };
+  auto press = [&](HWND button) {
+    ASSERT_TRUE(BringToFront(main_));
+    Click(Center(button));
+  };
+  // At the first entry: previous does nothing; next then opens the second.
+  ASSERT_NO_FATAL_FAILURE(press(prev));
+  ASSERT_NO_FATAL_FAILURE(press(next));
+  EXPECT_TRUE(WaitUntil([&] { return title().find(L"long-b.mkv") != std::wstring::npos && PlayState() == 1; }, 20000))
+      << Narrow(title());
+  // At the last: next does nothing; previous then opens the first again.
+  ASSERT_TRUE(WaitUntil([&] { return Count(session_->Log(), L"-TPlayList.PlayEntry") >= 2; }, 20000));
+  ASSERT_NO_FATAL_FAILURE(press(next));
+  ASSERT_NO_FATAL_FAILURE(press(prev));
+  EXPECT_TRUE(WaitUntil([&] { return title().find(L"long-a.mkv") != std::wstring::npos && PlayState() == 1; }, 20000))
+      << Narrow(title());
+  // Clicks reach the window in order: the idle ones came before these opens.
+  EXPECT_EQ(Narrow(opens()), "aba");
+  SaveWindowPng(main_, BuildFolder() + L"kq-skin-list-buttons.png");
+}
+
 // "FrontEnd.Skin" names a pack in "Skins": the shipped audio skin loads;
 // a damaged pack, a missing one and a name leaving the folder fall back to
 // the built-in skin, which the name with blanks around it also means. A pack

@@ -420,9 +420,9 @@ TEST_F(SubtitlesAndSound, LResumesAfterAStop) {
 }
 
 // A sound file the renderer cannot read, added through the command's
-// dialog: the player says it loaded it and keeps it for the clip, so the
-// next opening of the clip tries it again.
-TEST_F(SubtitlesAndSound, AnUnreadableAddedSoundIsSaidAndKeptForTheFile) {
+// dialog: the player does not say it loaded it and does not keep it for the
+// clip, so the next opening of the clip does not try it again.
+TEST_F(SubtitlesAndSound, AnUnreadableAddedSoundIsNeitherSaidLoadedNorKept) {
   MakeSession(+[](CXMLPrefs& p) {
     p.WriteBool(L"FrontEnd.Mute", true);
     p.WriteBool(L"Playlist.Repeat", false);
@@ -444,16 +444,14 @@ TEST_F(SubtitlesAndSound, AnUnreadableAddedSoundIsSaidAndKeptForTheFile) {
     const HWND w = FindChildOfClass(main_, L"KQOsd");
     return w && IsWindowVisible(w) ? WindowText(w) : std::wstring();
   };
-  EXPECT_TRUE(WaitUntil([&] { return osd() == L"Loaded external audio: " + dub; }, 10000))
-      << Narrow(osd()) << "\n" << Lines(L"SoundLoadExternal");
-  SaveWindowPng(main_, L"Z:\\tmp\\kq-unreadable-sound.png");
+  ASSERT_TRUE(session_->WaitForLog(L"-SoundLoadExternal: refused")) << Lines(L"SoundLoadExternal");
+  EXPECT_EQ(osd().find(L"Loaded external audio"), std::wstring::npos) << Narrow(osd());
   session_->Post(kStop);
   ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.Stop"));
-  EXPECT_TRUE(session_->WaitForLog(L"  ->External Audio Stream: " + dub)) << Lines(L"xternal");
   ASSERT_TRUE(PlayUntilPlaying());
-  ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile"));
-  EXPECT_TRUE(session_->WaitForLog(L" Set SoundStreamEx: \"" + dub + L"\"")) << Lines(L"SoundStreamEx");
-  EXPECT_EQ(Count(session_->Log(), L"+SoundLoadExternal: " + dub), 2u) << Lines(L"SoundLoadExternal");
+  ASSERT_TRUE(WaitUntil([&] { return Count(session_->Log(), L"-TPlayer.PlayFile") >= 2; }, 30000));
+  EXPECT_EQ(session_->Log().find(L"->External Audio Stream: " + dub), std::wstring::npos) << Lines(L"xternal");
+  EXPECT_EQ(Count(session_->Log(), L"+SoundLoadExternal: " + dub), 1u) << Lines(L"SoundLoadExternal");
 }
 
 }  // namespace
