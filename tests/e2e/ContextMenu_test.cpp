@@ -1594,7 +1594,9 @@ TEST_F(ContextMenu, ACheckMarkTheSkinCannotGiveLeavesTheMenusWorking) {
   EXPECT_TRUE(WaitUntil(topmost, 5000)) << "the choice did not act";
   // The checked item's picture failed once, not at every repaint.
   EXPECT_EQ(Count(session_->Log(), L"TFullPopupMenu.AddItem: Failed BMP Get"), 1u);
-  // The minimize button's list: items of a special menu.
+  // The minimize button's list: items of a special menu (the window in
+  // front again once the first menu has gone).
+  ASSERT_TRUE(BringToFront(main_));
   ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.Minimize").Handle)) << Narrow(State());
   EXPECT_NE(Field(L"menuchecked").find(L"1. Volume"), std::wstring::npos) << Narrow(State());
   EXPECT_TRUE(session_->WaitForLog(L"TFullPopupMenu.AddItemAll: Failed at BMP Get", 10000));
