@@ -116,6 +116,12 @@ class ContextMenu : public PlayerTest {
   // The opened file sizes and centres the window after it plays: the spot
   // to click is taken once the window has kept its place a while.
   void WaitForStillWindow() {
+    // An open under way sizes the window at its end, however long the
+    // window stood still before on a busy machine.
+    WaitUntil([&] {
+      const std::wstring log = session_->Log();
+      return Count(log, L"-TPlayList.PlayEntry") >= Count(log, L"+TPlayList.PlayEntry");
+    }, 30000);
     RECT last = WindowRect(main_);
     DWORD since = GetTickCount();
     WaitUntil([&] {
