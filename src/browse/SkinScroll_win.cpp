@@ -163,11 +163,11 @@ void TSkinScroll::Release() {
 }
 
 // Each tick steps the held part while the cursor stays on it; paging goes
-// towards the cursor and stops once the thumb is under it.
+// towards the cursor and stops once the thumb is under it. The cursor is
+// where the press and the captured moves put it: the system's position may
+// still be an earlier one on a busy machine.
 void TSkinScroll::Timer() {
-  POINT p{};
-  GetCursorPos(&p);
-  p = ScreenToClient(p);
+  const POINT p = lastCursorPos_;
   const TRect r = ClientRect();
   const int h = r.Height(), sh = skinHeight_;
   if (p.x >= 0 && p.x < r.Width()) {
@@ -191,6 +191,7 @@ bool TSkinScroll::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
     case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK:
+      lastCursorPos_ = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
       Press(GET_Y_LPARAM(lp), msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK);
       result = 0;
       return true;

@@ -116,6 +116,12 @@ class ContextMenu : public PlayerTest {
   // The opened file sizes and centres the window after it plays: the spot
   // to click is taken once the window has kept its place a while.
   void WaitForStillWindow() {
+    // An open under way sizes the window at its end, however long the
+    // window stood still before on a busy machine.
+    WaitUntil([&] {
+      const std::wstring log = session_->Log();
+      return Count(log, L"-TPlayList.PlayEntry") >= Count(log, L"+TPlayList.PlayEntry");
+    }, 30000);
     RECT last = WindowRect(main_);
     DWORD since = GetTickCount();
     WaitUntil([&] {
@@ -1598,7 +1604,9 @@ TEST_F(ContextMenu, ACheckMarkTheSkinCannotGiveLeavesTheMenusWorking) {
   EXPECT_TRUE(WaitUntil(topmost, 5000)) << "the choice did not act";
   // The checked item's picture failed once, not at every repaint.
   EXPECT_EQ(Count(session_->Log(), L"TFullPopupMenu.AddItem: Failed BMP Get"), 1u);
-  // The minimize button's list: items of a special menu.
+  // The minimize button's list: items of a special menu (the window in
+  // front again once the first menu has gone).
+  ASSERT_TRUE(BringToFront(main_));
   ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.Minimize").Handle)) << Narrow(State());
   EXPECT_NE(Field(L"menuchecked").find(L"1. Volume"), std::wstring::npos) << Narrow(State());
   EXPECT_TRUE(session_->WaitForLog(L"TFullPopupMenu.AddItemAll: Failed at BMP Get", 10000));

@@ -318,6 +318,8 @@ TEST_F(EngineKeys, ShiftIListsTheCodecsFrameRateChannelsAndSampleRate) {
       },
       kMedia + L"long-a.mkv\r\n\r\n"));
   ASSERT_TRUE(PlayUntilPlaying());
+  // The open's own start would reopen the window for the file.
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
   ASSERT_TRUE(BringToFront(main_));
   PressKey('I', false, false, true);
   HWND info = nullptr;
@@ -329,7 +331,13 @@ TEST_F(EngineKeys, ShiftIListsTheCodecsFrameRateChannelsAndSampleRate) {
     const auto g = DescribeForm(info).Find(L"sgInfo");
     return g && g->Number(L"rows") > 15;
   }, 10000));
-  const std::wstring all = CopyAllOf(info);
+  // The copy goes through a right-click menu: again when a busy machine
+  // let the click miss it.
+  std::wstring all;
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto w = ProcessWindows(ProcessId(), L"KQInfo");
+    return !w.empty() && (all = CopyAllOf(w.front())).find(L"Codec: ") != std::wstring::npos;
+  }, 40000)) << "nothing copied";
   // 10 frames a second of H.264; two mono AAC streams at 44.1 kHz.
   for (const wchar_t* want : {L"Codec: AVC\r\n", L"Frame rate: 10.000 FPS\r\n", L"Codec: AAC\r\n",
                               L"Channels: 1 channel\r\n", L"Sample rate: 44.1 kHz\r\n"})
@@ -349,6 +357,7 @@ TEST_F(EngineKeys, ShiftIOnADvdTellsOfTheTitleItPlays) {
       },
       disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
   ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
   ASSERT_TRUE(BringToFront(main_));
   PressKey('I', false, false, true);
   HWND info = nullptr;
@@ -362,16 +371,21 @@ TEST_F(EngineKeys, ShiftIOnADvdTellsOfTheTitleItPlays) {
   }, 10000));
   EXPECT_TRUE(SaveWindowPng(info, BuildFolder() + L"kq-dvd-info.png"));
   // The copy goes through a right-click menu: again when a busy machine
-  // let the click miss it.
-  // A start while the window shows reopens it for the title (the DVD's
-  // title may start late on a busy machine): the window is looked up anew.
+  // let the click miss it. A start while the window shows reopens it for
+  // the title (the DVD's title may start late on a busy machine): the
+  // window is looked up anew, and copied again until it tells of the title.
+  const std::vector<std::wstring> wants = {L"Format: .ifo (DVD Video)\r\n", L"Duration: 0:00:30\r\n",
+                                           L"Chapter navigation: Yes\r\n", L"Frame size: 160 x 120",
+                                           L"Stream: Audio #2\r\n", L"Sample rate: 44.1 kHz\r\n"};
   std::wstring all;
   EXPECT_TRUE(WaitUntil([&] {
     const auto w = ProcessWindows(ProcessId(), L"KQInfo");
-    return !w.empty() && (all = CopyAllOf(w.front())).find(L"VIDEO_TS.IFO") != std::wstring::npos;
-  }, 40000)) << "nothing copied";
-  for (const wchar_t* want : {L"Format: .ifo (DVD Video)\r\n", L"Duration: 0:00:30\r\n", L"Chapter navigation: Yes\r\n",
-                              L"Frame size: 160 x 120", L"Stream: Audio #2\r\n", L"Sample rate: 44.1 kHz\r\n"})
+    if (w.empty()) return false;
+    all = CopyAllOf(w.front());
+    return std::all_of(wants.begin(), wants.end(),
+                       [&](const std::wstring& s) { return all.find(s) != std::wstring::npos; });
+  }, 40000)) << "the window never told of the title";
+  for (const std::wstring& want : wants)
     EXPECT_NE(all.find(want), std::wstring::npos) << Narrow(want) << " in\n" << Narrow(all);
 }
 

@@ -40,6 +40,9 @@ class ExpertKeysAndZones : public PlayerTest {
   // Full screen with the mouse resting in the middle, the window in front.
   void GoFullScreen() {
     const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    // The open's end sizes the window anew, which would take it out of full
+    // screen again.
+    ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
     MoveMouse({sw / 2, sh / 2});
     TestCommand(kFullScreen);
     ASSERT_TRUE(WaitUntil([&] {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "core/XMLPrefs.h"
 #include "support/PlayerWindows.h"
@@ -90,14 +91,18 @@ TEST(PlayGridLook, SettingsFontAndColoursDrawTheGridAMissingFileIsStruckOutAndRo
                         20000));
   ASSERT_TRUE(BringToFront(main));
   const RECT g = WindowRect(grid);
-  EXPECT_TRUE(WaitUntil([&] { return Near(ScreenPixel({g.left + 40, g.bottom - 10}), kGround, 4); }))
+  EXPECT_TRUE(WaitUntil([&] { return Near(ScreenPixel({g.left + 40, g.bottom - 10}), kGround, 4); }, 10000))
       << std::hex << ScreenPixel({g.left + 40, g.bottom - 10});
-  int band = 0;
+  // The band is measured once two reads agree: a paint under way shows a
+  // part of it.
+  int band = 0, last = -1;
   ASSERT_TRUE(WaitUntil([&] {
-    band = 0;
+    last = std::exchange(band, 0);
     while (band < 100 && Near(ScreenPixel({g.left + 2, g.top + 1 + band}), kSelection, 4)) ++band;
-    return band > 0;
-  })) << std::hex << ScreenPixel({g.left + 2, g.top + 1});
+    if (band > 0 && band == last) return true;
+    Sleep(100);
+    return false;
+  }, 10000)) << std::hex << ScreenPixel({g.left + 2, g.top + 1});
   HDC dc = GetDC(nullptr);
   const int ppi = GetDeviceCaps(dc, LOGPIXELSY);
   ReleaseDC(nullptr, dc);
@@ -106,7 +111,9 @@ TEST(PlayGridLook, SettingsFontAndColoursDrawTheGridAMissingFileIsStruckOutAndRo
   EXPECT_LT(band, fontPx + 12);
   const int rowH = band + 1;  // the band starts a pixel down
   auto row = [&](int i) { return RECT{g.left, g.top + i * rowH + 1, g.right - 20, g.top + (i + 1) * rowH - 1}; };
-  EXPECT_GT(CountOnScreen(row(1), kText, 30), 10);
+  // The rows below the first may be painted a moment later.
+  EXPECT_TRUE(WaitUntil([&] { return CountOnScreen(row(1), kText, 30) > 10; }, 10000))
+      << CountOnScreen(row(1), kText, 30);
   EXPECT_LT(LongestRun(row(1), kText, 30), 30) << "a file that is there is not struck out";
   // The refresh at the start finds the third file gone.
   EXPECT_TRUE(WaitUntil([&] { return LongestRun(row(2), kDeleted, 30) > 60; }, 20000))
@@ -122,8 +129,9 @@ TEST(PlayGridLook, SettingsFontAndColoursDrawTheGridAMissingFileIsStruckOutAndRo
   // The mouse on the grid gave it the keys.
   GUITHREADINFO gti{};
   gti.cbSize = sizeof(gti);
-  ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &gti));
-  EXPECT_EQ(gti.hwndFocus, grid);
+  EXPECT_TRUE(WaitUntil([&] {
+    return GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &gti) && gti.hwndFocus == grid;
+  }, 10000)) << "the keys are with " << Narrow(WindowClass(gti.hwndFocus));
   SaveWindowPng(main, ShotPath(L"playgrid-row-hint.png"));
   MoveMouse({r2.left + 60, (r2.top + r2.bottom) / 2});
   EXPECT_TRUE(WaitUntil([&] { return (hint = ShownHint()) != nullptr && WindowText(hint) == gone; }, 10000))

@@ -129,7 +129,7 @@ TEST_F(PlaybackDialogs, BalanceHintFollowsTheDragAndTheSoundLeansThatWay) {
     return WaitUntil([&] {
       const HWND h = ShownHint();
       return h && (shown = WindowText(h)) == want;
-    }, 3000);
+    }, 10000);
   };
 
   ButtonDown(thumb, Button::Left);
@@ -140,9 +140,16 @@ TEST_F(PlaybackDialogs, BalanceHintFollowsTheDragAndTheSoundLeansThatWay) {
       MoveMouse({thumb.x + dx, thumb.y});
       Sleep(30);
     }
-    const int at = pos();
-    EXPECT_GT(at, 499) << "the drag did not move the balance";
-    EXPECT_TRUE(hintShows(wanted(at))) << Narrow(shown) << " shown at " << at;
+    // A loaded machine may still be taking the moves: the value is read
+    // with the hint once the thumb has come to rest.
+    const int target = k == 0 ? 499 : 5000;
+    EXPECT_TRUE(WaitUntil([&] { return pos() > target; }, 10000)) << "the drag did not move the balance: " << pos();
+    int at = pos();
+    EXPECT_TRUE(WaitUntil([&] {
+      const HWND h = ShownHint();
+      at = pos();
+      return h && (shown = WindowText(h)) == wanted(at);
+    }, 10000)) << Narrow(shown) << " shown at " << at;
     if (const HWND h = ShownHint()) hintLeft[k] = WindowRect(h).left;
   }
   EXPECT_GE(hintLeft[1] - hintLeft[0], 40) << "the hint stayed where the drag began";
@@ -330,19 +337,21 @@ TEST_F(PlaybackDialogs, HintsTakeTheDialogColoursWhileADialogIsUp) {
   });
   ASSERT_NO_FATAL_FAILURE(Launch(kMedia + L"long-5min.mkv\r\n\r\n"));
   ASSERT_TRUE(PlayUntilPlaying());
+  // A pause during the open is undone by its play.
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
   ASSERT_TRUE(BringToFront(main_));
   const auto playInfo = DescribeForm(main_).Find(L"skin.App.SuperPlay");
   ASSERT_TRUE(playInfo.has_value());
   const HWND play = playInfo->Handle;
   // Paused by its button: a playing picture keeps taking the hint away.
   ClickWindow(play);
-  Sleep(500);
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 3; }, 10000)) << "the play button did not pause: " << PlayState();
   HWND hint = HintAt(Center(play), L"");
   ASSERT_NE(hint, nullptr) << "no hint over the play button";
   const std::wstring playHint = WindowText(hint);
   const COLORREF infoBk = GetSysColor(COLOR_INFOBK);
   HintLook skin;
-  ASSERT_TRUE(WaitUntil([&] { return (skin = LookOf(hint)).Ground != infoBk; }, 3000)) << std::hex << skin.Ground;
+  ASSERT_TRUE(WaitUntil([&] { return (skin = LookOf(hint)).Ground != infoBk; }, 10000)) << std::hex << skin.Ground;
 
   struct Case {
     const char* Opener;
@@ -372,12 +381,12 @@ TEST_F(PlaybackDialogs, HintsTakeTheDialogColoursWhileADialogIsUp) {
     ASSERT_NE(control, nullptr);
     // The normalisation list takes the mouse once the processing is on.
     if (!IsWindowEnabled(control)) ClickWindow(Control(dlg, L"cbEnableAudioSwitcher"));
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(control) != FALSE; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(control) != FALSE; }, 10000));
     // The grid's hints belong to its rows: the first one.
     const POINT at = c.Key == 'I' ? POINT{WindowRect(control).left + 40, WindowRect(control).top + 8} : Center(control);
     hint = HintAt(at, playHint);
     ASSERT_NE(hint, nullptr) << "no hint in the dialog";
-    EXPECT_TRUE(WaitUntil([&] { return LookOf(hint) == HintLook{infoBk, RGB(0, 0, 0)}; }, 3000))
+    EXPECT_TRUE(WaitUntil([&] { return LookOf(hint) == HintLook{infoBk, RGB(0, 0, 0)}; }, 10000))
         << std::hex << LookOf(hint).Ground << " " << LookOf(hint).Frame;
     const std::string shot = std::string("kq-hint-in-") + Narrow(c.Form) + ".png";
     EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), (Shots() / shot).wstring()));
@@ -491,6 +500,8 @@ TEST_F(PlaybackDialogs, SkipListDialogSavesTwoRangesToTheClipsSkipFile) {
   const std::wstring clip = Clip(L"long-5min.mkv", L"clip.mkv");
   ASSERT_NO_FATAL_FAILURE(Launch(clip + L"\r\n\r\n"));
   ASSERT_TRUE(PlayUntilPlaying());
+  // The open's end loads the clip's (empty) list into the dialog.
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
   ASSERT_TRUE(BringToFront(main_));
   PressKey('E', false, true);
   HWND dlg = Dialog(L"TfrmAutoSeek");
@@ -503,21 +514,32 @@ TEST_F(PlaybackDialogs, SkipListDialogSavesTwoRangesToTheClipsSkipFile) {
     const int w = g.right - g.left - 4, half = (w - 59) / 2;
     return POINT{g.left + 2 + (col == 1 ? 59 + half / 2 : 59 + half + half / 2), g.top + 2 + 20 * (row + 1) + 10};
   };
+  const auto sgLine = [&] {
+    const auto c = DescribeForm(dlg).Find(L"sg");
+    return c ? c->Line : std::wstring();
+  };
+  // Typed once the cell's editor has the keys; done once the grid holds it.
   const auto type = [&](int row, int col, const wchar_t* text) {
+    ASSERT_TRUE(BringToFront(dlg));
     DoubleClick(cell(row, col));
-    Sleep(300);
+    ASSERT_TRUE(WaitUntil([&] {
+      const HWND f = FocusOf(dlg);
+      return f && IsChild(grid, f) && IsWindowVisible(f);
+    }, 10000)) << "no editor in cell " << row << "," << col << ": " << Narrow(sgLine());
     TypeText(text);
     PressKey(VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return sgLine().find(text) != std::wstring::npos; }, 10000))
+        << Narrow(text) << " not in " << Narrow(sgLine());
   };
-  type(0, 1, L"00:00:05");
-  type(0, 2, L"00:00:10");
+  ASSERT_NO_FATAL_FAILURE(type(0, 1, L"00:00:05"));
+  ASSERT_NO_FATAL_FAILURE(type(0, 2, L"00:00:10"));
   ClickWindow(Control(dlg, L"btnAdd"));
-  type(1, 1, L"00:00:20");
-  type(1, 2, L"00:00:25");
-  EXPECT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     const auto c = DescribeForm(dlg).Find(L"sg");
     return c && c->Number(L"rows") == 2;
-  }, 5000));
+  }, 10000)) << Narrow(sgLine());
+  ASSERT_NO_FATAL_FAILURE(type(1, 1, L"00:00:20"));
+  ASSERT_NO_FATAL_FAILURE(type(1, 2, L"00:00:25"));
   ClickWindow(Control(dlg, L"cbAutoSaveOE"));
   Shot(dlg, "kq-auto-seek.png");
   ASSERT_TRUE(BringToFront(dlg));

@@ -188,12 +188,15 @@ TEST_F(SubtitlesAndSound, ScriptTheRendererTakesOnlyAtOpenReopensTheClipWhereItW
   ASSERT_NO_FATAL_FAILURE(Launch(clip + L"\r\n\r\n"));
   ASSERT_TRUE(PlayUntilPlaying());
   ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile"));
-  ASSERT_TRUE(WaitUntil([&] {
-    if (Position() > 12000) return true;
-    if (Front()) PressKey(VK_RIGHT);
-    Sleep(400);
-    return Position() > 12000;
-  }, 20000)) << "the clip did not get past 12 s: " << Position();
+  // One step at a time, each waited for: keys queued on a busy machine
+  // would carry the clip near its end before the drop.
+  for (int step = 0; step < 6 && Position() <= 12000; ++step) {
+    const int before = Position();
+    ASSERT_TRUE(Front());
+    PressKey(VK_RIGHT);
+    WaitUntil([&] { return Position() > before + 4000; }, 10000);
+  }
+  ASSERT_GT(Position(), 12000) << "the clip did not get past 12 s";
   EXPECT_EQ(ShownTexts(main_).find(L"LINE"), std::wstring::npos) << "a line before the drop";
 
   const ControlInfo video = Find(L"pnVideo");

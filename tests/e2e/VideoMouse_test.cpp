@@ -113,7 +113,7 @@ TEST_F(VideoMouse, ClickPausesAndResumesWhileADragMovesTheWindow) {
   EXPECT_TRUE(WaitUntil([&] {
     const RECT r = WindowRect(main_);
     return r.left == before.left + 60 && r.top == before.top + 40;
-  })) << Text(WindowRect(main_)) << " from " << Text(before);
+  }, 10000)) << Text(WindowRect(main_)) << " from " << Text(before);
   const RECT after = WindowRect(main_);
   EXPECT_EQ(after.right - after.left, before.right - before.left) << "the size stays";
   Sleep(1000);
