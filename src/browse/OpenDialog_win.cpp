@@ -1377,7 +1377,6 @@ class TfrmOpenDialog : public TForm {
     PlaceControls();
     RedrawWindow(pnlFavorites.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     pl->AddFolder(folder, L"", true);
-    UpdateCaption();
     pnlAddFav.Hide();
     PlaceControls();
   }
@@ -1481,6 +1480,7 @@ void ShowOwnOpenDialog(TOpenFlags& flags) {
   frmOpenDialog = &dialog;
   // A folder being added shows its progress in the caption too.
   OpenDialogCaption.progress = [&dialog](const std::wstring& text) { dialog.SetText(text); };
+  OpenDialogCaption.update = [&dialog] { dialog.UpdateCaption(); };
   dialog.ShowModal();
   OpenDialogCaption = {};
   frmOpenDialog = nullptr;
