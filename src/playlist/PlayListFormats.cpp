@@ -12,7 +12,6 @@
 #include "platform/TextTrim.h"
 #include "playlist/FolderList.h"
 #include "playlist/KnownFiles.h"
-#include "playlist/OpenDialogCaption.h"
 #include "playlist/PlayList.h"
 #include "playlist/PlayListText.h"
 
@@ -207,9 +206,7 @@ bool TPlayList::ReadListBytes(const std::wstring& fileName, std::string& bytes, 
   fromUrl = IsUrlName(fileName);
   if (fromUrl) {
     if (!Settings.stProcessNetM3UPLS) return false;
-    const std::wstring adding = ReplaceAll(host_->Text(L"Caption.AddingToPL"), L"%s", fileName);
-    if (OpenDialogCaption.progress) OpenDialogCaption.progress(adding);
-    host_->ShowProgress(adding);
+    host_->ShowProgress(ReplaceAll(host_->Text(L"Caption.AddingToPL"), L"%s", fileName));
     LogWrite(L"Is URL, downloading...");
     if (!host_->Download(fileName, bytes)) {
       LogWrite(L"inetDL failed #0");
