@@ -1202,6 +1202,16 @@ void TFolderModePanel::SelectDrive(const std::wstring& text) {
   syncingDrives_ = false;
 }
 
+void TFolderModePanel::SelectFavoriteDrive(const std::wstring& folder) {
+  if (!built_) return;
+  const int row = FavoriteDriveRow(driveRows_, folder);
+  if (row < 0) return;
+  syncingDrives_ = true;
+  drive1_->SetItemIndex(row);
+  drive2_->SetItemIndex(row);
+  syncingDrives_ = false;
+}
+
 void TFolderModePanel::OpenChosenDrive() {
   if (!built_) return;
   const int i = drive1_->ItemIndex();

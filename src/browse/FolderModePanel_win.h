@@ -62,6 +62,8 @@ class TFolderModePanel {
   // The first drive-box row whose letter is the text's first character; an
   // empty text the first row; nothing when none matches.
   void SelectDrive(const std::wstring& text);
+  // Go to a favourite: its drive's row, the first when none is listed.
+  void SelectFavoriteDrive(const std::wstring& folder);
   // The folder tree goes to the root of the drive the drive box shows.
   void OpenChosenDrive();
   // F5 in the lists: read again, then the loaded file when it is listed.

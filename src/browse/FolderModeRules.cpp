@@ -102,6 +102,11 @@ int32_t DriveRowOf(const std::vector<std::wstring>& rows, std::wstring_view text
   return -1;
 }
 
+int32_t FavoriteDriveRow(const std::vector<std::wstring>& rows, std::wstring_view folder) {
+  if (rows.empty()) return -1;
+  return std::max<int32_t>(DriveRowOf(rows, folder), 0);
+}
+
 int32_t ClampFilterIndex(std::wstring_view text, int32_t entries) {
   if (text.empty() || entries <= 0) return 0;
   int64_t v = 0;

@@ -70,6 +70,9 @@ int32_t TypeAheadRow(const std::vector<std::wstring>& names, std::wstring_view t
 // letter of "[C:\]  label") is the text's first character, compared
 // exactly; 0 for an empty text (when there are rows); -1 for none.
 int32_t DriveRowOf(const std::vector<std::wstring>& rows, std::wstring_view text);
+// The drive row a favourite folder's Go chooses: as DriveRowOf, but the
+// first row when no drive matches; -1 only without rows.
+int32_t FavoriteDriveRow(const std::vector<std::wstring>& rows, std::wstring_view folder);
 
 // "PLDir.Filtr" read as text: a non-number gives 0, else clamped to the entries.
 int32_t ClampFilterIndex(std::wstring_view text, int32_t entries);

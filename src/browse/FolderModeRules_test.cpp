@@ -144,5 +144,16 @@ TEST(FolderModeRules, DriveRowOfAText) {
   EXPECT_EQ(DriveRowOf({L"["}, L"["), -1) << "a row too short to hold a letter";
 }
 
+// Go to a favourite folder: a folder on no listed drive shows the first drive.
+TEST(FolderModeRules, FavoriteDriveRowFallsBackToTheFirst) {
+  const std::vector<std::wstring> rows = {L"[C:\\]  ", L"[D:\\]  CD-ROM"};
+  const struct {
+    const wchar_t* folder;
+    int32_t want;
+  } cases[] = {{L"D:\\Films\\", 1}, {L"E:\\Music\\", 0}, {L"\\\\server\\share\\", 0}};
+  for (const auto& c : cases) EXPECT_EQ(FavoriteDriveRow(rows, c.folder), c.want) << "case " << (&c - cases);
+  EXPECT_EQ(FavoriteDriveRow({}, L"C:\\"), -1);
+}
+
 }  // namespace
 }  // namespace kq

@@ -1471,6 +1471,7 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
     TFavoriteHost host;
     host.folder = [] { return Panel().Folder(); };
     host.goTo = [](const std::wstring& folder) {
+      Panel().SelectFavoriteDrive(folder);
       Panel().GoToFolder(folder, -1);
       // At a drive's root the list above the files offers the drives.
       const std::wstring& shown = Panel().Folder();

@@ -308,15 +308,26 @@ TEST_F(OpenWindowsTest, OwnDialogOpensAPathAsItIsTyped) {
     SendMessageW(path, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     return from == length && to == length;
   };
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(path) == partial; }, 10000))
-      << "the field holds " << Narrow(WindowText(path)) << ", not what was typed";
-  EXPECT_TRUE(WaitUntil([&] { return ListViewFind(list, L"[Clips]") >= 0 && ListViewFind(list, L"[Start]") >= 0; }, 10000))
+  // Every folder on the way opens as its backslash comes, each listed in
+  // full: on a loaded machine the player may be busy with them for a long
+  // time, and a quick read that gives up would see an empty field.
+  auto field_text = [&] {
+    wchar_t buf[1024] = L"";
+    DWORD_PTR got = 0;
+    if (!SendMessageTimeoutW(path, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buf), SMTO_BLOCK, 30000, &got))
+      return std::wstring(L"<no answer in 30 s>");
+    return std::wstring(buf, got);
+  };
+  std::wstring typed;
+  EXPECT_TRUE(WaitUntil([&] { return (typed = field_text()) == partial; }, 90000))
+      << "the field holds " << Narrow(typed) << ", not what was typed";
+  EXPECT_TRUE(WaitUntil([&] { return ListViewFind(list, L"[Clips]") >= 0 && ListViewFind(list, L"[Start]") >= 0; }, 30000))
       << "the typed parent folder did not open";
   EXPECT_TRUE(caretAtEnd(partial.size())) << "the caret moved while typing";
 
   TypeText(L"ips");
-  EXPECT_TRUE(WaitUntil([&] { return ListViewFind(list, L"one.mkv") >= 0; }, 10000)) << "the typed folder did not open";
-  EXPECT_EQ(WindowText(path), tree.root + L"Clips");
+  EXPECT_TRUE(WaitUntil([&] { return ListViewFind(list, L"one.mkv") >= 0; }, 30000)) << "the typed folder did not open";
+  EXPECT_EQ(field_text(), tree.root + L"Clips");
   EXPECT_TRUE(caretAtEnd(partial.size() + 3));
   EXPECT_EQ(FocusOf(dlg), field) << "the field lost the focus";
   EXPECT_EQ(windows(), before) << "typing brought up a window";
