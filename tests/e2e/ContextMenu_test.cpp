@@ -684,6 +684,7 @@ TEST_F(ContextMenu, TheFavouritesFileShownIsReadAgainWhenChosen) {
   const RECT g = WindowRect(go->Handle);
   Click(POINT{(g.left + g.right) / 2, (g.top + g.bottom) / 2}, true);
   ASSERT_TRUE(WaitUntil([&] { return MenuOpen(); }, 10000)) << Narrow(State());
+  ParkMouseOffMenu();
   ASSERT_TRUE(Choose(g_tree + L"favs\\Music.fav")) << Narrow(State());
   EXPECT_TRUE(WaitUntil([&] { return slot() == 2; }, 5000)) << "the file was not read again: " << slot();
   const auto closeButton = DescribeForm(fav).Find(L"pnlClose");
