@@ -897,6 +897,8 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // A recent file chosen while the folder view is built plays from there.
   bool FolderViewActive() override;
   void AdvDirPlayFile(const std::wstring& file) override;
+  // A recent file chosen from the menu ends the menu's hold on the cursor.
+  void ClearMouseGesture() override { State.CursorHideBlocked = false; }
   bool IsDriveReady(wchar_t letter);
   void AdvDirSelectDrive(wchar_t letter);
   void AdvDirFilterChange(int index);

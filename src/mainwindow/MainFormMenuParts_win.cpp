@@ -327,8 +327,12 @@ bool TfrMain::MenuPartsClick(const TMenuClick& click, bool& keepCursor) {
         keepCursor = true;
         return true;
       }
+      // The navigation's bookmark stands for the chapter step, and closes as it does.
+      LogWrite(L"__Disable4");
+      return true;
     } else if (video_) {
-      video_->DvdGotoChapter(click.Id, click.Tag);
+      video_->SwitchToChapter(click.Id, click.Tag);  // writes its own closing line
+      return true;
     }
     actions.CloseMenuState(L"__Disable");
   } else if (kind == kOnAngle) {
@@ -336,6 +340,7 @@ bool TfrMain::MenuPartsClick(const TMenuClick& click, bool& keepCursor) {
     actions.CloseMenuState(L"__Disable");
   } else if (kind == kOnSubProps) {
     if (video_) video_->FiltersSubsProps_SwitchStream(click.Tag, click.Id);
+    actions.CloseMenuState(L"__Disable");
   } else if (kind == kOnFilterProps) {
     if (video_) video_->FiltersShowProps(click.Id);
   } else if (kind == L"PL_LIST") {

@@ -264,12 +264,13 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
         if (!QuickVideoMenuShown) Unblock(L"__Disable7");
         menu.Visible = false;
         break;
+      // The player's and the engine's handlers clear the cursor-hide block
+      // and write their closing lines themselves; a file gone meanwhile only
+      // lifts the block.
       case TMenuItemType::RecentFile:
         if (f_.player_) f_.player_->MHPlaySel(k.Id);
-        Unblock(L"__Disable1");
+        else f_.State.CursorHideBlocked = false;
         break;
-      // The engine's handlers clear the cursor-hide block and write the
-      // closing line themselves; a file gone meanwhile only lifts the block.
       case TMenuItemType::SubsStream:
         if (loaded) v->SwitchSubsStream(k.Id);
         else f_.State.CursorHideBlocked = false;
@@ -293,31 +294,23 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
         else f_.State.CursorHideBlocked = false;
         break;
       case TMenuItemType::SwitchBDPL:
-        if (Core && Core->Prefs) Core->Prefs->WriteInteger(L"OnDone.SwitchToNextBDPL", k.Id);
-        // The menu's check and the play order read the cached copies.
-        MainSettings().stOnDoneSwitchTonextBDPL = k.Id != 0;
-        if (f_.list_) f_.list_->Settings.stOnDoneSwitchToNextBDPL = k.Id != 0;
-        Unblock(L"__Disable9");
+        if (v) v->SwitchBDPL(k.Id);
+        else f_.State.CursorHideBlocked = false;
         break;
       case TMenuItemType::ToBDPL:
-        if (loaded) {
-          // Another Blu-ray playlist has other chapters: the old marks go.
-          TPlayEntry* entry = f_.list_ ? f_.list_->GetPlayingEntry() : nullptr;
-          if (entry && entry->IsBD)
-            for (int32_t i = static_cast<int32_t>(entry->Bookmarks.size()) - 1; i >= 0; --i) entry->DeleteBookMark(i);
-          v->DvdGotoChapter(0, k.Id);
-        }
-        Unblock(L"__Disable10");
+        if (loaded) v->SwitchToBDPL(k.Id);
+        else f_.State.CursorHideBlocked = false;
         break;
       case TMenuItemType::Option: ExecItemOption(menu, k.Id); break;
+      // These two write no closing line; the cursor may hide again all the same.
       case TMenuItemType::OnTop:
         f_.UpdateOnTopState(k.Id);
-        Unblock(L"__Disable12");
+        f_.State.CursorHideBlocked = false;
         break;
       case TMenuItemType::Sort:
         if (f_.list_) f_.list_->SortFromPopupMenu(k.Id);
         f_.RepaintGrid();
-        Unblock(L"__Disable13");
+        f_.State.CursorHideBlocked = false;
         break;
       case TMenuItemType::ExtPrecise:
         if (k.Id == 0 && f_.list_) {

@@ -87,6 +87,13 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   bool PlayerBusy() override { return PlayFileBusy; }
   // The engine's menu handlers end the open menu's hold on the cursor.
   void ClearMouseGesture() override { o_.form_.State.CursorHideBlocked = false; }
+  // The menu's check and the play order read their own copies.
+  void ReadSwitchToNextBDPL() override {
+    if (!Core || !Core->Prefs) return;
+    const bool on = Core->Prefs->ReadBool(L"OnDone.SwitchToNextBDPL");
+    MainSettings().stOnDoneSwitchTonextBDPL = on;
+    if (Core->PlayList) Core->PlayList->Settings.stOnDoneSwitchToNextBDPL = on;
+  }
   int64_t PlayerDuration() override { return o_.player_ ? o_.player_->GetDuration() : 0; }
   int32_t PlayerVolume() override { return o_.player_ ? o_.player_->CurVolume() : 100; }
   int32_t PlayerNormalVolume() override { return o_.form_.NormalSpeedVolume(); }

@@ -86,7 +86,9 @@ class TFullPopupMenu : public TPopupMenu {
 
   TMenuNode Model;
   double LastBuildMs = 0;  // snapshot and model build of the last SetFullMenu
-  std::wstring SelectedLabel;  // the item of this menu drawn selected last (the test hooks report it)
+  // The item of this menu shown selected now, empty when none is (the test
+  // hooks report it); a mouse moving off the items takes the selection away.
+  std::wstring SelectedLabel;
   // The labels of the checked items of the last model, "|" between them.
   std::wstring CheckedLabels() const;
   // The captions of the first level in order, "|" between them.
@@ -102,6 +104,7 @@ class TFullPopupMenu : public TPopupMenu {
   void Log(const wchar_t* line);
   void AddNodes(TMenuItem& parent, const TMenuNode& node);
   IFullMenuHost* host_;
+  const TMenuItem* selectedItem_ = nullptr;  // only compared, never followed
 };
 
 // The main window's one-shot popup flags, set by the controls that want a special menu.

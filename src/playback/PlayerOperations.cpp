@@ -97,6 +97,7 @@ void TPlayer::SetVolume(int32_t vol, bool show) {
 }
 
 void TPlayer::MHPlaySel(int32_t index) {
+  win_.ClearMouseGesture();
   if (!recent_ || index < 0 || static_cast<size_t>(index) >= recent_->MH.Count()) return;
   const std::wstring path = recent_->MH[static_cast<size_t>(index)];
   if (Settings.stAdvDir && win_.FolderViewActive()) {

@@ -147,6 +147,10 @@ class CKQPlayerVideo {
   std::wstring DvdGetAngleName(int32_t idx);
   void DvdGotoAngle(int32_t idx);
   void DvdGotoChapter(int32_t idx, int32_t titleIdx);
+  // Menu handlers: each ends the open menu's hold on the cursor.
+  void SwitchToChapter(int32_t idx, int32_t titleIdx);
+  void SwitchToBDPL(int32_t playlist);
+  void SwitchBDPL(int32_t value);  // "OnDone.SwitchToNextBDPL"
   void DvdNavPrev();
   void DvdNavNext();
   void DvdMenu(int32_t menuId);

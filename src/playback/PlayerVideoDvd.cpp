@@ -151,6 +151,26 @@ void CKQPlayerVideo::DvdGotoChapter(int32_t idx, int32_t titleIdx) {
   host_->UpdateDuration();
 }
 
+void CKQPlayerVideo::SwitchToChapter(int32_t idx, int32_t titleIdx) {
+  DvdGotoChapter(idx, titleIdx);
+  host_->ClearMouseGesture();
+  LogWrite(L"__Disable4");
+}
+
+// Another Blu-ray playlist has other chapters: the old marks go first.
+void CKQPlayerVideo::SwitchToBDPL(int32_t playlist) {
+  if (host_->EntryIsBD()) host_->EntryDeleteBookmarks();
+  DvdGotoChapter(0, playlist);
+  host_->ClearMouseGesture();
+}
+
+void CKQPlayerVideo::SwitchBDPL(int32_t value) {
+  if (prefs_) prefs_->WriteInteger(L"OnDone.SwitchToNextBDPL", value);
+  host_->ReadSwitchToNextBDPL();
+  host_->ClearMouseGesture();
+  LogWrite(L"__DisableSwitchBDPL");
+}
+
 void CKQPlayerVideo::DvdNavNext() {
   if (!GrBuilder) return;
   if (host_->EntryIsDVD() || host_->EntryIsBD()) {

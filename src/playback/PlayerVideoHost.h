@@ -42,6 +42,7 @@ class IPlayerVideoHost {
   virtual void ClearSeekPreviewAvailable() {}
   virtual bool SeekPreviewAvailable() { return false; }
   virtual void ClearMouseGesture() {}
+  virtual void ReadSwitchToNextBDPL() {}  // the settings caches take the preference again
   // Set while a speed chosen in the menu changes the volume: that volume is
   // not the one normal speed gives back.
   virtual void MarkSpeedPlayStarted() {}

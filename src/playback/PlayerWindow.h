@@ -96,6 +96,8 @@ class IPlayerWindow {
   virtual void AdvDirPlayFile(const std::wstring&) {  // point the view at it, select it, play it
     WindowNotConnected(L"TfrMain.AdvDirPlayFile");
   }
+  // The open menu's hold on the cursor ends (a menu item was chosen).
+  virtual void ClearMouseGesture() { WindowNotConnected(L"TfrMain.ClearMouseGesture"); }
 
   // Language text of a key.
   virtual std::wstring Text(const std::wstring& key) { return key; }

@@ -75,6 +75,23 @@ class ContextMenu : public PlayerTest {
     return line.substr(from);
   }
   bool MenuOpen() const { return Field(L"menu") == L"open"; }
+  // The menu opens under the cursor, on its frame: a mouse move the system
+  // makes up there later (Wine does, on a busy machine, after the window
+  // shows) takes away the item the keys selected, and Enter then closes the
+  // menu with nothing chosen. A real move off every menu comes before the
+  // keys, and a move out there selects and deselects nothing.
+  void ParkMouseOffMenu() const {
+    std::vector<RECT> menus;
+    for (HWND w : ProcessWindows(session_->ProcessId(), L"#32768"))
+      if (IsWindowVisible(w)) menus.push_back(WindowRect(w));
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    for (const POINT p : {POINT{2, 2}, POINT{w - 3, 2}, POINT{2, h - 3}, POINT{w - 3, h - 3}}) {
+      if (std::none_of(menus.begin(), menus.end(), [&](const RECT& r) { return PtInRect(&r, p); })) {
+        MoveMouse(p);
+        return;
+      }
+    }
+  }
 
   // Right click in the middle of a panel; true once the menu is on screen.
   bool OpenOn(const std::wstring& panel) {
@@ -82,7 +99,9 @@ class ContextMenu : public PlayerTest {
     if (!h || !IsWindowVisible(h)) return false;
     const RECT r = WindowRect(h);
     Click(POINT{r.left + (r.right - r.left) / 3, (r.top + r.bottom) / 2}, true);
-    return WaitUntil([&] { return MenuOpen(); }, 10000);
+    if (!WaitUntil([&] { return MenuOpen(); }, 10000)) return false;
+    ParkMouseOffMenu();
+    return true;
   }
   // Down until the item of that label is selected (owner-drawn items have no
   // accelerators); each step waits for the selection to move, so a label read
@@ -105,7 +124,9 @@ class ContextMenu : public PlayerTest {
     if (!h || !IsWindowVisible(h)) return false;
     const RECT r = WindowRect(h);
     Click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, true);
-    return WaitUntil([&] { return MenuOpen(); }, 10000);
+    if (!WaitUntil([&] { return MenuOpen(); }, 10000)) return false;
+    ParkMouseOffMenu();
+    return true;
   }
   // The item of that label chosen by keys, the menu closed.
   bool Choose(const std::wstring& label) {
@@ -669,6 +690,7 @@ TEST_F(ContextMenu, TheFavouritesFileShownIsReadAgainWhenChosen) {
   const RECT g = WindowRect(go->Handle);
   Click(POINT{(g.left + g.right) / 2, (g.top + g.bottom) / 2}, true);
   ASSERT_TRUE(WaitUntil([&] { return MenuOpen(); }, 10000)) << Narrow(State());
+  ParkMouseOffMenu();
   ASSERT_TRUE(Choose(g_tree + L"favs\\Music.fav")) << Narrow(State());
   EXPECT_TRUE(WaitUntil([&] { return slot() == 2; }, 5000)) << "the file was not read again: " << slot();
   const auto closeButton = DescribeForm(fav).Find(L"pnlClose");
@@ -729,14 +751,16 @@ TEST_F(ContextMenu, ThePlayButtonsRecentFilesAreReadAgainFromTheirFile) {
   session_->Folder().WriteFile(L"MH.txt", Ansi(first) + "\r\n" + Ansi(added) + "\r\n");
   ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.SuperPlay").Handle)) << Narrow(State());
   ASSERT_TRUE(SelectByKeys(added, 8)) << Narrow(State());
-  Sleep(300);
   EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44f-recent-files.png"));
+  ASSERT_EQ(Field(L"menusel").rfind(added, 0), 0u) << "the selection moved before Enter: " << Narrow(State());
   PressKey(VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
-  ASSERT_TRUE(session_->WaitForLog(L"__Disable1"))
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 30000))
+      << "nothing plays: " << PlayState() << "\n"
       << Narrow(session_->Log().substr(session_->Log().size() > 3000 ? session_->Log().size() - 3000 : 0));
-  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 30000)) << "nothing plays: " << PlayState();
-  EXPECT_NE(Caption(main_).find(L"long-a"), std::wstring::npos) << Narrow(Caption(main_));
+  // The caption follows on the window's next tick.
+  EXPECT_TRUE(WaitUntil([&] { return Caption(main_).find(L"long-a") != std::wstring::npos; }, 10000))
+      << Narrow(Caption(main_));
 }
 
 void FolderRecent(CXMLPrefs& p) {
@@ -1331,35 +1355,55 @@ TEST_F(ContextMenu, AMenuOverThePlayingVideoStaysInFront) {
 
 void StreamsAndSpeeds(CXMLPrefs& p) {
   Quiet(p);
-  p.WriteString(L"Popup.KQC_PLAYBACK_STOP_PLAY.Items", L"3050;3110");  // the play button's list
+  p.WriteBool(L"MediaHistory.Enabled", true);
+  p.WriteBool(L"OnDone.SwitchToNextBDPL", true);
+  // The play button's list.
+  p.WriteString(L"Popup.KQC_PLAYBACK_STOP_PLAY.Items", L"3050;3110;3205;3280");
 }
 
-// An audio track or a speed chosen from a menu is closed by the engine's own
-// handler: one closing line in the log, and the menu's hold on the cursor
-// lifted, as for every other item.
-TEST_F(ContextMenu, AStreamOrSpeedChosenClosesTheMenuWithOneLogLine) {
-  ASSERT_NO_FATAL_FAILURE(StartPlayer(&StreamsAndSpeeds, kMedia + L"long-5min.mkv\r\n>N Clip A\r\n\r\n"));
+// An item whose handler belongs to the engine or the player is closed by
+// that handler alone: its own closing line once (none for a recent file),
+// and the menu's hold on the cursor lifted, as for every other item.
+TEST_F(ContextMenu, AnEngineOrPlayerItemClosesTheMenuWithItsHandlersOwnLine) {
+  const std::wstring recent = kMedia + L"tone770.wav";
+  MakeSession(&StreamsAndSpeeds);
+  session_->Folder().WriteFile(L"MH.txt", Ansi(recent) + "\r\n");
+  ASSERT_NO_FATAL_FAILURE(Launch(kMedia + L"long-5min.mkv\r\n>N Clip A\r\n\r\n"));
   ASSERT_TRUE(BringToFront(main_));
   ASSERT_TRUE(PlayUntilPlaying());
   WaitForStillWindow();
   const struct {
-    const wchar_t* item;
-    const wchar_t* line;
-  } picks[] = {{L"Stream 02", L"__Disable3"}, {L"x1.5", L"__Disable2"}};
+    std::wstring item;
+    const wchar_t* line;  // nullptr: the handler writes none
+  } picks[] = {{L"Stream 02", L"__Disable3"},
+               {L"x1.5", L"__Disable2"},
+               {L"Go on to the next Blu-ray playlist", L"__DisableSwitchBDPL"},
+               {recent, nullptr}};  // last: it plays another file
   for (const auto& pick : picks) {
     SCOPED_TRACE(Narrow(pick.item));
     const size_t mark = session_->Log().size();
     ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.SuperPlay").Handle)) << Narrow(State());
     EXPECT_EQ(Field(L"menuhold"), L"1") << Narrow(State());
     ASSERT_TRUE(Choose(pick.item)) << Narrow(State());
-    ASSERT_TRUE(WaitUntil([&] { return session_->Log().find(pick.line, mark) != std::wstring::npos; }, 15000))
-        << Narrow(session_->Log().substr(mark));
+    if (pick.line) {
+      ASSERT_TRUE(WaitUntil([&] { return session_->Log().find(pick.line, mark) != std::wstring::npos; }, 15000))
+          << Narrow(session_->Log().substr(mark));
+    } else {
+      ASSERT_TRUE(WaitUntil([&] { return Caption(main_).find(L"tone770") != std::wstring::npos; }, 30000))
+          << Narrow(Caption(main_)) << "\n" << Narrow(session_->Log().substr(mark));
+    }
     // The window answers the hooks only between messages, so once it shows
     // the hold lifted the click's handler has ended, with all its lines.
     EXPECT_TRUE(WaitUntil([&] { return Field(L"menuhold") == L"0"; }, 5000)) << Narrow(State());
     const std::wstring since = session_->Log().substr(mark);
-    EXPECT_EQ(Count(since, L"__Disable"), 1u) << Narrow(since);
+    EXPECT_EQ(Count(since, L"__Disable"), pick.line ? 1u : 0u) << Narrow(since);
   }
+  // The switch was on: the item stood for off, and off it stays.
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
+  CXMLPrefs kept;
+  ASSERT_TRUE(kept.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_FALSE(kept.ReadBool(L"OnDone.SwitchToNextBDPL"));
 }
 
 void FolderSettingsPrefs(CXMLPrefs& p) {
