@@ -30,6 +30,9 @@ namespace kq {
 namespace {
 
 constexpr int kRowHeight = 29;
+// Each box's height with its list dropped: the field, then 10 filter or 15 drive rows.
+constexpr int kFilterDropH = 30 + 10 * kRowHeight + 2;
+constexpr int kDriveDropH = 30 + 15 * kRowHeight + 2;
 constexpr const wchar_t* kParkFile = L"KQ.dir";
 
 bool DirExists(const std::wstring& f) {
@@ -214,9 +217,9 @@ void TFolderModePanel::SetTreeWidth(int width) {
 // both boxes one pixel narrower than it.
 void TFolderModePanel::PlaceBoxes() {
   const int w = std::max(pnLeftTop_->Width() - 1, 0);
-  filtr1_->SetBounds(0, 0, w, 300);
+  filtr1_->SetBounds(0, 0, w, kFilterDropH);
   const int filterH = filtr1_->Height();
-  drive1_->SetBounds(0, filterH, w, 400);
+  drive1_->SetBounds(0, filterH, w, kDriveDropH);
   const int h = filterH + drive1_->Height();
   if (pnLeftTop_->Height() != h) {
     pnLeftTop_->SetBounds(0, 0, pnLeftTop_->Width(), h);
@@ -421,6 +424,8 @@ void TFolderModePanel::RefreshColours() {
   for (TComboBox* box : {filtr1_, drive1_}) {
     box->Color = role(1);
     box->FontColor = role(2);
+    box->SelectedColor = c.SelBG;
+    box->SelectedFontColor = drive2_->FontColorUnderSelected;
     box->Invalidate();
   }
   if (!user) katalog2_->FilesColor = katalog2_->DirsColor = MakeColor(192, 192, 192);
@@ -483,6 +488,8 @@ void TFolderModePanel::Build() {
   masks_.Audio = SupportedExtGroups[3].Masks;
   masks_.Playlists = SupportedExtGroups[4].Masks;
 
+  // The panel repaints under every column drag: no flicker through it.
+  parent->DoubleBuffered = true;
   const TRect area = parent->ClientRect();
   pAll_ = parent->Own(new TPanel);
   pAll_->Create(*parent, {area, TAlign::Client, L"", false, true});
@@ -499,7 +506,7 @@ void TFolderModePanel::Build() {
   int driveW = std::max(p->ReadInteger(L"PLDir.PnLeftDriveW"), 0);
   if (driveW + 1 >= area.Width()) driveW = std::max(area.Width() - 1, 0);
   pnLeftDrive_ = pAllV_->Own(new TPanel);
-  pnLeftDrive_->Create(*pAllV_, {Bounds(0, 0, driveW, area.Height()), TAlign::Left, L"", false, false});
+  pnLeftDrive_->Create(*pAllV_, {Bounds(0, 0, driveW, area.Height()), TAlign::Left, L"", false, true});
   pnLeftDrive_->Name = L"pnLeftDrive";
   drive2_ = pnLeftDrive_->Own(new TVirtualListBox);
   drive2_->Create(*pnLeftDrive_, Bounds(0, 0, driveW, area.Height()), kRowHeight);
@@ -528,7 +535,7 @@ void TFolderModePanel::Build() {
   pnLeft_ = pAllV_->Own(new TPanel);
   int leftW = p->ReadInteger(L"PLDir.PnLeftW");
   if (leftW + 1 >= area.Width()) leftW = area.Width() - 1;
-  pnLeft_->Create(*pAllV_, {Bounds(0, 0, std::max(leftW, 1), area.Height()), TAlign::Left, L"", false, false});
+  pnLeft_->Create(*pAllV_, {Bounds(0, 0, std::max(leftW, 1), area.Height()), TAlign::Left, L"", false, true});
   pnLeft_->Name = L"pnLeft";
   splitter1_ = pAllV_->Own(new TSplitter);
   splitter1_->Create(*pAllV_, TAlign::Left, 4);
@@ -536,22 +543,23 @@ void TFolderModePanel::Build() {
   splitter1_->Name = L"Splitter1";
   splitter1_->OnMoved = [this](TControl&) { Layout(); };
   pnRight_ = pAllV_->Own(new TPanel);
-  pnRight_->Create(*pAllV_, {Bounds(leftW + 4, 0, area.Width() - leftW - 4, area.Height()), TAlign::Client, L"", false, false});
+  pnRight_->Create(*pAllV_, {Bounds(leftW + 4, 0, area.Width() - leftW - 4, area.Height()), TAlign::Client, L"", false, true});
   pnRight_->Name = L"pnRight";
 
   pnLeftTop_ = pnLeft_->Own(new TPanel);
-  pnLeftTop_->Create(*pnLeft_, {Bounds(0, 0, leftW, 58), TAlign::Top, L"", false, false});
+  pnLeftTop_->Create(*pnLeft_, {Bounds(0, 0, leftW, 58), TAlign::Top, L"", false, true});
   pnLeftTop_->Name = L"pnLeftTop";
   filtr1_ = pnLeftTop_->Own(new TComboBox);
-  filtr1_->Create(*pnLeftTop_, {Bounds(0, 0, leftW - 1, 300), false,
+  filtr1_->Create(*pnLeftTop_, {Bounds(0, 0, leftW - 1, kFilterDropH), false,
                                 {host_->Text(L"PLDir.AllFileFormats"), host_->Text(L"Forms.OpenDialog.SupportedExtensions2"),
                                  host_->Text(L"Forms.OpenDialog.SupportedExtensions3"),
                                  host_->Text(L"Forms.OpenDialog.SupportedExtensions1"),
-                                 host_->Text(L"Forms.OpenDialog.SupportedExtensions0")}});
+                                 host_->Text(L"Forms.OpenDialog.SupportedExtensions0")},
+                                kRowHeight});
   filtr1_->Name = L"Filtr1";
   filtr1_->OnChange = [this](TControl&) { FilterChange(filtr1_->ItemIndex()); };
   drive1_ = pnLeftTop_->Own(new TComboBox);
-  drive1_->Create(*pnLeftTop_, {Bounds(0, 30, leftW - 1, 400), false, {}});
+  drive1_->Create(*pnLeftTop_, {Bounds(0, 30, leftW - 1, kDriveDropH), false, {}, kRowHeight});
   drive1_->Name = L"Drive1";
   filtr1_->PopupMenu = drive1_->PopupMenu = host_->ContextMenu();
   drive1_->OnChange = [this](TControl&) {
@@ -586,7 +594,7 @@ void TFolderModePanel::Build() {
   katalog1_->OnDblClick = [this](TControl&) { TreeEnter(); };
 
   pnRightBottom_ = pnRight_->Own(new TPanel);
-  pnRightBottom_->Create(*pnRight_, {Bounds(0, area.Height() - 20, area.Width(), 20), TAlign::Bottom, L"", false, false});
+  pnRightBottom_->Create(*pnRight_, {Bounds(0, area.Height() - 20, area.Width(), 20), TAlign::Bottom, L"", false, true});
   pnRightBottom_->Name = L"pnRightBottom";
   // A middle click on the strip or its edits folds the folder column away or back.
   pnRightBottom_->OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
@@ -594,7 +602,7 @@ void TFolderModePanel::Build() {
   };
   auto button = [this](const std::wstring& name, int left, const std::wstring& text, TColor colour, int size) {
     auto* b = pnRightBottom_->Own(new TPanel);
-    b->Create(*pnRightBottom_, {Bounds(left, 0, 20, 20), TAlign::None, L"", false, false});
+    b->Create(*pnRightBottom_, {Bounds(left, 0, 20, 20), TAlign::None, L"", false, true});
     b->Name = name;
     b->Color = MakeColor(192, 192, 192);
     b->OnPaint = [b, text, colour, size](TControl&, TCanvas& canvas) {

@@ -197,6 +197,58 @@ TEST_F(FolderMode, SplittersTakeThePlaylistSplittersColourAndFolderRowsAreBold) 
   fs::remove_all(base);
 }
 
+// Both boxes drop a list of the panel's 29 px rows, drawn in its colours:
+// the rows' ground is the closed field's, the chosen row stands out.
+TEST_F(FolderMode, TheBoxesDropRowsOfThePanelsHeightAndColours) {
+  const std::wstring base = fs::temp_directory_path().wstring() + L"kq_folderboxes_" + std::to_wstring(GetCurrentProcessId());
+  fs::remove_all(base);
+  g_root = MakeTree(base);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&FolderPrefs, g_root + L"L\\l1.wav\r\n\r\n"));
+  Key(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"Drive1").Number(L"count") >= 2; }, 15000)) << Tail();
+  auto droppedList = [] {
+    HWND found = nullptr;
+    EnumWindows([](HWND w, LPARAM out) {
+      wchar_t cls[32] = {};
+      GetClassNameW(w, cls, 32);
+      if (IsWindowVisible(w) && lstrcmpiW(cls, L"ComboLBox") == 0) *reinterpret_cast<HWND*>(out) = w;
+      return TRUE;
+    }, reinterpret_cast<LPARAM>(&found));
+    return found;
+  };
+  for (const wchar_t* name : {L"Filtr1", L"Drive1"}) {
+    SCOPED_TRACE(Narrow(name));
+    const HWND box = Find(name).Handle;
+    EXPECT_EQ(SendMessageW(box, CB_GETITEMHEIGHT, 0, 0), 29);
+    ASSERT_EQ(Find(name).Number(L"index"), 0) << Narrow(Find(name).Line);
+    BringToFront(main_);
+    const RECT fr = WindowRect(box);
+    const COLORREF field = ScreenPixel(POINT{fr.left + 2, (fr.top + fr.bottom) / 2});
+    Click(POINT{(fr.left + fr.right) / 2, (fr.top + fr.bottom) / 2});
+    HWND list = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0) && (list = droppedList()); }, 10000))
+        << "the list did not drop";
+    RECT lr{};
+    GetClientRect(list, &lr);
+    const int rows = std::min(Find(name).Number(L"count"), 10);
+    EXPECT_GE(lr.bottom, rows * 29) << "the dropped list is too low for its rows";
+    POINT at{lr.right - 4, 29 + 14};  // the second row's end, past its text
+    ClientToScreen(list, &at);
+    POINT chosen{lr.right - 4, 14};
+    ClientToScreen(list, &chosen);
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(at) == field; }, 5000))
+        << "row ground " << std::hex << ScreenPixel(at) << ", the field's " << field;
+    EXPECT_NE(ScreenPixel(chosen), field) << "the chosen row is not shown chosen";
+    SaveShot(main_, std::wstring(L"folder-mode-dropped-") + name);
+    SendMessageW(box, CB_SHOWDROPDOWN, FALSE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0); }, 5000));
+    EXPECT_EQ(Find(name).Number(L"index"), 0);
+  }
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
+  fs::remove_all(base);
+}
+
 // The panel opens at the play position's entry, not at the last folder; a
 // double click empties the search edits; with the playlist panel hidden the
 // mode's switch only shows it.

@@ -246,8 +246,12 @@ void TMemo::SetLines(const std::vector<std::wstring>& lines) {
 // --- TComboBox ----------------------------------------------------------------
 
 bool TComboBox::Create(TControl& parent, const CreateArgs& a) {
-  const DWORD style = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | (a.Editable ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST);
+  DWORD style = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | (a.Editable ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST);
+  const bool drawn = a.ItemHeight > 0 && !a.Editable;
+  if (drawn) style |= CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
   if (!CreateHandle(&parent, nullptr, L"COMBOBOX", style, 0, a.Bounds, L"", false)) return false;
+  // The creation-time WM_MEASUREITEM went to the parent before we were attached.
+  if (drawn) SendMessageW(Handle(), CB_SETITEMHEIGHT, 0, a.ItemHeight);
   for (const auto& s : a.Items) AddItem(s);
   return true;
 }
@@ -281,9 +285,33 @@ static bool OwnColours(const std::optional<TColor>& ground, const std::optional<
   return true;
 }
 
-bool TComboBox::HandleNotify(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+bool TComboBox::HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   if (msg == WM_CTLCOLORLISTBOX || msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORSTATIC)
     return OwnColours(Color, FontColor, wp, result);
+  if (msg == WM_DRAWITEM) {
+    // The closed box's field comes as row -1 while nothing is chosen.
+    const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+    const bool sel = (dis->itemState & ODS_SELECTED) != 0;
+    const HDC dc = dis->hDC;
+    const TColor ground = sel ? SelectedColor.value_or(GetSysColor(COLOR_HIGHLIGHT))
+                              : Color.value_or(GetSysColor(COLOR_WINDOW));
+    FillRect(dc, &dis->rcItem, CachedBrush(ground));
+    if (static_cast<int>(dis->itemID) >= 0) {
+      // In the box's own font, which the list does not always hand over.
+      const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+      SetTextColor(dc, sel ? SelectedFontColor.value_or(GetSysColor(COLOR_HIGHLIGHTTEXT))
+                           : FontColor.value_or(GetSysColor(COLOR_WINDOWTEXT)));
+      SetBkMode(dc, TRANSPARENT);
+      RECT tr{dis->rcItem.left + 3, dis->rcItem.top, dis->rcItem.right - 2, dis->rcItem.bottom};
+      const std::wstring text = Item(static_cast<int>(dis->itemID));
+      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &tr,
+                DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+      SelectObject(dc, old);
+    }
+    if ((dis->itemState & ODS_FOCUS) && !(dis->itemState & ODS_COMBOBOXEDIT)) DrawFocusRect(dis->hDC, &dis->rcItem);
+    result = TRUE;
+    return true;
+  }
   if (msg != WM_COMMAND) return false;
   const WORD code = HIWORD(wp);
   if (code == CBN_EDITCHANGE && OnEditChange) {

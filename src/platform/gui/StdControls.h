@@ -143,6 +143,8 @@ class TComboBox : public TControl {
     TRect Bounds;  // height includes the drop-down list
     bool Editable = false;
     std::vector<std::wstring> Items;
+    // Above 0: a drop-down list drawn by the box itself, every row this high.
+    int ItemHeight = 0;
   };
   bool Create(TControl& parent, const CreateArgs& a);
   void AddItem(const std::wstring& text);
@@ -156,6 +158,8 @@ class TComboBox : public TControl {
   TNotifyEvent OnEditChange;
   // Ground and text colours of its own (the closed box); the system's while unset.
   std::optional<TColor> Color, FontColor;
+  // Drawn rows only: the selected row's ground and text; the system's while unset.
+  std::optional<TColor> SelectedColor, SelectedFontColor;
 
  protected:
   bool HandleNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
