@@ -73,7 +73,7 @@ std::wstring TfrMain::DescribeState() const {
   // A file still opening lets messages through: its own play comes later.
   const bool opening = PlayFileBusy || (list_ && list_->Playfile_is_Busy);
   return L"playstate=" + std::to_wstring(const_cast<TfrMain*>(this)->GetPlayerState()) +
-         L" opening=" + (opening ? L"1" : L"0") +
+         L" opening=" + (opening ? L"1" : L"0") + L" held=" + (State.flagDown ? L"1" : L"0") +
          L" pos=" + std::to_wstring(State.FGlobalPos) + L" dur=" + std::to_wstring(State.FGlobalDur) +
          L" down=" + (down.empty() ? L"-" : down) + L" cursor=" + (cursorHidden_ ? L"hidden" : L"shown") +
          L" ticks=" + std::to_wstring(tickCount_) +

@@ -70,6 +70,11 @@ class VideoMouse : public PlayerTest {
     ASSERT_TRUE(BringToFront(main_));
   }
   POINT Middle() const { return Center(panel_); }
+  int StateNumber(const wchar_t* key) const {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(key);
+    return -1;
+  }
   long long Pos() const {
     for (const ControlInfo& c : DescribeForm(main_).Controls)
       if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(L"pos");
@@ -109,7 +114,12 @@ TEST_F(VideoMouse, ClickPausesAndResumesWhileADragMovesTheWindow) {
   Apart();
   const RECT before = WindowRect(main_);
   const POINT from = Middle();
-  DragButton(from, {from.x + 60, from.y + 40}, Button::Left, 12);
+  // The press reaches the panel through the picture's own window, which
+  // passes it on later; a hand moves after the press is taken, as here.
+  ButtonDown(from, Button::Left);
+  ASSERT_TRUE(WaitUntil([&] { return StateNumber(L"held") == 1; }, 10000)) << "the press is not taken";
+  for (int i = 1; i <= 12; ++i) MoveMouse({from.x + 60 * i / 12, from.y + 40 * i / 12});
+  ButtonUp({from.x + 60, from.y + 40}, Button::Left);
   EXPECT_TRUE(WaitUntil([&] {
     const RECT r = WindowRect(main_);
     return r.left == before.left + 60 && r.top == before.top + 40;
