@@ -617,6 +617,17 @@ TEST_F(SettingsPages, TheAudioSkinBoxAndTheMenuChooserOpenOnTheirRows) {
         << "rows shown: " << rows;
     if (list) {
       EXPECT_TRUE(Shot(list, c.shot));
+      // The chooser's rows keep its maroon text when dropped.
+      if (c.tab == 4) {
+        auto maroonRow = [&] {
+          const ScreenImage img = GrabWindow(list);
+          for (int y = 0; y < std::min(img.Height, 40); ++y)
+            for (int x = 0; x < std::min(img.Width, 80); ++x)
+              if (img.At(x, y) == RGB(128, 0, 0)) return true;
+          return false;
+        };
+        EXPECT_TRUE(WaitUntil(maroonRow, 5000)) << "the dropped rows are not maroon";
+      }
     }
     // Closed by a second click: Esc would reach the window's Cancel as well.
     ClickWindow(box);

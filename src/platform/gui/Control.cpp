@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <unordered_map>
 
 #include "platform/gui/Application.h"
@@ -304,6 +305,36 @@ LRESULT TControl::CallDefault(UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
+namespace {
+
+bool ListOfCombo(HWND combo, HWND list) {
+  wchar_t cls[16] = {};
+  GetClassNameW(combo, cls, 16);
+  COMBOBOXINFO ci{};
+  ci.cbSize = sizeof(ci);
+  return _wcsicmp(cls, L"ComboBox") == 0 && GetComboBoxInfo(combo, &ci) && ci.hwndList == list;
+}
+
+// The combo box, `window` or one inside it, whose dropped list `list` is.
+HWND ComboOfList(HWND window, HWND list) {
+  if (ListOfCombo(window, list)) return window;
+  struct Search {
+    HWND list, combo;
+  } s{list, nullptr};
+  EnumChildWindows(
+      window,
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* found = reinterpret_cast<Search*>(lp);
+        if (!ListOfCombo(w, found->list)) return TRUE;
+        found->combo = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.combo;
+}
+
+}  // namespace
+
 bool TControl::Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   HWND from = nullptr;
   switch (msg) {
@@ -341,6 +372,12 @@ bool TControl::Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       return false;
   }
   TControl* child = FromHandle(from);
+  // A combo box's dropped list asks for its colours as a window of its own
+  // (owned by the form, not the box): it takes the box's.
+  if (!child && msg == WM_CTLCOLORLISTBOX) {
+    child = FromHandle(ComboOfList(hwnd_, from));
+    if (child == this) return HandleNotify(msg, wp, lp, result);
+  }
   if (!child || child == this) return false;
   return child->HandleNotify(msg, wp, lp, result);
 }
