@@ -267,6 +267,7 @@ class TfrmOpenDialog : public TForm {
     a.Center = true;
     a.StayOnTop = true;
     if (!Create(a)) return;
+    CentreOverMainWindow();
     Name = L"frmOpenDialog";
     KeyPreview = true;
     OnCanResize = [](TForm& f, int& width, int& height, bool&) {
@@ -685,6 +686,22 @@ class TfrmOpenDialog : public TForm {
   }
 
   // --- state ------------------------------------------------------------------------
+
+  // Over the main window, within its monitor's work area.
+  void CentreOverMainWindow() {
+    const HWND main = Core && Core->MainWindow ? Core->MainWindow->Handle() : nullptr;
+    RECT m{};
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    if (!main || !GetWindowRect(main, &m) || !GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &mi))
+      return;
+    const TRect r = BoundsRect();
+    const int x = std::clamp(static_cast<int>((m.left + m.right - r.Width()) / 2), static_cast<int>(mi.rcWork.left),
+                             std::max(static_cast<int>(mi.rcWork.left), static_cast<int>(mi.rcWork.right) - r.Width()));
+    const int y = std::clamp(static_cast<int>((m.top + m.bottom - r.Height()) / 2), static_cast<int>(mi.rcWork.top),
+                             std::max(static_cast<int>(mi.rcWork.top), static_cast<int>(mi.rcWork.bottom) - r.Height()));
+    SetBounds(x, y, r.Width(), r.Height());
+  }
 
   void LoadState() {
     const int filter = std::clamp(PrefInt(L"OpenDialog.Filters"), 0, kSupportedExtGroups - 1);

@@ -11,6 +11,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -209,10 +210,15 @@ TEST_F(OpenWindowsTest, OwnDialogBrowsesFollowsShortcutsAndOpensTwoClips) {
   // A damaged line the dialog must keep.
   session_->Folder().WriteFile(L"LP.txt", "C:\\\r\n\x01??bad line\r\n");
   ASSERT_NO_FATAL_FAILURE(StartOwn());
+  // Off the monitor's middle: the dialog comes centred over the window.
+  SetWindowPos(main_, nullptr, 400, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   HWND dlg = nullptr;
   ASSERT_NO_FATAL_FAILURE(OpenOwnDialog(dlg));
   HWND list = Control(dlg, L"SL");
   ASSERT_NE(list, nullptr);
+  const RECT m = WindowRect(main_), d = WindowRect(dlg);
+  EXPECT_LE(std::abs((d.left + d.right) - (m.left + m.right)), 2) << d.left << "," << d.right << " over " << m.left << "," << m.right;
+  EXPECT_LE(std::abs((d.top + d.bottom) - (m.top + m.bottom)), 2) << d.top << "," << d.bottom << " over " << m.top << "," << m.bottom;
   SaveShot(dlg, L"open-dialog-start.png");
 
   // The shortcut leads into the clips' folder.
