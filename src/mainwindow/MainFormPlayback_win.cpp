@@ -73,7 +73,6 @@ std::wstring TfrMain::DescribeState() const {
   // A file still opening lets messages through: its own play comes later.
   const bool opening = PlayFileBusy || (list_ && list_->Playfile_is_Busy);
   return L"playstate=" + std::to_wstring(const_cast<TfrMain*>(this)->GetPlayerState()) +
-         L" opening=" + (opening ? L"1" : L"0") + L" held=" + (State.flagDown ? L"1" : L"0") +
          L" pos=" + std::to_wstring(State.FGlobalPos) + L" dur=" + std::to_wstring(State.FGlobalDur) +
          L" down=" + (down.empty() ? L"-" : down) + L" cursor=" + (cursorHidden_ ? L"hidden" : L"shown") +
          L" ticks=" + std::to_wstring(tickCount_) +
@@ -82,6 +81,7 @@ std::wstring TfrMain::DescribeState() const {
          L" vol=" + std::to_wstring(player_ ? static_cast<int>(player_->CurVolume()) : -1) +
          L" tray=" + (trayIconShown_ ? L"1" : L"0") + L" ctldbl=" + (State.ControlDblClick ? L"1" : L"0") +
          L" plcolor=" + std::to_wstring(pnPlayList ? static_cast<int64_t>(pnPlayList->Color) : -1) +
+         L" opening=" + (opening ? L"1" : L"0") + L" held=" + (State.flagDown ? L"1" : L"0") +
          DescribeGridSelection() + DescribePicture() + DescribeMenu();
 }
 

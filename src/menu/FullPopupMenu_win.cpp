@@ -99,13 +99,7 @@ void TFullPopupMenu::OnItemDraw(TMenuItem& item, TCanvas& canvas, const TRect& r
   const size_t tab = item.Caption.find(L'\t');
   const std::wstring label = tab == std::wstring::npos ? item.Caption : item.Caption.substr(0, tab);
   const std::wstring key = tab == std::wstring::npos ? std::wstring() : item.Caption.substr(tab + 1);
-  if (state & odSelected) {
-    SelectedLabel = label;
-    selectedItem_ = &item;
-  } else if (selectedItem_ == &item) {
-    SelectedLabel.clear();
-    selectedItem_ = nullptr;
-  }
+  if (state & odSelected) SelectedLabel = label;
   if (!item.Enabled) canvas.Font.Color = MenuColor(2);
   canvas.SetTransparentText(true);
   canvas.TextOut(r.Left + 22, r.Top + 3, label);
@@ -208,7 +202,6 @@ std::wstring TFullPopupMenu::TopLabels() const {
 void TFullPopupMenu::Show(const TMenuNode& root) {
   // A new menu has nothing selected yet: the last menu's choice is no answer.
   SelectedLabel.clear();
-  selectedItem_ = nullptr;
   Items.Clear();
   Model = root;
   AddNodes(Items, Model);

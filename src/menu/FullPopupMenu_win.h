@@ -86,9 +86,7 @@ class TFullPopupMenu : public TPopupMenu {
 
   TMenuNode Model;
   double LastBuildMs = 0;  // snapshot and model build of the last SetFullMenu
-  // The item of this menu shown selected now, empty when none is (the test
-  // hooks report it); a mouse moving off the items takes the selection away.
-  std::wstring SelectedLabel;
+  std::wstring SelectedLabel;  // the item of this menu drawn selected last (the test hooks report it)
   // The labels of the checked items of the last model, "|" between them.
   std::wstring CheckedLabels() const;
   // The captions of the first level in order, "|" between them.
@@ -104,7 +102,6 @@ class TFullPopupMenu : public TPopupMenu {
   void Log(const wchar_t* line);
   void AddNodes(TMenuItem& parent, const TMenuNode& node);
   IFullMenuHost* host_;
-  const TMenuItem* selectedItem_ = nullptr;  // only compared, never followed
 };
 
 // The main window's one-shot popup flags, set by the controls that want a special menu.

@@ -75,23 +75,7 @@ class ContextMenu : public PlayerTest {
     return line.substr(from);
   }
   bool MenuOpen() const { return Field(L"menu") == L"open"; }
-  // The menu opens under the cursor, on its frame: a mouse move the system
-  // makes up there later (Wine does, on a busy machine, after the window
-  // shows) takes away the item the keys selected, and Enter then closes the
-  // menu with nothing chosen. A real move off every menu comes before the
-  // keys, and a move out there selects and deselects nothing.
-  void ParkMouseOffMenu() const {
-    std::vector<RECT> menus;
-    for (HWND w : ProcessWindows(session_->ProcessId(), L"#32768"))
-      if (IsWindowVisible(w)) menus.push_back(WindowRect(w));
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    for (const POINT p : {POINT{2, 2}, POINT{w - 3, 2}, POINT{2, h - 3}, POINT{w - 3, h - 3}}) {
-      if (std::none_of(menus.begin(), menus.end(), [&](const RECT& r) { return PtInRect(&r, p); })) {
-        MoveMouse(p);
-        return;
-      }
-    }
-  }
+  void ParkMouseOffMenu() const { ParkMouseOffMenus(session_->ProcessId()); }
 
   // Right click in the middle of a panel; true once the menu is on screen.
   bool OpenOn(const std::wstring& panel) {

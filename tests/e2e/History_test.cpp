@@ -379,6 +379,7 @@ TEST_F(History, ExternalPlaylistWindow) {
     const RECT lr = WindowRect(list);
     Click({lr.left + 60, lr.top + 30}, true);
     ASSERT_TRUE(WaitUntil([&] { return menuLine().find(L" menu=open") != std::wstring::npos; }, 10000)) << Narrow(menuLine());
+    ParkMouseOffMenus(session_->ProcessId());
     PressKey(VK_DOWN);
     EXPECT_TRUE(WaitUntil([&] { return menuLine().find(L" menusel=Play selected") != std::wstring::npos; }, 5000))
         << Narrow(menuLine());

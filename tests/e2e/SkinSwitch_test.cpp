@@ -694,6 +694,7 @@ TEST(SkinSwitch, TheSkinButtonsMenuOffersTheFolderInItsOrderLeavingOutAudioAndBr
   SaveWindowPng(menu, BuildFolder() + L"kq-skin-popup-folder.png");
 
   // Down to the folder pack by keys, each step waiting for the selection to move.
+  ParkMouseOffMenus(pid);
   std::wstring now = MenuField(main, L"menusel");
   for (int i = 0; i < 12 && now != L"Tinted"; ++i) {
     const std::wstring was = now;

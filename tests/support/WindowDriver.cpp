@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -154,6 +155,19 @@ RECT WindowRect(HWND hwnd) {
   RECT r{};
   GetWindowRect(hwnd, &r);
   return r;
+}
+
+void ParkMouseOffMenus(DWORD pid) {
+  std::vector<RECT> menus;
+  for (HWND w : ProcessWindows(pid, L"#32768"))
+    if (IsWindowVisible(w)) menus.push_back(WindowRect(w));
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  for (const POINT p : {POINT{2, 2}, POINT{w - 3, 2}, POINT{2, h - 3}, POINT{w - 3, h - 3}}) {
+    if (std::none_of(menus.begin(), menus.end(), [&](const RECT& r) { return PtInRect(&r, p) != FALSE; })) {
+      MoveMouse(p);
+      return;
+    }
+  }
 }
 
 std::vector<HWND> ProcessWindows(DWORD pid, const wchar_t* className) {

@@ -53,6 +53,12 @@ FormState DescribeForm(HWND form);
 // Input. The window is brought to the front first where a point is inside it.
 bool BringToFront(HWND hwnd);
 void MoveMouse(POINT screen);
+// A menu opens under the cursor, on its frame: a mouse move the system
+// makes up there later (Wine does, on a busy machine, after the menu shows)
+// takes away the item the keys selected, and Enter then closes the menu with
+// nothing chosen. Before keys, the mouse goes to a screen corner off every
+// menu of the process, where a move selects and deselects nothing.
+void ParkMouseOffMenus(DWORD pid);
 void Click(POINT screen, bool right = false);
 void ClickWindow(HWND hwnd, bool right = false);  // at its centre
 void Drag(POINT from, POINT to, int steps = 10);
