@@ -75,8 +75,9 @@ TEST_F(PlaybackDialogsMore, SkipListSwitchesRuleTheMarkingKeysAndSaveProposesThe
   TestCommand(162);
   Sleep(2500);
   TestCommand(163);
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(skip); }, 10000))
-      << "the marked range was not auto-saved";
+  // The file shows up before its keys are written: wait for the range.
+  ASSERT_TRUE(WaitUntil([&] { return ReadBytes(skip).find("E=1") != std::string::npos; }, 10000))
+      << "the marked range was not auto-saved: " << ReadBytes(skip);
   const std::string text = ReadBytes(skip);
   EXPECT_NE(text.find("[OE1]"), std::string::npos) << text;
   EXPECT_NE(text.find("E=1"), std::string::npos) << text;

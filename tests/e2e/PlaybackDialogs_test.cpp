@@ -63,8 +63,9 @@ TEST_F(PlaybackDialogs, EqualiserLowersTheToneAndItsPresetFilesRoundTrip) {
   const std::wstring preset = session_->Folder().File(L"low.eq");
   ClickWindow(Control(props, L"btnSave"));
   ASSERT_TRUE(AnswerFileDialog(ProcessId(), preset));
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(preset); }, 5000));
-  EXPECT_NE(ReadBytes(preset).find("B4=100"), std::string::npos) << ReadBytes(preset);
+  // The file shows up before its last key is written: wait for the band.
+  EXPECT_TRUE(WaitUntil([&] { return ReadBytes(preset).find("B4=100") != std::string::npos; }, 5000))
+      << ReadBytes(preset);
   ASSERT_TRUE(BringToFront(props));
   Click(Center(band));
   PressKey(VK_HOME);
@@ -275,7 +276,8 @@ TEST_F(PlaybackDialogs, ThumbnailOptionsShapeTheSheet) {
   Shot(dlg, "kq-thumbnail-options.png");
   ClickWindow(Control(dlg, L"btnOK"));
   const std::wstring sheet = shots + L"\\sheet_thumbnail.png";
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(sheet); }, 30000)) << "no sheet";
+  // Wait for the whole header, not just the file's name.
+  ASSERT_TRUE(WaitUntil([&] { return ReadBytes(sheet).size() > 24; }, 30000)) << "no sheet";
   CXMLPrefs& saved = SavedPrefs();
   EXPECT_EQ(saved.ReadInteger(L"Thumbnails.Rows"), 3);
   EXPECT_EQ(saved.ReadInteger(L"Thumbnails.Cols"), 2);
@@ -546,7 +548,9 @@ TEST_F(PlaybackDialogs, SkipListDialogSavesTwoRangesToTheClipsSkipFile) {
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 10000));
   const std::wstring skip = session_->Folder().File(L"clip.skip");
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(skip); }, 5000)) << "no clip.skip";
+  // The file shows up before its keys are written: wait for the second range.
+  ASSERT_TRUE(WaitUntil([&] { return ReadBytes(skip).find("[OE2]") != std::string::npos; }, 5000))
+      << "no clip.skip with two ranges: " << ReadBytes(skip);
   const std::string text = ReadBytes(skip);
   EXPECT_NE(text.find("[OE1]"), std::string::npos) << text;
   EXPECT_NE(text.find("[OE2]"), std::string::npos) << text;
