@@ -25,27 +25,6 @@ namespace {
 
 const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
 
-// The tone's frequency from the median time between rising edges of the left
-// channel: gaps and clicks of a recording on a busy machine move the mean,
-// not the median. An edge must cross from below -1000 to above +1000, so the
-// noise of a silent stretch makes none.
-double ToneHz(const std::vector<int16_t>& stereo) {
-  std::vector<size_t> periods;
-  bool low = false;
-  size_t last = 0;
-  for (size_t i = 0; i < stereo.size(); i += 2) {
-    if (stereo[i] < -1000) low = true;
-    if (low && stereo[i] > 1000) {
-      low = false;
-      if (last) periods.push_back((i - last) / 2);
-      last = i;
-    }
-  }
-  if (periods.size() < 50) return 0;
-  std::nth_element(periods.begin(), periods.begin() + static_cast<ptrdiff_t>(periods.size() / 2), periods.end());
-  return 44100.0 / static_cast<double>(periods[periods.size() / 2]);
-}
-
 void Quiet(CXMLPrefs& p) {
   p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
   p.WriteString(L"OSD.WithVideo", L"0");

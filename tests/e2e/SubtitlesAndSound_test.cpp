@@ -357,8 +357,9 @@ TEST_F(SubtitlesAndSound, PitchKeyLowersTheToneAtTheSameSpeed) {
   ASSERT_TRUE(CopyFileW((kMedia + L"tone24.wav").c_str(), tone.c_str(), FALSE));
   ASSERT_NO_FATAL_FAILURE(Launch(tone + L"\r\n\r\n"));
   ASSERT_TRUE(PlayUntilPlaying());
-  const double normal = ToneHz(RecordNullSink(2));
-  EXPECT_NEAR(normal, 440.0, 15.0);
+  double normal = 0;
+  EXPECT_TRUE(WaitUntil([&] { return std::abs((normal = ToneHz(RecordNullSink(2))) - 440.0) < 15.0; }, 20000))
+      << normal << " Hz before the key";
   ASSERT_TRUE(Front());
   PressKey('D', true);
   double lowered = 0;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -85,15 +86,30 @@ double LevelDbfs(const std::vector<int16_t>& samples) {
 }
 
 double ToneHz(const std::vector<int16_t>& stereo) {
-  size_t first = 0, last = 0;
-  int crossings = 0;
-  for (size_t i = 2; i < stereo.size(); i += 2) {
-    if (!(stereo[i - 2] < 0 && stereo[i] >= 0)) continue;
-    if (!crossings) first = i;
-    last = i;
-    ++crossings;
+  // Periods between rising edges, each from below -1000 to above +1000 so
+  // the noise of a silent stretch makes none. Their middle is taken: a gap
+  // the sound server fills on a loaded machine stretches one period only.
+  std::vector<size_t> periods;
+  bool low = false;
+  size_t last = 0;
+  for (size_t i = 0; i < stereo.size(); i += 2) {
+    if (stereo[i] < -1000) low = true;
+    if (low && stereo[i] > 1000) {
+      low = false;
+      if (last) periods.push_back((i - last) / 2);
+      last = i;
+    }
   }
-  return crossings < 2 ? 0.0 : (crossings - 1) / (double(last - first) / 2 / 44100.0);
+  if (periods.size() < 50) return 0.0;
+  std::nth_element(periods.begin(), periods.begin() + static_cast<ptrdiff_t>(periods.size() / 2), periods.end());
+  // Whole-sample periods round the pitch: the mean of those next to the
+  // middle one keeps the fraction.
+  const size_t mid = periods[periods.size() / 2];
+  double sum = 0;
+  int n = 0;
+  for (size_t p : periods)
+    if (p + 1 >= mid && p <= mid + 1) sum += static_cast<double>(p), ++n;
+  return 44100.0 / (sum / n);
 }
 
 }  // namespace kq::test

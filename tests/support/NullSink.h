@@ -34,8 +34,8 @@ class NullSinkRecording {
 // The root mean square of the samples, in decibels below full scale; -200
 // for silence.
 double LevelDbfs(const std::vector<int16_t>& samples);
-// The tone's pitch in Hz: rising zero crossings of the left channel,
-// counted from the first to the last (silence around the tone is left out).
+// The tone's pitch in Hz from the periods between rising zero crossings of
+// the left channel (silence around or inside the tone is left out).
 double ToneHz(const std::vector<int16_t>& stereo);
 
 }  // namespace kq::test
