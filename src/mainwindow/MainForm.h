@@ -970,7 +970,6 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void SwitchDoubleSkin();
   std::unique_ptr<TPopupMenu> pmDragToPL_;
   POINT dragToPLAt_{};
-  bool skinDoubleSwitching_ = false;
 
   // The video panel's mouse.
   void WireVideoPanelMouse();

@@ -16,6 +16,7 @@
 #include "mainwindow/SettingsCache.h"
 #include "menu/FullPopupMenu_win.h"
 #include "platform/TextCase.h"
+#include "skin/SkinControls_win.h"
 
 namespace kq {
 
@@ -155,9 +156,13 @@ void TfrMain::SwitchDoubleSkin() {
     Core->Prefs->WriteInteger(L"Nastr.Skin.NumActiveSkin", next.NumActive);
     Core->Prefs->WriteString(L"FrontEnd.Skin", next.Skin);
   }
-  skinDoubleSwitching_ = true;
-  LoadSkin(next.Skin);
-  skinDoubleSwitching_ = false;
+  // Through the core's reload: the panels keep their sizes (the loader reads
+  // the flag) and the docked playlist its width.
+  TSkinGlobals& g = SkinGlobals();
+  g.SkinDoubleSwitching = true;
+  if (Core) Core->ReloadSkin();
+  else LoadSkin(next.Skin);
+  g.SkinDoubleSwitching = false;
   if (st.stCompactHeight && playGrid_) playGrid_->NewFont(playGrid_->Look());
 }
 

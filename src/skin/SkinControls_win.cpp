@@ -505,12 +505,13 @@ void TOptiSeeker::Paint(TCanvas& canvas) {
         canvas.FillRect({l, band.Top, rr, band.Bottom});
       }
     }
-    if (g.SkipMarking) {
-      canvas.Brush.Color = g.SkinTimelineMarkColor;
-      canvas.FillRect({std::min(rightDrag_.PressX, markX_), band.Top, std::max(rightDrag_.PressX, markX_), band.Bottom});
-    }
     DrawSkinAreaTransparent(arThumb, canvas, p + 12 - arThumb.Width() / 2, r.Height() - arThumb.Height());
     if (!IsSliderOverText) DrawScale(canvas, r, false);
+  }
+  // The range being marked lies over the thumb, so its ends stay in sight.
+  if (g.SkipMarking) {
+    canvas.Brush.Color = g.SkinTimelineMarkColor;
+    canvas.FillRect({std::min(rightDrag_.PressX, markX_), band.Top, std::max(rightDrag_.PressX, markX_), band.Bottom});
   }
   if (g.BufferingLevel > 0) {
     canvas.Brush.Color = g.SkinTimelineMarkColor;
@@ -600,7 +601,8 @@ std::wstring TOptiSeeker::DescribeState() const {
   for (const Interval& iv : SkipIntervals) active += iv.Active ? 1 : 0;
   return L"pos=" + std::to_wstring(FPos / 10000) + L" max=" + std::to_wstring(FMax / 10000) +
          L" skips=" + std::to_wstring(active) + L" bandy=" + std::to_wstring(SkinGlobals().OpeningPos) +
-         L" marking=" + (SkinGlobals().SkipMarking ? L"1" : L"0") + L" font=" + (OFnt ? L"1" : L"0");
+         L" marking=" + (SkinGlobals().SkipMarking ? L"1" : L"0") + L" font=" + (OFnt ? L"1" : L"0") +
+         L" ticksize=" + std::to_wstring(tickFont.Size) + L" tickfont=" + tickFont.Name;
 }
 
 // --- hint table ---

@@ -271,21 +271,41 @@ TEST_F(SkinWindow, AMiddlePressEndsASeekBarMarking) {
   EXPECT_TRUE(WaitUntil([&] { return marking() == 0; }, 10000)) << Find(L"skin.seeker").Line;
 }
 
-// The seek bar keeps the bitmap font its element names; the built-in pack
-// names none.
-TEST_F(SkinWindow, TheSeekBarTakesTheFontItsElementNames) {
-  EXPECT_EQ(Find(L"skin.seeker").Number(L"font"), 0) << Find(L"skin.seeker").Line;
-  ASSERT_NO_FATAL_FAILURE(UnpackAudioPack(L"SeekerFont", [](const std::wstring& member, std::string& bytes) {
-    AddAttrs(member, bytes, "type=\"Seeker\"", "font=\"Digits\"");
-  }));
-  TearDown();
-  SetEnvironmentVariableW(L"KQ_SKIN_NAME", L"SeekerFont");
-  Start();
-  SetEnvironmentVariableW(L"KQ_SKIN_NAME", nullptr);
-  ASSERT_NE(Status().find(L"pack=file"), std::wstring::npos) << Status();
-  EXPECT_EQ(Find(L"skin.seeker").Number(L"font"), 1) << Find(L"skin.seeker").Line;
-  std::error_code ec;
-  std::filesystem::remove_all(BuildFolder() + L"Skins\\SeekerFont", ec);
+// The seek bar keeps the bitmap font its element names and draws its labels
+// in the system font `tickfont` names, when installed, at `tickfontsz`; the
+// built-in pack names neither (Tahoma at 7 points).
+TEST_F(SkinWindow, TheSeekBarTakesTheFontsItsElementNames) {
+  const ControlInfo builtIn = Find(L"skin.seeker");
+  EXPECT_EQ(builtIn.Number(L"font"), 0) << builtIn.Line;
+  EXPECT_EQ(builtIn.Number(L"ticksize"), 7) << builtIn.Line;
+  EXPECT_NE(builtIn.Line.find(L"tickfont=Tahoma"), std::wstring::npos) << builtIn.Line;
+  struct Case {
+    const wchar_t* pack;
+    std::string attrs;
+    int font, size;
+    const wchar_t* tickFont;
+  } cases[] = {
+      {L"SeekerFont", "font=\"Digits\" tickfont=\"Marlett\" tickfontsz=\"9\"", 1, 9, L"tickfont=Marlett"},
+      // A font that is not installed keeps Tahoma; a size that is no number is 7.
+      {L"SeekerNoFont", "tickfont=\"No Such Face\" tickfontsz=\"big\"", 0, 7, L"tickfont=Tahoma"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::filesystem::path(c.pack).string());
+    ASSERT_NO_FATAL_FAILURE(UnpackAudioPack(c.pack, [&c](const std::wstring& member, std::string& bytes) {
+      AddAttrs(member, bytes, "type=\"Seeker\"", c.attrs);
+    }));
+    TearDown();
+    SetEnvironmentVariableW(L"KQ_SKIN_NAME", c.pack);
+    Start();
+    SetEnvironmentVariableW(L"KQ_SKIN_NAME", nullptr);
+    ASSERT_NE(Status().find(L"pack=file"), std::wstring::npos) << Status();
+    const ControlInfo seeker = Find(L"skin.seeker");
+    EXPECT_EQ(seeker.Number(L"font"), c.font) << seeker.Line;
+    EXPECT_EQ(seeker.Number(L"ticksize"), c.size) << seeker.Line;
+    EXPECT_NE(seeker.Line.find(c.tickFont), std::wstring::npos) << seeker.Line;
+    std::error_code ec;
+    std::filesystem::remove_all(BuildFolder() + L"Skins\\" + c.pack, ec);
+  }
 }
 
 }  // namespace

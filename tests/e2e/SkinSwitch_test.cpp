@@ -746,6 +746,72 @@ TEST(SkinSwitch, TheSkinHotKeyStepsThroughTheInstalledPacks) {
   EXPECT_EQ(saved.ReadString(L"FrontEnd.Skin"), L"<KQRurez>");
 }
 
+// The double skin: a right press on the caption bar's own ground puts the
+// second pack on and the next one the first back; the docked playlist keeps
+// its width through both reloads.
+TEST(SkinSwitch, ARightPressOnTheCaptionBarSwitchesTheDoubleSkinKeepingThePlaylistWidth) {
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteString(L"Nastr.Skin.SkinV", L"<KQRurez>");
+    p.WriteString(L"Nastr.Skin.SkinDouble", L"Tinted");
+    p.WriteInteger(L"Nastr.Skin.NumActiveSkin", 1);
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.CheckDFStart", false);
+    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+    p.WriteInteger(L"Nastr.Size.WidthPLOkno", 300);
+  });
+  MakeTintedPack(s.Folder());
+  s.WritePlayList(L"C:\\nowhere\\first.mkv\r\n\r\n");
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  int width = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    const ControlInfo pl = Find(main, L"pnPlayList");
+    width = pl.Bounds.right - pl.Bounds.left;
+    return pl.Handle && IsWindowVisible(pl.Handle) && width > 250;
+  }, 20000)) << "playlist width " << width;
+  // Below the caption's buttons (24 high in a 27-pixel bar), left of the title.
+  auto pressCaption = [&] {
+    const HWND caption = Find(main, L"KQCaption").Handle;
+    EXPECT_NE(caption, nullptr);
+    const RECT c = WindowRect(caption);
+    ASSERT_TRUE(BringToFront(main));
+    ClickButton({c.left + 10, c.bottom - 2}, Button::Right);
+  };
+  auto widthNow = [&] {
+    const ControlInfo pl = Find(main, L"pnPlayList");
+    return static_cast<int>(pl.Bounds.right - pl.Bounds.left);
+  };
+  size_t from = s.Log().size();
+  pressCaption();
+  ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"SkinName: Tinted", from) != std::wstring::npos; }, 20000))
+      << "the right press did not put the second pack on";
+  ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"-TCore.ReloadSkin", from) != std::wstring::npos; }, 20000))
+      << "the reload did not end";
+  EXPECT_TRUE(WaitUntil([&] { return widthNow() == width; }, 10000)) << widthNow() << " instead of " << width;
+  // The window shows the second pack: its title in the pack's caption colour.
+  ASSERT_TRUE(BringToFront(main));
+  EXPECT_TRUE(WaitUntil([&] {
+    const HWND title = Find(main, L"skin.text.{TITLE}").Handle;
+    return title && CountOnScreen(WindowRect(title), kTintCaption) > 15;
+  }, 10000)) << "the second pack's caption is not on screen";
+  SaveWindowPng(main, BuildFolder() + L"kq-double-skin.png");
+  from = s.Log().size();
+  pressCaption();
+  ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"SkinName: <KQRurez>", from) != std::wstring::npos; }, 20000))
+      << "the next right press did not bring the first pack back";
+  ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"-TCore.ReloadSkin", from) != std::wstring::npos; }, 20000))
+      << "the reload did not end";
+  EXPECT_TRUE(WaitUntil([&] { return widthNow() == width; }, 10000)) << widthNow() << " instead of " << width;
+  EXPECT_TRUE(s.Exit());
+  CXMLPrefs saved;
+  ASSERT_TRUE(saved.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_EQ(saved.ReadString(L"FrontEnd.Skin"), L"<KQRurez>");
+  EXPECT_EQ(saved.ReadInteger(L"Nastr.Skin.NumActiveSkin"), 1);
+}
+
 // The separate playlist window's list wears the pack's playlist colours when
 // it opens, and the skin hot keys recolour it while it stays open.
 TEST(SkinSwitch, TheSeparatePlaylistFollowsTheSkinsColours) {
