@@ -358,6 +358,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void FormResize();
   bool IsMinimized() const;
   void FullRepaint();
+  void MyMenuMove();
   // The video panel over the whole window but its last row (full screen).
   void RefreshVideoPanelDimensions();
 
@@ -685,6 +686,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void CreateTimers();
   void CreatePlayGrid();
   void PlaceGrid();
+  void pnPlayListResize();
 
   // The grid's reports.
   bool GridKey(UINT vk, bool shift, bool ctrl, bool alt) override;
@@ -816,6 +818,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void TickMouseState(bool active);
   void TickFullScreenHover(POINT cursor);
   bool fsLastHover_ = false;
+  bool playListFitting_ = false;  // the folder fit runs from the playlist's resize
   bool videoRelayOwed_ = false;
   int stripLastX_ = 0, stripSeekPending_ = 0;
   bool stripDragging_ = false;

@@ -123,6 +123,9 @@ bool TfrMain::IsMinimized() const {
   return IsIconic(Handle()) != FALSE;
 }
 
+// The keyboard move of the system menu: the arrows move the borderless window.
+void TfrMain::MyMenuMove() { PostMessageW(Handle(), WM_SYSCOMMAND, SC_MOVE, 0); }
+
 void TfrMain::FullRepaint() {
   for (TPanel* p : {pnPlayList, pnControl, KQCaption})
     if (p) RedrawWindow(p->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);

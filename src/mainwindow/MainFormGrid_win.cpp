@@ -44,7 +44,7 @@ void TfrMain::CreatePlayGrid() {
   for (TPanel* p : {pnPlayList, pnPlayListBottom, pnPlayListBottom2}) p->Color = TColor(playGrid_->Colors.Background);
   SkinTheGrid();
   pnPlayListBottom2->SetVisible(PrefBool(L"Playlist.SearchBoxVisible"));
-  pnPlayList->OnResize = [this](TControl&) { PlaceGrid(); };
+  pnPlayList->OnResize = [this](TControl&) { pnPlayListResize(); };
   PlaceGrid();
 }
 
@@ -57,6 +57,20 @@ void TfrMain::PlaceGrid() {
     if (c->Visible() && c->Align() == TAlign::Bottom) bottom = std::min(bottom, c->Top());
   SetWindowPos(playGrid_->Handle(), nullptr, 0, 0, client.Width(), std::max(bottom, 0),
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE | SWP_NOCOPYBITS);
+}
+
+// Whatever changed the docked playlist's size (the size toggle, a width
+// correction, the window), what lies in it and beside it follows.
+void TfrMain::pnPlayListResize() {
+  PlaceGrid();
+  const TSettingsCache& st = MainSettings();
+  // The folder fit may set the width again; its own resize is not refitted.
+  if (st.stAdvDir && FolderViewActive() && !playListFitting_) {
+    playListFitting_ = true;
+    AdvDirResize();
+    playListFitting_ = false;
+  }
+  RedrawAfterPlaylistChange();
 }
 
 // The search bar sits at the top of the bottom bars; the grid gives way.

@@ -31,6 +31,8 @@ void TfrMain::OnAppMessage(MSG& msg, bool& handled) {
     Cmd(453);
     return;
   }
+  // The system menu's move item.
+  if (msg.message == WM_SYSCOMMAND && msg.wParam == kSysMenuMoveItem) MyMenuMove();
   // Only the extra buttons' own presses and double clicks: another message
   // whose wParam happens to match is not a button.
   if (msg.message != WM_XBUTTONDOWN && msg.message != WM_XBUTTONDBLCLK && msg.message != WM_NCXBUTTONDOWN &&

@@ -277,10 +277,13 @@ void TfrMain::RestorePreviousWindowSize() {
 
 // The work area of the window's monitor, and back.
 void TfrMain::ResizeMaximize() {
-  if (IsIconic(Handle())) {
-    ShowWindow(Handle(), SW_RESTORE);
+  // A minimized or hidden player comes back the whole way (tray, playback,
+  // the hide command's state) and keeps its layout.
+  if (IsMinimized()) {
+    Restore();
     return;
   }
+  if (HideMode() != 0 && HideMode() != 2) return;
   if (maximized_) {
     if (BrandBorder) BrandBorder->SetBorder(true);
     RestorePreviousWindowSize();
@@ -322,8 +325,12 @@ void TfrMain::UnlockWindowRepaint(HWND target) {
 // rectangle comes back when it ends.
 void TfrMain::ResizeFullScreen() {
   if (fullScreen_ || !Handle()) return;
-  if (audioSkinLoaded_) {
-    ResizeMaximize();
+  // The audio view has no full screen: it maximizes instead.
+  if (curVisualMode_ == 1) {
+    if (Core)
+      Core->Cmd(203);
+    else
+      ResizeMaximize();
     return;
   }
   SaveCurrentWindowPosSize();
@@ -452,7 +459,7 @@ TSizingState TfrMain::SizingState() const {
   TSizingState s;
   const TOptiInfo info = SkinInfo();
   s.PlayListVisible = PlayListVisible();
-  s.CompactAudio = MainSettings().stMinAudioList && audioSkinLoaded_;
+  s.CompactAudio = MainSettings().stMinAudioList && curVisualMode_ == 1;
   s.CaptionVisible = KQCaption && KQCaption->Visible();
   s.ControlVisible = pnControl && pnControl->Visible();
   s.PlayListW = s.PlayListVisible ? pnPlayList->Width() : 0;

@@ -27,6 +27,8 @@ std::wstring CutText(const std::wstring& s, size_t max);
 // --- The mouse's extra buttons ("Mouse.Additional") ---
 // wParam 0x10020 is the first button's press or double click, 0x20040 the second's.
 constexpr uint32_t kXButton1Param = 0x10020, kXButton2Param = 0x20040;
+// The system menu's own move item, sent as its WM_SYSCOMMAND code.
+constexpr uint32_t kSysMenuMoveItem = 99;
 int32_t ExtraButtonCommand(int32_t additional, bool second);
 
 // --- Drops ---

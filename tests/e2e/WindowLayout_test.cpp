@@ -132,6 +132,24 @@ TEST_F(WindowLayout, OriginalSizeWithoutVideoFitsAWidePlaylistIntoTheWindow) {
             "");
 }
 
+// The maximize command brings back a player its hide command took away, as
+// the hide command itself would, and keeps its layout: afterwards the
+// minimize command works again.
+TEST_F(WindowLayout, MaximizeBringsBackAHiddenPlayerWhole) {
+  StartPlayer([](CXMLPrefs&) {}, L"");
+  if (HasFatalFailure()) return;
+  const RECT before = Place(main_);
+  auto shown = [&] { return IsWindowVisible(main_) && !IsIconic(main_); };
+  TestCommand(KQC_WINDOW_HIDE_PLAYER);
+  ASSERT_TRUE(WaitUntil([&] { return !shown(); }, 10000)) << "the hide command left the window shown";
+  TestCommand(KQC_WINDOW_MAXIMIZE);
+  ASSERT_TRUE(WaitUntil(shown, 10000)) << "the maximize command left the player hidden";
+  ASSERT_TRUE(session_->WaitForLog(L"TfrMain.Restore", 10000));
+  EXPECT_TRUE(Same(Place(main_), before)) << Text(Place(main_)) << " was " << Text(before);
+  TestCommand(KQC_WINDOW_MINIMIZE);
+  EXPECT_TRUE(WaitUntil([&] { return !shown(); }, 10000)) << "the minimize command did nothing after the restore";
+}
+
 TEST_F(WindowLayout, ThePlaceIsKeptAcrossARestart) {
   StartPlayer(
       [](CXMLPrefs& p) {

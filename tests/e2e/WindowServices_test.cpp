@@ -185,6 +185,31 @@ TEST_F(WindowServices, SuspendPausesAndTheCloseMessageEndsThePlayer) {
   EXPECT_TRUE(saved.LoadPrefsFromFile(prefs, L"APP"));
 }
 
+// The system menu's move item (code 99) starts the keyboard move: the arrows
+// carry the borderless window and Return leaves it there.
+TEST_F(WindowServices, TheSystemMenuMoveItemMovesTheWindowByKeys) {
+  ASSERT_NO_FATAL_FAILURE(MakeSession(+[](CXMLPrefs&) {}));
+  ASSERT_NO_FATAL_FAILURE(Launch(L""));
+  ASSERT_TRUE(BringToFront(main_));
+  RECT before{};
+  GetWindowRect(main_, &before);
+  const DWORD thread = GetWindowThreadProcessId(main_, nullptr);
+  auto moving = [&] {
+    GUITHREADINFO g{};
+    g.cbSize = sizeof(g);
+    return GetGUIThreadInfo(thread, &g) && (g.flags & GUI_INMOVESIZE) != 0;
+  };
+  ASSERT_TRUE(PostMessageW(main_, WM_SYSCOMMAND, 99, 0));
+  ASSERT_TRUE(WaitUntil(moving, 10000)) << "no move began";
+  for (int i = 0; i < 4; ++i) PressKey(VK_RIGHT);
+  PressKey(VK_RETURN);
+  RECT after{};
+  EXPECT_TRUE(WaitUntil([&] {
+    GetWindowRect(main_, &after);
+    return !moving() && after.left > before.left && after.top == before.top;
+  }, 10000)) << "left " << before.left << " -> " << after.left << ", top " << before.top << " -> " << after.top;
+}
+
 // A drop of one name longer than 300 characters on the video panel replaces
 // the list with "PlayList.AddReplacing" 1 and plays it; the list file keeps
 // the whole name.
