@@ -32,6 +32,7 @@ namespace {
 constexpr int kRow = 28, kBar = 3 * kRow + 4, kBottom = 32;
 constexpr int kPosTextWidth = 136;  // "   0:00:00/0:00:00" in bold
 constexpr int kAdvMinWidth = 240;  // the tool bars need at least this
+constexpr int kAdvClientWidth = 449, kAdvClientHeight = 536;
 
 HFONT BoldFont() {
   static HFONT bold = [] {
@@ -107,6 +108,20 @@ void SetToolPicture(TControl* b, TToolPicture n) {
   SendMessageW(b->Handle(), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bmp));
 }
 
+// The list's lines as last drawn, in the window's state: the list draws
+// them itself, so no control of the form holds them.
+class TDrawnLines : public TControl {
+ public:
+  explicit TDrawnLines(std::function<std::wstring()> lines) : lines_(std::move(lines)) {}
+  void Attach(TControl& parent) { AttachPart(parent, Bounds(0, 0, 0, 0)); }
+
+ protected:
+  std::wstring DescribeState() const override { return lines_(); }
+
+ private:
+  std::function<std::wstring()> lines_;
+};
+
 TAdvRect RectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 TAdvRect PrimaryWorkArea() {
@@ -163,7 +178,8 @@ bool TfrAdvPList::FormCreate() {
   if (!f.Create(a)) return false;
   // The stored place, kept on the main window's monitor.
   int x = 0, y = 0, w = 0, h = 0;
-  if (host_.Prefs && ParseAdvPoint(host_.Prefs->ReadString(L"PlayList.Pos"), x, y)) {
+  const bool placed = host_.Prefs && ParseAdvPoint(host_.Prefs->ReadString(L"PlayList.Pos"), x, y);
+  if (placed) {
     if (!ParseAdvPoint(host_.Prefs->ReadString(L"PlayList.Size"), w, h) || w < 200 || h < 150) {
       w = 420;
       h = 520;
@@ -240,7 +256,7 @@ bool TfrAdvPList::FormCreate() {
   SetMuteButton(host_.MuteDown && host_.MuteDown());
   tbVol = f.Own(new TTrackBar());
   tbVol->Create(f, {Bounds(206, y3, 110, 24), 0, host_.MaxVolume ? host_.MaxVolume() : 100,
-                    host_.Texts ? host_.Texts->Volume() : 100, false});
+                    host_.Texts ? host_.Texts->Volume() : 100, false, false, 15});
   tbVol->Name = L"tbVol";
   SendMessageW(tbVol->Handle(), TBM_SETLINESIZE, 0, 5);
   hints_.push_back({tbVol, L"Config.Mouse.AdditionalKeys.0", L"Volume"});
@@ -268,6 +284,14 @@ bool TfrAdvPList::FormCreate() {
   view_ = TPlayListView::Create(f.Handle(), pl_, r);
   if (!view_) return false;
   SetWindowSubclass(view_->List(), &TfrAdvPList::ListProc, 1, reinterpret_cast<DWORD_PTR>(this));
+  auto* drawn = f.Own(new TDrawnLines([this] {
+    if (!view_) return std::wstring();
+    std::wstring lines;
+    for (const std::wstring& line : view_->PaintedLines()) lines += (lines.empty() ? L"" : L";") + line;
+    return L"paints=" + std::to_wstring(view_->Paints()) + L" lines=" + lines;
+  }));
+  drawn->Attach(f);
+  drawn->Name = L"PlayView";
   TakeSkinColors();
   const std::wstring titles[] = {Tr(L"Info.Title", L"Title"), Tr(L"Info.Duration", L"Duration")};
   for (int i = 0; i < 2; ++i) {
@@ -300,6 +324,14 @@ bool TfrAdvPList::FormCreate() {
   if (host_.Models) host_.Models->AttachWithState(L"PlayList", TBlindHandler::Of<&TfrAdvPList::OnPlayListChange>(this));
   OnPlayListChange();
   UpdateLang();
+  // A first run: the designed client area under the menu bar.
+  if (!placed) {
+    RECT rc{0, 0, kAdvClientWidth, kAdvClientHeight};
+    AdjustWindowRectEx(&rc, static_cast<DWORD>(GetWindowLongW(f.Handle(), GWL_STYLE)), TRUE,
+                       static_cast<DWORD>(GetWindowLongW(f.Handle(), GWL_EXSTYLE)));
+    SetWindowPos(f.Handle(), nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   UpdateSelected(false);
   TimerTick();
   f.Show();
@@ -312,62 +344,68 @@ bool TfrAdvPList::FormCreate() {
 void TfrAdvPList::BuildMenu() {
   menu_ = std::make_unique<TMainMenu>();
   TMenuItem& bar = menu_->Items;
+  // Named as their actions, so that they can be found in the window's state.
+  auto item = [](TMenuItem* menu, const wchar_t* name, TMenuNotify run) {
+    TMenuItem* it = menu->Add(L"", std::move(run));
+    it->Name = name;
+    return it;
+  };
   TMenuItem* list = bar.Add(L"");
-  list->Add(L"", [this](TMenuItem&) { aClear(); });
+  item(list, L"aClear", [this](TMenuItem&) { aClear(); });
   list->Add(L"-");
-  list->Add(L"", [this](TMenuItem&) {
+  item(list, L"aImport", [this](TMenuItem&) {
     if (host_.Import) host_.Import();
     OnPlayListChange();
   });
   list->Add(L"-");
-  list->Add(L"", [this](TMenuItem&) {
+  item(list, L"aExport", [this](TMenuItem&) {
     if (host_.Export) host_.Export();
   });
   TMenuItem* edit = bar.Add(L"");
-  edit->Add(L"", [this](TMenuItem&) {
+  item(edit, L"aAddFiles", [this](TMenuItem&) {
     if (host_.AddFiles) host_.AddFiles();
     OnPlayListChange();
   });
-  edit->Add(L"", [this](TMenuItem&) {
+  item(edit, L"aAddFolder", [this](TMenuItem&) {
     if (host_.AddFolder) host_.AddFolder();
     OnPlayListChange();
   });
   edit->Add(L"-");
-  edit->Add(L"", [this](TMenuItem&) { view_->SelectionUp(); });
-  edit->Add(L"", [this](TMenuItem&) { view_->SelectionDown(); });
+  item(edit, L"aMoveUp", [this](TMenuItem&) { view_->SelectionUp(); });
+  item(edit, L"aMoveDown", [this](TMenuItem&) { view_->SelectionDown(); });
   edit->Add(L"-");
-  edit->Add(L"", [this](TMenuItem&) { aRemove(); });
-  edit->Add(L"", [this](TMenuItem&) {
+  item(edit, L"aRemove", [this](TMenuItem&) { aRemove(); });
+  item(edit, L"aCrop", [this](TMenuItem&) {
     view_->InvertSelection();
     view_->RemoveSelected(host_.Grid, false);
     OnPlayListChange();
   });
   TMenuItem* sel = bar.Add(L"");
-  sel->Add(L"", [this](TMenuItem&) {
+  item(sel, L"aSelectAll", [this](TMenuItem&) {
     ListView_SetItemState(view_->List(), -1, LVIS_SELECTED, LVIS_SELECTED);
   });
-  sel->Add(L"", [this](TMenuItem&) {
+  item(sel, L"aSelectNone", [this](TMenuItem&) {
     ListView_SetItemState(view_->List(), -1, 0, LVIS_SELECTED);
   });
-  sel->Add(L"", [this](TMenuItem&) { view_->InvertSelection(); });
+  item(sel, L"aSelectInvert", [this](TMenuItem&) { view_->InvertSelection(); });
   TMenuItem* sort = bar.Add(L"");
-  sort->Add(L"", [this](TMenuItem&) {
+  item(sort, L"aSortByFileName", [this](TMenuItem&) {
     pl_.SortByFileName();
     OnPlayListChange();
   });
-  sort->Add(L"", [this](TMenuItem&) {
+  item(sort, L"aSortByFullPath", [this](TMenuItem&) {
     pl_.SortByFullPath();
     OnPlayListChange();
   });
-  sort->Add(L"", [this](TMenuItem&) {
+  item(sort, L"aSortByTitle", [this](TMenuItem&) {
     pl_.SortByTitle();
     OnPlayListChange();
   });
   sort->Add(L"-");
-  sort->Add(L"", [this](TMenuItem&) { aShuffle(); });
+  item(sort, L"aShuffle", [this](TMenuItem&) { aShuffle(); });
   // "Random sort" carries the tool button's check mark.
   sort->OnPopup = [this](TMenuItem& m) { m.Items(4)->Checked = bShuffle && bShuffle->Checked(); };
-  sort->Add(L"", [this](TMenuItem&) {
+  item(sort, L"aReverse", [this](TMenuItem&) {
     pl_.Shuffle();
     OnPlayListChange();
   });
@@ -679,13 +717,7 @@ void TfrAdvPList::PlKeyDown(WORD& key) {
   }
   const int id = host_.KeyCommand ? host_.KeyCommand(key) : 0;
   const AdvKeyUse use = AdvPlaylistKeyUse(id);
-  if (use == AdvKeyUse::None) {
-    if (key == VK_RETURN) {
-      key = 0;
-      PlayCurrent();
-    }
-    return;
-  }
+  if (use == AdvKeyUse::None) return;
   if (use != AdvKeyUse::LeaveToView) key = 0;
   if (host_.Command) host_.Command(id);
   if (use == AdvKeyUse::ConsumeThenFollow) PlClick();

@@ -53,23 +53,24 @@ void ShowHistoryDetail(HWND owner, const THistoryDetailHost& h) {
   SGd->AddColumn(L" " + Tr(h.Texts, L"History.ColEndPlay2", L"Time"), 120);
   SGd->AddColumn(L" " + Tr(h.Texts, L"History.ColProsm", L"Watched"), 120);
   SGd->AddColumn(L" " + Tr(h.Texts, L"SubsExpl.SyncE", L"Position"), 120);
-  std::vector<int32_t> plays;
+  // Row p is play p; a play the file no longer holds keeps its row, empty.
   for (int32_t p = 1; p <= h.Plays; ++p) {
     const std::wstring n = std::to_wstring(p);
-    if (!det.ini.ValueExists(h.MediaId, L"EndPlay" + n)) continue;
+    if (!det.ini.ValueExists(h.MediaId, L"EndPlay" + n)) {
+      SGd->AddRow({L"", L"", L"", L""});
+      continue;
+    }
     DateTime t;
     const bool dated = ParseDateTimeText(det.ini.ReadString(h.MediaId, L"EndPlay" + n), t);
     const int64_t pos = StrToInt64Def(det.ini.ReadString(h.MediaId, L"PlayPos" + n), 0);
     SGd->AddRow({L" " + (dated ? ShortDateText(t) : std::wstring()), L" " + (dated ? LongTimeText(t) : std::wstring()),
                  L" " + WatchedText(det.ini.ReadString(h.MediaId, L"prosm" + n)), L" " + MsToHms(pos)});
-    plays.push_back(p);
   }
   SGd->OnDblClick = [&](TControl&) {
     const int row = SGd->ItemIndex();
-    if (row < 0 || row >= static_cast<int>(plays.size()) || !h.Texts) return;
+    if (row < 0 || row >= h.Plays || !h.Texts) return;
     if (UpperCase(ExtractFileName(h.Texts->LoadedFileName())) != UpperCase(h.FileName)) return;
-    const int64_t p =
-        StrToInt64Def(det.ini.ReadString(h.MediaId, L"PlayPos" + std::to_wstring(plays[static_cast<size_t>(row)])), 0);
+    const int64_t p = StrToInt64Def(det.ini.ReadString(h.MediaId, L"PlayPos" + std::to_wstring(row + 1)), 0);
     if (p <= 0) return;
     h.Texts->SeekTo(h.Texts->PlayerDuration() - p < 5000 ? p - 5000 : p);
   };

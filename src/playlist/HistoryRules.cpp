@@ -280,6 +280,12 @@ int64_t DayNumber(const DateTime& t) {
   return era * 146097 + doe;
 }
 
+bool HistoryRecordExpired(const std::wstring& endPlay, int64_t today, int32_t maxDay) {
+  if (maxDay == 1) maxDay = 2;
+  DateTime e;
+  return maxDay > 0 && ParseDateTimeText(endPlay, e) && today - DayNumber(e) > maxDay;
+}
+
 int32_t ClampPlayTimeHistory(const std::wstring& text) {
   return std::clamp(StrToIntDef(text, 0), 10, 3600);
 }

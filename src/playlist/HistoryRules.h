@@ -96,6 +96,10 @@ namespace kq {
 
 // Days since a fixed day, for age differences.
 int64_t DayNumber(const DateTime& t);
+// "History.MaxDay" (0 keeps all, 1 counts as 2): whether a record last
+// played at `endPlay` is more than that many days before day `today`
+// (a DayNumber). A date that cannot be read keeps the record.
+bool HistoryRecordExpired(const std::wstring& endPlay, int64_t today, int32_t maxDay);
 // Settings dialog conversions: the threshold in seconds, the short-media
 // time text, the font size's list item.
 int32_t ClampPlayTimeHistory(const std::wstring& text);

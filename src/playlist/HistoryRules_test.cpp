@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/IniFile.h"
+#include "platform/Unicode.h"
 
 namespace kq {
 namespace {
@@ -200,6 +201,26 @@ TEST(HistoryRules, SettingsValues) {
   EXPECT_EQ(FontSizeToIndex(9), 0);
   EXPECT_EQ(DayNumber({2026, 3, 1}) - DayNumber({2026, 2, 28}), 1);
   EXPECT_EQ(DayNumber({2025, 1, 1}) - DayNumber({2024, 1, 1}), 366);
+}
+
+// The keeping time counts whole days back from today; 1 keeps two days, 0
+// and a date that cannot be read keep everything.
+TEST(HistoryRules, KeepingTime) {
+  const DateTime today{2026, 12, 17, 9, 30, 0};
+  struct {
+    DateTime played;
+    int32_t maxDay;
+    bool expired;
+  } const cases[] = {
+      {{2026, 12, 15, 23, 59, 59}, 1, false}, {{2026, 12, 14, 23, 59, 59}, 1, true},
+      {{2026, 12, 14, 0, 0, 0}, 2, true},     {{2026, 12, 7, 12, 0, 0}, 10, false},
+      {{2026, 12, 6, 12, 0, 0}, 10, true},    {{2020, 1, 1, 0, 0, 0}, 0, false},
+      {{2027, 1, 1, 0, 0, 0}, 3, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HistoryRecordExpired(DateTimeText(c.played), DayNumber(today), c.maxDay), c.expired)
+        << Utf16ToUtf8(DateTimeText(c.played)) << " max " << c.maxDay;
+  EXPECT_FALSE(HistoryRecordExpired(L"not a date", DayNumber(today), 5));
 }
 
 // The cell cursor steps over hidden columns and stops at the ends; comments

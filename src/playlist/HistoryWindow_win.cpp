@@ -353,9 +353,8 @@ bool TfrmHistory::FormCreate(HWND owner) {
   button(BLast, L"BLast", 346, 26, L">|");
   BFilter->SetBounds(376, 6, 60, 25);
   button(BAdd, L"BAdd", 440, 64, L"+");
-  button(BSeek, L"BSeek", 508, 90, L"");
-  button(BDel, L"BDel", 602, 64, L"");
-  button(BSetings, L"BSetings", 670, 112, L"");
+  button(BDel, L"BDel", 508, 64, L"");
+  button(BSetings, L"BSetings", 576, 112, L"");
 
   SG = f.Own(new THistoryGrid(*this));
   const TRect client = f.ClientRect();
@@ -395,7 +394,6 @@ bool TfrmHistory::FormCreate(HWND owner) {
     PAddPopup(at);
     handled = true;
   };
-  BSeek->OnClick = [this](TControl&) { NSeekClick(); };
   BDel->OnClick = [this](TControl&) { NDeleteClick(); };
   BDel->OnContextPopup = [this](TControl&, POINT at, bool& handled) {
     PDelPopup(at);
@@ -446,7 +444,6 @@ void TfrmHistory::UpdateTexts() {
   BFirst->Hint = Tr(L"History.BFirst.Hint", L"First entry");
   BLast->Hint = Tr(L"History.BLast.Hint", L"Last entry");
   BAdd->Hint = Tr(L"History.NInPL", L"Add the playlist's selected files to the history");
-  BSeek->SetText(Tr(L"History.Resume", L"Resume"));
   BDel->SetText(Tr(L"History.Del.Hint", L"Delete"));
   BDel->Hint = BDel->Text();
   BSetings->SetText(Tr(L"History.Settings.caption", L"Settings"));
@@ -632,8 +629,7 @@ void TfrmHistory::LoadInfo(int sortType) {
   // Comments typed so far are kept before the rows are read again.
   if (Editing()) EndEdit(true);
   SaveComments();
-  int32_t days = prefs_.ReadInteger(L"History.MaxDay");
-  if (days == 1) days = 2;
+  const int32_t days = prefs_.ReadInteger(L"History.MaxDay");
   const int32_t defaultSection = std::clamp(prefs_.ReadInteger(L"History.Razdel.DefaultInPLComent"), 0, 6) + 1;
   records_.clear();
   // The watched filter reads its value as the column shows it.
@@ -650,8 +646,7 @@ void TfrmHistory::LoadInfo(int sortType) {
     const int64_t today = DayNumber(NowLocal());
     for (const std::wstring& id : m.Sections()) {
       const std::wstring endPlay = m.ReadString(id, L"EndPlay", L"01.01.2010 01:01:01");
-      DateTime e;
-      if (days > 0 && ParseDateTimeText(endPlay, e) && today - DayNumber(e) > days) {
+      if (HistoryRecordExpired(endPlay, today, days)) {
         m.EraseSection(id);
         d.EraseSection(id);
         continue;
@@ -784,16 +779,16 @@ std::wstring TfrmHistory::CurrentPath() const {
   return r ? r->fpatch + r->fName : std::wstring();
 }
 
+// Added as any opened file is: the playlist's doublet rule keeps the entry
+// it has, or adds a second one. The entry played is found by its path, as
+// the add's result may name a similar file added after it.
 void TfrmHistory::PlayPath(const std::wstring& path) {
+  const std::vector<std::wstring> files{path};
+  pl_.AddList(&files, -1);
+  // The first of that path, or the one just added at the end.
   int32_t idx = -1;
-  for (int32_t i = 0; i < pl_.Count(); ++i)
+  for (int32_t i = 0; i < pl_.Count() && (idx < 0 || pl_.Settings.stAddDoublet); ++i)
     if (const TPlayEntry* e = pl_.GetEntryByIndex(i); e && SameText(e->PathFileName, path)) idx = i;
-  if (idx < 0) {
-    const std::vector<std::wstring> files{path};
-    pl_.AddList(&files, -1);
-    for (int32_t i = 0; i < pl_.Count(); ++i)
-      if (const TPlayEntry* e = pl_.GetEntryByIndex(i); e && SameText(e->PathFileName, path)) idx = i;
-  }
   if (idx >= 0) pl_.PlayEntry(idx, -1, true);
 }
 
@@ -1169,7 +1164,7 @@ void TfrmHistory::AddRecordItems(TMenuItem& root) {
   };
   add(Tr(L"History.NPlayFile", L"Play"), rows, [this] { NPlayFileClick(); });
   const int64_t pos = r ? StrToInt64Def(r->PlayPos, 0) : 0;
-  add(Tr(L"Command.160", L"Play from last played position") + L" (" + MsToHms(pos) + L")", pos > 0,
+  add(Tr(L"Command.160", L"Play from last played position") + L" (" + MsToHms(pos) + L")", r && !r->PlayPos.empty(),
       [this] { NSeekClick(); });
   // Both ways between the history and the playlist need a playlist.
   if (pl_.Count() > 0) {

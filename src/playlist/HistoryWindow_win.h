@@ -131,7 +131,7 @@ class TfrmHistory {
   THistoryGrid* SG = nullptr;
   TComboBox* cbTypFilter = nullptr;
   TEdit* EFiltr = nullptr;
-  TButton *BFilter = nullptr, *BAdd = nullptr, *BSeek = nullptr, *BDel = nullptr, *BSetings = nullptr;
+  TButton *BFilter = nullptr, *BAdd = nullptr, *BDel = nullptr, *BSetings = nullptr;
   TButton *BFirst = nullptr, *BLast = nullptr;
   std::unique_ptr<TPopupMenu> menu_;
   std::unique_ptr<TfrmHistorySettings> settings_;

@@ -130,6 +130,7 @@ LRESULT TPlayListView::CustomDraw(NMLVCUSTOMDRAW* cd) {
   switch (cd->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
       painted_.clear();
+      ++paints_;
       return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT: {
       const int i = static_cast<int>(cd->nmcd.dwItemSpec);

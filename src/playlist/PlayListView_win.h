@@ -42,6 +42,8 @@ class TPlayListView {
   void RemoveSelected(TPlayGrid* grid, bool folderMode);
   // The texts the last paint drew, by item.
   const std::vector<std::wstring>& PaintedLines() const { return painted_; }
+  // How many paints began, so that a reader knows the lines are new.
+  int Paints() const { return paints_; }
 
  private:
   explicit TPlayListView(TPlayList& pl) : pl_(pl) {}
@@ -57,6 +59,7 @@ class TPlayListView {
   std::wstring FindKey;
   int32_t FItemSelected = -1;
   std::vector<std::wstring> painted_;
+  int paints_ = 0;
 };
 
 }  // namespace kq

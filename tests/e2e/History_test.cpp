@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -244,11 +245,36 @@ TEST_F(History, RowsSortFilterResumeDeleteAndSettings) {
     return WaitUntil([&] { return DescribeForm(h).Find(L"SG")->Line.find(L"index=1 ") != std::wstring::npos; });
   };
   ASSERT_TRUE(selectSecond()) << DescribeForm(h).Find(L"SG")->Line;
-  const ControlInfo* seek = form.Find(L"BSeek");
-  ASSERT_NE(seek, nullptr);
-  ClickWindow(seek->Handle);
+  // The add button's menu: play, then resume at the stored position.
+  const ControlInfo* add = form.Find(L"BAdd");
+  ASSERT_NE(add, nullptr);
+  BringToFront(h);
+  Click(Center(add->Handle), true);
+  ASSERT_TRUE(WaitUntil([&] { return !ProcessWindows(session_->ProcessId(), L"#32768").empty(); }, 10000))
+      << "the add button's menu did not open";
+  ParkMouseOffMenus(session_->ProcessId());
+  PressKey(VK_DOWN);
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
   EXPECT_TRUE(WaitUntil([&] { return Pos() >= playPos - 1000 && Pos() < playPos + 6000; }, 20000))
       << "pos=" << Pos() << " stored " << playPos;
+  // The main window's time text shows it too.
+  auto timeText = [&] {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L"{POS}") != std::wstring::npos) {
+        const size_t at = c.Line.rfind(L"text=");
+        return at == std::wstring::npos ? std::wstring() : c.Line.substr(at + 5);
+      }
+    return std::wstring(L"no time text");
+  };
+  auto shownSeconds = [&] {
+    int hh = -1, mm = -1, ss = -1;
+    return swscanf(timeText().c_str(), L" %d:%d:%d", &hh, &mm, &ss) == 3 ? hh * 3600 + mm * 60 + ss : -1;
+  };
+  EXPECT_TRUE(WaitUntil([&] {
+    const int shown = shownSeconds();
+    return shown >= playPos / 1000 - 1 && shown < playPos / 1000 + 8;
+  }, 10000)) << Narrow(timeText()) << " stored " << playPos;
 
   // Default in the settings sorts by date, ascending again, and keeps the
   // section for new records though the dialog is left with Esc.
@@ -619,6 +645,113 @@ TEST_F(History, ExternalPlaylistWindowIsThePlaylistShownAtStartup) {
   TestCommand(206);
   EXPECT_EQ(WaitForWindow(L"TfrAdvPList", false), nullptr);
   EXPECT_TRUE(grid == nullptr || !IsWindowVisible(grid));
+}
+
+// The Sort menu, used by keys: "Random sort" reorders the list, leaves
+// shuffle play alone and carries the shuffle button's check mark when the
+// menu opens next; "Shuffle" switches shuffle play and keeps the order.
+TEST_F(History, ExternalPlaylistWindowsSortMenu) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(
+      [](CXMLPrefs& p) {
+        p.WriteBool(L"Playlist.External", true);
+        p.WriteBool(L"PlayList.OpenState.wasClosed", true);
+        p.WriteBool(L"FrontEnd.Mute", true);
+      },
+      kMedia + L"clip.mp4\r\n\r\n" + kMedia + L"long-a.mkv\r\n\r\n" + kMedia + L"long-b.mkv\r\n\r\n" + kMedia +
+          L"long-5min.mkv\r\n\r\n" + kMedia + L"tone.wav\r\n\r\n" + kMedia + L"tone770.wav\r\n\r\n"));
+  BringToFront(main_);
+  PressKey('P', false, true);
+  HWND w = WaitForWindow(L"TfrAdvPList");
+  ASSERT_NE(w, nullptr) << "Alt+P showed no playlist window";
+  const HWND list = FindChildOfClass(w, L"SysListView32");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 6);
+
+  // The lines the list draws, from a paint begun after asking.
+  auto drawn = [&] {
+    auto view = [&] { return DescribeForm(w).Find(L"PlayView"); };
+    const auto before = view();
+    if (!before) return std::wstring(L"no PlayView");
+    const int paints = before->Number(L"paints");
+    InvalidateRect(list, nullptr, FALSE);
+    std::wstring lines = L"no new paint";
+    WaitUntil([&] {
+      const auto now = view();
+      if (!now || now->Number(L"paints") <= paints) return false;
+      const size_t at = now->Line.find(L" lines=");
+      lines = at == std::wstring::npos ? L"" : now->Line.substr(at + 7);
+      return std::count(lines.begin(), lines.end(), L';') == 5;
+    }, 10000);
+    return lines;
+  };
+  // Shuffle play shows as the main window's shuffle button held down.
+  auto shufflePlay = [&] {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L"playstate=") != std::wstring::npos) {
+        const size_t at = c.Line.find(L" down=");
+        const std::wstring down = L"," + c.Line.substr(at + 6, c.Line.find(L' ', at + 6) - at - 6) + L",";
+        return down.find(L",267,") != std::wstring::npos;
+      }
+    return false;
+  };
+  auto menuShown = [&] { return !ProcessWindows(session_->ProcessId(), L"#32768").empty(); };
+  auto item = [&](const wchar_t* name) {
+    const auto c = DescribeForm(w).Find(name);
+    return c ? *c : ControlInfo{};
+  };
+  // Alt, over to the fourth menu, down into it: its first item is chosen.
+  auto openSort = [&] {
+    ParkMouseOffMenus(session_->ProcessId());
+    if (!BringToFront(w)) return false;
+    PressKey(VK_MENU);
+    for (int i = 0; i < 3; ++i) PressKey(VK_RIGHT);
+    PressKey(VK_DOWN);
+    return WaitUntil(menuShown, 10000);
+  };
+  auto closeMenu = [&] {
+    PressKey(VK_ESCAPE);
+    PressKey(VK_ESCAPE);
+    return WaitUntil([&] { return !menuShown(); }, 10000);
+  };
+  // Past By filename, By filepath, By title and the line.
+  auto choose = [&](int downs) {
+    if (!openSort()) return false;
+    for (int i = 0; i < downs; ++i) PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    return WaitUntil([&] { return !menuShown(); }, 10000);
+  };
+  constexpr int kRandomSort = 3, kShuffle = 4;
+
+  const std::wstring first = drawn();
+  ASSERT_EQ(std::count(first.begin(), first.end(), L';'), 5) << Narrow(first);
+  ASSERT_TRUE(openSort()) << "the Sort menu did not open";
+  EXPECT_EQ(item(L"aShuffle").Text, L"Random sort");
+  EXPECT_EQ(item(L"aReverse").Text, L"Shuffle");
+  EXPECT_TRUE(item(L"aShuffle").Has(L"unchecked")) << Narrow(item(L"aShuffle").Line);
+  ASSERT_TRUE(closeMenu());
+
+  // Random sort: a new order (chosen twice more should a draw keep it).
+  ASSERT_TRUE(choose(kRandomSort));
+  EXPECT_TRUE(WaitUntil([&] { return item(L"bShuffle").Has(L"checked"); })) << Narrow(item(L"bShuffle").Line);
+  std::wstring sorted = drawn();
+  for (int again = 0; again < 2 && sorted == first; ++again) {
+    ASSERT_TRUE(choose(kRandomSort));
+    ASSERT_TRUE(choose(kRandomSort));
+    sorted = drawn();
+  }
+  EXPECT_NE(sorted, first) << Narrow(sorted);
+  EXPECT_EQ(std::count(sorted.begin(), sorted.end(), L';'), 5) << Narrow(sorted);
+  EXPECT_FALSE(shufflePlay()) << "Random sort switched shuffle play on";
+  ASSERT_TRUE(openSort());
+  EXPECT_TRUE(WaitUntil([&] { return item(L"aShuffle").Has(L"checked"); })) << Narrow(item(L"aShuffle").Line);
+  Sleep(300);  // the menu has drawn itself; it lies over the window
+  ASSERT_TRUE(SaveShot(w, L"adv-playlist-sort-menu.png"));
+  ASSERT_TRUE(closeMenu());
+
+  // Shuffle: shuffle play on, the order as it was.
+  ASSERT_TRUE(choose(kShuffle));
+  EXPECT_TRUE(WaitUntil([&] { return shufflePlay(); })) << "Shuffle left shuffle play off";
+  EXPECT_EQ(drawn(), sorted);
 }
 
 // The playlist's selected files join the history from the table's menu;

@@ -11,9 +11,11 @@ namespace kq {
 // --- TTrackBar -----------------------------------------------------------------
 
 bool TTrackBar::Create(TControl& parent, const CreateArgs& a) {
-  const DWORD style = WS_VISIBLE | WS_TABSTOP | TBS_AUTOTICKS | (a.Vertical ? TBS_VERT : TBS_HORZ);
+  const DWORD style = WS_VISIBLE | WS_TABSTOP | (a.Ticks ? TBS_AUTOTICKS : TBS_NOTICKS) |
+                      (a.ThumbLength > 0 ? TBS_FIXEDLENGTH : 0) | (a.Vertical ? TBS_VERT : TBS_HORZ);
   EnsureCommonControls();
   if (!CreateHandle(&parent, nullptr, TRACKBAR_CLASSW, style, 0, a.Bounds, L"", false)) return false;
+  if (a.ThumbLength > 0) SendMessageW(Handle(), TBM_SETTHUMBLENGTH, static_cast<WPARAM>(a.ThumbLength), 0);
   SetRange(a.Min, a.Max);
   SetPosition(a.Position);
   return true;

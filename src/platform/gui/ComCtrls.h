@@ -19,6 +19,8 @@ class TTrackBar : public TControl {
     TRect Bounds;
     int Min = 0, Max = 10, Position = 0;
     bool Vertical = false;
+    bool Ticks = true;
+    int ThumbLength = 0;  // pixels; 0 the system's
   };
   bool Create(TControl& parent, const CreateArgs& a);
   int Position() const;
