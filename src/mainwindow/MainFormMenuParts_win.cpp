@@ -103,6 +103,7 @@ class TMenuActions : public IMenuActionHost {
   void UpdateSettings() override { m_.UpdateSettings(); }
   void ReadMouseAreaSettings() override { m_.ReadMouseAreaSettings(); }
   void EraseZoneText() override { m_.EraseAreaFrame(L"OFF_OSD Original"); }
+  // This window has no left panel to bring forward.
   void BringLeftPanelToFront() override {}
   // As the System page's expert button; a written value restarts the player.
   void ShowHiddenSettings() override {
@@ -336,8 +337,8 @@ bool TfrMain::MenuPartsClick(const TMenuClick& click, bool& keepCursor) {
     }
     actions.CloseMenuState(L"__Disable");
   } else if (kind == kOnAngle) {
+    // The engine's angle switch writes no closing line of its own.
     if (video_) video_->DvdGotoAngle(click.Id);
-    actions.CloseMenuState(L"__Disable");
   } else if (kind == kOnSubProps) {
     if (video_) video_->FiltersSubsProps_SwitchStream(click.Tag, click.Id);
     actions.CloseMenuState(L"__Disable");

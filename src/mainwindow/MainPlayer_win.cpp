@@ -114,6 +114,9 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   void UpdateDuration() override {
     if (o_.player_) o_.player_->UpdateDuration();
   }
+  void OnPlaylistSwitched() override {
+    if (o_.player_) o_.player_->PlaylistSwitched();
+  }
   // A chapter or title step shows its own text: the volume's would hide it.
   void RefreshVolume() override {
     if (o_.player_) o_.player_->RefreshVolume(false);

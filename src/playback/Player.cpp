@@ -270,7 +270,10 @@ void TPlayer::ApplyOpenLayout(bool hasVideo) {
   LogWrite(L"TPlayer.PlayFile: OnOpen.Play");
   if (State.WasPausedBeforeReload) win_.ProcessCommand(101);
   State.ABRepeat = 0;
+  FitWindowOnOpen(hasVideo, false);
+}
 
+void TPlayer::FitWindowOnOpen(bool hasVideo, bool logCentre) {
   if (Settings.stOnOpenFullScreen || win_.IsFullScreen() || win_.IsMaximized()) return;
   if (Settings.stOnOpenResize) {
     LogWrite(L" TPlayer.PlayFile: OnOpen.Resize");
@@ -279,10 +282,19 @@ void TPlayer::ApplyOpenLayout(bool hasVideo) {
     win_.SetOpenFileState(false);
   }
   if (Settings.stOnOpenCenter >= 1) {
+    if (logCentre) LogWrite(L"TPlayer.PlayFile: OnOpen.Center");
     win_.SetOpenFileState(true);
     if (hasVideo || Settings.stResizePlayMp3) win_.CenterForm();
     win_.SetOpenFileState(false);
   }
+}
+
+void TPlayer::PlaylistSwitched() {
+  if (LoadedFileName.empty()) return;
+  win_.CheckForAV();
+  const bool hasVideo = win_.HasVideo();
+  FitWindowOnOpen(hasVideo, true);
+  if (FEntry) EnterFullScreenOnOpen(*FEntry, hasVideo);
 }
 
 // Sound files of the same name in the folders listed for external sounds.

@@ -92,6 +92,9 @@ class TPlayer {
   // file that plays.
   void OnStopping();
   void OnDSHComplete() { FEntry = nullptr; }
+  // Another Blu-ray playlist plays: its streams are found again and the
+  // window takes the size, place or full screen an opening gives it.
+  void PlaylistSwitched();
 
   // Per-file settings
   int32_t SetDefaultAudioLang();
@@ -149,6 +152,7 @@ class TPlayer {
   bool OpenMedia(TPlayEntry& entry, const std::wstring& fileName);
   bool PrepareOpened(TPlayEntry& entry, const std::wstring& fileName);
   void ApplyOpenLayout(bool hasVideo);
+  void FitWindowOnOpen(bool hasVideo, bool logCentre);
   void LoadExternalSounds(const TPlayEntry& entry, bool hasVideo);
   void StartDvd(TPlayEntry& entry);
   OpenStreams ChooseStreams(bool hasVideo);

@@ -117,6 +117,13 @@ class FakeWindow : public IPlayerWindow {
   void UpdateMainGlobalPos(int64_t p) override { globalPos = p; }
   void SpeedPlay(bool, int32_t s) override { speed = s; }
   void SetMasterVolume(float v) override { master = v; }
+  // The window's layout steps, in their order.
+  std::vector<std::wstring> layout;
+  void CheckForAV() override { layout.push_back(L"CheckForAV"); }
+  void ResizeScaled(int32_t, bool) override { layout.push_back(L"Resize"); }
+  void CenterForm() override { layout.push_back(L"Centre"); }
+  void SetOpenFileState(bool) override {}
+  void ExecuteCommand(int32_t id) override { layout.push_back(L"Command " + std::to_wstring(id)); }
 };
 
 // The playlist's road to the player, as the main window wires it.
@@ -412,6 +419,38 @@ TEST_F(PlayerTest, RecentFilesPlayTheFirstMatch) {
   EXPECT_EQ(list.Count(), 4);
   EXPECT_EQ(list.GetPlayPos(), 3);
   EXPECT_EQ(player->LoadedFileName, c);
+}
+
+// Another Blu-ray playlist is laid out as an opening is: streams found
+// again, then resized and centred, or full screen; nothing without a file.
+TEST_F(PlayerTest, APlaylistSwitchLaysTheWindowOutAsAnOpening) {
+  player->PlaylistSwitched();
+  EXPECT_TRUE(window.layout.empty()) << "nothing loaded";
+  const std::wstring clip = Media(L"disc.mkv");
+  list.AddEntry(clip, true);
+  PlayIndex(0);
+  ASSERT_EQ(player->LoadedFileName, clip);
+  const struct {
+    const char* what;
+    bool resize, fullScreen;
+    int32_t centre;
+    std::vector<std::wstring> steps;
+  } cases[] = {
+      {"resize and centre", true, false, 1, {L"CheckForAV", L"Resize", L"Centre"}},
+      {"left alone", false, false, 0, {L"CheckForAV"}},
+      {"full screen", true, true, 1, {L"CheckForAV", L"Resize", L"Centre", L"Command 204"}},
+  };
+  for (const auto& c : cases) {
+    player->Settings.stOnOpenResize = c.resize;
+    player->Settings.stOnOpenFullScreen = c.fullScreen;
+    player->Settings.stOnOpenCenter = c.centre;
+    window.layout.clear();
+    LogCapture log;
+    player->PlaylistSwitched();
+    EXPECT_EQ(window.layout, c.steps) << c.what;
+    EXPECT_EQ(log.Count(L"TPlayer.PlayFile: OnOpen.Center"), c.centre >= 1 && !c.fullScreen ? 1u : 0u)
+        << c.what;
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "commands/CommandMessages_win.h"
 #include "e2e/PlayerSession.h"
+#include "outside/renderer/BlurayPlaylistFixture_test.h"
 #include "outside/renderer/DvdTitlesFixture_test.h"
 #include "support/NullSink.h"
 #include "support/WindowDriver.h"
@@ -1124,9 +1125,13 @@ TEST_F(DvdMenu, TheAngleItemPlaysTheOtherAngle) {
   ASSERT_TRUE(Enter(L"Navigation")) << Narrow(State());
   ASSERT_TRUE(Enter(L"Angle")) << Narrow(State());
   EXPECT_NE(Field(L"menuchecked").find(L"Angle 1"), std::wstring::npos) << Narrow(State());
+  const size_t mark = session_->Log().size();
   ASSERT_TRUE(Choose(L"Angle 2")) << Narrow(State());
   const int before = Pos();
   EXPECT_TRUE(WaitUntil([&] { return Picture() == 'r'; }, 15000)) << PictureText();
+  // The engine's angle switch closes the menu without a closing line of its own.
+  EXPECT_TRUE(WaitUntil([&] { return Field(L"menuhold") == L"0"; }, 5000)) << Narrow(State());
+  EXPECT_EQ(Count(session_->Log().substr(mark), L"__Disable"), 0u) << Narrow(session_->Log().substr(mark));
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1 && Pos() > before; }, 10000))
       << "state " << PlayState() << " pos " << Pos() << " from " << before;
   EXPECT_GE(Pos(), 3000) << "on from the same time";
@@ -1177,6 +1182,71 @@ TEST_F(DvdMenu, AJumpToTitleItemPlaysThatTitle) {
   EXPECT_NE(checked.find(L"Title 2"), std::wstring::npos) << Narrow(checked);
   EXPECT_EQ(checked.find(L"Title 1"), std::wstring::npos) << Narrow(checked);
   EXPECT_TRUE(Choose(L"Title 2")) << Narrow(State());
+}
+
+void BlurayPrefs(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteInteger(L"OnOpen.Center", 1);
+  p.WriteBool(L"OnOpen.FullScreen", false);
+}
+
+// A Blu-ray folder of two movie playlists: 00000.mpls plays the blue-grey
+// clip (the longer, so the disc opens with it), 00001.mpls the red one, each
+// with two chapter marks.
+class BlurayMenu : public DvdMenu {
+ protected:
+  void SetUp() override {
+    ContextMenu::SetUp();
+    for (const wchar_t* f : {L"BDMV", L"BDMV\\PLAYLIST", L"BDMV\\STREAM"})
+      ASSERT_TRUE(CreateDirectoryW(disc_.File(f).c_str(), nullptr));
+    disc_.WriteFile(L"BDMV\\index.bdmv", "INDX0200" + std::string(32, '\0'));
+    disc_.WriteFile(L"BDMV\\PLAYLIST\\00000.mpls", MplsFile({{"00001", 0, 40000}}, {{1, 0, 0}, {1, 0, 10000}}));
+    disc_.WriteFile(L"BDMV\\PLAYLIST\\00001.mpls", MplsFile({{"00002", 0, 20000}}, {{1, 0, 0}, {1, 0, 5000}}));
+    disc_.WriteFile(L"BDMV\\STREAM\\00001.m2ts", ReadBytes(kMedia + L"long-a.mkv"));
+    disc_.WriteFile(L"BDMV\\STREAM\\00002.m2ts", ReadBytes(kMedia + L"angle-red.mkv"));
+  }
+  void StartBluray() {
+    ASSERT_NO_FATAL_FAILURE(StartPlayer(&BlurayPrefs, disc_.File(L"BDMV\\index.bdmv") + L"\r\n\r\n"));
+    ASSERT_TRUE(BringToFront(main_));
+    ASSERT_TRUE(PlayUntilPlaying());
+    ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+    WaitForStillWindow();
+  }
+};
+
+// The next button's list offers the disc's playlists, the playing one
+// checked; the other chosen by keys plays from its start, is found to have
+// video and the window is placed as an opening places it, and the list then
+// shows it checked.
+TEST_F(BlurayMenu, ChoosingAPlaylistPlaysItAndChecksIt) {
+  ASSERT_NO_FATAL_FAILURE(StartBluray());
+  ASSERT_TRUE(WaitUntil([&] { return Picture() == 'b' && Pos() >= 3000; }, 20000)) << PictureText() << " pos=" << Pos();
+  const HWND next = Find(L"skin.PlayList.Next").Handle;
+  ASSERT_TRUE(OpenOnWindow(next)) << Narrow(State());
+  const std::wstring items = Field(L"menuitems");
+  EXPECT_NE(items.find(L"00000.mpls|00001.mpls"), std::wstring::npos) << Narrow(items);
+  EXPECT_NE(Field(L"menuchecked").find(L"00000.mpls"), std::wstring::npos) << Narrow(State());
+  ASSERT_TRUE(SelectByKeys(L"00001.mpls")) << Narrow(State());
+  Sleep(300);  // the last paint of the menu before the picture
+  SaveShot(GetDesktopWindow(), L"bd-menu-playlists.png");
+  const size_t mark = session_->Log().size();
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return Picture() == 'r'; }, 15000)) << PictureText();
+  EXPECT_TRUE(session_->WaitForLog(L"DvdGotoChapter(0, 1)")) << "the second playlist's first chapter";
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::wstring since = session_->Log().substr(mark);
+    return since.find(L"CheckForAV: V: True") != std::wstring::npos &&
+           since.find(L"TPlayer.PlayFile: OnOpen.Center") != std::wstring::npos;
+  }, 10000)) << Narrow(session_->Log().substr(mark));
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1 && Pos() > 0; }, 10000)) << "state " << PlayState();
+  EXPECT_TRUE(WaitUntil([&] { return Pos() < 5000; }, 5000)) << "not from the playlist's start: " << Pos();
+
+  ASSERT_TRUE(OpenOnWindow(next)) << Narrow(State());
+  const std::wstring checked = Field(L"menuchecked");
+  EXPECT_NE(checked.find(L"00001.mpls"), std::wstring::npos) << Narrow(checked);
+  EXPECT_EQ(checked.find(L"00000.mpls"), std::wstring::npos) << Narrow(checked);
+  EXPECT_TRUE(Choose(L"00001.mpls")) << Narrow(State());
 }
 
 void SoundSwitchOnPrefs(CXMLPrefs& p) {

@@ -18,12 +18,14 @@ struct DvdPlayTitle {
   // Each angle's bytes of the parts; none when the cells do not tell them
   // (then the parts play whole, as the first angle).
   std::vector<std::vector<SpanRun>> angleRuns;
+  std::wstring name;  // a Blu-ray playlist's file name
 };
 
 struct DvdDisc {
   std::vector<DvdPlayTitle> titles;  // in the disc's order
   size_t longest = 0;                // the title a disc opens with
   int64_t discId = 0;
+  bool bluray = false;  // the titles are a Blu-ray folder's playlists
 };
 
 // A DVD-Video folder, the VIDEO_TS folder inside one, or a file of it; false

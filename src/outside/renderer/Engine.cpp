@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "outside/renderer/BlurayFolder_win.h"
 #include "outside/renderer/ContainerFile_win.h"
 #include "outside/renderer/DvdFolder_win.h"
 #include "outside/renderer/Equaliser.h"
@@ -84,7 +85,7 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
   // Each file starts upright, as the player's own angles do.
   for (int32_t& a : stored.angle) a = 0;
   DvdDisc disc;
-  const bool dvd = ReadDvdDisc(file, disc);
+  const bool dvd = ReadDvdDisc(file, disc) || ReadBlurayDisc(file, disc);
   const DvdPlayTitle* title = dvd ? &disc.titles[disc.longest] : nullptr;
   const std::wstring media = title ? title->parts.front() : file;
   const HRESULT hr = graph_.Build(media, clipWindow_, ShownVideo(), stored.audioDevice,

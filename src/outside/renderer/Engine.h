@@ -61,6 +61,12 @@ class Engine {
   int32_t CurrentTitle() const { return title_; }
   // Plays another title of the disc from its start.
   HRESULT SetTitle(int32_t title);
+  // A Blu-ray folder's playlists are its titles; 0 for a DVD or a file.
+  int32_t PlaylistCount() const { return disc_.bluray ? TitleCount() : 0; }
+  // The playlist's file name; null for no such playlist.
+  const std::wstring* PlaylistName(int32_t index) const {
+    return index >= 0 && index < PlaylistCount() ? &disc_.titles[size_t(index)].name : nullptr;
+  }
   // The identity of the disc whose title plays; -1 when a file plays.
   int64_t DiscId() const { return title_ < 0 ? -1 : disc_.discId; }
   // The angles the playing DVD title is filmed from; 0 when a file plays.

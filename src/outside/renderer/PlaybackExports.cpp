@@ -14,12 +14,13 @@ using namespace kq;
 
 namespace {
 
-// No disc menus here: playlists answer with no parts; titles are a DVD
-// folder's; chapters come from the loaded file's container headers, or a
-// DVD title's chains.
+// No disc menus here: titles are a DVD folder's, or a Blu-ray folder's
+// playlists (which then answer as playlists too); chapters come from the
+// loaded file's container headers, a DVD title's chains or a playlist's marks.
 constexpr int32_t kNoPart = -1;
 constexpr int32_t kPartTitles = 0;
 constexpr int32_t kPartChapters = 1;
+constexpr int32_t kPartPlaylists = 2;
 
 // The loaded file's chapters, read once per file; for a DVD those of the
 // title asked for (negative: the one playing), none for a title it lacks.
@@ -135,13 +136,20 @@ KQ_EXPORT(Lib_Playback_FrameStep)(int32_t frames) {
 KQ_EXPORT(Lib_Playback_GetPartsCount)(int32_t kind, int32_t parent, int32_t* count) {
   return Guarded([&] {
     if (kind == kPartTitles) return Put(count, Engine::Instance().TitleCount());
+    if (kind == kPartPlaylists) return Put(count, Engine::Instance().PlaylistCount());
     return Put(count, kind == kPartChapters ? int32_t(Chapters(parent).size()) : 0);
   });
 }
 
-// A chapter's name carries its start in milliseconds: "[65000] Title".
+// A chapter's name carries its start in milliseconds: "[65000] Title";
+// a playlist's is its file's ("00800.mpls").
 KQ_EXPORT(Lib_Playback_GetPartName)(int32_t kind, int32_t parent, int32_t index, TextBuffer name) {
   return Guarded([&] {
+    if (kind == kPartPlaylists) {
+      const std::wstring* playlist = Engine::Instance().PlaylistName(index);
+      WriteText(name, kNameTextBytes, playlist ? *playlist : L"");
+      return int32_t(playlist ? S_OK : E_INVALIDARG);
+    }
     const auto& list = Chapters(parent);
     if (kind != kPartChapters || index < 0 || size_t(index) >= list.size()) {
       WriteText(name, kNameTextBytes, L"");
@@ -156,7 +164,9 @@ KQ_EXPORT(Lib_Playback_GetPartName)(int32_t kind, int32_t parent, int32_t index,
 
 KQ_EXPORT(Lib_Playback_GetCurrentPart)(int32_t kind, int32_t* index) {
   return Guarded([&] {
-    if (kind == kPartTitles) return Put(index, Engine::Instance().CurrentTitle());
+    Engine& e = Engine::Instance();
+    if (kind == kPartTitles) return Put(index, e.CurrentTitle());
+    if (kind == kPartPlaylists) return Put(index, e.PlaylistCount() ? e.CurrentTitle() : kNoPart);
     return Put(index, kind == kPartChapters ? CurrentChapter() : kNoPart);
   });
 }
