@@ -41,6 +41,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/MouseWheel.h"
 #include "platform/gui/StdControls.h"
+#include "playlist/OpenDialogCaption.h"
 #include "playlist/PlayList.h"
 #include "playlist/PlayListHost.h"
 
@@ -1494,7 +1495,11 @@ void ShowOwnOpenDialog(TOpenFlags& flags) {
   }
   TfrmOpenDialog dialog(flags);
   frmOpenDialog = &dialog;
+  // A folder being added shows its progress in the caption too.
+  OpenDialogCaption.progress = [&dialog](const std::wstring& text) { dialog.SetText(text); };
+  OpenDialogCaption.update = [&dialog] { dialog.UpdateCaption(); };
   dialog.ShowModal();
+  OpenDialogCaption = {};
   frmOpenDialog = nullptr;
 }
 
