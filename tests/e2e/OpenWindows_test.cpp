@@ -1242,7 +1242,8 @@ std::wstring ServerCaption(HWND w) {
 
 // While Add Folder walks a big folder the dialog's caption follows it with
 // the full path of a file being added; when the add is done the dialog
-// shows its own caption again.
+// shows its own caption again and the button has the keyboard back. Keys
+// typed during an add still reach the form.
 TEST_F(OpenWindowsTest, OwnDialogCaptionFollowsAFolderBeingAdded) {
   MakeSession([](CXMLPrefs& p) {
     p.WriteString(L"Nastr.GlobalOpenWinNew", L"1");
@@ -1287,9 +1288,21 @@ TEST_F(OpenWindowsTest, OwnDialogCaptionFollowsAFolderBeingAdded) {
       << "the caption stayed " << Narrow(ServerCaption(dlg)) << "; seen:" << Narrow(shown);
   SendMessageTimeoutW(dlg, WM_NULL, 0, 0, SMTO_BLOCK, 30000, nullptr);
   EXPECT_TRUE(own(ServerCaption(dlg))) << Narrow(ServerCaption(dlg));
-  ASSERT_TRUE(BringToFront(dlg));
+  // The button, disabled while it added, has the keyboard again: keys are
+  // not left to reach the form as system keys.
+  HWND addFolder = Control(dlg, L"btnAddFolder");
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(dlg) == addFolder; }, 5000))
+      << "the focus is on " << Narrow(WindowText(FocusOf(dlg))) << " (" << FocusOf(dlg) << ")";
+
+  // Esc typed while a second add runs (the same files again, left out as
+  // duplicates) closes the dialog once the add is done.
+  ClickWindow(addFolder);
+  WaitUntil([&] { return !IsWindowEnabled(addFolder) || !IsWindow(dlg); }, 10000);
   PressKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 10000));
+  const bool during = IsWindow(dlg) && !IsWindowEnabled(addFolder);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 60000))
+      << "Esc " << (during ? "typed during the add" : "typed after the add") << " was lost; the caption is "
+      << Narrow(ServerCaption(dlg));
 
   ASSERT_TRUE(session_->Exit());
   main_ = nullptr;
