@@ -34,6 +34,7 @@
 #include "platform/PathText.h"
 #include "platform/TextCase.h"
 #include "platform/MainThreadQueue.h"
+#include "platform/MessageStep.h"
 #include "platform/TextFile.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
@@ -41,6 +42,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/MouseWheel.h"
 #include "platform/gui/StdControls.h"
+#include "playlist/OpenDialogCaption.h"
 #include "playlist/PlayList.h"
 #include "playlist/PlayListHost.h"
 
@@ -1178,17 +1180,29 @@ class TfrmOpenDialog : public TForm {
     else BringToFront();
   }
   void BringToFront() { SetForegroundWindow(Handle()); }
+  // Through the program's own step, so that keys typed during an add still
+  // pass the form first (Esc closes); a quit is left for the loop beneath.
   static void ProcessMessages() {
     MSG m;
     for (int n = 0; n < 200 && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
+      if (m.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(m.wParam));
+        return;
+      }
+      RunMessageStep(m);
     }
   }
   void EnableAddButtons(bool on) {
+    const HWND focus = GetFocus();
+    if (!on && (focus == btnAddFolder.Handle() || focus == btnAddAll.Handle() || focus == btnAddSelected.Handle()))
+      focusBeforeAdd_ = focus;
     btnAddFolder.SetEnabled(on);
     btnAddAll.SetEnabled(on);
     btnAddSelected.SetEnabled(on);
+    // A disabled button loses the focus to no window at all: keys then reach
+    // the form as system keys (Ctrl+letter beeps). The button takes it back.
+    if (on && focusBeforeAdd_ && !GetFocus() && GetForegroundWindow() == Handle()) ::SetFocus(focusBeforeAdd_);
+    if (on) focusBeforeAdd_ = nullptr;
   }
 
   void AddFolder() {
@@ -1426,6 +1440,7 @@ class TfrmOpenDialog : public TForm {
   }
 
   TOpenFlags& flags_;
+  HWND focusBeforeAdd_ = nullptr;
   std::wstring current_;
   std::wstring networkName_;
   int networkIcon_ = -1;
@@ -1494,7 +1509,11 @@ void ShowOwnOpenDialog(TOpenFlags& flags) {
   }
   TfrmOpenDialog dialog(flags);
   frmOpenDialog = &dialog;
+  // A folder being added shows its progress in the caption too.
+  OpenDialogCaption.progress = [&dialog](const std::wstring& text) { dialog.SetText(text); };
+  OpenDialogCaption.update = [&dialog] { dialog.UpdateCaption(); };
   dialog.ShowModal();
+  OpenDialogCaption = {};
   frmOpenDialog = nullptr;
 }
 

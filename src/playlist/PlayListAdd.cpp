@@ -8,10 +8,14 @@
 #include "platform/PathText.h"
 #include "platform/TextCase.h"
 #include "playlist/FolderList.h"
+#include "playlist/OpenDialogCaption.h"
 #include "playlist/PlayList.h"
 #include "playlist/PlayListText.h"
 
 namespace kq {
+
+TOpenDialogCaptionHooks OpenDialogCaption;
+
 namespace {
 
 // Deeper folder trees are not walked (a backstop beside skipping links).
@@ -175,7 +179,11 @@ int32_t TPlayList::AddFolderAt(const std::wstring& path, const std::wstring& slF
         take = t == FT_PLAYLIST || t == FT_VIDEO || t == FT_AUDIO || t == FT_PASS;
       }
       if (!take) continue;
-      if (showProgress) host_->ShowProgress(ReplaceAll(host_->Text(L"Caption.AddingToPL"), L"%s", item.name));
+      if (showProgress) {
+        const std::wstring adding = host_->Text(L"Caption.AddingToPL");
+        if (OpenDialogCaption.progress) OpenDialogCaption.progress(ReplaceAll(adding, L"%s", full));
+        host_->ShowProgress(ReplaceAll(adding, L"%s", item.name));
+      }
       const int32_t r = AddEntry(full, true, false, false, true, L"");
       MoveFilesRegardingDPL();
       if (r >= 0 && result < 0) result = r;
@@ -186,13 +194,18 @@ int32_t TPlayList::AddFolderAt(const std::wstring& path, const std::wstring& slF
       LogWrite(L" Folder link not followed: " + full);
       continue;
     }
-    if (showProgress) host_->ShowProgress(ReplaceAll(host_->Text(L"Caption.LookingIn"), L"%s", item.name));
+    if (showProgress) {
+      const std::wstring looking = ReplaceAll(host_->Text(L"Caption.LookingIn"), L"%s", item.name);
+      if (OpenDialogCaption.progress) OpenDialogCaption.progress(looking);
+      host_->ShowProgress(looking);
+    }
     const int32_t r = AddFolderAt(full, L"", proceedUpdates, depth + 1, visited);
     if (r >= 0 && result < 0) result = r;
   }
   UpdateEnd();
   if (proceedUpdates) {
     host_->SetCaption(L"");
+    if (OpenDialogCaption.update) OpenDialogCaption.update();
     host_->StartRefresher();
     host_->RepaintGrid();
   }

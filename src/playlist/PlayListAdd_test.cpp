@@ -5,6 +5,7 @@
 
 #include "platform/PathText.h"
 #include "playlist/FolderList.h"
+#include "playlist/OpenDialogCaption.h"
 #include "playlist/PlayListTestSupport_test.h"
 
 namespace kq {
@@ -77,6 +78,46 @@ TEST_F(AddTest, FolderWalkDoesNotFollowLinksBackUp) {
   pl.Settings.stAddDoublet = true;  // a loop would add a.mp3 again and again
   pl.AddFolder(dir / L"Loop", L"", true);
   EXPECT_EQ(Paths(pl), (V{dir / L"Loop\\a.mp3"}));
+}
+
+// Every tenth item of a folder shows in the captions: the file's name in the
+// main window's, its full path in the open dialog's, a subfolder's name in
+// both. Each folder finished with updates gives the dialog its caption back.
+TEST_F(AddTest, FolderProgressReachesBothCaptions) {
+  struct Host : RecordingHost {
+    std::vector<std::wstring> progress;
+    void ShowProgress(const std::wstring& t) override { progress.push_back(t); }
+    std::wstring Text(const std::wstring& key) override {
+      return key == L"Caption.AddingToPL" ? L"Adding %s" : key == L"Caption.LookingIn" ? L"Looking in %s" : key;
+    }
+  } host;
+  V dialog;
+  int updates = 0;
+  struct Unhook {
+    ~Unhook() { OpenDialogCaption = {}; }
+  } unhook;
+  OpenDialogCaption.progress = [&](const std::wstring& t) { dialog.push_back(t); };
+  OpenDialogCaption.update = [&] { ++updates; };
+  for (int i = 0; i < 12; ++i) Put(dir, L"Many\\c" + std::to_wstring(100 + i) + L".mp3");
+  Put(dir, L"Deep\\Inner\\z.mp3");
+  TPlayList list(&host);
+  list.AddFolder(dir / L"Many", L"", false);
+  EXPECT_EQ(list.Count(), 12);
+  ASSERT_EQ(host.progress.size(), 2u);  // items 0 and 10
+  ASSERT_EQ(dialog.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const std::wstring name = host.progress[i].substr(std::wstring(L"Adding ").size());
+    EXPECT_EQ(name.size(), 8u) << host.progress[i];
+    EXPECT_EQ(dialog[i], L"Adding " + dir / (L"Many\\" + name));
+  }
+  EXPECT_EQ(updates, 0) << "an add without updates gave the dialog its caption back";
+
+  host.progress.clear();
+  dialog.clear();
+  list.AddFolder(dir / L"Deep", L"", true);
+  EXPECT_EQ(host.progress, (V{L"Looking in Inner", L"Adding z.mp3"}));
+  EXPECT_EQ(dialog, (V{L"Looking in Inner", L"Adding " + dir / L"Deep\\Inner\\z.mp3"}));
+  EXPECT_EQ(updates, 2);  // the inner folder's end and the outer's
 }
 
 TEST_F(AddTest, SimilarFilesOfAnOpenedFile) {

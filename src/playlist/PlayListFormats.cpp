@@ -12,6 +12,7 @@
 #include "platform/TextTrim.h"
 #include "playlist/FolderList.h"
 #include "playlist/KnownFiles.h"
+#include "playlist/OpenDialogCaption.h"
 #include "playlist/PlayList.h"
 #include "playlist/PlayListText.h"
 
@@ -206,7 +207,9 @@ bool TPlayList::ReadListBytes(const std::wstring& fileName, std::string& bytes, 
   fromUrl = IsUrlName(fileName);
   if (fromUrl) {
     if (!Settings.stProcessNetM3UPLS) return false;
-    host_->ShowProgress(ReplaceAll(host_->Text(L"Caption.AddingToPL"), L"%s", fileName));
+    const std::wstring adding = ReplaceAll(host_->Text(L"Caption.AddingToPL"), L"%s", fileName);
+    if (OpenDialogCaption.progress) OpenDialogCaption.progress(adding);
+    host_->ShowProgress(adding);
     LogWrite(L"Is URL, downloading...");
     if (!host_->Download(fileName, bytes)) {
       LogWrite(L"inetDL failed #0");

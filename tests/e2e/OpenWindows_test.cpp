@@ -1232,6 +1232,83 @@ TEST_F(OpenWindowsTest, OwnDialogFavouritesButtonStaysDownAndAFavouriteJoinsTheP
   EXPECT_EQ(std::count_if(saved.begin(), saved.end(), [](const std::wstring& e) { return e.rfind(L"Clips\\", 0) == 0; }), 3);
 }
 
+// The caption as the window server holds it: read without waiting for the
+// player, which is busy while it adds.
+std::wstring ServerCaption(HWND w) {
+  wchar_t buf[1024] = L"";
+  GetWindowTextW(w, buf, 1024);
+  return buf;
+}
+
+// While Add Folder walks a big folder the dialog's caption follows it with
+// the full path of a file being added; when the add is done the dialog
+// shows its own caption again and the button has the keyboard back. Keys
+// typed during an add still reach the form.
+TEST_F(OpenWindowsTest, OwnDialogCaptionFollowsAFolderBeingAdded) {
+  MakeSession([](CXMLPrefs& p) {
+    p.WriteString(L"Nastr.GlobalOpenWinNew", L"1");
+    p.WriteString(L"OpenDialog.CloseAfterAdd", L"0");
+  });
+  const std::wstring many = ManyClips(session_->Folder(), 1500);
+  // One entry of the folder already, so the dialog opens there and the add
+  // starts no playback of its own.
+  ASSERT_TRUE(CopyFileW((kMedia + L"tone.wav").c_str(), (many + L"tone.wav").c_str(), FALSE));
+  session_->WritePlayList(many + L"tone.wav\r\n\r\n");
+  ASSERT_NO_FATAL_FAILURE(StartOwn());
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_INSERT);
+  HWND dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenDialog");
+  ASSERT_NE(dlg, nullptr);
+  HWND list = Control(dlg, L"SL");
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) >= 1500; }, 20000))
+      << "the folder did not show";
+  // "Open", and the file loaded when there is one.
+  auto own = [](const std::wstring& c) { return c.rfind(L"Open", 0) == 0; };
+  ASSERT_TRUE(own(ServerCaption(dlg))) << Narrow(ServerCaption(dlg));
+
+  ClickWindow(Control(dlg, L"btnAddFolder"));
+  const std::wstring prefix = L"Adding to the playlist: " + many + L"clip";
+  std::vector<std::wstring> seen;
+  bool progress = false;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 90000) {
+    const std::wstring c = ServerCaption(dlg);
+    if (seen.empty() || seen.back() != c) seen.push_back(c);
+    if (c.rfind(prefix, 0) == 0 && !progress) {
+      progress = true;
+      SaveShot(dlg, L"open-dialog-adding-folder.png");
+    }
+    if (progress && own(c)) break;
+    Sleep(2);
+  }
+  std::wstring shown;
+  for (const std::wstring& c : seen) shown += L"\n  " + c;
+  EXPECT_TRUE(progress) << "no file's full path in the caption while adding; seen:" << Narrow(shown);
+  EXPECT_TRUE(WaitUntil([&] { return own(ServerCaption(dlg)); }, 60000))
+      << "the caption stayed " << Narrow(ServerCaption(dlg)) << "; seen:" << Narrow(shown);
+  SendMessageTimeoutW(dlg, WM_NULL, 0, 0, SMTO_BLOCK, 30000, nullptr);
+  EXPECT_TRUE(own(ServerCaption(dlg))) << Narrow(ServerCaption(dlg));
+  // The button, disabled while it added, has the keyboard again: keys are
+  // not left to reach the form as system keys.
+  HWND addFolder = Control(dlg, L"btnAddFolder");
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(dlg) == addFolder; }, 5000))
+      << "the focus is on " << Narrow(WindowText(FocusOf(dlg))) << " (" << FocusOf(dlg) << ")";
+
+  // Esc typed while a second add runs (the same files again, left out as
+  // duplicates) closes the dialog once the add is done.
+  ClickWindow(addFolder);
+  WaitUntil([&] { return !IsWindowEnabled(addFolder) || !IsWindow(dlg); }, 10000);
+  PressKey(VK_ESCAPE);
+  const bool during = IsWindow(dlg) && !IsWindowEnabled(addFolder);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 60000))
+      << "Esc " << (during ? "typed during the add" : "typed after the add") << " was lost; the caption is "
+      << Narrow(ServerCaption(dlg));
+
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  EXPECT_EQ(SavedPaths(session_->Folder().File(L"KQ.kqp")).size(), 1501u);
+}
+
 // Add to list turns yellow while the files go in and takes its colour back
 // when the window stays open.
 TEST_F(OpenWindowsTest, SimpleWindowsAddButtonIsYellowWhileItAdds) {
