@@ -34,7 +34,7 @@ constexpr int32_t kEventDisplayChanged = EC_DISPLAY_CHANGED;
 // A DVD navigator's (dvdevcod.h, which MinGW lacks): a title began, a
 // chapter began; each with its number from 0.
 constexpr int32_t kEventDvdTitleChange = 0x102;
-constexpr int32_t kEventDvdChapterStart = 0x103;
+constexpr int32_t kEventDvdChapterStart = kRendererEventChapterStart;
 constexpr int64_t kMaxSubtitleBytes = 32 << 20;
 
 std::wstring StemOf(const std::wstring& path) {
@@ -296,6 +296,10 @@ void Engine::UpdateVideoPosition() {
   debugBox_.Relayout();
   statsBox_.Relayout();
   battery_.Relayout();
+}
+
+bool Engine::NextEvent(RendererEvent& event) {
+  return events_.PopCurrent(event, graph_.State() == kStatePlaying);
 }
 
 void Engine::Notify(int32_t code, int32_t subCode) {

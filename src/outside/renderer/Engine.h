@@ -93,7 +93,7 @@ class Engine {
 
   // Events for the player: queued, then announced with kRendererEventMessage.
   void Notify(int32_t code, int32_t subCode);
-  bool NextEvent(RendererEvent& event) { return events_.Pop(event); }
+  bool NextEvent(RendererEvent& event);
 
   // On-screen message over the video for a while.
   void ShowMessage(const std::wstring& text, DWORD durationMs, const OverlayStyle& style);
