@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "outside/renderer/ContainerTracks.h"
+#include "outside/renderer/DvdTitles.h"
 #include "outside/renderer/FileSpan.h"
 
 namespace kq {
@@ -18,6 +19,7 @@ struct DvdPlayTitle {
   // Each angle's bytes of the parts; none when the cells do not tell them
   // (then the parts play whole, as the first angle).
   std::vector<std::vector<SpanRun>> angleRuns;
+  DvdStreams streams;  // as the title set's header describes them
 };
 
 struct DvdDisc {

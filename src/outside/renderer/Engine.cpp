@@ -101,6 +101,7 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
   chapterSeen_ = -1;
   if (dvd) Notify(kEventDvdTitleChange, title_);
   ApplyToGraph();
+  if (dvd) TakeTitleLanguages(true);
   FindSubtitles(subsNames, subsDirs);
   return hr;
 }
@@ -160,7 +161,8 @@ HRESULT Engine::Rebuild(int32_t title, int32_t angle, int64_t at) {
   const int32_t state = graph_.State();
   const double rate = graph_.Rate();
   // Another title's streams are other streams.
-  const size_t audio = title == title_ ? graph_.SelectedAudioStream() : 0;
+  const bool otherTitle = title != title_;
+  const size_t audio = otherTitle ? 0 : graph_.SelectedAudioStream();
   preview_.Release();
   auto build = [&](int32_t t, int32_t a) {
     const DvdPlayTitle& play = disc_.titles[size_t(t)];
@@ -177,6 +179,7 @@ HRESULT Engine::Rebuild(int32_t title, int32_t angle, int64_t at) {
     return hr;
   }
   ApplyToGraph();
+  TakeTitleLanguages(otherTitle && SUCCEEDED(hr));
   if (audio) graph_.SelectAudioStream(audio);
   if (rate != 1.0) graph_.SetRate(rate);
   if (stored.angle[0] || stored.angle[1] || stored.angle[2])
@@ -189,6 +192,17 @@ HRESULT Engine::Rebuild(int32_t title, int32_t angle, int64_t at) {
     graph_.Pause();
   UpdateSubtitleOverlay();
   return hr;
+}
+
+// The title's sound streams named by the languages its set's header states;
+// a new title starts in the preferred audio language when it has it.
+void Engine::TakeTitleLanguages(bool preferred) {
+  if (title_ < 0 || size_t(title_) >= disc_.titles.size()) return;
+  std::vector<std::string> languages;
+  for (const DvdAudioStream& a : disc_.titles[size_t(title_)].streams.audio) languages.push_back(a.language);
+  graph_.SetAudioLanguages(languages);
+  if (languages.size() != graph_.AudioStreamCount() || !preferred) return;
+  if (const int i = PreferredStream(languages, stored.dvdLangs[0]); i > 0) graph_.SelectAudioStream(size_t(i));
 }
 
 void Engine::CleanUp() {

@@ -178,6 +178,7 @@ class Engine {
   // playing is built again when that fails.
   HRESULT Rebuild(int32_t title, int32_t angle, int64_t at);
   void NoteChapterStart();
+  void TakeTitleLanguages(bool preferred);
   PlaybackGraph::Video ShownVideo() const;
   void ApplyToGraph();
   PlaybackGraph graph_;
