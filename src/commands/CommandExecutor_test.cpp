@@ -599,6 +599,14 @@ TEST(Executor, SubtitleAndSoundCommands) {
       {361, Loaded, {L"CKQPlayerVideo.SubsCopyCurrentLinesCB()"}},
       {361, nullptr, {}},
       {400, nullptr, {L"TfrMain.AddSound()"}},
+      // The added file's stream is chosen only when the renderer took it.
+      {400, [](World& w) { w.prefs.values[L"Nastr.ApplyEndSound"] = L"1"; }, {L"TfrMain.AddSound()"}},
+      {400,
+       [](World& w) {
+         w.prefs.values[L"Nastr.ApplyEndSound"] = L"1";
+         w.main.soundAdded = true;
+       },
+       {L"TfrMain.AddSound()", L"CKQPlayerVideo.ApplyEndSound()"}},
       {401, [](World& w) { w.player.audio = false; }, {L"TfrMain.OSD(\"{OSD.NoAudioStream}\")"}},
       {401, [](World& w) { w.player.audioCount = 2, w.player.audioIndex = 1; },
        {L"CKQPlayerVideo.SetAudioStream(0, 2)"}},

@@ -103,6 +103,11 @@ struct FakeMain : IMainWindowTarget {
     hidden = h;
   }
   int PlayedSeconds() override { return playedSeconds; }
+  bool soundAdded = false;  // what the audio file dialog's load gave
+  bool AddSound() override {
+    IMainWindowTarget::AddSound();
+    return soundAdded;
+  }
   int WindowWidth() override { return windowWidth; }
   int PlaylistWidth() override { return playlistWidth; }
   void SetPlaylistWidth(int w) override {

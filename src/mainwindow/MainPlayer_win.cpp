@@ -183,6 +183,9 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   void SetLastZoomPercent(int32_t zoom) override { o_.form_.State.LastZoom = zoom; }
   RendererWindow PreviewPanelHandle() override { return o_.form_.PreviewPanelHandle(); }
   void ClosePreviewWindow() override { o_.form_.ClosePreview(); }
+  void ClearRadioStream() override {
+    if (o_.player_) o_.player_->State.RadioStream = false;
+  }
   void ClearSeekPreviewAvailable() override { o_.form_.SetSeekPreview(false, 0); }
   bool SeekPreviewAvailable() override { return o_.form_.PreviewAvailable(); }
   // A stream being stopped clears the renderer's configuration, so the next

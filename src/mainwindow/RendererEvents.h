@@ -54,10 +54,12 @@ class TRendererEvents {
 
   // On message 1035.
   void OnVideoEvent();
-  // The engine stopped the media.
+  // The engine stopped the media: a resume the stopped disc's menu asked
+  // for must not seek the next disc's title.
   void MediaStopped() {
     DvdCaption.clear();
     DvdRootChecked = false;
+    DvdResumePending = false;
   }
 
   std::wstring DvdCaption;

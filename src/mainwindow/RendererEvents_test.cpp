@@ -170,6 +170,24 @@ TEST(RendererEvents, MenuRestoreOnceThenTitleSeeksToTheStoredPosition) {
   EXPECT_FALSE(ev.DvdResumePending);
 }
 
+TEST(RendererEvents, AStopDropsTheMenusPendingResumeAndTheCaption) {
+  FakeHost h;
+  h.dvd = true;
+  h.code = kEcDvdDomainChange;
+  h.sub = 2;
+  h.seekLastDvdOk = true;
+  TRendererEvents ev(h);
+  ev.OnVideoEvent();
+  ASSERT_TRUE(ev.DvdResumePending);
+  ev.MediaStopped();
+  EXPECT_FALSE(ev.DvdResumePending);
+  EXPECT_TRUE(ev.DvdCaption.empty());
+  h.sub = 4;  // the next disc's title starts where it starts
+  h.calls.clear();
+  ev.OnVideoEvent();
+  EXPECT_FALSE(h.Has(L"seek:61000"));
+}
+
 TEST(RendererEvents, StopDomainStopsOnlyADiscThatIsNoFile) {
   for (bool exists : {true, false}) {
     FakeHost h;

@@ -57,6 +57,7 @@ class RecordingHost : public IPlayerVideoHost {
   void PlayPrevious() override { events.push_back(L"previous"); }
   void SeekTo(int64_t p) override { events.push_back(L"seek " + std::to_wstring(p)); }
   void EntryBroken() override { events.push_back(L"broken"); }
+  void ClearRadioStream() override { events.push_back(L"radio cleared"); }
   void EntryMediaFlags(bool v, bool a) override {
     events.push_back(std::wstring(L"flags ") + (v ? L"V" : L"-") + (a ? L"A" : L"-"));
   }

@@ -39,6 +39,7 @@ class IPlayerVideoHost {
   virtual bool SpeedPlayLatched() { return false; }     // the speed-play button (command 104)
   virtual void SuppressScreenSaver(bool suppress) { (void)suppress; }
   virtual void ClosePreviewWindow() {}
+  virtual void ClearRadioStream() {}  // a stopped stream no longer turns play into stop
   virtual void ClearSeekPreviewAvailable() {}
   virtual bool SeekPreviewAvailable() { return false; }
   virtual void ClearMouseGesture() {}

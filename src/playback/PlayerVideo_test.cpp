@@ -162,6 +162,8 @@ TEST_F(EngineTest, AviSynthScriptGetsAUniqueFileAndRefusesUnsafeNames) {
 TEST_F(EngineTest, StopMediaClosesOnlyWhatIsLoaded) {
   EXPECT_FALSE(Engine().StopMedia());
   EXPECT_TRUE(fake.calls.empty());
+  // The flags of a stream end also when nothing is loaded any more.
+  EXPECT_EQ(host.events, std::vector<std::wstring>{L"radio cleared"});
   Open();
   prefs.WriteInteger(L"AudioSw.Shift", 40);
   Engine().Settings.stAngleZ = 90;

@@ -3,10 +3,12 @@
 // through a DVD title's chapters (its stream cut into two files), text over the
 // video follows the on-screen display's settings, Q shows the renderer's
 // debug overlay, the number pad moves the picture and Alt+` centres it, I
-// shows the picture's size, NP. steps the picture's aspect ratio. Effects are read from the player's state, the
+// shows the picture's size, NP. steps the picture's aspect ratio, a DVD
+// title starts in the preferred audio language. Effects are read from the player's state, the
 // windows over the video, the screen and the saved playlist.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -16,6 +18,7 @@
 #include "PlayerSession.h"
 #include "core/XMLPrefs.h"
 #include "outside/renderer/DvdTitlesFixture_test.h"
+#include "support/NullSink.h"
 #include "support/PlayerWindows.h"
 #include "support/WindowDriver.h"
 
@@ -176,7 +179,10 @@ TEST_F(EngineKeys, ChaptersOfAClipBecomeBookmarksThatCtrlPageDownStepsThrough) {
 void WriteTwoFileDisc(const TestFolder& disc) {
   ASSERT_TRUE(CreateDirectoryW(disc.File(L"VIDEO_TS").c_str(), nullptr));
   disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", VideoManagerIfo({{1, 1, 1, 3}}));
-  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO", TitleSetIfo({{{10000, 10000, 10000}, {1, 2, 3}}}));
+  // Its header states the sound's languages and a French subtitle, which
+  // the title's own stream leaves unsaid.
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO", WithStreams(TitleSetIfo({{{10000, 10000, 10000}, {1, 2, 3}}}), 0x5000,
+                                                         {{0x00, 0x00, "en"}, {0x00, 0x00, "de"}}, {"fr"}));
   const std::vector<std::string> parts = VobParts(ReadBytes(kMedia + L"long-a.mkv"), 2);
   ASSERT_EQ(parts.size(), 2u);
   disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", parts[0]);
@@ -310,6 +316,36 @@ TEST_F(EngineKeys, SpeedPlayFromAPauseRunsWithOrWithoutTheAlternativePause) {
   }
 }
 
+// The disc's title opens in the sound the DVD settings prefer, German, the
+// second stream its information file states; the streams are named by their
+// languages. Which tone a stream carries follows the splitter's pin order,
+// which under Wine need not be the file's: the next stream is the first,
+// English, and is heard as the other tone.
+TEST_F(EngineKeys, ADvdTitleStartsInThePreferredAudioLanguage) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteTwoFileDisc(disc));
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(
+      [](CXMLPrefs& p) {
+        p.WriteBool(L"Playlist.CheckDFStart", false);
+        p.WriteBool(L"FrontEnd.Mute", false);
+        p.WriteString(L"DVD.Langs.Audio", L"German");
+      },
+      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  double first = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    first = ToneHz(RecordNullSink(2));
+    return std::abs(first - 440) < 20 || std::abs(first - 550) < 20;
+  }, 12000)) << first << " Hz";
+  TestCommand(401);
+  EXPECT_TRUE(WaitUntil([&] { return TextBoxWith(main_, L"[en] (1/2)") != nullptr; }, 8000)) << AllTexts(main_);
+  const double other = std::abs(first - 440) < 20 ? 550 : 440;
+  double next = 0;
+  EXPECT_TRUE(WaitUntil([&] { return std::abs((next = ToneHz(RecordNullSink(2))) - other) < 20; }, 12000))
+      << next << " Hz after the switch, " << first << " Hz before";
+}
+
 TEST_F(EngineKeys, ShiftIListsTheCodecsFrameRateChannelsAndSampleRate) {
   ASSERT_NO_FATAL_FAILURE(StartPlayer(
       [](CXMLPrefs& p) {
@@ -346,7 +382,8 @@ TEST_F(EngineKeys, ShiftIListsTheCodecsFrameRateChannelsAndSampleRate) {
 }
 
 // Shift+I on a DVD entry: the disc's format, the title's length and chapter
-// navigation, the picture and sound streams of the title's stream.
+// navigation, the picture and sound streams of the title's stream, the
+// languages and the subtitle stream its information file states.
 TEST_F(EngineKeys, ShiftIOnADvdTellsOfTheTitleItPlays) {
   TestFolder disc;
   ASSERT_NO_FATAL_FAILURE(WriteTwoFileDisc(disc));
@@ -376,7 +413,9 @@ TEST_F(EngineKeys, ShiftIOnADvdTellsOfTheTitleItPlays) {
   // window is looked up anew, and copied again until it tells of the title.
   const std::vector<std::wstring> wants = {L"Format: .ifo (DVD Video)\r\n", L"Duration: 0:00:30\r\n",
                                            L"Chapter navigation: Yes\r\n", L"Frame size: 160 x 120",
-                                           L"Stream: Audio #2\r\n", L"Sample rate: 44.1 kHz\r\n"};
+                                           L"Stream: Audio #2\r\n", L"Sample rate: 44.1 kHz\r\n",
+                                           L"Language: en\r\n", L"Language: de\r\n",
+                                           L"Stream: Subtitles #1\r\n", L"Language: fr\r\n"};
   std::wstring all;
   EXPECT_TRUE(WaitUntil([&] {
     const auto w = ProcessWindows(ProcessId(), L"KQInfo");

@@ -55,6 +55,7 @@ bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc) {
   else
     return false;
   std::vector<DvdTitle> titles;
+  std::vector<DvdStreams> setStreams(100);
   std::vector<std::string> information(1);
   ReadWholeFile(folder + L"VIDEO_TS.IFO", information[0], kMaxInformationBytes);
   for (int set = 1; set <= 99; ++set) {
@@ -63,6 +64,7 @@ bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc) {
     std::string bytes;
     if (!ReadWholeFile(folder + ifo, bytes, kMaxInformationBytes)) continue;
     for (DvdTitle& t : ReadTitleSetInfo(bytes, set)) titles.push_back(std::move(t));
+    setStreams[size_t(set)] = ReadTitleSetStreams(bytes);
     information.push_back(std::move(bytes));
   }
   const std::vector<DvdTitleEntry> table = ReadVideoManagerInfo(information[0]);
@@ -77,6 +79,7 @@ bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc) {
     play.angles = t.angles;
     play.durationMs = t.durationMs;
     play.angleRuns = AngleRuns(t, play.parts);
+    play.streams = setStreams[size_t(t.titleSet)];
     disc.titles.push_back(std::move(play));
   }
   if (disc.titles.empty()) return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "outside/renderer/ContainerTracks.h"
+#include "outside/renderer/DvdTitles.h"
 #include "outside/renderer/FileSpan.h"
 
 namespace kq {
@@ -19,6 +20,7 @@ struct DvdPlayTitle {
   // (then the parts play whole, as the first angle).
   std::vector<std::vector<SpanRun>> angleRuns;
   std::wstring name;  // a Blu-ray playlist's file name
+  DvdStreams streams;  // as the title set's header describes them
 };
 
 struct DvdDisc {

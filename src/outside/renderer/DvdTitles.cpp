@@ -1,7 +1,9 @@
 #include "outside/renderer/DvdTitles.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <cwctype>
 
 namespace kq {
 
@@ -70,7 +72,92 @@ bool ReadChain(std::string_view b, size_t pgc, int titleSet, DvdTitle& title) {
   return ok;
 }
 
+// The title set's stream attributes, in its header.
+constexpr size_t kVideoAttributes = 0x200, kAudioCount = 0x202, kAudioAttributes = 0x204;
+constexpr size_t kAudioAttributeBytes = 8, kMaxAudio = 8;
+constexpr size_t kSubpictureCount = 0x254, kSubpictureAttributes = 0x256;
+constexpr size_t kSubpictureAttributeBytes = 6, kMaxSubpictures = 32;
+
+// Two letters when the stream says it states a language and they are letters.
+std::string StatedLanguage(std::string_view b, size_t at, bool stated) {
+  if (!stated || at + 2 > b.size()) return {};
+  std::string code{char(std::tolower(uint8_t(b[at]))), char(std::tolower(uint8_t(b[at + 1])))};
+  for (char c : code)
+    if (c < 'a' || c > 'z') return {};
+  return code;
+}
+
 }  // namespace
+
+DvdStreams ReadTitleSetStreams(std::string_view b) {
+  DvdStreams s;
+  if (b.size() < kSector || b.substr(0, 12) != "DVDVIDEO-VTS") return s;
+  bool ok = true;
+  const uint32_t video = BigEndian(b, kVideoAttributes, 2, ok);
+  const uint32_t audio = BigEndian(b, kAudioCount, 2, ok);
+  const uint32_t subpictures = BigEndian(b, kSubpictureCount, 2, ok);
+  if (!ok || audio > kMaxAudio || subpictures > kMaxSubpictures) return s;
+  s.videoFormat = (video >> 14) == 0 ? "MPEG-1 Video" : "MPEG-2 Video";
+  const bool pal = ((video >> 12) & 3) == 1;
+  s.standard = pal ? "PAL" : "NTSC";
+  s.frameRate = pal ? 25.0 : 30000.0 / 1001.0;
+  const uint32_t aspect = (video >> 10) & 3;
+  s.aspect = aspect == 0 ? 4.0 / 3.0 : aspect == 3 ? 16.0 / 9.0 : 0;
+  static constexpr int kWidths[] = {720, 704, 352, 352};
+  const uint32_t resolution = (video >> 3) & 7;
+  if (resolution < 4) {
+    s.width = kWidths[resolution];
+    s.height = (pal ? 576 : 480) / (resolution == 3 ? 2 : 1);
+  }
+  for (uint32_t i = 0; i < audio; ++i) {
+    const size_t at = kAudioAttributes + i * kAudioAttributeBytes;
+    const uint32_t coding = BigEndian(b, at, 1, ok), details = BigEndian(b, at + 1, 1, ok);
+    DvdAudioStream a;
+    switch (coding >> 5) {
+      case 0: a.format = "AC-3"; break;
+      case 2: case 3: a.format = "MPEG Audio"; break;
+      case 4: a.format = "PCM"; break;
+      case 6: a.format = "DTS"; break;
+      default: break;
+    }
+    a.channels = int(details & 7) + 1;
+    a.sampleRate = ((details >> 4) & 3) == 1 ? 96000 : 48000;
+    a.language = StatedLanguage(b, at + 2, ((coding >> 2) & 3) == 1);
+    s.audio.push_back(std::move(a));
+  }
+  for (uint32_t i = 0; i < subpictures; ++i) {
+    const size_t at = kSubpictureAttributes + i * kSubpictureAttributeBytes;
+    s.subtitleLanguages.push_back(StatedLanguage(b, at + 2, (BigEndian(b, at, 1, ok) & 3) == 1));
+  }
+  return s;
+}
+
+std::span<const DiscLanguage> DiscLanguages() {
+  // Hebrew is "iw" on discs authored before the code changed.
+  static constexpr DiscLanguage kLanguages[] = {
+      {L"Default", ""},   {L"English", "en"}, {L"German", "de"},    {L"French", "fr"},    {L"Spanish", "es"},
+      {L"Italian", "it"}, {L"Portuguese", "pt"}, {L"Dutch", "nl"},  {L"Swedish", "sv"},   {L"Danish", "da"},
+      {L"Norwegian", "no"}, {L"Finnish", "fi"}, {L"Polish", "pl"},  {L"Czech", "cs"},     {L"Hungarian", "hu"},
+      {L"Greek", "el"},   {L"Turkish", "tr"}, {L"Russian", "ru"},   {L"Ukrainian", "uk"}, {L"Hebrew", "he"},
+      {L"Arabic", "ar"},  {L"Hindi", "hi"},   {L"Thai", "th"},      {L"Japanese", "ja"},  {L"Korean", "ko"},
+      {L"Chinese", "zh"}};
+  return kLanguages;
+}
+
+int PreferredStream(const std::vector<std::string>& languages, std::wstring_view languageName) {
+  auto same = [](std::wstring_view a, std::wstring_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+             return std::towlower(x) == std::towlower(y);
+           });
+  };
+  std::string code;
+  for (const DiscLanguage& l : DiscLanguages())
+    if (same(l.name, languageName)) code = l.code;
+  if (code.empty()) return -1;
+  for (size_t i = 0; i < languages.size(); ++i)
+    if (languages[i] == code || (code == "he" && languages[i] == "iw")) return int(i);
+  return -1;
+}
 
 std::vector<DvdTitle> ReadTitleSetInfo(std::string_view b, int titleSet) {
   std::vector<DvdTitle> titles;

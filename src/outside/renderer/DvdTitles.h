@@ -3,6 +3,8 @@
 // list them: each program chain's length and the starts of its programs,
 // the chapters a player offers.
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +47,42 @@ std::vector<DvdTitle> ReadTitleSetInfo(std::string_view bytes, int titleSet);
 // cell that ends before it starts, one that goes back over the one before,
 // or a block without that angle.
 std::vector<DvdSectors> AngleSectors(const DvdTitle& title, int angle);
+
+// The streams a title set's header describes, as a player names them.
+struct DvdAudioStream {
+  std::string format;  // "AC-3", "MPEG Audio", "PCM", "DTS"; empty for a coding it does not name
+  int channels = 0;
+  int sampleRate = 0;
+  std::string language;  // the stated two-letter code; empty when none is stated
+  bool operator==(const DvdAudioStream&) const = default;
+};
+
+struct DvdStreams {
+  std::string videoFormat;  // "MPEG-1 Video" or "MPEG-2 Video"; empty when no header
+  std::string standard;     // "NTSC" or "PAL"
+  int width = 0, height = 0;
+  double aspect = 0;  // 4:3 or 16:9; 0 when not stated
+  double frameRate = 0;
+  std::vector<DvdAudioStream> audio;
+  std::vector<std::string> subtitleLanguages;  // one a subpicture stream; empty texts where none is stated
+};
+
+// The streams of a title set from its information file's header; empty
+// (no video format) when the bytes are no such file or the counts are past
+// what a disc may hold.
+DvdStreams ReadTitleSetStreams(std::string_view bytes);
+
+// The languages a player may prefer on a disc, by name, with the code a
+// disc states for each; the first, "Default", leaves the disc's own choice.
+struct DiscLanguage {
+  const wchar_t* name;
+  const char* code;
+};
+std::span<const DiscLanguage> DiscLanguages();
+
+// The first stream whose stated language is the one named (any case); -1
+// for "Default", a name not in the list, or no stream in that language.
+int PreferredStream(const std::vector<std::string>& languages, std::wstring_view languageName);
 
 // What the disc's own information file (VIDEO_TS.IFO) says of a title.
 struct DvdTitleEntry {

@@ -74,6 +74,36 @@ inline std::string TitleSetIfo(const std::vector<FixtureChain>& chains,
   return file + table + bodies;
 }
 
+// The header's stream attributes: the video's two bytes, each audio
+// stream's first two bytes and language (empty: none stated), each
+// subpicture stream's language.
+struct FixtureAudio {
+  uint8_t coding;   // coding in the top three bits
+  uint8_t details;  // sample rate in bits 5-4, channels - 1 in bits 2-0
+  std::string language;
+};
+inline std::string WithStreams(std::string ifo, uint16_t video, const std::vector<FixtureAudio>& audio,
+                               const std::vector<std::string>& subtitles) {
+  ifo.replace(0x200, 2, IfoBigEndian(video, 2));
+  ifo.replace(0x202, 2, IfoBigEndian(uint32_t(audio.size()), 2));
+  for (size_t i = 0; i < audio.size(); ++i) {
+    const FixtureAudio& a = audio[i];
+    const uint8_t stated = a.language.empty() ? 0 : 0x04;
+    std::string attr{char(a.coding | stated), char(a.details)};
+    attr += a.language.empty() ? std::string(2, '\0') : a.language.substr(0, 2);
+    attr += std::string(4, '\0');
+    ifo.replace(0x204 + 8 * i, 8, attr);
+  }
+  ifo.replace(0x254, 2, IfoBigEndian(uint32_t(subtitles.size()), 2));
+  for (size_t i = 0; i < subtitles.size(); ++i) {
+    std::string attr{char(subtitles[i].empty() ? 0 : 1), '\0'};
+    attr += subtitles[i].empty() ? std::string(2, '\0') : subtitles[i].substr(0, 2);
+    attr += std::string(2, '\0');
+    ifo.replace(0x256 + 6 * i, 6, attr);
+  }
+  return ifo;
+}
+
 struct FixtureTitle {
   int titleSet;
   int setTitle;

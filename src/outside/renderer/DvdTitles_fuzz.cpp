@@ -34,6 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     LongestTitle(titles);
+    const DvdStreams streams = ReadTitleSetStreams(bytes);
+    if (streams.audio.size() > 8 || streams.subtitleLanguages.size() > 32) __builtin_trap();
+    for (const DvdAudioStream& a : streams.audio)
+      if (a.channels < 1 || a.channels > 8 || (!a.language.empty() && a.language.size() != 2)) __builtin_trap();
   }
   return 0;
 }

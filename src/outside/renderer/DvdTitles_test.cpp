@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "outside/renderer/DvdTitlesFixture_test.h"
 
 namespace kq {
 namespace {
 
 using test::TitleSetIfo;
+
+std::string Ascii(const wchar_t* w) {
+  std::string s;
+  for (; *w; ++w) s += char(*w);
+  return s;
+}
 
 TEST(DvdTitles, ChainsGiveLengthsAndChapterStartsFromTheirCells) {
   // A short trailer, then the feature of four cells in three programs.
@@ -137,6 +145,64 @@ TEST(DvdTitles, OtherAndDamagedFilesGiveNoTitles) {
   badCell[2048 + 16 + 0xEC + 1] = 9;  // a program starting at a cell that is not there
   EXPECT_TRUE(ReadTitleSetInfo(badCell, 1).empty());
   EXPECT_EQ(LongestTitle({}), nullptr);
+}
+
+// A PAL 16:9 set with AC-3 5.1 in English, stereo PCM at 96 kHz with no
+// language, MPEG sound, DTS and a coding no player names; two subtitles.
+TEST(DvdTitles, TitleSetHeaderNamesItsStreams) {
+  const std::string ifo = test::WithStreams(TitleSetIfo({{{1000}, {1}}}), 0x5C00,
+                                            {{0x00, 0x05, "EN"}, {0x80, 0x11, ""}, {0x40, 0x01, "de"},
+                                             {0xC0, 0x05, "fr"}, {0xE0, 0x01, "1x"}},
+                                            {"en", ""});
+  const DvdStreams s = ReadTitleSetStreams(ifo);
+  EXPECT_EQ(s.videoFormat, "MPEG-2 Video");
+  EXPECT_EQ(s.standard, "PAL");
+  EXPECT_EQ(s.width, 720);
+  EXPECT_EQ(s.height, 576);
+  EXPECT_DOUBLE_EQ(s.aspect, 16.0 / 9.0);
+  EXPECT_DOUBLE_EQ(s.frameRate, 25.0);
+  const std::vector<DvdAudioStream> audio{{"AC-3", 6, 48000, "en"},
+                                          {"PCM", 2, 96000, ""},
+                                          {"MPEG Audio", 2, 48000, "de"},
+                                          {"DTS", 6, 48000, "fr"},
+                                          {"", 2, 48000, ""}};  // letters only
+  EXPECT_EQ(s.audio, audio);
+  EXPECT_EQ(s.subtitleLanguages, (std::vector<std::string>{"en", ""}));
+
+  // NTSC MPEG-1 at 352x240 and 4:3, no sound or subtitles.
+  const DvdStreams small = ReadTitleSetStreams(test::WithStreams(TitleSetIfo({{{1000}, {1}}}), 0x0018, {}, {}));
+  EXPECT_EQ(small.videoFormat, "MPEG-1 Video");
+  EXPECT_EQ(small.standard, "NTSC");
+  EXPECT_EQ(small.width, 352);
+  EXPECT_EQ(small.height, 240);
+  EXPECT_DOUBLE_EQ(small.aspect, 4.0 / 3.0);
+  EXPECT_NEAR(small.frameRate, 29.97, 0.01);
+  EXPECT_TRUE(small.audio.empty());
+}
+
+TEST(DvdTitles, StreamCountsPastADiscsLimitsOrOtherFilesGiveNoStreams) {
+  std::string ifo = TitleSetIfo({{{1000}, {1}}});
+  EXPECT_TRUE(ReadTitleSetStreams(std::string(4096, 'x')).videoFormat.empty());
+  EXPECT_TRUE(ReadTitleSetStreams(ifo.substr(0, 1000)).videoFormat.empty());
+  ifo[0x203] = 9;  // nine audio streams: a disc holds eight
+  EXPECT_TRUE(ReadTitleSetStreams(ifo).videoFormat.empty());
+  ifo[0x203] = 0;
+  ifo[0x255] = 33;
+  EXPECT_TRUE(ReadTitleSetStreams(ifo).videoFormat.empty());
+}
+
+TEST(DvdTitles, ThePreferredLanguagePicksItsFirstStream) {
+  const std::vector<std::string> streams{"en", "de", "", "de", "iw"};
+  const struct {
+    const wchar_t* name;
+    int stream;
+  } cases[] = {{L"German", 1},  {L"english", 0}, {L"Hebrew", 4},  // an old disc's code for it
+               {L"French", -1}, {L"Default", -1}, {L"Klingon", -1}, {L"", -1}};
+  for (const auto& c : cases) EXPECT_EQ(PreferredStream(streams, c.name), c.stream) << Ascii(c.name);
+  // Every name but the first has a two-letter code.
+  ASSERT_GT(DiscLanguages().size(), 1u);
+  EXPECT_STREQ(DiscLanguages()[0].name, L"Default");
+  for (const DiscLanguage& l : DiscLanguages().subspan(1)) EXPECT_EQ(std::strlen(l.code), 2u) << Ascii(l.name);
 }
 
 // The identity follows the files' bytes and their order, and how they split.

@@ -35,7 +35,7 @@ constexpr int32_t kEventDisplayChanged = EC_DISPLAY_CHANGED;
 // A DVD navigator's (dvdevcod.h, which MinGW lacks): a title began, a
 // chapter began; each with its number from 0.
 constexpr int32_t kEventDvdTitleChange = 0x102;
-constexpr int32_t kEventDvdChapterStart = 0x103;
+constexpr int32_t kEventDvdChapterStart = kRendererEventChapterStart;
 constexpr int64_t kMaxSubtitleBytes = 32 << 20;
 
 std::wstring StemOf(const std::wstring& path) {
@@ -102,6 +102,7 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
   chapterSeen_ = -1;
   if (dvd) Notify(kEventDvdTitleChange, title_);
   ApplyToGraph();
+  if (dvd) TakeTitleLanguages(true);
   FindSubtitles(subsNames, subsDirs);
   return hr;
 }
@@ -161,7 +162,8 @@ HRESULT Engine::Rebuild(int32_t title, int32_t angle, int64_t at) {
   const int32_t state = graph_.State();
   const double rate = graph_.Rate();
   // Another title's streams are other streams.
-  const size_t audio = title == title_ ? graph_.SelectedAudioStream() : 0;
+  const bool otherTitle = title != title_;
+  const size_t audio = otherTitle ? 0 : graph_.SelectedAudioStream();
   preview_.Release();
   auto build = [&](int32_t t, int32_t a) {
     const DvdPlayTitle& play = disc_.titles[size_t(t)];
@@ -178,6 +180,7 @@ HRESULT Engine::Rebuild(int32_t title, int32_t angle, int64_t at) {
     return hr;
   }
   ApplyToGraph();
+  TakeTitleLanguages(otherTitle && SUCCEEDED(hr));
   if (audio) graph_.SelectAudioStream(audio);
   if (rate != 1.0) graph_.SetRate(rate);
   if (stored.angle[0] || stored.angle[1] || stored.angle[2])
@@ -190,6 +193,17 @@ HRESULT Engine::Rebuild(int32_t title, int32_t angle, int64_t at) {
     graph_.Pause();
   UpdateSubtitleOverlay();
   return hr;
+}
+
+// The title's sound streams named by the languages its set's header states;
+// a new title starts in the preferred audio language when it has it.
+void Engine::TakeTitleLanguages(bool preferred) {
+  if (title_ < 0 || size_t(title_) >= disc_.titles.size()) return;
+  std::vector<std::string> languages;
+  for (const DvdAudioStream& a : disc_.titles[size_t(title_)].streams.audio) languages.push_back(a.language);
+  graph_.SetAudioLanguages(languages);
+  if (languages.size() != graph_.AudioStreamCount() || !preferred) return;
+  if (const int i = PreferredStream(languages, stored.dvdLangs[0]); i > 0) graph_.SelectAudioStream(size_t(i));
 }
 
 void Engine::CleanUp() {
@@ -297,6 +311,10 @@ void Engine::UpdateVideoPosition() {
   debugBox_.Relayout();
   statsBox_.Relayout();
   battery_.Relayout();
+}
+
+bool Engine::NextEvent(RendererEvent& event) {
+  return events_.PopCurrent(event, graph_.State() == kStatePlaying);
 }
 
 void Engine::Notify(int32_t code, int32_t subCode) {

@@ -99,7 +99,7 @@ class Engine {
 
   // Events for the player: queued, then announced with kRendererEventMessage.
   void Notify(int32_t code, int32_t subCode);
-  bool NextEvent(RendererEvent& event) { return events_.Pop(event); }
+  bool NextEvent(RendererEvent& event);
 
   // On-screen message over the video for a while.
   void ShowMessage(const std::wstring& text, DWORD durationMs, const OverlayStyle& style);
@@ -184,6 +184,7 @@ class Engine {
   // playing is built again when that fails.
   HRESULT Rebuild(int32_t title, int32_t angle, int64_t at);
   void NoteChapterStart();
+  void TakeTitleLanguages(bool preferred);
   PlaybackGraph::Video ShownVideo() const;
   void ApplyToGraph();
   PlaybackGraph graph_;

@@ -19,6 +19,12 @@ bool EventQueue::Pop(RendererEvent& event) {
   return true;
 }
 
+bool EventQueue::PopCurrent(RendererEvent& event, bool playing) {
+  while (Pop(event))
+    if (playing || event.code != kRendererEventChapterStart) return true;
+  return false;
+}
+
 void EventQueue::Clear() {
   std::lock_guard guard(lock_);
   events_.clear();

@@ -175,6 +175,54 @@ void DvdFacts(const DvdPlayTitle& title, MediaFacts& facts) {
   set(0, L"OverallBitRate/String", Number(bytes * 8 / title.durationMs) + L" kb/s");
 }
 
+// The streams as the title set's header names them, where the title's
+// stream told less: an MPEG program stream's splitter tells neither codings
+// nor languages, nor the streams it does not play.
+void DvdStreamFacts(const DvdStreams& s, MediaFacts& facts) {
+  if (s.videoFormat.empty()) return;
+  auto fill = [&](int kind, int stream, const wchar_t* name, const std::wstring& value) {
+    std::wstring& at = facts.values[{kind, stream, Lower(name)}];
+    if (at.empty()) at = value;
+  };
+  auto atLeast = [&](const wchar_t* name, size_t n) {
+    std::wstring& at = facts.values[{0, 0, Lower(name)}];
+    if (n > 0 && _wtoi(at.c_str()) < int(n)) at = Number(static_cast<long long>(n));
+  };
+  fill(1, 0, L"Format", Wide(s.videoFormat));
+  fill(1, 0, L"Standard", Wide(s.standard));
+  fill(1, 0, L"FrameRate", Decimal(s.frameRate, 3));
+  fill(1, 0, L"FrameRate/String", Decimal(s.frameRate, 3) + L" FPS");
+  if (s.width > 0) {
+    fill(1, 0, L"Width", Number(s.width));
+    fill(1, 0, L"Height", Number(s.height));
+  }
+  if (s.aspect > 0) {
+    fill(1, 0, L"DisplayAspectRatio", Decimal(s.aspect, 3));
+    fill(1, 0, L"DisplayAspectRatio/String", s.aspect > 1.5 ? L"16:9" : L"4:3");
+  }
+  atLeast(L"AudioCount", s.audio.size());
+  const std::wstring duration = facts.Get(0, 0, L"Duration"), clock = facts.Get(0, 0, L"Duration/String3");
+  for (size_t i = 0; i < s.audio.size(); ++i) {
+    const DvdAudioStream& a = s.audio[i];
+    const int n = int(i);
+    fill(2, n, L"Format", Wide(a.format));
+    fill(2, n, L"Channel(s)", Number(a.channels));
+    fill(2, n, L"Channel(s)/String", ChannelsText(a.channels));
+    fill(2, n, L"SamplingRate", Number(a.sampleRate));
+    fill(2, n, L"SamplingRate/String", Decimal(a.sampleRate / 1000.0, 1) + L" kHz");
+    fill(2, n, L"Language/String", Wide(a.language));
+    fill(2, n, L"Duration", duration);
+    fill(2, n, L"Duration/String3", clock);
+  }
+  atLeast(L"TextCount", s.subtitleLanguages.size());
+  for (size_t i = 0; i < s.subtitleLanguages.size(); ++i) {
+    fill(3, int(i), L"Format", L"RLE");
+    fill(3, int(i), L"Language/String", Wide(s.subtitleLanguages[i]));
+  }
+  // Keys filled with nothing stay unknown.
+  std::erase_if(facts.values, [](const auto& kv) { return kv.second.empty(); });
+}
+
 }  // namespace
 
 MediaFacts ReadFacts(const PlaybackGraph& graph, const std::wstring& file) {
@@ -296,7 +344,10 @@ bool MediaInfoFile::Open(const std::wstring& file) {
               : graph.Build(file, nullptr, PlaybackGraph::Video::kHidden);
     if (SUCCEEDED(hr)) {
       facts = ReadFacts(graph, title ? title->parts.front() : file);
-      if (title) DvdFacts(*title, facts);
+      if (title) {
+        DvdFacts(*title, facts);
+        DvdStreamFacts(title->streams, facts);
+      }
       ok = true;
     }
   }

@@ -608,6 +608,12 @@ void PlaybackGraph::NameAudioPaths(const std::wstring& file) {
     audioPaths_[i].language.assign(audio[i].language.begin(), audio[i].language.end());
 }
 
+void PlaybackGraph::SetAudioLanguages(const std::vector<std::string>& languages) {
+  if (languages.size() != audioPaths_.size()) return;
+  for (size_t i = 0; i < languages.size(); ++i)
+    if (audioPaths_[i].language.empty()) audioPaths_[i].language.assign(languages[i].begin(), languages[i].end());
+}
+
 std::wstring PlaybackGraph::AudioStreamName(size_t index) const {
   if (index >= audioPaths_.size()) return {};
   const AudioPath& path = audioPaths_[index];

@@ -83,6 +83,10 @@ class PlaybackGraph {
   // The pin's name, with the language in brackets where the container
   // states it ("stream 02 [ger]"); an external file's stream is its name.
   std::wstring AudioStreamName(size_t index) const;
+  // Languages stated outside the streams (a DVD's information file), one a
+  // stream in order; taken only when there are as many as streams, and only
+  // where the stream's own container stated none.
+  void SetAudioLanguages(const std::vector<std::string>& languages);
   HRESULT SelectAudioStream(size_t index);
   // Adds an audio file to the graph as one more stream (its own source and
   // renderer), silenced until selected; playback goes on where it was.

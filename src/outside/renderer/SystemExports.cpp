@@ -1,6 +1,7 @@
 // System family: set-up, events, clean-up, media information and the graph.
 // The debug overlay, the statistics and the battery gauge are drawn over
 // the picture.
+#include "outside/renderer/DvdTitles.h"
 #include "outside/renderer/ExportSupport.h"
 #include "outside/renderer/MediaInfo.h"
 
@@ -101,25 +102,16 @@ KQ_EXPORT(Lib_System_GetGraph)(IFilterGraph** value) {
   });
 }
 
-// The names a disc's preferred menu, audio and subtitle language can take
-// ("Default": the disc's own choice). They are only kept for DVD navigation.
-namespace {
-const wchar_t* const kDiscLanguages[] = {
-    L"Default", L"English",  L"German",   L"French",    L"Spanish", L"Italian", L"Portuguese", L"Dutch",
-    L"Swedish", L"Danish",   L"Norwegian", L"Finnish",  L"Polish",  L"Czech",   L"Hungarian",  L"Greek",
-    L"Turkish", L"Russian",  L"Ukrainian", L"Hebrew",   L"Arabic",  L"Hindi",   L"Thai",       L"Japanese",
-    L"Korean",  L"Chinese"};
-constexpr int32_t kDiscLanguageCount = static_cast<int32_t>(sizeof kDiscLanguages / sizeof kDiscLanguages[0]);
-}  // namespace
-
-KQ_EXPORT(Lib_System_GetLangsCount)(int32_t* value) { return Put(value, kDiscLanguageCount); }
+// The names a disc's preferred menu, audio and subtitle language can take;
+// a DVD title's sound follows the preferred audio language.
+KQ_EXPORT(Lib_System_GetLangsCount)(int32_t* value) { return Put(value, int32_t(DiscLanguages().size())); }
 
 KQ_EXPORT(Lib_System_GetLangName)(int32_t index, TextBuffer value) {
-  if (index < 0 || index >= kDiscLanguageCount) {
+  if (index < 0 || size_t(index) >= DiscLanguages().size()) {
     WriteText(value, kNameTextBytes, L"");
     return E_INVALIDARG;
   }
-  return WriteText(value, kNameTextBytes, kDiscLanguages[index]);
+  return WriteText(value, kNameTextBytes, DiscLanguages()[size_t(index)].name);
 }
 
 KQ_EXPORT(Lib_System_ShowStats)(LongBool value) {
