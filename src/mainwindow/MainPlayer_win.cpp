@@ -1643,18 +1643,7 @@ void TMainPlayer::TGridTarget::SearchFilesSelected() {
   f_.CancelMouseAction();
   TPlayList* pl = Core ? Core->PlayList.get() : nullptr;
   if (!pl) return;
-  std::vector<const TPlayEntry*> targets;
-  // Only an entry that plays: the list's clamped playing entry would make
-  // entry 0 the playing one when nothing is loaded.
-  const int32_t pos = pl->GetPlayPos();
-  const TPlayEntry* playing =
-      pos >= 0 && pos < pl->Count() && !f_.LoadedFileName().empty() ? pl->Entries.At(pos) : nullptr;
-  if (playing && !IsVisible()) {
-    targets.push_back(playing);
-  } else {
-    for (int32_t i = 0; i < pl->Count(); ++i)
-      if (pl->Entries.At(i)->Selected) targets.push_back(pl->Entries.At(i));
-  }
+  const std::vector<TPlayEntry*> targets = pl->SearchTargets(IsVisible());
   for (const TPlayEntry* e : targets) {
     const std::wstring& path = e->PathFileName;
     if (TSystemHelper::IsURL(path)) {

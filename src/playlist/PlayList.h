@@ -178,6 +178,10 @@ class TPlayList {
   void SortFromPopupMenu(int32_t tag);
   void SortBySetting(int32_t order);
   void SetSkippedSelected();
+  // The entries "show location" acts on: the playing one while a file is
+  // loaded and the grid is hidden, else every selected one, but none while
+  // the grid's own selection is outside the list.
+  std::vector<TPlayEntry*> SearchTargets(bool gridVisible);
   int64_t GetTotalDuration() const;
 
   // Play order

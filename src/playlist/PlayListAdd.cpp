@@ -407,6 +407,22 @@ void TPlayList::SetSkippedSelected() {
   }
 }
 
+std::vector<TPlayEntry*> TPlayList::SearchTargets(bool gridVisible) {
+  std::vector<TPlayEntry*> out;
+  // Not the clamped playing entry: with nothing loaded it would make entry 0
+  // the playing one.
+  const int32_t pos = GetPlayPos();
+  if (pos >= 0 && pos < Count() && !host_->LoadedFileName().empty() && !gridVisible) {
+    out.push_back(Entries.At(pos));
+    return out;
+  }
+  if (!GetSelectedEntry()) return out;
+  for (int32_t i = 0; i < Count(); ++i) {
+    if (Entries.At(i)->Selected) out.push_back(Entries.At(i));
+  }
+  return out;
+}
+
 int64_t TPlayList::GetTotalDuration() const {
   int64_t sum = 1;
   bool negative = false;

@@ -230,6 +230,35 @@ TEST_F(AddTest, SortsAndUtilities) {
   EXPECT_EQ(TPlayList().GetTotalDuration(), 1);
 }
 
+// Show location: the playing file while the grid is hidden, else the
+// selected entries; an entry marked playing that is not loaded does not count.
+TEST_F(AddTest, ShowLocationTargets) {
+  for (const wchar_t* n : {L"c:\\a.avi", L"c:\\b.avi", L"http://127.0.0.1/c.mp3"}) pl.AddEntry(n, true);
+  pl.SetPlayPos(0);
+  pl.Entries.At(1)->Selected = pl.Entries.At(2)->Selected = true;
+  struct {
+    const char* what;
+    const wchar_t* loaded;
+    bool gridVisible;
+    int32_t sel;
+    V want;
+  } cases[] = {
+      {"playing, grid hidden", L"c:\\a.avi", false, 1, {L"c:\\a.avi"}},
+      {"playing, grid shown", L"c:\\a.avi", true, 1, {L"c:\\b.avi", L"http://127.0.0.1/c.mp3"}},
+      {"nothing loaded", L"", false, 2, {L"c:\\b.avi", L"http://127.0.0.1/c.mp3"}},
+      {"selection outside the list", L"", true, 7, {}},
+      {"no selection", L"", true, -1, {}},
+  };
+  for (const auto& c : cases) {
+    host.loaded = c.loaded;
+    host.sel = c.sel;
+    V got;
+    for (const TPlayEntry* e : pl.SearchTargets(c.gridVisible)) got.push_back(e->PathFileName);
+    EXPECT_EQ(got, c.want) << c.what;
+  }
+  EXPECT_EQ(pl.GetPlayPos(), 0);
+}
+
 TEST_F(AddTest, NextFileOfTheSeriesIsPulledIn) {
   for (const wchar_t* n : {L"Ep 1.avi", L"Ep 2.avi", L"Ep 3.avi", L"Ep 10.avi"}) Put(dir, n);
   pl.Settings.stOnOpenSearchForNewFiles = 1;

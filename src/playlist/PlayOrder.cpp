@@ -22,7 +22,8 @@ constexpr int32_t kCmdFullScreen = 204;
 
 bool IsLocal(const TPlayEntry& e) { return !e.IsURL && !e.IsNetwork; }
 bool Exists(const TPlayEntry& e) { return FileExists(HostPath(e.PathFileName)); }
-bool Missing(const TPlayEntry& e) { return IsLocal(e) && !Exists(e); }
+// A start checks network names too: only an address is left to the player.
+bool MissingFile(const TPlayEntry& e) { return !e.IsURL && !Exists(e); }
 std::wstring B(bool v) { return v ? L"True" : L"False"; }
 
 std::wstring WithoutExt(const std::wstring& path) {
@@ -159,16 +160,16 @@ void TPlayList::Play() {
   int32_t pp = GetPlayPos();
   if (pp < 0) SetPlayPos(pp = 0);
   TPlayEntry* e = Entries.At(pp);
-  if (Missing(*e)) e->IsBroken = true;
+  if (MissingFile(*e)) e->IsBroken = true;
   if (e->IsBroken) {
     host_->AlertFileIsBroken();
     if (!Settings.stPlaylistSkipBrokens) {
       LogWrite(L"-TPlayList.Play");
       return;
     }
-    while (Missing(*Entries.At(pp)) && pp < Count() - 1) {
+    while (MissingFile(*Entries.At(pp)) && pp < Count() - 1) {
       SetPlayPos(++pp);
-      if (Missing(*Entries.At(pp))) {
+      if (MissingFile(*Entries.At(pp))) {
         Entries.At(pp)->IsBroken = true;
         host_->AlertFileIsBroken();
       }
@@ -176,7 +177,7 @@ void TPlayList::Play() {
   }
   e = Entries.At(pp);
   if (e->IsBroken) {
-    if (!Missing(*e)) {
+    if (!MissingFile(*e)) {
       e->IsBroken = false;
     } else {
       int32_t k = pp + 1;

@@ -91,7 +91,8 @@ struct Case {
   const char* name;
   int n;              // entries "0".."n-1"
   int pos;            // playing entry, its file loaded
-  // per entry: '.' fine, 'b' broken (file missing), 'm' missing unmarked, 's' skipped, 'd' Blu-ray
+  // per entry: '.' fine, 'b' broken (file missing), 'm' missing unmarked, 's' skipped, 'd' Blu-ray,
+  // 'n' a network name that is not there
   const char* flags;
   std::function<void(TPlayListSettings&, TracingHost&)> set;
   Action action;
@@ -169,6 +170,8 @@ const Case kCases[] = {
     {"PrevOverSkipped", 4, 3, "..s.", none, PrevA, L"play1 panel", 1, nullptr},
     {"PrevToBrokenFirstAlerts", 3, 1, "b..", none, PrevA, L"alert", 0, nullptr},
     {"PlayMissingStops", 3, 0, ".m.", none, PlayEntry1, L"alert panel", 1, nullptr},
+    // A network name is a file too: not there, it is not handed to the player.
+    {"PlayMissingNetworkNameStops", 3, 0, ".n.", none, PlayEntry1, L"alert panel", 1, nullptr},
     {"PlayMissingSkipsToExisting", 4, 0, ".mm.", [](auto& s, auto&) { s.stPlaylistSkipBrokens = true; }, PlayEntry1,
      L"alert alert play3 panel", 3, nullptr},
     {"PlayMissingLastSkipping", 2, 0, ".m", [](auto& s, auto&) { s.stPlaylistSkipBrokens = true; }, PlayEntry1,
@@ -186,9 +189,10 @@ void RunCase(const Case& c) {
   ShuffleOn = false;
   ShuffleOrder.reset();
   for (int i = 0; i < c.n; ++i) {
-    const std::wstring path = dir / (std::to_wstring(i) + L".avi");
     const char f = c.flags[i];
-    if (f != 'b' && f != 'm') test::Put(dir, std::to_wstring(i) + L".avi");
+    const std::wstring path =
+        f == 'n' ? L"\\\\nowhere\\share\\" + std::to_wstring(i) + L".avi" : dir / (std::to_wstring(i) + L".avi");
+    if (f != 'b' && f != 'm' && f != 'n') test::Put(dir, std::to_wstring(i) + L".avi");
     pl.AddEntry(path, false);
     pl.Entries.At(i)->IsBroken = f == 'b';
     pl.Entries.At(i)->IsSkipped = f == 's';

@@ -2,11 +2,13 @@
 // caption following each entry; pause, resume, stop and frame step work from
 // command messages and from real clicks on the skinned buttons; screenshots
 // land in a file, a sheet, a series and on the clipboard (read back here),
-// stamped with the expanded template.
+// stamped with the expanded template; shuffle walks every clip once a round;
+// the caption follows the user's tag template.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -703,6 +705,116 @@ TEST_F(WindowPlays, StampedScreenshotShowsTheTitleAndLengthWithoutBraces) {
     text += std::abs(uint8_t(bmp[i]) - 0xCC) + std::abs(uint8_t(bmp[i + 1]) - 0x66) +
                 std::abs(uint8_t(bmp[i + 2]) - 0x33) > 150;
   EXPECT_GT(text, 30) << "no stamp drawn";
+}
+
+// The playing entry's place in the caption line, "[k/n]": k, or 0.
+int CaptionIndex(const std::wstring& line) {
+  const size_t open = line.find(L'['), slash = line.find(L'/', open);
+  if (open == std::wstring::npos || slash == std::wstring::npos) return 0;
+  return std::wcstol(line.c_str() + open + 1, nullptr, 10);
+}
+
+// A short text shown over the window: the OSD's own window or a text box
+// the renderer draws over the picture.
+bool ShowsText(HWND main, const std::wstring& text) {
+  const HWND osd = FindChildOfClass(main, L"KQOsd");
+  if (osd && IsWindowVisible(osd) && WindowText(osd) == text) return true;
+  bool found = false;
+  std::pair<const std::wstring*, bool*> want{&text, &found};
+  EnumChildWindows(
+      main,
+      [](HWND h, LPARAM p) {
+        auto* w = reinterpret_cast<std::pair<const std::wstring*, bool*>*>(p);
+        if (WindowClass(h) == L"KQRendererText" && IsWindowVisible(h) &&
+            WindowText(h).find(*w->first) != std::wstring::npos)
+          *w->second = true;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&want));
+  return found;
+}
+
+// Shuffle switched on by its command says so and latches its button; three
+// steps forward then play each of the three clips once, in whatever order;
+// switched off, it says so and the button is released.
+TEST_F(WindowPlays, ShufflePlaysEveryClipOnceARound) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.Repeat", false);
+    p.WriteString(L"OnOpen.SearchForNewFiles", L"0");
+  });
+  // A third 30 s clip: none of them may end while the round is walked.
+  const std::wstring third = session_->Folder().File(L"long-c.mkv");
+  ASSERT_TRUE(CopyFileW((kMedia + L"long-a.mkv").c_str(), third.c_str(), FALSE));
+  Launch(kMedia + L"long-a.mkv\r\n\r\n" + kMedia + L"long-b.mkv\r\n\r\n" + third + L"\r\n\r\n");
+  const HWND caption = Find(L"KQCaption").Handle;
+  ASSERT_NE(caption, nullptr);
+  ASSERT_TRUE(PlayUntilPlaying());
+  constexpr int kShuffle = 267, kNext = 254;
+  session_->Post(kShuffle);
+  EXPECT_TRUE(WaitUntil([&] { return ShowsText(main_, L"Shuffle: on"); }, 10000)) << "no \"Shuffle: on\"";
+  EXPECT_TRUE(WaitUntil([&] { return ReadState(main_).Down(kShuffle); }, 10000)) << Narrow(ReadState(main_).down);
+  std::vector<int> played;
+  for (int step = 0; step < 3; ++step) {
+    const size_t opened = Count(session_->Log(), L"-TPlayer.PlayFile");
+    session_->Post(kNext);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          return Count(session_->Log(), L"-TPlayer.PlayFile") > opened && PlayState() == 1 && !Opening() &&
+                 CaptionIndex(Caption(caption)) > 0;
+        },
+        30000))
+        << "step " << step << ": " << Narrow(Caption(caption));
+    played.push_back(CaptionIndex(Caption(caption)));
+  }
+  std::string seen;
+  for (int k : played) seen += std::to_string(k) + " ";
+  std::sort(played.begin(), played.end());
+  EXPECT_EQ(played, (std::vector<int>{1, 2, 3})) << "played in turn: " << seen;
+  session_->Post(kShuffle);
+  EXPECT_TRUE(WaitUntil([&] { return ShowsText(main_, L"Shuffle: off"); }, 10000)) << "no \"Shuffle: off\"";
+  EXPECT_TRUE(WaitUntil([&] { return !ReadState(main_).Down(kShuffle); }, 10000)) << Narrow(ReadState(main_).down);
+}
+
+// The caption from the user's template: artist and title from the file's
+// tags when it has an artist, else (a title kept in the list, no artist) the
+// name, extension and zoom; the volume (its tag written in lower case) and
+// the rate in both.
+TEST_F(WindowPlays, TheCaptionFollowsTheTagTemplate) {
+  Start(kMedia + L"tone.mp3\r\n\r\n" + kMedia + L"long-a.mkv\r\n>N Sunrise\r\n>1\r\n\r\n", +[](CXMLPrefs& p) {
+    p.WriteBool(L"Playlist.Repeat", false);
+    p.WriteString(L"OnOpen.SearchForNewFiles", L"0");
+    p.WriteInteger(L"Sound.Volume", 60);
+    p.WriteBool(L"Nastr.TagsUseMediaInfo", true);
+    p.WriteBool(L"FrontEnd.CaptionFromTags", true);
+    p.WriteString(L"FrontEnd.CaptionTagsFmt", L"%IF(%A,%A - %T,%F%E %Z) %v %R");
+  });
+  const HWND caption = Find(L"KQCaption").Handle;
+  ASSERT_NE(caption, nullptr);
+  session_->Post(kPlay);
+  std::vector<std::wstring> lines;
+  const bool second = WaitFor(
+      [&] {
+        const std::wstring line = Caption(caption);
+        if (lines.empty() || lines.back() != line) lines.push_back(line);
+        return line.find(L"[2/2]") != std::wstring::npos && PlayState() == 1;
+      },
+      60000);
+  std::wstring seen;
+  for (const auto& l : lines) seen += L"|" + l;
+  ASSERT_TRUE(second) << Narrow(seen);
+  auto shown = [&](const std::wstring& want) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::wstring& l) { return l.find(want) != std::wstring::npos; });
+  };
+  EXPECT_TRUE(shown(L"[1/2] KQ Tests - Test Tone 60% x1.0")) << Narrow(seen);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return Caption(caption).find(L"[2/2] long-a.mkv 100% 60% x1.0") != std::wstring::npos && PlayState() == 1 &&
+               !Opening();
+      },
+      20000))
+      << Narrow(Caption(caption));
 }
 
 }  // namespace
