@@ -90,7 +90,7 @@ TEST_F(AddTest, FolderProgressReachesBothCaptions) {
     std::wstring Text(const std::wstring& key) override {
       return key == L"Caption.AddingToPL" ? L"Adding %s" : key == L"Caption.LookingIn" ? L"Looking in %s" : key;
     }
-  } host;
+  } captionHost;
   V dialog;
   int updates = 0;
   struct Unhook {
@@ -100,22 +100,22 @@ TEST_F(AddTest, FolderProgressReachesBothCaptions) {
   OpenDialogCaption.update = [&] { ++updates; };
   for (int i = 0; i < 12; ++i) Put(dir, L"Many\\c" + std::to_wstring(100 + i) + L".mp3");
   Put(dir, L"Deep\\Inner\\z.mp3");
-  TPlayList list(&host);
+  TPlayList list(&captionHost);
   list.AddFolder(dir / L"Many", L"", false);
   EXPECT_EQ(list.Count(), 12);
-  ASSERT_EQ(host.progress.size(), 2u);  // items 0 and 10
+  ASSERT_EQ(captionHost.progress.size(), 2u);  // items 0 and 10
   ASSERT_EQ(dialog.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
-    const std::wstring name = host.progress[i].substr(std::wstring(L"Adding ").size());
-    EXPECT_EQ(name.size(), 8u) << host.progress[i];
+    const std::wstring name = captionHost.progress[i].substr(std::wstring(L"Adding ").size());
+    EXPECT_EQ(name.size(), 8u) << captionHost.progress[i];
     EXPECT_EQ(dialog[i], L"Adding " + dir / (L"Many\\" + name));
   }
   EXPECT_EQ(updates, 0) << "an add without updates gave the dialog its caption back";
 
-  host.progress.clear();
+  captionHost.progress.clear();
   dialog.clear();
   list.AddFolder(dir / L"Deep", L"", true);
-  EXPECT_EQ(host.progress, (V{L"Looking in Inner", L"Adding z.mp3"}));
+  EXPECT_EQ(captionHost.progress, (V{L"Looking in Inner", L"Adding z.mp3"}));
   EXPECT_EQ(dialog, (V{L"Looking in Inner", L"Adding " + dir / L"Deep\\Inner\\z.mp3"}));
   EXPECT_EQ(updates, 2);  // the inner folder's end and the outer's
 }
