@@ -14,6 +14,7 @@
 #include "core/SupportedExt.h"
 #include "core/XMLPrefs.h"
 #include "platform/FileSystem.h"
+#include "platform/MessageStep.h"
 #include "platform/PathText.h"
 #include "platform/Resource.h"
 #include "platform/TextCase.h"
@@ -63,13 +64,9 @@ int RandomBelow(int n) {
 
 int GridButton(TMouseButton b) { return b == TMouseButton::Right ? 1 : b == TMouseButton::Middle ? 2 : 0; }
 
-void Pump() {
-  MSG m;
-  for (int i = 0; i < 50 && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
-    TranslateMessage(&m);
-    DispatchMessageW(&m);
-  }
-}
+// Through the program's own step, so that keys pressed meanwhile still pass
+// the form first; a quit is left for the loop beneath.
+void Pump() { PumpWaitingMessages(50); }
 
 }  // namespace
 

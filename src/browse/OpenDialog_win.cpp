@@ -1182,16 +1182,7 @@ class TfrmOpenDialog : public TForm {
   void BringToFront() { SetForegroundWindow(Handle()); }
   // Through the program's own step, so that keys typed during an add still
   // pass the form first (Esc closes); a quit is left for the loop beneath.
-  static void ProcessMessages() {
-    MSG m;
-    for (int n = 0; n < 200 && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
-      if (m.message == WM_QUIT) {
-        PostQuitMessage(static_cast<int>(m.wParam));
-        return;
-      }
-      RunMessageStep(m);
-    }
-  }
+  static void ProcessMessages() { PumpWaitingMessages(200); }
   void EnableAddButtons(bool on) {
     const HWND focus = GetFocus();
     if (!on && (focus == btnAddFolder.Handle() || focus == btnAddAll.Handle() || focus == btnAddSelected.Handle()))

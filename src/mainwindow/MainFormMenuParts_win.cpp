@@ -93,7 +93,11 @@ class TMenuActions : public IMenuActionHost {
   void CloseMenuState(const std::wstring& logLine) override { LogWrite(logLine); }
   bool HasVideo() override { return m_.HasVideo(); }
   bool FileLoaded() override { return !m_.LoadedFileName().empty(); }
-  void ReloadSkin(const std::wstring& name) override { m_.LoadSkin(name); }
+  // Through the core, as the skin hot key: the docked playlist keeps its width.
+  void ReloadSkin(const std::wstring& name) override {
+    if (Core) Core->ReloadSkin();
+    else m_.LoadSkin(name);
+  }
   void SetAudioSkinLoaded(bool loaded) override { m_.SetAudioSkinLoaded(loaded); }
   void FitPlaylistToSkin(bool audio) override { m_.FitPlaylistToSkin(audio); }
   void InvalidateRendererSetup() override {

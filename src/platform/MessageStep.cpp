@@ -27,9 +27,9 @@ void RunMessageStep(MSG& msg) {
   DispatchMessageW(&msg);
 }
 
-bool PumpWaitingMessages() {
+bool PumpWaitingMessages(int most) {
   MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  for (int n = 0; n != most && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
     if (msg.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       return false;

@@ -11,8 +11,9 @@ namespace kq {
 using MessageStep = void (*)(MSG& msg);
 void SetMessageStep(MessageStep step);
 void RunMessageStep(MSG& msg);
-// Handles every waiting message through the step. A quit request is put
-// back for the loop beneath and ends the pump: false then.
-bool PumpWaitingMessages();
+// Handles the waiting messages through the step, at most `most` of them
+// (none: every one). A quit request is put back for the loop beneath and
+// ends the pump: false then.
+bool PumpWaitingMessages(int most = -1);
 
 }  // namespace kq

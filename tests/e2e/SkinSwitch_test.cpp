@@ -812,6 +812,55 @@ TEST(SkinSwitch, ARightPressOnTheCaptionBarSwitchesTheDoubleSkinKeepingThePlayli
   EXPECT_EQ(saved.ReadInteger(L"Nastr.Skin.NumActiveSkin"), 1);
 }
 
+// A pack chosen from the skin buttons' menu reloads through the core, as
+// the skin hot key does: the docked playlist keeps its width.
+TEST(SkinSwitch, APackChosenFromTheSkinMenuKeepsThePlaylistWidth) {
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteString(L"Nastr.Skin.SkinV", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.CheckDFStart", false);
+    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+    p.WriteInteger(L"Nastr.Size.WidthPLOkno", 300);
+  });
+  MakeTintedPack(s.Folder());
+  s.WritePlayList(L"C:\\nowhere\\first.mkv\r\n\r\n");
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  auto widthNow = [&] {
+    const ControlInfo pl = Find(main, L"pnPlayList");
+    return pl.Handle && IsWindowVisible(pl.Handle) ? static_cast<int>(pl.Bounds.right - pl.Bounds.left) : 0;
+  };
+  int width = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (width = widthNow()) > 250; }, 20000)) << "playlist width " << width;
+  ASSERT_TRUE(BringToFront(main));
+  HWND button = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (button = Find(main, L"skin.App.About").Handle) != nullptr; }, 20000));
+  const size_t before = s.Log().size();
+  ClickWindow(button, true);
+  ASSERT_TRUE(WaitUntil([&] { return MenuField(main, L"menu") == L"open"; }, 10000)) << "no menu";
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main, &pid);
+  ParkMouseOffMenus(pid);
+  std::wstring now = MenuField(main, L"menusel");
+  for (int i = 0; i < 6 && now != L"Tinted"; ++i) {
+    const std::wstring was = now;
+    PressKey(VK_DOWN);
+    WaitUntil([&] { return (now = MenuField(main, L"menusel")) != was; }, 3000);
+  }
+  ASSERT_EQ(Narrow(now), "Tinted");
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"SkinName: Tinted", before) != std::wstring::npos; }, 30000))
+      << "the chosen pack did not load";
+  ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"-TCore.ReloadSkin", before) != std::wstring::npos; }, 20000))
+      << "the choice did not reload through the core";
+  EXPECT_TRUE(WaitUntil([&] { return widthNow() == width; }, 10000)) << widthNow() << " instead of " << width;
+  SaveWindowPng(main, BuildFolder() + L"kq-skin-menu-choice.png");
+  EXPECT_TRUE(s.Exit());
+}
+
 // The separate playlist window's list wears the pack's playlist colours when
 // it opens, and the skin hot keys recolour it while it stays open.
 TEST(SkinSwitch, TheSeparatePlaylistFollowsTheSkinsColours) {
