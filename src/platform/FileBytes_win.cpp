@@ -39,6 +39,22 @@ bool Failed() {
   return false;
 }
 
+// Another program reading the file for a moment (a scanner, an indexer, a
+// viewer) keeps it from being replaced; a short wait lets it go, where
+// failing at once would lose what was saved.
+bool ReplaceWithRetry(const std::wstring& temp, const std::wstring& path) {
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED && error != ERROR_LOCK_VIOLATION) ||
+        attempt == 20) {
+      SetLastError(error);
+      return false;
+    }
+    Sleep(25);
+  }
+}
+
 }  // namespace
 
 std::wstring SystemReason(unsigned long code) {
@@ -101,7 +117,7 @@ bool WriteFileBytes(const std::wstring& path, std::string_view bytes) {
   ok = ok && FlushFileBuffers(h.get());
   if (!ok) Failed();
   if (!h.Close() && ok) ok = Failed();
-  if (ok && !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) ok = Failed();
+  if (ok && !ReplaceWithRetry(temp, path)) ok = Failed();
   if (!ok) DeleteFileW(temp.c_str());
   return ok;
 }

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <filesystem>
+#include <thread>
 
 #include "platform/CodePage.h"
 #include "platform/StringList.h"
@@ -84,6 +89,40 @@ TEST_F(TextFile, WriteReplacesWholeFileAndLeavesNoTemporary) {
   EXPECT_EQ(dir.EntryCount(), 1u);
   EXPECT_FALSE(WriteFileBytes(dir.File("missing/sub.txt"), "x"));
 }
+
+#ifdef _WIN32
+// A reader that holds the file for a moment (without letting it be
+// replaced) delays a save; one that never lets go makes it fail, leaving
+// the old content and no temporary file.
+TEST_F(TextFile, ASaveWaitsForAReaderToLetGo) {
+  TempDir dir;
+  const std::wstring path = dir.File("MH.txt");
+  ASSERT_TRUE(WriteFileBytes(path, "old"));
+  auto hold = [&] {
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  HANDLE reader = hold();
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  std::thread letGo([&] {
+    Sleep(150);
+    CloseHandle(reader);
+  });
+  EXPECT_TRUE(WriteFileBytes(path, "new"));
+  letGo.join();
+  std::string got;
+  ASSERT_TRUE(ReadFileBytes(path, got));
+  EXPECT_EQ(got, "new");
+
+  reader = hold();
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(WriteFileBytes(path, "lost"));
+  CloseHandle(reader);
+  ASSERT_TRUE(ReadFileBytes(path, got));
+  EXPECT_EQ(got, "new");
+  EXPECT_EQ(dir.EntryCount(), 1u);
+}
+#endif
 
 TEST_F(TextFile, StringListSavesBackInTheEncodingItRead) {
   TempDir dir;
