@@ -67,6 +67,13 @@ struct FakeHost : IRendererEventHost {
   }
 };
 
+// A disc's host with the renderer reporting a change into `domain`.
+void AtDvdDomain(FakeHost& h, int32_t domain) {
+  h.dvd = true;
+  h.code = kEcDvdDomainChange;
+  h.sub = domain;
+}
+
 TEST(RendererEvents, EndOfMediaMovesThePlaylistOnOnlyWithAFileLoaded) {
   FakeHost h;
   TRendererEvents ev(h);
@@ -121,9 +128,7 @@ TEST(RendererEvents, TitleAndChapterCaptions) {
 
 TEST(RendererEvents, FirstPlayRetriesUntilTheRestoreSucceeds) {
   FakeHost h;
-  h.dvd = true;
-  h.code = kEcDvdDomainChange;
-  h.sub = 1;
+  AtDvdDomain(h, 1);
   TRendererEvents ev(h);
   ev.OnVideoEvent();
   EXPECT_TRUE(ev.dvdIsRootDomain);
@@ -140,9 +145,7 @@ TEST(RendererEvents, FirstPlayRetriesUntilTheRestoreSucceeds) {
 
 TEST(RendererEvents, MenuRestoreOnceThenTitleSeeksToTheStoredPosition) {
   FakeHost h;
-  h.dvd = true;
-  h.code = kEcDvdDomainChange;
-  h.sub = 2;
+  AtDvdDomain(h, 2);
   h.seekLastDvdOk = true;
   TRendererEvents ev(h);
   ev.OnVideoEvent();
@@ -172,9 +175,7 @@ TEST(RendererEvents, MenuRestoreOnceThenTitleSeeksToTheStoredPosition) {
 
 TEST(RendererEvents, AStopDropsTheMenusPendingResumeAndTheCaption) {
   FakeHost h;
-  h.dvd = true;
-  h.code = kEcDvdDomainChange;
-  h.sub = 2;
+  AtDvdDomain(h, 2);
   h.seekLastDvdOk = true;
   TRendererEvents ev(h);
   ev.OnVideoEvent();
@@ -191,9 +192,7 @@ TEST(RendererEvents, AStopDropsTheMenusPendingResumeAndTheCaption) {
 TEST(RendererEvents, StopDomainStopsOnlyADiscThatIsNoFile) {
   for (bool exists : {true, false}) {
     FakeHost h;
-    h.dvd = true;
-    h.code = kEcDvdDomainChange;
-    h.sub = 5;
+    AtDvdDomain(h, 5);
     h.fileExists = exists;
     TRendererEvents ev(h);
     ev.OnVideoEvent();
@@ -203,9 +202,7 @@ TEST(RendererEvents, StopDomainStopsOnlyADiscThatIsNoFile) {
 
 TEST(RendererEvents, PendingFullScreenRunsOnceAfterADomainEvent) {
   FakeHost h;
-  h.dvd = true;
-  h.code = kEcDvdDomainChange;
-  h.sub = 0;
+  AtDvdDomain(h, 0);
   h.fsPending = true;
   TRendererEvents ev(h);
   ev.OnVideoEvent();

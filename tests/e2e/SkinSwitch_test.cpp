@@ -632,6 +632,23 @@ std::wstring MenuField(HWND main, const std::wstring& key) {
   return {};
 }
 
+// Down the open skin menu by keys to `name`, each step waiting for the
+// selection to move; Enter on it. False when the walk never reaches it.
+bool ChooseFromOpenMenu(HWND main, const std::wstring& name) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main, &pid);
+  ParkMouseOffMenus(pid);
+  std::wstring now = MenuField(main, L"menusel");
+  for (int i = 0; i < 12 && now != name; ++i) {
+    const std::wstring was = now;
+    PressKey(VK_DOWN);
+    WaitUntil([&] { return (now = MenuField(main, L"menusel")) != was; }, 3000);
+  }
+  if (now != name) return false;
+  PressKey(VK_RETURN);
+  return true;
+}
+
 // The skin button's menu offers the skins folder in the system's listing
 // order: folder packs as they are (one made for audio too), an empty archive
 // and a pack of an unknown audio kind; archives made for the audio mode only
@@ -693,16 +710,7 @@ TEST(SkinSwitch, TheSkinButtonsMenuOffersTheFolderInItsOrderLeavingOutAudioAndBr
   Sleep(300);  // the menu has drawn itself
   SaveWindowPng(menu, BuildFolder() + L"kq-skin-popup-folder.png");
 
-  // Down to the folder pack by keys, each step waiting for the selection to move.
-  ParkMouseOffMenus(pid);
-  std::wstring now = MenuField(main, L"menusel");
-  for (int i = 0; i < 12 && now != L"Tinted"; ++i) {
-    const std::wstring was = now;
-    PressKey(VK_DOWN);
-    WaitUntil([&] { return (now = MenuField(main, L"menusel")) != was; }, 3000);
-  }
-  ASSERT_EQ(Narrow(now), "Tinted");
-  PressKey(VK_RETURN);
+  ASSERT_TRUE(ChooseFromOpenMenu(main, L"Tinted")) << Narrow(MenuField(main, L"menusel"));
   ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"SkinName: Tinted", before) != std::wstring::npos; }, 30000))
       << "the chosen pack did not load";
   ASSERT_TRUE(WaitUntil([&] { return (button = Find(main, L"skin.App.About").Handle) != nullptr; }, 20000));
@@ -841,17 +849,7 @@ TEST(SkinSwitch, APackChosenFromTheSkinMenuKeepsThePlaylistWidth) {
   const size_t before = s.Log().size();
   ClickWindow(button, true);
   ASSERT_TRUE(WaitUntil([&] { return MenuField(main, L"menu") == L"open"; }, 10000)) << "no menu";
-  DWORD pid = 0;
-  GetWindowThreadProcessId(main, &pid);
-  ParkMouseOffMenus(pid);
-  std::wstring now = MenuField(main, L"menusel");
-  for (int i = 0; i < 6 && now != L"Tinted"; ++i) {
-    const std::wstring was = now;
-    PressKey(VK_DOWN);
-    WaitUntil([&] { return (now = MenuField(main, L"menusel")) != was; }, 3000);
-  }
-  ASSERT_EQ(Narrow(now), "Tinted");
-  PressKey(VK_RETURN);
+  ASSERT_TRUE(ChooseFromOpenMenu(main, L"Tinted")) << Narrow(MenuField(main, L"menusel"));
   ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"SkinName: Tinted", before) != std::wstring::npos; }, 30000))
       << "the chosen pack did not load";
   ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"-TCore.ReloadSkin", before) != std::wstring::npos; }, 20000))
