@@ -182,5 +182,31 @@ TEST(HoverButtonHint, TestHintTakesTheWordsAndTheKeyOfItsCommand) {
   EXPECT_EQ(other.Hint, L"?Hint.Command.101") << "no key: the words alone";
 }
 
+// The caption strips cut from the border's picture: the rim of 5 pixels
+// cut away, 20 high; a picture narrower than 11 is taken whole.
+TEST(BrandBorder, CaptionStripsLeaveTheRimOut) {
+  TForm form;
+  TForm::CreateArgs a;
+  a.ClassName = L"KQBrandBorderTest";
+  a.Bounds = Bounds(40, 40, 200, 100);
+  ASSERT_TRUE(form.Create(a));
+  TBrandBorder border(form);
+  for (const int width : {60, 8}) {
+    TBitmap pic(width, 40);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < width; ++x) pic.SetPixel(x, y, x < 5 || y < 5 ? clRed : clBlue);
+    border.SetImage(pic, TRect{5, 5, 5, 5}, 20);
+    TBitmap act, inact;
+    border.DrawBorderImages(act, inact);
+    const int expected = width < 11 ? width : width - 10;
+    for (const TBitmap* strip : {&act, &inact}) {
+      EXPECT_EQ(strip->Width(), expected) << width;
+      EXPECT_EQ(strip->Height(), 20) << width;
+      // The picture's corner at (5, 5) lands on the strip's first pixel.
+      EXPECT_EQ(strip->Pixel(0, 0), clBlue) << width;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kq

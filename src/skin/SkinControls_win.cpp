@@ -987,6 +987,16 @@ void TBrandBorder::SetImage(const TBitmap& a, const TRect& split, int h) {
   SetBorder(true);
 }
 
+void TBrandBorder::DrawBorderImages(TBitmap& bmpA, TBitmap& bmpI) const {
+  const auto strip = [](const TBitmap* from, TBitmap& to) {
+    const int w = from ? from->Width() : 0;
+    if (!to.SetSize(w < 11 ? w : w - 10, 20)) return;
+    if (from) to.Canvas().Draw(-5, -5, *from);
+  };
+  strip(act_.get(), bmpA);
+  strip(inact_.get(), bmpI);
+}
+
 void TBrandBorder::SetRectValues(TPoint lt, TPoint rb) {
   SP_2 = DP_2 = lt;
   SP_3 = DP_3 = rb;

@@ -345,6 +345,9 @@ class TBrandBorder {
   // The hit test of the form's WM_NCHITTEST (screen point in lParam).
   LRESULT NCHitTest(LPARAM lp) const;
   void OnFormPaint(TCanvas& canvas);
+  // Caption strips of the active and the inactive picture: 20 high, 10
+  // narrower than the picture (whole below 11), its 5-pixel rim cut away.
+  void DrawBorderImages(TBitmap& bmpA, TBitmap& bmpI) const;
 
  private:
   TForm* form_;
