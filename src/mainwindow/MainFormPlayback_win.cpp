@@ -85,7 +85,8 @@ std::wstring TfrMain::DescribeState() const {
          DescribeGridSelection() + DescribePicture() + DescribeMenu();
 }
 
-// The grid's focused entry and the first entries of its selection.
+// The grid's focused entry, the first entries of its selection and the
+// list's length.
 std::wstring TfrMain::DescribeGridSelection() const {
   if (!playGrid_ || !list_) return {};
   std::wstring marked;
@@ -94,7 +95,8 @@ std::wstring TfrMain::DescribeGridSelection() const {
     if (!list_->Entries.At(i)->Selected) continue;
     marked += (shown++ ? L"," : L"") + std::to_wstring(i);
   }
-  return L" plsel=" + std::to_wstring(playGrid_->State.SelIndex) + L" plmarked=" + (marked.empty() ? L"-" : marked);
+  return L" plsel=" + std::to_wstring(playGrid_->State.SelIndex) + L" plmarked=" + (marked.empty() ? L"-" : marked) +
+         L" plcount=" + std::to_wstring(list_->Count());
 }
 
 // The picture model's zoom and pan, while one exists.

@@ -264,6 +264,19 @@ TEST_F(OpenWindowsTest, OwnDialogBrowsesFollowsShortcutsAndOpensTwoClips) {
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 10000)) << "the dialog stayed open";
   EXPECT_TRUE(WaitUntil([&] { return WindowText(main_) == PlayerTitle(L"one.mkv"); }, 30000))
       << Narrow(WindowText(main_));
+  // Its picture in the video panel: the clip's flat blue.
+  EXPECT_TRUE(WaitUntil([&] {
+    const RECT v = WindowRect(Control(main_, L"pnVideo"));
+    const ScreenImage img = GrabScreen(v);
+    int n = 0;
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x) {
+        const COLORREF c = img.At(x, y);
+        n += std::abs(GetRValue(c) - 0x33) <= 24 && std::abs(GetGValue(c) - 0x66) <= 24 &&
+             std::abs(GetBValue(c) - 0xCC) <= 24;
+      }
+    return n > img.Width * img.Height / 4;
+  }, 20000)) << "the first clip's picture is not in the video panel";
   SaveShot(main_, L"open-dialog-playing.png");
 
   ASSERT_TRUE(session_->Exit());
@@ -409,6 +422,9 @@ TEST_F(OpenWindowsTest, OwnDialogReplacesOnlyOnceAndOnlyWhenOpening) {
   Sleep(500);
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 10000));
+  // Appended: the playlist's file and the added one.
+  EXPECT_TRUE(WaitUntil([&] { return FormField(main_, L"plcount") == L"2"; }, 10000))
+      << "entries after Insert's add: " << Narrow(FormField(main_, L"plcount"));
   Sleep(1000);
   EXPECT_EQ(WindowText(main_), idle) << "the add command started playback";
 

@@ -437,18 +437,6 @@ TEST(PlayGridInMain, TypedNamesStayInTheirFolderAndFailedMovesAreShown) {
   EXPECT_TRUE(s.Exit());
 }
 
-// What the main window tells of the grid: the focused entry ("plsel") and
-// the selected entries ("plmarked", "-" for none).
-std::wstring GridField(HWND main, const std::wstring& key) {
-  for (const ControlInfo& c : DescribeForm(main).Controls) {
-    const size_t at = c.Line.find(L" " + key + L"=");
-    if (at == std::wstring::npos) continue;
-    const size_t from = at + key.size() + 2;
-    return c.Line.substr(from, c.Line.find(L' ', from) - from);
-  }
-  return L"?";
-}
-
 // The log's lines of commands and starts, for a failure's message.
 std::wstring PlayLines(Session& s) {
   std::wstring out;
@@ -481,8 +469,8 @@ TEST(PlayGridInMain, AFileStartedByCommandIsTheOneSelectedRow) {
   ASSERT_TRUE(WaitUntil([&] { return (grid = FindGrid(main)) != nullptr && IsWindowVisible(grid); }, 20000))
       << "no visible grid";
   ASSERT_TRUE(BringToFront(main));
-  const auto sel = [&] { return GridField(main, L"plsel"); };
-  const auto marked = [&] { return GridField(main, L"plmarked"); };
+  const auto sel = [&] { return FormField(main, L"plsel"); };
+  const auto marked = [&] { return FormField(main, L"plmarked"); };
   // Rows 1 to 3 selected with a click and a Shift+click, the focus on row 3.
   // Row 1 the anchor, before each try: a Shift lost on the way makes a plain click.
   const auto anchor = [&] {

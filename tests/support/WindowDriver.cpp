@@ -256,6 +256,16 @@ FormState DescribeForm(HWND form) {
   return state;
 }
 
+std::wstring FormField(HWND form, const std::wstring& key) {
+  for (const ControlInfo& c : DescribeForm(form).Controls) {
+    const size_t at = c.Line.find(L" " + key + L"=");
+    if (at == std::wstring::npos) continue;
+    const size_t from = at + key.size() + 2;
+    return c.Line.substr(from, c.Line.find(L' ', from) - from);
+  }
+  return L"?";
+}
+
 bool BringToFront(HWND hwnd) {
   HWND root = GetAncestor(hwnd, GA_ROOT);
   SetForegroundWindow(root);

@@ -49,6 +49,9 @@ struct FormState {
 
 // Asks one of our forms (in a program started with the hooks on) for its tree.
 FormState DescribeForm(HWND form);
+// One field of a form's state lines ("plsel=3" -> "3"), up to the next
+// blank; "?" when no line has it.
+std::wstring FormField(HWND form, const std::wstring& key);
 
 // Input. The window is brought to the front first where a point is inside it.
 bool BringToFront(HWND hwnd);
