@@ -43,6 +43,21 @@ std::vector<RECT> ShownTextBoxes(HWND main) {
 
 int Height(const RECT& r) { return r.bottom - r.top; }
 
+// How many pixel rows of a window on screen hold the line's light letters.
+int LetterRows(HWND w) {
+  const ScreenImage img = GrabScreen(WindowRect(w));
+  int rows = 0;
+  for (int y = 0; y < img.Height; ++y) {
+    int light = 0;
+    for (int x = 0; x < img.Width; ++x) {
+      const COLORREF c = img.At(x, y);
+      light += GetRValue(c) > 200 && GetGValue(c) > 200 && GetBValue(c) > 200;
+    }
+    rows += light >= 2;
+  }
+  return rows;
+}
+
 // The texts of the renderer's boxes shown now, for checks and messages.
 std::wstring ShownTexts(HWND main) {
   std::wstring all;
@@ -91,8 +106,9 @@ class SubtitlesAndSound : public PlayerTest {
   }
 };
 
-// S hides and shows the line, Shift+= draws it taller, Alt+Right jumps to
-// the next line (without it the gap would last 17 s of playing).
+// S hides and shows the line, Shift+= draws it taller (its letters on
+// screen), Alt+Right jumps to the next line (without it the gap would last
+// 10 s of playing).
 TEST_F(SubtitlesAndSound, KeysHideGrowAndStepTheSubtitleLine) {
   MakeSession(+[](CXMLPrefs& p) {
     p.WriteBool(L"FrontEnd.Mute", true);
@@ -100,7 +116,7 @@ TEST_F(SubtitlesAndSound, KeysHideGrowAndStepTheSubtitleLine) {
   });
   const std::wstring clip = Clip(L"clip.mkv");
   session_->Folder().WriteFile(L"clip.srt",
-                               "1\r\n00:00:00,000 --> 00:00:04,000\r\nFIRST LINE\r\n\r\n"
+                               "1\r\n00:00:00,000 --> 00:00:12,000\r\nFIRST LINE\r\n\r\n"
                                "2\r\n00:00:22,000 --> 00:00:29,000\r\nSECOND LINE\r\n\r\n");
   ASSERT_NO_FATAL_FAILURE(Launch(clip + L"\r\n\r\n"));
   ASSERT_TRUE(PlayUntilPlaying());
@@ -108,6 +124,9 @@ TEST_F(SubtitlesAndSound, KeysHideGrowAndStepTheSubtitleLine) {
   ASSERT_TRUE(WaitUntil([&] { return (line = SubtitleBox()) != nullptr && IsWindowVisible(line); }, 20000))
       << "no subtitles over the video";
   const int before = Height(WindowRect(line));
+  int rowsBefore = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (rowsBefore = LetterRows(line)) >= 5; }, 10000))
+      << "no letters drawn in the line: " << rowsBefore << " rows";
 
   ASSERT_TRUE(Front());
   PressKey('S');
@@ -117,8 +136,13 @@ TEST_F(SubtitlesAndSound, KeysHideGrowAndStepTheSubtitleLine) {
   for (int i = 0; i < 4; ++i) PressKey(VK_OEM_PLUS, false, false, true);
   EXPECT_TRUE(WaitUntil([&] { return Height(WindowRect(line)) >= before + 6; }, 10000))
       << "Shift+= did not make the line taller: " << before << " -> " << Height(WindowRect(line));
+  // The letters themselves, as drawn on screen.
+  int rowsAfter = 0;
+  EXPECT_TRUE(WaitUntil([&] { return (rowsAfter = LetterRows(line)) >= rowsBefore + 4; }, 10000))
+      << "the letters did not grow: " << rowsBefore << " -> " << rowsAfter << " rows";
+  std::printf("subtitle letters: %d rows, %d after Shift+= four times\n", rowsBefore, rowsAfter);
 
-  // The first line ends at 4 s; the next starts at 22 s.
+  // The first line ends at 12 s; the next starts at 22 s.
   ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(line); }, 15000));
   ASSERT_TRUE(Front());
   PressKey(VK_RIGHT, false, true);

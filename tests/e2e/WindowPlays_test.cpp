@@ -657,22 +657,24 @@ TEST_F(WindowPlays, TheSchedulersVolumeArrowStepsOnceAClickAndRepeatsWhileHeld) 
 }
 
 // The stamp on a screenshot is the template expanded: the entry's title from
-// the player, the length from the renderer. Two runs, one with the template
-// and one with the text it must become, give the same picture, and the text
+// the player, the length and the position from the renderer (paused, then
+// taken to a bookmark by its digit key). Two runs, one with the template and
+// one with the text it must become, give the same picture, and the text
 // shows on it. BMP: the pixels alone, byte for byte.
-TEST_F(WindowPlays, StampedScreenshotShowsTheTitleAndLengthWithoutBraces) {
+TEST_F(WindowPlays, StampedScreenshotShowsTheTitleLengthAndPositionWithoutBraces) {
   std::string shots[2];
-  const wchar_t* stamps[] = {L"{TITLE} {DURATION}", L"long-a 0:00:30"};
+  const wchar_t* stamps[] = {L"{TITLE} {DURATION} {POSITION}", L"long-a 0:00:30 0:00:05"};
   static std::wstring stamp;
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(Narrow(stamps[run]));
     stamp = stamps[run];
     std::wstring folder;
     Start(
-        kMedia + L"long-a.mkv\r\n\r\n",
+        kMedia + L"long-a.mkv\r\n>B 00:00:05.500 [ 00:00:05 ] mark\r\n\r\n",
         +[](CXMLPrefs& p) {
           p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
           p.WriteBool(L"FrontEnd.Mute", true);
+          p.WriteBool(L"Playlist.CheckDFStart", false);
           p.WriteString(L"App.ScreenShotFormat", L"0");
           p.WriteBool(L"App.ScreenShotTimestamp", true);
           p.WriteString(L"App.ScreenShotTimestampInfo", stamp);
@@ -687,6 +689,12 @@ TEST_F(WindowPlays, StampedScreenshotShowsTheTitleAndLengthWithoutBraces) {
     ASSERT_TRUE(WaitUntil([&] { return ReadState(main_).pos > 1500; }, 20000));
     session_->Post(kPause);
     ASSERT_TRUE(WaitState(3));
+    ASSERT_TRUE(BringToFront(main_));
+    PressKey('1');
+    // Within the stamp's fifth second (the seek lands on the whole second).
+    ASSERT_TRUE(WaitUntil([&] { return ReadState(main_).pos >= 5000 && ReadState(main_).pos < 6000; }, 10000))
+        << "the bookmark's key did not seek: pos=" << ReadState(main_).pos;
+    ASSERT_TRUE(WaitState(3)) << "the seek left the pause";
     TestCommand(kScreenshot);
     ASSERT_TRUE(WaitUntil([&] { return FilesIn(folder, L".bmp").size() == 1; }, 20000)) << "no screenshot file";
     const std::wstring file = FilesIn(folder, L".bmp").front().wstring();
@@ -696,7 +704,7 @@ TEST_F(WindowPlays, StampedScreenshotShowsTheTitleAndLengthWithoutBraces) {
     EXPECT_TRUE(session_->Exit());
     main_ = nullptr;
   }
-  EXPECT_TRUE(shots[0] == shots[1]) << "the stamp is not \"long-a 0:00:30\"";
+  EXPECT_TRUE(shots[0] == shots[1]) << "the stamp is not \"long-a 0:00:30 0:00:05\"";
   // Text pixels: far from the picture's flat #3366CC (bottom-up BGR rows).
   const std::string& bmp = shots[1];
   const size_t at = uint8_t(bmp[10]) | uint8_t(bmp[11]) << 8;
