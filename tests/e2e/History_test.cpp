@@ -161,7 +161,9 @@ TEST_F(History, RowsSortFilterResumeDeleteAndSettings) {
   EXPECT_TRUE(WaitUntil([&] { return arrowAt(360); })) << "no arrow on the date header";
   EXPECT_FALSE(arrowAt(200)) << "the file name header kept its arrow";
   // Data rows are ruled in the button-face colour at each cell's right edge.
-  EXPECT_EQ(ScreenPixel({hr.left + 49, hr.bottom + 5}), GetSysColor(COLOR_BTNFACE));
+  // Read once the sorted rows have painted.
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel({hr.left + 49, hr.bottom + 5}) == GetSysColor(COLOR_BTNFACE); }))
+      << std::hex << ScreenPixel({hr.left + 49, hr.bottom + 5});
   Sleep(800);  // two clicks, not a double click
   Click(date);
   EXPECT_TRUE(WaitUntil([&] { return Rows(h) == L"long-b.mkv|long-a.mkv"; })) << Rows(h);
