@@ -223,9 +223,14 @@ TEST(SkinSwitch, CaptionAndHintColoursComeFromThePackAndFollowASwitch) {
 // The grid window inside the main window's playlist panel.
 HWND FindGrid(HWND main) { return FindChildOfClass(main, L"TPlayGrid"); }
 
-// The playlist of a folder pack: the grid's ground, selection and texts in
-// the pack's colours, its rows as high as the pack's font and line spacing
-// make them; the search box and the bar around it follow.
+// A muted player whose docked playlist is open 300 pixels wide.
+void DockedPlaylist(CXMLPrefs& p) {
+  p.WriteBool(L"FrontEnd.Mute", true);
+  p.WriteBool(L"Playlist.CheckDFStart", false);
+  p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+  p.WriteInteger(L"Nastr.Size.WidthPLOkno", 300);
+}
+
 // A button whose hint carries a mouse picture: the playlist manager's, in a
 // folder pack whose save button is made the manager's. The pack's own
 // pictures have a blue lit button; a pack without them gets the program's
@@ -233,14 +238,11 @@ HWND FindGrid(HWND main) { return FindChildOfClass(main, L"TPlayGrid"); }
 void ExpectManagerHintWithClickPicture(bool packPictures) {
   EnableTestHooks();
   Session s(+[](CXMLPrefs& p) {
+    DockedPlaylist(p);
     p.WriteString(L"FrontEnd.Skin", L"Tinted");
-    p.WriteBool(L"FrontEnd.Mute", true);
     p.WriteBool(L"FrontEnd.ShowHints", true);
     p.WriteString(L"FrontEnd.Hints.Pause", L"100");
     p.WriteString(L"FrontEnd.Hints.Time", L"30");
-    p.WriteBool(L"Playlist.CheckDFStart", false);
-    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
-    p.WriteInteger(L"Nastr.Size.WidthPLOkno", 300);
   });
   MakeTintedPack(s.Folder());
   const std::wstring xmlPath = s.Folder().File(L"Skins\\Tinted\\interface.xml");
@@ -348,15 +350,15 @@ TEST(SkinSwitch, AHostilePackLeavesThePlayerRunning) {
   EXPECT_TRUE(s.Exit()) << "no clean exit, code " << s.Process().ExitCode();
 }
 
+// The playlist of a folder pack: the grid's ground, selection and texts in
+// the pack's colours, its rows as high as the pack's font and line spacing
+// make them; the search box and the bar around it follow.
 TEST(SkinSwitch, PlaylistGridWearsTheFolderPacksColoursAndFont) {
   EnableTestHooks();
   Session s(+[](CXMLPrefs& p) {
+    DockedPlaylist(p);
     p.WriteString(L"FrontEnd.Skin", L"Tinted");
-    p.WriteBool(L"FrontEnd.Mute", true);
-    p.WriteBool(L"Playlist.CheckDFStart", false);
-    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
     p.WriteBool(L"Playlist.SearchBoxVisible", true);
-    p.WriteInteger(L"Nastr.Size.WidthPLOkno", 300);
   });
   MakeTintedPack(s.Folder());
   s.WritePlayList(L"C:\\nowhere\\first.mkv\r\n>L\r\n\r\nC:\\nowhere\\second.mkv\r\n\r\nC:\\nowhere\\third.mkv\r\n\r\n");
@@ -411,14 +413,11 @@ TEST(SkinSwitch, TheSearchBoxKeepsThePacksPlaylistColourUnderTheSettingsGround) 
   constexpr COLORREF kSettingsGround = RGB(90, 20, 120);
   EnableTestHooks();
   Session s(+[](CXMLPrefs& p) {
+    DockedPlaylist(p);
     p.WriteString(L"FrontEnd.Skin", L"Tinted");
-    p.WriteBool(L"FrontEnd.Mute", true);
-    p.WriteBool(L"Playlist.CheckDFStart", false);
-    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
     p.WriteBool(L"Playlist.SearchBoxVisible", true);
     p.WriteBool(L"PlayList.UseSkinColor", false);
     p.WriteString(L"Playlist.BackgroundColor", std::to_wstring(kSettingsGround));
-    p.WriteInteger(L"Nastr.Size.WidthPLOkno", 300);
   });
   MakeTintedPack(s.Folder());
   s.WritePlayList(L"C:\\nowhere\\first.mkv\r\n\r\n");
@@ -760,14 +759,11 @@ TEST(SkinSwitch, TheSkinHotKeyStepsThroughTheInstalledPacks) {
 TEST(SkinSwitch, ARightPressOnTheCaptionBarSwitchesTheDoubleSkinKeepingThePlaylistWidth) {
   EnableTestHooks();
   Session s(+[](CXMLPrefs& p) {
+    DockedPlaylist(p);
     p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
     p.WriteString(L"Nastr.Skin.SkinV", L"<KQRurez>");
     p.WriteString(L"Nastr.Skin.SkinDouble", L"Tinted");
     p.WriteInteger(L"Nastr.Skin.NumActiveSkin", 1);
-    p.WriteBool(L"FrontEnd.Mute", true);
-    p.WriteBool(L"Playlist.CheckDFStart", false);
-    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
-    p.WriteInteger(L"Nastr.Size.WidthPLOkno", 300);
   });
   MakeTintedPack(s.Folder());
   s.WritePlayList(L"C:\\nowhere\\first.mkv\r\n\r\n");
@@ -825,12 +821,9 @@ TEST(SkinSwitch, ARightPressOnTheCaptionBarSwitchesTheDoubleSkinKeepingThePlayli
 TEST(SkinSwitch, APackChosenFromTheSkinMenuKeepsThePlaylistWidth) {
   EnableTestHooks();
   Session s(+[](CXMLPrefs& p) {
+    DockedPlaylist(p);
     p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
     p.WriteString(L"Nastr.Skin.SkinV", L"<KQRurez>");
-    p.WriteBool(L"FrontEnd.Mute", true);
-    p.WriteBool(L"Playlist.CheckDFStart", false);
-    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
-    p.WriteInteger(L"Nastr.Size.WidthPLOkno", 300);
   });
   MakeTintedPack(s.Folder());
   s.WritePlayList(L"C:\\nowhere\\first.mkv\r\n\r\n");
