@@ -7,6 +7,7 @@
 #endif
 
 #include <filesystem>
+#include <random>
 #include <thread>
 
 #include "platform/CodePage.h"
@@ -58,8 +59,11 @@ TEST_F(TextFile, TruncatedUtf16EndsInReplacementCharacter) {
 class TempDir {
  public:
   TempDir() {
+    // Each test runs in a process of its own, at the same addresses: the
+    // name needs more than this object's address to stay apart.
     dir_ = std::filesystem::temp_directory_path() /
-           ("kq_textfile_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+           ("kq_textfile_" + std::to_string(std::random_device()()) + "_" +
+            std::to_string(reinterpret_cast<uintptr_t>(this)));
     std::filesystem::create_directories(dir_);
   }
   ~TempDir() {
