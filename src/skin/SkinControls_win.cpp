@@ -542,15 +542,21 @@ bool TOptiSeeker::HandleMessage(UINT raw, WPARAM wp, LPARAM lp, LRESULT& result)
     // Any press ends a marking in progress.
     if (g.SkipMarking) {
       g.SkipMarking = false;
+      markEnded_ = true;
+      markX_ = x;
       Invalidate();
     }
     if (ctx_.Player) ctx_.Player->SeekBarMiddlePress(x, ClientRect().Width(), (wp & MK_SHIFT) != 0);
   } else if (msg == WM_RBUTTONDOWN) {
     g.SkipMarking = false;
     g.SeekBarPressed = true;
+    markEnded_ = false;
     rightDrag_.Press(x);
     if (ctx_.Player) ctx_.Player->SeekBarRightPress();
-  } else if (msg == WM_MOUSEMOVE && rightDrag_.Pressed && ctx_.Player) {
+  } else if (msg == WM_MOUSEMOVE && rightDrag_.Pressed && ctx_.Player && !(markEnded_ && x == markX_)) {
+    // A move report where the pointer stays (the system sends them after
+    // presses) is no move on: only a real one marks again.
+    markEnded_ = false;
     const bool wasAway = rightDrag_.Moved;
     const bool loaded = ctx_.Player->FileLoaded() && FFileDur > 0;
     const bool show = rightDrag_.Move(x, (wp & MK_RBUTTON) != 0, loaded);

@@ -280,6 +280,7 @@ class TOptiSeeker : public TOptiControl {
   int lastX_ = -1;
   TSeekBarRightDrag rightDrag_;
   int markX_ = 0;
+  bool markEnded_ = false;  // a middle press ended the marking at markX_
 };
 
 // One built element: its control and the attributes read from it.
