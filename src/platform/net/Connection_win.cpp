@@ -55,6 +55,12 @@ std::wstring TakeOpenSslErrors(const OpenSslApi& api) {
   return Utf8ToUtf16(text);
 }
 
+// OpenSSL's reason, or a text of our own when it queued none.
+std::wstring TlsFailureText(const OpenSslApi& api) {
+  std::wstring text = TakeOpenSslErrors(api);
+  return text.empty() ? L"The TLS connection failed." : text;
+}
+
 // A quit request is left for the caller's own loop.
 void PumpMessages(bool& quit) {
   if (!PumpWaitingMessages()) quit = true;
@@ -346,7 +352,7 @@ bool Connection::WriteAll(std::string_view data, NetFailure& failure) {
       const int r = api.SSL_write_ex(ssl_, data.data(), data.size(), &sent);
       const int e = r == 1 ? SSL_ERROR_NONE : api.SSL_get_error(ssl_, r);
       if (e != SSL_ERROR_NONE && e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) {
-        failure = {HttpError::Protocol, 0, TakeOpenSslErrors(api)};
+        failure = {HttpError::Protocol, 0, TlsFailureText(api)};
         return false;
       }
       if (!SendTlsOutput(failure)) return false;
@@ -385,7 +391,7 @@ int Connection::Read(char* buffer, int size, NetFailure& failure) {
       const int e = r == 1 ? SSL_ERROR_NONE : api.SSL_get_error(ssl_, r);
       if (e == SSL_ERROR_ZERO_RETURN) return 0;
       if (e != SSL_ERROR_NONE && e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) {
-        failure = {HttpError::Protocol, 0, TakeOpenSslErrors(api)};
+        failure = {HttpError::Protocol, 0, TlsFailureText(api)};
         return -1;
       }
       // Reading may have made an answer (a key update); it goes out first.
