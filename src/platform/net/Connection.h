@@ -12,6 +12,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/Url.h"
 
+struct bio_st;
 struct ssl_st;
 struct ssl_ctx_st;
 
@@ -62,6 +63,8 @@ class Connection {
   bool TryConnect(const sockaddr* addr, int addrLen, ULONGLONG deadline, NetFailure& failure);
   bool Handshake(const Url& url, TlsContext* tls, NetFailure& failure);
   bool FailWait(Wait w, HttpError timeoutError, NetFailure& failure);
+  bool SendTlsOutput(NetFailure& failure);
+  int ReceiveTlsInput(NetFailure& failure);
   void CloseSocket();
 
   const std::atomic<bool>& cancelled_;
@@ -73,6 +76,8 @@ class Connection {
   long pending_ = 0;  // network events seen but not yet waited for
   int connectError_ = 0;
   ssl_st* ssl_ = nullptr;
+  bio_st* net_ = nullptr;  // our end of the pair TLS reads from and writes to
+  bool tlsEof_ = false;     // the end of the socket's stream was passed to TLS
 };
 
 // Winsock error text, "Socket Error # 10061 Connection refused."

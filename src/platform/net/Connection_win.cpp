@@ -14,6 +14,11 @@
 namespace kq {
 namespace {
 
+// TLS's output is small (requests, handshake); its input takes all that a
+// fast sender has in flight.
+constexpr size_t kTlsOutBuffer = 64 * 1024;
+constexpr size_t kTlsInBuffer = 1024 * 1024;
+
 void EnsureWinsock() {
   // Started once for the process and left running until it ends.
   static const bool started = [] {
@@ -48,6 +53,12 @@ std::wstring TakeOpenSslErrors(const OpenSslApi& api) {
     text += buf;
   }
   return Utf8ToUtf16(text);
+}
+
+// OpenSSL's reason, or a text of our own when it queued none.
+std::wstring TlsFailureText(const OpenSslApi& api) {
+  std::wstring text = TakeOpenSslErrors(api);
+  return text.empty() ? L"The TLS connection failed." : text;
 }
 
 // A quit request is left for the caller's own loop.
@@ -133,8 +144,7 @@ std::unique_ptr<TlsContext> TlsContext::Create(const std::wstring& caBundle, Tls
   // Servers often close without close_notify; the framing of the body
   // decides whether the answer was complete.
   api->SSL_CTX_set_options(tls->ctx_, SSL_OP_IGNORE_UNEXPECTED_EOF);
-  // Whole socket reads instead of one per record header and body: each
-  // socket call is costly under Wine.
+  // Large reads from the buffer pair instead of one per record header and body.
   api->SSL_CTX_ctrl(tls->ctx_, SSL_CTRL_SET_READ_AHEAD, 1, nullptr);
   api->SSL_CTX_set_default_read_buffer_len(tls->ctx_, 256 * 1024);
   if (int v = TlsVersionCode(min)) api->SSL_CTX_ctrl(tls->ctx_, SSL_CTRL_SET_MIN_PROTO_VERSION, v, nullptr);
@@ -153,12 +163,19 @@ TlsContext::~TlsContext() {
 }
 
 Connection::~Connection() {
+  const OpenSslApi* api = ssl_ || net_ ? OpenSsl() : nullptr;
   if (ssl_) {
-    const OpenSslApi* api = OpenSsl();
-    api->SSL_shutdown(ssl_);  // one try; the socket is non-blocking
-    api->SSL_free(ssl_);
-    api->ERR_clear_error();
+    api->SSL_shutdown(ssl_);
+    // One try at sending the close notice; the socket is non-blocking.
+    char* out = nullptr;
+    if (net_ && socket_ != INVALID_SOCKET) {
+      const int n = api->BIO_nread0(net_, &out);
+      if (n > 0) send(socket_, out, n, 0);
+    }
+    api->SSL_free(ssl_);  // with its end of the pair
   }
+  if (net_) api->BIO_free(net_);
+  if (api) api->ERR_clear_error();
   CloseSocket();
   if (event_ != WSA_INVALID_EVENT) WSACloseEvent(event_);
 }
@@ -282,10 +299,16 @@ bool Connection::Handshake(const Url& url, TlsContext* tls, NetFailure& failure)
   const OpenSslApi& api = *OpenSsl();
   api.ERR_clear_error();
   ssl_ = api.SSL_new(tls->get());
-  if (!ssl_ || api.SSL_set_fd(ssl_, static_cast<int>(socket_)) != 1) {
+  // TLS works on a buffer pair and we move the bytes between it and the
+  // socket: one receive takes all that has arrived, where OpenSSL's own
+  // socket reads split it at a record's end. Each socket call is costly
+  // under Wine.
+  bio_st* inner = nullptr;
+  if (!ssl_ || api.BIO_new_bio_pair(&inner, kTlsOutBuffer, &net_, kTlsInBuffer) != 1) {
     failure = {HttpError::Tls, 0, L"SSL_new failed: " + TakeOpenSslErrors(api)};
     return false;
   }
+  api.SSL_set_bio(ssl_, inner, inner);
   if (IsIpLiteral(url.host)) {
     api.X509_VERIFY_PARAM_set1_ip_asc(api.SSL_get0_param(ssl_), url.host.c_str());
   } else {
@@ -296,12 +319,17 @@ bool Connection::Handshake(const Url& url, TlsContext* tls, NetFailure& failure)
   }
   for (;;) {
     const int r = api.SSL_connect(ssl_);
-    if (r == 1) return true;
-    const int e = api.SSL_get_error(ssl_, r);
-    if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
-      const Wait w = WaitFor(e == SSL_ERROR_WANT_READ ? FD_READ : FD_WRITE, readTimeoutMs_);
-      if (w != Wait::Ready) return FailWait(w, HttpError::ReadTimeout, failure);
-      continue;
+    const int e = r == 1 ? SSL_ERROR_NONE : api.SSL_get_error(ssl_, r);
+    if (e == SSL_ERROR_NONE || e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
+      if (SendTlsOutput(failure) && (e != SSL_ERROR_WANT_READ || ReceiveTlsInput(failure) >= 0)) {
+        if (e == SSL_ERROR_NONE) return true;
+        continue;
+      }
+      if (failure.error == HttpError::Protocol) {
+        failure.error = HttpError::Tls;
+        failure.message = L"TLS handshake failed: " + failure.message;
+      }
+      return false;
     }
     const long verify = api.SSL_get_verify_result(ssl_);
     if (verify != X509_V_OK) {
@@ -322,17 +350,13 @@ bool Connection::WriteAll(std::string_view data, NetFailure& failure) {
       const OpenSslApi& api = *OpenSsl();
       api.ERR_clear_error();
       const int r = api.SSL_write_ex(ssl_, data.data(), data.size(), &sent);
-      if (r != 1) {
-        const int e = api.SSL_get_error(ssl_, r);
-        if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
-          const Wait w = WaitFor(e == SSL_ERROR_WANT_READ ? FD_READ : FD_WRITE, readTimeoutMs_);
-          if (w != Wait::Ready) return FailWait(w, HttpError::ReadTimeout, failure);
-          continue;
-        }
-        const int se = WSAGetLastError();
-        failure = {HttpError::Protocol, se, e == SSL_ERROR_SYSCALL ? SocketErrorText(se) : TakeOpenSslErrors(api)};
+      const int e = r == 1 ? SSL_ERROR_NONE : api.SSL_get_error(ssl_, r);
+      if (e != SSL_ERROR_NONE && e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) {
+        failure = {HttpError::Protocol, 0, TlsFailureText(api)};
         return false;
       }
+      if (!SendTlsOutput(failure)) return false;
+      if (e == SSL_ERROR_WANT_READ && ReceiveTlsInput(failure) < 0) return false;
     } else {
       const int chunk = static_cast<int>(std::min<size_t>(data.size(), 1 << 20));
       const int n = send(socket_, data.data(), chunk, 0);
@@ -364,20 +388,17 @@ int Connection::Read(char* buffer, int size, NetFailure& failure) {
       api.ERR_clear_error();
       size_t got = 0;
       const int r = api.SSL_read_ex(ssl_, buffer, static_cast<size_t>(size), &got);
-      if (r == 1) return static_cast<int>(got);
-      const int e = api.SSL_get_error(ssl_, r);
+      const int e = r == 1 ? SSL_ERROR_NONE : api.SSL_get_error(ssl_, r);
       if (e == SSL_ERROR_ZERO_RETURN) return 0;
-      if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
-        const Wait w = WaitFor(e == SSL_ERROR_WANT_READ ? FD_READ : FD_WRITE, readTimeoutMs_);
-        if (w != Wait::Ready) {
-          FailWait(w, HttpError::ReadTimeout, failure);
-          return -1;
-        }
-        continue;
+      if (e != SSL_ERROR_NONE && e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) {
+        failure = {HttpError::Protocol, 0, TlsFailureText(api)};
+        return -1;
       }
-      const int se = WSAGetLastError();
-      failure = {HttpError::Protocol, se, e == SSL_ERROR_SYSCALL ? SocketErrorText(se) : TakeOpenSslErrors(api)};
-      return -1;
+      // Reading may have made an answer (a key update); it goes out first.
+      if (!SendTlsOutput(failure)) return -1;
+      if (e == SSL_ERROR_NONE) return static_cast<int>(got);
+      if (e == SSL_ERROR_WANT_READ && ReceiveTlsInput(failure) < 0) return -1;
+      continue;
     }
     const int n = recv(socket_, buffer, size, 0);
     if (n >= 0) return n;
@@ -392,6 +413,69 @@ int Connection::Read(char* buffer, int size, NetFailure& failure) {
     }
     failure = {HttpError::Protocol, e, SocketErrorText(e)};
     return -1;
+  }
+}
+
+bool Connection::SendTlsOutput(NetFailure& failure) {
+  const OpenSslApi& api = *OpenSsl();
+  for (;;) {
+    char* out = nullptr;
+    const int pending = api.BIO_nread0(net_, &out);
+    if (pending <= 0) return true;
+    const int n = send(socket_, out, pending, 0);
+    if (n != SOCKET_ERROR) {
+      api.BIO_nread(net_, &out, n);
+      continue;
+    }
+    const int e = WSAGetLastError();
+    if (e != WSAEWOULDBLOCK) {
+      failure = {HttpError::Protocol, e, SocketErrorText(e)};
+      return false;
+    }
+    const Wait w = WaitFor(FD_WRITE, readTimeoutMs_);
+    if (w != Wait::Ready) return FailWait(w, HttpError::ReadTimeout, failure);
+  }
+}
+
+// Bytes moved from the socket to TLS, 0 at the end of the stream, -1 on failure.
+int Connection::ReceiveTlsInput(NetFailure& failure) {
+  const OpenSslApi& api = *OpenSsl();
+  for (;;) {
+    if (cancelled_) {
+      FailWait(Wait::Cancelled, HttpError::ReadTimeout, failure);
+      return -1;
+    }
+    if (tlsEof_) {
+      // TLS asks for more after it was told of the end.
+      failure = {HttpError::Protocol, WSAECONNRESET, SocketErrorText(WSAECONNRESET)};
+      return -1;
+    }
+    char* space = nullptr;
+    const int room = api.BIO_nwrite0(net_, &space);
+    if (room <= 0) {
+      failure = {HttpError::Protocol, 0, L"The TLS input buffer is full."};
+      return -1;
+    }
+    const int n = recv(socket_, space, room, 0);
+    if (n > 0) {
+      api.BIO_nwrite(net_, &space, n);
+      return n;
+    }
+    if (n == 0) {
+      tlsEof_ = true;
+      api.BIO_ctrl(net_, BIO_C_SHUTDOWN_WR, 0, nullptr);
+      return 0;
+    }
+    const int e = WSAGetLastError();
+    if (e != WSAEWOULDBLOCK) {
+      failure = {HttpError::Protocol, e, SocketErrorText(e)};
+      return -1;
+    }
+    const Wait w = WaitFor(FD_READ, readTimeoutMs_);
+    if (w != Wait::Ready) {
+      FailWait(w, HttpError::ReadTimeout, failure);
+      return -1;
+    }
   }
 }
 

@@ -15,6 +15,13 @@ namespace kq {
   X(ERR_get_error)                \
   X(ERR_clear_error)              \
   X(ERR_error_string_n)           \
+  X(BIO_new_bio_pair)              \
+  X(BIO_nwrite0)                   \
+  X(BIO_nwrite)                    \
+  X(BIO_nread0)                    \
+  X(BIO_nread)                     \
+  X(BIO_ctrl)                      \
+  X(BIO_free)                      \
   X(X509_verify_cert_error_string)\
   X(X509_VERIFY_PARAM_set1_ip_asc)
 
@@ -30,7 +37,7 @@ namespace kq {
   X(SSL_CTX_set_default_read_buffer_len) \
   X(SSL_new)                       \
   X(SSL_free)                      \
-  X(SSL_set_fd)                    \
+  X(SSL_set_bio)                   \
   X(SSL_ctrl)                      \
   X(SSL_set1_host)                 \
   X(SSL_get0_param)                \
