@@ -1,7 +1,9 @@
 // A DVD-Video folder with a title menu of two buttons, played in KQ.exe:
 // the title menu shows its picture with the first button framed, a real
 // Down key frames the second, Space plays the title it leads to, and the
-// menu called from there goes back into that title where it was left.
+// menu called from there goes back into that title where it was left. The
+// title set's root menu leads to its chapter menu, from which Backspace
+// goes up to the root menu and then back into the title.
 // Effects are read from the video panel's pixels and the player's state.
 #include <gtest/gtest.h>
 
@@ -41,7 +43,9 @@ uint32_t Sectors(const std::string& bytes) { return uint32_t(bytes.size() / 2048
 
 // Title 1 blue-grey, title 2 red, both in title set 1; the title menu's
 // buttons sit side by side on its green picture (160x120) and jump to
-// them.
+// them. The set's root menu has one button on the left that links to its
+// chapter menu, whose one button is on the right and which goes up to
+// the root menu.
 void WriteMenuDisc(const TestFolder& disc) {
   ASSERT_TRUE(CreateDirectoryW(disc.File(L"VIDEO_TS").c_str(), nullptr));
   const std::string blue = ToSectors(ReadBytes(kMedia + L"long-a.mkv"));
@@ -55,9 +59,15 @@ void WriteMenuDisc(const TestFolder& disc) {
                  WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}),
                            {{2, {}, {}, {}, {{0, Sectors(menu) - 1}}}}));
   disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", menu);
+  const std::string green = ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
+  const std::string root = NavPack({{10, 40, 69, 79, 0, 0, 0, 0, {0x20, 0x04, 0, 0, 0, 0, 0, 0x02}}}) + green;
+  const std::string chapters = NavPack({{90, 40, 149, 79, 0, 0, 0, 0, {0x30, 0x05, 0, 0x01, 0, 0x02, 0, 0}}}) + green;
   disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO",
-                 TitleSetIfo({{{30000}, {1}}, {{30000}, {1}}}, {}, {1, 2},
-                             {{{0, Sectors(blue) - 1}}, {{Sectors(blue), Sectors(blue) + Sectors(red) - 1}}}));
+                 WithMenus(TitleSetIfo({{{30000}, {1}}, {{30000}, {1}}}, {}, {1, 2},
+                                       {{{0, Sectors(blue) - 1}}, {{Sectors(blue), Sectors(blue) + Sectors(red) - 1}}}),
+                           {{3, {}, {}, {}, {{0, Sectors(root) - 1}}},
+                            {7, {}, {}, {}, {{Sectors(root), Sectors(root) + Sectors(chapters) - 1}}, 1}}));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.VOB", root + chapters);
   disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", blue + red);
 }
 
@@ -161,6 +171,42 @@ TEST_F(DvdTitleMenu, TheTitleMenuShowsItsButtonsMovesOnKeysPlaysATitleAndResumes
   EXPECT_TRUE(WaitUntil([&] {
     seen = Look(0xCC, 0x33, 0x33);
     return seen.colour > 500 && seen.highlight == 0 && Pos() >= left - 500 && Dur() >= 29000;
+  }, 15000)) << Describe(seen) << " left at " << left;
+}
+
+TEST_F(DvdTitleMenu, TheRootMenuLeadsToTheChapterMenuAndBackspaceGoesUpThenBackIntoTheTitle) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteMenuDisc(disc));
+  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
+                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  Seen seen;
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500 && Pos() >= 2000; }, 15000))
+      << Describe(seen);
+  const int left = Pos();
+
+  // Command 501: the root menu, its one button on the left.
+  TestCommand(501);
+  auto menuFramed = [&](bool onTheRight) {
+    return WaitUntil([&] {
+      seen = Look(0x33, 0xAA, 0x44);
+      return seen.colour > 500 && seen.highlight > 20 &&
+             (onTheRight ? seen.left > seen.width / 2 : seen.right < seen.width / 2);
+    }, 15000);
+  };
+  EXPECT_TRUE(menuFramed(false)) << "root menu: " << Describe(seen);
+  // Space: its button links to the chapter menu, whose button is on the right.
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_SPACE);
+  EXPECT_TRUE(menuFramed(true)) << "chapter menu: " << Describe(seen);
+  // Backspace: up to the root menu; again: back into title 1 where it was.
+  PressKey(VK_BACK);
+  EXPECT_TRUE(menuFramed(false)) << "root menu again: " << Describe(seen);
+  PressKey(VK_BACK);
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0x66, 0xCC);
+    return seen.colour > 500 && seen.highlight == 0 && Pos() >= left - 500 && PlayState() == 1;
   }, 15000)) << Describe(seen) << " left at " << left;
 }
 
