@@ -1,5 +1,7 @@
 #include "outside/renderer/DvdMachine.h"
 
+#include <utility>
+
 namespace kq {
 
 namespace {
@@ -88,28 +90,48 @@ bool DvdMachine::SetSystem(const DvdCommand& c, bool direct) {
   }
 }
 
+// The set of the combined forms: register in bits 51-48, the value or a
+// register in bits 47-32.
+void DvdMachine::SetCombined(const DvdCommand& c, bool apply) {
+  if (!apply) return;
+  const int reg = int(Bits(c, 51, 4));
+  const uint16_t v = ValueOrRegister(Bits(c, 60, 1), uint16_t(Bits(c, 47, 16)), uint8_t(Bits(c, 39, 8)));
+  if (Bits(c, 59, 4) == 2 && !Bits(c, 60, 1))
+    std::swap(general[reg], general[Bits(c, 39, 8) & 0x0F]);
+  else
+    Set(int(Bits(c, 59, 4)), reg, v);
+}
+
+// The links that count from where playback is (and resume): true when
+// playback goes elsewhere.
+bool DvdMachine::LinkSub(const DvdCommand& c, const DvdPlace& here, DvdGo& go) {
+  const int button = int(Bits(c, 15, 6));
+  go.button = button;
+  switch (Bits(c, 4, 5)) {
+    case 0:  // no link: only the button
+      if (button) SetButton(button);
+      return false;
+    case 1: go.to = DvdGo::To::kCell; go.number = here.cell; return true;
+    case 2: go.to = DvdGo::To::kCell; go.number = here.cell + 1; return true;
+    case 3: go.to = DvdGo::To::kCell; go.number = here.cell > 1 ? here.cell - 1 : 1; return true;
+    case 5: case 9: go.to = DvdGo::To::kChain; go.number = here.chain; return true;
+    case 6: case 7: go.to = DvdGo::To::kCell; go.number = here.cell; return true;
+    case 10: go.to = DvdGo::To::kChain; go.number = here.next; return here.next != 0;
+    case 11: go.to = DvdGo::To::kChain; go.number = here.prev; return here.prev != 0;
+    case 12: go.to = DvdGo::To::kChain; go.number = here.goUp; return here.goUp != 0;
+    case 13: go.to = DvdGo::To::kCell; go.number = here.cells + 1; return true;  // past the last: the post commands
+    case 16: go.to = DvdGo::To::kResume; return true;
+    default: return false;
+  }
+}
+
 // The link instructions: true when playback goes elsewhere.
 bool DvdMachine::Link(const DvdCommand& c, const DvdPlace& here, DvdGo& go) {
   const int button = int(Bits(c, 15, 6));
   go.button = button;
   switch (Bits(c, 51, 4)) {
     case 1:
-      switch (Bits(c, 4, 5)) {
-        case 0:  // no link: only the button
-          if (button) SetButton(button);
-          return false;
-        case 1: go.to = DvdGo::To::kCell; go.number = here.cell; return true;
-        case 2: go.to = DvdGo::To::kCell; go.number = here.cell + 1; return true;
-        case 3: go.to = DvdGo::To::kCell; go.number = here.cell > 1 ? here.cell - 1 : 1; return true;
-        case 5: case 9: go.to = DvdGo::To::kChain; go.number = here.chain; return true;
-        case 6: case 7: go.to = DvdGo::To::kCell; go.number = here.cell; return true;
-        case 10: go.to = DvdGo::To::kChain; go.number = here.next; return here.next != 0;
-        case 11: go.to = DvdGo::To::kChain; go.number = here.prev; return here.prev != 0;
-        case 12: go.to = DvdGo::To::kChain; go.number = here.goUp; return here.goUp != 0;
-        case 13: go.to = DvdGo::To::kCell; go.number = here.cells + 1; return true;  // past the last: the post commands
-        case 16: go.to = DvdGo::To::kResume; return true;
-        default: return false;
-      }
+      return LinkSub(c, here, go);
     case 4: go.to = DvdGo::To::kChain; go.number = int(Bits(c, 14, 15)); go.button = 0; return true;
     case 5:
       go.to = DvdGo::To::kSetTitle;
@@ -199,7 +221,23 @@ DvdGo DvdMachine::Run(std::span<const DvdCommand> commands, const DvdPlace& here
         if (Link(c, here, go)) return go;
         break;
       }
-      default:  // the combined set-compare-link forms are not kept
+      case 4:  // set, then if the compare holds link
+        SetCombined(c, true);
+        if (Compare(op, general[Bits(c, 51, 4)],
+                    ValueOrRegister(Bits(c, 55, 1), uint16_t(Bits(c, 31, 16)), uint8_t(Bits(c, 23, 8)))) &&
+            LinkSub(c, here, go))
+          return go;
+        break;
+      case 5:  // if the compare holds set and link
+      case 6: {  // if the compare holds set; link always
+        const bool holds = Bits(c, 60, 1)
+                               ? Compare(op, general[Bits(c, 31, 8) & 0x0F], Register(uint8_t(Bits(c, 23, 8))))
+                               : Compare(op, general[Bits(c, 39, 8) & 0x0F], Register(uint8_t(Bits(c, 31, 8))));
+        SetCombined(c, holds);
+        if ((holds || Bits(c, 63, 3) == 6) && LinkSub(c, here, go)) return go;
+        break;
+      }
+      default:
         break;
     }
   }

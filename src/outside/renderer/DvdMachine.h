@@ -65,6 +65,8 @@ class DvdMachine {
   void Set(int op, int reg, uint16_t value);
   bool SetSystem(const DvdCommand& c, bool direct);
   bool Link(const DvdCommand& c, const DvdPlace& here, DvdGo& go);
+  bool LinkSub(const DvdCommand& c, const DvdPlace& here, DvdGo& go);
+  void SetCombined(const DvdCommand& c, bool apply);
   bool Jump(const DvdCommand& c, DvdGo& go);
   uint32_t random_ = 1;
 };

@@ -92,6 +92,26 @@ TEST(DvdMachine, RegistersArithmeticAndConditions) {
   EXPECT_EQ(n.RunOne(C({0x00, 0x01, 0, 0, 0, 0, 0, 0x01}), kHere).to, To::kStay);
 }
 
+// The combined forms: a set and a link in one command, around a compare.
+TEST(DvdMachine, SetCompareAndLinkInOneCommand) {
+  DvdMachine m;
+  // g3 = 7, then if g3 == 7 LinkTailPGC; the same with 8 sets but stays.
+  EXPECT_EQ(m.RunOne(C({0x91, 0xA3, 0x00, 0x07, 0x00, 0x07, 0, 0x0D}), kHere), (DvdGo{To::kCell, 4}));
+  EXPECT_EQ(m.general[3], 7);
+  m.general[3] = 0;
+  EXPECT_EQ(m.RunOne(C({0x91, 0xA3, 0x00, 0x07, 0x00, 0x08, 0, 0x0D}), kHere).to, To::kStay);
+  EXPECT_EQ(m.general[3], 7);
+  // If g1 == g2: g4 = 9 and LinkNextPGC.
+  EXPECT_EQ(m.RunOne(C({0xB1, 0x24, 0x00, 0x09, 0x01, 0x02, 0, 0x0A}), kHere), (DvdGo{To::kChain, 5}));
+  EXPECT_EQ(m.general[4], 9);
+  // If g1 != g2 (it is not): no set, and the link happens anyway.
+  EXPECT_EQ(m.RunOne(C({0xD1, 0x34, 0x00, 0x05, 0x01, 0x02, 0, 0x10}), kHere).to, To::kResume);
+  EXPECT_EQ(m.general[4], 9);
+  // The same compare under the form that links only when it holds: nothing.
+  EXPECT_EQ(m.RunOne(C({0xB1, 0x34, 0x00, 0x05, 0x01, 0x02, 0, 0x10}), kHere).to, To::kStay);
+  EXPECT_EQ(m.general[4], 9);
+}
+
 TEST(DvdMachine, SystemRegistersStreamsAndTheHighlightedButton) {
   DvdMachine m;
   EXPECT_EQ(m.Button(), 1);
