@@ -3,7 +3,8 @@
 // Down key frames the second, Space plays the title it leads to, and the
 // menu called from there goes back into that title where it was left. The
 // title set's root menu leads to its chapter menu, from which Backspace
-// goes up to the root menu and then back into the title.
+// goes up to the root menu and then back into the title. A menu that plays
+// out without a still goes where its post commands say.
 // Effects are read from the video panel's pixels and the player's state.
 #include <gtest/gtest.h>
 
@@ -208,6 +209,39 @@ TEST_F(DvdTitleMenu, TheRootMenuLeadsToTheChapterMenuAndBackspaceGoesUpThenBackI
     seen = Look(0x33, 0x66, 0xCC);
     return seen.colour > 500 && seen.highlight == 0 && Pos() >= left - 500 && PlayState() == 1;
   }, 15000)) << Describe(seen) << " left at " << left;
+}
+
+// The title menu's chain plays a moving picture (red, then green) with no
+// still after it; its post command links to a second chain, a still green
+// picture with one button.
+TEST_F(DvdTitleMenu, AMenuThatPlaysOutFollowsItsPostCommands) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteMenuDisc(disc));
+  const std::string moving = ToSectors(ReadBytes(kMedia + L"halves.mkv"));
+  const std::string still = NavPack({{90, 40, 149, 79, 0, 0, 0, 0, {0x30, 0x02, 0, 0, 0, 0x02, 0, 0}}}) +
+                            ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
+  FixtureMenu first{2, {}, {{0x20, 0x04, 0, 0, 0, 0, 0, 0x02}}, {}, {{0, Sectors(moving) - 1}}};
+  first.still = 0;
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO",
+                 WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}),
+                           {first, {0, {}, {}, {}, {{Sectors(moving), Sectors(moving) + Sectors(still) - 1}}}}));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", moving + still);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
+                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  Seen seen;
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500; }, 15000)) << Describe(seen);
+
+  TestCommand(500);
+  EXPECT_TRUE(WaitUntil([&] { return (seen = Look(0xCC, 0x33, 0x33)).colour > 500; }, 15000))
+      << "the moving menu's first half: " << Describe(seen);
+  // Its ten seconds played out, the second chain's still with its button.
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0xAA, 0x44);
+    return seen.colour > 500 && seen.highlight > 20 && seen.left > seen.width / 2;
+  }, 40000)) << Describe(seen);
+  EXPECT_EQ(PlayState(), 1);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ struct FixtureMenu {
   std::vector<FixtureCommand> pre, post, cell;
   std::vector<std::pair<uint32_t, uint32_t>> cells;  // first and last sectors in the menu VOB
   int goUp = 0;
+  int still = 255;  // seconds after the last cell; 255 for ever
 };
 
 inline std::string Commands(const std::vector<FixtureCommand>& list) {
@@ -43,7 +44,7 @@ inline std::string WithMenus(std::string ifo, const std::vector<FixtureMenu>& me
     pgc[2] = char(m.cells.empty() ? 0 : 1);
     pgc[3] = char(m.cells.size());
     pgc.replace(0xA0, 2, IfoBigEndian(uint32_t(m.goUp), 2));
-    pgc[0xA2] = char(0xFF);  // a still for ever
+    pgc[0xA2] = char(m.still);
     const size_t commands = pgc.size();
     pgc += IfoBigEndian(uint32_t(m.pre.size()), 2) + IfoBigEndian(uint32_t(m.post.size()), 2) +
            IfoBigEndian(uint32_t(m.cell.size()), 2) + std::string(2, '\0') + Commands(m.pre) + Commands(m.post) +

@@ -589,9 +589,12 @@ void Engine::DrainGraphEvents() {
   while (graph_.NextEvent(code, p1, p2)) {
     switch (code) {
       case kEventComplete:
-        if (!completeSent_ && !menu_.active) {  // a menu's picture stays
+        if (!completeSent_) {
           completeSent_ = true;
-          Notify(kEventComplete, 0);
+          if (menu_.active)
+            MenuCellEnded();  // the menu goes on, the player hears of no end
+          else
+            Notify(kEventComplete, 0);
         }
         break;
       case kEventBuffering:
@@ -609,13 +612,17 @@ void Engine::DrainGraphEvents() {
 void Engine::Tick() {
   DrainGraphEvents();
   // After a seek Wine never reports the end of audio+video: check it here.
-  if (Loaded() && !completeSent_ && !menu_.active && graph_.State() == kStatePlaying) {
+  if (Loaded() && !completeSent_ && graph_.State() == kStatePlaying) {
     const int64_t duration = graph_.DurationMs();
     if (duration > 0 && graph_.PositionMs() >= duration) {
       completeSent_ = true;
-      Notify(kEventComplete, 0);
+      if (menu_.active)
+        MenuCellEnded();
+      else
+        Notify(kEventComplete, 0);
     }
   }
+  MenuStillTick();
   if (messageUntil_ && GetTickCount64() >= messageUntil_) {
     messageUntil_ = 0;
     message_.Hide();

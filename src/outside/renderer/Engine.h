@@ -186,6 +186,7 @@ class Engine {
     int32_t resumeTitle = -1, resumeAngle = 0;
     int64_t resumeMs = 0;
     int pending = 0;  // kMenuActivate or kMenuReturn waiting for its message
+    ULONGLONG stillUntil = 0;  // the last cell's still ends then (0: none running)
   };
   MenuState menu_;
   static constexpr UINT kMenuMessage = WM_APP + 2;
@@ -198,6 +199,8 @@ class Engine {
   HRESULT PlayDiscTitle(int titleSet, int setTitle, int chapter);
   HRESULT ResumeTitle();
   void DoMenuAction();
+  void MenuCellEnded();
+  void MenuStillTick();
   void ShowHighlight();
   void LeaveMenu();
   DvdPlace MenuPlace() const;

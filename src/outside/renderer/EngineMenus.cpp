@@ -122,6 +122,7 @@ HRESULT Engine::PlayMenuCell(int cell, int button, int depth) {
   int pick = button ? button : machine_.Button();
   if (pick < 1 || pick > count) pick = menu_.buttons.forcedSelect ? menu_.buttons.forcedSelect : 1;
   menu_.selected = count ? pick : 0;
+  menu_.stillUntil = 0;
   if (menu_.selected) machine_.SetButton(menu_.selected);
   completeSent_ = false;
   ApplyToGraph();
@@ -194,7 +195,37 @@ HRESULT Engine::ResumeTitle() {
   return Rebuild(title, menu_.resumeAngle, menu_.resumeMs);
 }
 
+// A menu cell played out: its cell command, else the next cell, else the
+// chain's still (its picture stays), after which the post commands run; a
+// still for ever keeps the menu as it is.
+void Engine::MenuCellEnded() {
+  const DvdMenuSpace* space = MenuSpace(menu_.manager, menu_.titleSet);
+  if (!menu_.active || !space || menu_.chain < 1 || size_t(menu_.chain) > space->chains.size()) return;
+  const DvdChain& chain = space->chains[size_t(menu_.chain - 1)];
+  const size_t cell = size_t(menu_.cell - 1);
+  HRESULT hr = S_OK;
+  const int command = cell < chain.cellCommand.size() ? chain.cellCommand[cell] : 0;
+  if (command >= 1 && size_t(command) <= chain.cellCommands.size()) {
+    const DvdGo go = machine_.RunOne(chain.cellCommands[size_t(command - 1)], MenuPlace());
+    if (go.to != DvdGo::To::kStay) hr = Follow(go, 0);
+  } else if (cell + 1 < chain.cells.size()) {
+    hr = PlayMenuCell(menu_.cell + 1, 0, 0);
+  } else if (chain.stillSeconds != 255) {
+    menu_.stillUntil = GetTickCount64() + ULONGLONG(chain.stillSeconds) * 1000 + 1;
+  }
+  if (FAILED(hr) && !Loaded()) ResumeTitle();
+}
+
+void Engine::MenuStillTick() {
+  if (!menu_.active || !menu_.stillUntil || GetTickCount64() < menu_.stillUntil) return;
+  menu_.stillUntil = 0;
+  // Past the last cell: the post commands.
+  const HRESULT hr = PlayMenuCell(MenuPlace().cells + 1, 0, 0);
+  if (FAILED(hr) && !Loaded()) ResumeTitle();
+}
+
 void Engine::LeaveMenu() {
+  menu_.stillUntil = 0;
   menu_.active = false;
   menu_.pending = 0;
   menu_.chain = 0;
