@@ -48,6 +48,9 @@ ff -f lavfi -i "color=c=0xD06020:s=300x300" -frames:v 1 -q:v 2 "$out/cover.jpg"
 ff -f lavfi -i "color=c=0xCC3333:s=160x120:r=10:d=5" -f lavfi -i "color=c=0x33AA44:s=160x120:r=10:d=5" \
   -filter_complex "[0:v][1:v]concat=n=2:v=1[v]" -map "[v]" -c:v libx264 -preset ultrafast -pix_fmt yuv420p \
   -g 10 "$out/halves.mkv"
+# 30 s of a still green (#33AA44) picture alone: a DVD menu's background.
+ff -f lavfi -i "color=c=0x33AA44:s=160x120:r=10:d=30" -c:v libx264 -preset ultrafast -pix_fmt yuv420p \
+  -g 10 "$out/menu-green.mkv"
 # The tone with that picture inside its tags, in a folder of its own (no
 # test's folder walk meets it).
 mkdir -p "$out/covered"

@@ -2,13 +2,16 @@
 // plays its titles as files, the longest first, whose disc identity, angles
 // and time in the title are known; otherwise every call answers "no disc". Another
 // angle plays where the title's cells tell their sectors (else it fails
-// with E_NOTIMPL); there are no menus: menu requests fail with E_NOTIMPL.
-// Preferred languages are kept.
+// with E_NOTIMPL). Menus are the engine's own (EngineMenus.cpp); a disc
+// without the menu asked for, or a call with no menu showing, answers
+// E_NOTIMPL. Preferred languages are kept.
 #include "outside/renderer/ExportSupport.h"
 
 using namespace kq;
 
-KQ_EXPORT(Lib_DVD_SetMenu)(int32_t, int32_t) { return E_NOTIMPL; }
+KQ_EXPORT(Lib_DVD_SetMenu)(int32_t menuId, int32_t) {
+  return Guarded([&] { return int32_t(Engine::Instance().EnterMenu(menuId)); });
+}
 
 KQ_EXPORT(Lib_DVD_GetAnglesCount)(int32_t* value, int32_t* currentAngle) {
   Engine& e = Engine::Instance();
@@ -40,10 +43,28 @@ KQ_EXPORT(Lib_DVD_SetDefaultLangs)(Text audioLang, Text subsLang, Text menuLang)
   });
 }
 
-KQ_EXPORT(Lib_DVD_IsDVDMenuActive)(int32_t* value) { return Put(value, 0); }
-KQ_EXPORT(Lib_DVD_SelectButton)(int32_t) { return E_NOTIMPL; }
-KQ_EXPORT(Lib_DVD_ActivateSelectedButton)() { return E_NOTIMPL; }
-KQ_EXPORT(Lib_DVD_ReturnFromSubMenu)() { return E_NOTIMPL; }
+KQ_EXPORT(Lib_DVD_IsDVDMenuActive)(int32_t* value) { return Put(value, Engine::Instance().MenuActive() ? 1 : 0); }
+
+KQ_EXPORT(Lib_DVD_SelectButton)(int32_t direction) {
+  return Guarded([&] {
+    Engine& e = Engine::Instance();
+    return int32_t(e.MenuActive() ? e.SelectMenuButton(direction) : E_NOTIMPL);
+  });
+}
+
+KQ_EXPORT(Lib_DVD_ActivateSelectedButton)() {
+  return Guarded([&] {
+    Engine& e = Engine::Instance();
+    return int32_t(e.MenuActive() ? e.ActivateMenuButton() : E_NOTIMPL);
+  });
+}
+
+KQ_EXPORT(Lib_DVD_ReturnFromSubMenu)() {
+  return Guarded([&] {
+    Engine& e = Engine::Instance();
+    return int32_t(e.MenuActive() ? e.ReturnFromMenu() : E_NOTIMPL);
+  });
+}
 KQ_EXPORT(Lib_DVD_GetDiscGUID)(int64_t* value) {
   if (!value) return E_POINTER;
   const int64_t id = Engine::Instance().DiscId();

@@ -45,7 +45,7 @@ std::vector<std::wstring> SetParts(const std::wstring& folder, int titleSet) {
 
 }  // namespace
 
-bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc) {
+bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc, std::string_view menuLanguage) {
   std::wstring folder;
   const size_t dot = name.find_last_of(L'.');
   if (IsFolder(name))
@@ -58,6 +58,7 @@ bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc) {
   std::vector<DvdStreams> setStreams(100);
   std::vector<std::string> information(1);
   ReadWholeFile(folder + L"VIDEO_TS.IFO", information[0], kMaxInformationBytes);
+  std::vector<DvdMenuSpace> setMenus(100);
   for (int set = 1; set <= 99; ++set) {
     wchar_t ifo[16];
     StringCchPrintfW(ifo, 16, L"VTS_%02d_0.IFO", set);
@@ -65,6 +66,8 @@ bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc) {
     if (!ReadWholeFile(folder + ifo, bytes, kMaxInformationBytes)) continue;
     for (DvdTitle& t : ReadTitleSetInfo(bytes, set)) titles.push_back(std::move(t));
     setStreams[size_t(set)] = ReadTitleSetStreams(bytes);
+    StringCchPrintfW(ifo, 16, L"VTS_%02d_0.VOB", set);
+    setMenus[size_t(set)] = DvdMenuSpace{folder + ifo, ReadMenuChains(bytes, menuLanguage)};
     information.push_back(std::move(bytes));
   }
   const std::vector<DvdTitleEntry> table = ReadVideoManagerInfo(information[0]);
@@ -80,11 +83,16 @@ bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc) {
     play.durationMs = t.durationMs;
     play.angleRuns = AngleRuns(t, play.parts);
     play.streams = setStreams[size_t(t.titleSet)];
+    play.titleSet = t.titleSet;
+    play.setTitle = t.setTitle;
     disc.titles.push_back(std::move(play));
   }
   if (disc.titles.empty()) return false;
   for (size_t i = 1; i < disc.titles.size(); ++i)
     if (disc.titles[i].durationMs > disc.titles[disc.longest].durationMs) disc.longest = i;
+  disc.table = table;
+  disc.managerMenus = DvdMenuSpace{folder + L"VIDEO_TS.VOB", ReadMenuChains(information[0], menuLanguage)};
+  disc.setMenus = std::move(setMenus);
   disc.discId = DiscId(std::vector<std::string_view>(information.begin(), information.end()));
   return true;
 }

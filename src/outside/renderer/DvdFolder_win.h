@@ -3,9 +3,11 @@
 // title's set of VOB files plays as one stream, with the title's chapters.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "outside/renderer/ContainerTracks.h"
+#include "outside/renderer/DvdMenus.h"
 #include "outside/renderer/DvdTitles.h"
 #include "outside/renderer/FileSpan.h"
 
@@ -21,6 +23,14 @@ struct DvdPlayTitle {
   std::vector<std::vector<SpanRun>> angleRuns;
   std::wstring name;  // a Blu-ray playlist's file name
   DvdStreams streams;  // as the title set's header describes them
+  int titleSet = 0, setTitle = 0;  // where a DVD's information files keep it
+};
+
+// A menu space: the disc's (VIDEO_TS) or a title set's, its chains' cells
+// in the one menu VOB.
+struct DvdMenuSpace {
+  std::wstring vob;
+  std::vector<DvdChain> chains;
 };
 
 struct DvdDisc {
@@ -28,10 +38,14 @@ struct DvdDisc {
   size_t longest = 0;                // the title a disc opens with
   int64_t discId = 0;
   bool bluray = false;  // the titles are a Blu-ray folder's playlists
+  std::vector<DvdTitleEntry> table;         // the disc's title table
+  DvdMenuSpace managerMenus;                 // the title menu's
+  std::vector<DvdMenuSpace> setMenus;        // by title set number
 };
 
 // A DVD-Video folder, the VIDEO_TS folder inside one, or a file of it; false
 // for other names and for a folder with no title whose set has VOB files.
-bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc);
+// Menus in the language of two letters `menuLanguage` where the disc has it.
+bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc, std::string_view menuLanguage = {});
 
 }  // namespace kq

@@ -85,7 +85,10 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
   // Each file starts upright, as the player's own angles do.
   for (int32_t& a : stored.angle) a = 0;
   DvdDisc disc;
-  const bool dvd = ReadDvdDisc(file, disc) || ReadBlurayDisc(file, disc);
+  std::string menuLanguage;
+  for (const DiscLanguage& l : DiscLanguages())
+    if (_wcsicmp(l.name, stored.dvdLangs[2].c_str()) == 0) menuLanguage = l.code;
+  const bool dvd = ReadDvdDisc(file, disc, menuLanguage) || ReadBlurayDisc(file, disc);
   const DvdPlayTitle* title = dvd ? &disc.titles[disc.longest] : nullptr;
   const std::wstring media = title ? title->parts.front() : file;
   const HRESULT hr = graph_.Build(media, clipWindow_, ShownVideo(), stored.audioDevice,
@@ -163,7 +166,8 @@ HRESULT Engine::Rebuild(int32_t title, int32_t angle, int64_t at) {
   const double rate = graph_.Rate();
   // Another title's streams are other streams.
   const bool otherTitle = title != title_;
-  const size_t audio = otherTitle ? 0 : graph_.SelectedAudioStream();
+  const size_t audio = otherTitle || menu_.active ? 0 : graph_.SelectedAudioStream();
+  LeaveMenu();  // any title playing ends the menu
   preview_.Release();
   auto build = [&](int32_t t, int32_t a) {
     const DvdPlayTitle& play = disc_.titles[size_t(t)];
@@ -220,6 +224,9 @@ void Engine::CleanUp() {
   title_ = -1;
   titleAngle_ = 0;
   chapterSeen_ = -1;
+  menu_ = MenuState();
+  machine_ = DvdMachine();
+  highlight_.Destroy();
   debugBox_.Destroy();
   statsBox_.Destroy();
   battery_.Destroy();
@@ -311,6 +318,7 @@ void Engine::UpdateVideoPosition() {
   debugBox_.Relayout();
   statsBox_.Relayout();
   battery_.Relayout();
+  ShowHighlight();
 }
 
 bool Engine::NextEvent(RendererEvent& event) {
@@ -563,6 +571,10 @@ LRESULT CALLBACK Engine::NotifyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       engine.DrainGraphEvents();
       return 0;
     }
+    if (msg == kMenuMessage) {
+      engine.DoMenuAction();
+      return 0;
+    }
     if (msg == WM_TIMER && wp == kTickTimer) {
       engine.Tick();
       return 0;
@@ -579,7 +591,10 @@ void Engine::DrainGraphEvents() {
       case kEventComplete:
         if (!completeSent_) {
           completeSent_ = true;
-          Notify(kEventComplete, 0);
+          if (menu_.active)
+            MenuCellEnded();  // the menu goes on, the player hears of no end
+          else
+            Notify(kEventComplete, 0);
         }
         break;
       case kEventBuffering:
@@ -601,9 +616,13 @@ void Engine::Tick() {
     const int64_t duration = graph_.DurationMs();
     if (duration > 0 && graph_.PositionMs() >= duration) {
       completeSent_ = true;
-      Notify(kEventComplete, 0);
+      if (menu_.active)
+        MenuCellEnded();
+      else
+        Notify(kEventComplete, 0);
     }
   }
+  MenuStillTick();
   if (messageUntil_ && GetTickCount64() >= messageUntil_) {
     messageUntil_ = 0;
     message_.Hide();
@@ -616,7 +635,7 @@ void Engine::Tick() {
 // A navigator tells when a chapter of the title begins; so does this.
 void Engine::NoteChapterStart() {
   const auto* chapters = TitleChapters();
-  if (!Loaded() || !chapters) return;
+  if (!Loaded() || !chapters || menu_.active) return;
   const int64_t at = graph_.PositionMs();
   int32_t current = -1;
   for (size_t i = 0; i < chapters->size(); ++i)

@@ -9,7 +9,10 @@
 
 #include "outside/renderer/ContainerTracks.h"
 #include "outside/renderer/DvdFolder_win.h"
+#include "outside/renderer/DvdMachine.h"
+#include "outside/renderer/DvdNavPack.h"
 #include "outside/renderer/EventQueue.h"
+#include "outside/renderer/HighlightOverlay.h"
 #include "outside/renderer/PlaybackGraph.h"
 #include "outside/renderer/RendererConfig.h"
 #include "outside/renderer/RendererInterface.h"
@@ -76,6 +79,17 @@ class Engine {
   // Plays the title from another angle where its cells tell their sectors
   // (E_NOTIMPL where not), going on at the same time.
   HRESULT SetTitleAngle(int32_t angle);
+
+  // DVD menus (EngineMenus.cpp): a menu's cells play with its buttons over
+  // them. E_NOTIMPL when the disc has no such menu.
+  HRESULT EnterMenu(int32_t menuId);
+  bool MenuActive() const { return menu_.active; }
+  // Direction 1 upper, 2 lower, 3 left, 4 right.
+  HRESULT SelectMenuButton(int32_t direction);
+  // Both done on the next message, as a navigator does them: the player
+  // still sees the menu when it asks right after.
+  HRESULT ActivateMenuButton();
+  HRESULT ReturnFromMenu();
 
   HRESULT SetState(int32_t state);
   // 0 for local files; a network source's own progress otherwise.
@@ -161,6 +175,35 @@ class Engine {
   void Tick();
   void FindSubtitles(const std::wstring& subsNames, const std::wstring& subsDirs);
   void UpdateSubtitleOverlay();
+
+  struct MenuState {
+    bool active = false;
+    bool manager = false;  // the disc's menu space, else set `titleSet`'s
+    int titleSet = 0;
+    int chain = 0, cell = 0;  // from 1
+    DvdButtons buttons;
+    int selected = 0;  // from 1; 0 for none
+    int32_t resumeTitle = -1, resumeAngle = 0;
+    int64_t resumeMs = 0;
+    int pending = 0;  // kMenuActivate or kMenuReturn waiting for its message
+    ULONGLONG stillUntil = 0;  // the last cell's still ends then (0: none running)
+  };
+  MenuState menu_;
+  static constexpr UINT kMenuMessage = WM_APP + 2;
+  DvdMachine machine_;
+  HighlightOverlay highlight_;
+  const DvdMenuSpace* MenuSpace(bool manager, int titleSet) const;
+  HRESULT Follow(const DvdGo& go, int depth);
+  HRESULT PlayMenuChain(bool manager, int titleSet, int chain, int button, int depth);
+  HRESULT PlayMenuCell(int cell, int button, int depth);
+  HRESULT PlayDiscTitle(int titleSet, int setTitle, int chapter);
+  HRESULT ResumeTitle();
+  void DoMenuAction();
+  void MenuCellEnded();
+  void MenuStillTick();
+  void ShowHighlight();
+  void LeaveMenu();
+  DvdPlace MenuPlace() const;
 
   HWND eventWindow_ = nullptr;
   HWND clipWindow_ = nullptr;

@@ -1,0 +1,101 @@
+#pragma once
+// Menus as a DVD authoring tool writes them, with only the parts a player
+// reads: a menu chain table in an information file, and a NAV pack with
+// buttons at the start of a menu's cell.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "outside/renderer/DvdTitlesFixture_test.h"
+
+namespace kq::test {
+
+using FixtureCommand = std::array<uint8_t, 8>;
+
+struct FixtureMenu {
+  int entry = 0;  // menu id; 0: no entry chain
+  std::vector<FixtureCommand> pre, post, cell;
+  std::vector<std::pair<uint32_t, uint32_t>> cells;  // first and last sectors in the menu VOB
+  int goUp = 0;
+  int still = 255;  // seconds after the last cell; 255 for ever
+};
+
+inline std::string Commands(const std::vector<FixtureCommand>& list) {
+  std::string s;
+  for (const FixtureCommand& c : list) s.append(reinterpret_cast<const char*>(c.data()), 8);
+  return s;
+}
+
+// The information file with a menu chain table of one language unit ("en")
+// appended in a sector of its own.
+inline std::string WithMenus(std::string ifo, const std::vector<FixtureMenu>& menus) {
+  ifo.resize((ifo.size() + 2047) / 2048 * 2048, '\0');
+  const bool manager = ifo.compare(0, 12, "DVDVIDEO-VMG") == 0;
+  ifo.replace(manager ? 0xC8 : 0xD0, 4, IfoBigEndian(uint32_t(ifo.size() / 2048), 4));
+  std::string unit = IfoBigEndian(uint32_t(menus.size()), 2) + std::string(6, '\0');
+  std::string bodies;
+  const size_t head = 8 + 8 * menus.size();
+  for (const FixtureMenu& m : menus) {
+    const uint32_t category = m.entry ? uint32_t(0x80 | m.entry) : 0;
+    unit += IfoBigEndian(category << 24, 4) + IfoBigEndian(uint32_t(head + bodies.size()), 4);
+    std::string pgc(0xEC, '\0');
+    pgc[2] = char(m.cells.empty() ? 0 : 1);
+    pgc[3] = char(m.cells.size());
+    pgc.replace(0xA0, 2, IfoBigEndian(uint32_t(m.goUp), 2));
+    pgc[0xA2] = char(m.still);
+    const size_t commands = pgc.size();
+    pgc += IfoBigEndian(uint32_t(m.pre.size()), 2) + IfoBigEndian(uint32_t(m.post.size()), 2) +
+           IfoBigEndian(uint32_t(m.cell.size()), 2) + std::string(2, '\0') + Commands(m.pre) + Commands(m.post) +
+           Commands(m.cell);
+    const size_t map = pgc.size();
+    if (!m.cells.empty()) pgc += char(1);
+    while (pgc.size() % 2) pgc += '\0';
+    const size_t cells = pgc.size();
+    for (const auto& [first, last] : m.cells)
+      pgc += std::string(4, '\0') + IfoTime(1000) + IfoBigEndian(first, 4) + std::string(8, '\0') +
+             IfoBigEndian(last, 4);
+    pgc.replace(0xE4, 2, IfoBigEndian(uint32_t(commands), 2));
+    pgc.replace(0xE6, 2, IfoBigEndian(uint32_t(map), 2));
+    pgc.replace(0xE8, 2, IfoBigEndian(uint32_t(cells), 2));
+    bodies += pgc;
+  }
+  std::string table = IfoBigEndian(1, 2) + std::string(6, '\0') + "en" + std::string{'\0', char(0x80)} +
+                      IfoBigEndian(16, 4);
+  return ifo + table + unit + bodies;
+}
+
+struct FixtureButton {
+  int left, top, right, bottom;
+  int upper, lower, leftOf, rightOf;
+  FixtureCommand command;
+  bool autoAction = false;
+};
+
+// One sector: pack header, system header and the control packet whose
+// highlight states the buttons.
+inline std::string NavPack(const std::vector<FixtureButton>& buttons, int forcedSelect = 0) {
+  std::string s(2048, '\0');
+  s.replace(0, 4, std::string{'\0', '\0', '\1', char(0xBA)});
+  s.replace(0x0E, 6, std::string{'\0', '\0', '\1', char(0xBB), '\0', char(0x12)});
+  s.replace(0x26, 6, std::string{'\0', '\0', '\1', char(0xBF), char(0x03), char(0xD4)});
+  const size_t pci = 0x2D, hl = pci + 0x60;
+  s[hl + 1] = 1;  // a highlight, new in this unit
+  s[hl + 17] = char(buttons.size());
+  s[hl + 20] = char(forcedSelect);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const FixtureButton& b = buttons[i];
+    const size_t at = pci + 0x8E + 18 * i;
+    s.replace(at, 3, IfoBigEndian(uint32_t(1 << 22 | b.left << 12 | b.right), 3));
+    s.replace(at + 3, 3, IfoBigEndian(uint32_t((b.autoAction ? 1 : 0) << 22 | b.top << 12 | b.bottom), 3));
+    s[at + 6] = char(b.upper);
+    s[at + 7] = char(b.lower);
+    s[at + 8] = char(b.leftOf);
+    s[at + 9] = char(b.rightOf);
+    s.replace(at + 10, 8, std::string(reinterpret_cast<const char*>(b.command.data()), 8));
+  }
+  return s;
+}
+
+}  // namespace kq::test

@@ -1,0 +1,295 @@
+// DVD menus over the graph: a menu chain's cells play from the menu VOB (a
+// menu is mostly a still: the picture stays once its cells end), the NAV
+// pack at a cell's start gives the buttons, the selected one is framed over
+// the picture, and the command machine says where a button leads.
+#include <algorithm>
+
+#include "outside/renderer/Engine.h"
+#include "outside/renderer/LocalPaths_win.h"
+
+namespace kq {
+
+namespace {
+
+constexpr int kMaxFollow = 16;  // links that keep linking end here
+constexpr int kMenuActivate = 1, kMenuReturn = 2;
+const COLORREF kHighlightColour = RGB(255, 255, 0);
+
+// Bytes of a file from an offset; fewer at its end.
+std::string ReadFileAt(const std::wstring& file, int64_t offset, DWORD bytes) {
+  std::string out;
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return out;
+  LARGE_INTEGER at{};
+  at.QuadPart = offset;
+  DWORD read = 0;
+  out.resize(bytes);
+  if (!SetFilePointerEx(h, at, nullptr, FILE_BEGIN) || !ReadFile(h, out.data(), bytes, &read, nullptr)) read = 0;
+  out.resize(read);
+  CloseHandle(h);
+  return out;
+}
+
+}  // namespace
+
+const DvdMenuSpace* Engine::MenuSpace(bool manager, int titleSet) const {
+  if (manager) return &disc_.managerMenus;
+  return titleSet > 0 && size_t(titleSet) < disc_.setMenus.size() ? &disc_.setMenus[size_t(titleSet)] : nullptr;
+}
+
+DvdPlace Engine::MenuPlace() const {
+  DvdPlace here{menu_.chain, menu_.cell};
+  const DvdMenuSpace* space = MenuSpace(menu_.manager, menu_.titleSet);
+  if (space && menu_.chain >= 1 && size_t(menu_.chain) <= space->chains.size()) {
+    const DvdChain& c = space->chains[size_t(menu_.chain - 1)];
+    here.next = c.next;
+    here.prev = c.prev;
+    here.goUp = c.goUp;
+    here.cells = int(c.cells.size());
+  }
+  return here;
+}
+
+HRESULT Engine::EnterMenu(int32_t menuId) {
+  if (!Loaded() || title_ < 0 || disc_.bluray) return E_NOTIMPL;
+  const bool manager = menuId == kDvdTitleMenu;
+  const int set = menu_.active && !menu_.manager ? menu_.titleSet : disc_.titles[size_t(title_)].titleSet;
+  const DvdMenuSpace* space = MenuSpace(manager, set);
+  const int chain = space ? MenuEntry(space->chains, menuId) : 0;
+  if (!chain) return E_NOTIMPL;
+  if (!menu_.active) {
+    menu_.resumeTitle = title_;
+    menu_.resumeAngle = titleAngle_;
+    menu_.resumeMs = graph_.PositionMs();
+  }
+  const HRESULT hr = PlayMenuChain(manager, set, chain, 0, 0);
+  if (FAILED(hr) && !menu_.active) {
+    menu_.chain = 0;
+    if (!Loaded()) ResumeTitle();  // the menu's graph did not build
+  }
+  return hr;
+}
+
+HRESULT Engine::PlayMenuChain(bool manager, int titleSet, int chain, int button, int depth) {
+  const DvdMenuSpace* space = MenuSpace(manager, titleSet);
+  if (!space || chain < 1 || size_t(chain) > space->chains.size() || depth > kMaxFollow) return E_FAIL;
+  menu_.manager = manager;
+  menu_.titleSet = titleSet;
+  menu_.chain = chain;
+  menu_.cell = 1;
+  machine_.system[DvdMachine::kChainNumber] = uint16_t(chain);
+  if (button) machine_.SetButton(button);
+  const DvdGo go = machine_.Run(space->chains[size_t(chain - 1)].pre, MenuPlace());
+  if (go.to != DvdGo::To::kStay) return Follow(go, depth + 1);
+  return PlayMenuCell(1, 0, depth);
+}
+
+// The cell's sectors under the splitter and its NAV pack's buttons. A cell
+// whose NAV pack is not followed by another pack plays from the sector
+// after it (the pictures here may be other streams than program streams,
+// which the splitter would not find behind a pack).
+HRESULT Engine::PlayMenuCell(int cell, int button, int depth) {
+  const DvdMenuSpace* space = MenuSpace(menu_.manager, menu_.titleSet);
+  if (!space || menu_.chain < 1 || size_t(menu_.chain) > space->chains.size()) return E_FAIL;
+  const DvdChain& chain = space->chains[size_t(menu_.chain - 1)];
+  if (cell < 1 || size_t(cell) > chain.cells.size()) {
+    // Past the last cell: the post commands say where to go.
+    const DvdGo go = machine_.Run(chain.post, MenuPlace());
+    return go.to == DvdGo::To::kStay || depth > kMaxFollow ? E_FAIL : Follow(go, depth + 1);
+  }
+  const DvdCell& c = chain.cells[size_t(cell - 1)];
+  const int64_t size = FileSize(space->vob);
+  int64_t first = c.firstSector * kDvdSectorBytes;
+  const int64_t end = std::min<int64_t>((c.lastSector + 1) * kDvdSectorBytes, size);
+  if (c.lastSector < c.firstSector || first >= end) return E_FAIL;
+  const std::string sectors = ReadFileAt(space->vob, first, 2 * kDvdSectorBytes);
+  const std::string_view nav = std::string_view(sectors).substr(0, kDvdSectorBytes);
+  DvdButtons buttons = ReadNavPackButtons(nav);
+  if (IsNavPack(nav) && (sectors.size() < size_t(2 * kDvdSectorBytes) ||
+                         sectors.compare(kDvdSectorBytes, 4, std::string("\0\0\1\xBA", 4)) != 0))
+    first += kDvdSectorBytes;
+  if (first >= end) return E_FAIL;
+  preview_.Release();
+  const HRESULT hr = graph_.Build(space->vob, clipWindow_, ShownVideo(), stored.audioDevice, {space->vob},
+                                  {SpanRun{first, end - first}});
+  if (FAILED(hr)) return hr;
+  file_ = space->vob;
+  menu_.active = true;
+  menu_.cell = cell;
+  menu_.buttons = std::move(buttons);
+  const int count = int(menu_.buttons.buttons.size());
+  int pick = button ? button : machine_.Button();
+  if (pick < 1 || pick > count) pick = menu_.buttons.forcedSelect ? menu_.buttons.forcedSelect : 1;
+  menu_.selected = count ? pick : 0;
+  menu_.stillUntil = 0;
+  if (menu_.selected) machine_.SetButton(menu_.selected);
+  completeSent_ = false;
+  ApplyToGraph();
+  graph_.Run();
+  ShowHighlight();
+  return hr;
+}
+
+HRESULT Engine::Follow(const DvdGo& go, int depth) {
+  using To = DvdGo::To;
+  if (depth > kMaxFollow) return E_FAIL;
+  const int set = menu_.active || menu_.chain ? menu_.titleSet
+                  : title_ >= 0               ? disc_.titles[size_t(title_)].titleSet
+                                              : 0;
+  switch (go.to) {
+    case To::kStay:
+      return S_OK;
+    case To::kExit:
+      ResumeTitle();
+      return graph_.Stop();
+    case To::kResume:
+      return ResumeTitle();
+    case To::kChain:
+      return PlayMenuChain(menu_.manager, menu_.titleSet, go.number, go.button, depth);
+    case To::kCell:
+      return PlayMenuCell(go.number, go.button, depth);
+    case To::kProgram: {
+      const DvdMenuSpace* space = MenuSpace(menu_.manager, menu_.titleSet);
+      if (!space || menu_.chain < 1 || size_t(menu_.chain) > space->chains.size()) return E_FAIL;
+      const auto& programs = space->chains[size_t(menu_.chain - 1)].programCells;
+      if (go.number < 1 || size_t(go.number) > programs.size()) return E_FAIL;
+      return PlayMenuCell(programs[size_t(go.number - 1)], go.button, depth);
+    }
+    case To::kManagerMenu: {
+      const int chain = go.menu ? MenuEntry(disc_.managerMenus.chains, go.menu) : go.number;
+      return PlayMenuChain(true, 0, chain, go.button, depth);
+    }
+    case To::kSetMenu: {
+      const int target = go.titleSet ? go.titleSet : set;
+      const DvdMenuSpace* space = MenuSpace(false, target);
+      return space ? PlayMenuChain(false, target, MenuEntry(space->chains, go.menu), go.button, depth) : E_FAIL;
+    }
+    case To::kTitle:
+      if (go.number < 1 || size_t(go.number) > disc_.table.size()) return E_FAIL;
+      return PlayDiscTitle(disc_.table[size_t(go.number - 1)].titleSet, disc_.table[size_t(go.number - 1)].setTitle,
+                           go.chapter);
+    case To::kSetTitle:
+      return PlayDiscTitle(set, go.number, go.chapter);
+  }
+  return E_FAIL;
+}
+
+// The title from its chapter (from 1; 0 the first), leaving the menu.
+HRESULT Engine::PlayDiscTitle(int titleSet, int setTitle, int chapter) {
+  for (size_t i = 0; i < disc_.titles.size(); ++i) {
+    const DvdPlayTitle& t = disc_.titles[i];
+    if (t.titleSet != titleSet || t.setTitle != setTitle) continue;
+    const int64_t at = chapter > 1 && size_t(chapter) <= t.chapters.size() ? t.chapters[size_t(chapter - 1)].startMs : 0;
+    machine_.system[DvdMachine::kTitle] = uint16_t(i + 1);
+    machine_.system[DvdMachine::kSetTitle] = uint16_t(setTitle);
+    machine_.system[DvdMachine::kChapter] = uint16_t(chapter > 0 ? chapter : 1);
+    return Rebuild(int32_t(i), 0, at);
+  }
+  return E_FAIL;
+}
+
+HRESULT Engine::ResumeTitle() {
+  const int32_t title = menu_.resumeTitle >= 0 ? menu_.resumeTitle : title_;
+  if (title < 0) return E_FAIL;
+  return Rebuild(title, menu_.resumeAngle, menu_.resumeMs);
+}
+
+// A menu cell played out: its cell command, else the next cell, else the
+// chain's still (its picture stays), after which the post commands run; a
+// still for ever keeps the menu as it is.
+void Engine::MenuCellEnded() {
+  const DvdMenuSpace* space = MenuSpace(menu_.manager, menu_.titleSet);
+  if (!menu_.active || !space || menu_.chain < 1 || size_t(menu_.chain) > space->chains.size()) return;
+  const DvdChain& chain = space->chains[size_t(menu_.chain - 1)];
+  const size_t cell = size_t(menu_.cell - 1);
+  HRESULT hr = S_OK;
+  const int command = cell < chain.cellCommand.size() ? chain.cellCommand[cell] : 0;
+  if (command >= 1 && size_t(command) <= chain.cellCommands.size()) {
+    const DvdGo go = machine_.RunOne(chain.cellCommands[size_t(command - 1)], MenuPlace());
+    if (go.to != DvdGo::To::kStay) hr = Follow(go, 0);
+  } else if (cell + 1 < chain.cells.size()) {
+    hr = PlayMenuCell(menu_.cell + 1, 0, 0);
+  } else if (chain.stillSeconds != 255) {
+    menu_.stillUntil = GetTickCount64() + ULONGLONG(chain.stillSeconds) * 1000 + 1;
+  }
+  if (FAILED(hr) && !Loaded()) ResumeTitle();
+}
+
+void Engine::MenuStillTick() {
+  if (!menu_.active || !menu_.stillUntil || GetTickCount64() < menu_.stillUntil) return;
+  menu_.stillUntil = 0;
+  // Past the last cell: the post commands.
+  const HRESULT hr = PlayMenuCell(MenuPlace().cells + 1, 0, 0);
+  if (FAILED(hr) && !Loaded()) ResumeTitle();
+}
+
+void Engine::LeaveMenu() {
+  menu_.stillUntil = 0;
+  menu_.active = false;
+  menu_.pending = 0;
+  menu_.chain = 0;
+  menu_.buttons = DvdButtons();
+  menu_.selected = 0;
+  highlight_.Hide();
+}
+
+HRESULT Engine::SelectMenuButton(int32_t direction) {
+  if (!menu_.active) return E_FAIL;
+  if (!menu_.selected) return S_FALSE;
+  menu_.selected = NeighbourButton(menu_.buttons, menu_.selected, direction);
+  machine_.SetButton(menu_.selected);
+  ShowHighlight();
+  if (menu_.buttons.buttons[size_t(menu_.selected - 1)].autoAction) return ActivateMenuButton();
+  return S_OK;
+}
+
+HRESULT Engine::ActivateMenuButton() {
+  if (!menu_.active || !menu_.selected || !notifyWindow_) return E_FAIL;
+  menu_.pending = kMenuActivate;
+  PostMessageW(notifyWindow_, kMenuMessage, 0, 0);
+  return S_OK;
+}
+
+HRESULT Engine::ReturnFromMenu() {
+  if (!menu_.active || !notifyWindow_) return E_FAIL;
+  menu_.pending = kMenuReturn;
+  PostMessageW(notifyWindow_, kMenuMessage, 0, 0);
+  return S_OK;
+}
+
+// Going up a menu where the chain says where; else back into the title.
+void Engine::DoMenuAction() {
+  const int action = menu_.pending;
+  menu_.pending = 0;
+  if (!menu_.active || !action) return;
+  HRESULT hr = S_OK;
+  if (action == kMenuActivate && menu_.selected) {
+    machine_.SetButton(menu_.selected);
+    hr = Follow(machine_.RunOne(menu_.buttons.buttons[size_t(menu_.selected - 1)].command, MenuPlace()), 0);
+  } else if (action == kMenuReturn) {
+    const int up = MenuPlace().goUp;
+    hr = up ? PlayMenuChain(menu_.manager, menu_.titleSet, up, 0, 0) : ResumeTitle();
+  }
+  // A menu that would not build leaves nothing playing: back to the title.
+  if (FAILED(hr) && !Loaded()) ResumeTitle();
+}
+
+// The selected button framed where it lies in the picture as placed.
+void Engine::ShowHighlight() {
+  if (!menu_.active || !menu_.selected || !clipWindow_ || !graph_.HasVideo()) {
+    highlight_.Hide();
+    return;
+  }
+  const SIZE video = graph_.VideoSize();
+  if (video.cx <= 0 || video.cy <= 0) return;
+  RECT client{};
+  GetClientRect(clipWindow_, &client);
+  const TVideoRect r = DrawRect(TVideoRect{client.left, client.top, client.right, client.bottom});
+  const DvdButton& b = menu_.buttons.buttons[size_t(menu_.selected - 1)];
+  auto x = [&](int v) { return int(r.left + int64_t(v) * (r.right - r.left) / video.cx); };
+  auto y = [&](int v) { return int(r.top + int64_t(v) * (r.bottom - r.top) / video.cy); };
+  highlight_.Show(clipWindow_, RECT{x(b.left), y(b.top), x(b.right + 1), y(b.bottom + 1)}, kHighlightColour);
+}
+
+}  // namespace kq

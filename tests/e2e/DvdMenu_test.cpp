@@ -1,0 +1,248 @@
+// A DVD-Video folder with a title menu of two buttons, played in KQ.exe:
+// the title menu shows its picture with the first button framed, a real
+// Down key frames the second, Space plays the title it leads to, and the
+// menu called from there goes back into that title where it was left. The
+// title set's root menu leads to its chapter menu, from which Backspace
+// goes up to the root menu and then back into the title. A menu that plays
+// out without a still goes where its post commands say.
+// Effects are read from the video panel's pixels and the player's state.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "PlayerSession.h"
+#include "core/XMLPrefs.h"
+#include "outside/renderer/DvdMenusFixture_test.h"
+#include "support/PlayerWindows.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
+
+bool Near(COLORREF c, int r, int g, int b, int tolerance = 40) {
+  return std::abs(GetRValue(c) - r) <= tolerance && std::abs(GetGValue(c) - g) <= tolerance &&
+         std::abs(GetBValue(c) - b) <= tolerance;
+}
+
+// A clip grown to whole sectors by an EBML void element after its segment,
+// which a Matroska reader skips as it skips any void.
+std::string ToSectors(std::string clip) {
+  size_t pad = (2048 - clip.size() % 2048) % 2048;
+  if (pad == 0) return clip;
+  if (pad < 9) pad += 2048;
+  std::string v{char(0xEC), char(0x01)};
+  for (int i = 6; i >= 0; --i) v += char(((pad - 9) >> (8 * i)) & 0xFF);
+  return clip + v + std::string(pad - 9, '\0');
+}
+
+uint32_t Sectors(const std::string& bytes) { return uint32_t(bytes.size() / 2048); }
+
+// Title 1 blue-grey, title 2 red, both in title set 1; the title menu's
+// buttons sit side by side on its green picture (160x120) and jump to
+// them. The set's root menu has one button on the left that links to its
+// chapter menu, whose one button is on the right and which goes up to
+// the root menu.
+void WriteMenuDisc(const TestFolder& disc) {
+  ASSERT_TRUE(CreateDirectoryW(disc.File(L"VIDEO_TS").c_str(), nullptr));
+  const std::string blue = ToSectors(ReadBytes(kMedia + L"long-a.mkv"));
+  const std::string red = ToSectors(ReadBytes(kMedia + L"angle-red.mkv"));
+  const std::string menu = NavPack({{10, 40, 69, 79, 0, 2, 0, 2, {0x30, 0x02, 0, 0, 0, 0x01, 0, 0}},
+                                    {90, 40, 149, 79, 1, 0, 1, 0, {0x30, 0x02, 0, 0, 0, 0x02, 0, 0}}}) +
+                           ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
+  ASSERT_GT(blue.size(), 2048u);
+  ASSERT_GT(red.size(), 2048u);
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO",
+                 WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}),
+                           {{2, {}, {}, {}, {{0, Sectors(menu) - 1}}}}));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", menu);
+  const std::string green = ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
+  const std::string root = NavPack({{10, 40, 69, 79, 0, 0, 0, 0, {0x20, 0x04, 0, 0, 0, 0, 0, 0x02}}}) + green;
+  const std::string chapters = NavPack({{90, 40, 149, 79, 0, 0, 0, 0, {0x30, 0x05, 0, 0x01, 0, 0x02, 0, 0}}}) + green;
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO",
+                 WithMenus(TitleSetIfo({{{30000}, {1}}, {{30000}, {1}}}, {}, {1, 2},
+                                       {{{0, Sectors(blue) - 1}}, {{Sectors(blue), Sectors(blue) + Sectors(red) - 1}}}),
+                           {{3, {}, {}, {}, {{0, Sectors(root) - 1}}},
+                            {7, {}, {}, {}, {{Sectors(root), Sectors(root) + Sectors(chapters) - 1}}, 1}}));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.VOB", root + chapters);
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", blue + red);
+}
+
+class DvdTitleMenu : public PlayerTest {
+ protected:
+  int StateNumber(const wchar_t* name) const {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L"pos=") != std::wstring::npos) return c.Number(name);
+    return -1;
+  }
+  int Pos() const { return StateNumber(L"pos"); }
+  int Dur() const { return StateNumber(L"dur"); }
+  HWND VideoPanel() const {
+    const FormState form = DescribeForm(main_);
+    const ControlInfo* panel = form.Find(L"pnVideo");
+    return panel ? panel->Handle : nullptr;
+  }
+  struct Seen {
+    int colour = 0;             // pixels of the colour asked for
+    int highlight = 0;          // yellow frame pixels
+    int left = -1, right = -1;  // the frame's extent across the panel
+    int width = 0;
+  };
+  Seen Look(int r, int g, int b) const {
+    const ScreenImage img = GrabWindow(VideoPanel());
+    Seen s;
+    s.width = img.Width;
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x) {
+        const COLORREF c = img.At(x, y);
+        s.colour += Near(c, r, g, b, 30);
+        if (Near(c, 255, 255, 0, 30)) {
+          ++s.highlight;
+          if (s.left < 0 || x < s.left) s.left = x;
+          if (x > s.right) s.right = x;
+        }
+      }
+    return s;
+  }
+  std::string Describe(const Seen& s) const {
+    return "colour px " + std::to_string(s.colour) + ", highlight px " + std::to_string(s.highlight) + " from x " +
+           std::to_string(s.left) + " to " + std::to_string(s.right) + " of " + std::to_string(s.width) +
+           "; pos=" + std::to_string(Pos()) + " dur=" + std::to_string(Dur()) +
+           " state=" + std::to_string(PlayState());
+  }
+  void TearDown() override {
+    if (HasFailure() && session_) {
+      for (const std::wstring& l : LogLines(session_->Folder().File(L"KQ.log")))
+        if (l.find(L"not connected") == std::wstring::npos) std::cout << Narrow(l) << "\n";
+      std::cout << std::endl;
+    }
+    PlayerTest::TearDown();
+  }
+};
+
+TEST_F(DvdTitleMenu, TheTitleMenuShowsItsButtonsMovesOnKeysPlaysATitleAndResumesIt) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteMenuDisc(disc));
+  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
+                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  Seen seen;
+  // Both titles last as long: the first plays.
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500; }, 15000)) << Describe(seen);
+
+  // Command 500: the title menu, green, its first (left) button framed.
+  TestCommand(500);
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0xAA, 0x44);
+    return seen.colour > 500 && seen.highlight > 20 && seen.right < seen.width / 2;
+  }, 15000)) << Describe(seen);
+  SaveShot(main_, L"dvd-title-menu.png");
+
+  // Down: the second button, to the right, is framed instead.
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_DOWN);
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0xAA, 0x44);
+    return seen.highlight > 20 && seen.left > seen.width / 2;
+  }, 10000)) << Describe(seen);
+  SaveShot(main_, L"dvd-title-menu-second.png");
+
+  // Space activates it: title 2, red, from its start, playing.
+  PressKey(VK_SPACE);
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0xCC, 0x33, 0x33);
+    return seen.colour > 500 && seen.highlight == 0 && PlayState() == 1;
+  }, 15000)) << Describe(seen);
+  EXPECT_TRUE(WaitUntil([&] { return Dur() >= 29000 && Dur() <= 31000 && Pos() >= 2000 && Pos() < 20000; }, 15000))
+      << Describe(seen);
+
+  // The menu again, then Backspace (back from the menu): title 2 goes on
+  // from where it was, not from its start.
+  const int left = Pos();
+  TestCommand(500);
+  EXPECT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0xAA, 0x44)).colour > 500 && seen.highlight > 20; }, 15000))
+      << Describe(seen);
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_BACK);
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0xCC, 0x33, 0x33);
+    return seen.colour > 500 && seen.highlight == 0 && Pos() >= left - 500 && Dur() >= 29000;
+  }, 15000)) << Describe(seen) << " left at " << left;
+}
+
+TEST_F(DvdTitleMenu, TheRootMenuLeadsToTheChapterMenuAndBackspaceGoesUpThenBackIntoTheTitle) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteMenuDisc(disc));
+  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
+                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  Seen seen;
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500 && Pos() >= 2000; }, 15000))
+      << Describe(seen);
+  const int left = Pos();
+
+  // Command 501: the root menu, its one button on the left.
+  TestCommand(501);
+  auto menuFramed = [&](bool onTheRight) {
+    return WaitUntil([&] {
+      seen = Look(0x33, 0xAA, 0x44);
+      return seen.colour > 500 && seen.highlight > 20 &&
+             (onTheRight ? seen.left > seen.width / 2 : seen.right < seen.width / 2);
+    }, 15000);
+  };
+  EXPECT_TRUE(menuFramed(false)) << "root menu: " << Describe(seen);
+  // Space: its button links to the chapter menu, whose button is on the right.
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_SPACE);
+  EXPECT_TRUE(menuFramed(true)) << "chapter menu: " << Describe(seen);
+  // Backspace: up to the root menu; again: back into title 1 where it was.
+  PressKey(VK_BACK);
+  EXPECT_TRUE(menuFramed(false)) << "root menu again: " << Describe(seen);
+  PressKey(VK_BACK);
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0x66, 0xCC);
+    return seen.colour > 500 && seen.highlight == 0 && Pos() >= left - 500 && PlayState() == 1;
+  }, 15000)) << Describe(seen) << " left at " << left;
+}
+
+// The title menu's chain plays a moving picture (red, then green) with no
+// still after it; its post command links to a second chain, a still green
+// picture with one button.
+TEST_F(DvdTitleMenu, AMenuThatPlaysOutFollowsItsPostCommands) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteMenuDisc(disc));
+  const std::string moving = ToSectors(ReadBytes(kMedia + L"halves.mkv"));
+  const std::string still = NavPack({{90, 40, 149, 79, 0, 0, 0, 0, {0x30, 0x02, 0, 0, 0, 0x02, 0, 0}}}) +
+                            ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
+  FixtureMenu first{2, {}, {{0x20, 0x04, 0, 0, 0, 0, 0, 0x02}}, {}, {{0, Sectors(moving) - 1}}};
+  first.still = 0;
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO",
+                 WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}),
+                           {first, {0, {}, {}, {}, {{Sectors(moving), Sectors(moving) + Sectors(still) - 1}}}}));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", moving + still);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
+                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  Seen seen;
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500; }, 15000)) << Describe(seen);
+
+  TestCommand(500);
+  EXPECT_TRUE(WaitUntil([&] { return (seen = Look(0xCC, 0x33, 0x33)).colour > 500; }, 15000))
+      << "the moving menu's first half: " << Describe(seen);
+  // Its ten seconds played out, the second chain's still with its button.
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0xAA, 0x44);
+    return seen.colour > 500 && seen.highlight > 20 && seen.left > seen.width / 2;
+  }, 40000)) << Describe(seen);
+  EXPECT_EQ(PlayState(), 1);
+}
+
+}  // namespace
+}  // namespace kq::test
