@@ -80,6 +80,7 @@ bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc) {
     play.durationMs = t.durationMs;
     play.angleRuns = AngleRuns(t, play.parts);
     play.streams = setStreams[size_t(t.titleSet)];
+    play.palette = t.palette;
     disc.titles.push_back(std::move(play));
   }
   if (disc.titles.empty()) return false;

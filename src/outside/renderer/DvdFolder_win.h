@@ -1,6 +1,7 @@
 #pragma once
 // A DVD-Video folder as the graphs here play it: no DVD navigator, so each
 // title's set of VOB files plays as one stream, with the title's chapters.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct DvdPlayTitle {
   std::vector<std::vector<SpanRun>> angleRuns;
   std::wstring name;  // a Blu-ray playlist's file name
   DvdStreams streams;  // as the title set's header describes them
+  std::array<uint32_t, 16> palette{};  // its subpictures' colours, 0x00YYCrCb
 };
 
 struct DvdDisc {
