@@ -79,6 +79,24 @@ bool Near(COLORREF c, int r, int g, int b) {
 
 class DvdSubtitles : public PlayerTest {
  protected:
+  // The shown text box over the picture that holds `part`.
+  bool TextShown(const std::wstring& part) const {
+    struct Look {
+      std::wstring part;
+      bool found = false;
+    } look{part};
+    EnumChildWindows(
+        main_,
+        [](HWND h, LPARAM p) {
+          auto* l = reinterpret_cast<Look*>(p);
+          if (WindowClass(h) == L"KQRendererText" && IsWindowVisible(h) &&
+              WindowText(h).find(l->part) != std::wstring::npos)
+            l->found = true;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&look));
+    return look.found;
+  }
   int Pos() const {
     for (const ControlInfo& c : DescribeForm(main_).Controls)
       if (c.Line.find(L"pos=") != std::wstring::npos) return c.Number(L"pos");
@@ -135,6 +153,8 @@ TEST_F(DvdSubtitles, TheChosenStreamsPicturesShowAtTheirTimesAndFollowTheKeys) {
 
   // The next stream, French: the green block high in the picture instead.
   TestCommand(353);
+  // Named by the language the title set's header states.
+  EXPECT_TRUE(WaitUntil([&] { return TextShown(L"French (2 of 2)"); }, 8000)) << "the stream's name over the picture";
   EXPECT_TRUE(WaitUntil([&] {
     seen = Look();
     return seen.green > kBlock && seen.red < kNone;
