@@ -182,7 +182,8 @@ HRESULT Engine::Rebuild(int32_t title, int32_t angle, int64_t at) {
   }
   ApplyToGraph();
   TakeTitleLanguages(otherTitle && SUCCEEDED(hr));
-  AddTitleSubpictures(otherTitle && SUCCEEDED(hr));
+  // Another angle keeps the subtitles read so far: angles share them.
+  if (otherTitle && SUCCEEDED(hr)) AddTitleSubpictures();
   if (audio) graph_.SelectAudioStream(audio);
   if (rate != 1.0) graph_.SetRate(rate);
   if (stored.angle[0] || stored.angle[1] || stored.angle[2])
@@ -436,7 +437,7 @@ void Engine::FindSubtitles(const std::wstring& subsNames, const std::wstring& su
   }
   AddHeldSubtitles();
   if (!subStreams_.empty()) SelectSubtitles(1, 0);
-  AddTitleSubpictures(true);
+  AddTitleSubpictures();
 }
 
 void Engine::UpdateSubtitleOverlay() {
@@ -447,33 +448,31 @@ void Engine::UpdateSubtitleOverlay() {
 
 // The title's subpicture streams named by the languages its header states;
 // a new title shows the preferred language's when no text stream shows.
-// Reading starts again over the title's (or angle's) sectors.
-void Engine::AddTitleSubpictures(bool fresh) {
+// Reading starts again over the new title's sectors.
+void Engine::AddTitleSubpictures() {
   subpictureReader_.Stop();
   subpictureBox_.Hide();
   decodedUnitMs_ = -1;
   decodedStream_ = -1;
   if (title_ < 0 || size_t(title_) >= disc_.titles.size()) return;
   const DvdPlayTitle& title = disc_.titles[size_t(title_)];
-  if (fresh) {
-    subStreams_.erase(std::remove_if(subStreams_.begin(), subStreams_.end(),
-                                     [](const SubtitleStream& s) { return s.subpicture >= 0; }),
-                      subStreams_.end());
-    if (track1_ >= int(subStreams_.size())) track1_ = -1;
-    if (track2_ >= int(subStreams_.size())) track2_ = -1;
-    const size_t first = subStreams_.size();
-    const std::vector<std::string>& languages = title.streams.subtitleLanguages;
-    for (size_t i = 0; i < languages.size(); ++i) {
-      std::wstring name;
-      for (const DiscLanguage& l : DiscLanguages())
-        if (*l.code && languages[i] == l.code) name = l.name;
-      if (name.empty()) name = languages[i].empty() ? L"Subtitle " + std::to_wstring(i + 1) : Utf8ToUtf16(languages[i]);
-      subStreams_.push_back(SubtitleStream{std::wstring(), SubtitleTrack(), name, false, int(i)});
-    }
-    subpictureStream_ = languages.empty() ? -1 : 0;
-    const int preferred = PreferredStream(languages, stored.dvdLangs[1]);
-    if (preferred >= 0 && track1_ < 0) SelectSubtitles(1, int(first) + preferred);
+  subStreams_.erase(std::remove_if(subStreams_.begin(), subStreams_.end(),
+                                   [](const SubtitleStream& s) { return s.subpicture >= 0; }),
+                    subStreams_.end());
+  if (track1_ >= int(subStreams_.size())) track1_ = -1;
+  if (track2_ >= int(subStreams_.size())) track2_ = -1;
+  const size_t first = subStreams_.size();
+  const std::vector<std::string>& languages = title.streams.subtitleLanguages;
+  for (size_t i = 0; i < languages.size(); ++i) {
+    std::wstring name;
+    for (const DiscLanguage& l : DiscLanguages())
+      if (*l.code && languages[i] == l.code) name = l.name;
+    if (name.empty()) name = languages[i].empty() ? L"Subtitle " + std::to_wstring(i + 1) : Utf8ToUtf16(languages[i]);
+    subStreams_.push_back(SubtitleStream{std::wstring(), SubtitleTrack(), name, false, int(i)});
   }
+  subpictureStream_ = languages.empty() ? -1 : 0;
+  const int preferred = PreferredStream(languages, stored.dvdLangs[1]);
+  if (preferred >= 0 && track1_ < 0) SelectSubtitles(1, int(first) + preferred);
   if (subpictureStream_ >= 0) subpictureReader_.Start(title.parts, RunsOf(title_, titleAngle_));
 }
 

@@ -222,7 +222,7 @@ class Engine {
   // The playing DVD title's subtitle pictures: its subpicture streams follow
   // the text streams; the last one chosen still shows its forced pictures
   // while subtitles are off.
-  void AddTitleSubpictures(bool preferred);
+  void AddTitleSubpictures();
   void UpdateSubpicture(bool place);
   SubpictureReader subpictureReader_;
   SubpictureOverlay subpictureBox_;
