@@ -85,6 +85,7 @@ bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc, std::string_view menuL
     play.streams = setStreams[size_t(t.titleSet)];
     play.titleSet = t.titleSet;
     play.setTitle = t.setTitle;
+    play.palette = t.palette;
     disc.titles.push_back(std::move(play));
   }
   if (disc.titles.empty()) return false;

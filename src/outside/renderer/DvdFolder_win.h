@@ -1,6 +1,7 @@
 #pragma once
 // A DVD-Video folder as the graphs here play it: no DVD navigator, so each
 // title's set of VOB files plays as one stream, with the title's chapters.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@ struct DvdPlayTitle {
   std::wstring name;  // a Blu-ray playlist's file name
   DvdStreams streams;  // as the title set's header describes them
   int titleSet = 0, setTitle = 0;  // where a DVD's information files keep it
+  std::array<uint32_t, 16> palette{};  // its subpictures' colours, 0x00YYCrCb
 };
 
 // A menu space: the disc's (VIDEO_TS) or a title set's, its chains' cells

@@ -13,6 +13,7 @@ constexpr size_t kSector = 2048;
 constexpr size_t kPgcitSector = 0xCC;  // in the title set's header
 constexpr size_t kProgramMapOffset = 0xE6, kCellTableOffset = 0xE8;
 constexpr size_t kCellEntryBytes = 24;
+constexpr size_t kPaletteOffset = 0xA4;  // 16 entries of 0, Y, Cr, Cb
 constexpr size_t kCellFirstSector = 8, kCellLastSector = 20;  // in a cell's entry
 constexpr size_t kTitleTableSector = 0xC4;  // in the disc's header
 constexpr size_t kTitleEntryBytes = 12;
@@ -51,6 +52,8 @@ bool ReadChain(std::string_view b, size_t pgc, int titleSet, DvdTitle& title) {
   const size_t map = pgc + BigEndian(b, pgc + kProgramMapOffset, 2, ok);
   const size_t table = pgc + BigEndian(b, pgc + kCellTableOffset, 2, ok);
   if (!ok || programs == 0 || cells == 0) return false;
+  for (size_t i = 0; i < title.palette.size(); ++i)
+    title.palette[i] = BigEndian(b, pgc + kPaletteOffset + 4 * i, 4, ok) & 0xFFFFFF;
   std::vector<int64_t> cellStarts(cells + 1, 0);
   int angle = 0;
   for (uint32_t c = 0; c < cells; ++c) {

@@ -2,6 +2,7 @@
 // The titles of a DVD-Video folder as its title set files (VTS_nn_0.IFO)
 // list them: each program chain's length and the starts of its programs,
 // the chapters a player offers.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -26,6 +27,7 @@ struct DvdTitle {
   int64_t durationMs = 0;
   std::vector<int64_t> chapterStartsMs;  // the first is 0
   std::vector<DvdCell> cells;
+  std::array<uint32_t, 16> palette{};  // the chain's colours for subpictures, 0x00YYCrCb
 };
 
 struct DvdSectors {

@@ -2,6 +2,7 @@
 // A title set information file as a DVD authoring tool writes it, with only
 // the parts a player reads: the header's mark, the program chain table's
 // sector and, per chain, its length, program map and cell times.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -101,6 +102,15 @@ inline std::string WithStreams(std::string ifo, uint16_t video, const std::vecto
     attr += std::string(2, '\0');
     ifo.replace(0x256 + 6 * i, 6, attr);
   }
+  return ifo;
+}
+
+// A chain's 16 subpicture colours (0x00YYCrCb each) in its colour table.
+inline std::string WithPalette(std::string ifo, size_t chain, const std::array<uint32_t, 16>& colours) {
+  const size_t entry = 2048 + 8 + 8 * chain + 4;
+  const size_t pgc = 2048 + (size_t(uint8_t(ifo[entry])) << 24 | size_t(uint8_t(ifo[entry + 1])) << 16 |
+                             size_t(uint8_t(ifo[entry + 2])) << 8 | size_t(uint8_t(ifo[entry + 3])));
+  for (size_t i = 0; i < colours.size(); ++i) ifo.replace(pgc + 0xA4 + 4 * i, 4, IfoBigEndian(colours[i], 4));
   return ifo;
 }
 

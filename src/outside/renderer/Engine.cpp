@@ -4,6 +4,7 @@
 
 #include <strsafe.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "outside/renderer/BlurayFolder_win.h"
@@ -185,6 +186,8 @@ HRESULT Engine::Rebuild(int32_t title, int32_t angle, int64_t at) {
   }
   ApplyToGraph();
   TakeTitleLanguages(otherTitle && SUCCEEDED(hr));
+  // Another angle keeps the subtitles read so far: angles share them.
+  if (otherTitle && SUCCEEDED(hr)) AddTitleSubpictures();
   if (audio) graph_.SelectAudioStream(audio);
   if (rate != 1.0) graph_.SetRate(rate);
   if (stored.angle[0] || stored.angle[1] || stored.angle[2])
@@ -220,6 +223,10 @@ void Engine::CleanUp() {
   subtitleBox2_.Destroy();
   subStreams_.clear();
   track1_ = track2_ = -1;
+  subpictureReader_.Stop();
+  subpictureBox_.Destroy();
+  subpictureStream_ = decodedStream_ = -1;
+  decodedUnitMs_ = -1;
   disc_ = DvdDisc();
   title_ = -1;
   titleAngle_ = 0;
@@ -315,6 +322,7 @@ void Engine::UpdateVideoPosition() {
   message_.Relayout();
   subtitleBox_.Relayout();
   subtitleBox2_.Relayout();
+  UpdateSubpicture(true);
   debugBox_.Relayout();
   statsBox_.Relayout();
   battery_.Relayout();
@@ -437,11 +445,84 @@ void Engine::FindSubtitles(const std::wstring& subsNames, const std::wstring& su
   }
   AddHeldSubtitles();
   if (!subStreams_.empty()) SelectSubtitles(1, 0);
+  AddTitleSubpictures();
 }
 
 void Engine::UpdateSubtitleOverlay() {
   UpdateSubtitleBox(1);
   UpdateSubtitleBox(2);
+  UpdateSubpicture(false);
+}
+
+// The title's subpicture streams named by the languages its header states;
+// a new title shows the preferred language's when no text stream shows.
+// Reading starts again over the new title's sectors.
+void Engine::AddTitleSubpictures() {
+  subpictureReader_.Stop();
+  subpictureBox_.Hide();
+  decodedUnitMs_ = -1;
+  decodedStream_ = -1;
+  if (title_ < 0 || size_t(title_) >= disc_.titles.size()) return;
+  const DvdPlayTitle& title = disc_.titles[size_t(title_)];
+  subStreams_.erase(std::remove_if(subStreams_.begin(), subStreams_.end(),
+                                   [](const SubtitleStream& s) { return s.subpicture >= 0; }),
+                    subStreams_.end());
+  if (track1_ >= int(subStreams_.size())) track1_ = -1;
+  if (track2_ >= int(subStreams_.size())) track2_ = -1;
+  const size_t first = subStreams_.size();
+  const std::vector<std::string>& languages = title.streams.subtitleLanguages;
+  for (size_t i = 0; i < languages.size(); ++i) {
+    std::wstring name;
+    for (const DiscLanguage& l : DiscLanguages())
+      if (*l.code && languages[i] == l.code) name = l.name;
+    if (name.empty()) name = languages[i].empty() ? L"Subtitle " + std::to_wstring(i + 1) : Utf8ToUtf16(languages[i]);
+    subStreams_.push_back(SubtitleStream{std::wstring(), SubtitleTrack(), name, false, int(i)});
+  }
+  subpictureStream_ = languages.empty() ? -1 : 0;
+  const int preferred = PreferredStream(languages, stored.dvdLangs[1]);
+  if (preferred >= 0 && track1_ < 0) SelectSubtitles(1, int(first) + preferred);
+  if (subpictureStream_ >= 0) subpictureReader_.Start(title.parts, RunsOf(title_, titleAngle_));
+}
+
+// Track 1's subpicture stream shows all its pictures; with subtitles off,
+// hidden or only forced ones asked for, the last one chosen still shows
+// its forced pictures, as a player does.
+void Engine::UpdateSubpicture(bool place) {
+  const int chosen = track1_ >= 0 ? subStreams_[size_t(track1_)].subpicture : -1;
+  if (chosen >= 0) subpictureStream_ = chosen;
+  int64_t unitMs = 0;
+  std::string bytes;
+  const int64_t at = Loaded() ? graph_.PositionMs() - stored.subs.delay : 0;
+  if (Loaded()) subpictureReader_.SetPlayMs(at);
+  if (!Loaded() || title_ < 0 || subpictureStream_ < 0 || !clipWindow_ ||
+      !subpictureReader_.UnitAt(subpictureStream_, at, unitMs, bytes)) {
+    subpictureBox_.Hide();
+    return;
+  }
+  const DvdPlayTitle& title = disc_.titles[size_t(title_)];
+  const bool fresh = unitMs != decodedUnitMs_ || subpictureStream_ != decodedStream_;
+  if (fresh) {
+    std::array<uint32_t, 16> colours{};
+    for (size_t i = 0; i < colours.size(); ++i) colours[i] = YCrCbToRgb(title.palette[i]);
+    DecodeSubpicture(bytes, colours, decoded_);  // a damaged unit leaves nothing to show
+    decodedUnitMs_ = unitMs;
+    decodedStream_ = subpictureStream_;
+  }
+  const bool all = chosen >= 0 && subtitlesShown_ && !stored.subs.only_forced_subs;
+  const bool show = !decoded_.pixels.empty() && (all || decoded_.forced) && at >= unitMs + decoded_.startMs &&
+                    (decoded_.stopMs < 0 || at < unitMs + decoded_.stopMs);
+  if (!show) {
+    subpictureBox_.Hide();
+    return;
+  }
+  if (subpictureBox_.Visible() && !fresh && !place) return;
+  RECT client{};
+  GetClientRect(clipWindow_, &client);
+  const TVideoRect r = DrawRect(TVideoRect{client.left, client.top, client.right, client.bottom});
+  // Subpictures are placed in the frame the title set's header states.
+  SIZE frame{title.streams.width, title.streams.height};
+  if (frame.cx <= 0 || frame.cy <= 0) frame = graph_.VideoSize();
+  subpictureBox_.Show(clipWindow_, decoded_, frame, RECT{r.left, r.top, r.right, r.bottom});
 }
 
 // The player's place (a keypad digit, 2 bottom centre) unless the line asks

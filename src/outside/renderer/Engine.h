@@ -17,6 +17,8 @@
 #include "outside/renderer/RendererConfig.h"
 #include "outside/renderer/RendererInterface.h"
 #include "outside/renderer/SrtSubtitles.h"
+#include "outside/renderer/SubpictureOverlay.h"
+#include "outside/renderer/SubpictureReader_win.h"
 #include "outside/renderer/BatteryOverlay.h"
 #include "outside/renderer/TextOverlay.h"
 
@@ -249,6 +251,7 @@ class Engine {
     SubtitleTrack cues;
     std::wstring name;
     bool ass = false;
+    int subpicture = -1;  // a DVD title's subpicture stream (0-31); -1 for text
   };
   void AddHeldSubtitles();
   void UpdateSubtitleBox(int track);
@@ -258,6 +261,18 @@ class Engine {
   int track1_ = -1, track2_ = -1;
   bool subtitlesShown_ = true;
   bool subtitles2Shown_ = true;
+
+  // The playing DVD title's subtitle pictures: its subpicture streams follow
+  // the text streams; the last one chosen still shows its forced pictures
+  // while subtitles are off.
+  void AddTitleSubpictures();
+  void UpdateSubpicture(bool place);
+  SubpictureReader subpictureReader_;
+  SubpictureOverlay subpictureBox_;
+  int subpictureStream_ = -1;
+  int64_t decodedUnitMs_ = -1;
+  int decodedStream_ = -1;
+  SubpictureImage decoded_;
 };
 
 }  // namespace kq

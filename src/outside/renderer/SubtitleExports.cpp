@@ -1,6 +1,7 @@
-// Subtitle family. The streams are subtitle files (SubRip and SubStation)
-// and the text tracks a Matroska file holds, drawn over the video: track 1
-// and track 2 each show one of them. Picture subtitles are not offered.
+// Subtitle family. The streams are subtitle files (SubRip and SubStation),
+// the text tracks a Matroska file holds and a DVD title's subpicture
+// streams, drawn over the video: track 1 and track 2 each show one of the
+// text streams; subpictures show on track 1 only.
 // With XySubFilter preferred, SubStation scripts go to that filter, which
 // joins the graph only when it is built: such a script loaded into the
 // running graph answers E_NOINTERFACE, asking for a reopen with it.

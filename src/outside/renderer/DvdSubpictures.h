@@ -1,0 +1,66 @@
+#pragma once
+// DVD subtitles: the subpicture units a title's program stream carries in
+// private stream 1 (substreams 0x20-0x3F), and each unit decoded into the
+// picture it shows and when.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kq {
+
+// One subpicture unit of a stream (0-31), whole, with the time stamp of its
+// first packet in 90 kHz ticks.
+struct SubpictureUnit {
+  int stream = 0;
+  int64_t pts = 0;
+  std::string bytes;
+};
+
+// Takes a title's sectors (2,048-byte packs) in order and puts together the
+// units their packets carry, a unit often spread over several packets.
+class SubpictureGatherer {
+ public:
+  // One sector; units it completes are added to done. Sectors that are no
+  // pack are passed over.
+  void Feed(std::string_view sector, std::vector<SubpictureUnit>& done);
+  // After a jump in the sectors: units begun before it are dropped.
+  void Restart();
+  // The first navigation pack's start time (its presentation time, 90 kHz);
+  // -1 before one was met.
+  int64_t FirstNavigationPts() const { return firstNavPts_; }
+  // The latest time stamp of any packet met; -1 before one.
+  int64_t LatestPts() const { return latestPts_; }
+
+ private:
+  struct Pending {
+    int64_t pts = -1;  // -1: none begun
+    std::string bytes;
+  };
+  void TakePayload(int stream, int64_t pts, std::string_view data, std::vector<SubpictureUnit>& done);
+  std::array<Pending, 32> pending_;
+  int64_t firstNavPts_ = -1;
+  int64_t latestPts_ = -1;
+};
+
+// A decoded unit: its picture inside the video frame, as 0xAARRGGBB words a
+// row after the other (alpha 0 see-through), and when it shows, counted
+// from the unit's time stamp.
+struct SubpictureImage {
+  int x = 0, y = 0, width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  int64_t startMs = 0;
+  int64_t stopMs = -1;  // -1: until the next unit
+  bool forced = false;  // shown even with subtitles off
+};
+
+// The picture of one whole unit with the title's 16 colours (0x00RRGGBB).
+// False, with nothing to show, for a damaged unit or one that never starts
+// showing.
+bool DecodeSubpicture(std::string_view unit, const std::array<uint32_t, 16>& palette, SubpictureImage& image);
+
+// A colour of a title's table, 0x00YYCrCb, as 0x00RRGGBB.
+uint32_t YCrCbToRgb(uint32_t yCrCb);
+
+}  // namespace kq

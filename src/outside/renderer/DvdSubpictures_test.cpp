@@ -1,0 +1,187 @@
+#include "outside/renderer/DvdSubpictures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "outside/renderer/DvdSubpicturesFixture_test.h"
+#include "outside/renderer/DvdTitles.h"
+#include "outside/renderer/DvdTitlesFixture_test.h"
+
+namespace kq {
+namespace {
+
+using test::FixtureSubpicture;
+
+std::array<uint32_t, 16> Palette() {
+  std::array<uint32_t, 16> p{};
+  for (uint32_t i = 0; i < 16; ++i) p[i] = 0x010101 * (i * 16);
+  p[5] = 0xFF0000;
+  p[9] = 0x00FF00;
+  return p;
+}
+
+// The picture back as values 0-3, by the colour each value was given.
+std::vector<std::string> Values(const SubpictureImage& img, const uint32_t (&look)[4]) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < img.height; ++y) {
+    std::string row;
+    for (int x = 0; x < img.width; ++x) {
+      const uint32_t p = img.pixels[size_t(y * img.width + x)];
+      char c = '?';
+      for (int v = 0; v < 4; ++v)
+        if (p == look[v]) c = char('0' + v);
+      row += c;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(DvdSubpictures, UnitsDecodeIntoTheirPictureColoursAndTimes) {
+  // Runs of every length class, both fields, odd widths, a line of one value.
+  const std::string wide = std::string(70, '1') + std::string(200, '2') + std::string(30, '3') + "0";
+  struct Case {
+    const char* name;
+    FixtureSubpicture spu;
+  } cases[] = {
+      {"small", {10, 20, {"0123", "3210", "1111", "0000", "2"}, 0x5900, 0xF8F0, 5, 90, false}},
+      {"long runs", {0, 0, {wide, std::string(301, '3'), wide}, 0x5900, 0xF8F0, 0, -1, false}},
+      {"forced", {700, 500, {"12", "21"}, 0x5900, 0xF8F0, 0, 45, true}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The fixture's rows must be rectangular; pad short ones with 0.
+    size_t w = 0;
+    for (auto& r : c.spu.rows) w = std::max(w, r.size());
+    for (auto& r : c.spu.rows) r.resize(w, '0');
+    SubpictureImage img;
+    ASSERT_TRUE(DecodeSubpicture(test::SubpictureUnitBytes(c.spu), Palette(), img));
+    EXPECT_EQ(img.x, c.spu.x);
+    EXPECT_EQ(img.y, c.spu.y);
+    EXPECT_EQ(img.width, int(w));
+    EXPECT_EQ(img.height, int(c.spu.rows.size()));
+    // Colours 5 (value 3), 9 (value 2), 0 for 1 and 0; value 0 see-through,
+    // value 2 half opaque.
+    const uint32_t look[4] = {0x00000000, 0xFF000000, 0x88000000 | 0x00FF00, 0xFF000000 | 0xFF0000};
+    EXPECT_EQ(Values(img, look), c.spu.rows);
+    EXPECT_EQ(img.startMs, c.spu.startDelay * 1024 / 90);
+    EXPECT_EQ(img.stopMs, c.spu.stopDelay < 0 ? -1 : c.spu.stopDelay * 1024 / 90);
+    EXPECT_EQ(img.forced, c.spu.forced);
+  }
+}
+
+TEST(DvdSubpictures, DamagedUnitsShowNothing) {
+  const FixtureSubpicture spu{4, 4, {"0123", "3210", "1111"}, 0x5900, 0xF8F0, 0, 90, false};
+  const std::string good = test::SubpictureUnitBytes(spu);
+  const size_t table = size_t(uint8_t(good[2])) << 8 | uint8_t(good[3]);
+  const auto set = [](std::string b, size_t at, std::string with) { return b.replace(at, with.size(), with); };
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"cut short", good.substr(0, good.size() - 3)},
+      {"size past the bytes", set(good, 0, test::Be16(uint32_t(good.size() + 1)))},
+      {"table past the unit", set(good, 2, test::Be16(uint32_t(good.size())))},
+      {"table inside the header", set(good, 2, test::Be16(2))},
+      {"unknown command", set(good, table + 4, "\x09")},
+      {"sequence going back", set(good, table + 2, test::Be16(4))},
+      {"area upside down", set(good, table + 4 + 1 + 3 + 3 + 1, std::string("\x00\x40\x00", 3))},
+      {"field past the unit", set(good, table + 4 + 1 + 3 + 3 + 7 + 1, test::Be16(0xFFF0))},
+      {"pixel data cut", set(set(good, table + 4 + 1 + 3 + 3 + 7 + 1, test::Be16(uint32_t(table - 1))),
+                              table + 4 + 1 + 3 + 3 + 7 + 3, test::Be16(uint32_t(table - 1)))},
+      {"never starts", set(good, table + 4, "\x02")},  // its start becomes a stop
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SubpictureImage img;
+    img.width = 7;
+    EXPECT_FALSE(DecodeSubpicture(c.bytes, Palette(), img));
+    EXPECT_TRUE(img.pixels.empty());
+    EXPECT_EQ(img.width, 0);
+  }
+  SubpictureImage img;
+  EXPECT_TRUE(DecodeSubpicture(good, Palette(), img)) << "the unit the cases spoil";
+}
+
+TEST(DvdSubpictures, PacksGiveWholeUnitsPerStream) {
+  FixtureSubpicture spu{0, 0, {}, 0x5900, 0xF8F0, 0, 90, false};
+  for (int y = 0; y < 40; ++y) {  // runs of one pixel: a unit of several packets
+    spu.rows.emplace_back();
+    for (int x = 0; x < 300; ++x) spu.rows.back() += char('0' + (x * 7 + y) % 4);
+  }
+  const std::string big = test::SubpictureUnitBytes(spu);
+  spu.rows = {"12", "21"};
+  const std::string small = test::SubpictureUnitBytes(spu);
+  // Three packets of stream 1 with a unit of stream 4 between them, a
+  // navigation pack first and a sector that is no pack.
+  const auto bigPacks = test::SubpicturePacks(big, 1, 90000, 700);
+  ASSERT_GE(bigPacks.size(), 3u);
+  std::vector<std::string> sectors{test::NavigationPack(45000), std::string(2048, 'x'), bigPacks[0]};
+  for (const std::string& s : test::SubpicturePacks(small, 4, 135000)) sectors.push_back(s);
+  for (size_t i = 1; i < bigPacks.size(); ++i) sectors.push_back(bigPacks[i]);
+
+  SubpictureGatherer g;
+  std::vector<SubpictureUnit> done;
+  EXPECT_EQ(g.FirstNavigationPts(), -1);
+  for (const std::string& s : sectors) g.Feed(s, done);
+  ASSERT_EQ(done.size(), 2u);
+  EXPECT_EQ(done[0].stream, 4);
+  EXPECT_EQ(done[0].pts, 135000);
+  EXPECT_EQ(done[0].bytes, small);
+  EXPECT_EQ(done[1].stream, 1);
+  EXPECT_EQ(done[1].pts, 90000);
+  EXPECT_EQ(done[1].bytes, big);
+  EXPECT_EQ(g.FirstNavigationPts(), 45000);
+  EXPECT_EQ(g.LatestPts(), 135000);
+
+  // A unit's rest without its beginning, or cut off by the next unit's
+  // beginning or by a jump, is dropped.
+  done.clear();
+  g.Feed(bigPacks[1], done);
+  g.Feed(bigPacks[0], done);
+  g.Feed(test::SubpicturePacks(small, 1, 180000)[0], done);
+  g.Feed(bigPacks[1], done);
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0].bytes, small);
+  done.clear();
+  g.Feed(bigPacks[0], done);
+  g.Restart();
+  for (size_t i = 1; i < bigPacks.size(); ++i) g.Feed(bigPacks[i], done);
+  EXPECT_TRUE(done.empty());
+}
+
+TEST(DvdSubpictures, DamagedPacksAreReadNoFurtherThanTheirBytes) {
+  const std::string pack = test::SubpicturePacks(test::SubpictureUnitBytes({0, 0, {"12"}, 0, 0, 0, -1, false}), 0, 9000)[0];
+  SubpictureGatherer g;
+  std::vector<SubpictureUnit> done;
+  for (size_t n = 0; n < 40; ++n) g.Feed(std::string_view(pack).substr(0, n), done);
+  std::string longPacket = pack;
+  longPacket[18] = char(0x7F);  // its length past the sector
+  g.Feed(longPacket, done);
+  EXPECT_TRUE(done.empty());
+  g.Feed(pack, done);
+  EXPECT_EQ(done.size(), 1u);
+}
+
+TEST(DvdSubpictures, TheChainsColourTableGivesTheTitlesPalette) {
+  std::array<uint32_t, 16> colours{};
+  colours[0] = 0x108080;   // black
+  colours[1] = 0xEB8080;   // white
+  colours[15] = 0x51F05A;  // red
+  const std::string ifo = test::WithPalette(test::TitleSetIfo({{{1000}, {1}}, {{2000}, {1}}}), 1, colours);
+  const auto titles = ReadTitleSetInfo(ifo, 1);
+  ASSERT_EQ(titles.size(), 2u);
+  EXPECT_EQ(titles[0].palette, (std::array<uint32_t, 16>{}));
+  EXPECT_EQ(titles[1].palette, colours);
+  EXPECT_EQ(YCrCbToRgb(colours[0]), 0x000000u);
+  EXPECT_EQ(YCrCbToRgb(colours[1]), 0xFFFFFFu);
+  const uint32_t red = YCrCbToRgb(colours[15]);
+  EXPECT_GE(red >> 16, 0xF0u);
+  EXPECT_LE((red >> 8) & 0xFF, 0x08u);
+  EXPECT_LE(red & 0xFF, 0x08u);
+}
+
+}  // namespace
+}  // namespace kq

@@ -1,0 +1,181 @@
+// A DVD-Video folder's subtitles in the real player: the title's subpicture
+// streams drawn over the picture at their times, S hiding and showing them,
+// the next stream showing the other language, and a forced picture showing
+// with subtitles hidden.
+//
+// Wine's GStreamer has no MPEG program-stream splitter, so the title's
+// stream is a Matroska clip (which the splitter plays) with the disc's
+// navigation and subpicture packs after it, where the splitter never reads.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "PlayerSession.h"
+#include "core/XMLPrefs.h"
+#include "outside/renderer/DvdSubpicturesFixture_test.h"
+#include "outside/renderer/DvdTitlesFixture_test.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
+
+constexpr int64_t kBasePts = 0x10000;  // the first navigation pack's time
+constexpr double kTicksPerSecond = 90000.0 / 1024;
+// Pixels of a block over the picture, and as good as none: text over the
+// video may hold a little of the same colour.
+constexpr int kBlock = 2000, kNone = 300;
+
+// A block of one colour (palette index) in the 720x576 frame.
+FixtureSubpicture Block(int x, int y, int w, int h, int colour, double showSeconds, bool forced) {
+  FixtureSubpicture s;
+  s.x = x;
+  s.y = y;
+  s.rows.assign(size_t(h), std::string(size_t(w), '1'));
+  s.colours = uint16_t(colour << 4);
+  s.alphas = 0x00F0;  // value 1 opaque, 0 see-through
+  s.stopDelay = int(showSeconds * kTicksPerSecond);
+  s.forced = forced;
+  return s;
+}
+
+void Append(std::string& vob, const std::vector<std::string>& sectors) {
+  for (const std::string& s : sectors) vob += s;
+}
+
+// One five-minute title, English and French subtitles: English a red
+// block low in the frame from 1 s on; French a green block high in it from
+// 1 s to 40 s, then a forced yellow one.
+void WriteSubtitledDisc(const TestFolder& disc) {
+  ASSERT_TRUE(CreateDirectoryW(disc.File(L"VIDEO_TS").c_str(), nullptr));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", VideoManagerIfo({{1, 1, 1, 1}}));
+  std::array<uint32_t, 16> palette{};
+  palette[1] = 0xD29210;  // yellow
+  palette[5] = 0x51F05A;  // red
+  palette[6] = 0x912236;  // green
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO",
+                 WithPalette(WithStreams(TitleSetIfo({{{310000}, {1}}}), 0x5000, {{0x00, 0x00, "en"}}, {"en", "fr"}),
+                             0, palette));
+  std::string vob = ReadBytes(kMedia + L"long-5min.mkv");
+  ASSERT_FALSE(vob.empty());
+  vob.resize((vob.size() + 2047) / 2048 * 2048, '\0');
+  vob += NavigationPack(kBasePts);
+  const auto at = [](double seconds) { return kBasePts + int64_t(seconds * 90000); };
+  Append(vob, SubpicturePacks(SubpictureUnitBytes(Block(200, 420, 320, 100, 5, 299, false)), 0, at(1)));
+  Append(vob, SubpicturePacks(SubpictureUnitBytes(Block(200, 60, 320, 100, 6, 39, false)), 1, at(1)));
+  Append(vob, SubpicturePacks(SubpictureUnitBytes(Block(160, 240, 400, 60, 1, 260, true)), 1, at(40)));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", vob);
+}
+
+bool Near(COLORREF c, int r, int g, int b) {
+  return std::abs(GetRValue(c) - r) <= 40 && std::abs(GetGValue(c) - g) <= 40 && std::abs(GetBValue(c) - b) <= 40;
+}
+
+class DvdSubtitles : public PlayerTest {
+ protected:
+  // The shown text box over the picture that holds `part`.
+  bool TextShown(const std::wstring& part) const {
+    struct Look {
+      std::wstring part;
+      bool found = false;
+    } look{part};
+    EnumChildWindows(
+        main_,
+        [](HWND h, LPARAM p) {
+          auto* l = reinterpret_cast<Look*>(p);
+          if (WindowClass(h) == L"KQRendererText" && IsWindowVisible(h) &&
+              WindowText(h).find(l->part) != std::wstring::npos)
+            l->found = true;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&look));
+    return look.found;
+  }
+  int Pos() const {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L"pos=") != std::wstring::npos) return c.Number(L"pos");
+    return -1;
+  }
+  HWND VideoPanel() const {
+    const FormState form = DescribeForm(main_);
+    const ControlInfo* panel = form.Find(L"pnVideo");
+    return panel ? panel->Handle : nullptr;
+  }
+  // Pixels of each colour over the picture, and the rows they span.
+  struct Seen {
+    int yellow = 0, red = 0, green = 0;
+    int redTop = -1, greenTop = -1;
+  };
+  Seen Look() const {
+    const ScreenImage img = GrabWindow(VideoPanel());
+    Seen s;
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x) {
+        const COLORREF c = img.At(x, y);
+        if (Near(c, 255, 255, 0)) ++s.yellow;
+        if (Near(c, 255, 0, 0) && s.red++ == 0) s.redTop = y;
+        if (Near(c, 0, 255, 0) && s.green++ == 0) s.greenTop = y;
+      }
+    return s;
+  }
+  static std::string Describe(const Seen& s) {
+    return "yellow " + std::to_string(s.yellow) + ", red " + std::to_string(s.red) + " from row " +
+           std::to_string(s.redTop) + ", green " + std::to_string(s.green) + " from row " + std::to_string(s.greenTop);
+  }
+};
+
+TEST_F(DvdSubtitles, TheChosenStreamsPicturesShowAtTheirTimesAndFollowTheKeys) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteSubtitledDisc(disc));
+  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
+                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  Seen seen;
+  // The player chooses the first stream, English: its red block low in the
+  // picture. S hides it and shows it again.
+  EXPECT_TRUE(WaitUntil([&] { return (seen = Look()).red > kBlock; }, 20000)) << Describe(seen);
+  const int panelHeight = GrabWindow(VideoPanel()).Height;
+  EXPECT_GT(seen.redTop, panelHeight / 2) << Describe(seen);
+  EXPECT_LT(seen.green + seen.yellow, kNone) << Describe(seen);
+  SaveShot(main_, L"dvd-subpicture-english.png");
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey('S');
+  EXPECT_TRUE(WaitUntil([&] { return (seen = Look()).red < kNone; }, 8000)) << Describe(seen);
+  PressKey('S');
+  EXPECT_TRUE(WaitUntil([&] { return (seen = Look()).red > kBlock; }, 8000)) << Describe(seen);
+
+  // The next stream, French: the green block high in the picture instead.
+  TestCommand(353);
+  // Named by the language the title set's header states.
+  EXPECT_TRUE(WaitUntil([&] { return TextShown(L"French (2 of 2)"); }, 8000)) << "the stream's name over the picture";
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look();
+    return seen.green > kBlock && seen.red < kNone;
+  }, 8000)) << Describe(seen);
+  EXPECT_LT(seen.greenTop, panelHeight / 2) << Describe(seen);
+  SaveShot(main_, L"dvd-subpicture-french.png");
+  ASSERT_LT(Pos(), 38000) << "the French block was to be seen before its forced one";
+
+  // Hidden, French shows nothing until its forced picture's time, then that.
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey('S');
+  EXPECT_TRUE(WaitUntil([&] { return (seen = Look()).green < kNone; }, 8000)) << Describe(seen);
+  EXPECT_LT(seen.yellow + seen.red, kNone) << Describe(seen);
+  EXPECT_TRUE(WaitUntil([&] { return Pos() >= 41000; }, 60000)) << "pos=" << Pos();
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look();
+    return seen.yellow > kBlock;
+  }, 8000)) << "the forced block with subtitles off: " << Describe(seen);
+  EXPECT_LT(seen.green + seen.red, kNone) << Describe(seen);
+  SaveShot(main_, L"dvd-subpicture-forced.png");
+}
+
+}  // namespace
+}  // namespace kq::test
