@@ -174,8 +174,13 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
     hasAudio = o_.video_ ? o_.video_->HasAudio() : entry->HasAudio;
     return true;
   }
-  void OsdInfo(const std::wstring& text, int32_t additionalSeconds, bool overVideoOnly, bool) override {
-    o_.form_.OSDInfo(text, additionalSeconds, overVideoOnly);
+  void OsdInfo(const std::wstring& text, int32_t additionalSeconds, bool overVideoOnly, bool ignoreChecks) override {
+    o_.form_.OSDInfoEx(text, additionalSeconds, 0, overVideoOnly, ignoreChecks, false);
+  }
+  // Measured as the display draws it, so a wrapped name fits its lines.
+  bool TextWiderThan(const std::wstring& text, int32_t width) override {
+    const COSDManager* osd = o_.form_.OSD();
+    return osd && osd->TextWidth(text) > width;
   }
   std::wstring ScreenshotTarget(const std::wstring& fileName, bool folderOnly) override {
     return o_.form_.ScreenshotTarget(fileName, folderOnly);
