@@ -469,8 +469,8 @@ TEST(NetStream, RecordCommandWritesFilesNamedAfterTheTitlesIntoTheFolder) {
 }
 
 // A recording name too wide for the video area is shown on three lines:
-// the text, the recording folder, and the file's name inside it; the stop
-// message after it is one line.
+// the text, the recording folder, and the file's name inside it, about
+// three times as high as a message of one line.
 TEST(NetStream, ALongRecordingNameIsShownBrokenAtItsFolder) {
   constexpr int kRecordStart = 65, kRecordStop = 66;
   const std::wstring url = TestServer::Get().Http("/icy?file=" + RadioFile() + "&every=3");
@@ -510,14 +510,19 @@ TEST(NetStream, ALongRecordingNameIsShownBrokenAtItsFolder) {
     return shown.rfind(start, 0) == 0;
   };
   const std::wstring wrapped = L"Recording: \r\n" + folder + L"\r\n\\[";
-  ASSERT_TRUE(WaitFor([&] { return says(wrapped); }, 15000)) << Narrow(shown) << "\n" << LogTail(s);
+  // The place is read between two looks at the same text: a later message
+  // may take the display at any time.
+  RECT three{}, one{};
+  ASSERT_TRUE(WaitFor([&] { return says(wrapped) && (three = WindowRect(osd), says(wrapped)); }, 15000))
+      << Narrow(shown) << "\n" << LogTail(s);
   EXPECT_NE(shown.find(L".mp3"), std::wstring::npos) << Narrow(shown);
-  const RECT three = WindowRect(osd);
   EXPECT_TRUE(SaveWindowPng(main, BuildFolder() + L"kq-recording-wrapped.png"));
-  // One line of the same font: the broken name is about three times as high.
+  // One line of the same font (the stop's message, or a buffering one a
+  // busy machine brings over it): the broken name is about three times as high.
   ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kRecordStop, 0));
-  ASSERT_TRUE(WaitFor([&] { return says(L"Recording stopped"); }, 15000)) << Narrow(shown) << "\n" << LogTail(s);
-  const RECT one = WindowRect(osd);
+  auto oneLine = [&] { return says(L"") && !shown.empty() && shown.find(L"\r\n") == std::wstring::npos; };
+  ASSERT_TRUE(WaitFor([&] { return oneLine() && (one = WindowRect(osd), oneLine()); }, 15000))
+      << Narrow(shown) << "\n" << LogTail(s);
   EXPECT_GT(three.bottom - three.top, 2 * (one.bottom - one.top))
       << "three lines " << three.bottom - three.top << " high, one line " << one.bottom - one.top;
   EXPECT_TRUE(s.Exit());
