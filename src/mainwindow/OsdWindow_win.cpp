@@ -277,6 +277,17 @@ void COSDManager::RenderNow(const std::wstring& text) {
   Render();
 }
 
+int COSDManager::TextWidth(const std::wstring& text) const {
+  const HDC screen = GetDC(nullptr);
+  const HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  const HFONT font = MakeFont(Settings, Settings.FontSize);
+  const int w = Measure(dc, font, OsdExpandLineBreaks(text)).W;
+  DeleteObject(font);
+  DeleteDC(dc);
+  return w;
+}
+
 void COSDManager::Render() {
   LARGE_INTEGER f, t0, t1;
   QueryPerformanceFrequency(&f);

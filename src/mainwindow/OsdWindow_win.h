@@ -101,6 +101,8 @@ class COSDManager {
   double LastRenderMs() const { return lastRenderMs_; }
   // Renders `text` now, as the show timer would.
   void RenderNow(const std::wstring& text);
+  // The width `text` takes in the display's font at its set size.
+  int TextWidth(const std::wstring& text) const;
 
   HWND Handle() const { return hwnd_; }
   const std::wstring& Text() const { return cText_; }

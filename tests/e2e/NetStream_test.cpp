@@ -5,7 +5,7 @@
 // shows over the video area, a local clip after a stream previews its frames
 // on the seek bar, and the record command (or automatic recording) writes
 // files named after the stream's titles while the caption line is marked
-// with "* ".
+// with "* ", the on-screen name of a long one broken at its folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -466,6 +466,66 @@ TEST(NetStream, RecordCommandWritesFilesNamedAfterTheTitlesIntoTheFolder) {
   }
   std::sort(songs.begin(), songs.end());
   EXPECT_EQ(std::unique(songs.begin(), songs.end()), songs.end()) << "one file per title";
+}
+
+// A recording name too wide for the video area is shown on three lines:
+// the text, the recording folder, and the file's name inside it, about
+// three times as high as a message of one line.
+TEST(NetStream, ALongRecordingNameIsShownBrokenAtItsFolder) {
+  constexpr int kRecordStart = 65, kRecordStop = 66;
+  const std::wstring url = TestServer::Get().Http("/icy?file=" + RadioFile() + "&every=3");
+  EnableTestHooks();  // the record commands are taken from the test only
+  // The video area stays beside the list while the stream plays.
+  Session s([](CXMLPrefs& p) {
+    Recording(p);
+    p.WriteBool(L"Nastr.Skin.MinAudioList", false);
+  });
+  const std::wstring folder = s.Folder().File(L"Radio records");
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  {
+    CXMLPrefs p;
+    ASSERT_TRUE(p.LoadPrefsFromFile(s.Folder().File(L"KQ.xml"), L"APP"));
+    p.WriteString(L"Radio.Recording.SavePath", folder);
+    ASSERT_TRUE(p.SavePrefs(s.Folder().File(L"KQ.xml")));
+  }
+  HWND main = StartPlaying(s, url);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return !StreamTitleIn(Caption(main)).empty(); }, 20000))
+      << Narrow(Caption(main)) << "\n" << LogTail(s);
+  // Wide enough for the folder's line in the display's own font, so the
+  // lines are not drawn smaller to fit; the whole name on one line is not.
+  ASSERT_TRUE(SetWindowPos(main, nullptr, 20, 20, 1180, 600, SWP_NOZORDER));
+  auto videoWidth = [&] {
+    const std::optional<ControlInfo> v = DescribeForm(main).Find(L"pnVideo");
+    return v ? v->Bounds.right - v->Bounds.left : 0;
+  };
+  ASSERT_TRUE(WaitFor([&] { return videoWidth() > 950; }, 10000)) << videoWidth();
+  ASSERT_TRUE(BringToFront(main));
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kRecordStart, 0));
+  HWND osd = nullptr;
+  std::wstring shown;
+  auto says = [&](const std::wstring& start) {
+    osd = FindOsd(main);
+    shown = osd && IsWindowVisible(osd) ? WindowText(osd) : L"";
+    return shown.rfind(start, 0) == 0;
+  };
+  const std::wstring wrapped = L"Recording: \r\n" + folder + L"\r\n\\[";
+  // The place is read between two looks at the same text: a later message
+  // may take the display at any time.
+  RECT three{}, one{};
+  ASSERT_TRUE(WaitFor([&] { return says(wrapped) && (three = WindowRect(osd), says(wrapped)); }, 15000))
+      << Narrow(shown) << "\n" << LogTail(s);
+  EXPECT_NE(shown.find(L".mp3"), std::wstring::npos) << Narrow(shown);
+  EXPECT_TRUE(SaveWindowPng(main, BuildFolder() + L"kq-recording-wrapped.png"));
+  // One line of the same font (the stop's message, or a buffering one a
+  // busy machine brings over it): the broken name is about three times as high.
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kRecordStop, 0));
+  auto oneLine = [&] { return says(L"") && !shown.empty() && shown.find(L"\r\n") == std::wstring::npos; };
+  ASSERT_TRUE(WaitFor([&] { return oneLine() && (one = WindowRect(osd), oneLine()); }, 15000))
+      << Narrow(shown) << "\n" << LogTail(s);
+  EXPECT_GT(three.bottom - three.top, 2 * (one.bottom - one.top))
+      << "three lines " << three.bottom - three.top << " high, one line " << one.bottom - one.top;
+  EXPECT_TRUE(s.Exit());
 }
 
 void AutoRecording(CXMLPrefs& p) {

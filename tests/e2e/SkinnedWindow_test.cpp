@@ -531,7 +531,8 @@ void BoostableWithSeparateList(CXMLPrefs& p) {
 
 // The separate playlist's volume bar follows the volume slider, and once the
 // slider's right button has switched the boost on, the bar reaches the
-// boosted volume (the player's own ceiling went up with the slider's).
+// boosted volume (the player's own ceiling went up with the slider's, and
+// the bar's range with it).
 TEST_F(SkinnedWindow, TheSeparatePlaylistsVolumeBarFollowsTheSliderPastTheBoost) {
   Start(&BoostableWithSeparateList, L"");
   PressKey('P', false, true);
@@ -563,7 +564,11 @@ TEST_F(SkinnedWindow, TheSeparatePlaylistsVolumeBarFollowsTheSliderPastTheBoost)
   EXPECT_TRUE(WaitUntil([&] { return position() == volume(); })) << position() << " on the bar, " << volume();
   Click(high, true);
   ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.slider").Number(L"max") == 300; })) << Find(L"skin.slider").Line;
-  // Activated, the list takes the player's ceiling as its bar's range.
+  // Shown behind the main window, the list's bar takes the new ceiling at
+  // once; activated, it keeps it.
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(track, TBM_GETRANGEMAX, 0, 0) == 300; }))
+      << SendMessageW(track, TBM_GETRANGEMAX, 0, 0) << " before the list was activated";
+  EXPECT_NE(GetForegroundWindow(), list);
   ASSERT_TRUE(BringToFront(list));
   EXPECT_TRUE(WaitUntil([&] { return SendMessageW(track, TBM_GETRANGEMAX, 0, 0) == 300; }))
       << SendMessageW(track, TBM_GETRANGEMAX, 0, 0);
@@ -572,6 +577,78 @@ TEST_F(SkinnedWindow, TheSeparatePlaylistsVolumeBarFollowsTheSliderPastTheBoost)
   ASSERT_TRUE(WaitUntil([&] { return volume() > 100; })) << volume();
   EXPECT_TRUE(WaitUntil([&] { return position() == volume(); })) << position() << " on the bar, " << volume();
   SaveWindowPng(list, BuildFolder() + L"kq-adv-volume-boost.png");
+}
+
+// The wheel over the control panel's sliders works them, while the wheel
+// elsewhere is given nothing to do.
+void WheelOnSliders(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteBool(L"Mouse.Area.RejimWheelSlider", true);
+  p.WriteInteger(L"Mouse.Wheel", 15);  // the plain wheel does nothing
+  p.WriteInteger(L"Sound.Volume", 40);
+  p.WriteInteger(L"Mouse.AreaTL.Shema", 1);
+  p.WriteInteger(L"Mouse.AreaTL.Shema1_Delta1", 10);
+}
+
+// The first column from the left whose colour differs from that of the
+// column at `from` (at mid-height): where the slider's fill or the seek
+// bar's played part ends.
+int EdgeFrom(const ScreenImage& img, int from) {
+  const int y = img.Height / 2;
+  const COLORREF start = img.At(from, y);
+  for (int x = from + 1; x < img.Width; ++x)
+    if (!Near(img.At(x, y), start, 8)) return x;
+  return img.Width;
+}
+
+// A wheel notch over the volume slider steps the volume and one over the
+// seek bar jumps the playing position by the time line's step; the plain
+// wheel over the picture, given nothing to do, changes neither. Each
+// slider is drawn anew where the notch put it.
+TEST_F(SkinnedWindow, TheWheelOverTheSlidersStepsTheVolumeAndJumpsThePosition) {
+  Start(&WheelOnSliders, kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n");
+  PlayFirst();
+  session_->Post(101);
+  const auto state = [&] {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L"playstate=") != std::wstring::npos) return c;
+    return ControlInfo{};
+  };
+  ASSERT_TRUE(WaitUntil([&] { return state().Number(L"playstate") == 3; }, 15000)) << Narrow(state().Line);
+  const HWND slider = Find(L"skin.slider").Handle, seeker = Find(L"skin.seeker").Handle;
+  ASSERT_NE(slider, nullptr);
+  ASSERT_NE(seeker, nullptr);
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.slider").Number(L"pos") == 40; })) << Find(L"skin.slider").Line;
+
+  Wheel(Center(Find(L"pnVideo").Handle), 1);
+  const ScreenImage quiet = GrabWindow(slider);
+  Wheel(Center(slider), 1);
+  ASSERT_TRUE(WaitUntil([&] { return state().Number(L"vol") != 40; })) << Narrow(state().Line);
+  const int louder = state().Number(L"vol");
+  EXPECT_GT(louder, 40) << "up is louder";
+  EXPECT_LT(louder, 60) << "one notch over the slider, none over the picture";
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"skin.slider").Number(L"pos") == louder; })) << Find(L"skin.slider").Line;
+  EXPECT_TRUE(WaitUntil([&] { return EdgeFrom(GrabWindow(slider), 2) > EdgeFrom(quiet, 2); }))
+      << "the slider's fill did not grow: " << EdgeFrom(GrabWindow(slider), 2) << " from " << EdgeFrom(quiet, 2);
+  Wheel(Center(slider), -2);
+  EXPECT_TRUE(WaitUntil([&] { return state().Number(L"vol") < 40; })) << Narrow(state().Line);
+
+  const int at = state().Number(L"pos");
+  ASSERT_LT(at, 5000);
+  const ScreenImage before = GrabWindow(seeker);
+  Wheel(Center(seeker), 1);
+  ASSERT_TRUE(WaitUntil([&] { return state().Number(L"pos") >= at + 9000; }, 15000))
+      << at << " -> " << Narrow(state().Line);
+  EXPECT_LT(state().Number(L"pos"), at + 11000) << "one step of 10 s";
+  EXPECT_TRUE(WaitUntil([&] { return SeekerPos() >= at + 9000; })) << Find(L"skin.seeker").Line;
+  EXPECT_TRUE(WaitUntil([&] {
+    const ScreenImage now = GrabWindow(seeker);
+    return now.Pixels != before.Pixels;
+  })) << "the seek bar was not drawn anew";
+  SaveWindowPng(main_, BuildFolder() + L"kq-wheel-sliders.png");
+  Wheel(Center(seeker), -1);
+  EXPECT_TRUE(WaitUntil([&] { return state().Number(L"pos") < at + 2000; }, 15000)) << Narrow(state().Line);
 }
 
 void WithPreview(CXMLPrefs& p) {
