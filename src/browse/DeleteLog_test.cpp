@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/TextFile.h"
+#include "support/TempName.h"
 
 namespace kq {
 namespace {
@@ -28,10 +29,7 @@ TEST(RecentFolders, Push) {
 class FileCase : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kq_deletelog_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    dir_ = test::UniqueTempPath("kq_deletelog");
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }

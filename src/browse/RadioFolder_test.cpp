@@ -7,6 +7,7 @@
 
 #include "core/Log.h"
 #include "platform/Unicode.h"
+#include "support/TempName.h"
 
 namespace kq {
 namespace {
@@ -24,9 +25,7 @@ TEST(RadioFolder, StreamReaders) {
 // logging what it read; a station file of the radio window's own (".kqu")
 // is no station list there.
 TEST(RadioFolder, StreamOfANamedFile) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("kq_radio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  std::filesystem::remove_all(dir);
+  const std::filesystem::path dir = test::UniqueTempPath("kq_radio");
   std::filesystem::create_directories(dir);
   auto write = [&](const char* name, const char* text) {
     std::ofstream(dir / name, std::ios::binary) << text;

@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include "platform/Unicode.h"
+#include "support/TempName.h"
 
 namespace kq::setup {
 namespace {
@@ -136,10 +137,7 @@ TEST(SafePath, OnlyPlainRelativePathsPass) {
 class ContainerFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("kq_container_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
+    root_ = test::UniqueTempPath("kq_container");
     std::filesystem::create_directories(root_ / "out");
   }
   void TearDown() override { std::filesystem::remove_all(root_); }

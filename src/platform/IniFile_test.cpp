@@ -6,6 +6,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Unicode.h"
+#include "support/TempName.h"
 
 namespace kq {
 namespace {
@@ -64,7 +65,7 @@ TEST(IniFile, TextWithoutSectionsIsKeptButHoldsNoKeys) {
 
 TEST(IniFile, RoundTripsEachEncodingThroughAFile) {
   SetAnsiCodePageForTests(1251);
-  const auto dir = std::filesystem::temp_directory_path() / "kq_ini_test";
+  const auto dir = test::UniqueTempPath("kq_ini");
   std::filesystem::create_directories(dir);
   const std::wstring path = Utf8ToUtf16((dir / "History.ini").string());
   for (TextEncoding enc : {TextEncoding::Utf8Bom, TextEncoding::Utf16LE, TextEncoding::Utf16BE,

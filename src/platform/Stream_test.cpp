@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/Unicode.h"
+#include "support/TempName.h"
 
 namespace kq {
 namespace {
@@ -30,7 +31,7 @@ void Exercise(Stream& s) {
 TEST(Stream, MemoryAndFileBehaveAlike) {
   MemoryStream m;
   Exercise(m);
-  const auto dir = std::filesystem::temp_directory_path() / "kq_stream_test";
+  const auto dir = test::UniqueTempPath("kq_stream");
   std::filesystem::create_directories(dir);
   const std::wstring path = Utf8ToUtf16((dir / "s.bin").string());
   {

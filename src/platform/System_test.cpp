@@ -11,6 +11,7 @@
 #include "platform/Registry.h"
 #include "platform/Resource.h"
 #include "platform/Thread.h"
+#include "support/TempName.h"
 
 namespace kq {
 namespace {
@@ -76,7 +77,7 @@ TEST(Resource, ReadsEmbeddedDataOfEachType) {
 }
 
 TEST(ProfileIni, KeepsAUtf16FileUtf16) {
-  const auto dir = std::filesystem::temp_directory_path() / "kq_profile_test";
+  const auto dir = test::UniqueTempPath("kq_profile");
   std::filesystem::create_directories(dir);
   const std::wstring path = (dir / "install.ini").wstring();
   {

@@ -7,12 +7,12 @@
 #endif
 
 #include <filesystem>
-#include <random>
 #include <thread>
 
 #include "platform/CodePage.h"
 #include "platform/StringList.h"
 #include "platform/Unicode.h"
+#include "support/TempName.h"
 
 namespace kq {
 namespace {
@@ -59,11 +59,7 @@ TEST_F(TextFile, TruncatedUtf16EndsInReplacementCharacter) {
 class TempDir {
  public:
   TempDir() {
-    // Each test runs in a process of its own, at the same addresses: the
-    // name needs more than this object's address to stay apart.
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kq_textfile_" + std::to_string(std::random_device()()) + "_" +
-            std::to_string(reinterpret_cast<uintptr_t>(this)));
+    dir_ = test::UniqueTempPath("kq_textfile");
     std::filesystem::create_directories(dir_);
   }
   ~TempDir() {

@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include "platform/Unicode.h"
+#include "support/TempName.h"
 
 namespace kq {
 namespace {
@@ -143,8 +144,9 @@ TEST(ZipReader, SafeTargetPathsStayInsideTheFolder) {
 }
 
 TEST(ZipReader, ExtractsAllOrNothing) {
-  const auto dir = std::filesystem::temp_directory_path() / "kq_zip_test";
-  std::filesystem::remove_all(dir);
+  // Inside a parent of its own: an escaping entry would land there.
+  const auto parent = test::UniqueTempPath("kq_zip");
+  const auto dir = parent / "out";
   const std::wstring folder = Utf8ToUtf16(dir.string());
   ZipBuilder good;
   good.Add("KQ_upd.exe", "MZ...");
@@ -175,7 +177,7 @@ TEST(ZipReader, ExtractsAllOrNothing) {
   EXPECT_FALSE(z.ExtractAll(folder));
   EXPECT_EQ(z.LastError(), ZipError::TooLarge);
   EXPECT_FALSE(FileExists(JoinPath(folder, L"small.txt")));
-  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(parent);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 
+#include "support/TempName.h"
+
 namespace kq {
 namespace {
 
@@ -118,8 +120,7 @@ TEST(DataMove, BackToTheUserFolderRemovesThePortableMarker) {
 
 TEST(DataMove, TheDiskFilesCopyVerifyAndDelete) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("kq-datamove-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  fs::remove_all(root);
+  const fs::path root = test::UniqueTempPath("kq-datamove");
   fs::create_directories(root / "u");
   fs::create_directories(root / "p");
   { std::ofstream(root / "u" / "KQ.xml", std::ios::binary) << "<APP/>"; }

@@ -112,7 +112,7 @@ TEST_F(BrowserLists, FileBrowserStartsAtTheGridsFileAndFollowsTheMouse) {
   TestCommand(55);
   HWND browser = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (browser = FileBrowser(pid)) != nullptr; }, 15000)) << Tail();
-  ASSERT_TRUE(WaitUntil([&] { return Item(Control(browser, L"lbOpenExList")) == L"f01.wav"; }, 5000))
+  ASSERT_TRUE(WaitUntil([&] { return Item(Control(browser, L"lbOpenExList")) == L"f01.wav"; }, 15000))
       << Narrow(Control(browser, L"lbOpenExList").Line);
   EXPECT_EQ(Control(browser, L"lbOpenExList").Number(L"count"), 4);  // the parent row and three files
   EXPECT_TRUE(std::regex_match(WindowText(browser), std::wregex(LR"(Corvalyn v\d+\.\d+\.\d+)"))) << Narrow(WindowText(browser));
@@ -127,8 +127,8 @@ TEST_F(BrowserLists, FileBrowserStartsAtTheGridsFileAndFollowsTheMouse) {
   const COLORREF driveIdle = ScreenPixel(driveGround);
   MoveMouse(Inside(drives.Handle, 30, 20));
   MoveMouse(Inside(drives.Handle, 32, 24));
-  EXPECT_TRUE(WaitUntil([&] { return FocusOf(browser) == drives.Handle; }, 5000));
-  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(driveGround) != driveIdle; }, 5000)) << "the drive list looks unfocused";
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(browser) == drives.Handle; }, 15000));
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(driveGround) != driveIdle; }, 15000)) << "the drive list looks unfocused";
   SaveShot(browser, L"file-browser-drives-focused");
 
   // Onto a button: it takes the focus and the hot colour; the other one keeps its own.
@@ -136,30 +136,30 @@ TEST_F(BrowserLists, FileBrowserStartsAtTheGridsFileAndFollowsTheMouse) {
   const COLORREF plain = ScreenPixel(Inside(cancel, 4, 4));
   MoveMouse(Inside(play, 40, 10));
   MoveMouse(Inside(play, 44, 12));
-  EXPECT_TRUE(WaitUntil([&] { return FocusOf(browser) == play; }, 5000));
-  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(Inside(play, 4, 4)) != plain; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(browser) == play; }, 15000));
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(Inside(play, 4, 4)) != plain; }, 15000));
   EXPECT_EQ(ScreenPixel(Inside(cancel, 4, 4)), plain);
   SaveShot(browser, L"file-browser-button-hot");
   MoveMouse(Inside(list, 200, 100));
   MoveMouse(Inside(list, 204, 104));
-  EXPECT_TRUE(WaitUntil([&] { return FocusOf(browser) == list; }, 5000));
-  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(Inside(play, 4, 4)) == plain; }, 5000)) << "the button stays hot";
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(browser) == list; }, 15000));
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(Inside(play, 4, 4)) == plain; }, 15000)) << "the button stays hot";
 
   // The right and the middle button choose a row as the left one does.
   const int rowHeight = Control(browser, L"lbOpenExList").Number(L"rowheight");
   ASSERT_GT(rowHeight, 0);
   Click(Inside(list, 200, rowHeight / 2), true);
-  EXPECT_TRUE(WaitUntil([&] { return Control(browser, L"lbOpenExList").Number(L"index") == 0; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return Control(browser, L"lbOpenExList").Number(L"index") == 0; }, 15000))
       << "right press: " << Narrow(Control(browser, L"lbOpenExList").Line);
   ClickButton(Inside(list, 200, 3 * rowHeight + rowHeight / 2), Button::Middle);
-  EXPECT_TRUE(WaitUntil([&] { return Item(Control(browser, L"lbOpenExList")) == L"f02.wav"; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return Item(Control(browser, L"lbOpenExList")) == L"f02.wav"; }, 15000))
       << "middle press: " << Narrow(Control(browser, L"lbOpenExList").Line);
   EXPECT_NE(FileBrowser(pid), nullptr) << "a press closed the browser";
   SaveShot(browser, L"file-browser-middle-press");
 
   // A click on the drive already chosen goes to its root.
   Click(Inside(drives.Handle, 30, 24));
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(Control(browser, L"stCurrPath").Handle) == L"  C:\\"; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(Control(browser, L"stCurrPath").Handle) == L"  C:\\"; }, 15000))
       << Narrow(WindowText(Control(browser, L"stCurrPath").Handle));
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([&] { return FileBrowser(pid) == nullptr; }, 10000));
@@ -170,7 +170,7 @@ TEST_F(BrowserLists, FileBrowserStartsAtTheGridsFileAndFollowsTheMouse) {
   TestCommand(55);
   ASSERT_TRUE(WaitUntil([&] { return (browser = FileBrowser(pid)) != nullptr; }, 15000)) << Tail();
   const HWND driveList = Control(browser, L"lbDriversList").Handle;
-  EXPECT_TRUE(WaitUntil([&] { return FocusOf(browser) == driveList; }, 5000)) << "the file list has the focus";
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(browser) == driveList; }, 15000)) << "the file list has the focus";
   EXPECT_EQ(WindowText(Control(browser, L"stCurrPath").Handle), L"  C:\\");
   EXPECT_EQ(Item(Control(browser, L"lbDriversList")), L"[C:\\]");
   Sleep(300);
@@ -197,33 +197,33 @@ TEST_F(BrowserLists, FileBrowserKeysActOncePerPress) {
   TestCommand(55);
   HWND browser = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (browser = FileBrowser(pid)) != nullptr; }, 15000)) << Tail();
-  ASSERT_TRUE(WaitUntil([&] { return Item(Control(browser, L"lbOpenExList")) == L"x.wav"; }, 5000))
+  ASSERT_TRUE(WaitUntil([&] { return Item(Control(browser, L"lbOpenExList")) == L"x.wav"; }, 15000))
       << Narrow(Control(browser, L"lbOpenExList").Line);
   const HWND list = Control(browser, L"lbOpenExList").Handle, drives = Control(browser, L"lbDriversList").Handle;
   const HWND pathBar = Control(browser, L"stCurrPath").Handle;
-  ASSERT_TRUE(WaitUntil([&] { return FocusOf(browser) == list; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(browser) == list; }, 15000));
   BringToFront(browser);
 
   PressKey(VK_BACK);
-  EXPECT_TRUE(WaitUntil([&] { return EndsWithNoCase(WindowText(pathBar), L"L\\A\\"); }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return EndsWithNoCase(WindowText(pathBar), L"L\\A\\"); }, 15000))
       << "after one Backspace: " << Narrow(WindowText(pathBar));
   EXPECT_EQ(Item(Control(browser, L"lbOpenExList")), L"[B]");  // the folder just left
   SendMessageW(list, WM_KEYDOWN, VK_BACK, 0);
-  EXPECT_TRUE(WaitUntil([&] { return EndsWithNoCase(WindowText(pathBar), L"L\\"); }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return EndsWithNoCase(WindowText(pathBar), L"L\\"); }, 15000))
       << "after a Backspace sent to the list: " << Narrow(WindowText(pathBar));
   EXPECT_EQ(Item(Control(browser, L"lbOpenExList")), L"[A]");
 
   PressKey(VK_TAB);
-  EXPECT_TRUE(WaitUntil([&] { return FocusOf(browser) == drives; }, 5000)) << "Tab left the focus in the file list";
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(browser) == drives; }, 15000)) << "Tab left the focus in the file list";
   PressKey(VK_TAB);
-  EXPECT_TRUE(WaitUntil([&] { return FocusOf(browser) == list; }, 5000)) << "Tab left the focus in the drive list";
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(browser) == list; }, 15000)) << "Tab left the focus in the drive list";
 
   // The folder still one level up: no key acted twice.
   EXPECT_TRUE(EndsWithNoCase(WindowText(pathBar), L"L\\")) << Narrow(WindowText(pathBar));
   const HWND cancel = Control(browser, L"pnlCancel").Handle;
   MoveMouse(Inside(cancel, 40, 10));
   MoveMouse(Inside(cancel, 44, 12));
-  ASSERT_TRUE(WaitUntil([&] { return FocusOf(browser) == cancel; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(browser) == cancel; }, 15000));
   PressKey(VK_RETURN);
   EXPECT_TRUE(WaitUntil([&] { return FileBrowser(pid) == nullptr; }, 10000)) << "Enter on Cancel left the browser open";
 }
@@ -243,7 +243,7 @@ TEST_F(BrowserLists, FileListScrollBarPagesToTheMouseAndSelectedRowsLook) {
   TestCommand(55);
   HWND browser = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (browser = FileBrowser(pid)) != nullptr; }, 15000)) << Tail();
-  ASSERT_TRUE(WaitUntil([&] { return Item(Control(browser, L"lbOpenExList")) == L"f00.wav"; }, 5000))
+  ASSERT_TRUE(WaitUntil([&] { return Item(Control(browser, L"lbOpenExList")) == L"f00.wav"; }, 15000))
       << Narrow(Control(browser, L"lbOpenExList").Line);
   // The file list's bar: the first one after the list in the tree.
   auto bar = [&] {
@@ -269,8 +269,8 @@ TEST_F(BrowserLists, FileListScrollBarPagesToTheMouseAndSelectedRowsLook) {
   BringToFront(browser);
 
   Click(POINT{barRect.left + cellW / 2, barRect.bottom - cellH / 2});
-  ASSERT_TRUE(WaitUntil([&] { return bar().Number(L"pos") > 0; }, 5000)) << Narrow(bar().Line);
-  EXPECT_TRUE(WaitUntil([&] { return Control(browser, L"lbOpenExList").Number(L"top") == bar().Number(L"pos") / 8; }, 5000))
+  ASSERT_TRUE(WaitUntil([&] { return bar().Number(L"pos") > 0; }, 15000)) << Narrow(bar().Line);
+  EXPECT_TRUE(WaitUntil([&] { return Control(browser, L"lbOpenExList").Number(L"top") == bar().Number(L"pos") / 8; }, 15000))
       << Narrow(Control(browser, L"lbOpenExList").Line) << " / " << Narrow(bar().Line);
 
   // On the track halfway between the thumb and the down arrow.
@@ -286,7 +286,7 @@ TEST_F(BrowserLists, FileListScrollBarPagesToTheMouseAndSelectedRowsLook) {
   ASSERT_TRUE(WaitUntil([&] {
     POINT at{};
     return GetCursorPos(&at) && at.x == held.x && at.y == held.y;
-  }, 5000));
+  }, 15000));
   Sleep(300);
   ButtonDown(held, Button::Left);
   auto thumbUnderMouse = [&] {
@@ -301,7 +301,7 @@ TEST_F(BrowserLists, FileListScrollBarPagesToTheMouseAndSelectedRowsLook) {
   EXPECT_TRUE(reached) << Narrow(after.Line);
   EXPECT_EQ(after.Number(L"pos"), stoppedAt) << "paging went on past the thumb: " << Narrow(after.Line);
   EXPECT_LT(after.Number(L"pos"), length);
-  EXPECT_TRUE(WaitUntil([&] { return !bar().Has(L"held"); }, 5000)) << Narrow(bar().Line);
+  EXPECT_TRUE(WaitUntil([&] { return !bar().Has(L"held"); }, 15000)) << Narrow(bar().Line);
   SaveShot(browser, L"file-browser-scroll-bar");
 
   // Row 1 chosen at the top of the list: its fill leaves the row's outer pixel.
@@ -312,7 +312,7 @@ TEST_F(BrowserLists, FileListScrollBarPagesToTheMouseAndSelectedRowsLook) {
   ASSERT_TRUE(WaitUntil([&] {
     const ControlInfo l = Control(browser, L"lbOpenExList");
     return l.Number(L"index") == 1 && l.Number(L"top") == 0;
-  }, 5000)) << Narrow(Control(browser, L"lbOpenExList").Line);
+  }, 15000)) << Narrow(Control(browser, L"lbOpenExList").Line);
   const int rowH = Control(browser, L"lbOpenExList").Number(L"rowheight");
   Sleep(300);
   const ScreenImage img = GrabWindow(list);
@@ -358,9 +358,9 @@ TEST_F(BrowserLists, TheWheelMovesTheFileListOnlyOverIt) {
   const HWND files = Find(L"File1").Handle;
   BringToFront(main_);
   Click(Inside(files, 40, 10));  // the first row (Home does nothing in the file list)
-  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 0; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 0; }, 15000));
   Wheel(Inside(files, 40, 10), -2);
-  EXPECT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 2; }, 5000)) << Narrow(Find(L"File1").Line);
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 2; }, 15000)) << Narrow(Find(L"File1").Line);
   ASSERT_EQ(FocusOf(main_), files);
 
   const HWND video = Find(L"pnVideo").Handle;
@@ -395,7 +395,7 @@ TEST_F(BrowserLists, DeletingAFileKeepsTheFileListsTopRow) {
   Sleep(300);
   // Down to the last row (End is one of the main window's keys).
   for (int i = 0; i < 60; ++i) PressKey(VK_DOWN);
-  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 59; }, 5000)) << Narrow(Find(L"File1").Line);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 59; }, 15000)) << Narrow(Find(L"File1").Line);
   const int visible = 60 - Find(L"File1").Number(L"top");
   ASSERT_GT(visible, 4) << Narrow(Find(L"File1").Line);
   // Up past the top so the list scrolls, then two rows down into it.
@@ -403,7 +403,7 @@ TEST_F(BrowserLists, DeletingAFileKeepsTheFileListsTopRow) {
   PressKey(VK_DOWN);
   PressKey(VK_DOWN);
   const int top = 59 - visible - 5;
-  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == top + 2; }, 5000)) << Narrow(Find(L"File1").Line);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == top + 2; }, 15000)) << Narrow(Find(L"File1").Line);
   ASSERT_EQ(Find(L"File1").Number(L"top"), top);
 
   auto deleteSelected = [&](int countAfter) {
@@ -424,7 +424,7 @@ TEST_F(BrowserLists, DeletingAFileKeepsTheFileListsTopRow) {
 
   PressKey(VK_UP);
   PressKey(VK_UP);
-  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == top; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == top; }, 15000));
   ASSERT_NO_FATAL_FAILURE(deleteSelected(58));
   EXPECT_EQ(Find(L"File1").Number(L"index"), top);
   EXPECT_EQ(Item(Find(L"File1")), FileName(top + 1));

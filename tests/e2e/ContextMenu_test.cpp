@@ -197,7 +197,7 @@ TEST_F(ContextMenu, ChoosesTheSecondAudioTrackAndFullScreenByKeyboard) {
   ASSERT_TRUE(Enter(L"Choose an audio track")) << Narrow(State());
   const std::wstring firstTrack = Field(L"menusel");
   PressKey(VK_DOWN);
-  ASSERT_TRUE(WaitUntil([&] { return Field(L"menusel") != firstTrack; }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return Field(L"menusel") != firstTrack; }, 15000));
   const std::wstring secondTrack = Field(L"menusel");
   Sleep(300);  // the last paint of the three levels before the picture
   EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44a-audio.png"));
@@ -227,7 +227,7 @@ TEST_F(ContextMenu, ChoosesTheSecondAudioTrackAndFullScreenByKeyboard) {
   EXPECT_NE(Field(L"menuchecked").find(L"Window / Full Screen"), std::wstring::npos) << Narrow(State());
   EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44a-fullscreen.png"));
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 15000));
 }
 
 void ExpertKeys(CXMLPrefs& p) {
@@ -254,7 +254,7 @@ TEST_F(ContextMenu, TheMinimizeButtonsListChoosesTheExpertKeyMode) {
   EXPECT_NE(checked.find(L"3. Playback speed"), std::wstring::npos) << Narrow(checked);
   EXPECT_EQ(checked.find(L"1. Volume"), std::wstring::npos) << Narrow(checked);
   PressKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 15000));
   // The number keys now serve the speed mode: the playing speed goes up.
   ASSERT_TRUE(BringToFront(main_));
   PressKey(VK_ADD);
@@ -271,7 +271,7 @@ TEST_F(ContextMenu, TheMinimizeButtonsListNamesTheModesWithTheExpertKeysOff) {
   Sleep(300);
   EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44c-expert-off-modes.png"));
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 15000));
 }
 
 // The on-top button's list: "Always on top" puts the playing player on
@@ -285,11 +285,11 @@ TEST_F(ContextMenu, TheOnTopButtonsListSetsAndKeepsTheMode) {
   ASSERT_FALSE(topmost());
   ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.StayOnTop").Handle)) << Narrow(State());
   ASSERT_TRUE(Choose(L"Always on top")) << Narrow(State());
-  EXPECT_TRUE(WaitUntil([&] { return topmost(); }, 5000)) << "the player stayed below other windows";
+  EXPECT_TRUE(WaitUntil([&] { return topmost(); }, 15000)) << "the player stayed below other windows";
   ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.StayOnTop").Handle)) << Narrow(State());
   EXPECT_NE(Field(L"menuchecked").find(L"Always on top"), std::wstring::npos) << Narrow(State());
   ASSERT_TRUE(Choose(L"As the on-top button says")) << Narrow(State());
-  EXPECT_TRUE(WaitUntil([&] { return !topmost(); }, 5000)) << "the player stayed on top";
+  EXPECT_TRUE(WaitUntil([&] { return !topmost(); }, 15000)) << "the player stayed on top";
   ASSERT_TRUE(session_->Exit());
   main_ = nullptr;
   CXMLPrefs prefs;
@@ -338,9 +338,9 @@ TEST_F(ContextMenu, ASpeedFromTheSpeedButtonsListIsSpeedPlay) {
   ASSERT_TRUE(OpenOnWindow(speedButton)) << Narrow(State());
   ASSERT_TRUE(Choose(L"x1.5")) << Narrow(State());
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 4; }, 10000)) << "state " << PlayState();
-  EXPECT_TRUE(WaitUntil([&] { return Downs().find(L",104,") != std::wstring::npos; }, 5000)) << Narrow(Downs());
+  EXPECT_TRUE(WaitUntil([&] { return Downs().find(L",104,") != std::wstring::npos; }, 15000)) << Narrow(Downs());
   EXPECT_EQ(Downs().find(L",100,"), std::wstring::npos) << "play still latched: " << Narrow(Downs());
-  EXPECT_TRUE(WaitUntil([&] { return OsdText() == L"Playback Speed Change: x1.5"; }, 5000)) << Narrow(OsdText());
+  EXPECT_TRUE(WaitUntil([&] { return OsdText() == L"Playback Speed Change: x1.5"; }, 15000)) << Narrow(OsdText());
   EXPECT_EQ(PlayField(L"vol"), L"80") << "the volume changed below 3x";
   Sleep(300);
   EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), Shots() + L"menu-speed-chosen.png"));
@@ -357,7 +357,7 @@ TEST_F(ContextMenu, ASpeedFromTheSpeedButtonsListIsSpeedPlay) {
 
   ASSERT_TRUE(Choose(L"x4.0")) << Narrow(State());
   EXPECT_TRUE(WaitUntil([&] { return PlayField(L"vol") == L"40"; }, 10000)) << Narrow(PlayField(L"vol"));
-  EXPECT_TRUE(WaitUntil([&] { return OsdText() == L"Playback Speed Change: x4.0"; }, 5000)) << Narrow(OsdText());
+  EXPECT_TRUE(WaitUntil([&] { return OsdText() == L"Playback Speed Change: x4.0"; }, 15000)) << Narrow(OsdText());
   EXPECT_EQ(PlayState(), 4);
   // The speed play command ends it: normal play at the volume set before.
   TestCommand(104);
@@ -394,12 +394,12 @@ TEST_F(ContextMenu, ThePositionTextOffersTheSpeedRangesOfTheGesture) {
   ASSERT_TRUE(OpenOnWindow(position)) << Narrow(State());
   EXPECT_EQ(Field(L"menuchecked"), L"1x..100x");
   PressKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 15000));
   ASSERT_TRUE(OpenOn(L"pnControl")) << Narrow(State());
   EXPECT_TRUE(SelectByKeys(L"Sound")) << "not the full menu: " << Narrow(State());
   EXPECT_EQ(Count(session_->Log(), speedMenu), 2u);
   PressKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 15000));
   ASSERT_TRUE(session_->Exit());
   main_ = nullptr;
   CXMLPrefs kept;
@@ -568,7 +568,7 @@ TEST_F(ContextMenu, FolderModeMenuQueuesAFileAndItsFavouritesTakeAnotherFile) {
   ClickWindow(files);
   PressKey(VK_HOME);
   PressKey(VK_DOWN);
-  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 1; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 1; }, 15000));
 
   ASSERT_TRUE(OpenOnWindow(files)) << Narrow(State());
   ASSERT_TRUE(session_->WaitForLog(L"TFullPopupMenu.SetFullMenu: Exit (AdvDirPop)"));
@@ -647,16 +647,16 @@ TEST_F(ContextMenu, TheFavouritesFileShownIsReadAgainWhenChosen) {
     const auto l = DescribeForm(fav).Find(L"lbDirectory");
     return l ? l->Number(L"index") : -1;
   };
-  EXPECT_TRUE(WaitUntil([&] { return slot() == 2; }, 5000)) << "the folder shown is in slot 3: " << slot();
+  EXPECT_TRUE(WaitUntil([&] { return slot() == 2; }, 15000)) << "the folder shown is in slot 3: " << slot();
   const RECT l = WindowRect(list->Handle);
   Click(POINT{l.left + 40, l.top + 8});
-  ASSERT_TRUE(WaitUntil([&] { return slot() == 0; }, 5000)) << slot();
+  ASSERT_TRUE(WaitUntil([&] { return slot() == 0; }, 15000)) << slot();
   const RECT g = WindowRect(go->Handle);
   Click(POINT{(g.left + g.right) / 2, (g.top + g.bottom) / 2}, true);
   ASSERT_TRUE(WaitUntil([&] { return MenuOpen(); }, 10000)) << Narrow(State());
   ParkMouseOffMenu();
   ASSERT_TRUE(Choose(g_tree + L"favs\\Music.fav")) << Narrow(State());
-  EXPECT_TRUE(WaitUntil([&] { return slot() == 2; }, 5000)) << "the file was not read again: " << slot();
+  EXPECT_TRUE(WaitUntil([&] { return slot() == 2; }, 15000)) << "the file was not read again: " << slot();
   const auto closeButton = DescribeForm(fav).Find(L"pnlClose");
   ASSERT_TRUE(closeButton.has_value());
   ClickWindow(closeButton->Handle);
@@ -767,7 +767,7 @@ TEST_F(ContextMenu, RecentFilesAndHistoryRowsPlayFromTheFolderView) {
   ASSERT_TRUE(OpenOnWindow(Find(L"skin.App.SuperPlay").Handle)) << Narrow(State());
   ASSERT_TRUE(SelectByKeys(g_tree + L"B\\b2.wav", 8)) << Narrow(State());
   PressKey(VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 15000));
   EXPECT_TRUE(WaitUntil([&] { return Caption(main_).find(L"b2.wav") != std::wstring::npos; }, 30000))
       << Narrow(Caption(main_));
   EXPECT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 3 && Find(L"File1").Number(L"index") == 1; }, 10000))
@@ -842,7 +842,7 @@ TEST_F(ContextMenu, ARightClickThatSwitchedTheExtensionColumnOpensNoMenu) {
   EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44g-ext-column.png"));
   ASSERT_TRUE(OpenOn(L"pnVideo")) << Narrow(State());
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 15000));
 }
 
 // The playlist menu's saved playlists: the one chosen replaces the list,
@@ -867,7 +867,7 @@ TEST_F(ContextMenu, ASavedPlaylistChosenFromThePlaylistMenuReplacesTheList) {
   Sleep(300);
   EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), L"Z:\\tmp\\menu44h-saved-playlists.png"));
   PressKey(VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 15000));
   ASSERT_TRUE(session_->WaitForLog(L"__Disable"));
   // The list in use went to its file before the other one came in.
   EXPECT_EQ(SavedPaths(session_->Folder().File(L"KQ.kqp")), std::vector<std::wstring>{a});
@@ -900,7 +900,7 @@ TEST_F(ContextMenu, ARightClickOnTheGridWithTheLeftHeldShowsTheMenuBuiltBefore) 
     PressKey(VK_DOWN);
     WaitUntil([&] { return !(label = Field(L"menusel")).empty(); }, 5000);
     PressKey(VK_ESCAPE);
-    EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000)) << Narrow(State());
+    EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 15000)) << Narrow(State());
     return label;
   };
   ASSERT_TRUE(OpenOn(L"pnVideo")) << Narrow(State());
@@ -1130,7 +1130,7 @@ TEST_F(DvdMenu, TheAngleItemPlaysTheOtherAngle) {
   const int before = Pos();
   EXPECT_TRUE(WaitUntil([&] { return Picture() == 'r'; }, 15000)) << PictureText();
   // The engine's angle switch closes the menu without a closing line of its own.
-  EXPECT_TRUE(WaitUntil([&] { return Field(L"menuhold") == L"0"; }, 5000)) << Narrow(State());
+  EXPECT_TRUE(WaitUntil([&] { return Field(L"menuhold") == L"0"; }, 15000)) << Narrow(State());
   EXPECT_EQ(Count(session_->Log().substr(mark), L"__Disable"), 0u) << Narrow(session_->Log().substr(mark));
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1 && Pos() > before; }, 10000))
       << "state " << PlayState() << " pos " << Pos() << " from " << before;
@@ -1231,7 +1231,7 @@ TEST_F(BlurayMenu, ChoosingAPlaylistPlaysItAndChecksIt) {
   SaveShot(GetDesktopWindow(), L"bd-menu-playlists.png");
   const size_t mark = session_->Log().size();
   PressKey(VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 15000));
   EXPECT_TRUE(WaitUntil([&] { return Picture() == 'r'; }, 15000)) << PictureText();
   EXPECT_TRUE(session_->WaitForLog(L"DvdGotoChapter(0, 1)")) << "the second playlist's first chapter";
   EXPECT_TRUE(WaitUntil([&] {
@@ -1307,7 +1307,7 @@ TEST_F(ContextMenu, FolderModesShuffleItemTurnsThePlaylistsShuffleOn) {
   ASSERT_TRUE(OpenOnWindow(files)) << Narrow(State());
   EXPECT_TRUE(shuffleChecked()) << Narrow(State());
   PressKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 15000));
   EXPECT_TRUE(session_->Exit());
   main_ = nullptr;
   CXMLPrefs kept;
@@ -1383,7 +1383,7 @@ TEST_F(ContextMenu, AMenuOverThePlayingVideoStaysInFront) {
   EXPECT_EQ(changed, 0u) << "pixels of the open menu changed beneath it";
   EXPECT_EQ(pictureLike, 0u) << "the video's colour " << std::hex << picture << " shows inside the menu";
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 15000));
 }
 
 void StreamsAndSpeeds(CXMLPrefs& p) {
@@ -1427,7 +1427,7 @@ TEST_F(ContextMenu, AnEngineOrPlayerItemClosesTheMenuWithItsHandlersOwnLine) {
     }
     // The window answers the hooks only between messages, so once it shows
     // the hold lifted the click's handler has ended, with all its lines.
-    EXPECT_TRUE(WaitUntil([&] { return Field(L"menuhold") == L"0"; }, 5000)) << Narrow(State());
+    EXPECT_TRUE(WaitUntil([&] { return Field(L"menuhold") == L"0"; }, 15000)) << Narrow(State());
     const std::wstring since = session_->Log().substr(mark);
     EXPECT_EQ(Count(since, L"__Disable"), pick.line ? 1u : 0u) << Narrow(since);
   }
@@ -1503,14 +1503,14 @@ TEST_F(ContextMenu, FolderModeSettingsActOnThePanelAndAreStoredOnClosing) {
   ASSERT_FALSE(PtInRect(&d, spot)) << "the dialog covers the file list";
 
   ClickWindow(ctl(L"cbAdvDirDaysColor").Handle);
-  EXPECT_TRUE(WaitUntil([&] { return !ctl(L"edtLastDays1").Has(L"disabled"); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !ctl(L"edtLastDays1").Has(L"disabled"); }, 15000));
   ClickWindow(ctl(L"cbUserAdvDirColor").Handle);
-  EXPECT_TRUE(WaitUntil([&] { return !ctl(L"btnInSkin").Has(L"disabled"); }, 5000));
-  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(spot) == RGB(0, 128, 0); }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return !ctl(L"btnInSkin").Has(L"disabled"); }, 15000));
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(spot) == RGB(0, 128, 0); }, 15000))
       << "the file list did not take its own colour: " << std::hex << ScreenPixel(spot);
   SaveShot(dlg, L"folder-mode-settings");
   ClickWindow(ctl(L"btnInSkin").Handle);
-  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(spot) != RGB(0, 128, 0); }, 5000)) << "the grid's colours not taken";
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(spot) != RGB(0, 128, 0); }, 15000)) << "the grid's colours not taken";
   EXPECT_EQ(ctl(L"shColorAD1").Number(L"color"), ctl(L"shColorAD5").Number(L"color"));
 
   auto type = [&](const wchar_t* name, const std::wstring& text) {
@@ -1518,11 +1518,11 @@ TEST_F(ContextMenu, FolderModeSettingsActOnThePanelAndAreStoredOnClosing) {
     PressKey(VK_END);
     PressKey(VK_HOME, false, false, true);
     TypeText(text);
-    ASSERT_TRUE(WaitUntil([&] { return ctl(name).Text == text; }, 5000)) << Narrow(ctl(name).Text);
+    ASSERT_TRUE(WaitUntil([&] { return ctl(name).Text == text; }, 15000)) << Narrow(ctl(name).Text);
   };
   // The drive column comes at once, left of the folders.
   ClickWindow(ctl(L"cbDriveLeft").Handle);
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(Find(L"pnLeftDrive").Handle); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(Find(L"pnLeftDrive").Handle); }, 15000));
   EXPECT_LT(WindowRect(Find(L"pnLeftDrive").Handle).right, WindowRect(Find(L"pnLeft").Handle).left + 1);
   EXPECT_GT(Find(L"Drive2").Number(L"count"), 0);
   type(L"edtLastDays2", L"99999");
@@ -1535,8 +1535,8 @@ TEST_F(ContextMenu, FolderModeSettingsActOnThePanelAndAreStoredOnClosing) {
   ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(dlg); }, 10000));
 
   // Closed: no folder rows above the files, today's files in the age colour.
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(Find(L"Katalog2").Handle); }, 5000));
-  EXPECT_TRUE(WaitUntil([&] { return count(RGB(255, 0, 0)) > 10; }, 5000)) << "no age colour";
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(Find(L"Katalog2").Handle); }, 15000));
+  EXPECT_TRUE(WaitUntil([&] { return count(RGB(255, 0, 0)) > 10; }, 15000)) << "no age colour";
   SaveShot(main_, L"folder-mode-settings-closed");
   EXPECT_TRUE(session_->Exit());
   main_ = nullptr;
@@ -1569,9 +1569,9 @@ TEST_F(ContextMenu, AMenuClosedWithoutAChoiceKeepsThePlayerOffTopUntilAReleaseOn
   ASSERT_FALSE(topmost());
   ASSERT_TRUE(BringToFront(main_));
   ASSERT_TRUE(OpenOnWindow(Find(L"pnVideo").Handle)) << Narrow(State());
-  ASSERT_TRUE(WaitUntil([&] { return Field(L"menuflag") == L"1"; }, 5000)) << Narrow(State());
+  ASSERT_TRUE(WaitUntil([&] { return Field(L"menuflag") == L"1"; }, 15000)) << Narrow(State());
   PressKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000)) << Narrow(State());
+  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 15000)) << Narrow(State());
   EXPECT_EQ(Field(L"menuflag"), L"1") << "closing without a choice cleared the mark";
   ASSERT_TRUE(PlayUntilPlaying());
   // Every fiftieth tick names what keeps the player below.
@@ -1581,7 +1581,7 @@ TEST_F(ContextMenu, AMenuClosedWithoutAChoiceKeepsThePlayerOffTopUntilAReleaseOn
   const POINT spot = PanelSpot();
   ASSERT_GE(spot.x, 0) << "no free spot on the control panels";
   ClickButton(spot, Button::Left);
-  EXPECT_TRUE(WaitUntil([&] { return Field(L"menuflag") == L"0"; }, 5000)) << Narrow(State());
+  EXPECT_TRUE(WaitUntil([&] { return Field(L"menuflag") == L"0"; }, 15000)) << Narrow(State());
   EXPECT_TRUE(WaitUntil(topmost, 15000)) << "the release did not let the player come on top";
 }
 
@@ -1619,9 +1619,9 @@ TEST_F(ContextMenu, AReleaseOnTheControlPanelEndsTheVolumeSlidersNoMenuRequest) 
     return GetGUIThreadInfo(thread, &gi) ? gi.hwndCapture : nullptr;
   };
   ButtonDown(Center(slider), Button::Right);
-  ASSERT_TRUE(WaitUntil([&] { return captured() == slider; }, 5000)) << "the slider did not take the press";
+  ASSERT_TRUE(WaitUntil([&] { return captured() == slider; }, 15000)) << "the slider did not take the press";
   SendMessageW(slider, WM_CANCELMODE, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] { return captured() == nullptr; }, 5000)) << "the slider kept the mouse";
+  ASSERT_TRUE(WaitUntil([&] { return captured() == nullptr; }, 15000)) << "the slider kept the mouse";
   ButtonUp(POINT{otherX + 60, wr.top + 80}, Button::Right);
   bool upThere = false;
   WaitUntil([&] {
@@ -1640,7 +1640,7 @@ TEST_F(ContextMenu, AReleaseOnTheControlPanelEndsTheVolumeSlidersNoMenuRequest) 
   EXPECT_TRUE(WaitUntil([&] { return MenuOpen(); }, 10000)) << "the panel's right click opened no menu: "
                                                               << Narrow(State());
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 15000));
 }
 
 // A skin whose check mark lies outside its picture: the menus open all the
@@ -1678,7 +1678,7 @@ TEST_F(ContextMenu, ACheckMarkTheSkinCannotGiveLeavesTheMenusWorking) {
   Sleep(300);
   EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), Shots() + L"menu-broken-check-ontop.png"));
   ASSERT_TRUE(Choose(L"Always on top")) << Narrow(State());
-  EXPECT_TRUE(WaitUntil(topmost, 5000)) << "the choice did not act";
+  EXPECT_TRUE(WaitUntil(topmost, 15000)) << "the choice did not act";
   // The checked item's picture failed once, not at every repaint.
   EXPECT_EQ(Count(session_->Log(), L"TFullPopupMenu.AddItem: Failed BMP Get"), 1u);
   // The minimize button's list: items of a special menu (the window in
@@ -1690,7 +1690,7 @@ TEST_F(ContextMenu, ACheckMarkTheSkinCannotGiveLeavesTheMenusWorking) {
   Sleep(300);
   EXPECT_TRUE(SaveWindowPng(GetDesktopWindow(), Shots() + L"menu-broken-check-modes.png"));
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 15000));
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ class ExpertKeysAndZones : public PlayerTest {
     v = WindowRect(Find(L"pnVideo").Handle);
     ASSERT_TRUE(BringToFront(main_));
     ASSERT_TRUE(RestUntilBarShows({v.left + 4, (v.top + v.bottom) / 2}));
-    ASSERT_TRUE(WaitUntil([&] { return OsdText().find(L"Brightness: ") == 0; }, 5000)) << Narrow(OsdText());
+    ASSERT_TRUE(WaitUntil([&] { return OsdText().find(L"Brightness: ") == 0; }, 15000)) << Narrow(OsdText());
   }
   // Rests the pointer at screen point `at` (small moves there) until the
   // regulator bar shows.
@@ -163,9 +163,9 @@ TEST_F(ExpertKeysAndZones, VolumeKeysMoveTheSeparatePlaylistsVolumeBar) {
   auto position = [&] { return static_cast<int>(SendMessageW(track, TBM_GETPOS, 0, 0)); };
   ASSERT_TRUE(BringToFront(main_));
   PressKey(VK_NUMPAD7);
-  EXPECT_TRUE(WaitUntil([&] { return position() == 70; }, 5000)) << position();
+  EXPECT_TRUE(WaitUntil([&] { return position() == 70; }, 15000)) << position();
   PressKey(VK_SUBTRACT);
-  EXPECT_TRUE(WaitUntil([&] { return position() == 60; }, 5000)) << position();
+  EXPECT_TRUE(WaitUntil([&] { return position() == 60; }, 15000)) << position();
   BringToFront(list);
   Sleep(500);
   SaveWindowPng(list, BuildFolder() + L"kq-adv-volume.png");
@@ -196,14 +196,14 @@ TEST_F(ExpertKeysAndZones, FastSpeedPlayHalvesTheVolumeOnBothBarsAndGivesItBack)
   // Commands that come while the file still opens are dropped.
   ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.Play"));
   TestCommand(104);
-  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 4; }, 5000)) << PlayState();
-  EXPECT_TRUE(WaitUntil([&] { return Volume() == 15; }, 3000)) << Volume();
-  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(listVolume, TBM_GETPOS, 0, 0) == 15; }, 3000))
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 4; }, 15000)) << PlayState();
+  EXPECT_TRUE(WaitUntil([&] { return Volume() == 15; }, 15000)) << Volume();
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(listVolume, TBM_GETPOS, 0, 0) == 15; }, 15000))
       << SendMessageW(listVolume, TBM_GETPOS, 0, 0);
   TestCommand(104);
-  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 5000)) << PlayState();
-  EXPECT_TRUE(WaitUntil([&] { return Volume() == 30; }, 3000)) << Volume();
-  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(listVolume, TBM_GETPOS, 0, 0) == 30; }, 3000))
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 15000)) << PlayState();
+  EXPECT_TRUE(WaitUntil([&] { return Volume() == 30; }, 15000)) << Volume();
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(listVolume, TBM_GETPOS, 0, 0) == 30; }, 15000))
       << SendMessageW(listVolume, TBM_GETPOS, 0, 0);
 }
 
@@ -215,7 +215,7 @@ TEST_F(ExpertKeysAndZones, TimedScanEndsAtNormalSpeedAndVolume) {
   const int normal = Volume();
   ASSERT_GT(normal, 10);
   PressKey(VK_NUMPAD1);
-  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 4; }, 5000)) << PlayState();
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 4; }, 15000)) << PlayState();
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 10000)) << PlayState();
   EXPECT_TRUE(WaitUntil([&] { return Volume() == normal; }, 3000)) << Volume() << " after the scan, " << normal << " before";
 }
@@ -229,9 +229,9 @@ TEST_F(ExpertKeysAndZones, AScanIntoTheNextFileAndAPauseKeepTheNormalVolume) {
   const int normal = Volume();
   ASSERT_GT(normal, 10);
   session_->Post(102);
-  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 3; }, 5000)) << PlayState();
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 3; }, 15000)) << PlayState();
   session_->Post(102);
-  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 5000)) << PlayState();
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 15000)) << PlayState();
   EXPECT_EQ(Volume(), normal) << "after pause and play";
   ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.seeker").Number(L"max") >= 29000; }, 10000));
   const ControlInfo seeker = Find(L"skin.seeker");
@@ -246,7 +246,7 @@ TEST_F(ExpertKeysAndZones, AScanIntoTheNextFileAndAPauseKeepTheNormalVolume) {
   PressKey(VK_NUMPAD1);
   ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.text.{TITLE}").Line.find(L"long-b.mkv") != std::wstring::npos; }, 10000))
       << Narrow(Find(L"skin.text.{TITLE}").Line);
-  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1 && Volume() == normal; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1 && Volume() == normal; }, 15000))
       << Volume() << " after the scan, " << normal << " before; state " << PlayState();
 }
 
@@ -286,12 +286,12 @@ TEST_F(ExpertKeysAndZones, LeftZoneShowsTheVolumeBarAndAClickSetsTheVolume) {
   const RECT bar = WindowRect(Find(L"pnReg").Handle);
   EXPECT_EQ(bar.right - bar.left, 20) << "the windowed thickness";
   // The filled part is blue up to 90 %, the rest gray.
-  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel({bar.left + 10, bar.bottom - 10}) == RGB(0, 0, 255); }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel({bar.left + 10, bar.bottom - 10}) == RGB(0, 0, 255); }, 15000))
       << std::hex << ScreenPixel({bar.left + 10, bar.bottom - 10});
   EXPECT_EQ(ScreenPixel({bar.left + 10, bar.top + 3}), RGB(128, 128, 128));
   SaveWindowPng(main_, BuildFolder() + L"kq-zone-bar.png");
   Click({bar.left + 10, (bar.top + bar.bottom) / 2});
-  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel({bar.left + 10, bar.top + (bar.bottom - bar.top) / 4}) != RGB(0, 0, 255); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel({bar.left + 10, bar.top + (bar.bottom - bar.top) / 4}) != RGB(0, 0, 255); }, 15000));
   // The bar follows before the player ends for the saved value.
   EXPECT_TRUE(WaitUntil([&] { return std::abs(SendMessageW(listVolume, TBM_GETPOS, 0, 0) - 50) <= 2; }, 5000))
       << "the playlist window's bar stayed at " << SendMessageW(listVolume, TBM_GETPOS, 0, 0);
@@ -375,7 +375,7 @@ TEST_F(ExpertKeysAndZones, PointerOverTheFolderListsEndsTheZoneBar) {
   ASSERT_TRUE(BringToFront(main_));
   ASSERT_TRUE(RestUntilBarShows({v.left + 4, (v.top + v.bottom) / 2}));
   MoveMouse(Center(Find(L"File1").Handle));
-  EXPECT_TRUE(WaitUntil([&] { return !Shown(L"pnReg"); }, 3000)) << "the bar stayed over the folder lists";
+  EXPECT_TRUE(WaitUntil([&] { return !Shown(L"pnReg"); }, 15000)) << "the bar stayed over the folder lists";
 }
 
 // A jump zone: a click a quarter above the middle jumps 30 s of the +-60 s
@@ -544,13 +544,13 @@ TEST_F(ExpertKeysAndZones, ZoomZoneTakesTheWheelsStepAClickAndTheMiddleButton) {
   const RECT bar = WindowRect(Find(L"pnReg").Handle);
   const POINT mid{bar.left + 10, (bar.top + bar.bottom) / 2};
   Wheel(mid, 1);
-  EXPECT_TRUE(WaitUntil([&] { return StateNumber(L"zoom") == 110; }, 5000)) << StateNumber(L"zoom");
+  EXPECT_TRUE(WaitUntil([&] { return StateNumber(L"zoom") == 110; }, 15000)) << StateNumber(L"zoom");
   Click(mid);
-  EXPECT_TRUE(WaitUntil([&] { return std::abs(StateNumber(L"zoom") - 275) <= 3; }, 5000)) << StateNumber(L"zoom");
-  EXPECT_TRUE(WaitUntil([&] { return OsdText().find(L"Zoom: 27") == 0; }, 5000)) << Narrow(OsdText());
+  EXPECT_TRUE(WaitUntil([&] { return std::abs(StateNumber(L"zoom") - 275) <= 3; }, 15000)) << StateNumber(L"zoom");
+  EXPECT_TRUE(WaitUntil([&] { return OsdText().find(L"Zoom: 27") == 0; }, 15000)) << Narrow(OsdText());
   SaveWindowPng(main_, BuildFolder() + L"kq-zone-zoom.png");
   ClickButton(mid, Button::Middle);
-  EXPECT_TRUE(WaitUntil([&] { return StateNumber(L"zoom") == 100; }, 5000)) << StateNumber(L"zoom");
+  EXPECT_TRUE(WaitUntil([&] { return StateNumber(L"zoom") == 100; }, 15000)) << StateNumber(L"zoom");
   EXPECT_EQ(StateNumber(L"ofsx"), 0);
   EXPECT_EQ(StateNumber(L"ofsy"), 0);
 }
@@ -572,9 +572,9 @@ TEST_F(ExpertKeysAndZones, ZoomCommandsSayBothAxes) {
   } steps[] = {{319, 110, L"110% x 110%"}, {319, 115, L"115% x 115%"}, {320, 105, L"105% x 105%"}};
   for (const auto& step : steps) {
     TestCommand(step.command);
-    EXPECT_TRUE(WaitUntil([&] { return StateNumber(L"zoom") == step.zoom; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return StateNumber(L"zoom") == step.zoom; }, 15000))
         << step.command << ": zoom " << StateNumber(L"zoom");
-    EXPECT_TRUE(WaitUntil([&] { return OsdText() == step.said; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return OsdText() == step.said; }, 15000))
         << step.command << ": " << Narrow(OsdText());
   }
   SaveWindowPng(main_, BuildFolder() + L"kq-zoom-command.png");

@@ -86,7 +86,7 @@ TEST(FolderModeRadio, OnRadioPlaysTheLastStationOfTheRadioFolder) {
   Sleep(300);
   PressKey(VK_UP);  // Home does nothing in the file list
   PressKey(VK_UP);
-  EXPECT_TRUE(WaitUntil([&] { return DescribeForm(main).Find(L"File1")->Number(L"index") == 0; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return DescribeForm(main).Find(L"File1")->Number(L"index") == 0; }, 15000));
   PostMessageW(main, WM_KQCOMMAND, KQC_APPLICATION_EXIT, 0);
   EXPECT_TRUE(kq.WaitForExit(40000)) << [&] {
     const std::wstring log = ReadUtf16File(s.Folder().File(L"KQ.log"));

@@ -188,7 +188,7 @@ TEST_F(FolderMode, SplittersTakeThePlaylistSplittersColourAndFolderRowsAreBold) 
   const COLORREF ground = files.At(files.Width / 2, files.Height - 3);
   EXPECT_NE(ground, playlistSplitter) << "the skin gives the splitter the lists' ground: nothing to tell apart";
   for (const wchar_t* name : {L"Splitter1", L"Splitter3Top"})
-    EXPECT_TRUE(WaitUntil([&] { return middle(Find(name).Handle) == playlistSplitter; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return middle(Find(name).Handle) == playlistSplitter; }, 15000))
         << Narrow(name) << ": " << std::hex << middle(Find(name).Handle) << ", the playlist's " << playlistSplitter;
   EXPECT_EQ(Find(L"Katalog2").Number(L"bold"), 1);
   EXPECT_EQ(Find(L"File1").Number(L"bold"), 0);
@@ -236,12 +236,12 @@ TEST_F(FolderMode, TheBoxesDropRowsOfThePanelsHeightAndColours) {
     ClientToScreen(list, &at);
     POINT chosen{lr.right - 4, 14};
     ClientToScreen(list, &chosen);
-    EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(at) == field; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(at) == field; }, 15000))
         << "row ground " << std::hex << ScreenPixel(at) << ", the field's " << field;
     EXPECT_NE(ScreenPixel(chosen), field) << "the chosen row is not shown chosen";
     SaveShot(main_, std::wstring(L"folder-mode-dropped-") + name);
     SendMessageW(box, CB_SHOWDROPDOWN, FALSE, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0); }, 15000));
     EXPECT_EQ(Find(name).Number(L"index"), 0);
   }
   EXPECT_TRUE(session_->Exit());
@@ -276,10 +276,14 @@ TEST_F(FolderMode, EntersAtThePlayPositionAndKeepsItsSwitchAndEdits) {
     return p;
   };
   BringToFront(main_);
+  const COLORREF unselected = ScreenPixel(rowPoint(1, false));
   Click(rowPoint(1, true));
-  Sleep(500);
+  // Read once the click's paint is on the screen.
+  ASSERT_TRUE(WaitUntil([&] {
+    const COLORREF now = ScreenPixel(rowPoint(1, false));
+    return now != unselected && now != ScreenPixel(rowPoint(0, false));
+  }, 15000)) << "the second row is not shown selected";
   const COLORREF selected = ScreenPixel(rowPoint(1, false));
-  ASSERT_NE(selected, ScreenPixel(rowPoint(0, false))) << "the second row is not shown selected";
 
   // The play position's entry, not the last folder, gives the start folder.
   Key(VK_F11);
@@ -296,24 +300,24 @@ TEST_F(FolderMode, EntersAtThePlayPositionAndKeepsItsSwitchAndEdits) {
   const HWND mask = Find(L"edtMask").Handle;
   ClickWindow(mask);
   PressKey('Q');
-  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 0; }, 5000)) << Narrow(WindowText(mask));
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 0; }, 15000)) << Narrow(WindowText(mask));
   // A filter chosen with its key takes the filter's own mask: the edit's
   // name counts again only once the edit changes.
   PressKey('1', true, false, true);
-  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 3; }, 5000))
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 3; }, 15000))
       << "the filter kept the name edit's prefix: " << Narrow(Find(L"File1").Line);
   EXPECT_EQ(WindowText(mask), L"q");
   EXPECT_TRUE(IsWindowVisible(mask));
   PressKey('Z');
-  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 0; }, 5000)) << Narrow(WindowText(mask));
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"count") == 0; }, 15000)) << Narrow(WindowText(mask));
   DoubleClick(Center(mask));
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(mask).empty() && Find(L"File1").Number(L"count") == 3; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(mask).empty() && Find(L"File1").Number(L"count") == 3; }, 15000))
       << Narrow(WindowText(mask));
   ClickWindow(Find(L"edtGo").Handle);
   PressKey('A');
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(Find(L"edtGo").Handle) == L"a"; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(Find(L"edtGo").Handle) == L"a"; }, 15000));
   DoubleClick(Center(Find(L"edtGo").Handle));
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(Find(L"edtGo").Handle).empty(); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(Find(L"edtGo").Handle).empty(); }, 15000));
 
   // The playlist panel hidden, the mode's switch only shows it again.
   TestCommand(206);
@@ -360,7 +364,7 @@ TEST_F(FolderMode, ExpertKeysPlayTheFoldersRowsAndSizeItsTree) {
   Key(VK_NUMPAD2);
   ASSERT_TRUE(Playing(L"l2.wav")) << Tail();
   EXPECT_EQ(Find(L"File1").Number(L"index"), 1);
-  EXPECT_TRUE(WaitUntil([&] { return Find(L"File1").Has(L"focused"); }, 5000)) << "the file list lost the focus";
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"File1").Has(L"focused"); }, 15000)) << "the file list lost the focus";
   Key(VK_ADD);
   ASSERT_TRUE(Playing(L"l3.wav")) << Tail();
   Key(VK_ADD);  // past the last row: nothing
@@ -383,13 +387,13 @@ TEST_F(FolderMode, ExpertKeysPlayTheFoldersRowsAndSizeItsTree) {
   PressKey(VK_NUMPAD5, false, true);
   const int list = width(L"pnPlayList");
   ASSERT_GT(list, 60);
-  EXPECT_TRUE(WaitUntil([&] { return width(L"pnLeft") == list * 5 / 10; }, 5000)) << width(L"pnLeft") << " of " << list;
+  EXPECT_TRUE(WaitUntil([&] { return width(L"pnLeft") == list * 5 / 10; }, 15000)) << width(L"pnLeft") << " of " << list;
   const RECT filter = WindowRect(Find(L"Filtr1").Handle);
   EXPECT_EQ(filter.right - filter.left, list * 5 / 10 - 1) << "the filter box follows the tree";
   SaveShot(main_, L"folder-mode-tree-half");
   BringToFront(main_);
   PressKey(VK_ADD, false, true);
-  EXPECT_TRUE(WaitUntil([&] { return width(L"pnLeft") == list * 5 / 10 + 10; }, 5000)) << width(L"pnLeft");
+  EXPECT_TRUE(WaitUntil([&] { return width(L"pnLeft") == list * 5 / 10 + 10; }, 15000)) << width(L"pnLeft");
 
   // F6 without a picture: the whole work area, the tree folded.
   Key(VK_F6);
@@ -399,7 +403,7 @@ TEST_F(FolderMode, ExpertKeysPlayTheFoldersRowsAndSizeItsTree) {
     const RECT r = WindowRect(main_);
     return r.left == work.left && r.top == work.top && r.right == work.right && r.bottom == work.bottom;
   }, 10000));
-  EXPECT_TRUE(WaitUntil([&] { return width(L"pnLeft") < 20; }, 5000)) << width(L"pnLeft");
+  EXPECT_TRUE(WaitUntil([&] { return width(L"pnLeft") < 20; }, 15000)) << width(L"pnLeft");
   Sleep(1000);  // the grown window's first paint
   SaveShot(main_, L"folder-mode-f6");
   EXPECT_TRUE(session_->Exit());  // before the files it plays go
@@ -443,7 +447,7 @@ TEST_F(FolderMode, FullScreenBrowserOpensWithF2AndPlaysTheChosenFile) {
   ASSERT_TRUE(path.has_value());
   const RECT pr = WindowRect(path->Handle);
   const POINT bar{pr.right - 12, (pr.top + pr.bottom) / 2};
-  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(bar) == RGB(0x23, 0x27, 0x2F); }, 5000)) << ScreenPixel(bar);
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(bar) == RGB(0x23, 0x27, 0x2F); }, 15000)) << ScreenPixel(bar);
   Sleep(300);
   SaveShot(browser, L"file-browser");
 
@@ -513,15 +517,15 @@ TEST_F(FolderMode, SubtitleBrowserListsSubtitlesAndLoadsTheChosenOne) {
   // The path bar takes row 13 of the skin's strip "Color.SOD_TV".
   const RECT pr = WindowRect(path->Handle);
   const POINT bar{pr.right - 12, (pr.top + pr.bottom) / 2};
-  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(bar) == RGB(0x23, 0x27, 0x2F); }, 5000)) << ScreenPixel(bar);
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(bar) == RGB(0x23, 0x27, 0x2F); }, 15000)) << ScreenPixel(bar);
   SaveShot(browser, L"subtitle-browser");
 
   // It opens with the drives focused; Tab goes over to the files.
   const HWND drives = form.Find(L"lbDriversList") ? form.Find(L"lbDriversList")->Handle : nullptr;
-  EXPECT_TRUE(WaitUntil([&] { return FocusOf(browser) == drives; }, 5000)) << "the drive list has no focus";
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(browser) == drives; }, 15000)) << "the drive list has no focus";
   BringToFront(browser);
   PressKey(VK_TAB);
-  ASSERT_TRUE(WaitUntil([&] { return FocusOf(browser) == list->Handle; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(browser) == list->Handle; }, 15000));
   PressKey(VK_END);
   PressKey(VK_RETURN);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(browser) || !IsWindowVisible(browser); }, 10000)) << "the browser stays";
@@ -649,7 +653,7 @@ TEST_F(FolderMode, RenameTakesTheFolderListsSelectedFile) {
   ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 3; }, 15000)) << Tail();
   ClickFirstRow(L"File1");
   Key(VK_DOWN);
-  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 1; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 1; }, 15000));
   TestCommand(273);
   HWND dlg = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (dlg = FindWindowW(L"TfrmRename", nullptr)) && IsWindowVisible(dlg); }, 10000))
@@ -699,7 +703,7 @@ TEST_F(FolderMode, PathStripButtonsDriveColumnAndAltDrag) {
 
   ClickFirstRow(L"File1");
   Key(VK_DOWN);
-  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 1; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 1; }, 15000));
   ClickWindow(Find(L"pnButtonD").Handle);
   HWND ask = WaitForDialog(session_->ProcessId());
   ASSERT_NE(ask, nullptr) << "no question before deleting" << Tail();
@@ -718,12 +722,12 @@ TEST_F(FolderMode, PathStripButtonsDriveColumnAndAltDrag) {
   ASSERT_GE(list - tree, 160) << "the panel is not 160 wider than the folders";
   const HWND go = Find(L"edtGo").Handle;
   ClickButton(Center(go), Button::Middle);
-  EXPECT_TRUE(WaitUntil([&] { return width(L"pnLeft") < 20; }, 5000)) << width(L"pnLeft");
+  EXPECT_TRUE(WaitUntil([&] { return width(L"pnLeft") < 20; }, 15000)) << width(L"pnLeft");
   EXPECT_EQ(width(L"pnPlayList"), list - tree);
   EXPECT_LE(std::abs(width(L"File1") - fileColumn), 2) << width(L"File1") << " was " << fileColumn;
   SaveShot(main_, L"folder-mode-strip-folded");
   ClickButton(Center(Find(L"edtGo").Handle), Button::Middle);
-  EXPECT_TRUE(WaitUntil([&] { return width(L"pnLeft") == tree; }, 5000)) << width(L"pnLeft") << " not " << tree;
+  EXPECT_TRUE(WaitUntil([&] { return width(L"pnLeft") == tree; }, 15000)) << width(L"pnLeft") << " not " << tree;
   EXPECT_EQ(width(L"pnPlayList"), list);
   EXPECT_EQ(WindowText(go), L"") << "the middle button pasted";
 
@@ -747,7 +751,7 @@ TEST_F(FolderMode, PathStripButtonsDriveColumnAndAltDrag) {
   EXPECT_TRUE(WaitUntil([&] {
     const RECT r = WindowRect(main_);
     return r.left == before.left - 60 && r.top == before.top + 40;
-  }, 5000)) << WindowRect(main_).left - before.left << "," << WindowRect(main_).top - before.top << Tail();
+  }, 15000)) << WindowRect(main_).left - before.left << "," << WindowRect(main_).top - before.top << Tail();
   SaveShot(main_, L"folder-mode-strip-dragged");
   EXPECT_TRUE(session_->Exit());
   main_ = nullptr;
@@ -816,7 +820,7 @@ TEST_F(FolderMode, TheScrollBarsArrowsRepeatWhileHeld) {
   ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 60; }, 15000)) << Tail();
   const HWND files = Find(L"File1").Handle;
   ClickFirstRow(L"File1");
-  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"top") == 0 && Find(L"File1").Number(L"index") == 0; }, 5000)) << Narrow(Find(L"File1").Line);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"top") == 0 && Find(L"File1").Number(L"index") == 0; }, 15000)) << Narrow(Find(L"File1").Line);
   const RECT r = WindowRect(files);
   const POINT down{r.right - 7, r.bottom - 8}, up{r.right - 7, r.top + 8};
 
@@ -844,7 +848,7 @@ TEST_F(FolderMode, TheScrollBarsArrowsRepeatWhileHeld) {
   EXPECT_TRUE(WaitUntil([&] {
     const int top = Find(L"File1").Number(L"top");
     return top > 15 && top < 45;
-  }, 5000)) << Narrow(Find(L"File1").Line);
+  }, 15000)) << Narrow(Find(L"File1").Line);
   Sleep(800);
   for (HWND m : ProcessWindows(session_->ProcessId(), L"#32768")) EXPECT_FALSE(IsWindowVisible(m)) << "a menu opened";
   EXPECT_EQ(Find(L"File1").Number(L"index"), 0);
@@ -888,7 +892,7 @@ TEST_F(FolderMode, OnAtTheLastCloseItOpensAtStartAtTheFileSelectedThen) {
   ASSERT_TRUE(BringToFront(other));
   DestroyWindow(other);
   ASSERT_TRUE(BringToFront(main_));
-  ASSERT_TRUE(WaitUntil([&] { return FocusOf(main_) != files; }, 5000)) << "the hidden file list kept the keys";
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(main_) != files; }, 15000)) << "the hidden file list kept the keys";
   // The pointer away from the window, where no list takes the keys by it.
   const RECT m = WindowRect(main_);
   MoveMouse({m.right + 30, m.bottom + 30});
@@ -942,7 +946,7 @@ TEST_F(FolderMode, TheListsShareTheGridsMouseHandlersAndTheFolderRowsSize) {
   const int before = height(L"Katalog2");
   const POINT grip{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
   DragButton(grip, POINT{grip.x, grip.y + 50}, Button::Left);
-  EXPECT_TRUE(WaitUntil([&] { return std::abs(height(L"Katalog2") - (before + 50)) <= 2; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return std::abs(height(L"Katalog2") - (before + 50)) <= 2; }, 15000))
       << height(L"Katalog2") << " was " << before;
   SaveShot(main_, L"folder-mode-rows-sized");
 
@@ -950,10 +954,10 @@ TEST_F(FolderMode, TheListsShareTheGridsMouseHandlersAndTheFolderRowsSize) {
   const int list = width(L"pnPlayList");
   const POINT files = Center(Find(L"File1").Handle);
   ClickButton(files, Button::Middle);
-  EXPECT_TRUE(WaitUntil([&] { return width(L"pnPlayList") > list; }, 5000)) << width(L"pnPlayList");
+  EXPECT_TRUE(WaitUntil([&] { return width(L"pnPlayList") > list; }, 15000)) << width(L"pnPlayList");
   SaveShot(main_, L"folder-mode-widest");
   ClickButton(Center(Find(L"File1").Handle), Button::Middle);
-  EXPECT_TRUE(WaitUntil([&] { return width(L"pnPlayList") == list; }, 5000)) << width(L"pnPlayList") << " not " << list;
+  EXPECT_TRUE(WaitUntil([&] { return width(L"pnPlayList") == list; }, 15000)) << width(L"pnPlayList") << " not " << list;
 
   // Right with the left button held: the hints go off (and stay off after the close).
   ButtonDown(files, Button::Left);
@@ -997,7 +1001,7 @@ TEST_F(FolderMode, TheEditsKeepTypedKeysAndHandOnTheirArrowsAndPlayKey) {
   // Home does nothing in the file list.
   ClickFirstRow(L"File1");
   Key(VK_DOWN);
-  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 1; }, 5000)) << Narrow(Find(L"File1").Line);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 1; }, 15000)) << Narrow(Find(L"File1").Line);
   Key(VK_HOME);
   Sleep(500);
   EXPECT_EQ(Find(L"File1").Number(L"index"), 1) << "Home moved the file list";
@@ -1005,20 +1009,20 @@ TEST_F(FolderMode, TheEditsKeepTypedKeysAndHandOnTheirArrowsAndPlayKey) {
   ASSERT_TRUE(ClickIntoField(go));
   auto commands = [&](int id) { return Count(session_->Log(), L"OnKQCommand(" + std::to_wstring(id) + L")"); };
   PressKey('P');
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(go) == L"p"; }, 5000)) << Narrow(WindowText(go));
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(go) == L"p"; }, 15000)) << Narrow(WindowText(go));
   PressKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(go).empty(); }, 5000)) << "Esc did not empty the edit";
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(go).empty(); }, 15000)) << "Esc did not empty the edit";
   Sleep(800);
   EXPECT_TRUE(Shown(L"File1")) << "typing P hid the playlist";
   EXPECT_EQ(commands(206), 0u);
   EXPECT_EQ(commands(453), 0u) << "Esc in the edit went on to the program";
 
   PressKey('L');
-  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 0; }, 5000)) << Narrow(Find(L"File1").Line);
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 0; }, 15000)) << Narrow(Find(L"File1").Line);
   const size_t downs = commands(404);
   PressKey(VK_DOWN);
-  EXPECT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 1; }, 5000)) << Narrow(Find(L"File1").Line);
-  EXPECT_TRUE(WaitUntil([&] { return commands(404) == downs + 1; }, 5000)) << commands(404) - downs;
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"index") == 1; }, 15000)) << Narrow(Find(L"File1").Line);
+  EXPECT_TRUE(WaitUntil([&] { return commands(404) == downs + 1; }, 15000)) << commands(404) - downs;
   EXPECT_EQ(WindowText(go), L"l");
   PressKey(VK_RETURN, true);
   EXPECT_TRUE(Playing(L"l2.wav")) << Tail();

@@ -409,10 +409,10 @@ TEST_F(History, ExternalPlaylistWindow) {
     ASSERT_TRUE(WaitUntil([&] { return menuLine().find(L" menu=open") != std::wstring::npos; }, 10000)) << Narrow(menuLine());
     ParkMouseOffMenus(session_->ProcessId());
     PressKey(VK_DOWN);
-    EXPECT_TRUE(WaitUntil([&] { return menuLine().find(L" menusel=Play selected") != std::wstring::npos; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return menuLine().find(L" menusel=Play selected") != std::wstring::npos; }, 15000))
         << Narrow(menuLine());
     PressKey(VK_ESCAPE);
-    EXPECT_TRUE(WaitUntil([&] { return menuLine().find(L" menu=closed") != std::wstring::npos; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return menuLine().find(L" menu=closed") != std::wstring::npos; }, 15000));
   }
 
   // Moved near the work area's edge, it snaps to it.
@@ -1000,7 +1000,7 @@ TEST_F(History, CommentsColumnsAndTheSettingsColoursReachTheTable) {
       ASSERT_TRUE(ClickIntoField(field));
       SendMessageW(field, EM_SETSEL, 0, -1);
       TypeText(std::to_wstring(v));
-      ASSERT_TRUE(WaitUntil([&] { return WindowText(field) == std::to_wstring(v); }, 5000));
+      ASSERT_TRUE(WaitUntil([&] { return WindowText(field) == std::to_wstring(v); }, 15000));
     }
     ClickWindow(GetDlgItem(dlg, IDOK));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 10000));

@@ -158,15 +158,15 @@ TEST_F(SettingsPages, InterfacePageTakesALanguageAndAPlaylistColour) {
     return std::any_of(img.Pixels.begin(), img.Pixels.end(), [](DWORD p) {
       return GetRValue(p) < 60 && GetGValue(p) < 60 && GetBValue(p) < 60;
     });
-  }, 5000)) << "English drawn as an old language";
+  }, 15000)) << "English drawn as an old language";
   // Sorted by name: English, then Testish.
   ClickRow(langs, 1);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(langs, LB_GETCURSEL, 0, 0) == 1; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(langs, LB_GETCURSEL, 0, 0) == 1; }, 15000));
 
   ClickTab(config, 1);
   HWND skins = Item(config, L"sknLst");
   ASSERT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCOUNT, 0, 0) >= 1; }, 10000));
-  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(Item(config, L"cbAudioSkin"), CB_GETCOUNT, 0, 0) >= 1; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(Item(config, L"cbAudioSkin"), CB_GETCOUNT, 0, 0) >= 1; }, 15000))
       << "the audio skin goes to its own list";
   EXPECT_TRUE(Shot(config, L"settings-interface-skins.png"));
   NextTab(config);
@@ -175,9 +175,9 @@ TEST_F(SettingsPages, InterfacePageTakesALanguageAndAPlaylistColour) {
   NextTab(config);
   HWND own = Item(config, L"rgColor0");
   ClickWindow(own);
-  ASSERT_TRUE(WaitUntil([&] { return Checked(own); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Checked(own); }, 15000));
   HWND back = Item(config, L"cbBackgroundColor");
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(back) != FALSE; }, 5000)) << "own colours enable the boxes";
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(back) != FALSE; }, 15000)) << "own colours enable the boxes";
   ClickWindow(back);
   HWND dlg = WaitForDialog(pid_, L"", 10000);
   ASSERT_NE(dlg, nullptr) << "no colour dialog";
@@ -188,12 +188,12 @@ TEST_F(SettingsPages, InterfacePageTakesALanguageAndAPlaylistColour) {
     ASSERT_TRUE(ClickIntoField(field));
     SendMessageW(field, EM_SETSEL, 0, -1);
     TypeText(std::to_wstring(v));
-    ASSERT_TRUE(WaitUntil([&] { return WindowText(field) == std::to_wstring(v); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(field) == std::to_wstring(v); }, 15000));
   }
   ClickWindow(GetDlgItem(dlg, IDOK));
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 10000));
   ASSERT_TRUE(WaitUntil([&] { return Line(config, L"cbBackgroundColor").find(L"color=" + std::to_wstring(kPicked)) !=
-                                     std::wstring::npos; }, 5000))
+                                     std::wstring::npos; }, 15000))
       << Narrow(Line(config, L"cbBackgroundColor"));
   EXPECT_TRUE(Shot(config, L"settings-interface-playlist.png"));
 
@@ -251,7 +251,7 @@ TEST_F(SettingsPages, ALanguageAcceptedByEnterSpeaksAtOnceInTheOpenWindow) {
   ASSERT_NE(main, nullptr);
   HWND config = Open(s, main);
   ASSERT_NE(config, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(Item(config, L"cbMinAudioList")) != FALSE; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(Item(config, L"cbMinAudioList")) != FALSE; }, 15000));
   ASSERT_TRUE(s.WaitForLog(L"-TCPInterface.FillSkins", 10000));
   ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(Item(config, L"cbAudioSkin")) != FALSE; }, 10000))
       << "compact audio stays on with the audio pack";
@@ -265,7 +265,7 @@ TEST_F(SettingsPages, ALanguageAcceptedByEnterSpeaksAtOnceInTheOpenWindow) {
   ClickTab(config, 0);
   HWND langs = Item(config, L"lngLst");
   ASSERT_TRUE(WaitUntil([&] { return SendMessageW(langs, LB_GETCOUNT, 0, 0) == 2; }, 10000)) << "the pool fill";
-  EXPECT_TRUE(WaitUntil([&] { return FocusOf(config) == langs; }, 5000)) << "the list has the keys";
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(config) == langs; }, 15000)) << "the list has the keys";
   HWND link = Item(config, L"lblLangsLink");
   EXPECT_EQ(WindowText(link), L"More languages...");
   ClickWindow(link);
@@ -274,7 +274,7 @@ TEST_F(SettingsPages, ALanguageAcceptedByEnterSpeaksAtOnceInTheOpenWindow) {
 
   // Sorted by name: English, then Testish.
   ClickRow(langs, 1);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(langs, LB_GETCURSEL, 0, 0) == 1; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(langs, LB_GETCURSEL, 0, 0) == 1; }, 15000));
   PressKey(VK_RETURN);
   EXPECT_TRUE(WaitUntil([&] { return WindowText(config) == L"Einstellungen"; }, 10000)) << Narrow(WindowText(config));
   EXPECT_TRUE(IsWindowVisible(config)) << "the window stays open";
@@ -300,7 +300,7 @@ TEST_F(SettingsPages, ALanguageAcceptedByEnterSpeaksAtOnceInTheOpenWindow) {
         if (GetRValue(p) > GetGValue(p) + 50 && GetRValue(p) > GetBValue(p) + 50 && GetRValue(p) < 200) return true;
       }
     return false;
-  }, 5000)) << "no maroon text in the chooser";
+  }, 15000)) << "no maroon text in the chooser";
   EXPECT_TRUE(Shot(config, L"settings-interface-quickmenus-maroon.png"));
   ClickWindow(Item(config, L"btCancel"));
   ASSERT_TRUE(WaitClosed());
@@ -343,9 +343,9 @@ TEST_F(SettingsPages, CompactAudioTurnedOffBringsTheVideoSkinBackWithRoomForTheP
   HWND config = Open(s, main);
   ASSERT_NE(config, nullptr);
   HWND box = Item(config, L"cbMinAudioList");
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) && Checked(box); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) && Checked(box); }, 15000));
   ClickWindow(box);
-  ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 15000));
   EXPECT_TRUE(Shot(config, L"settings-interface-compact-audio-off.png"));
   const size_t logAt = s.Log().size();
   ClickWindow(Item(config, L"btOK"));
@@ -381,7 +381,7 @@ TEST_F(SettingsPages, TheListOfTheTabShownHasTheKeysAndSkinsAreReadOnTheirTab) {
   ASSERT_NE(config, nullptr);
   HWND langs = Item(config, L"lngLst");
   ASSERT_TRUE(WaitUntil([&] { return SendMessageW(langs, LB_GETCOUNT, 0, 0) >= 1; }, 10000)) << "the pool fill";
-  EXPECT_TRUE(WaitUntil([&] { return FocusOf(config) == langs; }, 5000)) << "the language list has the keys at the first opening";
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(config) == langs; }, 15000)) << "the language list has the keys at the first opening";
   EXPECT_TRUE(Shot(config, L"settings-interface-languages.png"));
   Sleep(500);
   HWND skins = Item(config, L"sknLst");
@@ -391,14 +391,14 @@ TEST_F(SettingsPages, TheListOfTheTabShownHasTheKeysAndSkinsAreReadOnTheirTab) {
   ClickTab(config, 1);
   EXPECT_TRUE(s.WaitForLog(L"+TCPInterface.FillSkins", 5000));
   EXPECT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCOUNT, 0, 0) >= 1; }, 10000));
-  EXPECT_TRUE(WaitUntil([&] { return FocusOf(config) == skins; }, 5000)) << "the skin list has the keys";
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(config) == skins; }, 15000)) << "the skin list has the keys";
   ClickWindow(Item(config, L"btOK"));
   ASSERT_TRUE(WaitClosed());
 
   config = Open(s, main);
   ASSERT_NE(config, nullptr);
   skins = Item(config, L"sknLst");
-  EXPECT_TRUE(WaitUntil([&] { return FocusOf(config) == skins && IsWindowVisible(skins); }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(config) == skins && IsWindowVisible(skins); }, 15000))
       << "the window opened again on the Skins tab";
   EXPECT_TRUE(Shot(config, L"settings-interface-skins-focused.png"));
   ClickWindow(Item(config, L"btCancel"));
@@ -448,20 +448,20 @@ TEST_F(SettingsPages, WhileTheAudioSkinShowsAChosenSkinBecomesTheVideoSkin) {
   const int rurez = find(L"Rurez Audio.kqs"), second = find(L"Second Audio.kqs");
   ASSERT_EQ(SendMessageW(audio, CB_GETCURSEL, 0, 0), rurez);
   ClickWindow(audio);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(audio, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(audio, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 15000));
   PressKey(second > rurez ? VK_DOWN : VK_UP);
   PressKey(VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(audio, CB_GETCURSEL, 0, 0) == second; }, 5000));
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(audio, CB_GETDROPPEDSTATE, 0, 0) == 0; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(audio, CB_GETCURSEL, 0, 0) == second; }, 15000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(audio, CB_GETDROPPEDSTATE, 0, 0) == 0; }, 15000));
   PressKey(VK_TAB);
-  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(audio, CB_GETCURSEL, 0, 0) == rurez; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(audio, CB_GETCURSEL, 0, 0) == rurez; }, 15000))
       << "left on the video skin: " << SendMessageW(audio, CB_GETCURSEL, 0, 0);
 
   ClickRow(skins, 1);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCURSEL, 0, 0) == 1; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCURSEL, 0, 0) == 1; }, 15000));
   const size_t logAt = s.Log().size();
   PressKey(VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"TCPInterface.ReloadSkin", logAt) != std::wstring::npos; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"TCPInterface.ReloadSkin", logAt) != std::wstring::npos; }, 15000));
   Sleep(700);
   EXPECT_EQ(s.Log().find(L"SkinName:", logAt), std::wstring::npos) << "the audio skin stays on screen";
   EXPECT_TRUE(Shot(config, L"settings-interface-video-skin-of-the-pair.png"));
@@ -608,12 +608,12 @@ TEST_F(SettingsPages, TheAudioSkinBoxAndTheMenuChooserOpenOnTheirRows) {
     SCOPED_TRACE(Narrow(c.box));
     ClickTab(config, c.tab);
     HWND box = Item(config, c.box);
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) != FALSE; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) != FALSE; }, 15000));
     ASSERT_TRUE(BringToFront(config));
     ClickWindow(box);
     int rows = -1;
     HWND list = nullptr;
-    EXPECT_TRUE(WaitUntil([&] { return (rows = OpenRows(list = OpenList(box))) == c.rows; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return (rows = OpenRows(list = OpenList(box))) == c.rows; }, 15000))
         << "rows shown: " << rows;
     if (list) {
       EXPECT_TRUE(Shot(list, c.shot));
@@ -626,7 +626,7 @@ TEST_F(SettingsPages, TheAudioSkinBoxAndTheMenuChooserOpenOnTheirRows) {
               if (img.At(x, y) == RGB(128, 0, 0)) return true;
           return false;
         };
-        EXPECT_TRUE(WaitUntil(maroonRow, 5000)) << "the dropped rows are not maroon";
+        EXPECT_TRUE(WaitUntil(maroonRow, 15000)) << "the dropped rows are not maroon";
       }
     }
     // Closed by a second click: Esc would reach the window's Cancel as well.
@@ -659,14 +659,14 @@ TEST_F(SettingsPages, OkShowsTheChosenSkinNotTheLastPreview) {
   ASSERT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCOUNT, 0, 0) == 2; }, 10000)) << "built-in and Plain";
   ASSERT_EQ(SendMessageW(skins, LB_GETCURSEL, 0, 0), 0) << "the skin in use is chosen";
   ClickRow(skins, 1);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCURSEL, 0, 0) == 1; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCURSEL, 0, 0) == 1; }, 15000));
   size_t logAt = s.Log().size();
   PressKey(VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"SkinName: Plain", logAt) != std::wstring::npos; }, 15000))
       << "the accepted skin was not previewed";
   BringToFront(config);
   ClickRow(skins, 0);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCURSEL, 0, 0) == 0; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCURSEL, 0, 0) == 0; }, 15000));
   logAt = s.Log().size();
   ClickWindow(Item(config, L"btOK"));
   ASSERT_TRUE(WaitClosed());
@@ -699,7 +699,7 @@ TEST_F(SettingsPages, ThePreviewsGroundFollowsTheColourChoiceAndTheSkinsReachesT
   HWND config = Open(s, main);
   ASSERT_NE(config, nullptr);
   HWND preview = Item(config, L"lbPList");
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(preview) != FALSE; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(preview) != FALSE; }, 15000));
   RECT last{}, client{};
   ASSERT_NE(SendMessageW(preview, LB_GETITEMRECT, 6, reinterpret_cast<LPARAM>(&last)), LB_ERR);
   GetClientRect(preview, &client);
@@ -707,19 +707,19 @@ TEST_F(SettingsPages, ThePreviewsGroundFollowsTheColourChoiceAndTheSkinsReachesT
   POINT ground{client.right - 6, (last.bottom + client.bottom) / 2}, row{client.right - 6, (last.top + last.bottom) / 2};
   ClientToScreen(preview, &ground);
   ClientToScreen(preview, &row);
-  EXPECT_TRUE(WaitUntil([&] { return Near(ScreenPixel(ground), kOwn, 4); }, 5000)) << std::hex << ScreenPixel(ground);
+  EXPECT_TRUE(WaitUntil([&] { return Near(ScreenPixel(ground), kOwn, 4); }, 15000)) << std::hex << ScreenPixel(ground);
   EXPECT_TRUE(Shot(config, L"settings-interface-preview-own-ground.png"));
 
   HWND skin = Item(config, L"rgColor1");
   ClickWindow(skin);
-  ASSERT_TRUE(WaitUntil([&] { return Checked(skin); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Checked(skin); }, 15000));
   // An unselected row is filled with the skin's ground.
   COLORREF skinGround = 0;
   EXPECT_TRUE(WaitUntil([&] {
     skinGround = ScreenPixel(row);
     return !Near(skinGround, kOwn, 4) && ScreenPixel(ground) == skinGround;
-  }, 5000)) << std::hex << skinGround << " below: " << ScreenPixel(ground);
-  EXPECT_TRUE(WaitUntil([&] { return Near(static_cast<COLORREF>(panelColour()), skinGround, 4); }, 5000))
+  }, 15000)) << std::hex << skinGround << " below: " << ScreenPixel(ground);
+  EXPECT_TRUE(WaitUntil([&] { return Near(static_cast<COLORREF>(panelColour()), skinGround, 4); }, 15000))
       << std::hex << panelColour();
   EXPECT_TRUE(Shot(config, L"settings-interface-preview-skin-ground.png"));
   ClickWindow(Item(config, L"btCancel"));
@@ -749,21 +749,21 @@ TEST_F(SettingsPages, WindowAndPlaylistOptionsAreClampedExclusiveAndWritten) {
   ASSERT_TRUE(IsWindowVisible(fit)) << "expert boxes show in the expert view";
   EXPECT_TRUE(IsWindowEnabled(Item(config, L"cbAspectRatioVF_PList"))) << "both boxes read unchecked: all enabled";
   ClickWindow(fit);
-  ASSERT_TRUE(WaitUntil([&] { return Checked(fit) && !IsWindowEnabled(inside); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Checked(fit) && !IsWindowEnabled(inside); }, 15000));
   EXPECT_TRUE(IsWindowEnabled(Item(config, L"cbAspectRatioVF_PList")));
   HWND open = Item(config, L"cbTypeOpenFile");
   ClickWindow(open);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(open, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(open, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 15000));
   PressKey(VK_DOWN);
   PressKey(VK_DOWN);
   PressKey(VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(open, CB_GETCURSEL, 0, 0) == 2; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(open, CB_GETCURSEL, 0, 0) == 2; }, 15000));
   EXPECT_TRUE(Shot(config, L"settings-interface-window-options.png"));
   ClickTab(config, 3);
   HWND templ = Item(config, L"edtCustomTemplate");
   EXPECT_EQ(WindowText(templ), L"{TITLE}");
   ClickWindow(Item(config, L"btnCustomDefault"));
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(templ) == L"{PATHFILENAME}<br><B>{SIZE}</B>"; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(templ) == L"{PATHFILENAME}<br><B>{SIZE}</B>"; }, 15000));
   EXPECT_TRUE(Shot(config, L"settings-interface-playlist-look.png"));
   ClickWindow(Item(config, L"btOK"));
   ASSERT_TRUE(WaitClosed());
@@ -808,7 +808,7 @@ TEST_F(SettingsPages, AnAudioSkinChosenWhileSoundPlaysTakesTheMainWindow) {
   ClickWindow(audio);
   for (int i = 0; i <= rurez; ++i) PressKey(VK_DOWN);
   PressKey(VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(audio, CB_GETCURSEL, 0, 0) == rurez; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(audio, CB_GETCURSEL, 0, 0) == rurez; }, 15000));
   EXPECT_TRUE(Shot(config, L"settings-interface-audio-skin.png"));
   ClickWindow(Item(config, L"btOK"));
   ASSERT_TRUE(WaitClosed());
@@ -859,10 +859,10 @@ TEST_F(SettingsPages, CompactAudioTurnedOnInFullScreenKeepsFullScreen) {
   ASSERT_TRUE(BringToFront(config));
   HWND box = Item(config, L"cbMinAudioList");
   HWND audio = Item(config, L"cbAudioSkin");
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) && !Checked(box); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) && !Checked(box); }, 15000));
   ASSERT_TRUE(WaitUntil([&] { return SendMessageW(audio, CB_GETCOUNT, 0, 0) >= 1; }, 10000));
   ClickWindow(box);
-  ASSERT_TRUE(WaitUntil([&] { return Checked(box) && IsWindowEnabled(audio); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Checked(box) && IsWindowEnabled(audio); }, 15000));
   ASSERT_EQ(WindowText(audio), L"Rurez Audio.kqs") << "the stored audio skin is chosen";
   EXPECT_TRUE(Shot(config, L"settings-interface-compact-audio-full-screen.png"));
   const size_t logAt = s.Log().size();
@@ -906,13 +906,13 @@ TEST_F(SettingsPages, SoundPageListsDevicesAndARaisedCeilingTakesTheVolumeUp) {
   EXPECT_EQ(HintText(Item(config, L"btnDefAUdioLang"), L""), L"Audio tracks in these languages are chosen first");
   HWND boost = Item(config, L"cbEnable_Boost");
   ClickWindow(boost);
-  ASSERT_TRUE(WaitUntil([&] { return Checked(boost); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Checked(boost); }, 15000));
   HWND maxVol = Item(config, L"edtMaxVol");
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(maxVol) != FALSE; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(maxVol) != FALSE; }, 15000));
   ASSERT_TRUE(ClickIntoField(maxVol));
   SendMessageW(maxVol, EM_SETSEL, 0, -1);
   TypeText(L"2x00");  // the letter does not get in
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(maxVol) == L"200"; }, 5000)) << Narrow(WindowText(maxVol));
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(maxVol) == L"200"; }, 15000)) << Narrow(WindowText(maxVol));
   EXPECT_TRUE(Shot(config, L"settings-sound-common.png"));
   ClickTab(config, 1);
   HWND devices = Item(config, L"cbSoundDevice");

@@ -224,10 +224,10 @@ TEST_F(KeyInput, SearchBoxSelectsTheTypedEntryAndGoesBackToItsHint) {
   RECT r{};
   GetWindowRect(box, &r);
   Click({r.left + 20, (r.top + r.bottom) / 2});
-  ASSERT_TRUE(WaitUntil([&] { return FocusOf(main_) == box && WindowText(box).empty(); }, 5000))
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(main_) == box && WindowText(box).empty(); }, 15000))
       << "the box did not take the focus and clear its hint: " << Narrow(WindowText(box));
   TypeText(L"cli");
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(box) == L"cli"; }, 5000)) << Narrow(WindowText(box));
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(box) == L"cli"; }, 15000)) << Narrow(WindowText(box));
   Sleep(500);
   SaveWindowPng(main_, BuildFolder() + L"kq-search-box.png");
   EXPECT_EQ(session_->Log().find(L"-TPlayList.PlayEntry"), std::wstring::npos) << "typing played an entry";

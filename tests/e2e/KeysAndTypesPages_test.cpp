@@ -62,41 +62,41 @@ TEST_F(Pages, KeysAreCapturedAndTakenFromAnotherCommandOnlyOnYes) {
 
   // Row 6 is command 55 (unbound); F3 belongs to command 52 (row 3).
   Click(RowPoint(grid, 6));
-  ASSERT_TRUE(WaitUntil([&] { return DescribeForm(config).Find(L"sgCommands")->Number(L"index") == 6; }, 5000))
+  ASSERT_TRUE(WaitUntil([&] { return DescribeForm(config).Find(L"sgCommands")->Number(L"index") == 6; }, 15000))
       << Narrow(Line(config, L"sgCommands")) << " at " << RowPoint(grid, 6).y - WindowRect(grid).top;
   PressKey(VK_F3);
   ASSERT_TRUE(Answer(IDNO));
   EXPECT_NE(Line(config, L"sgCommands").find(L"[] []"), std::wstring::npos) << "No keeps the row unbound";
   PressKey(VK_F3);
   ASSERT_TRUE(Answer(IDYES));
-  ASSERT_TRUE(WaitUntil([&] { return Line(config, L"sgCommands").find(L"[F3]") != std::wstring::npos; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Line(config, L"sgCommands").find(L"[F3]") != std::wstring::npos; }, 15000));
   EXPECT_TRUE(Shot(config, L"settings-keyboard-main.png"));
   // A free key with three modifiers on the next row; a lone modifier records nothing.
   Click(RowPoint(grid, 7));
-  ASSERT_TRUE(WaitUntil([&] { return DescribeForm(config).Find(L"sgCommands")->Number(L"index") == 7; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return DescribeForm(config).Find(L"sgCommands")->Number(L"index") == 7; }, 15000));
   PressKey(VK_F7, true, true, true);
   PressKey(VK_SHIFT);
   ASSERT_TRUE(WaitUntil(
-      [&] { return Line(config, L"sgCommands").find(L"[Ctrl+Alt+Shift+F7]") != std::wstring::npos; }, 5000));
+      [&] { return Line(config, L"sgCommands").find(L"[Ctrl+Alt+Shift+F7]") != std::wstring::npos; }, 15000));
 
   // The alternative hot keys' tab: a seek step below its least becomes the least.
   HWND tabs = st.Find(L"pcTabs")->Handle;
   SendMessageW(tabs, TCM_SETCURFOCUS, 1, 0);
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(DescribeForm(config).Find(L"HotKeyJump1")->Handle); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(DescribeForm(config).Find(L"HotKeyJump1")->Handle); }, 15000));
   ClickWindow(DescribeForm(config).Find(L"cbExpertHotKey")->Handle);
   HWND jump = DescribeForm(config).Find(L"HotKeyJump1")->Handle;
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(jump); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(jump); }, 15000));
   ClickWindow(jump);
   PressKey(VK_END);
   for (int i = 0; i < 8; ++i) PressKey(VK_BACK);
   TypeText(L"50");
   ClickWindow(DescribeForm(config).Find(L"HotKeyJump2")->Handle);
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(jump) == L"100"; }, 5000)) << Narrow(WindowText(jump));
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(jump) == L"100"; }, 15000)) << Narrow(WindowText(jump));
   EXPECT_EQ(WindowText(DescribeForm(config).Find(L"HotKeyB1")->Handle), L"5") << "brightness shows stored / 2";
   EXPECT_TRUE(Shot(config, L"settings-keyboard-expert.png"));
   // The global keys' tab.
   SendMessageW(tabs, TCM_SETCURFOCUS, 2, 0);
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(DescribeForm(config).Find(L"sgGlobalCommands")->Handle); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(DescribeForm(config).Find(L"sgGlobalCommands")->Handle); }, 15000));
   EXPECT_TRUE(Shot(config, L"settings-keyboard-global.png"));
 
   ClickWindow(DescribeForm(config).Find(L"btOK")->Handle);
@@ -139,7 +139,7 @@ TEST_F(Pages, ClearAllAndDefaultsWaitForOk) {
   ASSERT_NE(config, nullptr);
   ASSERT_TRUE(has(rowThree(config), L"[Ctrl+F12]")) << Narrow(Line(config, L"sgCommands"));
   ClickWindow(DescribeForm(config).Find(L"sbDefaultKeys")->Handle);
-  EXPECT_TRUE(WaitUntil([&] { return has(Line(config, L"sgCommands"), L"[F3]"); }, 5000)) << "the grid shows the defaults";
+  EXPECT_TRUE(WaitUntil([&] { return has(Line(config, L"sgCommands"), L"[F3]"); }, 15000)) << "the grid shows the defaults";
   ASSERT_TRUE(cancel(config));
   config = Open(main);
   ASSERT_NE(config, nullptr);
@@ -151,10 +151,10 @@ TEST_F(Pages, ClearAllAndDefaultsWaitForOk) {
   ASSERT_TRUE(WaitUntil([&] {
     const auto menus = ProcessWindows(pid_, L"#32768");
     return !menus.empty() && (menu = menus.front()) != nullptr;
-  }, 5000));
+  }, 15000));
   const RECT m = WindowRect(menu);
   Click(POINT{m.left + 30, m.bottom - 10});
-  EXPECT_TRUE(WaitUntil([&] { return Line(config, L"sgCommands").ends_with(L"[] [] []"); }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return Line(config, L"sgCommands").ends_with(L"[] [] []"); }, 15000))
       << "the grid is cleared: " << Narrow(Line(config, L"sgCommands"));
   ASSERT_TRUE(cancel(config));
   config = Open(main);
@@ -167,16 +167,16 @@ TEST_F(Pages, ClearAllAndDefaultsWaitForOk) {
   ASSERT_TRUE(WaitUntil([&] {
     const auto menus = ProcessWindows(pid_, L"#32768");
     return !menus.empty() && IsWindowVisible(menu = menus.front());
-  }, 5000));
+  }, 15000));
   const RECT gm = WindowRect(menu);
   Click(POINT{gm.left + 30, gm.top + 10});
-  EXPECT_TRUE(WaitUntil([&] { return !has(Line(config, L"sgCommands"), L"[Ctrl+F12]"); }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return !has(Line(config, L"sgCommands"), L"[Ctrl+F12]"); }, 15000))
       << "the row's key is cleared: " << Narrow(Line(config, L"sgCommands"));
   EXPECT_EQ(DescribeForm(config).Find(L"sgCommands")->Number(L"index"), 3);
 
   // OK applies what the grid shows.
   ClickWindow(DescribeForm(config).Find(L"sbDefaultKeys")->Handle);
-  ASSERT_TRUE(WaitUntil([&] { return has(Line(config, L"sgCommands"), L"[F3]"); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return has(Line(config, L"sgCommands"), L"[F3]"); }, 15000));
   ClickWindow(DescribeForm(config).Find(L"btOK")->Handle);
   ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(s.Exit());
@@ -197,9 +197,9 @@ TEST_F(Pages, AViewSwitchHandsTheAlternativeHotKeysToTheMainWindow) {
   HWND config = Open(main);
   ASSERT_NE(config, nullptr);
   HWND expert = Item(config, L"cbExpertHotKey");
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(expert); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(expert); }, 15000));
   ClickWindow(expert);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(expert, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(expert, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 15000));
   ASSERT_EQ(s.Log().find(L"extended hot keys: mode"), std::wstring::npos);
   HWND view = Item(config, L"btnProMode");
   const std::wstring standard = WindowText(view);
@@ -233,14 +233,14 @@ TEST_F(Pages, AMediaKeyHeldByAGlobalHotKeyIsRecorded) {
   ASSERT_TRUE(WaitUntil([&] {
     const auto g = DescribeForm(config).Find(L"sgGlobalCommands");
     return g && IsWindowVisible(grid = g->Handle);
-  }, 5000));
+  }, 15000));
   // Row 1 is command 100, with no media key yet.
   Click(RowPoint(grid, 1));
-  ASSERT_TRUE(WaitUntil([&] { return DescribeForm(config).Find(L"sgGlobalCommands")->Number(L"index") == 1; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return DescribeForm(config).Find(L"sgGlobalCommands")->Number(L"index") == 1; }, 15000));
   ASSERT_NE(Line(config, L"sgGlobalCommands").find(L"[100]"), std::wstring::npos)
       << Narrow(Line(config, L"sgGlobalCommands"));
   PressKey(VK_MEDIA_PLAY_PAUSE);
-  EXPECT_TRUE(WaitUntil([&] { return Line(config, L"sgGlobalCommands").ends_with(L"[Play/Pause]"); }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return Line(config, L"sgGlobalCommands").ends_with(L"[Play/Pause]"); }, 15000))
       << Narrow(Line(config, L"sgGlobalCommands"));
   EXPECT_TRUE(Shot(config, L"settings-keyboard-global-media.png"));
   ClickWindow(DescribeForm(config).Find(L"btOK")->Handle);

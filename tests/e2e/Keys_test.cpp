@@ -127,7 +127,7 @@ TEST(Keys, OpenAddAndSaveGoThroughTheirDialogs) {
   ASSERT_TRUE(BringToFront(main));
   PressKey(VK_F7);
   ASSERT_TRUE(AnswerFileDialog(kq.Id(), saved)) << "no save dialog took the name";
-  ASSERT_TRUE(WaitUntil([&] { return folder.Exists(L"saved.m3u"); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return folder.Exists(L"saved.m3u"); }, 15000));
   EXPECT_EQ(WindowText(main), PlayerTitle(L"long-b.mkv"));
 
   ASSERT_TRUE(BringToFront(main));

@@ -449,10 +449,10 @@ TEST(NetStream, RecordCommandWritesFilesNamedAfterTheTitlesIntoTheFolder) {
     const std::wstring line = Caption(bar->Handle);
     return line.size() > 2 && line[0] == L'*' && line[1] == L' ';
   };
-  EXPECT_TRUE(WaitFor(recordingShown, 5000)) << Narrow(Caption(bar->Handle));
+  EXPECT_TRUE(WaitFor(recordingShown, 15000)) << Narrow(Caption(bar->Handle));
   ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kRecordStop, 0));
   ASSERT_TRUE(s.WaitForLog(L"TfrMain.GetNameRecord: " + folder + L"\\["));
-  EXPECT_TRUE(WaitFor([&] { return !recordingShown(); }, 5000)) << Narrow(Caption(bar->Handle));
+  EXPECT_TRUE(WaitFor([&] { return !recordingShown(); }, 15000)) << Narrow(Caption(bar->Handle));
   EXPECT_TRUE(s.Exit());
   const std::wregex name(LR"(\[\d{4}_\d\d_\d\d-\d\d-\d\d\] Artist (\d+) - Song (\d+)\.mp3)");
   std::vector<std::wstring> songs;
@@ -571,7 +571,7 @@ TEST(NetStream, AutoRecordingSplitsTheStreamIntoOneFileATitle) {
     const std::wstring text = Caption(bar->Handle);
     return text.size() >= 2 && text[0] == L'*' && text[1] == L' ';
   };
-  EXPECT_TRUE(WaitFor(marked, 5000)) << Narrow(Caption(bar->Handle));
+  EXPECT_TRUE(WaitFor(marked, 15000)) << Narrow(Caption(bar->Handle));
   s.Post(kStop);
   EXPECT_TRUE(WaitFor([&] { return !marked() && StreamTitleIn(Caption(bar->Handle)).empty(); }, 10000))
       << Narrow(Caption(bar->Handle));

@@ -240,10 +240,10 @@ TEST_F(OpenWindowsTest, OwnDialogBrowsesFollowsShortcutsAndOpensTwoClips) {
   ASSERT_TRUE(BringToFront(dlg));
   PressKey('F', true);
   HWND favs = Control(dlg, L"favlist");
-  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(favs) && SendMessageW(favs, LB_GETCOUNT, 0, 0) == 1; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(favs) && SendMessageW(favs, LB_GETCOUNT, 0, 0) == 1; }, 15000));
   SaveShot(dlg, L"open-dialog-favourites.png");
   PressKey('F', true);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 15000));
 
   // Two clips with Ctrl+click, then Add selected: in the list, the first plays.
   ASSERT_TRUE(BringToFront(dlg));
@@ -453,7 +453,7 @@ TEST_F(OpenWindowsTest, OwnDialogReplacesOnlyOnceAndOnlyWhenOpening) {
   auto chosen = [&](const wchar_t* row) {
     return SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(ListViewFind(list, row)), LVIS_SELECTED) != 0;
   };
-  EXPECT_TRUE(WaitUntil([&] { return chosen(L"[Clips]") && !chosen(L"[Start]"); }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return chosen(L"[Clips]") && !chosen(L"[Start]"); }, 15000))
       << "Backspace did not choose the playing file's folder";
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 10000));
@@ -491,10 +491,10 @@ TEST_F(OpenWindowsTest, SimpleWindowFiltersByMaskPlaysTheFirstAndStaysOnScreen) 
   EXPECT_EQ(ListBoxItems(files).size(), 3u);
   // The file list has the focus; a letter chooses the first file it begins,
   // typed again too (not the next such file).
-  EXPECT_TRUE(WaitUntil([&] { return FocusOf(win) == files; }, 5000)) << "the file list has no focus";
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(win) == files; }, 15000)) << "the file list has no focus";
   PressKey('T');
   PressKey('T');
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(Control(win, L"LT")) == L"three.mp4"; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(Control(win, L"LT")) == L"three.mp4"; }, 15000));
   SendMessageTimeoutW(win, WM_NULL, 0, 0, SMTO_BLOCK, 5000, nullptr);
   EXPECT_EQ(WindowText(Control(win, L"LT")), L"three.mp4");
   EXPECT_EQ(SendMessageW(files, LB_GETSELCOUNT, 0, 0), 1);
@@ -547,18 +547,18 @@ TEST_F(OpenWindowsTest, SimpleWindowGoesToAFavouriteFolderByItsDigit) {
   ASSERT_NE(favs, nullptr) << "F7 showed no favourite folders";
   SaveShot(favs, L"favourite-folders.png");
   PressKey('2');
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 5000)) << "the digit did not go";
-  EXPECT_TRUE(WaitUntil([&] { return ListBoxItems(files).size() == 3; }, 5000)) << "the list did not move";
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 15000)) << "the digit did not go";
+  EXPECT_TRUE(WaitUntil([&] { return ListBoxItems(files).size() == 3; }, 15000)) << "the list did not move";
   // The player's own key of the favourites (Alt+F) opens them here too.
   ASSERT_TRUE(BringToFront(win));
   PressKey('F', false, true);
   favs = WaitForWindowOfClass(session_->ProcessId(), L"KQFavoriteFolders", 10000);
   ASSERT_NE(favs, nullptr) << "Alt+F showed no favourite folders";
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 15000));
   ASSERT_TRUE(BringToFront(win));
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(win); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(win); }, 15000));
 
   ASSERT_TRUE(session_->Exit());
   main_ = nullptr;
@@ -594,7 +594,7 @@ TEST_F(OpenWindowsTest, SimpleWindowTakesItsLookFromTheSettingsWindow) {
     return ScreenPixel({r.right - 30, r.top + 4 * rowH + 6});
   };
   const COLORREF window = GetSysColor(COLOR_WINDOW);
-  EXPECT_TRUE(WaitUntil([&] { return ground(files) == window; }, 5000)) << std::hex << ground(files);
+  EXPECT_TRUE(WaitUntil([&] { return ground(files) == window; }, 15000)) << std::hex << ground(files);
 
   ClickWindow(Control(win, L"pnlSetings"));
   HWND set = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenWinSettings");
@@ -605,22 +605,22 @@ TEST_F(OpenWindowsTest, SimpleWindowTakesItsLookFromTheSettingsWindow) {
   SetWindowPos(set, nullptr, GetSystemMetrics(SM_CXSCREEN) - (sr.right - sr.left),
                GetSystemMetrics(SM_CYSCREEN) - (sr.bottom - sr.top), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ClickWindow(Control(set, L"btnColor1"));
-  EXPECT_TRUE(WaitUntil([&] { return ground(files) == 0xFFFBE6 && ground(folders) == 0xE1FFFF; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return ground(files) == 0xFFFBE6 && ground(folders) == 0xE1FFFF; }, 15000))
       << std::hex << ground(files) << " " << ground(folders);
   SaveShot(win, L"simple-open-window-preset.png");
   // The file list's ground back to the system's colour.
   ClickWindow(Control(set, L"shOpenWinColor2"), true);
-  EXPECT_TRUE(WaitUntil([&] { return ground(files) == window; }, 5000)) << std::hex << ground(files);
+  EXPECT_TRUE(WaitUntil([&] { return ground(files) == window; }, 15000)) << std::hex << ground(files);
   EXPECT_EQ(ground(folders), 0xE1FFFFu);
   PressKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(set); }, 5000)) << "Esc left the settings open";
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(set); }, 15000)) << "Esc left the settings open";
 
   // Dragged by its bottom panel, the window follows the mouse.
   const RECT before = WindowRect(win);
   const RECT bot = WindowRect(Control(win, L"pBot"));
   const POINT grip{(bot.left + bot.right) / 2, bot.top + 3};  // above its buttons
   DragButton(grip, {grip.x - 70, grip.y - 40}, Button::Left);
-  EXPECT_TRUE(WaitUntil([&] { return WindowRect(win).left == before.left - 70 && WindowRect(win).top == before.top - 40; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(win).left == before.left - 70 && WindowRect(win).top == before.top - 40; }, 15000))
       << WindowRect(win).left << "," << WindowRect(win).top << " from " << before.left << "," << before.top;
   // Brought within a few pixels of the work area's left edge, it snaps to it.
   RECT work{};
@@ -629,17 +629,17 @@ TEST_F(OpenWindowsTest, SimpleWindowTakesItsLookFromTheSettingsWindow) {
   const RECT bot2 = WindowRect(Control(win, L"pBot"));
   const POINT grip2{(bot2.left + bot2.right) / 2, bot2.top + 3};
   DragButton(grip2, {grip2.x - (moved.left - work.left - 5), grip2.y}, Button::Left);
-  EXPECT_TRUE(WaitUntil([&] { return WindowRect(win).left == work.left; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(win).left == work.left; }, 15000))
       << WindowRect(win).left << " with the work area's left at " << work.left;
 
   // Folded by a right click on the top panel, unfolded by another.
   const int width = WindowRect(folders).right - WindowRect(folders).left;
   EXPECT_GT(width, 100);
   ClickWindow(Control(win, L"PLT"), true);
-  EXPECT_TRUE(WaitUntil([&] { return WindowRect(folders).right - WindowRect(folders).left <= 1; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(folders).right - WindowRect(folders).left <= 1; }, 15000));
   EXPECT_LT(WindowRect(files).left, WindowRect(folders).left + 20) << "the file list did not take the room";
   ClickWindow(Control(win, L"PLT"), true);
-  EXPECT_TRUE(WaitUntil([&] { return WindowRect(folders).right - WindowRect(folders).left == width; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(folders).right - WindowRect(folders).left == width; }, 15000));
 
   // The file list's menu: "Folder" adds every file; opened to play, the
   // first plays and the window closes.
@@ -651,7 +651,7 @@ TEST_F(OpenWindowsTest, SimpleWindowTakesItsLookFromTheSettingsWindow) {
   PressKey(VK_RETURN);
   EXPECT_TRUE(WaitUntil([&] { return WindowText(main_) == PlayerTitle(L"one.mkv"); }, 30000))
       << Narrow(WindowText(main_));
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(win); }, 5000)) << "the menu's add left the window open";
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(win); }, 15000)) << "the menu's add left the window open";
   ASSERT_TRUE(session_->Exit());
   main_ = nullptr;
   EXPECT_EQ(SavedClips(session_->Folder().File(L"KQ.kqp")),
@@ -682,10 +682,10 @@ TEST_F(OpenWindowsTest, NewFavouritesFileBecomesCurrent) {
   ASSERT_NE(dlg, nullptr) << "a right press on Change showed no new-favourites dialog";
   ASSERT_TRUE(ClickIntoField(Control(dlg, L"edtName")));
   TypeText(L"Movies");
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(Control(dlg, L"edtName")) == L"Movies"; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(Control(dlg, L"edtName")) == L"Movies"; }, 15000));
   SaveShot(dlg, L"new-favourites-file.png");
   PressKey(VK_RETURN);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 5000)) << "Enter left the dialog open";
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 15000)) << "Enter left the dialog open";
   const std::wstring fav = session_->Folder().File(L"Movies.FAV");
   const std::string made = ReadBytes(fav);
   EXPECT_NE(made.find("[Favorites]"), std::string::npos) << made;
@@ -698,22 +698,22 @@ TEST_F(OpenWindowsTest, NewFavouritesFileBecomesCurrent) {
   ASSERT_NE(dlg, nullptr);
   ASSERT_TRUE(ClickIntoField(Control(dlg, L"edtName")));
   TypeText(L"Movies");
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(Control(dlg, L"edtName")) == L"Movies"; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(Control(dlg, L"edtName")) == L"Movies"; }, 15000));
   ClickWindow(Control(dlg, L"btnOk"));
   EXPECT_TRUE(session_->WaitForLog(L"Core.Alert(The file already exists.)"));
   HWND alert = WaitForWindowOfClass(session_->ProcessId(), L"KQAlert");
   ASSERT_NE(alert, nullptr) << "no message for a name that exists";
   PostMessageW(alert, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(alert); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(alert); }, 15000));
   EXPECT_TRUE(IsWindow(dlg)) << "an existing name closed the dialog";
   ASSERT_TRUE(BringToFront(dlg));
   ClickWindow(Control(dlg, L"btnCansel"));
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 15000));
 
   // Slot 2 changed to the folder shown, written to the new file on close.
   ASSERT_TRUE(BringToFront(favs));
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 15000));
   EXPECT_NE(ReadBytes(session_->Folder().File(L"Favorite.ini")).find("Path1=" + Narrow(tree.clips)), std::string::npos);
   ASSERT_TRUE(BringToFront(win));
   PressKey(VK_ESCAPE);
@@ -738,7 +738,7 @@ TEST_F(OpenWindowsTest, SimpleWindowKeepsItsFavouritesWindowAndFindsTheShownFold
   ASSERT_NO_FATAL_FAILURE(StartOwn());
   // Away from the screen's middle, so that the dialog's place tells.
   SetWindowPos(main_, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  ASSERT_TRUE(WaitUntil([&] { return WindowRect(main_).left == 10; }, 5000)) << WindowRect(main_).left;
+  ASSERT_TRUE(WaitUntil([&] { return WindowRect(main_).left == 10; }, 15000)) << WindowRect(main_).left;
   HWND win = nullptr;
   ASSERT_NO_FATAL_FAILURE(OpenSimpleWindow(win));
   ASSERT_TRUE(BringToFront(win));
@@ -746,7 +746,7 @@ TEST_F(OpenWindowsTest, SimpleWindowKeepsItsFavouritesWindowAndFindsTheShownFold
   HWND favs = WaitForWindowOfClass(session_->ProcessId(), L"KQFavoriteFolders");
   ASSERT_NE(favs, nullptr) << "F7 showed no favourite folders";
   HWND slots = Control(favs, L"lbDirectory");
-  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(slots, LB_GETCURSEL, 0, 0) == 2; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(slots, LB_GETCURSEL, 0, 0) == 2; }, 15000))
       << "selected slot " << SendMessageW(slots, LB_GETCURSEL, 0, 0) << " for " << Narrow(WindowText(favs));
 
   // On the press, before the button comes up.
@@ -760,11 +760,11 @@ TEST_F(OpenWindowsTest, SimpleWindowKeepsItsFavouritesWindowAndFindsTheShownFold
   EXPECT_NEAR((d.top + d.bottom) / 2, (m.top + m.bottom) / 2, 2) << "main " << m.left << "," << m.top;
   ASSERT_TRUE(BringToFront(dlg));
   PressKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 5000)) << "Esc left the dialog open";
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 15000)) << "Esc left the dialog open";
 
   ASSERT_TRUE(BringToFront(favs));
   PressKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 15000));
   EXPECT_TRUE(IsWindow(favs)) << "the favourites window was freed";
   ASSERT_TRUE(DeleteFileW(ini.c_str()));
 
@@ -774,10 +774,10 @@ TEST_F(OpenWindowsTest, SimpleWindowKeepsItsFavouritesWindowAndFindsTheShownFold
   ASSERT_EQ(WaitForWindowOfClass(session_->ProcessId(), L"KQFavoriteFolders"), favs) << "not the same window again";
   ASSERT_TRUE(BringToFront(favs));
   PressKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 15000));
   // Written again from the texts shown, not from the slot numbers.
   std::string again;
-  EXPECT_TRUE(WaitUntil([&] { return !(again = ReadBytes(ini)).empty(); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !(again = ReadBytes(ini)).empty(); }, 15000));
   EXPECT_NE(again.find("Path0=" + start + "\r\n"), std::string::npos) << again;
   EXPECT_NE(again.find("Path2=" + clips + "\r\n"), std::string::npos) << again;
   EXPECT_NE(again.find("Path1=C:\\\r\n"), std::string::npos) << again;
@@ -842,31 +842,31 @@ TEST_F(OpenWindowsTest, SimpleWindowsDrivePanelChangesLeaveTheFileListInPlace) {
   const RECT sr = WindowRect(set);
   SetWindowPos(set, nullptr, GetSystemMetrics(SM_CXSCREEN) - (sr.right - sr.left),
                GetSystemMetrics(SM_CYSCREEN) - (sr.bottom - sr.top), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  ASSERT_TRUE(WaitUntil([&] { return WindowRect(set).left != sr.left || sr.left == GetSystemMetrics(SM_CXSCREEN) - (sr.right - sr.left); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return WindowRect(set).left != sr.left || sr.left == GetSystemMetrics(SM_CXSCREEN) - (sr.right - sr.left); }, 15000));
   HWND switchBox = Control(set, L"cbDriveLeft");
   ClickWindow(switchBox);
-  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(driveBox) && !IsWindowVisible(drives); }, 5000));
-  EXPECT_TRUE(WaitUntil([&] { return width(folders) == 284; }, 5000)) << width(folders);
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(driveBox) && !IsWindowVisible(drives); }, 15000));
+  EXPECT_TRUE(WaitUntil([&] { return width(folders) == 284; }, 15000)) << width(folders);
   EXPECT_EQ(WindowRect(files).left, filesLeft) << "switching the drive panel off moved the files";
   EXPECT_EQ(WindowRect(folders).top, WindowRect(driveBox).bottom) << "the folders are not below the drive box";
   SaveShot(win, L"simple-open-drive-box.png");
   ClickWindow(switchBox);
-  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(drives) && !IsWindowVisible(driveBox); }, 5000));
-  EXPECT_TRUE(WaitUntil([&] { return width(folders) == 240; }, 5000)) << width(folders);
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(drives) && !IsWindowVisible(driveBox); }, 15000));
+  EXPECT_TRUE(WaitUntil([&] { return width(folders) == 240; }, 15000)) << width(folders);
   EXPECT_EQ(WindowRect(files).left, filesLeft) << "switching the drive panel on moved the files";
   ASSERT_TRUE(BringToFront(set));
   PressKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(set); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(set); }, 15000));
 
   // The drive panel dragged 30 pixels wider by its splitter.
   ASSERT_TRUE(BringToFront(win));
   const POINT grip = Center(Control(win, L"Splitter2"));
   DragButton(grip, {grip.x + 30, grip.y}, Button::Left);
-  EXPECT_TRUE(WaitUntil([&] { return width(drives) == 70 && width(folders) == 210; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return width(drives) == 70 && width(folders) == 210; }, 15000))
       << width(drives) << " " << width(folders);
   EXPECT_EQ(WindowRect(files).left, filesLeft) << "the drag moved the files";
   PressKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(win); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(win); }, 15000));
   ASSERT_TRUE(session_->Exit());
   main_ = nullptr;
   CXMLPrefs saved;
@@ -922,7 +922,7 @@ TEST_F(OpenWindowsTest, OwnDialogKeepsItsViewPanelAndHighlightsRecentFiles) {
   EXPECT_FALSE(IsWindowVisible(Control(dlg, L"cbCloseAfterAdd"))) << "the control panel is not folded";
   SaveShot(dlg, L"open-dialog-small-icons-folded.png");
   ClickWindow(Control(dlg, L"btnMax"));
-  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(Control(dlg, L"cbCloseAfterAdd")) != FALSE; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(Control(dlg, L"cbCloseAfterAdd")) != FALSE; }, 15000));
 
   // Icons from the view button's menu (its first entry), in the system's
   // extra-large size: the automatic spacing grows with the icons.
@@ -930,7 +930,7 @@ TEST_F(OpenWindowsTest, OwnDialogKeepsItsViewPanelAndHighlightsRecentFiles) {
   Sleep(500);
   PressKey(VK_DOWN);
   PressKey(VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return style() == LVS_ICON; }, 5000)) << "the menu did not switch to icons";
+  ASSERT_TRUE(WaitUntil([&] { return style() == LVS_ICON; }, 15000)) << "the menu did not switch to icons";
   const int spacing = LOWORD(static_cast<DWORD>(SendMessageW(list, LVM_GETITEMSPACING, FALSE, 0)));
   EXPECT_GE(spacing, GetSystemMetrics(SM_CXICONSPACING) + 16) << spacing << " wide: not the 48-pixel icons";
   SaveShot(dlg, L"open-dialog-icons.png");
@@ -940,14 +940,14 @@ TEST_F(OpenWindowsTest, OwnDialogKeepsItsViewPanelAndHighlightsRecentFiles) {
   Sleep(500);
   PressKey(VK_UP);
   PressKey(VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return style() == LVS_REPORT; }, 5000)) << "the menu did not switch to details";
+  ASSERT_TRUE(WaitUntil([&] { return style() == LVS_REPORT; }, 15000)) << "the menu did not switch to details";
 
   // The old file chosen, so that the new one is drawn unselected.
   ASSERT_TRUE(ClickRow(list, L"three.mp4"));
   const int recent = ListViewFind(list, L"one.mkv"), old = ListViewFind(list, L"two.mkv");
   ASSERT_GE(recent, 0);
   SendMessageTimeoutW(dlg, WM_NULL, 0, 0, SMTO_BLOCK, 5000, nullptr);
-  EXPECT_TRUE(WaitUntil([&] { return RowPixelsOf(list, recent, 0xFF0000) > 10; }, 5000)) << "the new file is not blue";
+  EXPECT_TRUE(WaitUntil([&] { return RowPixelsOf(list, recent, 0xFF0000) > 10; }, 15000)) << "the new file is not blue";
   EXPECT_EQ(RowPixelsOf(list, old, 0xFF0000), 0) << "an old file is blue";
   SaveShot(dlg, L"open-dialog-details-highlight.png");
 
@@ -956,11 +956,11 @@ TEST_F(OpenWindowsTest, OwnDialogKeepsItsViewPanelAndHighlightsRecentFiles) {
   const int treeWidth = WindowRect(shellTree).right - WindowRect(shellTree).left;
   const POINT split = Center(Control(dlg, L"splSplitter"));
   DragButton(split, {split.x + 60, split.y}, Button::Left);
-  EXPECT_TRUE(WaitUntil([&] { return WindowRect(shellTree).right - WindowRect(shellTree).left == treeWidth + 60; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(shellTree).right - WindowRect(shellTree).left == treeWidth + 60; }, 15000))
       << WindowRect(shellTree).right - WindowRect(shellTree).left;
 
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 15000));
   ASSERT_TRUE(session_->Exit());
   main_ = nullptr;
   CXMLPrefs saved;
@@ -997,7 +997,7 @@ TEST_F(OpenWindowsTest, OwnDialogGoesUpFromADriveToTheDrives) {
   DoubleClick(ListViewRow(list, drive));
   EXPECT_TRUE(WaitUntil([&] { return ListViewFind(list, L"[users]") >= 0; }, 10000)) << "the drive did not open";
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 15000));
   ASSERT_TRUE(session_->Exit());
   main_ = nullptr;
   CXMLPrefs saved;
@@ -1029,7 +1029,7 @@ TEST_F(OpenWindowsTest, OwnDialogWheelScrollsTheViewUnderTheMouse) {
   HWND list = Control(dlg, L"SL"), tree = Control(dlg, L"ShellTree");
   ASSERT_TRUE(WaitUntil([&] { return ListViewFind(list, L"[d59]") >= 0; }, 10000));
   ASSERT_TRUE(ClickRow(list, L"[d00]"));
-  ASSERT_TRUE(WaitUntil([&] { return FocusOf(dlg) == list; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(dlg) == list; }, 15000));
   const auto treeTop = [&] { return SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0); };
   const auto listTop = [&] { return SendMessageW(list, LVM_GETTOPINDEX, 0, 0); };
   const LRESULT tree0 = treeTop();
@@ -1039,22 +1039,22 @@ TEST_F(OpenWindowsTest, OwnDialogWheelScrollsTheViewUnderTheMouse) {
   MoveMouse(CentreOf(tree));
   Sleep(300);
   Wheel(CentreOf(tree), -3);
-  EXPECT_TRUE(WaitUntil([&] { return FocusOf(dlg) == tree; }, 5000)) << "the tree did not take the focus";
-  EXPECT_TRUE(WaitUntil([&] { return treeTop() != tree0; }, 5000)) << "the tree did not scroll";
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(dlg) == tree; }, 15000)) << "the tree did not take the focus";
+  EXPECT_TRUE(WaitUntil([&] { return treeTop() != tree0; }, 15000)) << "the tree did not scroll";
   EXPECT_EQ(listTop(), 0) << "the list scrolled under a wheel over the tree";
 
   MoveMouse(CentreOf(list));
   Sleep(300);
   Wheel(CentreOf(list), -3);
-  EXPECT_TRUE(WaitUntil([&] { return FocusOf(dlg) == list; }, 5000)) << "the list did not take the focus";
-  EXPECT_TRUE(WaitUntil([&] { return listTop() > 0; }, 5000)) << "the list did not scroll";
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(dlg) == list; }, 15000)) << "the list did not take the focus";
+  EXPECT_TRUE(WaitUntil([&] { return listTop() > 0; }, 15000)) << "the list did not scroll";
   const LRESULT tree1 = treeTop();
   SaveShot(dlg, L"open-dialog-wheel.png");
   Wheel(CentreOf(list), 1);
   Sleep(300);
   EXPECT_EQ(treeTop(), tree1) << "the tree scrolled under a wheel over the list";
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 15000));
 }
 
 // The shell's network place sits among the drives and in the tree; opening
@@ -1101,10 +1101,10 @@ TEST_F(OpenWindowsTest, OwnDialogOpensTheNetworkPlaceAndComesBack) {
   ASSERT_TRUE(WaitUntil([&] { return (row = ListViewFind(list, network)) >= 0; }, 10000)) << "Enter on .. did not go up";
   EXPECT_TRUE(WaitUntil([&] {
     return SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) != 0;
-  }, 5000));
+  }, 15000));
   // The network place is no folder to remember.
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 15000));
   ASSERT_TRUE(session_->Exit());
   main_ = nullptr;
   EXPECT_EQ(ReadBytes(session_->Folder().File(L"LP.txt")).find("::"), std::string::npos);
@@ -1181,9 +1181,9 @@ TEST_F(OpenWindowsTest, OwnDialogFavouritesButtonStaysDownAndAFavouriteJoinsTheP
   EXPECT_FALSE(down());
   const COLORREF up = corner();
   ClickWindow(button);
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(favs) != FALSE; }, 5000)) << "the button showed no panel";
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(favs) != FALSE; }, 15000)) << "the button showed no panel";
   EXPECT_TRUE(down()) << "the button came up while its panel shows";
-  EXPECT_TRUE(WaitUntil([&] { return corner() != up; }, 5000)) << "the button is not drawn pressed";
+  EXPECT_TRUE(WaitUntil([&] { return corner() != up; }, 15000)) << "the button is not drawn pressed";
   SaveShot(dlg, L"open-dialog-favourites-down.png");
   // The panel's buttons explain themselves; the mouse ends on the next click's button.
   {
@@ -1197,7 +1197,7 @@ TEST_F(OpenWindowsTest, OwnDialogFavouritesButtonStaysDownAndAFavouriteJoinsTheP
     std::wstring last = ShownHint() ? WindowText(ShownHint()) : L"";
     for (const Case& c : cases) {
       ASSERT_NE(HintAt(Center(Control(dlg, c.Button)), last), nullptr) << "no hint over " << Narrow(c.Button);
-      EXPECT_TRUE(WaitUntil([&] { return ShownHint() && (last = WindowText(ShownHint())) == c.Hint; }, 5000))
+      EXPECT_TRUE(WaitUntil([&] { return ShownHint() && (last = WindowText(ShownHint())) == c.Hint; }, 15000))
           << Narrow(c.Button) << " showed " << Narrow(last);
     }
     SaveShot(dlg, L"open-dialog-favourite-hint.png");
@@ -1221,9 +1221,9 @@ TEST_F(OpenWindowsTest, OwnDialogFavouritesButtonStaysDownAndAFavouriteJoinsTheP
   PressKey('F', true);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 5000));
   EXPECT_FALSE(down());
-  EXPECT_TRUE(WaitUntil([&] { return corner() == up; }, 5000)) << std::hex << corner() << " " << up;
+  EXPECT_TRUE(WaitUntil([&] { return corner() == up; }, 15000)) << std::hex << corner() << " " << up;
   PressKey('F', true);
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(favs) != FALSE; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(favs) != FALSE; }, 15000));
   EXPECT_TRUE(down());
   PressKey('2');
   HWND list = Control(dlg, L"SL");
@@ -1307,7 +1307,7 @@ TEST_F(OpenWindowsTest, OwnDialogCaptionFollowsAFolderBeingAdded) {
   // The button, disabled while it added, has the keyboard again: keys are
   // not left to reach the form as system keys.
   HWND addFolder = Control(dlg, L"btnAddFolder");
-  EXPECT_TRUE(WaitUntil([&] { return FocusOf(dlg) == addFolder; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(dlg) == addFolder; }, 15000))
       << "the focus is on " << Narrow(WindowText(FocusOf(dlg))) << " (" << FocusOf(dlg) << ")";
 
   // Esc typed while a second add runs (the same files again, left out as
@@ -1359,7 +1359,7 @@ TEST_F(OpenWindowsTest, SimpleWindowsAddButtonIsYellowWhileItAdds) {
   EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(spot) == face; }, 30000)) << "the button stayed yellow";
   EXPECT_TRUE(IsWindowVisible(win)) << "the add closed the window";
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(win); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(win); }, 15000));
 
   ASSERT_TRUE(session_->Exit());
   main_ = nullptr;

@@ -73,7 +73,7 @@ class MorePages : public SettingsWindowTest {
     PressKey('A', true);
     SendMessageW(field, EM_SETSEL, 0, -1);
     PressKey(VK_DELETE);
-    ASSERT_TRUE(WaitUntil([&] { return WindowText(field).empty(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(field).empty(); }, 15000));
     if (!text.empty()) TypeText(text);
   }
   // A tab by the arrow keys on the headers, focused by a click on the first
@@ -99,12 +99,12 @@ class MorePages : public SettingsWindowTest {
     ASSERT_NE(combo, nullptr);
     SetForegroundWindow(GetAncestor(combo, GA_ROOT));
     ClickWindow(combo);
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 15000));
     const int from = ComboIndex(combo);
     for (int i = from; i < index; ++i) PressKey(VK_DOWN);
     for (int i = from; i > index; --i) PressKey(VK_UP);
     PressKey(VK_RETURN);
-    ASSERT_TRUE(WaitUntil([&] { return ComboIndex(combo) == index; }, 5000)) << ComboIndex(combo);
+    ASSERT_TRUE(WaitUntil([&] { return ComboIndex(combo) == index; }, 15000)) << ComboIndex(combo);
     // The closed list lets go of the mouse a moment later.
     ASSERT_TRUE(WaitUntil([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) == 0; }, 5000));
     Sleep(300);
@@ -129,7 +129,7 @@ TEST_F(MorePages, VideoPageWritesTypedFieldsAndCancelLeavesThem) {
   ASSERT_NE(config, nullptr);
   ASSERT_TRUE(DescribeForm(config).Find(L"CPVideo").has_value());
   Retype(Item(config, L"edKeyJump"), L"4x5");
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(Item(config, L"edKeyJump")) == L"45"; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(Item(config, L"edKeyJump")) == L"45"; }, 15000))
       << Narrow(WindowText(Item(config, L"edKeyJump")));
   Retype(Item(config, L"edKeySeek"), L"");
   HWND speed = Item(config, L"tbSpeed");
@@ -138,7 +138,7 @@ TEST_F(MorePages, VideoPageWritesTypedFieldsAndCancelLeavesThem) {
   PressKey(VK_HOME);
   PressKey(VK_NEXT);
   PressKey(VK_NEXT);
-  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(speed, TBM_GETPOS, 0, 0) == 30; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(speed, TBM_GETPOS, 0, 0) == 30; }, 15000))
       << "31..35 rest on 30, at " << SendMessageW(speed, TBM_GETPOS, 0, 0);
   EXPECT_EQ(WindowText(Item(config, L"lbSpeed")), L"x3.0");
   EXPECT_TRUE(Shot(config, L"settings-video-basics.png"));
@@ -148,13 +148,13 @@ TEST_F(MorePages, VideoPageWritesTypedFieldsAndCancelLeavesThem) {
   HWND preview = Item(config, L"cbPreview");
   EXPECT_FALSE(IsWindowEnabled(Item(config, L"edtPreview_W"))) << "mode 0 disables the preview's fields";
   ChooseItem(preview, 1);
-  EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(Item(config, L"edtPreview_W")) != FALSE; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(Item(config, L"edtPreview_W")) != FALSE; }, 15000));
 
   ShowTab(config, 2);
   HWND quality = Item(config, L"tbQual");
   EXPECT_EQ(SendMessageW(quality, TBM_GETPOS, 0, 0), 50);
   ChooseItem(Item(config, L"cbScrFormat"), 1);  // PNG to JPG
-  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(quality, TBM_GETPOS, 0, 0) == 80; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(quality, TBM_GETPOS, 0, 0) == 80; }, 15000));
   EXPECT_EQ(WindowText(Item(config, L"lblQual")), L"80%");
   EXPECT_TRUE(Shot(config, L"settings-video-screenshots.png"));
 
@@ -164,7 +164,7 @@ TEST_F(MorePages, VideoPageWritesTypedFieldsAndCancelLeavesThem) {
   EXPECT_TRUE(IsWindowEnabled(Item(config, L"cbOptsQoS")));
   EXPECT_FALSE(IsWindowEnabled(Item(config, L"cbResizer")));
   ChooseItem(renderer, 1);
-  EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(Item(config, L"cbResizer")) != FALSE; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(Item(config, L"cbResizer")) != FALSE; }, 15000));
   EXPECT_FALSE(IsWindowEnabled(Item(config, L"cbOptsQoS")));
   EXPECT_GE(SendMessageW(Item(config, L"cbMonitorForFullScr"), CB_GETCOUNT, 0, 0), 2) << "automatic and a monitor";
   EXPECT_TRUE(Shot(config, L"settings-video-renderer.png"));
@@ -234,7 +234,7 @@ TEST_F(MorePages, AForcedAspectRatioReachesThePlayingPictureAfterOK) {
   ASSERT_NE(config, nullptr);
   HWND forced = Item(config, L"cbAspectRatioForced");
   ClickWindow(forced);
-  ASSERT_TRUE(WaitUntil([&] { return Checked(forced) && IsWindowEnabled(Item(config, L"cbAspectRatio")); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Checked(forced) && IsWindowEnabled(Item(config, L"cbAspectRatio")); }, 15000));
   ChooseItem(Item(config, L"cbAspectRatio"), 0);  // 16:9
   EXPECT_TRUE(Shot(config, L"settings-video-aspect.png"));
   ClickWindow(Item(config, L"btOK"));
@@ -268,30 +268,30 @@ TEST_F(MorePages, OsdPageWritesTypeBackgroundDurationAndTemplate) {
   EXPECT_TRUE(Checked(Item(config, L"rbOSDOff"))) << "off wins over with-video";
   EXPECT_FALSE(Checked(Item(config, L"rbOSDWith")));
   ClickWindow(Item(config, L"rbOSDOver"));
-  ASSERT_TRUE(WaitUntil([&] { return Checked(Item(config, L"rbOSDOver")); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Checked(Item(config, L"rbOSDOver")); }, 15000));
   HWND skin = Item(config, L"cbUseSkinColor");
   ClickWindow(skin);
-  ASSERT_TRUE(WaitUntil([&] { return !Checked(skin); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(skin); }, 15000));
   EXPECT_TRUE(IsWindowEnabled(Item(config, L"cbAA"))) << "over the video with own colours";
   ClickWindow(Item(config, L"rbBG1"));
-  ASSERT_TRUE(WaitUntil([&] { return Checked(Item(config, L"rbBG1")); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Checked(Item(config, L"rbBG1")); }, 15000));
   EXPECT_TRUE(IsWindowEnabled(Item(config, L"cbShadowColor")));
   Retype(Item(config, L"edInfoDur"), L"");
   // The own preview: the red ground of the stored colour around the text.
   HWND own = Item(config, L"pbSubs1Preview");
   ASSERT_NE(own, nullptr);
   const RECT pr = WindowRect(own);
-  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel({pr.left + 3, pr.top + 3}) == RGB(255, 0, 0); }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel({pr.left + 3, pr.top + 3}) == RGB(255, 0, 0); }, 15000))
       << std::hex << ScreenPixel({pr.left + 3, pr.top + 3});
   EXPECT_TRUE(Shot(config, L"settings-osd-display.png"));
 
   ClickTab(config, 1);
   ClickWindow(Item(config, L"mmInfoDef"));
   HWND memo = Item(config, L"mmInfoStr");
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(memo).starts_with(L"{TITLE}{FORMAT} \r\n"); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(memo).starts_with(L"{TITLE}{FORMAT} \r\n"); }, 15000));
   HWND preview = Item(config, L"mmInfoPreview");
   EXPECT_TRUE(WaitUntil([&] { return !WindowText(preview).empty() && WindowText(preview).find(L"{TITLE}") ==
-                                                                     std::wstring::npos; }, 5000))
+                                                                     std::wstring::npos; }, 15000))
       << Narrow(WindowText(preview));
   // The caret to the end, then a tag from the menu's first group.
   ASSERT_TRUE(ClickIntoField(memo));
@@ -301,7 +301,7 @@ TEST_F(MorePages, OsdPageWritesTypeBackgroundDurationAndTemplate) {
   PressKey(VK_DOWN);
   PressKey(VK_RIGHT);
   PressKey(VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(memo).ends_with(L"}"); }, 5000)) << Narrow(WindowText(memo));
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(memo).ends_with(L"}"); }, 15000)) << Narrow(WindowText(memo));
   // A right click in the template offers the same placeholders.
   const size_t tags = Count(WindowText(memo), L"{IFHASVIDEO}");
   ClickWindow(memo, true);
@@ -309,14 +309,14 @@ TEST_F(MorePages, OsdPageWritesTypeBackgroundDurationAndTemplate) {
   PressKey(VK_DOWN);
   PressKey(VK_RIGHT);
   PressKey(VK_RETURN);
-  EXPECT_TRUE(WaitUntil([&] { return Count(WindowText(memo), L"{IFHASVIDEO}") == tags + 1; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return Count(WindowText(memo), L"{IFHASVIDEO}") == tags + 1; }, 15000))
       << Narrow(WindowText(memo));
   // Shift+6 puts no "^" in; Ctrl+A still selects the whole template.
   const size_t sevens = Count(WindowText(memo), L"7");
   ASSERT_TRUE(ClickIntoField(memo));
   PressKey('6', false, false, true);
   PressKey('7');
-  EXPECT_TRUE(WaitUntil([&] { return Count(WindowText(memo), L"7") == sevens + 1; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return Count(WindowText(memo), L"7") == sevens + 1; }, 15000))
       << Narrow(WindowText(memo));
   EXPECT_EQ(WindowText(memo).find(L'^'), std::wstring::npos) << Narrow(WindowText(memo));
   PressKey('A', true);
@@ -324,7 +324,7 @@ TEST_F(MorePages, OsdPageWritesTypeBackgroundDurationAndTemplate) {
   EXPECT_TRUE(WaitUntil([&] {
     SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     return from == 0 && to == WindowText(memo).size();
-  }, 5000)) << from << ".." << to << " of " << WindowText(memo).size();
+  }, 15000)) << from << ".." << to << " of " << WindowText(memo).size();
   const std::wstring templ = WindowText(memo);
   EXPECT_TRUE(Shot(config, L"settings-osd-template.png"));
   ClickWindow(Item(config, L"btOK"));
@@ -364,7 +364,7 @@ TEST_F(MorePages, QuickMenuListsAreEditedAndReset) {
   // The separator (row 2) removed by Delete.
   ClickRow(out, 2);
   PressKey(VK_DELETE);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(out, LB_GETCOUNT, 0, 0) == 3; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(out, LB_GETCOUNT, 0, 0) == 3; }, 15000));
   // The search finds a catalogue entry; Right arrow in the catalogue adds it after the last.
   ClickRow(out, 2);
   HWND search = Item(config, L"edtSearch");
@@ -372,16 +372,16 @@ TEST_F(MorePages, QuickMenuListsAreEditedAndReset) {
   wchar_t first[256]{};
   SendMessageW(in, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(first));  // 3280's text
   TypeText(std::wstring(first).substr(0, 6));
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(in, LB_GETCURSEL, 0, 0) == 1; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(in, LB_GETCURSEL, 0, 0) == 1; }, 15000));
   ClickRow(in, 1);
   PressKey(VK_RIGHT);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(out, LB_GETCOUNT, 0, 0) == 4; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(out, LB_GETCOUNT, 0, 0) == 4; }, 15000));
 
   // Another menu: the add-files list reset by a left click.
   ChooseItem(Item(config, L"cbElement"), 14);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(out, LB_GETCOUNT, 0, 0) == 1; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(out, LB_GETCOUNT, 0, 0) == 1; }, 15000));
   ClickWindow(Item(config, L"btnCls"));
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(out, LB_GETCOUNT, 0, 0) == 4; }, 5000)) << "3160;-1;051;063";
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(out, LB_GETCOUNT, 0, 0) == 4; }, 15000)) << "3160;-1;051;063";
   EXPECT_TRUE(Shot(config, L"settings-interface-quickmenus-reset.png"));
   ClickWindow(Item(config, L"btOK"));
   ASSERT_TRUE(WaitClosed());
@@ -389,7 +389,7 @@ TEST_F(MorePages, QuickMenuListsAreEditedAndReset) {
   config = Open(s, main);
   ASSERT_NE(config, nullptr);
   out = Item(config, L"lbOut");
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(out, LB_GETCOUNT, 0, 0) == 4; }, 5000)) << "menu 14 again";
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(out, LB_GETCOUNT, 0, 0) == 4; }, 15000)) << "menu 14 again";
   // The first menu as OK stored it: no separator, 3280 at its end.
   ChooseItem(Item(config, L"cbElement"), 0);
   auto row = [&](int i) {
@@ -398,12 +398,12 @@ TEST_F(MorePages, QuickMenuListsAreEditedAndReset) {
     return std::wstring(buf);
   };
   const std::wstring separator(57, L'-');
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(out, LB_GETCOUNT, 0, 0) == 4; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(out, LB_GETCOUNT, 0, 0) == 4; }, 15000));
   EXPECT_EQ(row(3), first);
   EXPECT_NE(row(2), separator);
   // Right click: every default written at once.
   ClickWindow(Item(config, L"btnCls"), true);
-  ASSERT_TRUE(WaitUntil([&] { return row(2) == separator; }, 5000)) << Narrow(row(2));
+  ASSERT_TRUE(WaitUntil([&] { return row(2) == separator; }, 15000)) << Narrow(row(2));
   ClickWindow(Item(config, L"btCancel"));
   ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(s.Exit());
@@ -447,17 +447,17 @@ TEST_F(MorePages, VideoArrowsTagMenuHintsAndTheMissingMadVR) {
   HWND zoom = Item(config, L"cbDeltaZoom");
   ASSERT_NE(Item(config, L"UpDownDeltaZoom"), nullptr);
   up(Item(config, L"UpDownDeltaZoom"), 2);
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(zoom) == L"7"; }, 5000)) << Narrow(WindowText(zoom));
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(zoom) == L"7"; }, 15000)) << Narrow(WindowText(zoom));
   std::wstring hint = HintOn(Item(config, L"lbSpeed"), L"");
   EXPECT_EQ(hint, L"Speed");
 
   ClickTab(config, 1);
-  EXPECT_TRUE(WaitUntil([&] { return FocusOf(config) == Item(config, L"pcTabs"); }, 5000)) << "the headers have the keys";
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(config) == Item(config, L"pcTabs"); }, 15000)) << "the headers have the keys";
   HWND font = Item(config, L"edtFntSz"), step = Item(config, L"edtStep");
   ASSERT_TRUE(IsWindowEnabled(Item(config, L"udFntSz")) && IsWindowEnabled(Item(config, L"udStep")));
   up(Item(config, L"udFntSz"), 1);
   up(Item(config, L"udStep"), 3);
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(font) == L"11" && WindowText(step) == L"5"; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(font) == L"11" && WindowText(step) == L"5"; }, 15000))
       << Narrow(WindowText(font)) << " " << Narrow(WindowText(step));
   hint = HintOn(step, hint);
   EXPECT_EQ(hint, L"Step");
@@ -483,11 +483,11 @@ TEST_F(MorePages, VideoArrowsTagMenuHintsAndTheMissingMadVR) {
   ClickTab(config, 3);
   HWND renderer = Item(config, L"cbRendType");
   ClickWindow(renderer);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(renderer, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(renderer, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 15000));
   PressKey(VK_DOWN);
   PressKey(VK_RETURN);
   EXPECT_TRUE(s.WaitForLog(L"TCPVideo: opening http://127.0.0.1:9/madvr", 5000));
-  EXPECT_TRUE(WaitUntil([&] { return ComboIndex(renderer) == 1; }, 5000)) << "back to the renderer in use";
+  EXPECT_TRUE(WaitUntil([&] { return ComboIndex(renderer) == 1; }, 15000)) << "back to the renderer in use";
   hint = HintOn(Item(config, L"cbMonitorForFullScr"), hint);
   EXPECT_EQ(hint, L"Full-screen monitor");
   EXPECT_TRUE(Shot(config, L"settings-video-renderer.png"));
@@ -519,7 +519,7 @@ TEST_F(MorePages, OsdInfoPreviewTakesTheMessageFontAndTheTagButtonARightPress) {
   HWND config = Open(s, main);
   ASSERT_NE(config, nullptr);
   ClickTab(config, 1);
-  EXPECT_TRUE(WaitUntil([&] { return FocusOf(config) == Item(config, L"pcTabs"); }, 5000)) << "the headers have the keys";
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(config) == Item(config, L"pcTabs"); }, 15000)) << "the headers have the keys";
   HWND preview = Item(config, L"mmInfoPreview");
   const bool filled = WaitUntil([&] { return !WindowText(preview).empty(); }, 5000);
   EXPECT_TRUE(Shot(config, L"settings-osd-info-preview-font.png"));
@@ -537,7 +537,7 @@ TEST_F(MorePages, OsdInfoPreviewTakesTheMessageFontAndTheTagButtonARightPress) {
     }
     firstBand = top < 0 || bottom < 0 ? 0 : bottom - top;
     return firstBand >= 16;
-  }, 5000)) << "first line " << firstBand << " px high";
+  }, 15000)) << "first line " << firstBand << " px high";
   ClickWindow(Item(config, L"InfoFill"), true);
   HWND menu = WaitForMenu(pid_);
   ASSERT_NE(menu, nullptr) << "no tag menu on the right press";

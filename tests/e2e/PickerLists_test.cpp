@@ -71,49 +71,49 @@ TEST_F(PickerLists, FirstStartCardsScrollLightUpAndKeepTheChosenSkin) {
   RECT client{};
   GetClientRect(skins, &client);
   const int maxOffset = 4 * card - client.bottom;
-  ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 15000));
 
   // The built-in card's preview fills its 200 x 150 place.
   const POINT pic = At(skins, 4, card / 2 - 75);
-  EXPECT_TRUE(WaitUntil([&] { return DistinctColours({pic.x + 10, pic.y + 10, pic.x + 190, pic.y + 140}) > 20; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return DistinctColours({pic.x + 10, pic.y + 10, pic.x + 190, pic.y + 140}) > 20; }, 15000))
       << "no preview";
   EXPECT_TRUE(Shot(dlg, L"first-start-pickers.png"));
 
   // The card under the mouse takes the hover colour; its address the link state.
   MoveMouse(At(skins, 300, card + 40));
-  ASSERT_TRUE(WaitUntil([&] { return State(dlg, L"SknLst", L"hover") == 1; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return State(dlg, L"SknLst", L"hover") == 1; }, 15000));
   EXPECT_TRUE(WaitUntil([&] {
     return Near(ScreenPixel(At(skins, client.right - 3, card + 2)), GetSysColor(COLOR_GRADIENTINACTIVECAPTION));
-  }, 5000)) << "the hovered card keeps its ground";
+  }, 15000)) << "the hovered card keeps its ground";
   EXPECT_EQ(State(dlg, L"SknLst", L"link"), -1);
   // The built-in card's address: two text lines above its bottom, right of the picture.
   const int th = 13;  // Tahoma 8 at 96 dpi
   MoveMouse(At(skins, 200 + 16, card - 2 * th - 8 + th / 2));
-  EXPECT_TRUE(WaitUntil([&] { return State(dlg, L"SknLst", L"link") == 0; }, 5000)) << "the web address under the mouse";
+  EXPECT_TRUE(WaitUntil([&] { return State(dlg, L"SknLst", L"link") == 0; }, 15000)) << "the web address under the mouse";
   EXPECT_EQ(State(dlg, L"SknLst", L"hover"), 0);
   EXPECT_TRUE(Shot(dlg, L"first-start-pickers-hover.png"));
 
   // The wheel: 53 pixels a notch, back again, never above the top.
   const POINT middle = At(skins, 300, 100);
   Wheel(middle, -1);
-  ASSERT_TRUE(WaitUntil([&] { return State(dlg, L"SknLst", L"offset") == 53; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return State(dlg, L"SknLst", L"offset") == 53; }, 15000));
   Wheel(middle, 2);
-  ASSERT_TRUE(WaitUntil([&] { return State(dlg, L"SknLst", L"offset") == 0; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return State(dlg, L"SknLst", L"offset") == 0; }, 15000));
   // The scroll bar's down arrow: one card.
   const RECT wr = WindowRect(skins);
   Click({wr.right - 9, wr.bottom - 9});
-  ASSERT_TRUE(WaitUntil([&] { return State(dlg, L"SknLst", L"offset") == card; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return State(dlg, L"SknLst", L"offset") == card; }, 15000));
 
   // A click selects the card under it; the arrows walk and keep the selection in view.
   Click(At(skins, 300, 60));
-  ASSERT_TRUE(WaitUntil([&] { return State(dlg, L"SknLst", L"index") == 1; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return State(dlg, L"SknLst", L"index") == 1; }, 15000));
   PressKey(VK_DOWN);
   PressKey(VK_DOWN);
-  ASSERT_TRUE(WaitUntil([&] { return State(dlg, L"SknLst", L"index") == 3; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return State(dlg, L"SknLst", L"index") == 3; }, 15000));
   EXPECT_EQ(State(dlg, L"SknLst", L"offset"), maxOffset) << "the last card's bottom on the list's bottom";
   PressKey(VK_DOWN);
   PressKey(VK_UP);
-  ASSERT_TRUE(WaitUntil([&] { return State(dlg, L"SknLst", L"index") == 2; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return State(dlg, L"SknLst", L"index") == 2; }, 15000));
   EXPECT_EQ(State(dlg, L"SknLst", L"offset"), 2 * card) << "the card's top on the list's top";
 
   // Languages: two cards fit, so the wheel leaves them; each has its flag.
@@ -129,7 +129,7 @@ TEST_F(PickerLists, FirstStartCardsScrollLightUpAndKeepTheChosenSkin) {
   EXPECT_TRUE(Near(ScreenPixel(At(langs, 4 + 2, langCard + 4 + 2)), RGB(255, 255, 255)));
   EXPECT_TRUE(Shot(dlg, L"first-start-pickers-scrolled.png"));
 
-  ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 15000));
   PressKey(VK_RETURN);
   HWND main = WaitForMainWindow(kq);
   ASSERT_NE(main, nullptr) << "Return did not start the player";

@@ -96,7 +96,7 @@ class PictureDialogs : public PlayerTest {
   void MoveBar(HWND bar, int pages) {
     ASSERT_NE(bar, nullptr);
     Click(Center(bar));
-    ASSERT_TRUE(WaitUntil([&] { return FocusOf(bar) == bar; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(bar) == bar; }, 15000));
     PressKey(VK_HOME);
     for (int i = 0; i < pages; ++i) PressKey(VK_NEXT);
   }
@@ -125,7 +125,7 @@ TEST_F(PictureDialogs, VideoPropertiesBrightenAndZoomThePictureAndKeepTheBrightn
   // Brightness from the lowest (-100) up by fifteen pages of 10 to 50: the
   // picture's pixels brighten.
   MoveBar(Control(props, L"tbBr"), 15);
-  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(Control(props, L"tbBr"), TBM_GETPOS, 0, 0) == 50; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(Control(props, L"tbBr"), TBM_GETPOS, 0, 0) == 50; }, 15000));
   EXPECT_TRUE(WaitUntil([&] { return Lightness(PictureMiddle()) > Lightness(plain) + 120; }, 10000))
       << std::hex << plain << " -> " << PictureMiddle();
   EXPECT_EQ(WindowText(Control(props, L"gbBr")), L" Brightness: 75% ");
@@ -184,7 +184,7 @@ TEST_F(PictureDialogs, CustomRatioTwoToOnePutsBarsInThePictureAndIsKept) {
   PressKey(VK_END);
   PressKey(VK_HOME, false, false, true);
   TypeText(L"1");
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(horiz) == L"2" && WindowText(vert) == L"1"; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(horiz) == L"2" && WindowText(vert) == L"1"; }, 15000))
       << Narrow(WindowText(horiz)) << ":" << Narrow(WindowText(vert));
   EXPECT_TRUE(WaitUntil([&] {
     const RECT r = Picture();

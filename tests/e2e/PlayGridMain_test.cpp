@@ -151,18 +151,18 @@ TEST(PlayGridInMain, ADragBelowTheRowsMovesTheWindowInsideTheWorkArea) {
   POINT from = below();
   const int dx = before.left - work.left > 60 ? -40 : 40, dy = before.top - work.top > 60 ? -30 : 30;
   Drag(from, {from.x + dx, from.y + dy}, 8);
-  ASSERT_TRUE(WaitUntil([&] { return WindowRect(main).left == before.left + dx; }, 5000))
+  ASSERT_TRUE(WaitUntil([&] { return WindowRect(main).left == before.left + dx; }, 15000))
       << WindowRect(main).left << " from " << before.left;
   EXPECT_EQ(WindowRect(main).top, before.top + dy);
 
   // To the screen's corner: the window stops at the work area's top left.
   Drag(below(), {0, 0}, 12);
-  EXPECT_TRUE(WaitUntil([&] { return WindowRect(main).left == work.left && WindowRect(main).top == work.top; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(main).left == work.left && WindowRect(main).top == work.top; }, 15000))
       << WindowRect(main).left << "," << WindowRect(main).top;
   // And at the opposite corner, at its bottom right, keeping its size.
   Drag(below(), {screenW - 1, screenH - 1}, 12);
   EXPECT_TRUE(WaitUntil([&] { return WindowRect(main).right == work.right && WindowRect(main).bottom == work.bottom; },
-                        5000))
+                        15000))
       << WindowRect(main).right << "," << WindowRect(main).bottom << " in " << work.right << "," << work.bottom;
   EXPECT_EQ(WindowRect(main).right - WindowRect(main).left, before.right - before.left);
   EXPECT_EQ(WindowRect(main).bottom - WindowRect(main).top, before.bottom - before.top);

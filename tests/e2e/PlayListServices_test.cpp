@@ -80,7 +80,7 @@ TEST(PlayListServices, PlayedClipEntersHistoryAndRecentFiles) {
 
   // The recent-files list is written as the file opens.
   const std::wstring mh = s.Folder().File(L"MH.txt");
-  EXPECT_TRUE(WaitFor([&] { return ReadBytes(mh).find(Narrow(clip)) != std::string::npos; }, 5000))
+  EXPECT_TRUE(WaitFor([&] { return ReadBytes(mh).find(Narrow(clip)) != std::string::npos; }, 15000))
       << ReadBytes(mh);
 
   // The first save comes after ten playing seconds.

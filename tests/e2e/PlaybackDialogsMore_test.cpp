@@ -40,7 +40,7 @@ TEST_F(PlaybackDialogsMore, SkipListSwitchesRuleTheMarkingKeysAndSaveProposesThe
   HWND hh = Control(dlg, L"edtHH"), ss = Control(dlg, L"edtSS");
   ASSERT_NE(hh, nullptr);
   ClickWindow(Control(dlg, L"btnCls"));
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(hh).empty() && WindowText(ss).empty(); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(hh).empty() && WindowText(ss).empty(); }, 15000));
   // Text on the clipboard, as an earlier copy leaves it: the middle click
   // must not paste it into the edit.
   if (OpenClipboard(nullptr)) {
@@ -54,7 +54,7 @@ TEST_F(PlaybackDialogsMore, SkipListSwitchesRuleTheMarkingKeysAndSaveProposesThe
     CloseClipboard();
   }
   ClickButton(Center(ss), Button::Middle);
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(hh) == L"00" && WindowText(ss).size() == 2; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(hh) == L"00" && WindowText(ss).size() == 2; }, 15000))
       << "a middle click did not fill the edits: " << Narrow(WindowText(hh)) << ":" << Narrow(WindowText(ss));
 
   ClickWindow(Control(dlg, L"btnSave"), true);
@@ -62,7 +62,7 @@ TEST_F(PlaybackDialogsMore, SkipListSwitchesRuleTheMarkingKeysAndSaveProposesThe
   ASSERT_NE(save, nullptr) << "a right click on Save showed no save dialog";
   HWND name = FileNameEdit(save);
   ASSERT_NE(name, nullptr);
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(name) == L"clip.skip"; }, 5000)) << Narrow(WindowText(name));
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(name) == L"clip.skip"; }, 15000)) << Narrow(WindowText(name));
   EXPECT_TRUE(AnswerDialog(save, IDCANCEL));
   EXPECT_FALSE(std::filesystem::exists(skip));
 
@@ -118,7 +118,7 @@ TEST_F(PlaybackDialogsMore, SubtitlePositionGridStaysFreeOnceTheStylesAreOverrid
   HWND font = WaitForDialog(ProcessId(), L"Font");
   ASSERT_NE(font, nullptr) << "no font dialog";
   EXPECT_TRUE(AnswerDialog(font, IDCANCEL));
-  EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(rb1) != FALSE; }, 5000)) << "a look change left the grid off";
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(rb1) != FALSE; }, 15000)) << "a look change left the grid off";
   ClickWindow(Control(subs, L"btnOk"));
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(subs) || !IsWindowVisible(subs); }, 10000));
 

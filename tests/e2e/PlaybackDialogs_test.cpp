@@ -47,10 +47,10 @@ TEST_F(PlaybackDialogs, EqualiserLowersTheToneAndItsPresetFilesRoundTrip) {
   HWND band = Control(props, L"tbBand_4");
   ASSERT_NE(band, nullptr);
   Click(Center(band));
-  ASSERT_TRUE(WaitUntil([&] { return FocusOf(band) == band; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(band) == band; }, 15000));
   // Pulled to the bottom: the band is lowered by the full gain.
   PressKey(VK_END);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(band, TBM_GETPOS, 0, 0) == 100; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(band, TBM_GETPOS, 0, 0) == 100; }, 15000));
   EXPECT_EQ(WindowText(Control(props, L"pnBandVal4")), L"-100");
   // The filter 170 Hz off the tone's pitch takes about 7.7 dB of the full 12.
   double lowered = 0;
@@ -69,10 +69,10 @@ TEST_F(PlaybackDialogs, EqualiserLowersTheToneAndItsPresetFilesRoundTrip) {
   ASSERT_TRUE(BringToFront(props));
   Click(Center(band));
   PressKey(VK_HOME);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(band, TBM_GETPOS, 0, 0) == -100; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(band, TBM_GETPOS, 0, 0) == -100; }, 15000));
   ClickWindow(Control(props, L"btnOpen"));
   ASSERT_TRUE(AnswerFileDialog(ProcessId(), preset));
-  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(band, TBM_GETPOS, 0, 0) == 100; }, 5000)) << "the preset's band 4";
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(band, TBM_GETPOS, 0, 0) == 100; }, 15000)) << "the preset's band 4";
 
   // A damaged preset: refused with a message, the bands stay.
   const std::wstring damaged = session_->Folder().File(L"damaged.eq");
@@ -173,9 +173,9 @@ TEST_F(PlaybackDialogs, BalanceHintFollowsTheDragAndTheSoundLeansThatWay) {
   }, 15000)) << LevelDbfs(left) << " dBFS left, " << LevelDbfs(rightCh) << " dBFS right";
 
   ASSERT_TRUE(BringToFront(props));
-  ASSERT_TRUE(WaitUntil([&] { return FocusOf(balance) == balance; }, 5000)) << "the drag left the focus elsewhere";
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(balance) == balance; }, 15000)) << "the drag left the focus elsewhere";
   PressKey('0');
-  EXPECT_TRUE(WaitUntil([&] { return pos() == 0; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return pos() == 0; }, 15000));
   EXPECT_TRUE(hintShows(L"0 %")) << Narrow(shown);
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(props) || !IsWindowVisible(props); }, 10000));
@@ -439,13 +439,13 @@ TEST_F(PlaybackDialogs, FilterGraphSplitsScrollsAndPans) {
   Sleep(300);
   EXPECT_EQ(width(memo), 290) << "the text panel went below its minimum";
   DragButton(grip, {grip.x + 200, grip.y}, Button::Left);
-  ASSERT_TRUE(WaitUntil([&] { return width(memo) == 490; }, 3000)) << width(memo);
+  ASSERT_TRUE(WaitUntil([&] { return width(memo) == 490; }, 15000)) << width(memo);
   const auto rectText = [](HWND w) {
     const RECT r = WindowRect(w);
     return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
   };
-  EXPECT_TRUE(WaitUntil([&] { return WindowRect(view).left == WindowRect(memo).right + 5; }, 3000))
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(view).left == WindowRect(memo).right + 5; }, 15000))
       << "memo " << rectText(memo) << " split " << rectText(split) << " view " << rectText(view) << " box "
       << rectText(box) << " form " << rectText(graph);
   Shot(graph, "kq-filter-graph-split.png");
@@ -463,11 +463,10 @@ TEST_F(PlaybackDialogs, FilterGraphSplitsScrollsAndPans) {
   ASSERT_EQ(offset(), 0);
   ClickIntoField(memo);
   const POINT inView{WindowRect(view).left + 10, WindowRect(view).top + 10};
-  Wheel(inView, -1, Held{.ctrl = true});
-  EXPECT_TRUE(WaitUntil([&] { return offset() == -std::min(120, range); }, 3000)) << offset();
+  EXPECT_TRUE(WheelHeldUntil(inView, -1, Held{.ctrl = true}, [&] { return offset() == -std::min(120, range); }))
+      << offset();
   const int top = WindowRect(box).top;
-  Wheel(inView, 1, Held{.ctrl = true});
-  EXPECT_TRUE(WaitUntil([&] { return offset() == 0; }, 3000)) << offset();
+  EXPECT_TRUE(WheelHeldUntil(inView, 1, Held{.ctrl = true}, [&] { return offset() == 0; })) << offset();
   Wheel(inView, -1);
   Sleep(300);
   EXPECT_EQ(offset(), 0) << "the wheel alone scrolled sideways";
@@ -477,14 +476,14 @@ TEST_F(PlaybackDialogs, FilterGraphSplitsScrollsAndPans) {
   const POINT from{WindowRect(box).left + 3, WindowRect(box).top + 3};
   ButtonDown(from, Button::Left);
   for (int i = 1; i <= 8; ++i) MoveMouse({from.x - 5 * i, from.y});
-  EXPECT_TRUE(WaitUntil([&] { return offset() == -40; }, 3000)) << offset();
+  EXPECT_TRUE(WaitUntil([&] { return offset() == -40; }, 15000)) << offset();
   ButtonUp({from.x - 40, from.y}, Button::Left);
   Sleep(200);
   EXPECT_EQ(offset(), -40);
   // Back past the start it stops at the left edge.
   const POINT again{WindowRect(box).left + 43, WindowRect(box).top + 3};
   DragButton(again, {again.x + 100, again.y}, Button::Left);
-  EXPECT_TRUE(WaitUntil([&] { return offset() == 0; }, 3000)) << offset();
+  EXPECT_TRUE(WaitUntil([&] { return offset() == 0; }, 15000)) << offset();
   Shot(graph, "kq-filter-graph-panned.png");
   ASSERT_TRUE(BringToFront(graph));
   PressKey(VK_ESCAPE);

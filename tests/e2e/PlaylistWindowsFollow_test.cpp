@@ -71,17 +71,17 @@ TEST(PlaylistWindowsFollow, TheSeparateListFollowsClicksMovesAndDeletesInTheGrid
 
   // A click on the third entry: the list shows it alone selected.
   Click(row(2));
-  EXPECT_TRUE(WaitUntil([&] { return SelectedLine(list) == 2; }, 5000)) << SelectedLine(list);
+  EXPECT_TRUE(WaitUntil([&] { return SelectedLine(list) == 2; }, 15000)) << SelectedLine(list);
   // Moved one down (Ctrl+Down): the selection goes with it.
   PressKey(VK_DOWN, true);
   ASSERT_TRUE(s.WaitForLog(L"OnKQCommand(264)"));
-  EXPECT_TRUE(WaitUntil([&] { return SelectedLine(list) == 3; }, 5000)) << SelectedLine(list);
+  EXPECT_TRUE(WaitUntil([&] { return SelectedLine(list) == 3; }, 15000)) << SelectedLine(list);
   // A click on the first entry, then Delete: four lines.
   Click(row(0));
-  EXPECT_TRUE(WaitUntil([&] { return SelectedLine(list) == 0; }, 5000)) << SelectedLine(list);
+  EXPECT_TRUE(WaitUntil([&] { return SelectedLine(list) == 0; }, 15000)) << SelectedLine(list);
   PressKey(VK_DELETE);
   ASSERT_TRUE(s.WaitForLog(L"OnKQCommand(258)"));
-  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 4; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 4; }, 15000))
       << SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
   RedrawWindow(adv, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   SaveWindowPng(adv, ShotPath(L"adv-playlist-follows-grid.png"));

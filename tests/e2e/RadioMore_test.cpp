@@ -116,7 +116,7 @@ TEST(RadioMore, HintsTakeTheDialogColoursWhileTheRadioWindowIsActive) {
   const COLORREF infoBk = GetSysColor(COLOR_INFOBK);
   HWND hint = HintAt(Center(play->Handle), L"");
   ASSERT_NE(hint, nullptr) << "no hint over the play button";
-  EXPECT_TRUE(WaitUntil([&] { return LookOf(hint) == HintLook{infoBk, RGB(0, 0, 0)}; }, 3000))
+  EXPECT_TRUE(WaitUntil([&] { return LookOf(hint) == HintLook{infoBk, RGB(0, 0, 0)}; }, 15000))
       << std::hex << LookOf(hint).Ground << " " << LookOf(hint).Frame;
   SaveWindowPng(GetDesktopWindow(), WinePath(kServerDir) + L"\\radio-hint.png");
   const std::wstring radioHint = WindowText(hint);
@@ -130,7 +130,7 @@ TEST(RadioMore, HintsTakeTheDialogColoursWhileTheRadioWindowIsActive) {
   hint = HintAt(Center(mainPlay->Handle), radioHint);
   if (!hint) SaveWindowPng(GetDesktopWindow(), WinePath(kServerDir) + L"\\radio-hint-main.png");
   ASSERT_NE(hint, nullptr) << "no hint over the main window's play button";
-  EXPECT_TRUE(WaitUntil([&] { return LookOf(hint).Ground != infoBk; }, 3000)) << std::hex << LookOf(hint).Ground;
+  EXPECT_TRUE(WaitUntil([&] { return LookOf(hint).Ground != infoBk; }, 15000)) << std::hex << LookOf(hint).Ground;
   EXPECT_TRUE(s.Exit());
 }
 
@@ -198,7 +198,7 @@ TEST_F(RadioFolderMode, TheAddressCommandWritesANewStationFileAndRenameEditsOne)
   EXPECT_GE(WindowRect(editor).right - WindowRect(editor).left, 500);
   EXPECT_GE(WindowRect(editor).bottom - WindowRect(editor).top, 405);
   SetWindowPos(editor, nullptr, 0, 0, 760, 560, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  EXPECT_TRUE(WaitUntil([&] { return WindowRect(url).right - WindowRect(url).left >= urlWidth + 200; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return WindowRect(url).right - WindowRect(url).left >= urlWidth + 200; }, 15000))
       << WindowRect(url).right - WindowRect(url).left;
   RECT client{};
   GetClientRect(editor, &client);

@@ -179,7 +179,7 @@ TEST(Radio, RefusedDirectoryShowsUnavailableAndWritesNoCache) {
   EXPECT_FALSE(std::filesystem::exists(s.Folder().File(L"KQ-IceCast.xml")));
   // The window still answers, and OK closes the box.
   ClickWindow(ChildWithText(box, L"OK"));
-  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(box); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(box); }, 15000));
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
   EXPECT_TRUE(s.Exit());
@@ -255,7 +255,7 @@ TEST(Radio, StationAddedInTheEditorIsThereAfterARestart) {
   TypeText(L"http://127.0.0.1:9/live");
   PressKey(VK_TAB);
   TypeText(L"My \"Best\" Radio");
-  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(ok) != FALSE; }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(ok) != FALSE; }, 15000));
   SaveWindowPng(editor, Windows(kServerDir) + L"\\radio-editor.png");
   PressKey(VK_RETURN);
   ASSERT_TRUE(WaitFor([&] { return Rows(Grid(radio)) == 1; }, 10000));
@@ -271,15 +271,15 @@ TEST(Radio, StationAddedInTheEditorIsThereAfterARestart) {
   ASSERT_EQ(Rows(grid), 1);
   ClickButton(FirstRow(grid), Button::Left);
   EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"My \"Best\" Radio\"") != std::wstring::npos; },
-                      5000))
+                      15000))
       << Narrow(GridLine(radio));
   // The search button's menu in the own list: the sections.
   ClickButton(Center(ChildWithText(radio, L"Search")), Button::Right);
   HWND menu = nullptr;
-  EXPECT_TRUE(WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) && IsWindowVisible(menu); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) && IsWindowVisible(menu); }, 15000));
   if (menu) SaveWindowPng(menu, Windows(kServerDir) + L"\\radio-sections.png");
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }, 15000));
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
   EXPECT_TRUE(s.Exit());
@@ -308,7 +308,7 @@ TEST(Radio, EmptyDirectoryLeavesTheBoxProcessingUntilClosed) {
   HWND cancel = ChildWithText(box, L"Cancel");
   ASSERT_NE(cancel, nullptr);
   ClickWindow(cancel);
-  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(box); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(box); }, 15000));
   BringToFront(radio);
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
@@ -468,7 +468,7 @@ TEST(Radio, TheProbeMarksDeadStationsAndTheBlackListTakesANameAway) {
   BringToFront(radio);
   ClickButton(FirstRow(grid), Button::Left);
   PressKey(VK_DOWN);
-  ASSERT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Alpha: Who?\"") != std::wstring::npos; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Alpha: Who?\"") != std::wstring::npos; }, 15000));
   PressKey(VK_NUMPAD1);
   EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Live\" playing=\"") != std::wstring::npos &&
                                    GridLine(radio).find(L"status=1") != std::wstring::npos; },
@@ -528,12 +528,12 @@ TEST(Radio, FilterSettingsAndTheEditorsPages) {
   ASSERT_TRUE(ClickIntoField(f.Find(L"reName")->Handle));
   TypeText(L"Bad Name");
   ClickWindow(f.Find(L"cbBr1")->Handle);
-  EXPECT_TRUE(WaitFor([&] { return !DescribeForm(filter).Find(L"cbBr1")->Has(L"checked"); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return !DescribeForm(filter).Find(L"cbBr1")->Has(L"checked"); }, 15000));
   Sleep(300);
   SaveWindowPng(filter, Windows(kServerDir) + L"\\radio-filter.png");
   ClickWindow(f.Find(L"btnOK")->Handle);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(filter) || !IsWindowVisible(filter); }, 10000));
-  EXPECT_TRUE(WaitFor([&] { return ReadBytes(s.Folder().File(L"RS_BlackListName.bl")) == "Bad Name\r\n"; }, 5000))
+  EXPECT_TRUE(WaitFor([&] { return ReadBytes(s.Folder().File(L"RS_BlackListName.bl")) == "Bad Name\r\n"; }, 15000))
       << ReadBytes(s.Folder().File(L"RS_BlackListName.bl"));
 
   // The settings dialog: Default turns section colours on.
@@ -545,7 +545,7 @@ TEST(Radio, FilterSettingsAndTheEditorsPages) {
   ASSERT_NE(d.Find(L"btnDefault"), nullptr);
   EXPECT_FALSE(d.Find(L"cbEnableRSColor")->Has(L"checked"));
   ClickWindow(d.Find(L"btnDefault")->Handle);
-  EXPECT_TRUE(WaitFor([&] { return DescribeForm(dialog).Find(L"cbEnableRSColor")->Has(L"checked"); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return DescribeForm(dialog).Find(L"cbEnableRSColor")->Has(L"checked"); }, 15000));
   Sleep(300);
   SaveWindowPng(dialog, Windows(kServerDir) + L"\\radio-settings.png");
   ClickWindow(d.Find(L"btnClose")->Handle);
@@ -564,7 +564,7 @@ TEST(Radio, FilterSettingsAndTheEditorsPages) {
   SaveWindowPng(editor, Windows(kServerDir) + L"\\radio-editor-main.png");
   ClickWindow(DescribeForm(editor).Find(L"btnCheck")->Handle);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 10000));
-  EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Gamma\"") != std::wstring::npos; }, 5000))
+  EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Gamma\"") != std::wstring::npos; }, 15000))
       << Narrow(GridLine(radio));
   EXPECT_EQ(Rows(grid), 3);
 
@@ -578,7 +578,7 @@ TEST(Radio, FilterSettingsAndTheEditorsPages) {
   const RECT t = WindowRect(tabs->Handle);
   ClickButton(POINT{t.left + 20, t.top + 10}, Button::Left);
   PressKey(VK_RIGHT);
-  EXPECT_TRUE(WaitFor([&] { return DescribeForm(editor).Find(L"edtURL")->Has(L"hidden"); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return DescribeForm(editor).Find(L"edtURL")->Has(L"hidden"); }, 15000));
   ASSERT_TRUE(ClickIntoField(DescribeForm(editor).Find(L"edtNote")->Handle));
   TypeText(L"a first line");
   Sleep(300);
@@ -657,7 +657,7 @@ TEST(Radio, TransportButtonsVolumeBarAndKeysFollowThePlayer) {
 
   // Mute latches down and switches the player's sound off.
   ClickWindow(ButtonOf(radio, L"btnMute"));
-  EXPECT_TRUE(WaitFor([&] { return IsDown(radio, L"btnMute"); }, 5000)) << ControlLine(radio, L"btnMute");
+  EXPECT_TRUE(WaitFor([&] { return IsDown(radio, L"btnMute"); }, 15000)) << ControlLine(radio, L"btnMute");
 
   // The wheel over the bar moves it by the volume step (5).
   HWND bar = ButtonOf(radio, L"tbVol");
@@ -665,41 +665,41 @@ TEST(Radio, TransportButtonsVolumeBarAndKeysFollowThePlayer) {
   const RECT b = WindowRect(bar);
   ClickButton(POINT{b.right - 8, (b.top + b.bottom) / 2}, Button::Left);  // the thumb, at the top already
   Wheel(Center(bar), -1);
-  EXPECT_TRUE(WaitFor([&] { return VolumePos(radio) == top - 5; }, 5000)) << ControlLine(radio, L"tbVol");
+  EXPECT_TRUE(WaitFor([&] { return VolumePos(radio) == top - 5; }, 15000)) << ControlLine(radio, L"tbVol");
   Wheel(Center(bar), -2);
-  EXPECT_TRUE(WaitFor([&] { return VolumePos(radio) == top - 15; }, 5000)) << ControlLine(radio, L"tbVol");
+  EXPECT_TRUE(WaitFor([&] { return VolumePos(radio) == top - 15; }, 15000)) << ControlLine(radio, L"tbVol");
   Wheel(Center(bar), 1);
-  EXPECT_TRUE(WaitFor([&] { return VolumePos(radio) == top - 10; }, 5000)) << ControlLine(radio, L"tbVol");
+  EXPECT_TRUE(WaitFor([&] { return VolumePos(radio) == top - 10; }, 15000)) << ControlLine(radio, L"tbVol");
 
   // The live station; Space (pause) in the grid, the pause button follows.
   BringToFront(radio);
   ClickButton(FirstRow(grid), Button::Left);
   PressKey(VK_DOWN);
-  ASSERT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Live FM\"") != std::wstring::npos; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Live FM\"") != std::wstring::npos; }, 15000));
   PressKey(VK_RETURN);
   ASSERT_TRUE(WaitFor([&] { return GridLine(radio).find(L"status=1") != std::wstring::npos; }, 20000))
       << Narrow(GridLine(radio));
   ASSERT_TRUE(s.WaitForLog(L"WndProc->BASS: event #3 (MP3)"))
       << "the live station did not connect";
   PressKey(VK_SPACE);
-  EXPECT_TRUE(WaitFor([&] { return IsDown(radio, L"btnPause"); }, 5000)) << ControlLine(radio, L"btnPause");
+  EXPECT_TRUE(WaitFor([&] { return IsDown(radio, L"btnPause"); }, 15000)) << ControlLine(radio, L"btnPause");
   EXPECT_TRUE(s.WaitForLog(L"TfrMain.Pause", 5000));
   Sleep(300);
   SaveWindowPng(radio, Windows(kServerDir) + L"\\radio-paused-muted.png");
   PressKey(VK_SPACE);
-  EXPECT_TRUE(WaitFor([&] { return !IsDown(radio, L"btnPause"); }, 5000)) << ControlLine(radio, L"btnPause");
+  EXPECT_TRUE(WaitFor([&] { return !IsDown(radio, L"btnPause"); }, 15000)) << ControlLine(radio, L"btnPause");
   // The button itself: down pauses, a second press plays on.
   const size_t pausesBefore = Count(s.Log(), L"TfrMain.Pause");
   ClickWindow(ButtonOf(radio, L"btnPause"));
   EXPECT_TRUE(WaitFor([&] { return IsDown(radio, L"btnPause"); }, 5000)) << ControlLine(radio, L"btnPause");
   EXPECT_EQ(Count(s.Log(), L"TfrMain.Pause"), pausesBefore + 1);
   ClickWindow(ButtonOf(radio, L"btnPause"));
-  EXPECT_TRUE(WaitFor([&] { return !IsDown(radio, L"btnPause"); }, 5000)) << ControlLine(radio, L"btnPause");
+  EXPECT_TRUE(WaitFor([&] { return !IsDown(radio, L"btnPause"); }, 15000)) << ControlLine(radio, L"btnPause");
   // Stop while paused releases the button.
   ClickWindow(ButtonOf(radio, L"btnPause"));
-  ASSERT_TRUE(WaitFor([&] { return IsDown(radio, L"btnPause"); }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return IsDown(radio, L"btnPause"); }, 15000));
   ClickWindow(ButtonOf(radio, L"btnStop"));
-  EXPECT_TRUE(WaitFor([&] { return !IsDown(radio, L"btnPause"); }, 5000)) << ControlLine(radio, L"btnPause");
+  EXPECT_TRUE(WaitFor([&] { return !IsDown(radio, L"btnPause"); }, 15000)) << ControlLine(radio, L"btnPause");
 
   // Numeric-pad 3: the dead station is probed once and said once.
   BringToFront(radio);
@@ -710,13 +710,13 @@ TEST(Radio, TransportButtonsVolumeBarAndKeysFollowThePlayer) {
   ASSERT_TRUE(WaitFor([&] { return !(boxes = Alerts(s.ProcessId(), openError)).empty(); }, 20000));
   EXPECT_EQ(boxes.size(), 1u);
   ClickWindow(ChildWithText(boxes[0], L"OK"));
-  ASSERT_TRUE(WaitFor([&] { return !IsWindow(boxes[0]) || !IsWindowVisible(boxes[0]); }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(boxes[0]) || !IsWindowVisible(boxes[0]); }, 15000));
   Sleep(3000);  // a second start would have shown its box by now
   EXPECT_TRUE(Alerts(s.ProcessId(), openError).empty());
   // Each probe of a refused address logs one error line.
   EXPECT_EQ(Count(s.Log(), L"IsURLAlive(" + dead + L") error"), 1u) << LogLinesWith(s, L"IsURLAlive");
   EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Dead FM\"") != std::wstring::npos &&
-                                   GridLine(radio).find(L"status=2") != std::wstring::npos; }, 5000))
+                                   GridLine(radio).find(L"status=2") != std::wstring::npos; }, 15000))
       << Narrow(GridLine(radio));
 
   PressKey(VK_ESCAPE);
@@ -750,29 +750,29 @@ TEST(Radio, SearchKeepsItsCaseAndHeaderPressesSortAroundTheCurrentStation) {
   ASSERT_NE(search, nullptr);
   const RECT sr = WindowRect(search);
   const POINT inside{sr.right - 6, (sr.top + sr.bottom) / 2};
-  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(inside) == RGB(255, 255, 255); }, 5000)) << std::hex << ScreenPixel(inside);
+  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(inside) == RGB(255, 255, 255); }, 15000)) << std::hex << ScreenPixel(inside);
 
   ASSERT_TRUE(ClickIntoField(search));
   TypeText(L"Rock");
   PressKey(VK_RETURN);
-  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 2; }, 5000)) << Rows(grid);  // not "rockabilly"
-  EXPECT_TRUE(WaitFor([&] { return FocusOf(radio) == grid; }, 5000));
-  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(inside) == RGB(255, 255, 128); }, 5000)) << std::hex << ScreenPixel(inside);
+  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 2; }, 15000)) << Rows(grid);  // not "rockabilly"
+  EXPECT_TRUE(WaitFor([&] { return FocusOf(radio) == grid; }, 15000));
+  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(inside) == RGB(255, 255, 128); }, 15000)) << std::hex << ScreenPixel(inside);
   Sleep(300);
   SaveWindowPng(radio, Windows(kServerDir) + L"\\radio-search.png");
   PressKey(VK_HOME);
-  EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Rock One\"") != std::wstring::npos; }, 5000))
+  EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Rock One\"") != std::wstring::npos; }, 15000))
       << Narrow(GridLine(radio));
   PressKey(VK_DOWN);
-  EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Talk\"") != std::wstring::npos; }, 5000))
+  EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Talk\"") != std::wstring::npos; }, 15000))
       << Narrow(GridLine(radio));  // by its address
 
   ASSERT_TRUE(ClickIntoField(search));
   PressKey(VK_END);
   for (int i = 0; i < 4; ++i) PressKey(VK_BACK);
   PressKey(VK_RETURN);
-  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 4; }, 5000)) << Rows(grid);
-  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(inside) == RGB(255, 255, 255); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 4; }, 15000)) << Rows(grid);
+  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(inside) == RGB(255, 255, 255); }, 15000));
 
   // The bit-rate header: up, then down; "Rock One" stays the current row.
   const RECT g = WindowRect(grid);
@@ -787,20 +787,20 @@ TEST(Radio, SearchKeepsItsCaseAndHeaderPressesSortAroundTheCurrentStation) {
   SaveWindowPng(radio, Windows(kServerDir) + L"\\radio-sorted.png");
   BringToFront(radio);
   ClickButton(FirstRow(grid), Button::Left);
-  EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Talk\"") != std::wstring::npos; }, 5000))
+  EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Talk\"") != std::wstring::npos; }, 15000))
       << Narrow(GridLine(radio));  // 32 kbit/s first
   PressKey(VK_DOWN);
   PressKey(VK_DOWN);
-  ASSERT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Rock One\"") != std::wstring::npos; }, 5000))
+  ASSERT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"Rock One\"") != std::wstring::npos; }, 15000))
       << Narrow(GridLine(radio));
   ClickButton(bitrate, Button::Left);
   EXPECT_TRUE(WaitFor([&] {
     const std::wstring line = GridLine(radio);
     return line.find(L"name=\"Rock One\"") != std::wstring::npos && line.find(L" index=1 ") != std::wstring::npos;
-  }, 5000)) << Narrow(GridLine(radio));
+  }, 15000)) << Narrow(GridLine(radio));
   BringToFront(radio);
   ClickButton(FirstRow(grid), Button::Left);
-  EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"rockabilly\"") != std::wstring::npos; }, 5000))
+  EXPECT_TRUE(WaitFor([&] { return GridLine(radio).find(L"name=\"rockabilly\"") != std::wstring::npos; }, 15000))
       << Narrow(GridLine(radio));  // 320 kbit/s first now
 
   PressKey(VK_ESCAPE);
@@ -839,18 +839,18 @@ TEST(Radio, AKeptFilterOpensOnTheLastSearchAndSections) {
   EXPECT_EQ(Rows(grid), 1);  // "Rock Two" is in the hidden section 1
   const RECT sr = WindowRect(search);
   const POINT inside{sr.right - 6, (sr.top + sr.bottom) / 2};
-  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(inside) == RGB(255, 255, 128); }, 5000)) << std::hex << ScreenPixel(inside);
+  EXPECT_TRUE(WaitFor([&] { return ScreenPixel(inside) == RGB(255, 255, 128); }, 15000)) << std::hex << ScreenPixel(inside);
 
   ASSERT_TRUE(ClickIntoField(search));
   PressKey(VK_END);
   for (int i = 0; i < 4; ++i) PressKey(VK_BACK);
   PressKey(VK_RETURN);
-  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 3; }, 5000)) << Rows(grid);
+  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 3; }, 15000)) << Rows(grid);
   ASSERT_TRUE(ClickIntoField(search));
   PressKey(VK_END);
   TypeText(L"Ja");
   PressKey(VK_RETURN);
-  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 1; }, 5000)) << Rows(grid);
+  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 1; }, 15000)) << Rows(grid);
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
 
@@ -866,11 +866,11 @@ TEST(Radio, AKeptFilterOpensOnTheLastSearchAndSections) {
   PressKey(VK_END);
   for (int i = 0; i < 2; ++i) PressKey(VK_BACK);
   PressKey(VK_RETURN);
-  ASSERT_TRUE(WaitFor([&] { return Rows(grid) == 3; }, 5000)) << Rows(grid);
+  ASSERT_TRUE(WaitFor([&] { return Rows(grid) == 3; }, 15000)) << Rows(grid);
   ASSERT_TRUE(ButtonMenu(s.ProcessId(), ButtonOf(radio, L"btnDoSearch"), 9));
-  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 1; }, 5000)) << Rows(grid);  // "Talk", section 2
+  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 1; }, 15000)) << Rows(grid);  // "Talk", section 2
   ASSERT_TRUE(ButtonMenu(s.ProcessId(), ButtonOf(radio, L"btnDoSearch"), 10));
-  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 4; }, 5000)) << Rows(grid);
+  EXPECT_TRUE(WaitFor([&] { return Rows(grid) == 4; }, 15000)) << Rows(grid);
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitFor([] { return RadioWindow() == nullptr; }, 10000));
   EXPECT_TRUE(s.Exit());

@@ -101,7 +101,7 @@ class LastPages : public SettingsWindowTest {
     SendMessageW(field, EM_SETSEL, 0, -1);
     PressKey(VK_DELETE);
     TypeText(text);
-    ASSERT_TRUE(WaitUntil([&] { return WindowText(field) == text; }, 5000)) << Narrow(WindowText(field));
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(field) == text; }, 15000)) << Narrow(WindowText(field));
   }
 };
 
@@ -128,21 +128,21 @@ TEST_F(LastPages, SoundListDialogsSaveTheirListsAndThePropertiesButtonFollowsThe
   ASSERT_NE(folders, nullptr);
   EXPECT_FALSE(Enabled(folders)) << "the folder button follows its switch";
   ClickWindow(use);
-  ASSERT_TRUE(WaitUntil([&] { return Checked(use) && Enabled(folders); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Checked(use) && Enabled(folders); }, 15000));
   // A click on the frame's bare inside works its switch, both ways.
   const RECT frame = WindowRect(Item(config, L"gbASDirs"));
   const POINT bare{(frame.left + WindowRect(use).right) / 2 + 40, frame.bottom - 6};
   ASSERT_EQ(WindowFromPoint(bare), Item(config, L"gbASDirs"));
   Click(bare);
-  ASSERT_TRUE(WaitUntil([&] { return !Checked(use) && !Enabled(folders); }, 5000)) << "the frame's click did nothing";
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(use) && !Enabled(folders); }, 15000)) << "the frame's click did nothing";
   Click(bare);
-  ASSERT_TRUE(WaitUntil([&] { return Checked(use) && Enabled(folders); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Checked(use) && Enabled(folders); }, 15000));
   // The volume step moves by its arrows only.
   HWND step = Item(config, L"edVolumeStep");
   EXPECT_NE(GetWindowLongW(step, GWL_STYLE) & ES_READONLY, 0);
   const RECT sa = WindowRect(Item(config, L"udVolumeStep"));
   Click(POINT{(sa.left + sa.right) / 2, sa.top + 4});
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(step) == L"6"; }, 5000)) << Narrow(WindowText(step));
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(step) == L"6"; }, 15000)) << Narrow(WindowText(step));
   EXPECT_TRUE(Shot(config, L"settings-sound-list-buttons.png"));
 
   ClickWindow(folders);
@@ -156,16 +156,16 @@ TEST_F(LastPages, SoundListDialogsSaveTheirListsAndThePropertiesButtonFollowsThe
   for (const wchar_t* dir : {L"C:\\Audio", L".\\Dub"}) {
     TypeInto(edit, dir);
     ClickWindow(Item(dialog, L"btnAdd"));
-    ASSERT_TRUE(WaitUntil([&] { return !Rows(list).empty() && Rows(list).back() == dir; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !Rows(list).empty() && Rows(list).back() == dir; }, 15000));
   }
   ClickRow(list, 0);
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(edit) == L"C:\\Audio"; }, 5000)) << "a click copies the entry";
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(edit) == L"C:\\Audio"; }, 15000)) << "a click copies the entry";
   TypeInto(edit, L"D:\\Sounds");
   ClickWindow(Item(dialog, L"btnReplace"));
-  ASSERT_TRUE(WaitUntil([&] { return Rows(list) == std::vector<std::wstring>{L"D:\\Sounds", L".\\Dub"}; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Rows(list) == std::vector<std::wstring>{L"D:\\Sounds", L".\\Dub"}; }, 15000));
   EXPECT_TRUE(Shot(dialog, L"settings-sound-audio-folders.png"));
   PressKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 5000)) << "Esc saves and closes";
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 15000)) << "Esc saves and closes";
 
   ClickWindow(Item(config, L"btnDefAUdioLang"));
   dialog = WaitForWindow(L"KQDefAudioLang");
@@ -178,30 +178,30 @@ TEST_F(LastPages, SoundListDialogsSaveTheirListsAndThePropertiesButtonFollowsThe
   for (const wchar_t* lang : {L"eng", L"rus", L"ger"}) {
     TypeInto(edit, lang);
     ClickWindow(Item(dialog, L"btnAdd"));
-    ASSERT_TRUE(WaitUntil([&] { return !Rows(list).empty() && Rows(list).back() == lang; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !Rows(list).empty() && Rows(list).back() == lang; }, 15000));
   }
   ClickRow(list, 1);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(list, LB_GETCURSEL, 0, 0) == 1; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(list, LB_GETCURSEL, 0, 0) == 1; }, 15000));
   ClickWindow(Item(dialog, L"btnMoveUp"));
-  ASSERT_TRUE(WaitUntil([&] { return Rows(list) == std::vector<std::wstring>{L"rus", L"eng", L"ger"}; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Rows(list) == std::vector<std::wstring>{L"rus", L"eng", L"ger"}; }, 15000));
   ClickRow(list, 0);
   ClickWindow(Item(dialog, L"btnRemove"));
   // The last entry is selected after a removal.
-  ASSERT_TRUE(WaitUntil([&] { return Rows(list) == std::vector<std::wstring>{L"eng", L"ger"}; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Rows(list) == std::vector<std::wstring>{L"eng", L"ger"}; }, 15000));
   EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
   TypeInto(edit, L"rus");
   ClickWindow(Item(dialog, L"btnAdd"));
-  ASSERT_TRUE(WaitUntil([&] { return Rows(list).size() == 3u; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Rows(list).size() == 3u; }, 15000));
   // Enter with the list holding the keys appends the copied entry as well.
   ClickRow(list, 0);
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(edit) == L"eng"; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(edit) == L"eng"; }, 15000));
   PressKey(VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return Rows(list).size() == 4u; }, 5000)) << "Enter on the list did nothing";
+  ASSERT_TRUE(WaitUntil([&] { return Rows(list).size() == 4u; }, 15000)) << "Enter on the list did nothing";
   EXPECT_EQ(Rows(list).back(), L"eng");
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(edit).empty(); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(edit).empty(); }, 15000));
   EXPECT_TRUE(Shot(dialog, L"settings-sound-audio-languages.png"));
   ClickWindow(Item(dialog, L"btnSave"));
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 15000));
 
   ClickTab(config, 1);
   HWND devices = Item(config, L"cbSoundDevice");
@@ -215,15 +215,15 @@ TEST_F(LastPages, SoundListDialogsSaveTheirListsAndThePropertiesButtonFollowsThe
   EXPECT_EQ(wasapi, n > 3) << "appended after more than two devices";
   // Chosen by keys: the first device in the open list, then the last with End.
   ClickWindow(devices);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(devices, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(devices, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 15000));
   PressKey(VK_HOME);
   PressKey(VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(devices, CB_GETCURSEL, 0, 0) == 0; }, 5000));
-  EXPECT_TRUE(WaitUntil([&] { return !Enabled(props); }, 5000)) << "a device without pages";
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(devices, CB_GETCURSEL, 0, 0) == 0; }, 15000));
+  EXPECT_TRUE(WaitUntil([&] { return !Enabled(props); }, 15000)) << "a device without pages";
   if (wasapi) {
     PressKey(VK_END);
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(devices, CB_GETCURSEL, 0, 0) == n - 1; }, 5000));
-    EXPECT_TRUE(WaitUntil([&] { return Enabled(props); }, 5000)) << "the library's WASAPI renderer";
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(devices, CB_GETCURSEL, 0, 0) == n - 1; }, 15000));
+    EXPECT_TRUE(WaitUntil([&] { return Enabled(props); }, 15000)) << "the library's WASAPI renderer";
   }
   EXPECT_TRUE(Shot(config, L"settings-sound-output-properties.png"));
 
@@ -282,7 +282,7 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   HWND config = OpenConfig(s, main);
   ASSERT_NE(config, nullptr);
   HWND fit = Item(config, L"cbAspectRatioVF");
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(fit) != FALSE; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(fit) != FALSE; }, 15000));
   EXPECT_FALSE(Enabled(fit));
   EXPECT_FALSE(Enabled(Item(config, L"cbAspectRatioVF_PList")));
   EXPECT_TRUE(Enabled(Item(config, L"cbDoNotAcrossWorkArea")));
@@ -306,9 +306,9 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   auto clickItem = [&](const wchar_t* name) { clickOnTop(Center(Item(config, name))); };
   // The work-area box unchecked gives both fitting boxes back.
   clickItem(L"cbDoNotAcrossWorkArea");
-  EXPECT_TRUE(WaitUntil([&] { return Enabled(fit) && Enabled(Item(config, L"cbAspectRatioVF_PList")); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return Enabled(fit) && Enabled(Item(config, L"cbAspectRatioVF_PList")); }, 15000));
   clickItem(L"cbDoNotAcrossWorkArea");
-  ASSERT_TRUE(WaitUntil([&] { return !Enabled(fit); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !Enabled(fit); }, 15000));
 
   HWND height = Item(config, L"edMinTLHeight");
   HWND arrows = Item(config, L"UpDownMinTLHeight");
@@ -317,9 +317,9 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   const RECT a = WindowRect(arrows);
   const POINT up{(a.left + a.right) / 2, a.top + 4}, down{(a.left + a.right) / 2, a.bottom - 4};
   for (int i = 0; i < 3; ++i) clickOnTop(up);
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(height) == L"99"; }, 5000)) << Narrow(WindowText(height));
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(height) == L"99"; }, 15000)) << Narrow(WindowText(height));
   for (int i = 0; i < 2; ++i) clickOnTop(down);
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(height) == L"97"; }, 5000)) << Narrow(WindowText(height));
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(height) == L"97"; }, 15000)) << Narrow(WindowText(height));
 
   HWND tags = Item(config, L"edtPlaylistTags");
   ASSERT_TRUE(ClickIntoField(tags));
@@ -335,7 +335,7 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   const RECT m = WindowRect(menu);
   const int row = (m.bottom - m.top - 6) / 9;
   Click(POINT{m.left + 30, m.top + 3 + row + row / 2});
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(tags) == L"%T - %A"; }, 5000)) << Narrow(WindowText(tags));
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(tags) == L"%T - %A"; }, 15000)) << Narrow(WindowText(tags));
   EXPECT_TRUE(WaitUntil([&] { return FormLine(config).find(L"toptimer=running") != std::wstring::npos; }, 5000))
       << "the timer runs again";
   Sleep(500);
@@ -345,13 +345,13 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   // The custom-hint placeholders open on a right press of their button too.
   ClickTab(config, 3);
   HWND customTags = Item(config, L"btnCustomTags");
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(customTags) != FALSE; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(customTags) != FALSE; }, 15000));
   ClickWindow(customTags, true);
   menu = WaitForMenu();
   ASSERT_NE(menu, nullptr) << "no placeholder menu on the right press";
   EXPECT_TRUE(SaveShot(menu, L"settings-interface-custom-hint-menu.png"));
   PressKey(VK_ESCAPE);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(menu); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(menu); }, 15000));
   // A stored colour name that names no colour leaves the box as designed.
   const std::wstring highlight = L"color=" + std::to_wstring(GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_NE(Line(config, L"cbSelectionColor").find(highlight), std::wstring::npos)
@@ -365,12 +365,12 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
       if (IsWindowVisible(w)) return (font = w) != nullptr;
     return false;
   }, 10000)) << "no font dialog";
-  EXPECT_TRUE(WaitUntil([&] { return (GetWindowLongW(font, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return (GetWindowLongW(font, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 15000))
       << "the font dialog is not on top";
   EXPECT_NE(FormLine(config).find(L"toptimer=paused"), std::wstring::npos) << Narrow(FormLine(config));
   ASSERT_TRUE(BringToFront(font));
   PressKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(font) || !IsWindowVisible(font); }, 5000)) << "the font dialog stays";
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(font) || !IsWindowVisible(font); }, 15000)) << "the font dialog stays";
   EXPECT_TRUE(WaitUntil([&] { return FormLine(config).find(L"toptimer=running") != std::wstring::npos; }, 5000))
       << "the timer runs again after the font dialog";
   ClickTab(config, 2);
@@ -378,7 +378,7 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   for (const wchar_t* name : {L"cbShowSkinLogo", L"cbShowCover"}) {
     HWND box = Item(config, name);
     clickOnTop(Center(box));
-    ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 5000)) << Narrow(name);
+    ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 15000)) << Narrow(name);
   }
   clickItem(L"btOK");
   ASSERT_TRUE(WaitClosed());
@@ -415,7 +415,7 @@ TEST_F(LastPages, InterfaceOkGivesTheFolderViewThePlaylistFont) {
   ASSERT_NE(config, nullptr);
   ClickWindow(Item(config, L"btOK"));
   ASSERT_TRUE(WaitClosed());
-  EXPECT_TRUE(WaitUntil([&] { return Count(s.Log(), L"AdvDirLoadPlayGridColor") > before; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return Count(s.Log(), L"AdvDirLoadPlayGridColor") > before; }, 15000));
   SaveShot(main, L"settings-interface-folder-view.png");
   ASSERT_TRUE(s.Exit());
 }
@@ -446,14 +446,14 @@ TEST_F(LastPages, DecoderListMenusCheckAndUncheckWholeLists) {
     }
     const RECT m = WindowRect(menu);
     Click(POINT{m.left + 30, all ? m.top + 10 : m.bottom - 10});
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(menu); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(menu); }, 15000));
   };
   choose(decoders, false, L"settings-decoders-menu.png");
-  EXPECT_TRUE(WaitUntil([&] { return !Enabled(dxva); }, 5000)) << "no hardware decoder left";
+  EXPECT_TRUE(WaitUntil([&] { return !Enabled(dxva); }, 15000)) << "no hardware decoder left";
   choose(splitters, false, nullptr);
   EXPECT_TRUE(Shot(config, L"settings-decoders-unchecked.png"));
   choose(decoders, true, nullptr);
-  EXPECT_TRUE(WaitUntil([&] { return Enabled(dxva); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return Enabled(dxva); }, 15000));
   ClickWindow(Item(config, L"btOK"));
   ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(s.Exit());

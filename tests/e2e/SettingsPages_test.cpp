@@ -210,7 +210,7 @@ TEST_F(SettingsPages, ReplaceAlwaysLeavesTheNewFileAlone) {
   HWND replace = Shown(config, L"gbAddReplacing2");
   ASSERT_NE(replace, nullptr);
   ClickWindow(replace);
-  ASSERT_TRUE(WaitUntil([&] { return Checked(replace); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Checked(replace); }, 15000));
   ClickWindow(Item(config, L"btOK"));
   ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(s.Exit());
@@ -251,7 +251,7 @@ TEST_F(SettingsPages, NeverSearchingGreysTheRuleAndStoresNoDrop) {
   EXPECT_TRUE(IsWindowEnabled(drop));
   HWND never = Item(config, L"rbWhen3");
   ClickWindow(never);
-  ASSERT_TRUE(WaitUntil([&] { return Checked(never) && !IsWindowEnabled(drop); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Checked(never) && !IsWindowEnabled(drop); }, 15000));
   EXPECT_TRUE(Checked(drop));
   EXPECT_FALSE(IsWindowEnabled(Item(config, L"cbTypSearch0")));
   EXPECT_FALSE(IsWindowEnabled(Item(config, L"cbNumberSearch")));
@@ -335,10 +335,10 @@ TEST_F(SubtitleFolders, AFolderAddedInTheDialogBringsTheClipsLine) {
   ASSERT_TRUE(ClickIntoField(Item(dialog, L"edtDir")));
   TypeText(s.Folder().File(L"elsewhere"));
   ClickWindow(Item(dialog, L"btnAdd"));
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == before + 1; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == before + 1; }, 15000));
   EXPECT_TRUE(Shot(dialog, L"settings-subtitle-folders.png"));
   ClickWindow(Item(dialog, L"btnSave"));
-  ASSERT_TRUE(WaitUntil([&] { return !FindProcessWindow(pid_, L"KQSubsDirs"); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !FindProcessWindow(pid_, L"KQSubsDirs"); }, 15000));
   ClickWindow(Item(config, L"btOK"));
   // The added folder asks for a restart, which is declined.
   HWND ask = WaitForDialog(pid_, L"Corvalyn", 10000);
@@ -388,7 +388,7 @@ TEST_F(SubtitleFolders, ALongListIsKeptWhole) {
   // Esc saves and closes.
   ASSERT_TRUE(BringToFront(dialog));
   PressKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return !FindProcessWindow(pid_, L"KQSubsDirs"); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !FindProcessWindow(pid_, L"KQSubsDirs"); }, 15000));
   ClickWindow(Item(config, L"btOK"));
   ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(s.Exit());

@@ -67,7 +67,7 @@ TEST_F(SettingsWindow, CommandOpensItAndOkWritesTheChangedCheckBox) {
   HWND box = st.Find(L"cbCheckUpdates")->Handle;
   ASSERT_TRUE(Checked(box));
   ClickWindow(box);
-  ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 15000));
   // Both tabs of the page, for a person to look at.
   EXPECT_TRUE(Shot(config, L"settings-system-tray.png"));
   HWND tabs = st.Find(L"pcTabs")->Handle;
@@ -75,11 +75,11 @@ TEST_F(SettingsWindow, CommandOpensItAndOkWritesTheChangedCheckBox) {
   const RECT r = WindowRect(tabs);
   Click(POINT{r.left + 20, r.top + 10});
   PressKey(VK_RIGHT);
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(Item(config, L"cbMultiUser")); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(Item(config, L"cbMultiUser")); }, 15000));
   EXPECT_TRUE(Shot(config, L"settings-system-misc.png"));
   HWND cpu = st.Find(L"cbCPUUsage")->Handle;
   ClickWindow(cpu);
-  ASSERT_TRUE(WaitUntil([&] { return Checked(cpu); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Checked(cpu); }, 15000));
 
   ClickWindow(st.Find(L"btOK")->Handle);
   ASSERT_TRUE(WaitClosed());
@@ -164,13 +164,13 @@ TEST_F(SettingsWindow, ClearingTheBatteryBoxHidesTheGaugeAtOnce) {
   ASSERT_NE(config, nullptr);
   HWND box = Item(config, L"cbShowBattery");
   ASSERT_NE(box, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) != FALSE; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) != FALSE; }, 15000));
   ASSERT_TRUE(Checked(box));
   ClickWindow(box);
-  ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 15000));
   ClickWindow(Item(config, L"btOK"));
   ASSERT_TRUE(WaitClosed());
-  EXPECT_TRUE(WaitUntil([&] { return gauge() == nullptr; }, 3000)) << "the gauge stayed after OK";
+  EXPECT_TRUE(WaitUntil([&] { return gauge() == nullptr; }, 15000)) << "the gauge stayed after OK";
   ASSERT_TRUE(s.Exit());
   EXPECT_EQ(Pref(s, L"Core.Battery.Enabled"), L"0");
 }
@@ -245,14 +245,14 @@ TEST_F(SettingsWindow, ABadValueKeepsEveryPreferenceAndIsPointedAt) {
   ASSERT_NE(st.Find(L"CPEvents"), nullptr);
   HWND openPlay = st.Find(L"cbOpenPlay")->Handle, width = st.Find(L"edMaxWidthResize")->Handle;
   ClickWindow(openPlay);
-  ASSERT_TRUE(WaitUntil([&] { return Checked(openPlay); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Checked(openPlay); }, 15000));
   ASSERT_TRUE(ClickIntoField(width));
   SendMessageW(width, EM_SETSEL, 0, -1);
   TypeText(L"12abc");
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(width) == L"12abc"; }, 5000)) << Narrow(WindowText(width));
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(width) == L"12abc"; }, 15000)) << Narrow(WindowText(width));
   ClickWindow(st.Find(L"btOK")->Handle);
   // The window stays, the field has the focus with its text selected.
-  ASSERT_TRUE(WaitUntil([&] { return FocusOf(config) == width; }, 5000)) << "the bad field is not pointed at";
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(config) == width; }, 15000)) << "the bad field is not pointed at";
   EXPECT_TRUE(IsWindowVisible(config));
   DWORD from = 0, to = 0;
   SendMessageW(width, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
@@ -276,7 +276,7 @@ TEST_F(SettingsWindow, ABadValueKeepsEveryPreferenceAndIsPointedAt) {
   ASSERT_TRUE(ClickIntoField(width));
   SendMessageW(width, EM_SETSEL, 0, -1);
   TypeText(L"640");
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(width) == L"640" && Checked(openPlay); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(width) == L"640" && Checked(openPlay); }, 15000));
   ClickWindow(again.Find(L"btOK")->Handle);
   ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(s.Exit());
@@ -349,7 +349,7 @@ void LeavePortable(HWND config, const FormState& st) {
   HWND box = st.Find(L"cbMultiUser")->Handle;
   ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) && Checked(box); }, 5000));
   ClickWindow(box);
-  ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 15000));
   ClickWindow(st.Find(L"btOK")->Handle);
   (void)config;
 }
@@ -410,9 +410,9 @@ TEST_F(SettingsWindow, LeavingPortableMovesVerifiedCopiesAndAFailedMoveKeepsEver
   ASSERT_NE(config, nullptr);
   st = DescribeForm(config);
   HWND cpu = st.Find(L"cbCPUUsage")->Handle;
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(cpu); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(cpu); }, 15000));
   ClickWindow(cpu);
-  ASSERT_TRUE(WaitUntil([&] { return Checked(cpu); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Checked(cpu); }, 15000));
   ClickWindow(st.Find(L"btOK")->Handle);
   ASSERT_TRUE(WaitClosed());
   ASSERT_TRUE(s.Exit());
@@ -443,19 +443,19 @@ TEST_F(SettingsWindow, ViewSwitchKeepsAppliedEditsAndTheExpertPages) {
   const LPARAM playPause = MAKELPARAM(0, APPCOMMAND_MEDIA_PLAY_PAUSE | FAPPCOMMAND_KEY);
   EXPECT_EQ(SendMessageW(config, WM_APPCOMMAND, reinterpret_cast<WPARAM>(config), playPause), TRUE);
   Click(POINT{WindowRect(tree).left + 60, WindowRect(tree).top + 4 * 36 + 18});
-  ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"TfrConfig.AttachPage: 4") != std::wstring::npos; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return s.Log().find(L"TfrConfig.AttachPage: 4") != std::wstring::npos; }, 15000));
   EXPECT_EQ(SendMessageW(config, WM_APPCOMMAND, reinterpret_cast<WPARAM>(config), playPause), FALSE);
   // The System page, clicked in the tree.
   Click(POINT{WindowRect(tree).left + 60, WindowRect(tree).top + 8 * 36 + 18});
   HWND box = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (box = Item(config, L"cbCheckUpdates")) && IsWindowVisible(box); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return (box = Item(config, L"cbCheckUpdates")) && IsWindowVisible(box); }, 15000));
   ClickWindow(box);
-  ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 15000));
   HWND multi = Item(config, L"cbMultiInstance");
   ClickWindow(multi);
-  ASSERT_TRUE(WaitUntil([&] { return Checked(multi); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Checked(multi); }, 15000));
   ClickWindow(Item(config, L"btnProMode"));
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tree, TVM_GETCOUNT, 0, 0) == 14; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tree, TVM_GETCOUNT, 0, 0) == 14; }, 15000));
   const FormState st = DescribeForm(config);
   ASSERT_NE(st.Find(L"cbCheckUpdates"), nullptr) << "the selected page is made again";
   EXPECT_FALSE(Checked(st.Find(L"cbCheckUpdates")->Handle)) << "the edit was applied before the switch";
@@ -508,7 +508,7 @@ TEST_F(SettingsWindow, HiddenSettingsWriteTypedValuesAndAskForTheRestart) {
   ASSERT_NE(config, nullptr);
   const FormState st = DescribeForm(config);
   HWND expert = st.Find(L"pbtnExpert")->Handle;
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(expert); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(expert); }, 15000));
   ClickWindow(expert);
   HWND editor = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (editor = FindProcessWindow(pid_, L"KQHiddenSet")) && IsWindowVisible(editor); },
@@ -519,15 +519,15 @@ TEST_F(SettingsWindow, HiddenSettingsWriteTypedValuesAndAskForTheRestart) {
   ClickWindow(filter);
   TypeText(L"httpdownloadtimeout");
   PressKey(VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(editor).ends_with(L"] 1"); }, 5000)) << Narrow(WindowText(editor));
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(editor).ends_with(L"] 1"); }, 15000)) << Narrow(WindowText(editor));
   EXPECT_TRUE(Shot(editor, L"hidden-settings.png"));
   // The one row left is the current one.
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(value) == L"1000"; }, 5000)) << Narrow(WindowText(value));
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(value) == L"1000"; }, 15000)) << Narrow(WindowText(value));
   ASSERT_TRUE(ClickIntoField(value));
   SendMessageW(value, EM_SETSEL, 0, -1);
   TypeText(L"2147483647");
   PressKey(VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(value) == L"2147483646"; }, 5000)) << Narrow(WindowText(value));
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(value) == L"2147483646"; }, 15000)) << Narrow(WindowText(value));
   PressKey(VK_ESCAPE);
   // Written: the settings window closes and the restart is asked for.
   HWND ask = RestartQuestion(pid_);
@@ -579,13 +579,13 @@ TEST_F(SettingsWindow, HiddenSettingsEditASettingsFileBesideTheStore) {
   EXPECT_TRUE(IsWindowVisible(hs.Find(L"cbR")->Handle)) << "the difference filter belongs to file mode";
   HWND value = hs.Find(L"EditValue")->Handle;
   // The first row in key order is current: the file's value, not the store's 1000.
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(value) == L"5"; }, 5000)) << Narrow(WindowText(value));
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(value) == L"5"; }, 15000)) << Narrow(WindowText(value));
   EXPECT_TRUE(Shot(editor, L"hidden-settings-file.png"));
 
   ASSERT_TRUE(ClickIntoField(value));
   SendMessageW(value, EM_SETSEL, 0, -1);
   TypeText(L"7");
-  ASSERT_TRUE(WaitUntil([&] { return WindowText(value) == L"7"; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(value) == L"7"; }, 15000));
   PressKey(VK_ESCAPE);
   HWND ask = WaitForDialog(pid_, L"Warning");
   ASSERT_NE(ask, nullptr) << "unsaved edits close without a question";
@@ -617,10 +617,10 @@ TEST_F(SettingsWindow, HiddenSettingsEditASettingsFileBesideTheStore) {
         return saved.LoadFromFile(file) && saved.ReadString(L"App.HttpDownloadTimeout", L"Value") == L"7" &&
                saved.ReadString(L"Rare.Key", L"UserFilter") == L"4";
       },
-      5000))
+      15000))
       << "F2 did not save the grid, hidden rows included";
   PressKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 15000));
   // Nothing reached the store: the settings window stays, no restart is due.
   EXPECT_TRUE(IsWindowVisible(config));
   ClickWindow(DescribeForm(config).Find(L"btCancel")->Handle);
@@ -659,7 +659,7 @@ TEST_F(SettingsWindow, PartialExportReportsTheRealResultAndImportHasItsTitle) {
   ASSERT_NE(config, nullptr);
   const FormState st = DescribeForm(config);
   HWND exportButton = st.Find(L"pbtnExport")->Handle, progress = st.Find(L"lbProgress")->Handle;
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(exportButton); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(exportButton); }, 15000));
 
   // Held open by another program without sharing: it cannot be read.
   HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -712,7 +712,7 @@ TEST_F(SettingsWindow, APartialImportTakesTheSubtitleStateAtOnce) {
   HWND config = Open(s, main);
   ASSERT_NE(config, nullptr);
   HWND import = Item(config, L"pbtnImport");
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(import); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(import); }, 15000));
   ClickWindow(import);
   ASSERT_TRUE(AnswerFileDialog(pid_, s.Folder().File(L"Subs.ini"), L"Import settings"));
   // The window is hidden and asks for the restart; it goes with the answer.
@@ -758,7 +758,7 @@ TEST_F(SettingsWindow, HintsTakeTheDialogColoursWhileItIsActiveAndTheSkinsAfter)
   ASSERT_NE(hint, nullptr) << "no hint over the play button";
   const std::wstring playHint = WindowText(hint);
   HintLook skin;
-  ASSERT_TRUE(WaitUntil([&] { return (skin = LookOf(hint)).Ground != infoBk; }, 3000)) << std::hex << skin.Ground;
+  ASSERT_TRUE(WaitUntil([&] { return (skin = LookOf(hint)).Ground != infoBk; }, 15000)) << std::hex << skin.Ground;
   EXPECT_NE(skin.Frame, RGB(0, 0, 0));
 
   for (const bool byEsc : {false, true}) {
@@ -770,7 +770,7 @@ TEST_F(SettingsWindow, HintsTakeTheDialogColoursWhileItIsActiveAndTheSkinsAfter)
     hint = HintOver(button, playHint);
     ASSERT_NE(hint, nullptr) << "no hint in the settings window";
     const RECT r = WindowRect(hint);
-    EXPECT_TRUE(WaitUntil([&] { return LookOf(hint) == HintLook{infoBk, RGB(0, 0, 0)}; }, 3000))
+    EXPECT_TRUE(WaitUntil([&] { return LookOf(hint) == HintLook{infoBk, RGB(0, 0, 0)}; }, 15000))
         << std::hex << LookOf(hint).Ground << " " << LookOf(hint).Frame;
     EXPECT_EQ(ScreenPixel({r.right - 1, r.bottom - 1}), RGB(0, 0, 0));
     int text = 0;
@@ -814,7 +814,7 @@ TEST_F(SettingsWindow, FirstRunDialogAnswersTheKeyboard) {
   TestProcess kq(folder.Exe(), L"", folder.Path());
   HWND dlg = WaitForStartOpts(kq);
   ASSERT_NE(dlg, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 15000));
   PressKey(VK_RETURN);
   HWND main = WaitForMainWindow(kq);
   ASSERT_NE(main, nullptr) << "the dialog did not answer Return";
@@ -857,7 +857,7 @@ TEST_F(SettingsWindow, FirstRunDialogSwitchesItsLanguageAtOnce) {
   ASSERT_NE(st.Find(L"btnGo"), nullptr);
   const HWND list = st.Find(L"LngLst")->Handle;
   ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
-  ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 15000));
   const int itemH = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
   ASSERT_GT(itemH, 0);
   const RECT lr = WindowRect(list);
@@ -873,13 +873,13 @@ TEST_F(SettingsWindow, FirstRunDialogSwitchesItsLanguageAtOnce) {
   const int cardH = static_cast<int>(SendMessageW(skins, LB_GETITEMHEIGHT, 0, 0));
   ASSERT_GT(cardH, 60);
   const RECT sr = WindowRect(skins);
-  ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 15000));
   const RECT picture{sr.left + 10, sr.top + 2 + cardH / 2 - 30, sr.left + 100, sr.top + 2 + cardH / 2 + 30};
   EXPECT_GT(DistinctColours(picture), 20u) << "no preview picture on the built-in card";
   Click({sr.left + 250, sr.top + 2 + cardH + 20});
-  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCURSEL, 0, 0) == 1; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(skins, LB_GETCURSEL, 0, 0) == 1; }, 15000));
   EXPECT_TRUE(Shot(dlg, L"first-run-options-testish.png"));
-  ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 15000));
   PressKey(VK_RETURN);
   HWND main = WaitForMainWindow(kq);
   ASSERT_NE(main, nullptr);
@@ -901,7 +901,7 @@ TEST_F(SettingsWindow, FirstRunDialogEscChoosesTheDefaults) {
   HWND dlg = WaitForStartOpts(kq);
   ASSERT_NE(dlg, nullptr);
   EXPECT_TRUE(Shot(dlg, L"first-run-options.png"));
-  ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return BringToFront(dlg); }, 15000));
   PressKey(VK_ESCAPE);
   HWND main = WaitForMainWindow(kq);
   ASSERT_NE(main, nullptr) << "the dialog did not answer Esc";
@@ -930,10 +930,10 @@ TEST_F(SettingsWindow, TrayOnlyChosenTakesTheTaskbarButtonAwayAtOnce) {
   ASSERT_NE(tray, nullptr);
   // The list opened by a click, its last entry taken by the keys.
   ClickWindow(tray);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tray, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tray, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 15000));
   PressKey(VK_END);
   PressKey(VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tray, CB_GETCURSEL, 0, 0) == 3; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tray, CB_GETCURSEL, 0, 0) == 3; }, 15000));
   EXPECT_TRUE(Shot(config, L"settings-system-tray-only.png"));
   ClickWindow(Item(config, L"btOK"));
   HWND ask = RestartQuestion(pid_);

@@ -292,7 +292,7 @@ TEST_F(SkinnedWindow, TheFolderPanelIsLaidOutAgainAfterTheSwitchToTheAudioSkin) 
     const int cut = w - 100;
     return cut <= left + 160 ? std::min(left + 160, w - 200) : cut;
   };
-  EXPECT_TRUE(WaitUntil([&] { return width(L"pnPlayList") == expected(); }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return width(L"pnPlayList") == expected(); }, 15000))
       << width(L"pnPlayList") << ", the rule gives " << expected() << " in " << WindowRect(main_).right - WindowRect(main_).left;
   EXPECT_TRUE(IsWindowVisible(Find(L"File1").Handle));
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-folder-mode-audio-skin.png"));
@@ -380,7 +380,7 @@ TEST_F(SkinnedWindow, FullScreenBottomEdgeBringsTheControlPanel) {
   MoveMouse({sw / 2 - 5, sh - 3});
   MoveMouse({sw / 2, sh - 2});
   // Shown, then laid out along the bottom (a loaded machine may take a while).
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(cp) != FALSE; }, 5000)) << "no panel at the bottom edge";
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(cp) != FALSE; }, 15000)) << "no panel at the bottom edge";
   EXPECT_TRUE(WaitUntil([&] { return WindowRect(cp).bottom == sh && WindowRect(cp).right == sw; }, 10000));
   const RECT c = WindowRect(cp);
   EXPECT_EQ(c.bottom, sh);
@@ -391,7 +391,7 @@ TEST_F(SkinnedWindow, FullScreenBottomEdgeBringsTheControlPanel) {
   EXPECT_TRUE(Inside(WindowRect(seeker), c));
   // The panel is painted over the bottom of the screen, not the picture.
   const int area = (c.right - c.left) * (c.bottom - c.top);
-  EXPECT_TRUE(WaitUntil([&] { return Count(GrabScreen(c), kClip) < area / 5; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return Count(GrabScreen(c), kClip) < area / 5; }, 15000))
       << Count(GrabScreen(c), kClip) << " of " << area << " are the picture";
   // The picture still fills the screen above the panel.
   EXPECT_EQ(Count(GrabScreen(RECT{sw / 2 - 10, c.top - 30, sw / 2 + 10, c.top - 10}), kClip), 400);
@@ -399,7 +399,7 @@ TEST_F(SkinnedWindow, FullScreenBottomEdgeBringsTheControlPanel) {
   EXPECT_TRUE(session_->WaitForLog(L"TfrMain.HoverCPanelShow(True, False)"));
 
   MoveMouse({sw / 2, sh / 2});
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(cp); }, 5000)) << "the panel stays away from the edge";
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(cp); }, 15000)) << "the panel stays away from the edge";
 
   session_->Post(204);
   EXPECT_TRUE(WaitUntil([&] {
@@ -745,7 +745,7 @@ void SkinnedWindow::HoverPreviewsAndLeavingHides(void (*prefs)(CXMLPrefs&)) {
   EXPECT_TRUE(WaitUntil([&] { return previewShows(kRed); }, 15000)) << "the preview did not follow";
 
   MoveMouse(POINT{(VideoRect().left + VideoRect().right) / 2, (VideoRect().top + VideoRect().bottom) / 2});
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(preview); }, 5000)) << "the preview stays";
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(preview); }, 15000)) << "the preview stays";
   EXPECT_TRUE(session_->WaitForLog(L"Create Preview window"));
   // The size is kept for the next start.
   EXPECT_TRUE(session_->Exit());

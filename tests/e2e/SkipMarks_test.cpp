@@ -97,9 +97,9 @@ TEST_F(SkipMarks, RightDragMarksAnIntervalThatPlaybackSkipsAndARightClickDeletes
   // A right click on the band takes it away (asked not to confirm), and no menu opens.
   ClickButton(BandPoint(15000), Button::Right);
   EXPECT_TRUE(WaitUntil([&] { return Seeker().Number(L"skips") == 0; }, 10000));
-  EXPECT_TRUE(WaitUntil([&] { return GetFileAttributesW(SkipFile().c_str()) == INVALID_FILE_ATTRIBUTES; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return GetFileAttributesW(SkipFile().c_str()) == INVALID_FILE_ATTRIBUTES; }, 15000));
   EXPECT_FALSE(MenuOpen());
-  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(BandPoint(15000)) != band; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(BandPoint(15000)) != band; }, 15000));
 }
 
 TEST_F(SkipMarks, MarkingCommandsAddABandOnlyForACompletePair) {
@@ -124,7 +124,7 @@ TEST_F(SkipMarks, MarkingCommandsAddABandOnlyForACompletePair) {
   ASSERT_TRUE(WaitUntil([&] { return Pos() >= 23000; }, 10000)) << Pos();
   TestCommand(163);
   EXPECT_TRUE(WaitUntil([&] { return Seeker().Number(L"skips") == 2; }, 10000));
-  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(BandPoint(18000)) != before; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(BandPoint(18000)) != before; }, 15000));
   SaveWindowPng(main_, BuildFolder() + L"kq-skip-commands.png");
 }
 

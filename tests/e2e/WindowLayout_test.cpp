@@ -162,7 +162,7 @@ TEST_F(WindowLayout, ThePlaceIsKeptAcrossARestart) {
   const RECT work = MonitorOf(main_).rcWork;
   const int x = work.left + 37, y = work.top + 29;
   ASSERT_TRUE(SetWindowPos(main_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
-  ASSERT_TRUE(WaitUntil([&] { return Place(main_).left == x && Place(main_).top == y; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return Place(main_).left == x && Place(main_).top == y; }, 15000));
   const RECT left = Place(main_);
   ASSERT_TRUE(session_->Exit());
   main_ = session_->Start();

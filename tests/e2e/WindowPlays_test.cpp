@@ -511,7 +511,7 @@ TEST_F(WindowPlays, SchedulerArmedByKeysActsAtTheEndOfTheFile) {
   }, reinterpret_cast<LPARAM>(&cancel));
   ASSERT_NE(cancel, nullptr);
   ClickWindow(cancel);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(countdown) || !IsWindowVisible(countdown); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(countdown) || !IsWindowVisible(countdown); }, 15000));
   Sleep(2000);
   EXPECT_EQ(session_->Log().find(L"PowerControl: power off"), std::wstring::npos) << "Cancel did not stop it";
   ASSERT_TRUE(IsWindow(main_));

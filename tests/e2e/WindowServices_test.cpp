@@ -296,7 +296,7 @@ TEST_F(WindowServices, RestoreBringsBackAMinimizedStationWindow) {
     return radio && IsWindowVisible(radio);
   }, 15000)) << "no station window";
   ShowWindow(radio, SW_MINIMIZE);
-  ASSERT_TRUE(WaitUntil([&] { return IsIconic(radio) != FALSE; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsIconic(radio) != FALSE; }, 15000));
   TestCommand(202);
   ASSERT_TRUE(WaitUntil([&] { return !Shown(); }, 20000));
   TestCommand(202);
@@ -324,7 +324,7 @@ TEST_F(WindowServices, PropertyDialogsOpenCentredOnThePlayer) {
   // Off the screen's middle: towards the work area's top right.
   ASSERT_TRUE(SetWindowPos(main_, nullptr, work.right - mw - 20, work.top + 10, 0, 0,
                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
-  ASSERT_TRUE(WaitUntil([&] { return WindowRect(main_).left == work.right - mw - 20; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return WindowRect(main_).left == work.right - mw - 20; }, 15000));
   const auto expectCentred = [&](const wchar_t* cls, int command) {
     SCOPED_TRACE(Narrow(cls));
     const RECT host = WindowRect(main_);

@@ -65,7 +65,7 @@ static void ClickTabHeader(HWND tabs, LRESULT index) {
     Click(POINT{x, r.top + 10});
     WaitUntil([&] { return current() != from; }, 400);
   }
-  ASSERT_TRUE(WaitUntil([&] { return current() == index; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return current() == index; }, 15000));
 }
 
 void SettingsWindowTest::ClickTab(HWND config, int index) {

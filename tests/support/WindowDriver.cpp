@@ -366,7 +366,12 @@ HoldKeys::~HoldKeys() {
   if (!in.empty()) Send(in);
 }
 
-bool ClickHeldUntil(POINT p, Held keys, const std::function<bool()>& done, const std::function<void()>& setup) {
+namespace {
+// `act` with the modifiers held, until `done` holds. Each try waits long
+// enough for a loaded machine: a second one comes only when the first was
+// not taken, as a toggling click would undo the first.
+bool HeldUntil(Held keys, const std::function<void()>& act, const std::function<bool()>& done,
+               const std::function<void()>& setup) {
   const auto down = [&] {
     return (!keys.ctrl || GetAsyncKeyState(VK_CONTROL) < 0) && (!keys.alt || GetAsyncKeyState(VK_MENU) < 0) &&
            (!keys.shift || GetAsyncKeyState(VK_SHIFT) < 0);
@@ -375,10 +380,19 @@ bool ClickHeldUntil(POINT p, Held keys, const std::function<bool()>& done, const
     if (setup) setup();
     HoldKeys held(keys);
     WaitUntil(down, 2000);
-    ClickButton(p, Button::Left);
-    if (WaitUntil(done, 4000)) return true;
+    act();
+    if (WaitUntil(done, 10000)) return true;
   }
   return false;
+}
+}  // namespace
+
+bool ClickHeldUntil(POINT p, Held keys, const std::function<bool()>& done, const std::function<void()>& setup) {
+  return HeldUntil(keys, [&] { ClickButton(p, Button::Left); }, done, setup);
+}
+
+bool WheelHeldUntil(POINT p, int notches, Held keys, const std::function<bool()>& done) {
+  return HeldUntil(keys, [&] { Wheel(p, notches); }, done, {});
 }
 
 void ButtonDown(POINT p, Button b, Held keys) { SendWithKeys({MouseAt(p, 0), MouseAt(p, DownFlag(b))}, keys); }

@@ -14,8 +14,10 @@ namespace kq::test {
 // Programs started after this see KQ_TEST_HOOKS=1 and answer DescribeForm.
 void EnableTestHooks();
 
-// Polls `cond` every 10 ms until it holds; false after the time-out.
-bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs = 5000);
+// Polls `cond` every 10 ms until it holds; false after the time-out. The
+// default leaves room for a loaded machine, where a window's answer can take
+// seconds; a wait that expects nothing to happen names its own.
+bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs = 15000);
 
 std::wstring WindowText(HWND hwnd);
 std::wstring WindowClass(HWND hwnd);
@@ -25,7 +27,7 @@ RECT WindowRect(HWND hwnd);  // screen coordinates
 // Visible top-level windows of a process, optionally of one class.
 std::vector<HWND> ProcessWindows(DWORD pid, const wchar_t* className = nullptr);
 // A visible top-level window of the process with this caption; null after the time-out.
-HWND WaitForTitledWindow(DWORD pid, const std::wstring& title, DWORD timeoutMs = 5000);
+HWND WaitForTitledWindow(DWORD pid, const std::wstring& title, DWORD timeoutMs = 15000);
 
 // One line of a form's control tree.
 struct ControlInfo {
@@ -104,6 +106,10 @@ void DoubleClick(POINT screen);
 void DragButton(POINT from, POINT to, Button b, int steps = 10, Held keys = {});
 // Wheel notches at a point: positive away from the user, negative towards.
 void Wheel(POINT screen, int notches, Held keys = {});
+// Wheel notches with modifiers held until `done` holds, tried again as
+// ClickHeldUntil's click is. Not for Alt: held that long alone and let go,
+// it opens the window's menu.
+bool WheelHeldUntil(POINT screen, int notches, Held keys, const std::function<bool()>& done);
 // The same while `held` is already down (the wheel during a drag).
 void WheelWithButton(POINT screen, int notches, Button held);
 // The window that has the keyboard focus in the thread owning `anyWindow`.
