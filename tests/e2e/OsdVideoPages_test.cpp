@@ -44,7 +44,7 @@ HWND WaitForMenu(DWORD pid) {
     for (HWND m : ProcessWindows(pid, L"#32768"))
       if (IsWindowVisible(m)) return (menu = m) != nullptr;
     return false;
-  }, 5000);
+  }, 10000);
   return menu;
 }
 
@@ -297,7 +297,8 @@ TEST_F(MorePages, OsdPageWritesTypeBackgroundDurationAndTemplate) {
   ASSERT_TRUE(ClickIntoField(memo));
   PressKey(VK_END, true);
   ClickWindow(Item(config, L"InfoFill"));
-  Sleep(500);
+  // The keys go to the memo unless the menu is up.
+  ASSERT_NE(WaitForMenu(s.ProcessId()), nullptr) << "no tag menu";
   PressKey(VK_DOWN);
   PressKey(VK_RIGHT);
   PressKey(VK_RETURN);
@@ -305,7 +306,7 @@ TEST_F(MorePages, OsdPageWritesTypeBackgroundDurationAndTemplate) {
   // A right click in the template offers the same placeholders.
   const size_t tags = Count(WindowText(memo), L"{IFHASVIDEO}");
   ClickWindow(memo, true);
-  Sleep(500);
+  ASSERT_NE(WaitForMenu(s.ProcessId()), nullptr) << "no menu on the right click";
   PressKey(VK_DOWN);
   PressKey(VK_RIGHT);
   PressKey(VK_RETURN);
