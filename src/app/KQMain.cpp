@@ -201,6 +201,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         Core->MainWindow->Play(-1, true);
     });
     Core->StartupOver();
+    // The window paints before the loop takes the work left for it (the tray
+    // icon, the update check): a user sees the window first.
+    RedrawWindow(frMain->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 
     // The platform's loop: hints, the pre-dispatch hook and the forms' key
     // preview, through which the main window sees its controls' keys first.
