@@ -299,6 +299,7 @@ TEST_F(MorePages, OsdPageWritesTypeBackgroundDurationAndTemplate) {
   ClickWindow(Item(config, L"InfoFill"));
   // The keys go to the memo unless the menu is up.
   ASSERT_NE(WaitForMenu(s.ProcessId()), nullptr) << "no tag menu";
+  ParkMouseOffMenus(s.ProcessId());  // a pointer over the menu would choose the item under it
   PressKey(VK_DOWN);
   PressKey(VK_RIGHT);
   PressKey(VK_RETURN);
@@ -307,6 +308,7 @@ TEST_F(MorePages, OsdPageWritesTypeBackgroundDurationAndTemplate) {
   const size_t tags = Count(WindowText(memo), L"{IFHASVIDEO}");
   ClickWindow(memo, true);
   ASSERT_NE(WaitForMenu(s.ProcessId()), nullptr) << "no menu on the right click";
+  ParkMouseOffMenus(s.ProcessId());
   PressKey(VK_DOWN);
   PressKey(VK_RIGHT);
   PressKey(VK_RETURN);
