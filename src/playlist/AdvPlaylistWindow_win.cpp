@@ -546,13 +546,10 @@ void TfrAdvPList::FormActivate() {
     if (x != r.left || y != r.top || w != r.right - r.left)
       SetWindowPos(form_->Handle(), nullptr, x, y, w, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  TakeMaxVolume();
-}
-
-void TfrAdvPList::TakeMaxVolume() {
-  if (!host_.MaxVolume || !tbVol) return;
-  const int max = host_.MaxVolume();
-  if (SendMessageW(tbVol->Handle(), TBM_GETRANGEMAX, 0, 0) != max) tbVol->SetRange(0, max);
+  if (host_.MaxVolume) {
+    const int max = host_.MaxVolume();
+    if (SendMessageW(tbVol->Handle(), TBM_GETRANGEMAX, 0, 0) != max) tbVol->SetRange(0, max);
+  }
 }
 
 void TfrAdvPList::SetVolumeBar(int volume) {
