@@ -65,7 +65,7 @@ std::future<TSoundDeviceCache>& Prefetch() {
   return pending;
 }
 
-// The drives the menu names by their volumes: all but the first two.
+// The logical drives in the system's order.
 std::vector<std::wstring> Drives() {
   wchar_t drives[512] = {};
   const DWORD len = GetLogicalDriveStringsW(511, drives);
@@ -81,7 +81,8 @@ TSoundDeviceCache ReadDevices(const std::wstring& preferred) {
   out.EnumSoundDevices(c.Names, preferred);
   if (com) CoUninitialize();
   const std::vector<std::wstring> drives = Drives();
-  for (size_t i = 2; i < drives.size(); ++i) c.Volumes[drives[i][0]] = VolumeText(drives[i][0]);
+  for (const std::wstring& d : drives)
+    if (HasAudioCdCommand(d)) c.Volumes[d[0]] = VolumeText(d[0]);
   c.Preferred = preferred;
   c.Valid = true;
   return c;
@@ -157,10 +158,10 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
       }
       s.SoundDevices = cache.Names;
     }
-    // The first two drives are never offered: their volumes are not asked for.
+    // Drives the menu does not offer: their volumes are not asked for.
     for (const std::wstring& d : Drives()) {
       std::wstring volume;
-      if (s.Drives.size() >= 2) {
+      if (HasAudioCdCommand(d)) {
         const auto known = cache.Volumes.find(d[0]);
         volume = known != cache.Volumes.end() ? known->second : (cache.Volumes[d[0]] = VolumeText(d[0]));
       }

@@ -114,6 +114,12 @@ std::wstring SpeedCaption(float rate) {
   return s;
 }
 
+bool HasAudioCdCommand(const std::wstring& root) {
+  if (root.empty()) return false;
+  const wchar_t letter = static_cast<wchar_t>(std::towupper(root[0]));
+  return letter >= L'D' && letter <= L'Z';
+}
+
 bool ExpertHotKeyItemEnabled(int kind, bool expertHotKey, bool loaded) {
   if (kind > 19 || kind == 0) return false;
   if (kind == 1 || kind == 4 || kind == 5 || kind == 14 || kind == 19) return expertHotKey;
@@ -269,14 +275,13 @@ TPopupDecision TMenuBuilder::SetFullMenu(TMenuNode& root, TPopupFlags& flags, bo
 
 void TMenuBuilder::AddDrives(TMenuNode& parent) {
   Log.push_back(L" Getting drives...");
-  // The first two drives are the system's (floppy and system disk by
-  // convention); discs are looked for from the third on.
-  for (size_t i = 2; i < s_.Drives.size(); ++i) {
-    const TMenuDrive& d = s_.Drives[i];
-    if (d.Root.empty()) continue;
+  // Every drive an audio-CD command reaches (D to Z), wherever the system
+  // lists it: a disc drive may well be the first or second one listed.
+  for (const TMenuDrive& d : s_.Drives) {
+    if (!HasAudioCdCommand(d.Root)) continue;
     Log.push_back(L" " + d.Root + L" (" + d.Volume + L")");
     const std::wstring caption = d.Volume.empty() || d.Volume == L"," ? d.Root : d.Root + L" (" + d.Volume + L")";
-    AddItem(parent, caption, -1, static_cast<int>(d.Root[0]) + 789, true, false, TMenuItemType::Command);
+    AddItem(parent, caption, -1, static_cast<int>(std::towupper(d.Root[0])) + 789, true, false, TMenuItemType::Command);
   }
 }
 

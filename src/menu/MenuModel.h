@@ -234,6 +234,8 @@ class TMenuBuilder {
 
 // "x%1.1f" of a rate, with a point: the caption of a speed item.
 std::wstring SpeedCaption(float rate);
+// The executor plays audio CDs in drives D to Z (commands 857 to 879).
+bool HasAudioCdCommand(const std::wstring& driveRoot);
 // False for kinds above 19 and 0; kinds 1, 4, 5, 14, 19 need the expert keys, the others also a file.
 bool ExpertHotKeyItemEnabled(int kind, bool expertHotKey, bool loaded);
 

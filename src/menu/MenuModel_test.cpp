@@ -185,27 +185,40 @@ TEST_F(MenuModelTest, ListGoldens) {
 
 // --- the rules behind the dumps -----------------------------------------------------
 
-TEST_F(MenuModelTest, DiscListSkipsTheFirstTwoDrives) {
-  s.Drives = {{L"C:\\", L"SYSTEM"}, {L"D:\\", L"DATA"}, {L"E:\\", L"MOVIE"}, {L"F:\\", L","}, {L"G:\\", L""}};
-  TMenuNode m = Full();
-  const TMenuNode* cd = Find(m, L"Play CD");
-  ASSERT_NE(cd, nullptr);
-  EXPECT_TRUE(cd->Enabled);
-  EXPECT_EQ(cd->Id, 109);
-  ASSERT_EQ(cd->Items.size(), 3u);
-  EXPECT_EQ(cd->Items[0].Caption, L"E:\\ (MOVIE)");
-  EXPECT_EQ(cd->Items[0].Id, 'E' + 789);
-  EXPECT_EQ(cd->Items[1].Caption, L"F:\\");  // a lone comma is no volume
-  EXPECT_EQ(cd->Items[2].Caption, L"G:\\");
-  EXPECT_EQ(FindId(Full(), 'C' + 789), nullptr);
-  EXPECT_EQ(FindId(Full(), 'D' + 789), nullptr);
-
-  s.Drives.resize(2);
-  m = Full();
-  cd = Find(m, L"Play CD");
-  ASSERT_NE(cd, nullptr);
-  EXPECT_FALSE(cd->Enabled);
-  EXPECT_TRUE(cd->Items.empty());
+TEST_F(MenuModelTest, DiscListOffersEveryDriveAnAudioCdCommandReaches) {
+  struct Case {
+    const char* what;
+    std::vector<TMenuDrive> drives;
+    std::vector<std::wstring> captions;  // the items of "Play CD", in order
+    std::vector<int> ids;
+  };
+  const Case cases[] = {
+      // The disc drive listed first or second is offered all the same.
+      {"disc drive second", {{L"C:\\", L"SYSTEM"}, {L"D:\\", L"MOVIE"}}, {L"D:\\ (MOVIE)"}, {'D' + 789}},
+      {"disc drive first", {{L"E:\\", L"MUSIC"}, {L"C:\\", L"SYSTEM"}}, {L"E:\\ (MUSIC)"}, {'E' + 789}},
+      // A, B and C have no audio-CD command; a lone comma is no volume.
+      {"system order kept",
+       {{L"A:\\", L""}, {L"C:\\", L"SYSTEM"}, {L"Z:\\", L"\\\\srv\\share"}, {L"F:\\", L","}, {L"G:\\", L""}},
+       {L"Z:\\ (\\\\srv\\share)", L"F:\\", L"G:\\"},
+       {'Z' + 789, 'F' + 789, 'G' + 789}},
+      {"lower-case letter", {{L"d:\\", L""}}, {L"d:\\"}, {'D' + 789}},
+      {"no drive with a command", {{L"A:\\", L""}, {L"C:\\", L"SYSTEM"}}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s.Drives = c.drives;
+    const TMenuNode m = Full();
+    const TMenuNode* cd = Find(m, L"Play CD");
+    ASSERT_NE(cd, nullptr);
+    EXPECT_EQ(cd->Id, 109);
+    EXPECT_EQ(cd->Enabled, !c.captions.empty());
+    ASSERT_EQ(cd->Items.size(), c.captions.size());
+    for (size_t i = 0; i < c.captions.size(); ++i) {
+      EXPECT_EQ(cd->Items[i].Caption, c.captions[i]);
+      EXPECT_EQ(cd->Items[i].Id, c.ids[i]);
+      EXPECT_EQ(cd->Items[i].Type, TMenuItemType::Command);
+    }
+  }
 }
 
 TEST_F(MenuModelTest, DecisionOrder) {
