@@ -21,6 +21,7 @@
 #include "mainwindow/OsdWindow_win.h"
 #include "mainwindow/SettingsCache.h"
 #include "menu/FullPopupMenu_win.h"
+#include "menu/OptionHandlers.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCase.h"
 #include "playback/Player.h"
@@ -461,9 +462,7 @@ class TfrMain::TMenuHost : public IFullMenuHost, public ICommandCheckSource {
         break;
       case 3170:
         if (f_.list_) {
-          const int n = f_.list_->Count();
-          for (int i = 0; i < n; ++i)
-            while (i < f_.list_->Count() && f_.list_->Entries.At(i)->IsBroken) f_.list_->DeleteEntry(i);
+          RemoveBrokenEntries(*f_.list_);
           f_.RepaintGrid();
         }
         break;

@@ -9,6 +9,7 @@
 #include "mainwindow/SettingsCache.h"
 #include "menu/OptionHandlers.h"
 #include "menu/SpecialMenus.h"
+#include "playlist/PlayList.h"
 
 namespace kq {
 namespace {
@@ -248,6 +249,32 @@ TEST_F(MenuHandlers, RegulatorClicksActOnTheLiveZonesOfTheZoneThatOpened) {
   }
   EXPECT_EQ(live.Zones[3].Color, 0x123456u) << "the menu leaves the look alone";
   EXPECT_EQ(RegMenuState(live, 0).ZoneIndex, 1) << "no zone entered yet: the left one";
+}
+
+TEST(RemoveBrokenEntries, DeletesEveryBrokenEntryAndKeepsTheOthersInOrder) {
+  struct Case {
+    const char* what;
+    std::string broken;  // one letter an entry: x broken, . sound
+  };
+  const Case cases[] = {
+      {"second and third", ".xx.."}, {"neighbours at the end", "..xxx"}, {"first and last", "x...x"},
+      {"every one", "xxxx"},         {"none", "...."},                   {"empty list", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TPlayList list;
+    std::vector<std::wstring> kept;
+    for (size_t i = 0; i < k.broken.size(); ++i) {
+      const std::wstring name = L"C:\\clips\\" + std::to_wstring(i) + L".mkv";
+      ASSERT_GE(list.AddEntry(name, false), 0);
+      list.Entries.At(static_cast<int32_t>(i))->IsBroken = k.broken[i] == 'x';
+      if (k.broken[i] != 'x') kept.push_back(name);
+    }
+    RemoveBrokenEntries(list);
+    std::vector<std::wstring> left;
+    for (int i = 0; i < list.Count(); ++i) left.push_back(list.Entries.At(i)->PathFileName);
+    EXPECT_EQ(left, kept);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/XMLPrefs.h"
 #include "mainwindow/SettingsCache.h"
+#include "playlist/PlayList.h"
 #include "platform/TextCase.h"
 
 namespace kq {
@@ -198,6 +199,12 @@ void OnSkinItem(const TMenuActionContext& c, const std::vector<std::wstring>& na
     if (c.Cache.stMinAudioList && SameText(name, c.Cache.stSkinA) && !c.Host.HasVideo()) c.Host.FitPlaylistToSkin(true);
   }
   c.Host.CloseMenuState(L"__Disable14");
+}
+
+void RemoveBrokenEntries(TPlayList& list) {
+  const int n = list.Count();
+  for (int i = 0; i < n; ++i)
+    while (i < list.Count() && list.Entries.At(i)->IsBroken) list.DeleteEntry(i);
 }
 
 }  // namespace kq

@@ -10,6 +10,7 @@
 namespace kq {
 
 class CXMLPrefs;
+class TPlayList;
 struct TSettingsCache;
 
 // What the handlers ask of the window and the player.
@@ -65,6 +66,8 @@ void OnNumKeyItem(const TMenuActionContext& c, TExtHotKeyModes& modes, int id);
 // checked: the state the item showed (a checked shortcut is switched off).
 void OnSchedulerItem(const TMenuActionContext& c, int id, bool checked);
 void OnVideoItem(const TMenuActionContext& c);
+// The playlist without its broken entries, the others in their order.
+void RemoveBrokenEntries(TPlayList& list);
 // A skin of the skin list: stored, put on and remembered as the video skin.
 void OnSkinItem(const TMenuActionContext& c, const std::vector<std::wstring>& names, int index);
 
