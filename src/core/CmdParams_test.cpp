@@ -34,6 +34,7 @@ TEST(CmdParams, FileArgument) {
     const wchar_t* line;
     const wchar_t* name;  // nullptr: nothing to open
     bool add;
+    bool dvd = false;
   };
   const Case cases[] = {
       {LR"("C:\KQ\KQ.exe" "D:\Films\a b.mkv")", LR"(D:\Films\a b.mkv)", false},
@@ -55,6 +56,9 @@ TEST(CmdParams, FileArgument) {
       // Only the first token is the program: its path inside a name stays.
       {LR"("C:\KQ\KQ.exe" "C:\KQ\KQ.exe clips\a.mkv")", LR"(C:\KQ\KQ.exe clips\a.mkv)", false},
       {LR"(C:\KQ\KQ.exe C:\KQ\KQ.exe.mkv)", LR"(C:\KQ\KQ.exe.mkv)", false},
+      // The disc switch of the autoplay entry ends the line: the drive before it.
+      {LR"("C:\KQ\KQ.exe" "E:\" /DVD)", LR"(E:\)", false, true},
+      {LR"("C:\KQ\KQ.exe" "E:\" /dvd)", LR"("E:\" /dvd)", false, false},  // case counts
   };
   for (const auto& c : cases) {
     const auto arg = ExtractCmdFileArg(c.line, cur);
@@ -65,6 +69,7 @@ TEST(CmdParams, FileArgument) {
     ASSERT_TRUE(arg) << c.line;
     EXPECT_EQ(arg->name, c.name) << c.line;
     EXPECT_EQ(arg->hasAdd, c.add) << c.line;
+    EXPECT_EQ(arg->hasDvd, c.dvd) << c.line;
   }
 }
 

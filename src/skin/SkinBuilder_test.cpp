@@ -126,6 +126,34 @@ TEST_F(SkinBuilder, CustomAlignedControlsStayWhereTheyWerePlaced) {
   EXPECT_EQ(builder_.GetControlById(L"held")->Ctl_OriginalBound, Bounds(330, 20, 20, 10));
 }
 
+// Element types go by the builder's registry: a name added later builds
+// through its own wrapper, and a name registered twice keeps its first class.
+TEST_F(SkinBuilder, TypesAddedToTheRegistryBuildThroughTheirWrapper) {
+  struct Knob : TOptiWrapper {
+    void Load(const TSkinContext& ctx) override {
+      TOptiWrapper::Load(ctx);
+      if (Ctl) Ctl->Name = L"knob";
+    }
+  };
+  struct SecondPanel : TOptiWrapper {};
+  builder_.AddWrapper(L"Knob", [] { return std::make_unique<Knob>(); });
+  builder_.AddWrapper(L"panel", [] { return std::make_unique<SecondPanel>(); });
+  Load(R"(<CTLDEF id="P" type="Panel" size="400,50">
+            <CONTROL type="KNOB" id="k" pos="3,3" size="20,10"/>
+            <CONTROL type="Panel" id="p" pos="30,3" size="20,10"/>
+          </CTLDEF>)");
+  ASSERT_NE(builder_.BuildControl(L"P", host_), nullptr);
+  TOptiWrapper* knob = builder_.GetControlById(L"k");
+  ASSERT_NE(knob, nullptr);
+  EXPECT_NE(dynamic_cast<Knob*>(knob), nullptr);
+  ASSERT_NE(knob->Ctl, nullptr);
+  EXPECT_EQ(knob->Ctl->Name, L"knob") << "the added wrapper's own Load runs";
+  TOptiWrapper* panel = builder_.GetControlById(L"p");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(dynamic_cast<SecondPanel*>(panel), nullptr);
+  EXPECT_NE(dynamic_cast<TOptiPanel*>(panel->Ctl), nullptr);
+}
+
 TEST_F(SkinBuilder, WithoutARootNothingIsBuilt) {
   EXPECT_EQ(builder_.BuildControl(L"CtlPanel", host_), nullptr);
   EXPECT_TRUE(builder_.Controls.empty());

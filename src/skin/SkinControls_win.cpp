@@ -875,6 +875,15 @@ TOptiBuilder::TOptiBuilder(TSkinContext ctx) : ctx_(ctx) {
   hints_ = MakeSkinHintTable();
   ctx_.ORes = &ORes;
   ctx_.Builder = this;
+  AddWrapper(L"GfxBtn", [] { return std::make_unique<TOptiButtonWrapper>(); });
+  AddWrapper(L"Panel", [] { return std::make_unique<TOptiPanelWrapper>(); });
+  AddWrapper(L"Seeker", [] { return std::make_unique<TOptiSeekerWrapper>(); });
+  AddWrapper(L"Text", [] { return std::make_unique<TOptiTextWrapper>(); });
+  AddWrapper(L"Slider", [] { return std::make_unique<TOptiSliderWrapper>(); });
+}
+
+void TOptiBuilder::AddWrapper(const std::wstring& id, TOptiWrapperClass make) {
+  WrapTypes.emplace_back(id, std::move(make));
 }
 
 std::wstring TOptiBuilder::HintForLink(const std::wstring& link) const {
@@ -909,12 +918,14 @@ void TOptiBuilder::BuildElement(const TXMLNode* node, TControl* parent, const st
   ++builtCount_;
   const std::wstring type = node->Attr(L"type");
   std::unique_ptr<TOptiWrapper> w;
-  if (SameTextAscii(type, L"GfxBtn")) w = std::make_unique<TOptiButtonWrapper>();
-  else if (SameTextAscii(type, L"Panel")) w = std::make_unique<TOptiPanelWrapper>();
-  else if (SameTextAscii(type, L"Seeker")) w = std::make_unique<TOptiSeekerWrapper>();
-  else if (SameTextAscii(type, L"Text")) w = std::make_unique<TOptiTextWrapper>();
-  else if (SameTextAscii(type, L"Slider")) w = std::make_unique<TOptiSliderWrapper>();
-  else w = std::make_unique<TOptiWrapper>();
+  if (!type.empty()) {
+    for (const auto& [name, make] : WrapTypes) {
+      if (!SameTextAscii(name, type)) continue;
+      w = make();
+      break;
+    }
+  }
+  if (!w) w = std::make_unique<TOptiWrapper>();  // the placeholder
   w->id = node->Attr(L"id");
   w->Node = node;
   w->ORes = &ORes;

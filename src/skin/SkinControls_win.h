@@ -303,10 +303,16 @@ class TOptiWrapper {
 // The command number a link stands for; 0 when the table has none.
 int SkinCommandForLink(const std::wstring& link);
 
+// Makes the wrapper of one element type.
+using TOptiWrapperClass = std::function<std::unique_ptr<TOptiWrapper>()>;
+
 class TOptiBuilder {
  public:
   explicit TOptiBuilder(TSkinContext ctx);
   TOptiResource ORes;
+  // Registers an element type name (matched without regard to case); the
+  // first registration of a name is the one used.
+  void AddWrapper(const std::wstring& id, TOptiWrapperClass make);
   std::vector<std::unique_ptr<TOptiWrapper>> Controls;
   // Builds the part (CTLDEF id) under `parent`; null when the pack lacks it.
   TOptiWrapper* BuildControl(const std::wstring& ctlType, TControl* parent);
@@ -324,6 +330,7 @@ class TOptiBuilder {
   void BuildElement(const TXMLNode* node, TControl* parent, const std::wstring& parentId, int depth,
                     TOptiWrapper** first);
   TSkinContext ctx_;
+  std::vector<std::pair<std::wstring, TOptiWrapperClass>> WrapTypes;  // in registration order
   int builtCount_ = 0;
   std::vector<std::pair<std::wstring, std::wstring>> hints_;  // link, hint
 };

@@ -132,6 +132,24 @@ TEST_F(CommandLine, AHandOverWithoutAFileChangesNothingHoweverTheProgramIsNamed)
   EXPECT_EQ(list.find(L"KQ.exe"), std::wstring::npos) << "the program was taken as a file";
 }
 
+// Under an on-top mode a hand-over makes the window forget that it was put
+// on top: a topmost state taken away by another program comes back on the
+// next tick instead of being taken as still in place.
+TEST_F(CommandLine, AHandOverPutsTheOnTopModeBackOnTheWindow) {
+  FirstRun([](CXMLPrefs& p) { p.WriteString(L"Video.OnTop.Index", L"2"); });  // on top while playing
+  HWND main = Start(Quoted(kMedia + L"long-5min.mkv"));
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(WaitForCaption(main, PlayerTitle(L"long-5min.mkv")));
+  auto topmost = [&] { return (GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+  ASSERT_TRUE(WaitUntil(topmost)) << "the mode did not put the playing window on top";
+  SetWindowPos(main, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ASSERT_FALSE(topmost());
+  TestProcess second(folder_.Exe(), L"", folder_.Path());
+  ASSERT_TRUE(second.WaitForExit(20000));
+  EXPECT_TRUE(WaitUntil(topmost)) << "the hand-over left the window off the top\n" << LogTail();
+  Exit(main);
+}
+
 // A first player that does not answer (its window's thread held still) must
 // not hold a second start for ever.
 TEST_F(CommandLine, ASecondStartGivesUpOnAFirstPlayerThatDoesNotAnswer) {
