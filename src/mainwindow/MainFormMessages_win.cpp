@@ -53,6 +53,12 @@ void TfrMain::OnKQCommand(int id) {
       return;
     if (IsIconic(Handle())) ShowWindow(Handle(), SW_RESTORE);
     TSystemHelper::FocusKQ(Handle(), StayOnTop());
+    // Focusing may take the window out of the topmost band; a window on top,
+    // or one the user asked to keep on top, goes back there.
+    if (onTop_ || PrefBool(L"FrontEnd.StayOnTop")) {
+      SetStayOnTop(false);
+      SetStayOnTop(true);
+    }
     return;
   }
   // Until startup ends the executor may have no playlist, or one the last

@@ -1,7 +1,7 @@
 // The window's size and place in KQ.exe: a clip opened with "OnOpen.FullScreen"
 // fills its monitor, the original-size command takes a maximized window out
-// of its maximized state, and the window comes back where it was left after a
-// restart.
+// of its maximized state, the window comes back where it was left after a
+// restart, and a focus request keeps a window kept on top in the topmost band.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -178,6 +178,29 @@ TEST_F(WindowLayout, ThePlaceIsKeptAcrossARestart) {
                                     L"PosingWindow8 L=*", L"PosingWindow10 L=*", L"screen L=*",
                                     L"PosingWindow12a L=*", L"PosingWindowFinal" + kept, L"TfrMain.SetVideoRect: *",
                                     L"-TfrMain.PosingWindow"})),
+            "");
+}
+
+// A second copy's focus request brings a window kept on top back into the
+// topmost band, through the stay-on-top switch (off, then on).
+TEST_F(WindowLayout, TheFocusRequestPutsAWindowKeptOnTopBackOnTop) {
+  StartPlayer(
+      [](CXMLPrefs& p) {
+        p.WriteBool(L"FrontEnd.StayOnTop", true);
+        p.WriteInteger(L"Video.OnTop.Index", 0);
+      },
+      L"");
+  if (HasFatalFailure()) return;
+  auto topmost = [&] { return (GetWindowLongW(main_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+  ASSERT_TRUE(WaitUntil(topmost)) << "the kept choice did not put the window on top";
+  // Another program takes the window out of the topmost band.
+  ASSERT_TRUE(SetWindowPos(main_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+  ASSERT_TRUE(WaitUntil([&] { return !topmost(); }));
+  SendMessageW(main_, WM_KQCOMMAND, KQC5_SYSTEM_SET_FOCUS, 0);
+  EXPECT_TRUE(WaitUntil(topmost)) << "the focus request left the window below other topmost windows";
+  EXPECT_EQ(Narrow(FirstOutOfOrder(LogLines(session_->Folder().File(L"KQ.log")),
+                                   {L"KQC5_SYSTEM_SET_FOCUS", L"TfrMain.SetStayOnTop(False)",
+                                    L"TfrMain.SetStayOnTop(True)"})),
             "");
 }
 
