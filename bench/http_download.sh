@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Downloads a 50 MB body over HTTPS from 127.0.0.1 with our client (under
 # Wine) and with Debian's curl, RUNS each, alternately (medians, and the
-# best runs of the earlier rows). The server is
+# best runs of the earlier rows). Our client runs twice a turn: cold (the
+# first fetch loads the TLS libraries and makes the context inside the clock)
+# and warm (the program warmed TLS at its start, as KQ.exe does, and the clock
+# starts after that: a user's first fetch comes after the start, and curl's
+# libraries are mapped before its clock starts too). The server is
 # `openssl s_server -HTTP` sending a prepared response file, so the clients
 # are what is measured; each client's CPU time is reported too.
 # Needs the Wine session of ./kq bench and the Windows build.
@@ -42,24 +46,38 @@ best_curl= best_ours= cpu_curl= cpu_ours=
 all_curl= all_ours= allcpu_curl= allcpu_ours=
 less() { awk "BEGIN{exit !($1 < $2)}"; }
 median() { tr ' ' '\n' | grep . | sort -g | awk '{v[NR]=$1} END{print v[int(NR/2)+1]}'; }
+all_warm= allcpu_warm= all_warmup=
+# ours [warm]: one fetch by our client in a fresh process; sets t, c and w.
+ours() {
+  local out bytes
+  out=$("${WINE_BIN:-/usr/lib/wine/wine64}" "$bin/HttpDownloadBench.exe" "$url" "$ca_win" 1 "$@" </dev/null)
+  bytes=$(echo "$out" | sed -n 's/.*bytes=\([0-9]*\).*/\1/p')
+  [ "$bytes" = "$size" ] || { echo "HttpDownloadBench: got '$out', expected $size bytes" >&2; exit 1; }
+  t=$(echo "$out" | sed -n 's/^seconds=\([0-9.]*\).*/\1/p')
+  c=$(echo "$out" | sed -n 's/.*cpu=\([0-9.]*\).*/\1/p')
+  w=$(echo "$out" | sed -n 's/.*warmup=\([0-9.]*\).*/\1/p')
+}
 for _ in $(seq "$runs"); do
   timed=$( { TIMEFORMAT='%3U %3S'; time curl -s -o /dev/null --cacert "$dir/ca.pem" -w '%{time_total}\n' "$url"; } 2>&1)
   read -r t cu cs <<<"$(echo $timed)"
   if [ -z "$best_curl" ] || less "$t" "$best_curl"; then best_curl=$t; cpu_curl=$(awk "BEGIN{print $cu+$cs}"); fi
   all_curl+=" $t"; allcpu_curl+=" $(awk "BEGIN{print $cu+$cs}")"
-  out=$("${WINE_BIN:-/usr/lib/wine/wine64}" "$bin/HttpDownloadBench.exe" "$url" "$ca_win" 1 </dev/null)
-  bytes=$(echo "$out" | sed -n 's/.*bytes=\([0-9]*\).*/\1/p')
-  [ "$bytes" = "$size" ] || { echo "HttpDownloadBench: got '$out', expected $size bytes" >&2; exit 1; }
-  t=$(echo "$out" | sed -n 's/^seconds=\([0-9.]*\).*/\1/p')
-  c=$(echo "$out" | sed -n 's/.*cpu=\([0-9.]*\).*/\1/p')
+  ours
   if [ -z "$best_ours" ] || less "$t" "$best_ours"; then best_ours=$t; cpu_ours=$c; fi
   all_ours+=" $t"; allcpu_ours+=" $c"
+  ours warm
+  all_warm+=" $t"; allcpu_warm+=" $c"; all_warmup+=" $w"
 done
 
-echo "HTTPS 50 MB, $runs runs each: ours$all_ours s (CPU$allcpu_ours), curl$all_curl s (CPU$allcpu_curl)"
+echo "HTTPS 50 MB, $runs runs each: ours cold$all_ours s (CPU$allcpu_ours), ours warm$all_warm s (CPU$allcpu_warm, warm-up$all_warmup s), curl$all_curl s (CPU$allcpu_curl)"
 printf '@row\tHTTPS 50 MB download vs curl, best (s)\t%s\t%s\ts\t-\n' "$best_ours" "$best_curl"
 printf '@row\tHTTPS client CPU vs curl, best run (s)\t%s\t%s\ts\t-\n' "$cpu_ours" "$cpu_curl"
 printf '@row\tHTTPS 50 MB download vs curl, median (s)\t%s\t%s\ts\tratio<=1.5\n' \
   "$(echo "$all_ours" | median)" "$(echo "$all_curl" | median)"
 printf '@row\tHTTPS client CPU vs curl, median (s)\t%s\t%s\ts\tratio<=1.5\n' \
   "$(echo "$allcpu_ours" | median)" "$(echo "$allcpu_curl" | median)"
+printf '@row\tHTTPS 50 MB warm vs curl, median (s)\t%s\t%s\ts\tratio<=1.5\n' \
+  "$(echo "$all_warm" | median)" "$(echo "$all_curl" | median)"
+printf '@row\tHTTPS client CPU warm vs curl, median (s)\t%s\t%s\ts\tratio<=1.5\n' \
+  "$(echo "$allcpu_warm" | median)" "$(echo "$allcpu_curl" | median)"
+printf '@row\tHTTPS TLS warm-up off the UI thread, median (s)\t%s\t-\ts\t-\n' "$(echo "$all_warmup" | median)"

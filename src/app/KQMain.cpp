@@ -32,6 +32,7 @@
 #include "platform/MainThreadWindow.h"
 #include "platform/Resource.h"
 #include "platform/gui/Application.h"
+#include "platform/net/HttpClient.h"
 #include "settings/ConfigWindow_win.h"
 #include "settings/HiddenSet_win.h"
 #include "settings/InterfaceLook.h"
@@ -204,11 +205,20 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // The window paints before the loop takes the work left for it (the tray
     // icon, the update check): a user sees the window first.
     RedrawWindow(frMain->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // The update check speaks HTTPS as soon as the loop runs: the TLS
+    // libraries load and their context is made now, off this thread and after
+    // the first paint, for it and every secure request after it.
+    if (Core->Prefs->ReadBool(L"Core.UpdateCheckEnabled")) {
+      HttpOptions tls;
+      tls.caBundle = ProgramCaBundle();
+      StartTlsWarmUp(tls);
+    }
 
     // The platform's loop: hints, the pre-dispatch hook and the forms' key
     // preview, through which the main window sees its controls' keys first.
     exitCode = Application().Run();
     AppTerminated = true;
+    FinishTlsWarmUp();
     LogWrite(L"=== Application gonna to shutdown");
     player.StopAtExit();
     AppClosing = true;

@@ -24,23 +24,27 @@ struct NetFailure {
   std::wstring message;
 };
 
-// An OpenSSL context for one CA bundle and version range.
+// An OpenSSL context for one CA bundle and version range. Once made it is
+// only read, so any number of connections on any threads may use it.
 class TlsContext {
  public:
   static std::unique_ptr<TlsContext> Create(const std::wstring& caBundle, TlsVersion min,
                                             TlsVersion max, NetFailure& failure);
   ~TlsContext();
-  bool Matches(const std::wstring& caBundle, TlsVersion min, TlsVersion max) const {
-    return caBundle == caBundle_ && min == min_ && max == max_;
-  }
   ssl_ctx_st* get() const { return ctx_; }
 
  private:
   TlsContext() = default;
   ssl_ctx_st* ctx_ = nullptr;
-  std::wstring caBundle_;
-  TlsVersion min_ = TlsVersion::Any, max_ = TlsVersion::Any;
 };
+
+// The process's context for a CA bundle and version range, made at the first
+// call and shared by every later one, from any thread: the TLS libraries load
+// and the bundle is read once, not per client. A bundle file changed since
+// (written, replaced) gets a context of its own, so what is trusted follows
+// the file. A failure is not kept: the next call tries again.
+std::shared_ptr<TlsContext> SharedTlsContext(const std::wstring& caBundle, TlsVersion min, TlsVersion max,
+                                             NetFailure& failure);
 
 class Connection {
  public:

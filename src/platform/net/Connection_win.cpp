@@ -2,9 +2,12 @@
 
 #include <ws2tcpip.h>
 
+#include <algorithm>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/MessageStep.h"
 #include "platform/Unicode.h"
@@ -131,9 +134,6 @@ std::unique_ptr<TlsContext> TlsContext::Create(const std::wstring& caBundle, Tls
     return nullptr;
   }
   std::unique_ptr<TlsContext> tls(new TlsContext);
-  tls->caBundle_ = caBundle;
-  tls->min_ = min;
-  tls->max_ = max;
   api->ERR_clear_error();
   tls->ctx_ = api->SSL_CTX_new(api->TLS_client_method());
   if (!tls->ctx_) {
@@ -160,6 +160,64 @@ std::unique_ptr<TlsContext> TlsContext::Create(const std::wstring& caBundle, Tls
 
 TlsContext::~TlsContext() {
   if (ctx_) OpenSsl()->SSL_CTX_free(ctx_);
+}
+
+namespace {
+
+// What tells one state of a bundle file from another.
+struct FileStamp {
+  bool found = false;
+  FILETIME written{};
+  ULONGLONG size = 0;
+  bool operator==(const FileStamp& o) const {
+    return found == o.found && written.dwLowDateTime == o.written.dwLowDateTime &&
+           written.dwHighDateTime == o.written.dwHighDateTime && size == o.size;
+  }
+};
+
+FileStamp StampOf(const std::wstring& path) {
+  FileStamp stamp;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!path.empty() && GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+    stamp.found = true;
+    stamp.written = data.ftLastWriteTime;
+    stamp.size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  }
+  return stamp;
+}
+
+struct SharedContexts {
+  struct Entry {
+    std::wstring caBundle;
+    TlsVersion min, max;
+    FileStamp stamp;
+    std::shared_ptr<TlsContext> tls;
+  };
+  // Held while a context is made: a second caller of the same bundle waits
+  // for it instead of making its own.
+  std::mutex lock;
+  std::vector<Entry> entries;
+};
+
+}  // namespace
+
+std::shared_ptr<TlsContext> SharedTlsContext(const std::wstring& caBundle, TlsVersion min, TlsVersion max,
+                                             NetFailure& failure) {
+  // Never destroyed: the contexts live as long as the libraries, which stay
+  // loaded to the process's end, and no exit-time code touches OpenSSL.
+  static SharedContexts* const shared = new SharedContexts;
+  const FileStamp stamp = StampOf(caBundle);
+  std::lock_guard<std::mutex> guard(shared->lock);
+  auto& entries = shared->entries;
+  auto it = std::find_if(entries.begin(), entries.end(), [&](const SharedContexts::Entry& e) {
+    return e.caBundle == caBundle && e.min == min && e.max == max;
+  });
+  if (it != entries.end() && it->stamp == stamp) return it->tls;
+  // Connections still running keep the replaced context through their share.
+  if (it != entries.end()) entries.erase(it);
+  std::shared_ptr<TlsContext> tls = TlsContext::Create(caBundle, min, max, failure);
+  if (tls) entries.push_back({caBundle, min, max, stamp, tls});
+  return tls;
 }
 
 Connection::~Connection() {

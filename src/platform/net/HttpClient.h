@@ -119,12 +119,23 @@ class HttpClient {
   void* cancel_;  // event handle: wakes the waits on Cancel()
   std::atomic<bool> cancelled_{false};
   std::atomic<bool> running_{false};
-  std::unique_ptr<TlsContext> tls_;
+  std::shared_ptr<TlsContext> tls_;  // the process's, held while a request may use it
 };
 
 // The CA bundle of HTTPS requests whose options name none; the program sets
 // it from its settings at start. While it is empty such requests refuse HTTPS.
 void SetDefaultCaBundle(const std::wstring& path);
+
+// Loads the TLS libraries and makes the process's TLS context for these
+// options' bundle (the default one when they name none) and versions, on a
+// thread of its own at the lowest priority: an HTTPS request that comes later
+// finds them ready, and one that comes meanwhile waits for them instead of
+// making its own. Does nothing while a warm-up runs; a failure is only
+// forgotten (the request reports it).
+void StartTlsWarmUp(const HttpOptions& options);
+// Waits for the warm-up to end; the program calls it before it ends, so that
+// no thread is inside the TLS libraries as they unload.
+void FinishTlsWarmUp();
 
 // The text of an error kind, for logs ("ReadTimeout").
 const wchar_t* HttpErrorName(HttpError error);

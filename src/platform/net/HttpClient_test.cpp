@@ -6,8 +6,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
+#include "platform/net/Connection.h"
+#include "support/TestFolder.h"
 #include "support/TestServer.h"
 
 namespace kq {
@@ -336,6 +341,113 @@ TEST_F(HttpClientTest, RequestsWithoutABundleUseTheProgramsDefault) {
   SetDefaultCaBundle(L"");
   client.options.caBundle.clear();
   EXPECT_EQ(client.Get(server.Https("/bytes/1")).error, HttpError::TlsUnavailable);
+}
+
+std::string FileBytes(const std::wstring& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The CA the test server's untrusted port was signed by, beside the trusted one.
+std::wstring OtherCa(const TestServer& server) {
+  std::wstring path = server.CaBundle();
+  return path.insert(path.find_last_of(L"\\/") + 1, L"other");
+}
+
+// One context per bundle and version range for the whole process, made once
+// however many threads ask at the same moment.
+TEST_F(HttpClientTest, SharesOneTlsContextPerBundleAcrossThreads) {
+  constexpr int kThreads = 8;
+  std::shared_ptr<TlsContext> got[kThreads];
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      NetFailure f;
+      got[i] = SharedTlsContext(server.CaBundle(), TlsVersion::Tls12, TlsVersion::Any, f);
+    });
+  for (auto& t : threads) t.join();
+  ASSERT_NE(got[0], nullptr);
+  for (const auto& tls : got) EXPECT_EQ(tls, got[0]);
+
+  NetFailure f;
+  const auto other = SharedTlsContext(server.CaBundle(), TlsVersion::Tls12, TlsVersion::Tls12, f);
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other, got[0]);
+  EXPECT_EQ(SharedTlsContext(server.CaBundle(), TlsVersion::Tls12, TlsVersion::Any, f), got[0]);
+}
+
+// A bundle that cannot be read fails each time it is asked for, and works
+// once it can be: the failure is not kept.
+TEST_F(HttpClientTest, ABundleThatAppearsLaterIsUsed) {
+  test::TestFolder folder;
+  const std::wstring bundle = folder.File(L"ca.pem");
+  client.options.caBundle = bundle;
+  for (int i = 0; i < 2; ++i) {
+    const HttpResponse r = client.Get(server.Https("/bytes/1"));
+    EXPECT_EQ(r.error, HttpError::TlsUnavailable);
+    EXPECT_THAT(r.message, HasSubstr(L"Cannot read the CA bundle"));
+  }
+  folder.WriteFile(L"ca.pem", FileBytes(server.CaBundle()));
+  EXPECT_EQ(client.Get(server.Https("/bytes/1")).status, 200);
+}
+
+// What is trusted follows the bundle file: rewritten with another CA, the
+// next request of any client checks against the new one.
+TEST_F(HttpClientTest, TrustFollowsARewrittenBundle) {
+  test::TestFolder folder;
+  folder.WriteFile(L"ca.pem", FileBytes(server.CaBundle()));
+  client.options.caBundle = folder.File(L"ca.pem");
+  EXPECT_EQ(client.Get(server.Https("/bytes/1")).status, 200);
+  EXPECT_EQ(client.Get(server.UnknownCa("/bytes/1")).error, HttpError::Tls);
+
+  const std::string other = FileBytes(OtherCa(server));
+  ASSERT_FALSE(other.empty());
+  folder.WriteFile(L"ca.pem", other);
+  HttpClient fresh;
+  fresh.options.caBundle = client.options.caBundle;
+  for (HttpClient* c : {&client, &fresh}) {
+    const HttpResponse refused = c->Get(server.Https("/bytes/1"));
+    EXPECT_EQ(refused.error, HttpError::Tls);
+    EXPECT_THAT(refused.message, HasSubstr(L"Certificate refused"));
+    EXPECT_EQ(c->Get(server.UnknownCa("/bytes/1")).status, 200);
+  }
+}
+
+// Clients on several threads share the warmed context, and each connection
+// still checks its own server: the good one passes, a wrong name or an
+// unknown CA fails, whatever the others did before or meanwhile.
+TEST_F(HttpClientTest, ConcurrentClientsEachVerifyTheirServer) {
+  HttpOptions warm;
+  warm.caBundle = server.CaBundle();
+  StartTlsWarmUp(warm);
+  constexpr int kThreads = 4;
+  struct Outcome {
+    int good = 0, goodOk = 0, bad = 0, badRefused = 0;
+  } outcome[kThreads];
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      HttpClient c;
+      c.options.caBundle = server.CaBundle();
+      for (int round = 0; round < 3; ++round) {
+        ++outcome[i].good;
+        const HttpResponse ok = c.Get(server.Https("/bytes/20000"));
+        if (ok.status == 200 && ok.body == Pattern(20000)) ++outcome[i].goodOk;
+        ++outcome[i].bad;
+        const HttpResponse bad = c.Get((i + round) % 2 ? server.WrongHost("/bytes/1") : server.UnknownCa("/bytes/1"));
+        if (bad.error == HttpError::Tls && bad.message.find(L"Certificate refused") == 0) ++outcome[i].badRefused;
+      }
+    });
+  for (auto& t : threads) t.join();
+  FinishTlsWarmUp();
+  for (int i = 0; i < kThreads; ++i) {
+    EXPECT_EQ(outcome[i].goodOk, outcome[i].good) << "thread " << i;
+    EXPECT_EQ(outcome[i].badRefused, outcome[i].bad) << "thread " << i;
+  }
+  // A warm-up may start again once one has ended.
+  StartTlsWarmUp(warm);
+  FinishTlsWarmUp();
+  EXPECT_EQ(client.Get(server.Https("/bytes/1")).status, 200);
 }
 
 int g_ticks = 0;

@@ -1,6 +1,8 @@
 #include "platform/net/HttpClient.h"
 
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/Unicode.h"
@@ -136,6 +138,36 @@ void SetDefaultCaBundle(const std::wstring& path) {
   defaultCaBundle = path;
 }
 
+namespace {
+std::mutex warmUpLock;
+std::thread warmUp;
+std::atomic<bool> warmUpDone{true};
+}  // namespace
+
+void StartTlsWarmUp(const HttpOptions& options) {
+  std::lock_guard<std::mutex> lock(warmUpLock);
+  if (!warmUpDone) return;
+  if (warmUp.joinable()) warmUp.join();
+  const std::wstring ca = options.caBundle.empty() ? DefaultCaBundle() : options.caBundle;
+  warmUpDone = false;
+  try {
+    warmUp = std::thread([ca, min = options.tlsMin, max = options.tlsMax] {
+      // Behind whatever the user waits for.
+      SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
+      NetFailure ignored;
+      SharedTlsContext(ca, min, max, ignored);
+      warmUpDone = true;
+    });
+  } catch (const std::system_error&) {
+    warmUpDone = true;  // the first request makes the context instead
+  }
+}
+
+void FinishTlsWarmUp() {
+  std::lock_guard<std::mutex> lock(warmUpLock);
+  if (warmUp.joinable()) warmUp.join();
+}
+
 void HttpClient::SendOnce(const HttpRequest& request, const Url& url, int hop, HttpResponse& response,
                           std::optional<Url>& next) {
   const std::wstring host = Utf8ToUtf16(url.host);
@@ -147,8 +179,7 @@ void HttpClient::SendOnce(const HttpRequest& request, const Url& url, int hop, H
   TlsContext* tls = nullptr;
   if (url.IsHttps()) {
     const std::wstring ca = options.caBundle.empty() ? DefaultCaBundle() : options.caBundle;
-    if (!tls_ || !tls_->Matches(ca, options.tlsMin, options.tlsMax))
-      tls_ = TlsContext::Create(ca, options.tlsMin, options.tlsMax, failure);
+    tls_ = SharedTlsContext(ca, options.tlsMin, options.tlsMax, failure);
     if (!tls_) {
       Fail(response, failure.error, failure.code, failure.message);
       return;
