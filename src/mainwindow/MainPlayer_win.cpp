@@ -101,6 +101,12 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   void SetPlayerVolume(int32_t volume) override {
     if (o_.player_) o_.form_.SpeedVolume(volume);
   }
+  // The player works the ceiling out from its own settings, which follow
+  // every settings pass; the engine's copy is only taken at an open.
+  void SetPlayerMaxVolume(int32_t) override {
+    if (o_.player_) o_.player_->TakeVolumeCeiling();
+  }
+  void VolumeBarTakesMaxVolume() override;
   // Play keeps the screen saver and the display's sleep away; pause and stop let them back.
   void SuppressScreenSaver(bool suppress) override { o_.form_.SupressScreenSaver(suppress); }
   void MarkSpeedPlayStarted() override { o_.form_.SetSpeedSwitchChangingVolume(true); }
@@ -208,6 +214,10 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
     return FindAudioForVideo(name, [pl](const std::wstring& f) { return pl->GetFT(f, false) == FT_AUDIO; });
   }
   // The history and the per-file choices read these off the entry.
+  // A failed open: the controller marks its entry too, and records it.
+  void EntryBroken() override {
+    if (TPlayEntry* e = Playing()) e->IsBroken = true;
+  }
   void EntryMediaFlags(bool hasVideo, bool hasAudio) override {
     if (TPlayEntry* e = Core && Core->PlayList ? Core->PlayList->GetPlayingEntry() : nullptr) {
       e->HasVideo = hasVideo;
@@ -1254,6 +1264,10 @@ class TMainPlayer::TWindowsTarget : public IWindowsTarget {
   void AdvPlaylistVolumeFollows(int volume) override {
     if (advPlaylist_) advPlaylist_->SetVolumeBar(volume);
   }
+  // A hidden list takes it when it is activated.
+  void AdvPlaylistTakesMaxVolume() {
+    if (advPlaylist_ && advPlaylist_->Visible()) advPlaylist_->TakeMaxVolume();
+  }
   void AdvPlaylistTakesSkinColors() {
     if (advPlaylist_) advPlaylist_->TakeSkinColors();
   }
@@ -1638,6 +1652,10 @@ void TMainPlayer::TWindowTarget::RenameFileName() {
 }
 
 bool TMainPlayer::TListHost::RepeatDown() { return o_.windowTarget_->IsButtonDown(kSlotRepeat); }
+void TMainPlayer::TEngineHost::VolumeBarTakesMaxVolume() {
+  if (o_.windowsTarget_) o_.windowsTarget_->AdvPlaylistTakesMaxVolume();
+}
+
 // State 4 while the speed-play button is latched, whatever the renderer says.
 bool TMainPlayer::TEngineHost::SpeedPlayLatched() {
   return o_.windowTarget_ && o_.windowTarget_->IsButtonDown(kSlotSpeedPlay);
@@ -1910,6 +1928,8 @@ void TMainPlayer::PlayListCreated(TPlayList& list) {
     if (services_) services_->RetrieveInfo(e);
   };
   ReadSettings();
+  // Created before it had the settings: its ceiling is theirs from the start.
+  player_->TakeVolumeCeiling();
   OnMainSettingsUpdated([this] { ReadSettings(); });
   form_.SetMuteDown(Core->Prefs->ReadBool(L"FrontEnd.Mute"));
   windowTarget_->SetButtonDown(kSlotRepeat, Core->Prefs->ReadBool(L"Playlist.Repeat"));

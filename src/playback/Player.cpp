@@ -440,6 +440,8 @@ void TPlayer::ApplySubtitlesAndVolume(const OpenStreams& streams) {
   if (streams.subs >= 0) {
     Video.SetSubsStream(streams.subs, Subs1Count);
     if (streams.subs2 >= 0) Video.SetSubsStream2(streams.subs2, Subs2Count);
+    // Choosing a stream shows track 1 again: hidden subtitles stay hidden.
+    if (State.SubsHidden) Video.ShowSubs(true);
   }
 }
 

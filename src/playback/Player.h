@@ -122,6 +122,8 @@ class TPlayer {
   int32_t MaxVolume() const { return FMaxVolume; }
   // Takes the ceiling of the current settings; a louder volume comes down to it.
   void ApplyVolumeCeiling();
+  // Takes the ceiling of the current settings and leaves the volume alone.
+  void TakeVolumeCeiling() { FMaxVolume = VolumeCeiling(); }
   void MHPlaySel(int32_t index);
   int32_t SeekerSkipPaints() const { return FSeekerSkipPaints; }
   TPlayEntry* PlayingEntry() const { return FEntry; }

@@ -75,6 +75,12 @@ class IPlayerVideoHost {
   virtual int32_t PlayerNormalVolume() { return 100; }  // the volume for normal speed
   virtual void SetPlayerVolume(int32_t volume) { (void)volume; }
   virtual void SetPlayerMaxVolume(int32_t maxVolume) { (void)maxVolume; }
+  // The separate playlist's volume bar takes the player's ceiling as its
+  // range. Nothing to do for a host without such a window.
+  virtual void VolumeBarTakesMaxVolume() {}
+  // Meant to do nothing: no choice of a default subtitle language outlives
+  // an open (each open picks it anew from the preferred languages), so there
+  // is nothing to clear.
   virtual void ClearDefaultSubtitleLanguage() {}
   virtual void SetLoadedExternalSubtitle(const std::wstring& name, bool onlyWhenEmpty) {
     (void)name; (void)onlyWhenEmpty;

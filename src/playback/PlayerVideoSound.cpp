@@ -139,6 +139,7 @@ void CKQPlayerVideo::SetVolume(int32_t vol) {
     host_->SetPlayerMaxVolume(100);
     if (host_->PlayerVolume() > 100) host_->SetPlayerVolume(100);
   }
+  host_->VolumeBarTakesMaxVolume();
 }
 
 void CKQPlayerVideo::SoundSetBalance(int32_t bal) {

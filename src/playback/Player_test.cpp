@@ -74,16 +74,19 @@ class FakeEngine : public IPlayerEngine {
   void SetAudioBoost(int32_t) override {}
   void SetAudioTimeShift(int32_t) override {}
   void SoundSetPrms() override {}
-  int32_t GetSubsStreamsCount(int32_t) override { return 0; }
-  std::wstring GetSubsStreamName(int32_t, int32_t) override { return {}; }
+  std::vector<std::wstring> subsNames;
+  int32_t GetSubsStreamsCount(int32_t) override { return static_cast<int32_t>(subsNames.size()); }
+  std::wstring GetSubsStreamName(int32_t, int32_t i) override { return subsNames[static_cast<size_t>(i)]; }
   bool IsSubsStreamExternal(int32_t, int32_t) override { return false; }
   int32_t GetSelectedSubsStream(int32_t) override { return -1; }
-  void SetSubsStream(int32_t, int32_t) override {}
+  void SetSubsStream(int32_t i, int32_t n) override {
+    Call(L"SetSubsStream " + std::to_wstring(i) + L"/" + std::to_wstring(n));
+  }
   void SetSubsStream2(int32_t, int32_t) override {}
   int32_t SubsLoadExternal(int32_t, const std::wstring&) override { return 0; }
   std::wstring SubsGetCurrentLoadedExternal(int32_t) override { return {}; }
   int32_t SubsCurrentDelay() override { return 0; }
-  void ShowSubs(bool) override {}
+  void ShowSubs(bool hide) override { Call(hide ? L"HideSubs" : L"ShowSubs"); }
   void SetVideoBCS(int32_t b_, int32_t c_, int32_t s_) override {
     b = b_, c = c_, s = s_;
     Call(L"SetVideoBCS " + std::to_wstring(b) + L"," + std::to_wstring(c) + L"," + std::to_wstring(s));
@@ -292,6 +295,51 @@ TEST_F(PlayerTest, SubtitleNameAndReentry) {
   EXPECT_EQ(std::count_if(engine.calls.begin(), engine.calls.end(),
                           [](const std::wstring& c) { return c.rfind(L"LoadMedia", 0) == 0; }),
             1);
+}
+
+// Subtitles switched off in the settings stay off after an open, also when
+// the open chooses a stream by the preferred language (choosing one shows
+// it); switched on, nothing hides them.
+TEST_F(PlayerTest, HiddenSubtitlesStayHiddenWhenTheOpenChoosesAStream) {
+  const std::wstring clip = Media(L"clip.mkv");
+  list.AddEntry(clip, false);
+  engine.subsNames = {L"clip.srt", L"clip.en.srt"};
+  const struct {
+    const char* name;
+    bool show;
+    const wchar_t* preferred;  // nullptr: no stream chosen
+    const wchar_t* chosen;
+  } cases[] = {
+      {"hidden, a stream chosen", false, L"en", L"SetSubsStream 1/2"},
+      {"hidden, none chosen", false, nullptr, nullptr},
+      {"shown, a stream chosen", true, L"en", L"SetSubsStream 1/2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs.WriteBool(L"Subtitles.Show", c.show);
+    TXMLNode* subtitles = prefs.NDoc.FindNodeQuiet(L"/APP/SUBTITLES");
+    if (!subtitles) subtitles = prefs.NDoc.FindNodeQuiet(L"/APP")->AddNode(L"SUBTITLES");
+    TXMLNode* langs = prefs.NDoc.FindNodeQuiet(L"/APP/SUBTITLES/DEFAULTSUBSLANG");
+    if (!langs) langs = subtitles->AddNode(L"DEFAULTSUBSLANG");
+    langs->Clear();
+    if (c.preferred) langs->AddNode(L"DefStream")->SetAttr(L"langstr", c.preferred);
+    engine.calls.clear();
+    PlayIndex(0);
+    ASSERT_EQ(player->LoadedFileName, clip);
+    EXPECT_EQ(player->State.SubsHidden, !c.show);
+    const auto chosen = c.chosen ? std::find(engine.calls.begin(), engine.calls.end(), c.chosen) : engine.calls.end();
+    EXPECT_EQ(chosen != engine.calls.end(), c.chosen != nullptr);
+    // The last word on track 1's visibility comes after the choice.
+    const auto lastHide = std::find(engine.calls.rbegin(), engine.calls.rend(), L"HideSubs");
+    if (c.show) {
+      EXPECT_EQ(lastHide, engine.calls.rend());
+    } else {
+      ASSERT_NE(lastHide, engine.calls.rend());
+      if (c.chosen) EXPECT_GT(lastHide.base() - 1 - engine.calls.begin(), chosen - engine.calls.begin());
+    }
+    EXPECT_FALSE(engine.Called(L"ShowSubs"));
+    player->StopMedia();
+  }
 }
 
 // The folder is listed on a pool thread; the playlist grows on the main

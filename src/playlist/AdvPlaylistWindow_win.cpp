@@ -546,10 +546,13 @@ void TfrAdvPList::FormActivate() {
     if (x != r.left || y != r.top || w != r.right - r.left)
       SetWindowPos(form_->Handle(), nullptr, x, y, w, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (host_.MaxVolume) {
-    const int max = host_.MaxVolume();
-    if (SendMessageW(tbVol->Handle(), TBM_GETRANGEMAX, 0, 0) != max) tbVol->SetRange(0, max);
-  }
+  TakeMaxVolume();
+}
+
+void TfrAdvPList::TakeMaxVolume() {
+  if (!host_.MaxVolume || !tbVol) return;
+  const int max = host_.MaxVolume();
+  if (SendMessageW(tbVol->Handle(), TBM_GETRANGEMAX, 0, 0) != max) tbVol->SetRange(0, max);
 }
 
 void TfrAdvPList::SetVolumeBar(int volume) {

@@ -63,6 +63,8 @@ class TfrAdvPList {
   // The view's current line becomes the grid selection (before playing it).
   void SelectionToGrid();
   void SetVolumeBar(int volume);
+  // The volume bar's range: up to the player's ceiling.
+  void TakeMaxVolume();
   void SavePlace();
   void UpdateLang();
   // The shuffle toggle: its button shows the shuffle flag again.

@@ -285,19 +285,25 @@ TEST_F(ExpertKeysAndZones, LeftZoneShowsTheVolumeBarAndAClickSetsTheVolume) {
   }, 10000));
   const RECT bar = WindowRect(Find(L"pnReg").Handle);
   EXPECT_EQ(bar.right - bar.left, 20) << "the windowed thickness";
-  // The filled part is blue up to 90 %, the rest gray.
-  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel({bar.left + 10, bar.bottom - 10}) == RGB(0, 0, 255); }, 15000))
-      << std::hex << ScreenPixel({bar.left + 10, bar.bottom - 10});
-  EXPECT_EQ(ScreenPixel({bar.left + 10, bar.top + 3}), RGB(128, 128, 128));
+  // The bar's range is the player's ceiling: 200 by default, the boost being
+  // on. The filled part is blue up to 90 of it, the rest gray.
+  const int fill90 = bar.bottom - (bar.bottom - bar.top) * 90 / 200;
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel({bar.left + 10, fill90 + 6}) == RGB(0, 0, 255); }, 15000))
+      << std::hex << ScreenPixel({bar.left + 10, fill90 + 6});
+  EXPECT_EQ(ScreenPixel({bar.left + 10, fill90 - 6}), RGB(128, 128, 128));
   SaveWindowPng(main_, BuildFolder() + L"kq-zone-bar.png");
+  // The middle: half the ceiling, filled from 45 % up to 50 %.
   Click({bar.left + 10, (bar.top + bar.bottom) / 2});
-  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel({bar.left + 10, bar.top + (bar.bottom - bar.top) / 4}) != RGB(0, 0, 255); }, 15000));
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel({bar.left + 10, fill90 - 6}) == RGB(0, 0, 255); }, 15000))
+      << std::hex << ScreenPixel({bar.left + 10, fill90 - 6});
+  EXPECT_EQ(ScreenPixel({bar.left + 10, bar.top + (bar.bottom - bar.top) / 4}), RGB(128, 128, 128));
   // The bar follows before the player ends for the saved value.
-  EXPECT_TRUE(WaitUntil([&] { return std::abs(SendMessageW(listVolume, TBM_GETPOS, 0, 0) - 50) <= 2; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return std::abs(SendMessageW(listVolume, TBM_GETPOS, 0, 0) - 100) <= 2; }, 5000))
       << "the playlist window's bar stayed at " << SendMessageW(listVolume, TBM_GETPOS, 0, 0);
+  EXPECT_EQ(SendMessageW(listVolume, TBM_GETRANGEMAX, 0, 0), 200);
   const int volume = SavedVolume();
-  EXPECT_GE(volume, 48);
-  EXPECT_LE(volume, 52);
+  EXPECT_GE(volume, 98);
+  EXPECT_LE(volume, 102);
 }
 
 TEST_F(ExpertKeysAndZones, FullScreenPlaylistComesAtTheMonitorsRightEdge) {

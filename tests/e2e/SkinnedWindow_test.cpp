@@ -531,7 +531,8 @@ void BoostableWithSeparateList(CXMLPrefs& p) {
 
 // The separate playlist's volume bar follows the volume slider, and once the
 // slider's right button has switched the boost on, the bar reaches the
-// boosted volume (the player's own ceiling went up with the slider's).
+// boosted volume (the player's own ceiling went up with the slider's, and
+// the bar's range with it).
 TEST_F(SkinnedWindow, TheSeparatePlaylistsVolumeBarFollowsTheSliderPastTheBoost) {
   Start(&BoostableWithSeparateList, L"");
   PressKey('P', false, true);
@@ -563,7 +564,11 @@ TEST_F(SkinnedWindow, TheSeparatePlaylistsVolumeBarFollowsTheSliderPastTheBoost)
   EXPECT_TRUE(WaitUntil([&] { return position() == volume(); })) << position() << " on the bar, " << volume();
   Click(high, true);
   ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.slider").Number(L"max") == 300; })) << Find(L"skin.slider").Line;
-  // Activated, the list takes the player's ceiling as its bar's range.
+  // Shown behind the main window, the list's bar takes the new ceiling at
+  // once; activated, it keeps it.
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(track, TBM_GETRANGEMAX, 0, 0) == 300; }))
+      << SendMessageW(track, TBM_GETRANGEMAX, 0, 0) << " before the list was activated";
+  EXPECT_NE(GetForegroundWindow(), list);
   ASSERT_TRUE(BringToFront(list));
   EXPECT_TRUE(WaitUntil([&] { return SendMessageW(track, TBM_GETRANGEMAX, 0, 0) == 300; }))
       << SendMessageW(track, TBM_GETRANGEMAX, 0, 0);

@@ -149,6 +149,33 @@ TEST_F(SubtitlesAndSound, KeysHideGrowAndStepTheSubtitleLine) {
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(line) != FALSE; }, 8000)) << "Alt+Right did not reach the next line";
 }
 
+// Subtitles switched off in the settings stay off when the open chooses the
+// clip's line by the preferred language; S shows it.
+TEST_F(SubtitlesAndSound, SubtitlesSwitchedOffStayHiddenWhenTheOpenChoosesAStream) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Playlist.Repeat", false);
+    p.WriteBool(L"Subtitles.Show", false);
+    TXMLNode* subtitles = p.NDoc.FindNodeQuiet(L"/APP/SUBTITLES");
+    ASSERT_NE(subtitles, nullptr);
+    TXMLNode* langs = p.NDoc.FindNodeQuiet(L"/APP/SUBTITLES/DEFAULTSUBSLANG");
+    if (!langs) langs = subtitles->AddNode(L"DEFAULTSUBSLANG");
+    langs->Clear();
+    langs->AddNode(L"DefStream")->SetAttr(L"langstr", L"hidden");
+  });
+  const std::wstring clip = Clip(L"hidden.mkv");
+  session_->Folder().WriteFile(L"hidden.srt", "1\r\n00:00:00,000 --> 00:00:29,000\r\nHIDDEN LINE\r\n\r\n");
+  ASSERT_NO_FATAL_FAILURE(Launch(clip + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"CKQPlayerVideo.SetSubsStream: 0")) << Lines(L"Subs");
+  ASSERT_TRUE(WaitUntil([&] { return Position() >= 2000; }, 20000)) << Position();
+  EXPECT_EQ(ShownTexts(main_).find(L"HIDDEN LINE"), std::wstring::npos) << Narrow(ShownTexts(main_));
+  ASSERT_TRUE(Front());
+  PressKey('S');
+  EXPECT_TRUE(WaitUntil([&] { return ShownTexts(main_).find(L"HIDDEN LINE") != std::wstring::npos; }, 10000))
+      << "S did not show the line: " << Narrow(ShownTexts(main_));
+}
+
 // An .ass script beside the clip is the first stream: its line asks for the
 // top and sits at the top margin the settings give. A second track chosen
 // by key shows the same stream at the other edge.
