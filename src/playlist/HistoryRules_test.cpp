@@ -167,6 +167,7 @@ TEST(HistoryRules, CellColours) {
       {1, L"", -1, true, L"", false, false, 0xFFFFFF, 0},
       {3, L"Films", 3, false, L"", false, true, 9403504, 0xFFFFFF},
       {7, L"", -1, false, L"40 %", false, false, 0xFFFFFF, 255},
+      {7, L"", -1, false, L"50 %", false, false, 0xFFFFFF, 0},
       {7, L"", -1, false, L"60 %", false, false, 0xFFFFFF, 0},
   };
   for (const Case& c : cases) {

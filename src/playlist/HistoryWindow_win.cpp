@@ -310,8 +310,10 @@ void TfrmHistory::ReadLook() {
   }
   Look.CursorAll = static_cast<uint32_t>(p.ReadInteger(L"History.Color.CursorColorAll"));
   Look.CursorSelect = static_cast<uint32_t>(p.ReadInteger(L"History.Color.CursorColorSelect"));
-  Look.DeleteFont = static_cast<uint32_t>(p.ReadInteger(L"History.Color.DeleteFileFontColor"));
-  Look.DeleteBrush = static_cast<uint32_t>(p.ReadInteger(L"History.Color.DeleteFileBrushColor"));
+  // A missing-file colour that is no number: grey on light yellow, still
+  // apart from the rows around it.
+  Look.DeleteFont = static_cast<uint32_t>(StrToIntDef(p.ReadString(L"History.Color.DeleteFileFontColor"), 8421503));
+  Look.DeleteBrush = static_cast<uint32_t>(StrToIntDef(p.ReadString(L"History.Color.DeleteFileBrushColor"), 13041663));
   Look.DurMinView = static_cast<uint32_t>(p.ReadInteger(L"History.Color.DurMinViewColor"));
   const int32_t grid = p.ReadInteger(L"History.Color.GridColor");
   Look.Window = grid < 0 ? GetSysColor(COLOR_WINDOW) : static_cast<uint32_t>(grid);

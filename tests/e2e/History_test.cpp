@@ -768,6 +768,8 @@ TEST_F(History, PlaylistFilesJoinTheHistoryAndAFileIsDeletedFromTheDisk) {
     p.WriteBool(L"History.AskSort", false);
     p.WriteInteger(L"History.SortTyp", 3);
     p.WriteBool(L"FrontEnd.Mute", true);
+    // Edited by hand into no number: the window's own light yellow.
+    p.WriteString(L"History.Color.DeleteFileBrushColor", L"grey");
   });
   const std::wstring one = session_->Folder().File(L"one.wav"), two = session_->Folder().File(L"two.wav");
   ASSERT_TRUE(CopyFileW((kMedia + L"tone.wav").c_str(), one.c_str(), FALSE));
@@ -827,7 +829,7 @@ TEST_F(History, PlaylistFilesJoinTheHistoryAndAFileIsDeletedFromTheDisk) {
   // the missing-file background.
   Click(RowPoint(h, *sg, 250, 1 - rowTwo));
   const POINT numberCell = RowPoint(h, *sg, 20, rowTwo);
-  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(numberCell) == RGB(157, 157, 157); }))
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(numberCell) == RGB(255, 255, 198); }))
       << std::hex << ScreenPixel(numberCell);
   ASSERT_TRUE(SaveShot(h, L"history-file-deleted.png"));
 
@@ -1103,6 +1105,43 @@ TEST_F(History, OpensOnTheLoadedMediasRecordByItsId) {
   EXPECT_TRUE(WaitUntil([&] { return Rows(h) == L"long-a.mkv|renamed.mkv"; })) << Narrow(Rows(h));
   EXPECT_NE(DescribeForm(h).Find(L"SG")->Line.find(L"index=1 "), std::wstring::npos)
       << Narrow(DescribeForm(h).Find(L"SG")->Line);
+  BringToFront(h);
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitForWindow(L"TfrmHistory", false) == nullptr);
+}
+
+// Played from the history with the similar-files search on, the record's
+// own file plays, though files of its series join the list after it.
+TEST_F(History, PlayingARecordPlaysItsFileAmongTheSimilarFilesAdded) {
+  const std::wstring a = kMedia + L"long-a.mkv";
+  MakeSession([](CXMLPrefs& p) {
+    p.WriteBool(L"MediaHistory.Enabled", true);
+    p.WriteString(L"History.PlayTimeHistory", L"3600");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteInteger(L"OnOpen.SearchForSimilarFiles", 1);
+    p.WriteInteger(L"OnOpen.TypSearch", 1);
+  });
+  session_->Folder().WriteFile(L"History.ini", "\xEF\xBB\xBF[KQTESTLONGA]\r\nfpatch=" + Narrow(a) +
+                                                   "\r\nCount=1\r\nRazdel=2\r\n");
+  ASSERT_NO_FATAL_FAILURE(Launch(L""));
+  BringToFront(main_);
+  PressKey('H', true);
+  HWND h = WaitForWindow(L"TfrmHistory");
+  ASSERT_NE(h, nullptr) << "Ctrl+H showed no history";
+  ASSERT_TRUE(WaitUntil([&] { return Rows(h) == L"long-a.mkv"; })) << Narrow(Rows(h));
+  // Enter on the file name plays the record.
+  BringToFront(h);
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(session_->WaitForCaption(PlayerTitle(L"long-a.mkv"))) << Narrow(Caption(main_));
+  // long-b.mkv came in behind it: the add's last entry is not the one played.
+  auto entries = [&] {
+    for (const ControlInfo& c : DescribeForm(main_).Controls)
+      if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(L"plcount");
+    return -1;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return entries() >= 2; })) << entries();
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 10000));
+  EXPECT_TRUE(session_->WaitForCaption(PlayerTitle(L"long-a.mkv"))) << Narrow(Caption(main_));
   BringToFront(h);
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitForWindow(L"TfrmHistory", false) == nullptr);
