@@ -335,7 +335,9 @@ TEST_F(PlayerTest, HiddenSubtitlesStayHiddenWhenTheOpenChoosesAStream) {
       EXPECT_EQ(lastHide, engine.calls.rend());
     } else {
       ASSERT_NE(lastHide, engine.calls.rend());
-      if (c.chosen) EXPECT_GT(lastHide.base() - 1 - engine.calls.begin(), chosen - engine.calls.begin());
+      if (c.chosen) {
+        EXPECT_GT(lastHide.base() - 1 - engine.calls.begin(), chosen - engine.calls.begin());
+      }
     }
     EXPECT_FALSE(engine.Called(L"ShowSubs"));
     player->StopMedia();
