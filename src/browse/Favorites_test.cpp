@@ -39,9 +39,10 @@ TEST(Favorites, SlotFilesReadMissingKeysAsDriveC) {
   EXPECT_EQ(slots[0], L"D:\\Films\\");
   EXPECT_EQ(slots[7], L"C:\\");
   EXPECT_EQ(slots[9], L"E:\\");
-  // Written back with all twenty keys; other sections survive.
-  const std::wstring out = WriteFavoriteSlots(L"[Other]\r\nx=1\r\n", slots);
+  // Written back with all twenty keys; other sections and a damaged line survive.
+  const std::wstring out = WriteFavoriteSlots(L"[Other]\r\nx=1\r\n[Favorites]\r\n\xFFFD?? broken\x01line\r\n", slots);
   EXPECT_NE(out.find(L"x=1"), std::wstring::npos);
+  EXPECT_NE(out.find(L"\xFFFD?? broken\x01line\r\n"), std::wstring::npos) << out;
   EXPECT_NE(out.find(L"Path19=C:\\"), std::wstring::npos);
   EXPECT_EQ(ReadFavoriteSlots(out), slots);
 }

@@ -419,13 +419,20 @@ class TfrmOpenDialog : public TForm {
     for (const RSupportedExt& g : SupportedExtGroups) ra.Items.push_back(g.Name);
     cbFilters.Create(*this, ra);
     cbFilters.Name = L"cbFilters";
-    cbFilters.OnChange = [this](TControl&) { FillList(); };
+    // The list's filter is what the type row or the name box set last.
+    cbFilters.OnChange = [this](TControl&) {
+      listFilter_ = RowMasks();
+      FillList();
+    };
     TEdit::CreateArgs ea;
     ea.Bounds = Bounds(0, 0, 200, 22);
     FileNameFiltr.Create(*this, ea);
     FileNameFiltr.Name = L"FileNameFiltr";
     FileNameFiltr.Hint = LangStr(L"Forms.OpenDialog.FileNameFiltr.Hint");
-    FileNameFiltr.OnChange = [this](TControl&) { FillList(); };
+    FileNameFiltr.OnChange = [this](TControl&) {
+      listFilter_ = NameFilter();
+      FillList();
+    };
 
     gbAddPlaylist.Create(*this, Bounds(0, 0, 300, 60), L" " + LangStr(L"Forms.OpenDialog.gbAddPlaylist") + L" ");
     // The add buttons sit inside their group, which would paint over siblings.
@@ -973,12 +980,17 @@ class TfrmOpenDialog : public TForm {
     return out;
   }
 
-  std::wstring ListFilter() const {
-    const std::wstring name = FileNameFiltr.Text();
-    if (!name.empty()) return name.find_first_of(L"*?") == std::wstring::npos ? L"*" + name + L"*" : name;
+  std::wstring RowMasks() const {
     const int i = cbFilters.ItemIndex();
     return SupportedExtGroups[static_cast<size_t>(std::clamp(i, 0, kSupportedExtGroups - 1))].Masks;
   }
+  // Names that contain the text; an emptied box gives the type row back.
+  std::wstring NameFilter() const {
+    const std::wstring name = FileNameFiltr.Text();
+    if (name.empty()) return RowMasks();
+    return name.find_first_of(L"*?") == std::wstring::npos ? L"*" + name + L"*" : name;
+  }
+  std::wstring ListFilter() const { return listFilter_.empty() ? RowMasks() : listFilter_; }
 
   // The computer: one row a drive, named as the shell names it.
   void FillDrives() {
@@ -1433,6 +1445,7 @@ class TfrmOpenDialog : public TForm {
   TOpenFlags& flags_;
   HWND focusBeforeAdd_ = nullptr;
   std::wstring current_;
+  std::wstring listFilter_;
   std::wstring networkName_;
   int networkIcon_ = -1;
   unsigned networkAsk_ = 0;

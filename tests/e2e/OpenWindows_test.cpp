@@ -364,12 +364,14 @@ TEST_F(OpenWindowsTest, OwnDialogOpensAPathAsItIsTyped) {
 
 // A folder shown chooses its first row, " .. "; a shortcut to a folder is
 // listed whatever the filter, a shortcut to a file only when its own name
-// matches the filter.
+// matches the filter. The list's filter is whichever of the name box and
+// the type box was changed last.
 TEST_F(OpenWindowsTest, OwnDialogChoosesTheFirstRowAndFiltersShortcutsToFiles) {
   MakeSession([](CXMLPrefs& p) { p.WriteString(L"Nastr.GlobalOpenWinNew", L"1"); });
   ClipTree tree(session_->Folder());
   ASSERT_NO_FATAL_FAILURE(tree.AddLink());
   ASSERT_NO_FATAL_FAILURE(ClipTree::AddLinkTo(tree.clips + L"one.mkv", tree.start + L"song.lnk"));
+  ASSERT_TRUE(CopyFileW((kMedia + L"long-a.mkv").c_str(), (tree.start + L"extra.mkv").c_str(), FALSE));
   ASSERT_NO_FATAL_FAILURE(SetMediaDir(tree.start));
   ASSERT_NO_FATAL_FAILURE(StartOwn());
   HWND dlg = nullptr;
@@ -389,7 +391,23 @@ TEST_F(OpenWindowsTest, OwnDialogChoosesTheFirstRowAndFiltersShortcutsToFiles) {
   TypeText(L"song");
   EXPECT_TRUE(WaitUntil([&] { return ListViewFind(list, L"song.lnk") >= 0; }, 10000)) << "the named shortcut is not listed";
   EXPECT_GE(ListViewFind(list, L"clips.lnk"), 0);
+  ASSERT_TRUE(WaitUntil([&] { return ListViewFind(list, L"extra.mkv") < 0; }, 10000)) << "the name box did not filter";
   SaveShot(dlg, L"open-dialog-shortcuts.png");
+
+  // A type chosen after the name filter is the list's filter: all files.
+  HWND types = Control(dlg, L"cbFilters");
+  ASSERT_EQ(SendMessageW(types, CB_GETCURSEL, 0, 0), 1);
+  // Opened and closed again by the mouse, then Up on the box itself: Enter
+  // would add the chosen rows, as in any box but the list and the tree.
+  ClickWindow(types);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(types, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 15000));
+  ClickWindow(types);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(types, CB_GETDROPPEDSTATE, 0, 0) == 0; }, 15000));
+  PressKey(VK_UP);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(types, CB_GETCURSEL, 0, 0) == 0; }, 15000));
+  EXPECT_TRUE(WaitUntil([&] { return ListViewFind(list, L"extra.mkv") >= 0; }, 10000))
+      << "the type chosen last did not filter the list";
+  EXPECT_GE(ListViewFind(list, L"song.lnk"), 0);
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dlg); }, 10000));
 }
