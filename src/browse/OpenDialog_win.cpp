@@ -303,6 +303,8 @@ class TfrmOpenDialog : public TForm {
   ~TfrmOpenDialog() override {
     if (listFont_) DeleteObject(listFont_);
     if (boldFont_) DeleteObject(boldFont_);
+    if (treeFont_) DeleteObject(treeFont_);
+    if (controlFont_) DeleteObject(controlFont_);
   }
 
   void UpdateCaption() {
@@ -435,6 +437,7 @@ class TfrmOpenDialog : public TForm {
     };
 
     gbAddPlaylist.Create(*this, Bounds(0, 0, 300, 60), L" " + LangStr(L"Forms.OpenDialog.gbAddPlaylist") + L" ");
+    gbAddPlaylist.Name = L"gbAddPlaylist";
     // The add buttons sit inside their group, which would paint over siblings.
     MakeButton(btnAddFolder, LangStr(L"Forms.OpenDialog.btnAddFolder"), L"btnAddFolder",
                LangStr(L"Forms.OpenDialog.btnAddFolder.Hint"), &gbAddPlaylist);
@@ -459,7 +462,6 @@ class TfrmOpenDialog : public TForm {
     MakeButton(btnMax, L"\u25B2", L"btnMax", L"");
     btnMin.OnClick = [this](TControl&) { SetPanelMin(true); };
     btnMax.OnClick = [this](TControl&) { SetPanelMin(false); };
-    BuildHighlight();
     TPanel::CreateArgs sp;
     sp.Bounds = Bounds(0, 0, 4, 100);
     splSplitter.Create(*this, sp);
@@ -480,7 +482,8 @@ class TfrmOpenDialog : public TForm {
     };
     splSplitter.OnMouseUp = [this](TControl&, TMouseButton, TShiftState, int, int) { splitting_ = false; };
 
-    // Favourites: a panel over tree and list, hidden at start.
+    BuildHighlight();
+    // Favourites: a panel over all below the top strip, hidden at start.
     TPanel::CreateArgs pf;
     pf.Bounds = Bounds(0, 0, 700, 400);
     pnlFavorites.Create(*this, pf);
@@ -511,11 +514,31 @@ class TfrmOpenDialog : public TForm {
     pnlAddFav.Name = L"pnlAddFav";
     pnlAddFav.Hide();
     pnlFavorites.Hide();
-    boldFont_ = BoldOf(reinterpret_cast<HFONT>(SendMessageW(btnFavGo.Handle(), WM_GETFONT, 0, 0)));
-    if (boldFont_) {
-      btnFavorites.SetFont(boldFont_);
-      btnFavGo.SetFont(boldFont_);
-    }
+    SetFonts();
+  }
+
+  // The tree at 9 points, every other control at 8, in the face the controls
+  // came with; the list's own size follows from its preference later.
+  void SetFonts() {
+    LOGFONTW lf{};
+    const HFONT given = reinterpret_cast<HFONT>(SendMessageW(btnFavGo.Handle(), WM_GETFONT, 0, 0));
+    const std::wstring face = given && GetObjectW(given, sizeof(lf), &lf) && lf.lfFaceName[0] ? lf.lfFaceName : L"Tahoma";
+    treeFont_ = CreatePointFont(face, kTreeFontPt);
+    controlFont_ = CreatePointFont(face, kControlFontPt);
+    boldFont_ = CreatePointFont(face, kControlFontPt, fsBold);
+    EnumChildWindows(
+        Handle(),
+        [](HWND w, LPARAM font) {
+          SendMessageW(w, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(controlFont_));
+    ShellTree.SetFont(treeFont_);
+    SL.SetFont(treeFont_);
+    btnFavorites.SetFont(boldFont_);
+    btnFavGo.SetFont(boldFont_);
+    // The path box's edit field at its stated height (the frame adds 6).
+    SendMessageW(cbPath.Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), kPathBoxH - 6);
   }
 
   void BuildHighlight() {
@@ -561,7 +584,7 @@ class TfrmOpenDialog : public TForm {
     la.Alignment = TLabel::TAlignment::Right;
     lblColor.Create(GroupBox1, la);
     TComboBox::CreateArgs cc;
-    cc.Bounds = Bounds(414, 21, 118, 300);
+    cc.Bounds = Bounds(414, 21, 100, 300);
     for (const TNamedColor& c : kNamedColors) cc.Items.push_back(c.name);
     clrHighlight.Create(GroupBox1, cc);
     clrHighlight.Name = L"clrHighlight";
@@ -643,7 +666,7 @@ class TfrmOpenDialog : public TForm {
     btnMin.SetVisible(!min);
     btnMax.SetVisible(min);
     for (TControl* c : std::initializer_list<TControl*>{&cbCloseAfterAdd, &cbDblClick, &cbShowHidden, &cbAlwaysFavs,
-                                                        &gbAddPlaylist, &GroupBox1, &btnClose})
+                                                        &gbAddPlaylist, &GroupBox1})
       c->SetVisible(!min);
     WriteBool(L"OpenDialog.PanelMin", min);
     PlaceControls();
@@ -653,7 +676,8 @@ class TfrmOpenDialog : public TForm {
     RECT rc;
     GetClientRect(Handle(), &rc);
     const int cw = rc.right, ch = rc.bottom;
-    const int top = 6, bh = 26;
+    // The top strip: buttons of the button row's height, the path box between.
+    const int top = (kTopStripH - kButtonRowH) / 2, bh = kButtonRowH;
     btnBack.SetBounds(6, top, 30, bh);
     btnForward.SetBounds(38, top, 30, bh);
     btnUp.SetBounds(70, top, 30, bh);
@@ -661,35 +685,38 @@ class TfrmOpenDialog : public TForm {
     const int favW = 150, favAddW = 140;
     btnFavorites.SetBounds(cw - 6 - favW, top, favW, bh);
     btnFavAdd.SetBounds(cw - 12 - favW - favAddW, top, favAddW, bh);
-    cbPath.SetBounds(138, top + 1, cw - 156 - favW - favAddW, 300);
-    const int panelH = panelMin_ ? 42 : 157;
-    const int navTop = top + bh + 6, navH = ch - navTop - panelH - 6;
+    cbPath.SetBounds(138, top, cw - 156 - favW - favAddW, 300);
+    const int panelH = panelMin_ ? 42 : kControlPanelH;
+    const int y = ch - panelH;
+    const int navTop = kTopStripH, navH = std::max(0, y - 4 - navTop);
     // The splitter leaves each side at least 100 wide.
     const int treeW = std::clamp(treeW_, 100, std::max(100, cw - 116));
     ShellTree.SetBounds(6, navTop, treeW, navH);
     splSplitter.SetBounds(6 + treeW, navTop, 4, navH);
     SL.SetBounds(10 + treeW, navTop, cw - 16 - treeW, navH);
-    pnlFavorites.SetBounds(6, navTop, cw - 12, navH);
-    // The side buttons wide enough for their longest caption.
-    favlist.SetBounds(0, 0, cw - 12 - 224, navH - (pnlAddFav.Visible() ? kAddFavH : 0));
-    pnlAddFav.SetBounds(0, navH - kAddFavH, cw - 12, kAddFavH);
-    btnFavGo.SetBounds(cw - 12 - 218, 4, 212, 28);
-    btnFavAddPlaylist.SetBounds(cw - 12 - 218, 38, 212, 28);
-    btnFavDelete.SetBounds(cw - 12 - 218, 72, 212, 28);
-    const int y = ch - panelH;
+    // The favourites cover everything below the top strip.
+    const int favH = ch - kTopStripH;
+    pnlFavorites.SetBounds(0, kTopStripH, cw, favH);
+    favlist.SetBounds(6, 0, cw - 12 - 224, favH - 6 - (pnlAddFav.Visible() ? kAddFavH : 0));
+    pnlAddFav.SetBounds(6, favH - 6 - kAddFavH, cw - 12, kAddFavH);
+    btnFavGo.SetBounds(cw - 6 - 212, 4, 212, 28);
+    btnFavAddPlaylist.SetBounds(cw - 6 - 212, 38, 212, 28);
+    btnFavDelete.SetBounds(cw - 6 - 212, 72, 212, 28);
     cbFilters.SetBounds(6, y + 6, 330, 300);
-    FileNameFiltr.SetBounds(342, y + 6, 200, 24);
+    FileNameFiltr.SetBounds(342, y + 6, 180, 22);
     cbCloseAfterAdd.SetBounds(6, y + 40, 170, 22);
     cbDblClick.SetBounds(6, y + 64, 170, 22);
     cbShowHidden.SetBounds(180, y + 40, 170, 22);
     cbAlwaysFavs.SetBounds(180, y + 64, 170, 22);
-    const int bw = 128, gw = 3 * bw + 32;
-    gbAddPlaylist.SetBounds(cw - 6 - gw, y + 28, gw, 62);
-    btnAddFolder.SetBounds(8, 24, bw, 28);
-    btnAddAll.SetBounds(16 + bw, 24, bw, 28);
-    btnAddSelected.SetBounds(24 + 2 * bw, 24, bw, 28);
-    GroupBox1.SetBounds(6, y + 94, 540, 54);
-    btnClose.SetBounds(cw - 6 - 100, y + panelH - 36, 100, 28);
+    GroupBox1.SetBounds(6, y + 94, 520, 54);
+    // The add group fills the right column under the filter row.
+    const int gw = std::clamp(cw - 538, 160, 260), gx = cw - 6 - gw;
+    gbAddPlaylist.SetBounds(gx, y + 32, gw, kAddGroupH);
+    const int abw = gw - 16;
+    btnAddFolder.SetBounds(8, 22, abw, kAddButtonH);
+    btnAddAll.SetBounds(8, 22 + kAddButtonH + 8, abw, kAddButtonH);
+    btnAddSelected.SetBounds(8, 22 + 2 * (kAddButtonH + 8), abw, kAddButtonH);
+    btnClose.SetBounds(cw - 6 - 24 - 6 - 100, y + 5, 100, kAddButtonH);
     btnMin.SetBounds(cw - 6 - 24, y + 6, 24, 22);
     btnMax.SetBounds(cw - 6 - 24, y + 6, 24, 22);
   }
@@ -728,7 +755,11 @@ class TfrmOpenDialog : public TForm {
     HighlightChanged();
     for (int c = 0; c < 4; ++c) colW_[static_cast<size_t>(c)] = PrefInt((L"OpenDialog.WidthCol_" + std::to_wstring(c)).c_str());
     LoadColumnWidths();
+    // Tree and list take their stored sizes; the form's layout then fits
+    // their heights, and the list's width, to the window.
     treeW_ = PrefInt(L"OpenDialog.ShellTree.Width");
+    ShellTree.SetBounds(ShellTree.Left(), ShellTree.Top(), treeW_, PrefInt(L"OpenDialog.ShellTree.Height"));
+    SL.SetBounds(SL.Left(), SL.Top(), PrefInt(L"OpenDialog.ShellList.Width"), PrefInt(L"OpenDialog.ShellList.Height"));
     if (const int v = PrefInt(L"OpenDialog.ShellList.ViewStyle"); v >= 0 && v <= 3) SL.SetViewStyle(kViewStyles[v]);
     ApplyListFont();
     btnMax.Hide();
@@ -1485,8 +1516,11 @@ class TfrmOpenDialog : public TForm {
   TButton btnAddFolder, btnAddAll, btnAddSelected, btnClose;
   TCheckBox cbCloseAfterAdd, cbDblClick, cbShowHidden, cbAlwaysFavs;
   static constexpr int kAddFavH = 26;
+  static constexpr int kTopStripH = 27, kButtonRowH = 22, kPathBoxH = 21;
+  static constexpr int kControlPanelH = 157, kAddGroupH = 122, kAddButtonH = 24;
+  static constexpr int kTreeFontPt = 9, kControlFontPt = 8;
   TPanel pnlFavorites, pnlAddFav;
-  HFONT boldFont_ = nullptr;
+  HFONT boldFont_ = nullptr, treeFont_ = nullptr, controlFont_ = nullptr;
   CKQSimpList favlist;
   TButton btnFavGo, btnFavAddPlaylist, btnFavDelete;
 };

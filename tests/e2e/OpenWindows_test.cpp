@@ -289,6 +289,43 @@ TEST_F(OpenWindowsTest, OwnDialogBrowsesFollowsShortcutsAndOpensTwoClips) {
   EXPECT_EQ(ReadBytes(session_->Folder().File(L"KQ.favorites")), "Clips|" + Narrow(tree.clips) + "\r\n");
 }
 
+// The own dialog's row heights, and the favourites panel over everything
+// below the top strip.
+TEST_F(OpenWindowsTest, OwnDialogHasItsRowHeightsAndAFullFavouritesPanel) {
+  MakeSession([](CXMLPrefs& p) { p.WriteString(L"Nastr.GlobalOpenWinNew", L"1"); });
+  ClipTree tree(session_->Folder());
+  ASSERT_NO_FATAL_FAILURE(SetMediaDir(tree.start));
+  ASSERT_NO_FATAL_FAILURE(StartOwn());
+  HWND dlg = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenOwnDialog(dlg));
+  const auto height = [&](const wchar_t* name) {
+    const RECT r = WindowRect(Control(dlg, name));
+    return static_cast<int>(r.bottom - r.top);
+  };
+  const struct {
+    const wchar_t* name;
+    int height;
+  } heights[] = {{L"btnBack", 22},      {L"btnFavorites", 22}, {L"cbPath", 21},
+                 {L"gbAddPlaylist", 122}, {L"btnAddAll", 24},  {L"btnAddSelected", 24}};
+  for (const auto& h : heights) EXPECT_EQ(height(h.name), h.height) << Narrow(h.name);
+
+  ASSERT_TRUE(BringToFront(dlg));
+  PressKey('F', true);
+  HWND panel = Control(dlg, L"pnlFavorites");
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(panel) != FALSE; }, 15000));
+  RECT client{}, r = WindowRect(panel);
+  GetClientRect(dlg, &client);
+  MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.top, 27);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.right, client.right);
+  EXPECT_EQ(r.bottom, client.bottom) << "the panel leaves the foot of the dialog open";
+  SaveShot(dlg, L"open-dialog-favourites-panel.png");
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+}
+
 // A path typed into the path box opens as soon as it names a folder, with
 // no Enter; the texts typed on the way, folders or not yet, stay as typed
 // and bring up nothing.
