@@ -252,7 +252,8 @@ class TfrmZakladki : public TForm {
   void DrawItem(TCanvas& c, int i, const TRect& r, std::uint8_t state) {
     const bool sel = (state & odSelected) != 0;
     c.Brush.Color = sel ? GetSysColor(COLOR_HIGHLIGHT) : PrefColor(L"OpenWin.OpenWinColor1", GetSysColor(COLOR_WINDOW));
-    c.FillRect(TRect{r.Left, r.Top, r.Right, r.Bottom});
+    // Numbered rows fill 2 pixels past their foot, covering the gap to the next row.
+    c.FillRect(TRect{r.Left, r.Top, r.Right, r.Bottom + (showNumber_ ? 2 : 0)});
     if (i < 0 || i >= kFavoriteSlots) return;
     c.SetTransparentText(true);
     c.Font.Color = sel ? GetSysColor(COLOR_HIGHLIGHTTEXT) : PrefColor(L"OpenWin.OpenWinColor1f", GetSysColor(COLOR_WINDOWTEXT));
