@@ -346,6 +346,36 @@ TEST(NetStream, BufferingShowsOverTheVideoAreaWhileASlowServerFills) {
   EXPECT_TRUE(s.Exit());
 }
 
+// Filled, a stream that comes as fast as it plays buffers no more, and the
+// display stops saying so (it said so for as long as the stream played).
+TEST(NetStream, AStreamComingAsFastAsItPlaysStopsSayingItBuffers) {
+  const std::wstring url = TestServer::Get().Http("/icy?file=" + RadioFile() + "&every=3");
+  EnableTestHooks();
+  Session s(&BufferingShown);
+  s.WritePlayList(url + L"\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  ASSERT_TRUE(BringToFront(main));
+  s.Post(kPlay);
+  ASSERT_TRUE(s.WaitForLog(L"WndProc->BASS: event #3 (MP3)")) << "the stream did not connect\n" << LogTail(s);
+  auto buffering = [&] {
+    const HWND osd = FindOsd(main);
+    return osd && IsWindowVisible(osd) && WindowText(osd).find(L"Buffering...") != std::wstring::npos;
+  };
+  // Two seconds without the text: the interface tick would have said it again.
+  auto quietFor2s = [&] {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 2000) {
+      if (buffering()) return false;
+      Sleep(50);
+    }
+    return true;
+  };
+  EXPECT_TRUE(WaitUntil(quietFor2s, 30000)) << "the display keeps saying the stream buffers";
+  EXPECT_TRUE(s.Exit());
+}
+
 void WithPreview(CXMLPrefs& p) {
   p.WriteBool(L"FrontEnd.Mute", true);
   p.WriteString(L"Mouse.Preview.Enabled", L"1");
@@ -592,3 +622,4 @@ TEST(NetStream, AutoRecordingSplitsTheStreamIntoOneFileATitle) {
 
 }  // namespace
 }  // namespace kq::test
+

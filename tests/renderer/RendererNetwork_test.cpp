@@ -370,12 +370,13 @@ TEST_F(RendererNetworkConfigured, EachDropIsFollowedByTheSoundAgain) {
   EXPECT_EQ(requests, 4u);
 }
 
-// The buffering status is the filter's: full once the pre-buffer is in; a
-// pre-buffer longer than the read time-out is still filling after the open.
+// The buffering status is the filter's: nothing buffers once the pre-buffer
+// is in (0, as for a local file); a pre-buffer longer than the read time-out
+// is still filling after the open.
 TEST_F(RendererNetworkConfigured, BufferingStatusFollowsThePreBufferSetting) {
   const std::wstring url = TestServer::Get().Http("/icy?file=" + kMediaUnix + "/radio.mp3&burst=16000");
   ASSERT_GE(lib_->Playback_OpenFile(url.c_str(), L"", L"", 0), 0);
-  EXPECT_EQ(Buffering(), 100);
+  EXPECT_EQ(Buffering(), 0);
   lib_->System_CleanUp();
 
   Write(L"KQBB_PreBufSz", 30000);  // 240 KB at 64 kbit/s

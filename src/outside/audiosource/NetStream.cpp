@@ -378,9 +378,12 @@ bool NetStream::TitleArtist(std::wstring& title, std::wstring& artist) {
   return true;
 }
 
+// The figure climbs while the stream fills (at first, or again after it ran
+// dry). Filled, it plays on and nothing buffers: 0, as for a local file, or
+// the player tells of buffering for as long as the stream plays.
 int NetStream::BufferingPercent() {
   std::lock_guard<std::mutex> hold(lock_);
-  return lastPercent_ < 0 ? 0 : lastPercent_;
+  return lastPercent_ > 0 && lastPercent_ < 100 ? lastPercent_ : 0;
 }
 
 HRESULT NetStream::RecordStart(const std::wstring& file) {
