@@ -78,6 +78,18 @@ HWND StartPlaying(Session& s, const std::wstring& url) {
   return main;
 }
 
+// Started on one stream, brought to the front once it answers, then played:
+// for tests that read what shows over the window.
+HWND StartPlayingInFront(Session& s, const std::wstring& url) {
+  s.WritePlayList(url + L"\r\n\r\n");
+  HWND main = s.Start();
+  if (!main || !s.WaitForLog(L"=== Application is responsible") ||
+      !WaitUntil([&] { return IsWindowVisible(main) != FALSE; }) || !BringToFront(main))
+    return nullptr;
+  s.Post(kPlay);
+  return main;
+}
+
 std::wstring StreamTitleIn(const std::wstring& caption) {
   const size_t at = caption.find(L"Song ");
   return at == std::wstring::npos ? L"" : caption.substr(at, caption.find(L' ', at + 5) - at);
@@ -309,13 +321,8 @@ TEST(NetStream, BufferingShowsOverTheVideoAreaWhileASlowServerFills) {
   const std::wstring url = TestServer::Get().Http("/icy?file=" + RadioFile() + "&burst=80000&rate=3000");
   EnableTestHooks();
   Session s(&BufferingShown);
-  s.WritePlayList(url + L"\r\n\r\n");
-  HWND main = s.Start();
-  ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
-  ASSERT_TRUE(BringToFront(main));
-  s.Post(kPlay);
+  HWND main = StartPlayingInFront(s, url);
+  ASSERT_NE(main, nullptr) << LogTail(s);
   HWND osd = nullptr;
   ASSERT_TRUE(WaitFor([&] {
     osd = FindOsd(main);
@@ -352,12 +359,8 @@ TEST(NetStream, AStreamComingAsFastAsItPlaysStopsSayingItBuffers) {
   const std::wstring url = TestServer::Get().Http("/icy?file=" + RadioFile() + "&every=3");
   EnableTestHooks();
   Session s(&BufferingShown);
-  s.WritePlayList(url + L"\r\n\r\n");
-  HWND main = s.Start();
-  ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
-  ASSERT_TRUE(BringToFront(main));
-  s.Post(kPlay);
+  HWND main = StartPlayingInFront(s, url);
+  ASSERT_NE(main, nullptr) << LogTail(s);
   ASSERT_TRUE(s.WaitForLog(L"WndProc->BASS: event #3 (MP3)")) << "the stream did not connect\n" << LogTail(s);
   auto buffering = [&] {
     const HWND osd = FindOsd(main);
