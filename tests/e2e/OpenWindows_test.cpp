@@ -180,6 +180,12 @@ class OpenWindowsTest : public PlayerTest {
     dlg = WaitForWindowOfClass(session_->ProcessId(), L"KQOpenDialog");
     ASSERT_NE(dlg, nullptr) << "F2 showed no open dialog";
   }
+  // The player started on the own dialog's media folder, and the dialog open.
+  void OpenOwnDialogAt(const std::wstring& mediaDir, HWND& dlg) {
+    ASSERT_NO_FATAL_FAILURE(SetMediaDir(mediaDir));
+    ASSERT_NO_FATAL_FAILURE(StartOwn());
+    ASSERT_NO_FATAL_FAILURE(OpenOwnDialog(dlg));
+  }
   // The simple window, opened by its key over the main window.
   void OpenSimpleWindow(HWND& win, WORD key = VK_F2) {
     ASSERT_TRUE(BringToFront(main_));
@@ -294,10 +300,8 @@ TEST_F(OpenWindowsTest, OwnDialogBrowsesFollowsShortcutsAndOpensTwoClips) {
 TEST_F(OpenWindowsTest, OwnDialogHasItsRowHeightsAndAFullFavouritesPanel) {
   MakeSession([](CXMLPrefs& p) { p.WriteString(L"Nastr.GlobalOpenWinNew", L"1"); });
   ClipTree tree(session_->Folder());
-  ASSERT_NO_FATAL_FAILURE(SetMediaDir(tree.start));
-  ASSERT_NO_FATAL_FAILURE(StartOwn());
   HWND dlg = nullptr;
-  ASSERT_NO_FATAL_FAILURE(OpenOwnDialog(dlg));
+  ASSERT_NO_FATAL_FAILURE(OpenOwnDialogAt(tree.start, dlg));
   const auto height = [&](const wchar_t* name) {
     const RECT r = WindowRect(Control(dlg, name));
     return static_cast<int>(r.bottom - r.top);
@@ -332,10 +336,8 @@ TEST_F(OpenWindowsTest, OwnDialogHasItsRowHeightsAndAFullFavouritesPanel) {
 TEST_F(OpenWindowsTest, OwnDialogOpensAPathAsItIsTyped) {
   MakeSession([](CXMLPrefs& p) { p.WriteString(L"Nastr.GlobalOpenWinNew", L"1"); });
   ClipTree tree(session_->Folder());
-  ASSERT_NO_FATAL_FAILURE(SetMediaDir(tree.start));
-  ASSERT_NO_FATAL_FAILURE(StartOwn());
   HWND dlg = nullptr;
-  ASSERT_NO_FATAL_FAILURE(OpenOwnDialog(dlg));
+  ASSERT_NO_FATAL_FAILURE(OpenOwnDialogAt(tree.start, dlg));
   HWND list = Control(dlg, L"SL");
   HWND path = Control(dlg, L"cbPath");
   ASSERT_NE(path, nullptr);
