@@ -16,6 +16,7 @@
 #include "outside/renderer/Module.h"
 #include "outside/renderer/NetworkSource.h"
 #include "outside/renderer/VideoGeometry.h"
+#include "outside/renderer/VobSubIndex.h"
 #include "platform/Unicode.h"
 
 namespace kq {
@@ -38,6 +39,7 @@ constexpr int32_t kEventDisplayChanged = EC_DISPLAY_CHANGED;
 constexpr int32_t kEventDvdTitleChange = 0x102;
 constexpr int32_t kEventDvdChapterStart = kRendererEventChapterStart;
 constexpr int64_t kMaxSubtitleBytes = 32 << 20;
+constexpr int64_t kMaxVobSubIndexBytes = 4 << 20;
 
 std::wstring StemOf(const std::wstring& path) {
   std::wstring name = path.substr(FolderOf(path).size());
@@ -347,6 +349,7 @@ void Engine::ShowMessage(const std::wstring& text, DWORD durationMs, const Overl
 void Engine::RedrawMessage() { message_.Relayout(); }
 
 bool Engine::AddSubtitles(const std::wstring& file) {
+  if (IsVobSubFile(file)) return AddVobSub(file);
   std::string bytes;
   if (!ReadWholeFile(file, bytes, kMaxSubtitleBytes)) return false;
   SubtitleTrack cues(ParseSubtitles(bytes));
@@ -356,6 +359,51 @@ bool Engine::AddSubtitles(const std::wstring& file) {
   const bool ass = _wcsicmp(ext.c_str(), L".ass") == 0 || _wcsicmp(ext.c_str(), L".ssa") == 0;
   subStreams_.push_back(SubtitleStream{file, std::move(cues), file, ass});
   return true;
+}
+
+bool Engine::HasVobSub() const {
+  return std::any_of(subStreams_.begin(), subStreams_.end(), [](const SubtitleStream& s) { return s.vobsub != nullptr; });
+}
+
+// One stream per language of the index that has pictures; the units are
+// read here, once, from the .sub file beside the index.
+bool Engine::AddVobSub(const std::wstring& file) {
+  const std::wstring stem = file.substr(0, file.find_last_of(L'.'));
+  const std::wstring indexFile = stem + L".idx";
+  std::string text;
+  VobSubIndex index;
+  if (!ReadWholeFile(indexFile, text, kMaxVobSubIndexBytes) || !ParseVobSubIndex(text, index)) return false;
+  const HANDLE sub = CreateFileW((stem + L".sub").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_RANDOM_ACCESS, nullptr);
+  if (sub == INVALID_HANDLE_VALUE) return false;
+  const auto read = [sub](int64_t offset, size_t count) {
+    std::string bytes(count, '\0');
+    LARGE_INTEGER to{};
+    to.QuadPart = offset;
+    DWORD got = 0;
+    if (!SetFilePointerEx(sub, to, nullptr, FILE_BEGIN) || !ReadFile(sub, bytes.data(), DWORD(count), &got, nullptr))
+      got = 0;
+    bytes.resize(got);
+    return bytes;
+  };
+  bool added = false;
+  for (const VobSubLanguage& language : index.languages) {
+    auto pictures = std::make_shared<SubtitleStream::Pictures>();
+    pictures->units = ReadVobSubUnits(language, read);
+    if (pictures->units.empty()) continue;
+    pictures->palette = index.palette;
+    pictures->frame = SIZE{index.width, index.height};
+    std::wstring name;
+    for (const DiscLanguage& l : DiscLanguages())
+      if (*l.code && language.code == l.code) name = l.name;
+    if (name.empty()) name = language.code.empty() ? std::to_wstring(language.stream + 1) : Utf8ToUtf16(language.code);
+    SubtitleStream stream{indexFile, SubtitleTrack(), indexFile + L" [" + name + L"]", false};
+    stream.vobsub = std::move(pictures);
+    subStreams_.push_back(std::move(stream));
+    added = true;
+  }
+  CloseHandle(sub);
+  return added;
 }
 
 // The text tracks the media file holds, after the files beside it.
@@ -434,7 +482,7 @@ void Engine::FindSubtitles(const std::wstring& subsNames, const std::wstring& su
   std::vector<std::wstring> seen;
   for (const SubtitleStream& s : subStreams_) seen.push_back(s.file);
   for (const std::wstring& folder : folders) {
-    for (const wchar_t* ext : {L".srt", L".ass", L".ssa"}) {
+    for (const wchar_t* ext : {L".srt", L".ass", L".ssa", L".idx"}) {
       const std::wstring name = folder + StemOf(file_) + ext;
       bool known = false;
       for (const std::wstring& f : seen) known = known || _wcsicmp(f.c_str(), name.c_str()) == 0;
@@ -490,25 +538,41 @@ void Engine::AddTitleSubpictures() {
 void Engine::UpdateSubpicture(bool place) {
   const int chosen = track1_ >= 0 ? subStreams_[size_t(track1_)].subpicture : -1;
   if (chosen >= 0) subpictureStream_ = chosen;
+  // An external VobSub stream on track 1 stands in for the title's.
+  const SubtitleStream::Pictures* vobsub = track1_ >= 0 ? subStreams_[size_t(track1_)].vobsub.get() : nullptr;
   int64_t unitMs = 0;
   std::string bytes;
   const int64_t at = Loaded() ? graph_.PositionMs() - stored.subs.delay : 0;
   if (Loaded()) subpictureReader_.SetPlayMs(at);
-  if (!Loaded() || title_ < 0 || subpictureStream_ < 0 || !clipWindow_ ||
-      !subpictureReader_.UnitAt(subpictureStream_, at, unitMs, bytes)) {
+  bool found = false;
+  if (vobsub) {
+    auto it = vobsub->units.upper_bound(at);
+    if (it != vobsub->units.begin()) {
+      --it;
+      unitMs = it->first;
+      bytes = it->second;
+      found = true;
+    }
+  } else if (title_ >= 0 && subpictureStream_ >= 0) {
+    found = subpictureReader_.UnitAt(subpictureStream_, at, unitMs, bytes);
+  }
+  if (!Loaded() || !clipWindow_ || !found) {
     subpictureBox_.Hide();
     return;
   }
-  const DvdPlayTitle& title = disc_.titles[size_t(title_)];
-  const bool fresh = unitMs != decodedUnitMs_ || subpictureStream_ != decodedStream_;
+  // A VobSub stream counts as stream 32 + its index, apart from a title's 0-31.
+  const int stream = vobsub ? 32 + track1_ : subpictureStream_;
+  const bool fresh = unitMs != decodedUnitMs_ || stream != decodedStream_;
   if (fresh) {
     std::array<uint32_t, 16> colours{};
-    for (size_t i = 0; i < colours.size(); ++i) colours[i] = YCrCbToRgb(title.palette[i]);
+    if (vobsub) colours = vobsub->palette;
+    else
+      for (size_t i = 0; i < colours.size(); ++i) colours[i] = YCrCbToRgb(disc_.titles[size_t(title_)].palette[i]);
     DecodeSubpicture(bytes, colours, decoded_);  // a damaged unit leaves nothing to show
     decodedUnitMs_ = unitMs;
-    decodedStream_ = subpictureStream_;
+    decodedStream_ = stream;
   }
-  const bool all = chosen >= 0 && subtitlesShown_ && !stored.subs.only_forced_subs;
+  const bool all = (chosen >= 0 || vobsub) && subtitlesShown_ && !stored.subs.only_forced_subs;
   const bool show = !decoded_.pixels.empty() && (all || decoded_.forced) && at >= unitMs + decoded_.startMs &&
                     (decoded_.stopMs < 0 || at < unitMs + decoded_.stopMs);
   if (!show) {
@@ -519,8 +583,10 @@ void Engine::UpdateSubpicture(bool place) {
   RECT client{};
   GetClientRect(clipWindow_, &client);
   const TVideoRect r = DrawRect(TVideoRect{client.left, client.top, client.right, client.bottom});
-  // Subpictures are placed in the frame the title set's header states.
-  SIZE frame{title.streams.width, title.streams.height};
+  // Subpictures are placed in the frame the title set's header (or the
+  // VobSub index) states.
+  SIZE frame = vobsub ? vobsub->frame
+                      : SIZE{disc_.titles[size_t(title_)].streams.width, disc_.titles[size_t(title_)].streams.height};
   if (frame.cx <= 0 || frame.cy <= 0) frame = graph_.VideoSize();
   subpictureBox_.Show(clipWindow_, decoded_, frame, RECT{r.left, r.top, r.right, r.bottom});
 }

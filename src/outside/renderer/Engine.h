@@ -4,6 +4,9 @@
 // and every value the player sent. All calls come on the player's thread.
 #include <windows.h>
 
+#include <array>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -131,6 +134,7 @@ class Engine {
   const std::wstring& SubtitleStreamName(size_t index) const { return subStreams_[index].name; }
   bool SubtitleStreamIsAss(size_t index) const { return subStreams_[index].ass; }
   bool HasSubtitles() const { return !subStreams_.empty(); }
+  bool HasVobSub() const;
   // track 1 or 2; index -1 for none. Choosing a stream for track 1 shows it.
   bool SelectSubtitles(int track, int index);
   int SelectedSubtitles(int track) const { return track == 2 ? track2_ : track1_; }
@@ -252,7 +256,15 @@ class Engine {
     std::wstring name;
     bool ass = false;
     int subpicture = -1;  // a DVD title's subpicture stream (0-31); -1 for text
+    // An external VobSub language: its pictures by the time they show.
+    struct Pictures {
+      std::map<int64_t, std::string> units;
+      std::array<uint32_t, 16> palette{};  // 0x00RRGGBB
+      SIZE frame{};
+    };
+    std::shared_ptr<const Pictures> vobsub = nullptr;
   };
+  bool AddVobSub(const std::wstring& file);
   void AddHeldSubtitles();
   void UpdateSubtitleBox(int track);
   TextOverlay subtitleBox_;
