@@ -156,6 +156,45 @@ TEST_F(SkinnedWindow, ClipPictureInTheVideoPanelAndTheDisplayOverItForItsTime) {
   EXPECT_EQ(WindowText(osd).rfind(L"Stop: 0:00:", 0), 0u) << Narrow(WindowText(osd));
 }
 
+// With the renderer drawing the messages, a pause that names the file
+// gives the name its own line: the renderer gets the line break, not the
+// four characters that stand for it.
+TEST_F(SkinnedWindow, ThePauseNamesTheFileOnItsOwnLineInTheRenderersText) {
+  Start(+[](CXMLPrefs& p) {
+    Quiet(p);
+    p.WriteString(L"OSD.WithVideo", L"1");
+    p.WriteBool(L"Nastr.ShowNamePause", true);
+  }, kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n");
+  PlayFirst();
+  // The open's end fits the window to the clip: the pause comes after it.
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  ASSERT_TRUE(WaitUntil([&] {
+    const RECT v = VideoRect();
+    return Count(GrabScreen({(v.left + v.right) / 2 - 5, (v.top + v.bottom) / 2 - 5, (v.left + v.right) / 2 + 5,
+                             (v.top + v.bottom) / 2 + 5}),
+                 kClip) == 100;
+  }, 15000)) << "no clip picture in the panel";
+  session_->Post(101);
+  std::wstring text;
+  EXPECT_TRUE(WaitUntil([&] {
+    const HWND box = FindChildOfClass(main_, L"KQRendererText");
+    text = box && IsWindowVisible(box) ? WindowText(box) : L"";
+    return text.find(L"LONG-A.MKV") != std::wstring::npos;
+  }, 10000)) << Narrow(text);
+  EXPECT_NE(text.find(L"%)\r\nLONG-A.MKV"), std::wstring::npos) << Narrow(text);
+  // The shot once the box has been drawn: letters in it, neither picture nor black.
+  WaitUntil([&] {
+    const HWND box = FindChildOfClass(main_, L"KQRendererText");
+    const ScreenImage img = GrabScreen(box ? WindowRect(box) : RECT{});
+    int letters = 0;
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x)
+        letters += !Near(img.At(x, y), kClip) && !Near(img.At(x, y), RGB(0, 0, 0)) ? 1 : 0;
+    return letters > 50;
+  }, 5000);
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-renderer-pause-name.png"));
+}
+
 void WithCover(CXMLPrefs& p) {
   Quiet(p);
   p.WriteString(L"Nastr.Skin.MinAudioList", L"0");
