@@ -444,7 +444,9 @@ void TfrMain::ResizeUser() {
     if (w.log) LogWrite(w.log);
     SetPlaylistWidth(*w.width);
   }
+  LogWrite(L"SetBorder");
   if (BrandBorder) BrandBorder->SetBorder(true);
+  LogWrite(L"Misc");
   if (Core && Core->MdlMgr) {
     TModelsUpdatingScope updating;
     Core->MdlMgr->SetSInt32(L"Window.FullScreen", 0);

@@ -155,7 +155,8 @@ TEST_F(WindowLayout, MaximizeBringsBackAHiddenPlayerWhole) {
   TestCommand(KQC_WINDOW_MAXIMIZE);
   ASSERT_TRUE(WaitUntil(shown, 10000)) << "the maximize command left the player hidden";
   ASSERT_TRUE(session_->WaitForLog(L"TfrMain.Restore", 10000));
-  EXPECT_TRUE(Same(Place(main_), before)) << Text(Place(main_)) << " was " << Text(before);
+  // The restore leaves the minimized state before it moves the window back.
+  EXPECT_TRUE(WaitUntil([&] { return Same(Place(main_), before); }, 10000)) << Text(Place(main_)) << " was " << Text(before);
   TestCommand(KQC_WINDOW_MINIMIZE);
   EXPECT_TRUE(WaitUntil([&] { return !shown(); }, 10000)) << "the minimize command did nothing after the restore";
 }
@@ -188,6 +189,23 @@ TEST_F(WindowLayout, ThePlaceIsKeptAcrossARestart) {
                                     L"PosingWindow8 L=*", L"PosingWindow10 L=*", L"screen L=*",
                                     L"PosingWindow12a L=*", L"PosingWindowFinal" + kept, L"TfrMain.SetVideoRect: *",
                                     L"-TfrMain.PosingWindow"})),
+            "");
+}
+
+// Full screen and back: the window takes its rectangle again, and the log
+// has the steps of leaving in their order.
+TEST_F(WindowLayout, LeavingFullScreenGivesBackTheWindowsPlace) {
+  StartPlayer([](CXMLPrefs&) {}, L"");
+  if (HasFatalFailure()) return;
+  const RECT before = Place(main_);
+  TestCommand(KQC_WINDOW_FULLSCREEN);
+  ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.ResizeFullScreen"));
+  TestCommand(KQC_WINDOW_FULLSCREEN);
+  ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.ResizeUser"));
+  EXPECT_TRUE(WaitUntil([&] { return Same(Place(main_), before); }, 10000)) << Text(Place(main_)) << " was " << Text(before);
+  EXPECT_EQ(Narrow(FirstOutOfOrder(LogLines(session_->Folder().File(L"KQ.log")),
+                                   {L"+TfrMain.ResizeUser", L"Correct panel sizes", L"SetBorder", L"Misc",
+                                    L"-TfrMain.ResizeUser"})),
             "");
 }
 
