@@ -73,7 +73,7 @@ KQ_EXPORT(Lib_Playback_OpenFile)(Text fileName, Text subsNames, Text subsDirs, L
 KQ_EXPORT(Lib_Playback_GetState)(int32_t* state) {
   return Guarded([&] {
     Engine& e = Engine::Instance();
-    return Put(state, e.Loaded() ? e.Graph().State() : kStateStopped);
+    return Put(state, e.State());
   });
 }
 
