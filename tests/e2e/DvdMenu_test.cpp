@@ -7,7 +7,8 @@
 // out without a still goes where its post commands say. A disc whose
 // first-play chain jumps to the title menu opens on it; a title whose post
 // commands call the menu shows it after its end and goes back into the
-// title from there; a title's cell with a still holds before going on.
+// title from there; a title's cell with a still holds before going on; a
+// title's navigation timer links to another chain when it runs out.
 // Effects are read from the video panel's pixels and the player's state.
 #include <gtest/gtest.h>
 
@@ -352,6 +353,35 @@ TEST_F(DvdTitleMenu, ATitleCellWithAStillHoldsThenGoesOn) {
   EXPECT_TRUE(played) << "the state left playing during the still";
   EXPECT_TRUE(WaitUntil([&] { return Pos() >= 8000 && PlayState() == 1; }, 15000)) << "pos " << Pos();
   EXPECT_GT(Look(0x33, 0x66, 0xCC).colour, 500);
+}
+
+// The first-play chain jumps to title 1 (blue), whose pre command sets the
+// navigation timer to 3 s with chain 2, title 2 (red).
+TEST_F(DvdTitleMenu, ATitlesNavigationTimerLinksToItsChainWhenItRunsOut) {
+  TestFolder disc;
+  ASSERT_TRUE(CreateDirectoryW(disc.File(L"VIDEO_TS").c_str(), nullptr));
+  const std::string blue = ToSectors(ReadBytes(kMedia + L"long-a.mkv"));
+  const std::string red = ToSectors(ReadBytes(kMedia + L"angle-red.mkv"));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", WithFirstPlay(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}),
+                                                           {0, {{0x30, 0x02, 0, 0, 0, 0x01, 0, 0}}, {}, {}, {}}));
+  FixtureChain timed{{30000}, {1}};
+  timed.pre = {{0x52, 0, 0x00, 0x03, 0x00, 0x02, 0, 0}};  // SetNVTMR 3 s, chain 2
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO",
+                 TitleSetIfo({timed, {{30000}, {1}}}, {}, {1, 2},
+                             {{{0, Sectors(blue) - 1}}, {{Sectors(blue), Sectors(blue) + Sectors(red) - 1}}}));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", blue + red);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
+                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  Seen seen;
+  // Blue for a while first: past 2 s of play the timer has not run out.
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500 && Pos() >= 2000; }, 15000))
+      << Describe(seen);
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0xCC, 0x33, 0x33);
+    return seen.colour > 500 && PlayState() == 1 && Pos() < 10000;
+  }, 15000)) << Describe(seen);
 }
 
 }  // namespace
