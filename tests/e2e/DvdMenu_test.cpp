@@ -355,6 +355,43 @@ TEST_F(DvdTitleMenu, ATitleCellWithAStillHoldsThenGoesOn) {
   EXPECT_GT(Look(0x33, 0x66, 0xCC).colour, 500);
 }
 
+// A disc opened on its title menu by its first-play chain, with one title
+// of two chapters: a chapter step finds no chapters in the menu and leaves
+// its picture where it was, as a navigator refuses it there.
+TEST_F(DvdTitleMenu, AChapterStepInAMenuLeavesTheMenuAsItIs) {
+  TestFolder disc;
+  ASSERT_TRUE(CreateDirectoryW(disc.File(L"VIDEO_TS").c_str(), nullptr));
+  const std::string blue = ToSectors(ReadBytes(kMedia + L"long-a.mkv"));
+  const std::string menu = NavPack({{10, 40, 69, 79, 0, 0, 0, 0, {0x30, 0x02, 0, 0, 0, 0x01, 0, 0}}}) +
+                           ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO",
+                 WithFirstPlay(WithMenus(VideoManagerIfo({{1, 1, 1, 2}}), {{2, {}, {}, {}, {{0, Sectors(menu) - 1}}}}),
+                               {0, {{0x30, 0x06, 0, 0, 0, 0x42, 0, 0}}, {}, {}, {}}));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", menu);
+  const uint32_t half = Sectors(blue) / 2;
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO",
+                 TitleSetIfo({{{15000, 15000}, {1, 2}}}, {}, {1}, {{{0, half - 1}, {half, Sectors(blue) - 1}}}));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", blue);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
+                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  Seen seen;
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0xAA, 0x44)).colour > 500 && seen.highlight > 20; }, 15000))
+      << Describe(seen);
+  TestCommand(507);  // next chapter
+  EXPECT_FALSE(WaitUntil([&] { return Pos() >= 14000; }, 3000)) << "the menu's picture went to the chapter's time";
+  seen = Look(0x33, 0xAA, 0x44);
+  EXPECT_TRUE(seen.colour > 500 && seen.highlight > 20 && PlayState() == 1) << Describe(seen);
+  // Its button still plays the title, from its start.
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_SPACE);
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0x66, 0xCC);
+    return seen.colour > 500 && seen.highlight == 0 && Pos() < 10000 && PlayState() == 1;
+  }, 15000)) << Describe(seen);
+}
+
 // The first-play chain jumps to title 1 (blue), whose pre command sets the
 // navigation timer to 3 s with chain 2, title 2 (red).
 TEST_F(DvdTitleMenu, ATitlesNavigationTimerLinksToItsChainWhenItRunsOut) {

@@ -158,7 +158,7 @@ HRESULT Engine::SetTitleAngle(int32_t angle) {
 // angle, in the state and at the rate the old one played.
 HRESULT Engine::SetTitle(int32_t title) {
   if (!Loaded() || title_ < 0 || title < 0 || size_t(title) >= disc_.titles.size()) return E_INVALIDARG;
-  if (title == title_) return S_OK;
+  if (title == title_ && !menu_.active) return S_OK;  // from a menu even the same title plays
   return Rebuild(title, 0, 0);
 }
 

@@ -64,7 +64,8 @@ class Engine {
   int32_t TitleCount() const { return title_ < 0 ? 0 : int32_t(disc_.titles.size()); }
   // The title playing, from 0; -1 when a file plays.
   int32_t CurrentTitle() const { return title_; }
-  // Plays another title of the disc from its start.
+  // Plays another title of the disc from its start; the one playing goes
+  // on as it is, unless a menu shows.
   HRESULT SetTitle(int32_t title);
   // A Blu-ray folder's playlists are its titles; 0 for a DVD or a file.
   int32_t PlaylistCount() const { return disc_.bluray ? TitleCount() : 0; }
