@@ -355,6 +355,41 @@ TEST_F(DvdTitleMenu, ATitleCellWithAStillHoldsThenGoesOn) {
   EXPECT_GT(Look(0x33, 0x66, 0xCC).colour, 500);
 }
 
+// The title menu's first cell plays a moving picture (red, then green from
+// 5 s) and holds its last picture for 4 s; its second cell is a still green
+// picture with a button.
+TEST_F(DvdTitleMenu, AMenuCellWithAStillHoldsItsPictureBeforeTheNextCell) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteMenuDisc(disc));
+  const std::string moving = ToSectors(ReadBytes(kMedia + L"halves.mkv"));
+  const std::string still = NavPack({{90, 40, 149, 79, 0, 0, 0, 0, {0x30, 0x02, 0, 0, 0, 0x02, 0, 0}}}) +
+                            ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
+  FixtureMenu menu{2, {}, {}, {}, {{0, Sectors(moving) - 1}, {Sectors(moving), Sectors(moving) + Sectors(still) - 1}}};
+  menu.cellStill = {4, 0};
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}), {menu}));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", moving + still);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
+                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  Seen seen;
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500; }, 15000)) << Describe(seen);
+
+  TestCommand(500);
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0xCC, 0x33, 0x33)).colour > 500; }, 15000)) << Describe(seen);
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0xAA, 0x44)).colour > 500; }, 15000)) << Describe(seen);
+  const ULONGLONG green = GetTickCount64();
+  // 5 s of green play, then 4 s held: the second cell's button after both.
+  ASSERT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0xAA, 0x44);
+    return seen.colour > 500 && seen.highlight > 20 && seen.left > seen.width / 2;
+  }, 30000)) << Describe(seen);
+  const ULONGLONG waited = GetTickCount64() - green;
+  EXPECT_GE(waited, 7000u) << "the cell's picture was not held";
+  EXPECT_LE(waited, 20000u);
+  EXPECT_EQ(PlayState(), 1);
+}
+
 // A disc opened on its title menu by its first-play chain, with one title
 // of two chapters: a chapter step finds no chapters in the menu and leaves
 // its picture where it was, as a navigator refuses it there.
