@@ -11,6 +11,9 @@
 
 namespace kq {
 
+// One navigation command as a disc stores it.
+using DvdCommand = std::array<uint8_t, 8>;
+
 // A cell of a title's chain: sectors of the title set's VOB stream (the
 // set's VOB files one after another), the last one included.
 struct DvdCell {
@@ -28,6 +31,11 @@ struct DvdTitle {
   std::vector<int64_t> chapterStartsMs;  // the first is 0
   std::vector<DvdCell> cells;
   std::array<uint32_t, 16> palette{};  // the chain's colours for subpictures, 0x00YYCrCb
+  int chain = 0;  // its number in the set's chain table, from 1
+  std::vector<DvdCommand> pre, post;
+  std::vector<int64_t> cellEndsMs;  // where each cell ends in the title's time
+  std::vector<int> cellStill;       // each cell's still after it, seconds; 255 for ever
+  int stillSeconds = 0;             // after the last cell, before the post commands
 };
 
 struct DvdSectors {

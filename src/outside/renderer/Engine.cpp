@@ -110,6 +110,7 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
   ApplyToGraph();
   if (dvd) TakeTitleLanguages(true);
   FindSubtitles(subsNames, subsDirs);
+  if (dvd) StartFirstPlay();
   return hr;
 }
 
@@ -159,13 +160,14 @@ HRESULT Engine::SetTitleAngle(int32_t angle) {
 // angle, in the state and at the rate the old one played.
 HRESULT Engine::SetTitle(int32_t title) {
   if (!Loaded() || title_ < 0 || title < 0 || size_t(title) >= disc_.titles.size()) return E_INVALIDARG;
-  if (title == title_) return S_OK;
+  if (title == title_ && !menu_.active) return S_OK;  // from a menu even the same title plays
   return Rebuild(title, 0, 0);
 }
 
 HRESULT Engine::Rebuild(int32_t title, int32_t angle, int64_t at) {
   const int64_t was = graph_.PositionMs();
-  const int32_t state = graph_.State();
+  const int32_t state = State();  // a still's pause is no pause
+  titleStill_ = TitleStill();
   const double rate = graph_.Rate();
   // Another title's streams are other streams.
   const bool otherTitle = title != title_;
@@ -234,6 +236,10 @@ void Engine::CleanUp() {
   titleAngle_ = 0;
   chapterSeen_ = -1;
   menu_ = MenuState();
+  titleStill_ = TitleStill();
+  titleEndPhase_ = 0;
+  titleLastMs_ = -1;
+  titleTickAt_ = 0;
   machine_ = DvdMachine();
   highlight_.Destroy();
   debugBox_.Destroy();
@@ -251,6 +257,13 @@ void Engine::CleanUp() {
 
 HRESULT Engine::SetState(int32_t state) {
   if (!Loaded()) return E_FAIL;
+  // The player acting ends a title's still: play goes on past it, pause
+  // and stop simply hold where it is.
+  if (titleStill_.holding && state == kStatePlaying) {
+    EndTitleStill();
+    return S_OK;
+  }
+  if (titleStill_.holding && titleStill_.paused) titleStill_ = TitleStill();
   switch (state) {
     case kStateStopped:
       return graph_.Stop();
@@ -271,6 +284,12 @@ int32_t Engine::BufferingPercent() const {
 
 HRESULT Engine::Seek(int64_t ms, bool keyFrame) {
   if (!Loaded()) return E_FAIL;
+  if (titleStill_.holding) {
+    // Going elsewhere ends a still; a paused one plays on from there.
+    const bool paused = titleStill_.paused;
+    titleStill_ = TitleStill();
+    if (paused) graph_.Run();
+  }
   const HRESULT hr = graph_.SeekMs(ms, keyFrame);
   if (SUCCEEDED(hr) && ms < graph_.DurationMs()) completeSent_ = false;
   UpdateSubtitleOverlay();
@@ -332,7 +351,7 @@ void Engine::UpdateVideoPosition() {
 }
 
 bool Engine::NextEvent(RendererEvent& event) {
-  return events_.PopCurrent(event, graph_.State() == kStatePlaying);
+  return events_.PopCurrent(event, State() == kStatePlaying);
 }
 
 void Engine::Notify(int32_t code, int32_t subCode) {
@@ -741,7 +760,7 @@ void Engine::DrainGraphEvents() {
           if (menu_.active)
             MenuCellEnded();  // the menu goes on, the player hears of no end
           else
-            Notify(kEventComplete, 0);
+            TitleEnded();
         }
         break;
       case kEventBuffering:
@@ -766,10 +785,11 @@ void Engine::Tick() {
       if (menu_.active)
         MenuCellEnded();
       else
-        Notify(kEventComplete, 0);
+        TitleEnded();
     }
   }
   MenuStillTick();
+  TitleTick();
   if (messageUntil_ && GetTickCount64() >= messageUntil_) {
     messageUntil_ = 0;
     message_.Hide();
