@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -237,6 +239,111 @@ void ShowLoggedStart(const kq::test::PortablePlayerFolder& folder, Program prog,
   std::fwrite(std::string(log.begin(), log.end()).c_str(), 1, log.size(), stdout);  // the lines are ASCII
 }
 
+// KQ_BENCH_DETAIL=1: where the time goes from the process's creation to its
+// first paint. Logged starts (the log costs a little): each step of the log's
+// two outer levels at its median moment since the process was created, with
+// the first paint read from the screen in the same starts, and the empty
+// program's first paint beside it.
+double MsSinceCreation(const FILETIME& created, int minute, int second, int ms) {
+  FILETIME local;
+  SYSTEMTIME t;
+  FileTimeToLocalFileTime(&created, &local);
+  FileTimeToSystemTime(&local, &t);
+  const int from = (t.wMinute * 60 + t.wSecond) * 1000 + t.wMilliseconds;
+  const int to = (minute * 60 + second) * 1000 + ms;
+  return double(((to - from) % 3600000 + 3600000) % 3600000);
+}
+
+double NowSinceCreation(const FILETIME& created) {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const auto v = [](const FILETIME& f) { return (ULONGLONG(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
+  return double(v(now) - v(created)) / 10000.0;
+}
+
+// Start to the first paint, with the log's steps; false when it did not paint.
+bool DetailedStart(const Program& prog, const kq::test::PortablePlayerFolder* folder, double& paint,
+                   std::map<std::wstring, std::vector<double>>& steps, std::vector<std::wstring>& order) {
+  if (folder) folder->WriteFile(L"KQ.log", "");
+  const kq::test::ScreenImage before =
+      kq::test::GrabScreen(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+  const double start = NowMs();
+  TestProcess p(prog.exe, L"", prog.dir);
+  FILETIME created{}, unused1, unused2, unused3;
+  if (HANDLE ph = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, p.Id())) {
+    GetProcessTimes(ph, &created, &unused1, &unused2, &unused3);
+    CloseHandle(ph);
+  }
+  HWND h = nullptr;
+  paint = -1;
+  while (NowMs() - start < 30000 && p.Running()) {
+    if (!h) h = kq::test::FindProcessWindow(p.Id(), prog.cls);
+    RECT r;
+    if (h && IsWindowVisible(h) && GetWindowRect(h, &r) && ChangedShare(before, r) >= 0.3) {
+      paint = NowSinceCreation(created);
+      break;
+    }
+    Sleep(1);
+  }
+  if (folder) {
+    while (NowMs() - start < 30000 &&
+           kq::test::ReadUtf16File(folder->File(L"KQ.log")).find(kStartupOver) == std::wstring::npos)
+      Sleep(10);
+    Sleep(300);  // the lines of the first moments of the loop
+  }
+  if (h) PostMessageW(h, prog.closeMsg, prog.closeWp, 0);
+  p.WaitForExit(30000);
+  if (!folder) return paint >= 0;
+  const std::wstring log = kq::test::ReadUtf16File(folder->File(L"KQ.log"));
+  std::map<std::wstring, bool> seen;
+  for (size_t at = 0; at < log.size();) {
+    size_t end = log.find(L"\r\n", at);
+    if (end == std::wstring::npos) end = log.size();
+    const std::wstring line = log.substr(at, end - at);
+    at = end + 2;
+    int minute = 0, second = 0, ms = 0, used = 0;
+    const size_t open = line.find(L'[');
+    if (open == std::wstring::npos || swscanf(line.c_str() + open, L"[%d:%d.%d] %n", &minute, &second, &ms, &used) < 3)
+      continue;
+    const std::wstring text = line.substr(open + size_t(used));
+    const size_t indent = text.find_first_not_of(L' ');
+    if (indent == std::wstring::npos || indent > 3 || seen[text]) continue;
+    seen[text] = true;
+    if (!steps.count(text)) order.push_back(text);
+    steps[text].push_back(MsSinceCreation(created, minute, second, ms));
+  }
+  return paint >= 0;
+}
+
+int ShowDetail(const kq::test::PortablePlayerFolder& folder, const Program& kq, const Program& empty, int rounds) {
+  std::map<std::wstring, std::vector<double>> steps;
+  std::vector<std::wstring> order;
+  std::vector<double> kqPaint, emptyPaint;
+  for (int i = 0; i < rounds; ++i) {
+    double paint = -1;
+    if (DetailedStart(kq, &folder, paint, steps, order)) kqPaint.push_back(paint);
+    std::map<std::wstring, std::vector<double>> none;
+    std::vector<std::wstring> noOrder;
+    if (DetailedStart(empty, nullptr, paint, none, noOrder)) emptyPaint.push_back(paint);
+  }
+  std::vector<std::pair<double, std::wstring>> rows;
+  for (const auto& text : order) {
+    const auto& v = steps[text];
+    if (v.size() * 2 >= size_t(rounds)) rows.emplace_back(Median(v), text);
+  }
+  rows.emplace_back(Median(kqPaint, -1), L"#### first paint (screen)");
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::printf("startup detail: ms since the process was created, medians of %d logged starts\n", rounds);
+  double last = 0;
+  for (const auto& [ms, text] : rows) {
+    std::printf("%7.0f %+6.0f  %s\n", ms, ms - last, std::string(text.begin(), text.end()).c_str());
+    last = ms;
+    if (text.rfind(L"####", 0) == 0) break;  // what follows the first paint is not waited for
+  }
+  std::printf("%7.0f         #### empty program's first paint (screen)\n", Median(emptyPaint, -1));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -258,6 +365,8 @@ int main(int argc, char** argv) {
                       bigFolder.File(L"KQ.log")};
   const Program empty{folder.File(L"EmptyWindow.exe"), folder.Path(), kEmptyClass, WM_CLOSE, 0, L""};
 
+  if (const char* detail = std::getenv("KQ_BENCH_DETAIL"); detail && *detail)
+    return ShowDetail(folder, kq, empty, argc > 1 && !logged ? runs : 5);
   if (logged) {
     Measure(kq);
     ShowLoggedStart(folder, kq, "empty list");

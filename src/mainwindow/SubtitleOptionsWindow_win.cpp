@@ -12,6 +12,7 @@
 #include "mainwindow/DialogPlacement_win.h"
 #include "mainwindow/SubtitleOptionsRules.h"
 #include "platform/ColorText.h"
+#include "platform/LateProc_win.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Dialogs.h"
@@ -45,7 +46,9 @@ class TSwatch : public TPanel {
     cc.rgbResult = Color;
     cc.lpCustColors = custom;
     cc.Flags = CC_RGBINIT | CC_FULLOPEN;
-    if (!ChooseColorW(&cc)) return;
+    // Bound on first use: the dialog library is not loaded at every start.
+    static const auto choose = LateProc<decltype(&ChooseColorW)>(L"comdlg32.dll", "ChooseColorW");
+    if (!choose || !choose(&cc)) return;
     SetValue(cc.rgbResult);
     if (OnChange) OnChange();
   }
@@ -436,7 +439,8 @@ class TfrSubtitles {
     cf.iPointSize = font_.Size * 10;
     cf.rgbColors = cbSubs1Color->Value();
     cf.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
-    if (ChooseFontW(&cf)) {
+    static const auto choose = LateProc<decltype(&ChooseFontW)>(L"comdlg32.dll", "ChooseFontW");
+    if (choose && choose(&cf)) {
       font_.Name = lf.lfFaceName;
       font_.Size = cf.iPointSize / 10;
       font_.Charset = lf.lfCharSet;

@@ -3,6 +3,8 @@
 #include <dshow.h>
 #include <wrl/client.h>
 
+#include "platform/LateProc_win.h"
+
 namespace kq {
 
 // {601D2A2B-9CDE-40bd-8650-0485E3522727}
@@ -13,12 +15,15 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
+// The automation library is bound when a device list is first read (a menu,
+// the settings), not mapped at every start for this one call.
 std::wstring ReadText(IPropertyBag* bag, const wchar_t* name) {
-  VARIANT v;
-  VariantInit(&v);
+  static const auto clear = LateProc<decltype(&VariantClear)>(L"oleaut32.dll", "VariantClear");
+  VARIANT v{};
+  v.vt = VT_EMPTY;
   std::wstring text;
   if (SUCCEEDED(bag->Read(name, &v, nullptr)) && v.vt == VT_BSTR && v.bstrVal) text = v.bstrVal;
-  VariantClear(&v);
+  if (clear) clear(&v);
   return text;
 }
 
