@@ -86,6 +86,7 @@ bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc, std::string_view menuL
     play.titleSet = t.titleSet;
     play.setTitle = t.setTitle;
     play.palette = t.palette;
+    play.subpictureControl = t.subpictureControl;
     disc.titles.push_back(std::move(play));
   }
   if (disc.titles.empty()) return false;

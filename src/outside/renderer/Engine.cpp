@@ -100,6 +100,7 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
     return hr;
   }
   file_ = media;
+  subtitlesShown_ = true;  // a new file starts shown; the player hides it when it wants
   disc_ = std::move(disc);
   title_ = dvd ? int32_t(disc_.longest) : -1;
   titleAngle_ = 0;
@@ -225,6 +226,7 @@ void Engine::CleanUp() {
   track1_ = track2_ = -1;
   subpictureReader_.Stop();
   subpictureBox_.Destroy();
+  menuPicture_ = SubpictureImage();
   subpictureStream_ = decodedStream_ = -1;
   decodedUnitMs_ = -1;
   disc_ = DvdDisc();
@@ -322,7 +324,7 @@ void Engine::UpdateVideoPosition() {
   message_.Relayout();
   subtitleBox_.Relayout();
   subtitleBox2_.Relayout();
-  UpdateSubpicture(true);
+  UpdateSubpicture();
   debugBox_.Relayout();
   statsBox_.Relayout();
   battery_.Relayout();
@@ -444,14 +446,20 @@ void Engine::FindSubtitles(const std::wstring& subsNames, const std::wstring& su
     }
   }
   AddHeldSubtitles();
-  if (!subStreams_.empty()) SelectSubtitles(1, 0);
+  if (!subStreams_.empty()) PickSubtitles(0);
   AddTitleSubpictures();
+}
+
+void Engine::PickSubtitles(int index) {
+  if (index < -1 || index >= int(subStreams_.size())) return;
+  track1_ = index;
+  UpdateSubtitleOverlay();
 }
 
 void Engine::UpdateSubtitleOverlay() {
   UpdateSubtitleBox(1);
   UpdateSubtitleBox(2);
-  UpdateSubpicture(false);
+  UpdateSubpicture();
 }
 
 // The title's subpicture streams named by the languages its header states;
@@ -459,7 +467,7 @@ void Engine::UpdateSubtitleOverlay() {
 // Reading starts again over the new title's sectors.
 void Engine::AddTitleSubpictures() {
   subpictureReader_.Stop();
-  subpictureBox_.Hide();
+  graph_.SetSubpicture(nullptr, RECT{});
   decodedUnitMs_ = -1;
   decodedStream_ = -1;
   if (title_ < 0 || size_t(title_) >= disc_.titles.size()) return;
@@ -471,32 +479,46 @@ void Engine::AddTitleSubpictures() {
   if (track2_ >= int(subStreams_.size())) track2_ = -1;
   const size_t first = subStreams_.size();
   const std::vector<std::string>& languages = title.streams.subtitleLanguages;
+  // The header lists the streams; the chain's table says which substream
+  // carries each, which need not be the one of the same number.
+  const bool wide = title.streams.aspect > 1.5;
+  const int preferred = PreferredStream(languages, stored.dvdLangs[1]);
+  int preferredIndex = -1;
   for (size_t i = 0; i < languages.size(); ++i) {
+    const int substream = SubpictureSubstream(title.subpictureControl, int(i), wide);
+    if (substream < 0) continue;
     std::wstring name;
     for (const DiscLanguage& l : DiscLanguages())
       if (*l.code && languages[i] == l.code) name = l.name;
     if (name.empty()) name = languages[i].empty() ? L"Subtitle " + std::to_wstring(i + 1) : Utf8ToUtf16(languages[i]);
-    subStreams_.push_back(SubtitleStream{std::wstring(), SubtitleTrack(), name, false, int(i)});
+    if (int(i) == preferred) preferredIndex = int(subStreams_.size());
+    subStreams_.push_back(SubtitleStream{std::wstring(), SubtitleTrack(), name, false, substream});
   }
-  subpictureStream_ = languages.empty() ? -1 : 0;
-  const int preferred = PreferredStream(languages, stored.dvdLangs[1]);
-  if (preferred >= 0 && track1_ < 0) SelectSubtitles(1, int(first) + preferred);
+  subpictureStream_ = subStreams_.size() > first ? subStreams_[first].subpicture : -1;
+  if (preferredIndex >= 0 && track1_ < 0) PickSubtitles(preferredIndex);
   if (subpictureStream_ >= 0) subpictureReader_.Start(title.parts, RunsOf(title_, titleAngle_));
 }
 
 // Track 1's subpicture stream shows all its pictures; with subtitles off,
 // hidden or only forced ones asked for, the last one chosen still shows
-// its forced pictures, as a player does.
-void Engine::UpdateSubpicture(bool place) {
+// its forced pictures, as a player does. The picture goes into the frames
+// themselves, so that its see-through parts show the moving video.
+void Engine::UpdateSubpicture() {
   const int chosen = track1_ >= 0 ? subStreams_[size_t(track1_)].subpicture : -1;
   if (chosen >= 0) subpictureStream_ = chosen;
   int64_t unitMs = 0;
   std::string bytes;
   const int64_t at = Loaded() ? graph_.PositionMs() - stored.subs.delay : 0;
-  if (Loaded()) subpictureReader_.SetPlayMs(at);
-  if (!Loaded() || title_ < 0 || subpictureStream_ < 0 || !clipWindow_ ||
+  if (Loaded() && !menu_.active) subpictureReader_.SetPlayMs(at);
+  const auto put = [&](std::shared_ptr<const SubpictureImage> image, const RECT& where) {
+    if (graph_.Subpicture() == image) return;
+    graph_.SetSubpicture(std::move(image), where);
+    // A paused picture takes the change only when its frame comes again.
+    if (graph_.State() == kStatePaused) graph_.SeekMs(graph_.PositionMs(), false);
+  };
+  if (!Loaded() || title_ < 0 || menu_.active || subpictureStream_ < 0 ||
       !subpictureReader_.UnitAt(subpictureStream_, at, unitMs, bytes)) {
-    subpictureBox_.Hide();
+    put(nullptr, RECT{});
     return;
   }
   const DvdPlayTitle& title = disc_.titles[size_t(title_)];
@@ -504,25 +526,28 @@ void Engine::UpdateSubpicture(bool place) {
   if (fresh) {
     std::array<uint32_t, 16> colours{};
     for (size_t i = 0; i < colours.size(); ++i) colours[i] = YCrCbToRgb(title.palette[i]);
-    DecodeSubpicture(bytes, colours, decoded_);  // a damaged unit leaves nothing to show
+    // A new object: the streaming thread may still blend the old one.
+    auto decoded = std::make_shared<SubpictureImage>();
+    DecodeSubpicture(bytes, colours, *decoded);  // a damaged unit leaves nothing to show
+    decoded_ = std::move(decoded);
     decodedUnitMs_ = unitMs;
     decodedStream_ = subpictureStream_;
   }
+  const SubpictureImage& d = *decoded_;
   const bool all = chosen >= 0 && subtitlesShown_ && !stored.subs.only_forced_subs;
-  const bool show = !decoded_.pixels.empty() && (all || decoded_.forced) && at >= unitMs + decoded_.startMs &&
-                    (decoded_.stopMs < 0 || at < unitMs + decoded_.stopMs);
-  if (!show) {
-    subpictureBox_.Hide();
+  const bool show = !d.pixels.empty() && (all || d.forced) && at >= unitMs + d.startMs &&
+                    (d.stopMs < 0 || at < unitMs + d.stopMs);
+  const SIZE video = graph_.VideoSize();
+  if (!show || video.cx <= 0 || video.cy <= 0) {
+    put(nullptr, RECT{});
     return;
   }
-  if (subpictureBox_.Visible() && !fresh && !place) return;
-  RECT client{};
-  GetClientRect(clipWindow_, &client);
-  const TVideoRect r = DrawRect(TVideoRect{client.left, client.top, client.right, client.bottom});
   // Subpictures are placed in the frame the title set's header states.
   SIZE frame{title.streams.width, title.streams.height};
-  if (frame.cx <= 0 || frame.cy <= 0) frame = graph_.VideoSize();
-  subpictureBox_.Show(clipWindow_, decoded_, frame, RECT{r.left, r.top, r.right, r.bottom});
+  if (frame.cx <= 0 || frame.cy <= 0) frame = video;
+  const auto x = [&](int v) { return int(int64_t(v) * video.cx / frame.cx); };
+  const auto y = [&](int v) { return int(int64_t(v) * video.cy / frame.cy); };
+  put(decoded_, RECT{x(d.x), y(d.y), std::max(x(d.x + d.width), x(d.x) + 1), std::max(y(d.y + d.height), y(d.y) + 1)});
 }
 
 // The player's place (a keypad digit, 2 bottom centre) unless the line asks
@@ -704,6 +729,7 @@ void Engine::Tick() {
     }
   }
   MenuStillTick();
+  MenuPictureTick();
   if (messageUntil_ && GetTickCount64() >= messageUntil_) {
     messageUntil_ = 0;
     message_.Hide();
