@@ -412,6 +412,16 @@ TEST_F(DvdTitleMenu, ATitleStartedWhileSubtitlesAreHiddenKeepsThemHiddenUntilSho
   }, 10000)) << describe();
   EXPECT_LT(frenchSeen + white, 100) << describe();
   SaveShot(main_, L"dvd-title-subtitles-english.png");
+
+  // Paused, S still takes the picture away: the frame is drawn again.
+  PressKey(VK_SPACE);
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 3; }, 8000)) << describe();
+  PressKey('S');
+  EXPECT_TRUE(WaitUntil([&] {
+    look();
+    return english < 100 && (seen = Look(0xCC, 0x33, 0x33)).colour > 500;
+  }, 10000)) << describe();
+  EXPECT_EQ(PlayState(), 3);
 }
 
 }  // namespace
