@@ -61,33 +61,9 @@ class TfrmZakladki : public TForm {
     Name = L"frmZakladki";
     KeyPreview = true;
     showNumber_ = PrefBool(L"OpenWin.Favorites.ShowNumber");
-    TListBox::CreateArgs la;
-    la.Bounds = Bounds(0, 0, 300, 300);
-    la.OwnerDraw = true;
-    la.ItemHeight = 18;
-    for (int i = 1; i <= kFavoriteSlots; ++i) la.Items.push_back(std::to_wstring(i));
-    lbDirectory.Create(*this, la);
-    lbDirectory.Name = L"lbDirectory";
-    lbDirectory.OnDrawItem = [this](TControl&, TCanvas& c, int i, const TRect& r, std::uint8_t st) { DrawItem(c, i, r, st); };
-    lbDirectory.OnDblClick = [this](TControl&) { Go(); };
-    lbDirectory.OnKeyDown = [this](TControl&, WORD& key, TShiftState shift) {
-      if (key == VK_RETURN) {
-        key = 0;
-        Go();
-      } else if (key == VK_UP && (shift & ssCtrl)) {
-        key = 0;
-        Move(-1);
-      } else if (key == VK_DOWN && (shift & ssCtrl)) {
-        key = 0;
-        Move(1);
-      }
-    };
-    lbDirectory.OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
-      if (b != TMouseButton::Right) return;
-      showNumber_ = !showNumber_;
-      lbDirectory.Invalidate();
-      if (Prefs()) Prefs()->WriteBool(L"OpenWin.Favorites.ShowNumber", showNumber_);
-    };
+    slots_.assign(kFavoriteSlots, std::wstring());
+    for (int i = 0; i < kFavoriteSlots; ++i) slots_[static_cast<size_t>(i)] = std::to_wstring(i + 1);
+    MakeList();
     TPanel::CreateArgs pa;
     pa.Bounds = Bounds(0, 0, 300, 40);
     pBot.Create(*this, pa);
@@ -112,7 +88,7 @@ class TfrmZakladki : public TForm {
       if (b == TMouseButton::Right) ShowNewFavorite(this, [this] { LoadFavorite(); });
     };
     pnlReload.OnClick = [this](TControl&) {
-      const int i = lbDirectory.ItemIndex();
+      const int i = lbDirectory->ItemIndex();
       if (i >= 0) SetSlot(i, host_.folder());
     };
     pnlClose.OnClick = [this](TControl&) { Close(); };
@@ -121,9 +97,6 @@ class TfrmZakladki : public TForm {
     OnKeyUp = [this](TControl&, WORD& key, TShiftState shift) { KeyUp(key, shift); };
     OnResize = [this](TControl&) { Place(); };
     OnClose = [this](TForm&, TCloseAction&) { Save(); };
-
-    slots_.assign(kFavoriteSlots, std::wstring());
-    for (int i = 0; i < kFavoriteSlots; ++i) slots_[static_cast<size_t>(i)] = std::to_wstring(i + 1);
   }
   ~TfrmZakladki() override {
     if (font_) DeleteObject(font_);
@@ -145,15 +118,12 @@ class TfrmZakladki : public TForm {
     const int size = ClampInt(PrefInt(L"OpenWin.OpenWinFontSize"), 8, 24);
     if (font_) DeleteObject(font_);
     font_ = CreatePointFont(L"Segoe UI", size, PrefBool(L"OpenWin.OpenWinFontBold") ? fsBold : 0);
-    lbDirectory.SetFont(font_);
-    SendMessageW(lbDirectory.Handle(), LB_SETITEMHEIGHT, 0, static_cast<LPARAM>(std::nearbyint(size * 1.5)));
-    // Below the last row too.
-    const int ground = PrefInt(L"OpenWin.OpenWinColor1");
-    lbDirectory.Color = ground != -1 ? static_cast<TColor>(ground) : static_cast<TColor>(GetSysColor(COLOR_WINDOW));
-    lbDirectory.SetItemIndex(0);
+    itemHeight_ = static_cast<int>(std::nearbyint(size * 1.5));
+    ApplyListLook(*lbDirectory);
+    lbDirectory->SetItemIndex(0);
     LoadFavorite();
     Place();
-    lbDirectory.Invalidate();
+    lbDirectory->Invalidate();
   }
 
   // A missing file leaves the slots as they are; closing writes them to it.
@@ -162,8 +132,8 @@ class TfrmZakladki : public TForm {
     std::string bytes;
     if (!FileExists(file) || !ReadFileBytes(file, bytes, 1u << 20)) return;
     slots_ = ReadFavoriteSlots(DecodeTextBytes(bytes).text);
-    if (const int chosen = FavoriteSlotOfFolder(slots_, hostFolder_); chosen >= 0) lbDirectory.SetItemIndex(chosen);
-    lbDirectory.Invalidate();
+    ShowSlots();
+    if (const int chosen = FavoriteSlotOfFolder(slots_, hostFolder_); chosen >= 0) lbDirectory->SetItemIndex(chosen);
   }
 
  private:
@@ -201,7 +171,7 @@ class TfrmZakladki : public TForm {
   void Place() {
     RECT rc;
     GetClientRect(Handle(), &rc);
-    lbDirectory.SetBounds(0, 0, rc.right, rc.bottom - 40);
+    lbDirectory->SetBounds(0, 0, rc.right, rc.bottom - 40);
     pBot.SetBounds(0, rc.bottom - 40, rc.right, 40);
     const int cw = rc.right;
     const int w = std::max(60, (cw - 100) / 3);
@@ -214,20 +184,20 @@ class TfrmZakladki : public TForm {
 
   void SetSlot(int i, const std::wstring& text) {
     slots_[static_cast<size_t>(i)] = text;
-    lbDirectory.Invalidate();
+    ShowSlots();
   }
 
   void Move(int by) {
-    const int i = lbDirectory.ItemIndex();
+    const int i = lbDirectory->ItemIndex();
     const int j = i + by;
     if (i < 0 || j < 0 || j >= kFavoriteSlots) return;
     std::swap(slots_[static_cast<size_t>(i)], slots_[static_cast<size_t>(j)]);
-    lbDirectory.SetItemIndex(j);
-    lbDirectory.Invalidate();
+    ShowSlots();
+    lbDirectory->SetItemIndex(j);
   }
 
   void Go() {
-    const int i = lbDirectory.ItemIndex();
+    const int i = lbDirectory->ItemIndex();
     if (i < 0 || i >= kFavoriteSlots) return;
     const std::wstring folder = slots_[static_cast<size_t>(i)];
     if (!DirectoryExists(folder)) return;
@@ -245,25 +215,101 @@ class TfrmZakladki : public TForm {
     else if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) digit = static_cast<wchar_t>(L'0' + (key - VK_NUMPAD0));
     const int slot = digit ? FavoriteSlotForDigit(digit, (shift & ssCtrl) != 0) : -1;
     if (slot < 0) return;
-    lbDirectory.SetItemIndex(slot);
+    lbDirectory->SetItemIndex(slot);
     Go();
+  }
+
+  // Ground and text of the list: the text follows its own colour only on a
+  // ground of its own.
+  static TColor ListGround() { return PrefColor(L"OpenWin.OpenWinColor1", GetSysColor(COLOR_WINDOW)); }
+  static TColor ListText() {
+    return PrefInt(L"OpenWin.OpenWinColor1") == -1 ? GetSysColor(COLOR_WINDOWTEXT)
+                                                   : PrefColor(L"OpenWin.OpenWinColor1f", GetSysColor(COLOR_WINDOWTEXT));
+  }
+
+  // Numbered rows are ours to draw; without numbers the system draws the
+  // slots' texts as in any list. A list box keeps the style it was made
+  // with, so a flip of the switch makes the list again.
+  void MakeList() {
+    TListBox* old = lbDirectory;
+    TListBox::CreateArgs la;
+    la.Bounds = old ? old->BoundsRect() : Bounds(0, 0, 300, 300);
+    la.OwnerDraw = showNumber_;
+    la.ItemHeight = itemHeight_;
+    la.Items = slots_;
+    auto* lb = Own(new TListBox);
+    lb->Create(*this, la);
+    lb->Name = L"lbDirectory";
+    if (showNumber_)
+      lb->OnDrawItem = [this](TControl&, TCanvas& c, int i, const TRect& r, std::uint8_t st) { DrawItem(c, i, r, st); };
+    lb->OnDblClick = [this](TControl&) { Go(); };
+    lb->OnKeyDown = [this](TControl&, WORD& key, TShiftState shift) {
+      if (key == VK_RETURN) {
+        key = 0;
+        Go();
+      } else if (key == VK_UP && (shift & ssCtrl)) {
+        key = 0;
+        Move(-1);
+      } else if (key == VK_DOWN && (shift & ssCtrl)) {
+        key = 0;
+        Move(1);
+      }
+    };
+    lb->OnMouseDown = [this](TControl&, TMouseButton b, TShiftState, int, int) {
+      if (b != TMouseButton::Right) return;
+      showNumber_ = !showNumber_;
+      MakeList();
+      if (Prefs()) Prefs()->WriteBool(L"OpenWin.Favorites.ShowNumber", showNumber_);
+    };
+    // First in the tab order, as the list it replaces.
+    SetWindowPos(lb->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    lbDirectory = lb;
+    if (!old) return;
+    ApplyListLook(*lb);
+    lb->SetItemIndex(old->ItemIndex());
+    lb->SetTopIndex(old->TopIndex());
+    const bool focused = old->Focused();
+    old->Hide();
+    if (focused) lb->SetFocus();
+    FreeOwned(old);
+  }
+
+  void ApplyListLook(TListBox& lb) {
+    if (font_) lb.SetFont(font_);
+    // After the font: a plain list takes its row height from a new font.
+    SendMessageW(lb.Handle(), LB_SETITEMHEIGHT, 0, itemHeight_);
+    // Below the last row too.
+    lb.Color = ListGround();
+    lb.FontColor = ListText();
+    lb.Invalidate();
+  }
+
+  // The rows show the slots' texts, the selection and the scroll kept.
+  void ShowSlots() {
+    TListBox& lb = *lbDirectory;
+    const int sel = lb.ItemIndex(), top = lb.TopIndex();
+    SendMessageW(lb.Handle(), WM_SETREDRAW, FALSE, 0);
+    lb.Clear();
+    for (const std::wstring& s : slots_) lb.AddItem(s);
+    lb.SetItemIndex(sel);
+    lb.SetTopIndex(top);
+    SendMessageW(lb.Handle(), WM_SETREDRAW, TRUE, 0);
+    lb.Invalidate();
   }
 
   void DrawItem(TCanvas& c, int i, const TRect& r, std::uint8_t state) {
     const bool sel = (state & odSelected) != 0;
-    c.Brush.Color = sel ? GetSysColor(COLOR_HIGHLIGHT) : PrefColor(L"OpenWin.OpenWinColor1", GetSysColor(COLOR_WINDOW));
-    // Numbered rows fill 2 pixels past their foot, covering the gap to the next row.
-    c.FillRect(TRect{r.Left, r.Top, r.Right, r.Bottom + (showNumber_ ? 2 : 0)});
+    c.Brush.Color = sel ? GetSysColor(COLOR_HIGHLIGHT) : ListGround();
+    // The rectangle and 2 pixels past its foot, covering the gap to the next row.
+    c.FillRect(TRect{r.Left, r.Top, r.Right, r.Bottom + 2});
     if (i < 0 || i >= kFavoriteSlots) return;
     c.SetTransparentText(true);
-    c.Font.Color = sel ? GetSysColor(COLOR_HIGHLIGHTTEXT) : PrefColor(L"OpenWin.OpenWinColor1f", GetSysColor(COLOR_WINDOWTEXT));
+    c.Font.Color = sel ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ListText();
     SelectObject(c.Handle(), font_);
     SetTextColor(c.Handle(), c.Font.Color);
     SetBkMode(c.Handle(), TRANSPARENT);
-    const std::wstring& folder = slots_[static_cast<size_t>(i)];
-    std::wstring text = folder;
-    if (showNumber_) text = (i < 9 ? L"  " : L"") + std::to_wstring(i + 1) + L"   " + folder;
-    TextOutW(c.Handle(), r.Left + 2, r.Top, text.c_str(), static_cast<int>(text.size()));
+    const std::wstring text = (i < 9 ? L"  " : L"") + std::to_wstring(i + 1) + L"   " + slots_[static_cast<size_t>(i)];
+    TextOutW(c.Handle(), r.Left, r.Top, text.c_str(), static_cast<int>(text.size()));
   }
 
   TFavoriteHost host_;
@@ -271,7 +317,8 @@ class TfrmZakladki : public TForm {
   std::vector<std::wstring> slots_;
   bool showNumber_ = false;
   HFONT font_ = nullptr;
-  TListBox lbDirectory;
+  int itemHeight_ = 18;
+  TListBox* lbDirectory = nullptr;  // owned; made again when the number switch flips
   TPanel pBot;
   TButton pnlOk, pnlReload, pnlClose, btnUp, btnDown;
 };

@@ -477,7 +477,10 @@ class TfrmOpenDialog : public TForm {
       if (!splitting_) return;
       POINT p;
       GetCursorPos(&p);
-      treeW_ = splitStart_ + static_cast<int>(p.x - splitFrom_.x);
+      // The list's right edge stays where it is.
+      const int w = std::clamp(splitStart_ + static_cast<int>(p.x - splitFrom_.x), kMinTreeW, MaxTreeW());
+      listW_ -= w - treeW_;
+      treeW_ = w;
       PlaceControls();
     };
     splSplitter.OnMouseUp = [this](TControl&, TMouseButton, TShiftState, int, int) { splitting_ = false; };
@@ -672,6 +675,8 @@ class TfrmOpenDialog : public TForm {
     PlaceControls();
   }
 
+  int MaxTreeW() const { return std::max(kMinTreeW, ClientRect().Width() - 16 - kMinTreeW); }
+
   void PlaceControls() {
     RECT rc;
     GetClientRect(Handle(), &rc);
@@ -689,11 +694,25 @@ class TfrmOpenDialog : public TForm {
     const int panelH = panelMin_ ? 42 : kControlPanelH;
     const int y = ch - panelH;
     const int navTop = kTopStripH, navH = std::max(0, y - 4 - navTop);
-    // The splitter leaves each side at least 100 wide.
-    const int treeW = std::clamp(treeW_, 100, std::max(100, cw - 116));
-    ShellTree.SetBounds(6, navTop, treeW, navH);
+    // Tree and list keep their stored sizes and follow the window as it
+    // grows or shrinks; the sizes are those of the unfolded panel, so that
+    // folding lends them its room without changing what is kept. Shown,
+    // they never run past the space between the top strip and the panel.
+    const int fullNavH = std::max(0, ch - kControlPanelH - 4 - navTop), navW = std::max(0, cw - 12);
+    if (navKnown_) {
+      treeH_ += fullNavH - navH_;
+      listH_ += fullNavH - navH_;
+      listW_ += navW - navW_;
+    }
+    navKnown_ = true;
+    navH_ = fullNavH;
+    navW_ = navW;
+    const int fold = navH - fullNavH;
+    const auto fit = [](int wanted, int room) { return std::min(std::max(wanted, kMinPane), room); };
+    const int treeW = std::clamp(treeW_, kMinTreeW, MaxTreeW());
+    ShellTree.SetBounds(6, navTop, treeW, fit(treeH_ + fold, navH));
     splSplitter.SetBounds(6 + treeW, navTop, 4, navH);
-    SL.SetBounds(10 + treeW, navTop, cw - 16 - treeW, navH);
+    SL.SetBounds(10 + treeW, navTop, fit(listW_, cw - 16 - treeW), fit(listH_ + fold, navH));
     // The favourites cover everything below the top strip.
     const int favH = ch - kTopStripH;
     pnlFavorites.SetBounds(0, kTopStripH, cw, favH);
@@ -755,11 +774,12 @@ class TfrmOpenDialog : public TForm {
     HighlightChanged();
     for (int c = 0; c < 4; ++c) colW_[static_cast<size_t>(c)] = PrefInt((L"OpenDialog.WidthCol_" + std::to_wstring(c)).c_str());
     LoadColumnWidths();
-    // Tree and list take their stored sizes; the form's layout then fits
-    // their heights, and the list's width, to the window.
+    // Tree and list take their stored sizes in the window as it is now.
     treeW_ = PrefInt(L"OpenDialog.ShellTree.Width");
-    ShellTree.SetBounds(ShellTree.Left(), ShellTree.Top(), treeW_, PrefInt(L"OpenDialog.ShellTree.Height"));
-    SL.SetBounds(SL.Left(), SL.Top(), PrefInt(L"OpenDialog.ShellList.Width"), PrefInt(L"OpenDialog.ShellList.Height"));
+    treeH_ = std::max(0, PrefInt(L"OpenDialog.ShellTree.Height"));
+    listW_ = std::max(0, PrefInt(L"OpenDialog.ShellList.Width"));
+    listH_ = std::max(0, PrefInt(L"OpenDialog.ShellList.Height"));
+    navKnown_ = false;
     if (const int v = PrefInt(L"OpenDialog.ShellList.ViewStyle"); v >= 0 && v <= 3) SL.SetViewStyle(kViewStyles[v]);
     ApplyListFont();
     btnMax.Hide();
@@ -820,9 +840,9 @@ class TfrmOpenDialog : public TForm {
     for (int c = 0; c < 4; ++c)
       if (colW_[static_cast<size_t>(c)] > 0) WriteInt((L"OpenDialog.WidthCol_" + std::to_wstring(c)).c_str(), colW_[static_cast<size_t>(c)]);
     WriteInt(L"OpenDialog.ShellTree.Width", ShellTree.Width());
-    WriteInt(L"OpenDialog.ShellTree.Height", ShellTree.Height());
-    WriteInt(L"OpenDialog.ShellList.Width", SL.Width());
-    WriteInt(L"OpenDialog.ShellList.Height", SL.Height());
+    WriteInt(L"OpenDialog.ShellTree.Height", treeH_);
+    WriteInt(L"OpenDialog.ShellList.Width", listW_);
+    WriteInt(L"OpenDialog.ShellList.Height", listH_);
     WriteInt(L"OpenDialog.ShellList.ViewStyle", ViewStyleIndex());
     SaveFavorites();
   }
@@ -1506,6 +1526,11 @@ class TfrmOpenDialog : public TForm {
   HFONT listFont_ = nullptr;
   TPanel splSplitter;
   int treeW_ = 272, splitStart_ = 0;
+  // The sizes kept for tree and list (those of the unfolded panel), and the
+  // room they were last fitted to.
+  int treeH_ = 460, listW_ = 536, listH_ = 460;
+  int navW_ = 0, navH_ = 0;
+  bool navKnown_ = false;
   POINT splitFrom_{};
   bool splitting_ = false;
   TComboBox cbPath, cbFilters;
@@ -1516,6 +1541,8 @@ class TfrmOpenDialog : public TForm {
   TButton btnAddFolder, btnAddAll, btnAddSelected, btnClose;
   TCheckBox cbCloseAfterAdd, cbDblClick, cbShowHidden, cbAlwaysFavs;
   static constexpr int kAddFavH = 26;
+  // The splitter leaves each side at least this wide; no pane is shown smaller than kMinPane.
+  static constexpr int kMinTreeW = 100, kMinPane = 40;
   static constexpr int kTopStripH = 27, kButtonRowH = 22, kPathBoxH = 21;
   static constexpr int kControlPanelH = 157, kAddGroupH = 122, kAddButtonH = 24;
   static constexpr int kTreeFontPt = 9, kControlFontPt = 8;

@@ -38,6 +38,8 @@
 #include "platform/MainThreadQueue.h"
 #include "platform/TextCase.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/OpenSsl.h"
+#include "platform/Unicode.h"
 #include "playlist/PlayList.h"
 #include "playlist/Shuffle.h"
 #include "playback/SoundGlobal.h"
@@ -190,8 +192,10 @@ void TCore::CreateAppProxyWnd() {
 void TCore::PostCreate() {
   Log(L"+TCore.PostCreate");
   // The libraries load at the first secure connection, from this folder (the
-  // program's): most starts make none, and Wine maps them slowly.
+  // program's): most starts make none, and Wine maps them slowly. A failure
+  // is logged there, on whichever thread loads.
   Log(L" TCore.PostCreate: Load OpenSSL libraries");
+  SetOpenSslFailureReport([](const OpenSslLoadResult& r) { LogWrite(L"  ... FAILED: " + Utf8ToUtf16(r.FailedList())); });
 
   Log(L" TCore.PostCreate: LoadPrefs");
   LoadPrefs();

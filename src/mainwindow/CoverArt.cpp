@@ -19,11 +19,20 @@ std::wstring FindCoverFile(const std::wstring& folder, const std::wstring& media
   return {};
 }
 
-TCoverSize CoverScaledSize(int areaW, int areaH, int a, int b, bool resize, int panelH) {
-  if (!resize || panelH <= 0 || areaW <= 0 || a <= 0 || b <= 0 || areaH <= 0) return {a, b};
-  double scale = static_cast<double>(areaH) / b;
+TCoverFit CoverFit(int areaW, int areaH, int a, int b, bool resize, int panelH) {
+  TCoverFit f;
+  f.Size = {a, b};
+  if (!resize || panelH <= 0 || areaW <= 0 || a <= 0 || b <= 0 || areaH <= 0) return f;
+  f.Resized = true;
+  f.HeightScale = static_cast<double>(areaH) / b;
+  double scale = f.HeightScale;
   if (static_cast<double>(areaH) / areaW > static_cast<double>(b) / a) scale = static_cast<double>(areaW) / a;
-  return {static_cast<int>(a * scale), static_cast<int>(b * scale)};
+  f.Size = {static_cast<int>(a * scale), static_cast<int>(b * scale)};
+  return f;
+}
+
+TCoverSize CoverScaledSize(int areaW, int areaH, int a, int b, bool resize, int panelH) {
+  return CoverFit(areaW, areaH, a, b, resize, panelH).Size;
 }
 
 }  // namespace kq

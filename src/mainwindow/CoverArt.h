@@ -21,4 +21,13 @@ struct TCoverSize {
 };
 TCoverSize CoverScaledSize(int areaW, int areaH, int a, int b, bool resize, int panelH);
 
+// The same with how it was reached, for the log: whether the picture was
+// scaled, and the first scale tried (area height / picture height).
+struct TCoverFit {
+  bool Resized = false;
+  double HeightScale = 0;
+  TCoverSize Size;
+};
+TCoverFit CoverFit(int areaW, int areaH, int a, int b, bool resize, int panelH);
+
 }  // namespace kq

@@ -35,6 +35,12 @@ TEST(CoverArt, ScaledToTheArea) {
   EXPECT_EQ(CoverScaledSize(1000, 1000, 100, 50, true, 400), (TCoverSize{1000, 500})) << "grows too";
   EXPECT_EQ(CoverScaledSize(800, 500, 600, 600, false, 400), (TCoverSize{600, 600})) << "own size";
   EXPECT_EQ(CoverScaledSize(800, 500, 600, 600, true, 0), (TCoverSize{600, 600})) << "no panel yet";
+  // The log names the way taken and the first scale tried, before the width's.
+  const TCoverFit tall = CoverFit(400, 900, 600, 600, true, 400);
+  EXPECT_TRUE(tall.Resized);
+  EXPECT_DOUBLE_EQ(tall.HeightScale, 1.5);
+  EXPECT_EQ(tall.Size, (TCoverSize{400, 400}));
+  EXPECT_FALSE(CoverFit(800, 500, 600, 600, false, 400).Resized);
 }
 
 }  // namespace

@@ -203,6 +203,7 @@ void TfrMain::CreateParams() {
 void TfrMain::FormCreate() {
   LogWrite(L"+TfrMain.FormCreate");
   OnResize = [this](TControl&) { FormResize(); };
+  OnCanResize = [this](TForm&, int& w, int& h, bool&) { FormCanResize(w, h); };
   KeyPreview = true;
   OnKeyDown = [this](TControl&, WORD& key, TShiftState shift) { FormKeyDown(key, shift); };
   OnKeyUp = [this](TControl&, WORD& key, TShiftState shift) { FormKeyUp(key, shift); };

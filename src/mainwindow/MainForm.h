@@ -196,6 +196,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   // The windowed place, as the exit keeps it (not in full screen or minimized).
   void SaveWindowPlace();
   void OnSizing(int edge, RECT& r);
+  void FormCanResize(int& width, int& height);
   void ShowBrandBorder(bool on);
   void SetMaximizedFlag(bool on);
   int PlaylistWidth() const;
@@ -783,6 +784,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   int CaptionHeightShown() const;
   int PanelHeightShown() const;
   TSizingState SizingState() const;
+  TCanResizeState CanResizeState(const TMonitorList& mons);
   TRect windowedRect_;  // the window before full screen
   TRect videoRect_;     // the video area of the last windowed layout
   TRect remembered_;    // the window before maximise

@@ -82,6 +82,7 @@ std::wstring TfrMain::DescribeState() const {
          L" tray=" + (trayIconShown_ ? L"1" : L"0") + L" ctldbl=" + (State.ControlDblClick ? L"1" : L"0") +
          L" plcolor=" + std::to_wstring(pnPlayList ? static_cast<int64_t>(pnPlayList->Color) : -1) +
          L" opening=" + (opening ? L"1" : L"0") + L" held=" + (State.flagDown ? L"1" : L"0") +
+         L" wasinact=" + std::to_wstring(State.appWasInAct) + L" inacttime=" + std::to_wstring(State.inactiveTime) +
          DescribeGridSelection() + DescribePicture() + DescribeMenu();
 }
 

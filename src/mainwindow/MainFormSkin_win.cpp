@@ -262,14 +262,12 @@ void TfrMain::CreateMainControls() {
     if (MainSettings().stEnableReg && MouseZoneBarShowing()) ShowMouseZone(zone_.Index);
   };
   // While the bitmap border stands for the caption bar, the window's
-  // activation is counted here: ticks since it became active, or that it was not.
+  // activation is counted here as the caption's paints count it: ticks since
+  // it became active, or that it was not. Inactive restarts the count at 0,
+  // or no left click would play or pause again after the first activation.
   videoPanel_->OnActivityTick = [this] {
     if (!BrandBorder || CaptionBarVisible()) return;
-    if (BrandBorder->Active) {
-      if (State.inactiveTime >= 0 && State.inactiveTime < 4) ++State.inactiveTime;
-    } else {
-      State.appWasInAct = 2;
-    }
+    CaptionPaintSeen(State, BrandBorder->Active);
   };
   videoPanel_->StartActivityTimer();
   pnVideo = videoPanel_;

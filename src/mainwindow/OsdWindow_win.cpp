@@ -232,7 +232,8 @@ void COSDManager::DoInfo(const std::wstring& text, int additionalDur, int addToF
   if (r.ToRenderer) {
     cTimer_.SetEnabled(false);
     EraseOSD();
-    host_.RendererMessage(text, additionalDur, addToFontSize, isInfoLine);
+    // The renderer gets the real line breaks too, not the characters standing for them.
+    host_.RendererMessage(OsdExpandLineBreaks(text), additionalDur, addToFontSize, isInfoLine);
     return;
   }
   if (r.EraseOwn) EraseOSD();

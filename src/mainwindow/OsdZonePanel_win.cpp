@@ -114,18 +114,21 @@ void COSDPanel::Render() {
   SetBkMode(bmpDC_, TRANSPARENT);
   const int r = static_cast<int>(std::nearbyint(widthArea_ / 2.0));
   const int p3[3] = {percents_[0], percents_[1], percents_[2]};
-  // Two passes: the shape in any colour but the key, then the colours.
+  // Two passes: the shape, then the colours. The shape pass draws in the
+  // lines' own colours too: the frame's top and left edges lie a pixel off
+  // the colour pass's, and would show the shape pass's colour.
+  auto shapeColour = [](COLORREF c) { return c == kOsdKeyColor ? RGB(0, 0, 0) : c; };
   for (int pass = 0; pass < 2; ++pass) {
     const bool shape = pass == 0;
     if (dividers_) {
-      const HPEN pen = CreatePen(PenStyle(styleZona_), widthZona_, shape ? RGB(0, 0, 0) : colorZona_);
+      const HPEN pen = CreatePen(PenStyle(styleZona_), widthZona_, shape ? shapeColour(colorZona_) : colorZona_);
       const HGDIOBJ old = SelectObject(bmpDC_, pen);
       Lines(bmpDC_, ZoneDividers(layout_, w_, h_, r, p3, shape));
       SelectObject(bmpDC_, old);
       DeleteObject(pen);
     }
     if (frame_) {
-      const HPEN pen = CreatePen(PenStyle(styleArea_), widthArea_, shape ? RGB(0, 0, 0) : colorArea_);
+      const HPEN pen = CreatePen(PenStyle(styleArea_), widthArea_, shape ? shapeColour(colorArea_) : colorArea_);
       const HGDIOBJ old = SelectObject(bmpDC_, pen);
       if (shape)
         Rectangle(bmpDC_, r + 1, r + 1, w_ - r - 1, h_ - r - 1);

@@ -1,5 +1,8 @@
 #include "mainwindow/VideoPanel_win.h"
 
+#include <cstdio>
+#include <iterator>
+
 #include "core/Log.h"
 #include "mainwindow/CoverArt.h"
 
@@ -87,7 +90,20 @@ void TVideoPanel::SetLogoScale(const TBitmap& src) {
   if (CoverArea) CoverArea(w, h);
   LogWrite(L"Params: " + std::to_wstring(w) + L"x" + std::to_wstring(h) + L", " + std::to_wstring(src.Width()) +
            L"x" + std::to_wstring(src.Height()));
-  const TCoverSize s = CoverScaledSize(w, h, src.Width(), src.Height(), CoverResize, Height());
+  const TCoverFit fit = CoverFit(w, h, src.Width(), src.Height(), CoverResize, Height());
+  const TCoverSize s = fit.Size;
+  if (fit.Resized) {
+    LogWrite(L"use cover resize");
+    if (!logo_) LogWrite(L"sourceImage is nil, create new");
+    LogWrite(L"dy: 0");
+    wchar_t scale[32];
+    std::swprintf(scale, std::size(scale), L"%.15g", fit.HeightScale);
+    LogWrite(std::wstring(L"Scale: ") + scale);
+    LogWrite(L"srcWidth fixed: " + std::to_wstring(s.W));
+    LogWrite(L"srcHeight fixed: " + std::to_wstring(s.H));
+  } else {
+    LogWrite(L"use fill method");
+  }
   logo_ = std::make_unique<TBitmap>(s.W, s.H);
   if (s.W == src.Width() && s.H == src.Height())
     logo_->Canvas().Draw(0, 0, src);

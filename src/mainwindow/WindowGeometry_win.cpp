@@ -444,7 +444,9 @@ void TfrMain::ResizeUser() {
     if (w.log) LogWrite(w.log);
     SetPlaylistWidth(*w.width);
   }
+  LogWrite(L"SetBorder");
   if (BrandBorder) BrandBorder->SetBorder(true);
+  LogWrite(L"Misc");
   if (Core && Core->MdlMgr) {
     TModelsUpdatingScope updating;
     Core->MdlMgr->SetSInt32(L"Window.FullScreen", 0);
@@ -472,20 +474,44 @@ TSizingState TfrMain::SizingState() const {
   return s;
 }
 
-// A dragged edge: minimums first, then the picture's ratio while it plays.
-void TfrMain::OnSizing(int edge, RECT& rc) {
-  sizingByWidth_ = SizingByWidth(edge);
-  TRect r = ApplySizingMinimum(FromRect(rc), edge, SizingMinimum(SizingState()));
+// The minimums of the skin and the panels shown, and the nearest monitor's
+// size when the window is held to it; no ratio yet.
+TCanResizeState TfrMain::CanResizeState(const TMonitorList& mons) {
   TCanResizeState c;
   c.Sizing = SizingState();
   TMonitorCapState mc;
-  mc.Monitors = Monitors();
+  mc.Monitors = mons;
   mc.Window = WindowBounds(Handle());
   mc.DisableCheckSize = MainSettings().stDisableCheckSize;
   mc.MonitorForFullScr = MainSettings().stMonForFullScr;
   const TMonitorCap cap = MonitorSizeCap(mc);
   c.MonitorW = cap.Size.W;
   c.MonitorH = cap.Size.H;
+  c.CapAtMonitor = cap.Cap;
+  c.PlayListW = c.Sizing.PlayListW;
+  c.PanelsH = CaptionHeightShown() + PanelHeightShown();
+  c.MinVideoWidthRule = c.Sizing.PlayListVisible && !c.Sizing.CompactAudio && PictureShown();
+  return c;
+}
+
+// Every size the window takes, the program's own too, keeps the skin's and
+// the shown panels' minimums and the monitor cap. The picture's ratio is
+// kept on drags only (OnSizing): a size the program sets is already made
+// for the picture, and the lock would take the old panel's size for it.
+void TfrMain::FormCanResize(int& width, int& height) {
+  if (!KQCaption || !Handle() || IsIconic(Handle()) || !skin_ || !skin_->Builder) return;
+  const TMonitorList mons = Monitors();
+  if (NearestMonitorIndex(mons, WindowBounds(Handle())) < 0) return;
+  const TSize2 n = CanResize({width, height}, CanResizeState(mons));
+  width = n.W;
+  height = n.H;
+}
+
+// A dragged edge: minimums first, then the picture's ratio while it plays.
+void TfrMain::OnSizing(int edge, RECT& rc) {
+  sizingByWidth_ = SizingByWidth(edge);
+  TRect r = ApplySizingMinimum(FromRect(rc), edge, SizingMinimum(SizingState()));
+  TCanResizeState c = CanResizeState(Monitors());
   const int state = GetPlayerState();
   TVideoFormat fmt{};
   if (video_ && PictureShown()) video_->GetVideoImageInfo(fmt);
@@ -498,10 +524,6 @@ void TfrMain::OnSizing(int edge, RECT& rc) {
     c.PanelW = pnVideo->Width();
     c.PanelH = pnVideo->Height();
   }
-  c.PlayListW = c.Sizing.PlayListW;
-  c.PanelsH = CaptionHeightShown() + PanelHeightShown();
-  c.MinVideoWidthRule = c.Sizing.PlayListVisible && !c.Sizing.CompactAudio && PictureShown();
-  c.CapAtMonitor = cap.Cap;
   const TSize2 n = CanResize({r.Width(), r.Height()}, c);
   const bool leftEdge = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
   const bool topEdge = edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;

@@ -607,6 +607,8 @@ std::wstring TOptiSeeker::DescribeState() const {
   for (const Interval& iv : SkipIntervals) active += iv.Active ? 1 : 0;
   return L"pos=" + std::to_wstring(FPos / 10000) + L" max=" + std::to_wstring(FMax / 10000) +
          L" skips=" + std::to_wstring(active) + L" bandy=" + std::to_wstring(SkinGlobals().OpeningPos) +
+         L" bandh=" + std::to_wstring(SkinGlobals().OpeningHeight) +
+         L" buffering=" + std::to_wstring(SkinGlobals().BufferingLevel) +
          L" marking=" + (SkinGlobals().SkipMarking ? L"1" : L"0") + L" font=" + (OFnt ? L"1" : L"0") +
          L" ticksize=" + std::to_wstring(tickFont.Size) + L" tickfont=" + tickFont.Name;
 }

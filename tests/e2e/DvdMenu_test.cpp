@@ -4,7 +4,11 @@
 // menu called from there goes back into that title where it was left. The
 // title set's root menu leads to its chapter menu, from which Backspace
 // goes up to the root menu and then back into the title. A menu that plays
-// out without a still goes where its post commands say.
+// out without a still goes where its post commands say. A disc whose
+// first-play chain jumps to the title menu opens on it; a title whose post
+// commands call the menu shows it after its end and goes back into the
+// title from there; a title's cell with a still holds before going on; a
+// title's navigation timer links to another chain when it runs out.
 // Effects are read from the video panel's pixels and the player's state.
 #include <gtest/gtest.h>
 
@@ -49,7 +53,8 @@ uint32_t Sectors(const std::string& bytes) { return uint32_t(bytes.size() / 2048
 // them. The set's root menu has one button on the left that links to its
 // chapter menu, whose one button is on the right and which goes up to
 // the root menu.
-void WriteMenuDisc(const TestFolder& disc) {
+// firstPlay: the commands of the disc's first-play chain, when it has one.
+void WriteMenuDisc(const TestFolder& disc, const std::vector<FixtureCommand>& firstPlay = {}) {
   ASSERT_TRUE(CreateDirectoryW(disc.File(L"VIDEO_TS").c_str(), nullptr));
   const std::string blue = ToSectors(ReadBytes(kMedia + L"long-a.mkv"));
   const std::string red = ToSectors(ReadBytes(kMedia + L"angle-red.mkv"));
@@ -58,9 +63,10 @@ void WriteMenuDisc(const TestFolder& disc) {
                            ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
   ASSERT_GT(blue.size(), 2048u);
   ASSERT_GT(red.size(), 2048u);
-  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO",
-                 WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}),
-                           {{2, {}, {}, {}, {{0, Sectors(menu) - 1}}}}));
+  std::string manager = WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}),
+                                  {{2, {}, {}, {}, {{0, Sectors(menu) - 1}}}});
+  if (!firstPlay.empty()) manager = WithFirstPlay(manager, {0, firstPlay, {}, {}, {}});
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", manager);
   disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", menu);
   const std::string green = ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
   const std::string root = NavPack({{10, 40, 69, 79, 0, 0, 0, 0, {0x20, 0x04, 0, 0, 0, 0, 0, 0x02}}}) + green;
@@ -422,6 +428,212 @@ TEST_F(DvdTitleMenu, ATitleStartedWhileSubtitlesAreHiddenKeepsThemHiddenUntilSho
     return english < 100 && (seen = Look(0xCC, 0x33, 0x33)).colour > 500;
   }, 10000)) << describe();
   EXPECT_EQ(PlayState(), 3);
+}
+
+TEST_F(DvdTitleMenu, ADiscWhoseFirstPlayJumpsToTheTitleMenuOpensOnIt) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteMenuDisc(disc, {{0x30, 0x06, 0, 0, 0, 0x42, 0, 0}}));  // JumpSS title menu
+  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
+                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  // No title plays: the menu shows with its first button framed.
+  Seen seen;
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0xAA, 0x44);
+    return seen.colour > 500 && seen.highlight > 20 && seen.right < seen.width / 2;
+  }, 15000)) << Describe(seen);
+  EXPECT_EQ(Look(0x33, 0x66, 0xCC).colour, 0) << "a title showed";
+  SaveShot(main_, L"dvd-first-play-menu.png");
+
+  // Backspace has no title to go back to: the menu stays and still moves.
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_BACK);
+  PressKey(VK_DOWN);
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0xAA, 0x44);
+    return seen.colour > 500 && seen.highlight > 20 && seen.left > seen.width / 2;
+  }, 10000)) << Describe(seen);
+  // Its button plays title 2.
+  PressKey(VK_SPACE);
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0xCC, 0x33, 0x33);
+    return seen.colour > 500 && seen.highlight == 0 && PlayState() == 1;
+  }, 15000)) << Describe(seen);
+}
+
+// One title, ten seconds red then green, whose post command calls the
+// title menu (resuming at its first cell).
+TEST_F(DvdTitleMenu, ATitleWhosePostCommandCallsTheMenuShowsItAfterItsEnd) {
+  TestFolder disc;
+  ASSERT_TRUE(CreateDirectoryW(disc.File(L"VIDEO_TS").c_str(), nullptr));
+  const std::string title = ToSectors(ReadBytes(kMedia + L"halves.mkv"));
+  const std::string menu = NavPack({{10, 40, 69, 79, 0, 0, 0, 0, {0x30, 0x02, 0, 0, 0, 0x01, 0, 0}}}) +
+                           ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO",
+                 WithMenus(VideoManagerIfo({{1, 1, 1, 1}}), {{2, {}, {}, {}, {{0, Sectors(menu) - 1}}}}));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", menu);
+  FixtureChain chain{{10000}, {1}};
+  chain.post = {{0x30, 0x08, 0, 0, 0x01, 0x42, 0, 0}};  // CallSS title menu, resume at cell 1
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO", TitleSetIfo({chain}, {}, {1}, {{{0, Sectors(title) - 1}}}));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", title);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
+                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  Seen seen;
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0xCC, 0x33, 0x33)).colour > 500; }, 15000)) << Describe(seen);
+
+  // Its end: the menu with its button, still playing, not stopped or moved on.
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0xAA, 0x44);
+    return seen.colour > 500 && seen.highlight > 20;
+  }, 30000)) << Describe(seen);
+  EXPECT_EQ(PlayState(), 1);
+  SaveShot(main_, L"dvd-title-post-menu.png");
+
+  // Backspace: back into the title at its first cell, red again.
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_BACK);
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0xCC, 0x33, 0x33);
+    return seen.colour > 500 && seen.highlight == 0 && PlayState() == 1 && Pos() < 5000;
+  }, 15000)) << Describe(seen);
+}
+
+// A 30 s title in two cells, the first 5 s long with a 3 s still after it.
+TEST_F(DvdTitleMenu, ATitleCellWithAStillHoldsThenGoesOn) {
+  TestFolder disc;
+  ASSERT_TRUE(CreateDirectoryW(disc.File(L"VIDEO_TS").c_str(), nullptr));
+  const std::string title = ToSectors(ReadBytes(kMedia + L"long-a.mkv"));
+  const uint32_t half = Sectors(title) / 2;
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", VideoManagerIfo({{1, 1, 1, 2}}));
+  FixtureChain chain{{5000, 25000}, {1, 2}};
+  chain.cellStill = {3, 0};
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO",
+                 TitleSetIfo({chain}, {}, {1}, {{{0, half - 1}, {half, Sectors(title) - 1}}}));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", title);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
+                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+
+  // From the cell's end the position stands while the player still plays,
+  // then it moves on.
+  ASSERT_TRUE(WaitUntil([&] { return Pos() >= 4900; }, 20000)) << "pos " << Pos();
+  const ULONGLONG held = GetTickCount64();
+  bool played = true;
+  ASSERT_TRUE(WaitUntil([&] {
+    played = played && PlayState() == 1;
+    return Pos() >= 5800;
+  }, 20000)) << "pos " << Pos();
+  const ULONGLONG heldMs = GetTickCount64() - held;
+  EXPECT_GE(heldMs, 2500u);
+  EXPECT_LE(heldMs, 9000u);
+  EXPECT_TRUE(played) << "the state left playing during the still";
+  EXPECT_TRUE(WaitUntil([&] { return Pos() >= 8000 && PlayState() == 1; }, 15000)) << "pos " << Pos();
+  EXPECT_GT(Look(0x33, 0x66, 0xCC).colour, 500);
+}
+
+// The title menu's first cell plays a moving picture (red, then green from
+// 5 s) and holds its last picture for 4 s; its second cell is a still green
+// picture with a button.
+TEST_F(DvdTitleMenu, AMenuCellWithAStillHoldsItsPictureBeforeTheNextCell) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteMenuDisc(disc));
+  const std::string moving = ToSectors(ReadBytes(kMedia + L"halves.mkv"));
+  const std::string still = NavPack({{90, 40, 149, 79, 0, 0, 0, 0, {0x30, 0x02, 0, 0, 0, 0x02, 0, 0}}}) +
+                            ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
+  FixtureMenu menu{2, {}, {}, {}, {{0, Sectors(moving) - 1}, {Sectors(moving), Sectors(moving) + Sectors(still) - 1}}};
+  menu.cellStill = {4, 0};
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}), {menu}));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", moving + still);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
+                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  Seen seen;
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500; }, 15000)) << Describe(seen);
+
+  TestCommand(500);
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0xCC, 0x33, 0x33)).colour > 500; }, 15000)) << Describe(seen);
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0xAA, 0x44)).colour > 500; }, 15000)) << Describe(seen);
+  const ULONGLONG green = GetTickCount64();
+  // 5 s of green play, then 4 s held: the second cell's button after both.
+  ASSERT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0xAA, 0x44);
+    return seen.colour > 500 && seen.highlight > 20 && seen.left > seen.width / 2;
+  }, 30000)) << Describe(seen);
+  const ULONGLONG waited = GetTickCount64() - green;
+  EXPECT_GE(waited, 7000u) << "the cell's picture was not held";
+  EXPECT_LE(waited, 20000u);
+  EXPECT_EQ(PlayState(), 1);
+}
+
+// A disc opened on its title menu by its first-play chain, with one title
+// of two chapters: a chapter step finds no chapters in the menu and leaves
+// its picture where it was, as a navigator refuses it there.
+TEST_F(DvdTitleMenu, AChapterStepInAMenuLeavesTheMenuAsItIs) {
+  TestFolder disc;
+  ASSERT_TRUE(CreateDirectoryW(disc.File(L"VIDEO_TS").c_str(), nullptr));
+  const std::string blue = ToSectors(ReadBytes(kMedia + L"long-a.mkv"));
+  const std::string menu = NavPack({{10, 40, 69, 79, 0, 0, 0, 0, {0x30, 0x02, 0, 0, 0, 0x01, 0, 0}}}) +
+                           ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO",
+                 WithFirstPlay(WithMenus(VideoManagerIfo({{1, 1, 1, 2}}), {{2, {}, {}, {}, {{0, Sectors(menu) - 1}}}}),
+                               {0, {{0x30, 0x06, 0, 0, 0, 0x42, 0, 0}}, {}, {}, {}}));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", menu);
+  const uint32_t half = Sectors(blue) / 2;
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO",
+                 TitleSetIfo({{{15000, 15000}, {1, 2}}}, {}, {1}, {{{0, half - 1}, {half, Sectors(blue) - 1}}}));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", blue);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
+                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  Seen seen;
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0xAA, 0x44)).colour > 500 && seen.highlight > 20; }, 15000))
+      << Describe(seen);
+  TestCommand(507);  // next chapter
+  EXPECT_FALSE(WaitUntil([&] { return Pos() >= 14000; }, 3000)) << "the menu's picture went to the chapter's time";
+  seen = Look(0x33, 0xAA, 0x44);
+  EXPECT_TRUE(seen.colour > 500 && seen.highlight > 20 && PlayState() == 1) << Describe(seen);
+  // Its button still plays the title, from its start.
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_SPACE);
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0x66, 0xCC);
+    return seen.colour > 500 && seen.highlight == 0 && Pos() < 10000 && PlayState() == 1;
+  }, 15000)) << Describe(seen);
+}
+
+// The first-play chain jumps to title 1 (blue), whose pre command sets the
+// navigation timer to 3 s with chain 2, title 2 (red).
+TEST_F(DvdTitleMenu, ATitlesNavigationTimerLinksToItsChainWhenItRunsOut) {
+  TestFolder disc;
+  ASSERT_TRUE(CreateDirectoryW(disc.File(L"VIDEO_TS").c_str(), nullptr));
+  const std::string blue = ToSectors(ReadBytes(kMedia + L"long-a.mkv"));
+  const std::string red = ToSectors(ReadBytes(kMedia + L"angle-red.mkv"));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", WithFirstPlay(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}),
+                                                           {0, {{0x30, 0x02, 0, 0, 0, 0x01, 0, 0}}, {}, {}, {}}));
+  FixtureChain timed{{30000}, {1}};
+  timed.pre = {{0x52, 0, 0x00, 0x03, 0x00, 0x02, 0, 0}};  // SetNVTMR 3 s, chain 2
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO",
+                 TitleSetIfo({timed, {{30000}, {1}}}, {}, {1, 2},
+                             {{{0, Sectors(blue) - 1}}, {{Sectors(blue), Sectors(blue) + Sectors(red) - 1}}}));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", blue + red);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
+                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  Seen seen;
+  // Blue for a while first: past 2 s of play the timer has not run out.
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500 && Pos() >= 2000; }, 15000))
+      << Describe(seen);
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0xCC, 0x33, 0x33);
+    return seen.colour > 500 && PlayState() == 1 && Pos() < 10000;
+  }, 15000)) << Describe(seen);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -71,6 +72,20 @@ void WriteSubtitledDisc(const TestFolder& disc) {
   Append(vob, SubpicturePacks(SubpictureUnitBytes(Block(200, 60, 320, 100, 6, 39, false)), 1, at(1)));
   Append(vob, SubpicturePacks(SubpictureUnitBytes(Block(160, 240, 400, 60, 1, 260, true)), 1, at(40)));
   disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", vob);
+}
+
+// An external VobSub named stem: one picture of colour rgb at row y from
+// 1 s on, its unit in the .sub file, its time and colours in the index.
+void WriteVobSub(const TestFolder& folder, const std::wstring& stem, uint32_t rgb, int y) {
+  std::string sub;
+  Append(sub, SubpicturePacks(SubpictureUnitBytes(Block(200, y, 320, 100, 1, 299, false)), 0, 90000));
+  char colour[16];
+  std::snprintf(colour, sizeof colour, "%06x", unsigned(rgb));
+  std::string palette = "palette: 000000, " + std::string(colour);
+  for (int i = 2; i < 16; ++i) palette += ", 000000";
+  folder.WriteFile(stem + L".idx", "# VobSub index file, v7\r\nsize: 720x576\r\n" + palette +
+                                       "\r\nid: en, index: 0\r\ntimestamp: 00:00:01:000, filepos: 000000000\r\n");
+  folder.WriteFile(stem + L".sub", sub);
 }
 
 bool Near(COLORREF c, int r, int g, int b) {
@@ -175,6 +190,43 @@ TEST_F(DvdSubtitles, TheChosenStreamsPicturesShowAtTheirTimesAndFollowTheKeys) {
   }, 8000)) << "the forced block with subtitles off: " << Describe(seen);
   EXPECT_LT(seen.green + seen.red, kNone) << Describe(seen);
   SaveShot(main_, L"dvd-subpicture-forced.png");
+}
+
+// A VobSub beside a clip shows with it; one dropped on a playing clip opens
+// the clip again with it, where it was.
+TEST_F(DvdSubtitles, AVobSubBesideAClipShowsAndADroppedOneReopensTheClipWithIt) {
+  TestFolder media;
+  media.WriteFile(L"clip.mkv", ReadBytes(kMedia + L"long-5min.mkv"));
+  WriteVobSub(media, L"clip", 0xFF0000, 420);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"FrontEnd.Mute", true); },
+                                      media.File(L"clip.mkv") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  Seen seen;
+  EXPECT_TRUE(WaitUntil([&] { return (seen = Look()).red > kBlock; }, 20000)) << Describe(seen);
+  const int panelHeight = GrabWindow(VideoPanel()).Height;
+  EXPECT_GT(seen.redTop, panelHeight / 2) << Describe(seen);
+  SaveShot(main_, L"vobsub-beside.png");
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey('S');
+  EXPECT_TRUE(WaitUntil([&] { return (seen = Look()).red < kNone; }, 8000)) << Describe(seen);
+  PressKey('S');
+  EXPECT_TRUE(WaitUntil([&] { return (seen = Look()).red > kBlock; }, 8000)) << Describe(seen);
+
+  WriteVobSub(media, L"dropped", 0x00FF00, 60);
+  const size_t opens = Count(session_->Log(), L"-TPlayer.PlayFile");
+  const RECT r = WindowRect(VideoPanel());
+  POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ScreenToClient(main_, &centre);
+  ASSERT_TRUE(PostShellDrop(main_, {media.File(L"dropped.idx")}, centre));
+  EXPECT_TRUE(WaitUntil([&] { return Count(session_->Log(), L"-TPlayer.PlayFile") > opens; }, 20000))
+      << "the clip was not opened again";
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look();
+    return seen.green > kBlock;
+  }, 20000)) << Describe(seen);
+  EXPECT_LT(seen.greenTop, panelHeight / 2) << Describe(seen);
+  SaveShot(main_, L"vobsub-dropped.png");
 }
 
 }  // namespace

@@ -383,7 +383,8 @@ TEST_F(EngineKeys, ShiftIListsTheCodecsFrameRateChannelsAndSampleRate) {
 
 // Shift+I on a DVD entry: the disc's format, the title's length and chapter
 // navigation, the picture and sound streams of the title's stream, the
-// languages and the subtitle stream its information file states.
+// languages and the subtitle stream (with its coding) its information file
+// states.
 TEST_F(EngineKeys, ShiftIOnADvdTellsOfTheTitleItPlays) {
   TestFolder disc;
   ASSERT_NO_FATAL_FAILURE(WriteTwoFileDisc(disc));
@@ -415,7 +416,8 @@ TEST_F(EngineKeys, ShiftIOnADvdTellsOfTheTitleItPlays) {
                                            L"Chapter navigation: Yes\r\n", L"Frame size: 160 x 120",
                                            L"Stream: Audio #2\r\n", L"Sample rate: 44.1 kHz\r\n",
                                            L"Language: en\r\n", L"Language: de\r\n",
-                                           L"Stream: Subtitles #1\r\n", L"Language: fr\r\n"};
+                                           L"Stream: Subtitles #1\r\n", L"Language: fr\r\n", L"Format: RLE\r\n",
+                                           L"Codec: MPEG-2 Video\r\n", L"Standard: PAL\r\n", L"Codec: AC-3\r\n"};
   std::wstring all;
   EXPECT_TRUE(WaitUntil([&] {
     const auto w = ProcessWindows(ProcessId(), L"KQInfo");

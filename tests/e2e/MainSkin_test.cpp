@@ -164,6 +164,14 @@ TEST_F(SkinListButtons, PreviousAtTheFirstAndNextAtTheLastEntryDoNothing) {
     ASSERT_TRUE(BringToFront(main_));
     Click(Center(button));
   };
+  // A button's picture with the mouse away from it.
+  auto face = [&](HWND button, const wchar_t* name) {
+    ParkMouseOffMenus(session_->ProcessId());
+    EXPECT_TRUE(WaitUntil([&] { return !Find(name).Has(L"hovered"); })) << Narrow(Find(name).Line);
+    return GrabScreen(WindowRect(button)).Pixels;
+  };
+  const auto prevAtFirst = face(prev, L"skin.PlayList.Prev"), nextAtFirst = face(next, L"skin.PlayList.Next");
+  ASSERT_FALSE(prevAtFirst.empty());
   // At the first entry: previous does nothing; next then opens the second.
   ASSERT_NO_FATAL_FAILURE(press(prev));
   ASSERT_NO_FATAL_FAILURE(press(next));
@@ -171,6 +179,9 @@ TEST_F(SkinListButtons, PreviousAtTheFirstAndNextAtTheLastEntryDoNothing) {
       << Narrow(title());
   // At the last: next does nothing; previous then opens the first again.
   ASSERT_TRUE(WaitUntil([&] { return Count(session_->Log(), L"-TPlayList.PlayEntry") >= 2; }, 20000));
+  // Each looks at its end as it looks where it can move.
+  EXPECT_TRUE(WaitUntil([&] { return face(next, L"skin.PlayList.Next") == nextAtFirst; })) << "next greyed";
+  EXPECT_TRUE(WaitUntil([&] { return face(prev, L"skin.PlayList.Prev") == prevAtFirst; })) << "previous changed";
   ASSERT_NO_FATAL_FAILURE(press(next));
   ASSERT_NO_FATAL_FAILURE(press(prev));
   EXPECT_TRUE(WaitUntil([&] { return title().find(L"long-a.mkv") != std::wstring::npos && PlayState() == 1; }, 20000))

@@ -139,6 +139,66 @@ TEST_F(MouseAreas, MiddlePressInTheBottomAreaRunsFasterUntilTheRelease) {
   EXPECT_TRUE(WaitUntil([&] { return !FullScreen(); }, 10000));
 }
 
+// Hovering a hot area frames it: a window shaped to the frame's lines and
+// the divider mark over the playing picture, the picture showing inside;
+// the pointer leaving the area takes the frame away.
+TEST_F(MouseAreas, HoveringAnAreaFramesItOverThePictureUntilThePointerLeaves) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(
+      +[](CXMLPrefs& p) {
+        Plain(p);
+        p.WriteString(L"OSD.WithVideo", L"0");
+        p.WriteString(L"Mouse.Area.Global", L"1");  // "AllRejim" 0: in the window too
+        p.WriteString(L"Mouse.Area.ShowFrame", L"1");
+        p.WriteInteger(L"Mouse.Area.DeltaShow", 30);  // the frame stays while the test looks
+        p.WriteInteger(L"Mouse.AreaStyle.StyleArea", 2);  // solid lines
+        p.WriteInteger(L"Mouse.AreaStyle.StyleZonaArea", 2);
+      },
+      kMedia + L"long-a.mkv\r\n\r\n"));
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(PlayUntilPlaying());
+  const RECT v = WindowRect(Find(L"pnVideo").Handle);
+  const POINT middle{(v.left + v.right) / 2, (v.top + v.bottom) / 2};
+  const COLORREF clip = RGB(0x33, 0x66, 0xCC), frameColour = RGB(255, 255, 0), markColour = RGB(0, 255, 255);
+  auto like = [](COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) <= 24 && std::abs(GetGValue(a) - GetGValue(b)) <= 24 &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= 24;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return like(ScreenPixel(middle), clip); }, 15000)) << "no picture";
+  MoveMouse(middle);
+  const ScreenImage before = GrabScreen(v);
+  // The left area: the panel's left tenth, its function marked at half height.
+  MoveMouse({v.left + (v.right - v.left) / 20, middle.y});
+  HWND frame = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    frame = FindChildOfClass(main_, L"KQZoneFrame");
+    return frame && IsWindowVisible(frame);
+  }, 10000)) << "no frame";
+  const RECT r = WindowRect(frame);
+  EXPECT_TRUE(r.left >= v.left && r.top >= v.top && r.right <= v.right && r.bottom <= v.bottom)
+      << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+  EXPECT_LT(r.right - r.left, (v.right - v.left) / 4) << "the frame is the area's, not the panel's";
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-area-frame.png"));
+  // Lines on the screen: the frame's edges, the mark across it, and between
+  // them what was there before.
+  int edge = 0, mark = 0, inside = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    const ScreenImage img = GrabScreen(r);
+    edge = mark = inside = 0;
+    for (int y = 0; y < img.Height; ++y) {
+      edge += like(img.At(1, y), frameColour) ? 1 : 0;
+      edge += like(img.At(img.Width - 2, y), frameColour) ? 1 : 0;
+    }
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x) {
+        mark += like(img.At(x, y), markColour) ? 1 : 0;
+        inside += img.At(x, y) == before.At(r.left - v.left + x, r.top - v.top + y) ? 1 : 0;
+      }
+    return edge > img.Height && mark > img.Width / 2 && inside > img.Width * img.Height / 2;
+  }, 10000)) << "edge " << edge << " mark " << mark << " picture " << inside;
+  MoveMouse(middle);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(frame); }, 10000)) << "the frame stays";
+}
+
 // A right-top corner set to the mouse settings opens the settings window at
 // its Mouse page with the areas in front, whichever page and tab it was left on.
 TEST_F(MouseAreas, RightTopCornerOpensTheSettingsAtTheMousePage) {

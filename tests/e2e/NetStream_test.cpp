@@ -2,7 +2,7 @@
 // endless SHOUTcast stream is heard, its titles reach the caption and the
 // playlist entry, a server that hangs up gives a connection error without
 // holding the window, an MP4 file over HTTP shows its picture, buffering
-// shows over the video area, a local clip after a stream previews its frames
+// shows over the video area and as a band on the seek bar, a local clip after a stream previews its frames
 // on the seek bar, and the record command (or automatic recording) writes
 // files named after the stream's titles while the caption line is marked
 // with "* ", the on-screen name of a long one broken at its folder.
@@ -377,6 +377,83 @@ TEST(NetStream, AStreamComingAsFastAsItPlaysStopsSayingItBuffers) {
   };
   EXPECT_TRUE(WaitUntil(quietFor2s, 30000)) << "the display keeps saying the stream buffers";
   EXPECT_TRUE(s.Exit());
+}
+
+// A stream that comes slower than it plays runs dry and refills: the seek
+// bar marks the part not buffered yet with its band until the stream plays
+// again, and the display tells the percentage. Bytes that trickle in small
+// pieces (no wait for them ever times out) still run dry, and the fill
+// climbs; pieces larger than the refill show the band at their first byte.
+TEST(NetStream, AStreamComingSlowerThanItPlaysRefillsWithTheBandOnTheSeekBar) {
+  struct Case {
+    const wchar_t* name;
+    std::string query;
+    bool climbs;
+  } cases[] = {
+      {L"trickle", "&burst=16000&rate=3000&chunk=20", true},
+      {L"pieces", "&burst=16000&rate=3000", false},  // 8 KB pieces: 1 s of sound, the whole refill
+  };
+  EnableTestHooks();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.name));
+    Session s(&BufferingShown);
+    HWND main = StartPlayingInFront(s, TestServer::Get().Http("/icy?file=" + RadioFile() + c.query));
+    ASSERT_NE(main, nullptr) << LogTail(s);
+    ASSERT_TRUE(s.WaitForLog(L"WndProc->BASS: event #3 (MP3)")) << "the stream did not connect\n" << LogTail(s);
+    auto seeker = [&] {
+      const FormState form = DescribeForm(main);
+      const ControlInfo* bar = form.Find(L"skin.seeker");
+      return bar ? *bar : ControlInfo{};
+    };
+    // The band's pixels in the built-in pack's mark colour (#E5484D).
+    auto bandPixels = [&](const ControlInfo& bar) {
+      const ScreenImage img = GrabWindow(bar.Handle);
+      const int top = bar.Number(L"bandy"), height = bar.Number(L"bandh");
+      int n = 0;
+      for (int y = std::max(top, 0); y < std::min(top + height, img.Height); ++y)
+        for (int x = 0; x < img.Width; ++x) {
+          const COLORREF px = img.At(x, y);
+          n += std::abs(GetRValue(px) - 0xE5) < 16 && std::abs(GetGValue(px) - 0x48) < 16 &&
+               std::abs(GetBValue(px) - 0x4D) < 16;
+        }
+      return n;
+    };
+    // Climbing: within one refill (no 0 between), a figure above an earlier one.
+    std::string figures;
+    int lowest = 0, last = -1;
+    bool climbed = false, drawn = false;
+    const bool refilled = WaitFor([&] {
+      const ControlInfo bar = seeker();
+      const int level = bar.Number(L"buffering");
+      if (level != last) figures += std::to_string(level) + " ";
+      last = level;
+      if (level > 0 && level < 100) {
+        if (lowest == 0 || level < lowest) lowest = level;
+        climbed = climbed || level > lowest;
+        if (!drawn && bandPixels(bar) >= 10) {
+          drawn = true;
+          EXPECT_TRUE(SaveWindowPng(main, BuildFolder() + L"kq-buffering-band-" + c.name + L".png"));
+        }
+      } else if (level == 0) {
+        lowest = 0;
+      }
+      return drawn && (climbed || !c.climbs);
+    }, 30000);  // dry within seconds: trickled bytes played late kept it from refilling for a minute
+    ASSERT_TRUE(refilled) << "climbed " << climbed << ", band drawn " << drawn << ", figures: " << figures << "\n"
+                          << Narrow(seeker().Line) << "\n" << LogTail(s);
+    // The display tells the percentage while the stream fills.
+    const std::wregex told(L"Buffering\\.\\.\\. ([0-9]+)%");
+    std::wstring text;
+    EXPECT_TRUE(WaitUntil([&] {
+      const HWND osd = FindOsd(main);
+      text = osd && IsWindowVisible(osd) ? WindowText(osd) : L"";
+      std::wsmatch m;
+      return std::regex_search(text, m, told) && std::stoi(m[1].str()) >= 1 && std::stoi(m[1].str()) <= 100;
+    }, 30000)) << Narrow(text);
+    // Filled, it plays again and the band goes.
+    EXPECT_TRUE(WaitUntil([&] { return seeker().Number(L"buffering") == 0; }, 30000)) << Narrow(seeker().Line);
+    EXPECT_TRUE(s.Exit());
+  }
 }
 
 void WithPreview(CXMLPrefs& p) {

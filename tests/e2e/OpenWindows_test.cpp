@@ -330,6 +330,94 @@ TEST_F(OpenWindowsTest, OwnDialogHasItsRowHeightsAndAFullFavouritesPanel) {
   main_ = nullptr;
 }
 
+// The folder tree and the file list open at their stored sizes and follow
+// the window as it grows; folding the control panel lends them its room
+// without changing what is kept, and a restart shows the sizes kept. Stored
+// sizes larger than the room fill it, never running under the control panel.
+TEST_F(OpenWindowsTest, OwnDialogKeepsItsTreeAndListSizes) {
+  MakeSession([](CXMLPrefs& p) {
+    p.WriteString(L"Nastr.GlobalOpenWinNew", L"1");
+    p.WriteString(L"OpenDialog.ShellTree.Height", L"250");
+    p.WriteString(L"OpenDialog.ShellList.Width", L"400");
+    p.WriteString(L"OpenDialog.ShellList.Height", L"300");
+  });
+  ClipTree tree(session_->Folder());
+  HWND dlg = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenOwnDialogAt(tree.start, dlg));
+  const auto height = [&](const wchar_t* name) {
+    const RECT r = WindowRect(Control(dlg, name));
+    return static_cast<int>(r.bottom - r.top);
+  };
+  const auto width = [&](const wchar_t* name) {
+    const RECT r = WindowRect(Control(dlg, name));
+    return static_cast<int>(r.right - r.left);
+  };
+  EXPECT_EQ(height(L"ShellTree"), 250);
+  EXPECT_EQ(height(L"SL"), 300);
+  EXPECT_EQ(width(L"SL"), 400);
+  SaveShot(dlg, L"open-dialog-stored-sizes.png");
+
+  // 60 taller: both grow with the window.
+  const RECT d = WindowRect(dlg);
+  SetWindowPos(dlg, nullptr, 0, 0, d.right - d.left, d.bottom - d.top + 60, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(WaitUntil([&] { return height(L"ShellTree") == 310; }, 10000)) << height(L"ShellTree");
+  EXPECT_EQ(height(L"SL"), 360);
+  // Folded, the panel's room goes to them; unfolded, it comes back.
+  const int unfolded = height(L"ShellTree");
+  ClickWindow(Control(dlg, L"btnMin"));
+  EXPECT_TRUE(WaitUntil([&] { return height(L"ShellTree") > unfolded; }, 10000)) << "folding lent no room";
+  SaveShot(dlg, L"open-dialog-folded.png");
+  ClickWindow(Control(dlg, L"btnMax"));
+  EXPECT_TRUE(WaitUntil([&] { return height(L"ShellTree") == unfolded; }, 10000)) << height(L"ShellTree");
+  ASSERT_TRUE(BringToFront(dlg));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 10000));
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  {
+    CXMLPrefs kept;
+    ASSERT_TRUE(kept.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+    EXPECT_EQ(kept.ReadInteger(L"OpenDialog.ShellTree.Height"), 310);
+    EXPECT_EQ(kept.ReadInteger(L"OpenDialog.ShellList.Height"), 360);
+    EXPECT_EQ(kept.ReadInteger(L"OpenDialog.ShellList.Width"), 400);
+  }
+
+  ASSERT_NO_FATAL_FAILURE(StartOwn());
+  ASSERT_NO_FATAL_FAILURE(OpenOwnDialog(dlg));
+  EXPECT_EQ(height(L"ShellTree"), 310) << "a restart lost the tree's height";
+  EXPECT_EQ(height(L"SL"), 360);
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, 10000));
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+
+  // Larger than the room: they fill it down to the control panel.
+  {
+    CXMLPrefs prefs;
+    ASSERT_TRUE(prefs.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+    prefs.WriteInteger(L"OpenDialog.ShellTree.Height", 2000);
+    prefs.WriteInteger(L"OpenDialog.ShellList.Height", 2000);
+    prefs.WriteInteger(L"OpenDialog.ShellList.Width", 2000);
+    ASSERT_TRUE(prefs.SavePrefs(session_->Folder().File(L"KQ.xml")));
+  }
+  ASSERT_NO_FATAL_FAILURE(StartOwn());
+  ASSERT_NO_FATAL_FAILURE(OpenOwnDialog(dlg));
+  const RECT t = WindowRect(Control(dlg, L"ShellTree")), l = WindowRect(Control(dlg, L"SL"));
+  const RECT f = WindowRect(Control(dlg, L"cbFilters"));
+  RECT client{};
+  GetClientRect(dlg, &client);
+  MapWindowPoints(dlg, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  EXPECT_EQ(t.bottom, l.bottom);
+  EXPECT_LT(l.bottom, f.top) << "the list runs under the filter row";
+  EXPECT_GT(l.bottom, f.top - 20) << "the list leaves room above the filter row";
+  EXPECT_LE(l.right, client.right - 4);
+  EXPECT_GE(l.right, client.right - 8);
+  SaveShot(dlg, L"open-dialog-filled.png");
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+}
+
 // A path typed into the path box opens as soon as it names a folder, with
 // no Enter; the texts typed on the way, folders or not yet, stay as typed
 // and bring up nothing.
@@ -842,6 +930,61 @@ TEST_F(OpenWindowsTest, SimpleWindowKeepsItsFavouritesWindowAndFindsTheShownFold
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(session_->Exit());
   main_ = nullptr;
+}
+
+// The favourite folders list is a plain list while the slot numbers are
+// off, drawn by the system with the slots' texts; a right click on it shows
+// the numbers (a list of ours) and another one takes them away again. The
+// list made again keeps its selection and still goes to a slot, and the
+// switch is kept.
+TEST_F(OpenWindowsTest, FavouriteFoldersListIsPlainWithoutNumbers) {
+  MakeSession([](CXMLPrefs& p) { p.WriteString(L"Nastr.GlobalOpenWinNew", L"2"); });
+  ClipTree tree(session_->Folder());
+  ASSERT_NO_FATAL_FAILURE(SetLastOpenDir(tree.start));
+  session_->Folder().WriteFile(L"Favorite.ini", "[Favorites]\r\nPath0=" + Narrow(tree.start) + "\r\nPath1=" +
+                                                    Narrow(tree.clips) + "\r\n");
+  ASSERT_NO_FATAL_FAILURE(StartOwn());
+  HWND win = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenSimpleWindow(win));
+  PressKey(VK_F7);
+  HWND favs = WaitForWindowOfClass(session_->ProcessId(), L"KQFavoriteFolders");
+  ASSERT_NE(favs, nullptr) << "F7 showed no favourite folders";
+  const auto list = [&] { return Control(favs, L"lbDirectory"); };
+  const auto numbered = [&] { return (GetWindowLongW(list(), GWL_STYLE) & LBS_OWNERDRAWFIXED) != 0; };
+  EXPECT_FALSE(numbered()) << "no numbers, yet a list of ours";
+  std::vector<std::wstring> rows = ListBoxItems(list());
+  ASSERT_EQ(rows.size(), 20u);
+  EXPECT_EQ(rows[0], tree.start);
+  EXPECT_EQ(rows[1], tree.clips);
+  EXPECT_EQ(rows[2], L"C:\\");
+  EXPECT_EQ(SendMessageW(list(), LB_GETCURSEL, 0, 0), 0);
+  SaveShot(favs, L"favourite-folders-plain.png");
+
+  for (const bool on : {true, false, true}) {
+    const HWND before = list();
+    ClickWindow(before, true);
+    ASSERT_TRUE(WaitUntil([&] { return list() && list() != before && numbered() == on; }, 10000))
+        << "the right click did not " << (on ? "show" : "hide") << " the numbers";
+    EXPECT_EQ(ListBoxItems(list()), rows);
+    EXPECT_EQ(SendMessageW(list(), LB_GETCURSEL, 0, 0), 0) << "the selection was lost";
+    if (on) SaveShot(favs, L"favourite-folders-numbered.png");
+  }
+  // The list made again goes to the slot double-clicked.
+  const RECT r = WindowRect(list());
+  const int rowH = static_cast<int>(SendMessageW(list(), LB_GETITEMHEIGHT, 0, 0));
+  Sleep(GetDoubleClickTime() + 200);
+  DoubleClick(POINT{r.left + 40, r.top + 2 + rowH + rowH / 2});
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(favs); }, 15000)) << "the double-click did not go";
+  EXPECT_TRUE(WaitUntil([&] { return ListBoxItems(Control(win, L"File1")).size() == 3; }, 15000))
+      << "the folder list did not move";
+  ASSERT_TRUE(BringToFront(win));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(win); }, 15000));
+  ASSERT_TRUE(session_->Exit());
+  main_ = nullptr;
+  CXMLPrefs kept;
+  ASSERT_TRUE(kept.LoadPrefsFromFile(session_->Folder().File(L"KQ.xml"), L"APP"));
+  EXPECT_TRUE(kept.ReadBool(L"OpenWin.Favorites.ShowNumber"));
 }
 
 // The text height of the simple window's font at `points`, as the player makes it.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "commands/CommandMessages_win.h"
 #include "e2e/PlayerSession.h"
@@ -155,6 +156,45 @@ TEST_F(SkinnedWindow, ClipPictureInTheVideoPanelAndTheDisplayOverItForItsTime) {
   EXPECT_EQ(WindowText(osd).rfind(L"Stop: 0:00:", 0), 0u) << Narrow(WindowText(osd));
 }
 
+// With the renderer drawing the messages, a pause that names the file
+// gives the name its own line: the renderer gets the line break, not the
+// four characters that stand for it.
+TEST_F(SkinnedWindow, ThePauseNamesTheFileOnItsOwnLineInTheRenderersText) {
+  Start(+[](CXMLPrefs& p) {
+    Quiet(p);
+    p.WriteString(L"OSD.WithVideo", L"1");
+    p.WriteBool(L"Nastr.ShowNamePause", true);
+  }, kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n");
+  PlayFirst();
+  // The open's end fits the window to the clip: the pause comes after it.
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  ASSERT_TRUE(WaitUntil([&] {
+    const RECT v = VideoRect();
+    return Count(GrabScreen({(v.left + v.right) / 2 - 5, (v.top + v.bottom) / 2 - 5, (v.left + v.right) / 2 + 5,
+                             (v.top + v.bottom) / 2 + 5}),
+                 kClip) == 100;
+  }, 15000)) << "no clip picture in the panel";
+  session_->Post(101);
+  std::wstring text;
+  EXPECT_TRUE(WaitUntil([&] {
+    const HWND box = FindChildOfClass(main_, L"KQRendererText");
+    text = box && IsWindowVisible(box) ? WindowText(box) : L"";
+    return text.find(L"LONG-A.MKV") != std::wstring::npos;
+  }, 10000)) << Narrow(text);
+  EXPECT_NE(text.find(L"%)\r\nLONG-A.MKV"), std::wstring::npos) << Narrow(text);
+  // The shot once the box has been drawn: letters in it, neither picture nor black.
+  WaitUntil([&] {
+    const HWND box = FindChildOfClass(main_, L"KQRendererText");
+    const ScreenImage img = GrabScreen(box ? WindowRect(box) : RECT{});
+    int letters = 0;
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x)
+        letters += !Near(img.At(x, y), kClip) && !Near(img.At(x, y), RGB(0, 0, 0)) ? 1 : 0;
+    return letters > 50;
+  }, 5000);
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-renderer-pause-name.png"));
+}
+
 void WithCover(CXMLPrefs& p) {
   Quiet(p);
   p.WriteString(L"Nastr.Skin.MinAudioList", L"0");
@@ -176,6 +216,82 @@ TEST_F(SkinnedWindow, AnAudioFileShowsTheCoverBesideIt) {
     return Count(GrabScreen(mid), kCover) == 1600;
   }, 10000)) << "the cover is not on the panel";
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-cover.png"));
+}
+
+bool g_coverResize = true;
+void WithCoverSized(CXMLPrefs& p) {
+  WithCover(p);
+  p.WriteBool(L"OnOpen.CoverResize", g_coverResize);
+}
+
+// The cover's painted width and height: its pixels along the panel's middle
+// row and column.
+SIZE CoverExtent(const RECT& v) {
+  const ScreenImage img = GrabScreen(v);
+  SIZE s{0, 0};
+  for (int x = 0; x < img.Width; ++x) s.cx += Near(img.At(x, img.Height / 2), kCover) ? 1 : 0;
+  for (int y = 0; y < img.Height; ++y) s.cy += Near(img.At(img.Width / 2, y), kCover) ? 1 : 0;
+  return s;
+}
+
+// The number after the last line starting with `key`; -1 without one.
+int LastLogged(const std::vector<std::wstring>& lines, const std::wstring& key) {
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    if (it->rfind(key, 0) == 0) return _wtoi(it->c_str() + key.size());
+  return -1;
+}
+
+// With "OnOpen.CoverResize" the 300 x 300 cover fills the panel's height
+// (the panel is wider than high) and the log gives the size it was scaled
+// to; without it the cover keeps its own size, centred.
+TEST_F(SkinnedWindow, TheCoverIsScaledToThePanelOrKeepsItsOwnSize) {
+  for (const bool resize : {true, false}) {
+    SCOPED_TRACE(resize ? "resize" : "own size");
+    g_coverResize = resize;
+    MakeSession(&WithCoverSized);
+    const std::wstring dir = session_->Folder().File(L"Music\\");
+    CreateDirectoryW(dir.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW((kMedia + L"tone.mp3").c_str(), (dir + L"tone.mp3").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW((kMedia + L"cover.jpg").c_str(), (dir + L"cover.jpg").c_str(), FALSE));
+    Launch(dir + L"tone.mp3\r\n>N Tone\r\n\r\n");
+    PlayFirst();
+    const RECT v = VideoRect();
+    ASSERT_GT(v.right - v.left, v.bottom - v.top);
+    std::vector<std::wstring> lines;
+    SIZE painted{};
+    int w = -1, h = -1;
+    // The panel may be sized again after the open: the last scaling is the one shown.
+    const bool settled = WaitUntil([&] {
+      lines = LogLines(session_->Folder().File(L"KQ.log"));
+      w = LastLogged(lines, L"srcWidth fixed: ");
+      h = LastLogged(lines, L"srcHeight fixed: ");
+      painted = CoverExtent(VideoRect());
+      return resize ? std::abs(painted.cx - w) <= 2 && std::abs(painted.cy - h) <= 2
+                    : painted.cx == 300 && painted.cy == 300;
+    }, 15000);
+    EXPECT_TRUE(settled) << "painted " << painted.cx << "x" << painted.cy << ", logged " << w << "x" << h;
+    if (resize) {
+      EXPECT_EQ(FirstOutOfOrder(lines, {L"+TVideoPanel.SetLogoScale", L"Params: *", L"use cover resize", L"dy: 0",
+                                        L"Scale: *", L"srcWidth fixed: *", L"srcHeight fixed: *",
+                                        L"-TVideoPanel.SetLogoScale"}),
+                L"");
+      const RECT now = VideoRect();
+      EXPECT_NEAR(h, now.bottom - now.top, 2) << "the cover fills the panel's height";
+    } else {
+      EXPECT_EQ(FirstOutOfOrder(lines, {L"+TVideoPanel.SetLogoScale", L"Params: *", L"use fill method",
+                                        L"-TVideoPanel.SetLogoScale"}),
+                L"");
+      EXPECT_EQ(w, -1) << "a cover at its own size logs no scaled size";
+      // Centred: as much of the background shows left of it as right of it.
+      const ScreenImage img = GrabScreen(VideoRect());
+      int left = 0;
+      while (left < img.Width && !Near(img.At(left, img.Height / 2), kCover)) ++left;
+      EXPECT_NEAR(left, (img.Width - 300) / 2, 2);
+      EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-cover-own-size.png"));
+    }
+    EXPECT_TRUE(session_->Exit());
+    main_ = nullptr;
+  }
 }
 
 void WithCoverNoLogo(CXMLPrefs& p) {

@@ -475,11 +475,13 @@ TEST_F(SubtitlesAndSound, LResumesAfterAStop) {
 }
 
 // A sound file the renderer cannot read, added through the command's
-// dialog: the player does not say it loaded it and does not keep it for the
-// clip, so the next opening of the clip does not try it again.
+// dialog: the player does not say it loaded it, does not switch to the last
+// stream as an added sound asks, and does not keep it for the clip, so the
+// next opening of the clip does not try it again.
 TEST_F(SubtitlesAndSound, AnUnreadableAddedSoundIsNeitherSaidLoadedNorKept) {
   MakeSession(+[](CXMLPrefs& p) {
     p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Nastr.ApplyEndSound", true);
     p.WriteBool(L"Playlist.Repeat", false);
     p.WriteBool(L"OnOpen.ApplySettings", true);
     p.WriteString(L"OSD.WithVideo", L"0");
@@ -507,6 +509,7 @@ TEST_F(SubtitlesAndSound, AnUnreadableAddedSoundIsNeitherSaidLoadedNorKept) {
   ASSERT_TRUE(WaitUntil([&] { return Count(session_->Log(), L"-TPlayer.PlayFile") >= 2; }, 30000));
   EXPECT_EQ(session_->Log().find(L"->External Audio Stream: " + dub), std::wstring::npos) << Lines(L"xternal");
   EXPECT_EQ(Count(session_->Log(), L"+SoundLoadExternal: " + dub), 1u) << Lines(L"SoundLoadExternal");
+  EXPECT_EQ(session_->Log().find(L"CKQPlayerVideo.ApplyEndSound("), std::wstring::npos) << Lines(L"ApplyEndSound");
 }
 
 }  // namespace

@@ -197,6 +197,28 @@ TEST_F(UpdateTest, AnAnswerOverPlainHttpIsNotAsked) {
   Quit(kq);
 }
 
+// Without the TLS libraries the player runs on, and its log says what did
+// not load (they load late, at the check's first secure connection).
+TEST_F(UpdateTest, WithoutTheTlsLibrariesTheLogSaysWhatFailedToLoad) {
+  for (const wchar_t* dll : {L"libcrypto-3-x64.dll", L"libssl-3-x64.dll"})
+    ASSERT_TRUE(DeleteFileW(folder.File(dll).c_str()));
+  WritePrefs(folder, [&](CXMLPrefs& p) {
+    p.WriteString(L"Core.UpdateURL", server.Https("/upd-no-tls"));
+    p.WriteString(L"Core.CABundle", server.CaBundle());
+    p.WriteString(L"Core.UpdateNotifySkipped", L"0");
+  });
+  TestProcess kq(folder.Exe(), L"", folder.Path());
+  HWND main = WaitForMainWindow(kq);
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(WaitUntil([&] {
+    return ReadUtf16File(folder.File(L"KQ.log")).find(L"  ... FAILED: libcrypto-3-x64.dll, libssl-3-x64.dll") !=
+           std::wstring::npos;
+  }, 20000)) << Utf16ToUtf8(ReadUtf16File(folder.File(L"KQ.log")));
+  EXPECT_EQ(server.Log("/upd-no-tls"), "");
+  Quit(kq);
+  EXPECT_EQ(kq.ExitCode(), 0u);
+}
+
 // Quitting while the check waits for its answer ends the check with the
 // program: a check left running crashed the process as it unloaded.
 TEST_F(UpdateTest, QuittingDuringTheCheckCancelsItAndEndsCleanly) {

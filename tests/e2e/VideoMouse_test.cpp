@@ -192,6 +192,42 @@ void AltReleasedElsewhere(HWND player) {
   BringToFront(player);
 }
 
+// Without the caption bar, the video panel's timer tells a click that only
+// brings the window back from one that plays: the first click on the
+// inactive player only activates it, the next one plays. (On the idle panel:
+// a click on the picture reaches the panel through the renderer's window,
+// later than the activation.)
+TEST_F(VideoMouse, WithoutTheCaptionBarAClickOnTheInactivePlayerOnlyActivatesIt) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Mouse.PauseNotActive", false);  // else every click plays or pauses
+  });
+  Launch(kMedia + L"long-5min.mkv\r\n\r\n");
+  panel_ = Find(L"pnVideo").Handle;
+  ASSERT_NE(panel_, nullptr);
+  ASSERT_TRUE(BringToFront(main_));
+  TestCommand(200);
+  ASSERT_TRUE(WaitUntil([&] { return !ControlPanelShown() && Find(L"KQCaption").Has(L"hidden"); }, 10000))
+      << Narrow(Find(L"KQCaption").Line) << "\n" << Narrow(Find(L"pnControl").Line);
+  // A window of the test's own, away from the panel's middle, takes the front.
+  const RECT w = WindowRect(main_);
+  const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE | WS_CAPTION, w.left, w.top, 120, 60,
+                                     nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(BringToFront(other));
+  EXPECT_TRUE(WaitUntil([&] { return StateNumber(L"wasinact") == 2; }, 5000)) << "the player is not seen inactive";
+  ClickButton(Middle(), Button::Left);
+  // Active again, the timer counts on to its end: the click has been taken.
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == main_ && StateNumber(L"inacttime") == 4; }, 10000))
+      << "count " << StateNumber(L"inacttime");
+  EXPECT_EQ(PlayState(), 0) << "the click that brought the window back played";
+  DestroyWindow(other);
+  Apart();
+  ClickButton(Middle(), Button::Left);
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 1; }, 20000)) << "the next click does not play";
+}
+
 TEST_F(VideoMouse, WheelSetsTheVolumeAndWithAltMovesThePosition) {
   ASSERT_NO_FATAL_FAILURE(StartPlaying());
   session_->Post(kPause);

@@ -42,6 +42,16 @@ MONITORINFO MonitorOf(HWND w) {
 
 class WindowLayout : public PlayerTest {};
 
+// The start takes the stored video rectangle as it stands.
+void StoredPlace(CXMLPrefs& p, int l, int t, int r, int b) {
+  p.WriteBool(L"OnStart.Center", false);
+  p.WriteString(L"OnStart.Resize", L"0");
+  p.WriteInteger(L"FrontEnd.Pos.Left", l);
+  p.WriteInteger(L"FrontEnd.Pos.Top", t);
+  p.WriteInteger(L"FrontEnd.Pos.Right", r);
+  p.WriteInteger(L"FrontEnd.Pos.Bottom", b);
+}
+
 TEST_F(WindowLayout, OnOpenFullScreenFillsTheMonitor) {
   StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"OnOpen.FullScreen", true); }, kMedia + L"clip.mp4\r\n\r\n");
   if (HasFatalFailure()) return;
@@ -145,7 +155,8 @@ TEST_F(WindowLayout, MaximizeBringsBackAHiddenPlayerWhole) {
   TestCommand(KQC_WINDOW_MAXIMIZE);
   ASSERT_TRUE(WaitUntil(shown, 10000)) << "the maximize command left the player hidden";
   ASSERT_TRUE(session_->WaitForLog(L"TfrMain.Restore", 10000));
-  EXPECT_TRUE(Same(Place(main_), before)) << Text(Place(main_)) << " was " << Text(before);
+  // The restore leaves the minimized state before it moves the window back.
+  EXPECT_TRUE(WaitUntil([&] { return Same(Place(main_), before); }, 10000)) << Text(Place(main_)) << " was " << Text(before);
   TestCommand(KQC_WINDOW_MINIMIZE);
   EXPECT_TRUE(WaitUntil([&] { return !shown(); }, 10000)) << "the minimize command did nothing after the restore";
 }
@@ -179,6 +190,55 @@ TEST_F(WindowLayout, ThePlaceIsKeptAcrossARestart) {
                                     L"PosingWindow12a L=*", L"PosingWindowFinal" + kept, L"TfrMain.SetVideoRect: *",
                                     L"-TfrMain.PosingWindow"})),
             "");
+}
+
+// Full screen and back: the window takes its rectangle again, and the log
+// has the steps of leaving in their order.
+TEST_F(WindowLayout, LeavingFullScreenGivesBackTheWindowsPlace) {
+  StartPlayer([](CXMLPrefs&) {}, L"");
+  if (HasFatalFailure()) return;
+  const RECT before = Place(main_);
+  TestCommand(KQC_WINDOW_FULLSCREEN);
+  ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.ResizeFullScreen"));
+  TestCommand(KQC_WINDOW_FULLSCREEN);
+  ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.ResizeUser"));
+  EXPECT_TRUE(WaitUntil([&] { return Same(Place(main_), before); }, 10000)) << Text(Place(main_)) << " was " << Text(before);
+  EXPECT_EQ(Narrow(FirstOutOfOrder(LogLines(session_->Folder().File(L"KQ.log")),
+                                   {L"+TfrMain.ResizeUser", L"Correct panel sizes", L"SetBorder", L"Misc",
+                                    L"-TfrMain.ResizeUser"})),
+            "");
+}
+
+// Every size the program gives the window keeps the skin's minimum (the
+// built-in one's is 600 x 350) and the monitor: a stored place too small or
+// too large for either is taken at that size.
+TEST_F(WindowLayout, AStoredPlaceKeepsTheSkinsMinimumAndTheMonitor) {
+  struct Case {
+    const char* name;
+    void (*choose)(CXMLPrefs&);
+  };
+  const Case cases[] = {
+      {"40 x 20", [](CXMLPrefs& p) { StoredPlace(p, 20, 60, 60, 80); }},
+      {"larger than the monitor", [](CXMLPrefs& p) { StoredPlace(p, 0, 40, 6000, 5000); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartPlayer(c.choose, L"");
+    if (HasFatalFailure()) return;
+    const RECT monitor = MonitorOf(main_).rcMonitor;
+    const RECT r = Place(main_);
+    EXPECT_GE(r.right - r.left, 600) << Text(r);
+    EXPECT_GE(r.bottom - r.top, 350) << Text(r);
+    EXPECT_LE(r.right - r.left, monitor.right - monitor.left) << Text(r) << " on " << Text(monitor);
+    EXPECT_LE(r.bottom - r.top, monitor.bottom - monitor.top) << Text(r) << " on " << Text(monitor);
+    const POINT mid = Center(Find(L"pnVideo").Handle);
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(mid) != RGB(0, 0, 0); }, 10000)) << "the picture area paints";
+    // The large window reaches past the screen's foot: the screen is shot.
+    const bool small = c.name[0] == '4';
+    SaveShot(small ? main_ : GetDesktopWindow(), small ? L"stored-place-small" : L"stored-place-large");
+    EXPECT_TRUE(session_->Exit());
+    main_ = nullptr;
+  }
 }
 
 // A second copy's focus request brings a window kept on top back into the

@@ -46,6 +46,11 @@ int64_t ByteRate(const IcyInfo& info) {
 
 int64_t MsToBytes(int ms, const IcyInfo& info) { return int64_t{std::max(ms, 0)} * ByteRate(info) / 1000; }
 
+// A fill under way is at least 1 %, and at most 99: 0 tells the player that
+// nothing buffers, so a stream that ran dry and waits for its next bytes
+// would show nothing.
+int FillShown(int percent) { return percent >= 100 ? 0 : std::clamp(percent, 1, 99); }
+
 // "folder\name (n).ext" for "folder\name.ext".
 std::wstring NumberedName(const std::wstring& file, int n) {
   const size_t slash = file.find_last_of(L"\\/");
@@ -92,6 +97,7 @@ HRESULT NetStream::Open(const std::wstring& url) {
     info_ = IcyInfo{};
     prebufferBytes_ = std::max<int64_t>(MsToBytes(settings_.prebufferMs, info_), 4096);
     lastPercent_ = -1;
+    fill_ = 0;
   }
   ResetEvent(finished_);
   thread_ = std::thread([this] {
@@ -233,6 +239,7 @@ void NetStream::OnAudio(std::string_view audio) {
         percent = p;
       }
       prebuffered_ = p == 100;
+      fill_ = FillShown(p);
     }
   }
   changed_.notify_all();
@@ -277,17 +284,22 @@ HRESULT NetStream::Read(int64_t offset, LONG size, BYTE* out, LONG* got) {
   bool starved = false;
   while (!ready()) {
     if (prebuffered_) {
-      const int p = static_cast<int>(std::clamp<int64_t>((bytes_.End() - offset) * 100 / std::max<LONG>(size, 1), 0, 99));
-      if (!starved || p / 10 != lastPercent_ / 10) {
-        lastPercent_ = p;
-        Post(kRadioBuffering, p);
+      const int64_t p = (bytes_.End() - offset) * 100 / std::max<LONG>(size, 1);
+      fill_ = FillShown(static_cast<int>(std::clamp<int64_t>(p, 0, 100)));
+      if (!starved || fill_ / 10 != lastPercent_ / 10) {
+        lastPercent_ = fill_;
+        Post(kRadioBuffering, fill_);
       }
       starved = true;
     }
-    if (changed_.wait_until(hold, limit) == std::cv_status::timeout && !ready()) return E_FAIL;
+    if (changed_.wait_until(hold, limit) == std::cv_status::timeout && !ready()) {
+      fill_ = 0;
+      return E_FAIL;
+    }
   }
   if (starved) {
     lastPercent_ = 100;
+    fill_ = 0;
     Post(kRadioBuffering, 100);
   }
   if (abort_) return E_FAIL;
@@ -324,12 +336,14 @@ void NetStream::Refill(int64_t offset) {
   for (;;) {
     const int p = static_cast<int>(std::clamp<int64_t>((bytes_.End() - offset) * 100 / refill, 0, 100));
     if (abort_ || ended_ || p == 100) break;
-    if (p / 10 != lastPercent_ / 10) {
-      lastPercent_ = p;
-      Post(kRadioBuffering, p);
+    fill_ = FillShown(p);
+    if (fill_ / 10 != lastPercent_ / 10) {
+      lastPercent_ = fill_;
+      Post(kRadioBuffering, fill_);
     }
     changed_.wait(hold);
   }
+  fill_ = 0;
   if (!abort_) {
     lastPercent_ = 100;
     Post(kRadioBuffering, 100);
@@ -383,7 +397,7 @@ bool NetStream::TitleArtist(std::wstring& title, std::wstring& artist) {
 // the player tells of buffering for as long as the stream plays.
 int NetStream::BufferingPercent() {
   std::lock_guard<std::mutex> hold(lock_);
-  return lastPercent_ > 0 && lastPercent_ < 100 ? lastPercent_ : 0;
+  return fill_;
 }
 
 HRESULT NetStream::RecordStart(const std::wstring& file) {

@@ -98,7 +98,8 @@ class NetStream {
   IcyInfo info_;
   std::string streamTitle_;
   bool titleKnown_ = false;
-  int lastPercent_ = -1;
+  int lastPercent_ = -1;       // the last figure posted
+  int fill_ = 0;               // the fill in progress, 1..99; 0 while none
   bool prebuffered_ = false;  // the first fill reached 100 %
   HANDLE record_ = INVALID_HANDLE_VALUE;
   std::wstring writingName_;

@@ -338,25 +338,25 @@ void Pin::Deliver() {
   while (flowing && !stopDelivery_) {
     LONG got = 0;
     const HRESULT hr = source_.stream.ReadSome(readAt_, LONG(buffer.size()), buffer.data(), &got, kWaitStepMs);
-    if (hr == VFW_E_TIMEOUT) {
-      // Waiting is normal (a live stream comes as fast as it plays) until
-      // the sound delivered is played: then the stream refills before it
-      // goes on, from a little after now.
-      REFERENCE_TIME now = 0;
-      if (source_.StreamTime(now) && now + kRunningDry >= sampleTime_) {
-        source_.stream.Refill(readAt_);
-        if (source_.StreamTime(now)) sampleTime_ = std::max(sampleTime_, now + kRunningDry);
-        discontinuity_ = true;
+    if (hr != VFW_E_TIMEOUT) {
+      if (FAILED(hr)) break;  // stopping
+      frames.Feed(std::string_view(reinterpret_cast<const char*>(buffer.data()), size_t(got)));
+      if (hr == S_FALSE) {
+        // The live stream is over: what is left plays out, then the end.
+        frames.Finish();
+        if (flowing && !stopDelivery_) peer_->EndOfStream();
+        break;
       }
-      continue;
     }
-    if (FAILED(hr)) break;  // stopping
-    frames.Feed(std::string_view(reinterpret_cast<const char*>(buffer.data()), size_t(got)));
-    if (hr == S_FALSE) {
-      // The live stream is over: what is left plays out, then the end.
-      frames.Finish();
-      if (flowing && !stopDelivery_) peer_->EndOfStream();
-      break;
+    // Waiting is normal (a live stream comes as fast as it plays) until the
+    // sound delivered is played: then the stream refills before it goes on,
+    // from a little after now. Bytes that trickle in slower than they play
+    // run dry as well, though no wait times out.
+    REFERENCE_TIME now = 0;
+    if (source_.StreamTime(now) && now + kRunningDry >= sampleTime_) {
+      source_.stream.Refill(readAt_);
+      if (source_.StreamTime(now)) sampleTime_ = std::max(sampleTime_, now + kRunningDry);
+      discontinuity_ = true;
     }
   }
   if (SUCCEEDED(com)) CoUninitialize();

@@ -98,6 +98,7 @@ KQ_EXPORT(Lib_DVD_SetPosition)(int32_t title, int32_t chapter, int32_t hours, in
       if (!chapters || size_t(chapter) > chapters->size()) return int32_t(E_INVALIDARG);
       ms = (*chapters)[size_t(chapter - 1)].startMs;
     }
+    if (title == 0 && e.MenuActive()) return int32_t(E_UNEXPECTED);  // no title playing
     if (title > 0) {
       const HRESULT hr = e.SetTitle(title - 1);
       if (FAILED(hr)) return int32_t(hr);

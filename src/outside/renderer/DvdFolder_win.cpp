@@ -87,6 +87,12 @@ bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc, std::string_view menuL
     play.setTitle = t.setTitle;
     play.palette = t.palette;
     play.subpictureControl = t.subpictureControl;
+    play.chain = t.chain;
+    play.pre = t.pre;
+    play.post = t.post;
+    play.cellEndsMs = t.cellEndsMs;
+    play.cellStill = t.cellStill;
+    play.stillSeconds = t.stillSeconds;
     disc.titles.push_back(std::move(play));
   }
   if (disc.titles.empty()) return false;
@@ -95,6 +101,13 @@ bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc, std::string_view menuL
   disc.table = table;
   disc.managerMenus = DvdMenuSpace{folder + L"VIDEO_TS.VOB", ReadMenuChains(information[0], menuLanguage)};
   disc.setMenus = std::move(setMenus);
+  // The first-play chain plays from the title menu's space: its cells lie
+  // in the same VOB. It enters no menu, so no menu call reaches it.
+  if (DvdChain first; ReadFirstPlayChain(information[0], first)) {
+    first.entry = 0;
+    disc.managerMenus.chains.push_back(std::move(first));
+    disc.firstPlay = int(disc.managerMenus.chains.size());
+  }
   disc.discId = DiscId(std::vector<std::string_view>(information.begin(), information.end()));
   return true;
 }

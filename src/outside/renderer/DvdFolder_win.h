@@ -27,6 +27,11 @@ struct DvdPlayTitle {
   int titleSet = 0, setTitle = 0;  // where a DVD's information files keep it
   std::array<uint32_t, 16> palette{};  // its subpictures' colours, 0x00YYCrCb
   std::array<uint32_t, 32> subpictureControl{};  // which substream carries each subpicture stream
+  int chain = 0;  // its chain's number in the set
+  std::vector<DvdCommand> pre, post;
+  std::vector<int64_t> cellEndsMs;  // of the first angle's time
+  std::vector<int> cellStill;       // seconds; 255 for ever
+  int stillSeconds = 0;             // the chain's, after its last cell
 };
 
 // A menu space: the disc's (VIDEO_TS) or a title set's, its chains' cells
@@ -44,6 +49,7 @@ struct DvdDisc {
   std::vector<DvdTitleEntry> table;         // the disc's title table
   DvdMenuSpace managerMenus;                 // the title menu's
   std::vector<DvdMenuSpace> setMenus;        // by title set number
+  int firstPlay = 0;  // the disc's first-play chain among the title menu's chains (from 1); 0 for none
 };
 
 // A DVD-Video folder, the VIDEO_TS folder inside one, or a file of it; false

@@ -68,7 +68,7 @@ void DvdMachine::Set(int op, int reg, uint16_t v) {
   }
 }
 
-// SetSTN, SetNVTMR (the registers only: no count-down runs) and SetHL_BTNN.
+// SetSTN, SetNVTMR (counted down by CountDown) and SetHL_BTNN.
 bool DvdMachine::SetSystem(const DvdCommand& c, bool direct) {
   switch (Bits(c, 59, 4)) {
     case 1:
@@ -79,6 +79,7 @@ bool DvdMachine::SetSystem(const DvdCommand& c, bool direct) {
     case 2:
       system[kNavTimer] = ValueOrRegister(direct, uint16_t(Bits(c, 47, 16)), uint8_t(Bits(c, 39, 8)));
       system[kNavTimer + 1] = uint16_t(Bits(c, 31, 16));
+      timerMs_ = 0;
       return true;
     case 6: {
       const uint16_t v = ValueOrRegister(direct, uint16_t(Bits(c, 31, 16)), uint8_t(Bits(c, 23, 8)));
@@ -144,8 +145,8 @@ bool DvdMachine::Link(const DvdCommand& c, const DvdPlace& here, DvdGo& go) {
   }
 }
 
-// Exit, JumpTT, JumpVTS_TT, JumpVTS_PTT, JumpSS and CallSS (the first play
-// chain is not kept: a jump there stays).
+// Exit, JumpTT, JumpVTS_TT, JumpVTS_PTT, JumpSS and CallSS; a call also
+// names the title's cell to resume at.
 bool DvdMachine::Jump(const DvdCommand& c, DvdGo& go) {
   const uint32_t op = Bits(c, 51, 4);
   switch (op) {
@@ -159,7 +160,10 @@ bool DvdMachine::Jump(const DvdCommand& c, DvdGo& go) {
       return true;
     case 6:
     case 8:
+      go.call = op == 8;
+      if (go.call) go.resumeCell = int(Bits(c, 31, 8));
       switch (Bits(c, 23, 2)) {
+        case 0: go.to = DvdGo::To::kFirstPlay; return true;
         case 1: go.to = DvdGo::To::kManagerMenu; go.menu = int(Bits(c, 19, 4)); return true;
         case 2:
           go.to = DvdGo::To::kSetMenu;
@@ -171,6 +175,18 @@ bool DvdMachine::Jump(const DvdCommand& c, DvdGo& go) {
       }
     default: return false;
   }
+}
+
+int DvdMachine::CountDown(int64_t elapsedMs) {
+  if (!system[kNavTimer] || elapsedMs <= 0) return 0;
+  timerMs_ += elapsedMs;
+  while (timerMs_ >= 1000 && system[kNavTimer]) {
+    timerMs_ -= 1000;
+    --system[kNavTimer];
+  }
+  if (system[kNavTimer]) return 0;
+  timerMs_ = 0;
+  return system[kNavTimer + 1];
 }
 
 DvdGo DvdMachine::Run(std::span<const DvdCommand> commands, const DvdPlace& here) {

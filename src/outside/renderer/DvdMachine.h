@@ -21,6 +21,7 @@ struct DvdGo {
     kSetMenu,      // a title set's menu space: `menu` of set `titleSet` (0: the current one)
     kTitle,        // the disc's title `number`, from its chapter `chapter` (0: the first)
     kSetTitle,     // the current set's title `number`, from `chapter`
+    kFirstPlay,    // the chain the disc starts with
   };
   To to = To::kStay;
   int number = 0;
@@ -28,6 +29,8 @@ struct DvdGo {
   int titleSet = 0;
   int chapter = 0;
   int button = 0;  // the button to select there, from 1; 0 keeps the register's
+  bool call = false;   // a call from a title: it keeps where to resume
+  int resumeCell = 0;  // the title's cell to resume at, from 1; 0 where it was
   bool operator==(const DvdGo&) const = default;
 };
 
@@ -52,6 +55,10 @@ class DvdMachine {
   // One command alone: a button's.
   DvdGo RunOne(const DvdCommand& command, const DvdPlace& here) { return Run({&command, 1}, here); }
 
+  // The navigation timer counted down by the time played: the chain (from
+  // 1) to link to when it runs out then; 0 while it runs or is not set.
+  int CountDown(int64_t elapsedMs);
+
   uint16_t general[16]{};
   uint16_t system[24]{};
   // The highlighted button, from 1 (kept times 1024 in its register).
@@ -69,6 +76,7 @@ class DvdMachine {
   void SetCombined(const DvdCommand& c, bool apply);
   bool Jump(const DvdCommand& c, DvdGo& go);
   uint32_t random_ = 1;
+  int64_t timerMs_ = 0;  // played since the timer last counted a second
 };
 
 }  // namespace kq

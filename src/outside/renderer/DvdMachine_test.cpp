@@ -33,7 +33,11 @@ TEST(DvdMachine, LinksAndJumpsSayWherePlaybackGoes) {
       {"JumpSS title menu", C({0x30, 0x06, 0, 0, 0, 0x42}), {To::kManagerMenu, 0, kDvdTitleMenu}},
       {"JumpSS set 2's root menu", C({0x30, 0x06, 0, 0x01, 0x02, 0x83}), {To::kSetMenu, 0, kDvdRootMenu, 2}},
       {"JumpSS manager chain 3", C({0x30, 0x06, 0, 0x03, 0, 0xC0}), {To::kManagerMenu, 3}},
-      {"CallSS chapter menu", C({0x30, 0x08, 0, 0, 0x01, 0x87}), {To::kSetMenu, 0, kDvdChapterMenu}},
+      {"JumpSS first play", C({0x30, 0x06, 0, 0, 0, 0x00}), {To::kFirstPlay}},
+      {"CallSS chapter menu, resume at cell 1", C({0x30, 0x08, 0, 0, 0x01, 0x87}),
+       {To::kSetMenu, 0, kDvdChapterMenu, 0, 0, 0, true, 1}},
+      {"CallSS title menu, resume where it was", C({0x30, 0x08, 0, 0, 0x00, 0x42}),
+       {To::kManagerMenu, 0, kDvdTitleMenu, 0, 0, 0, true, 0}},
       {"LinkPGCN 2", C({0x20, 0x04, 0, 0, 0, 0, 0, 0x02}), {To::kChain, 2}},
       {"LinkPGN 2", C({0x20, 0x06, 0, 0, 0, 0, 0, 0x02}), {To::kProgram, 2}},
       {"LinkCN 3 button 2", C({0x20, 0x07, 0, 0, 0, 0, 0x08, 0x03}), {To::kCell, 3, 0, 0, 0, 2}},
@@ -130,6 +134,33 @@ TEST(DvdMachine, SystemRegistersStreamsAndTheHighlightedButton) {
   // A link with no target that names a button selects it and goes on.
   EXPECT_EQ(m.RunOne(C({0x20, 0x01, 0, 0, 0, 0, 0x0C, 0x00}), kHere).to, To::kStay);
   EXPECT_EQ(m.Button(), 3);
+}
+
+// SetNVTMR starts the timer; the time played counts it down by whole
+// seconds, and when it runs out the chain it names is where to go.
+TEST(DvdMachine, TheNavigationTimerCountsDownByTimePlayed) {
+  DvdMachine m;
+  EXPECT_EQ(m.CountDown(5000), 0) << "no timer set";
+  // SetNVTMR 3 s, chain 2.
+  EXPECT_EQ(m.RunOne(C({0x52, 0, 0x00, 0x03, 0x00, 0x02}), kHere).to, To::kStay);
+  EXPECT_EQ(m.system[DvdMachine::kNavTimer], 3);
+  EXPECT_EQ(m.system[DvdMachine::kNavTimer + 1], 2);
+  struct Step {
+    int64_t ms;
+    int seconds;  // left after it
+    int chain;
+  } steps[] = {{900, 3, 0}, {200, 2, 0}, {0, 2, 0}, {-500, 2, 0}, {800, 2, 0},
+                  {99, 2, 0},  {1, 1, 0},   {1000, 0, 2}, {5000, 0, 0}};
+  for (const Step& s : steps) {
+    EXPECT_EQ(m.CountDown(s.ms), s.chain) << "after " << s.ms;
+    EXPECT_EQ(m.system[DvdMachine::kNavTimer], s.seconds) << "after " << s.ms;
+  }
+  // Setting it again starts a fresh second: time played before is dropped.
+  m.RunOne(C({0x52, 0, 0x00, 0x01, 0x00, 0x04}), kHere);
+  EXPECT_EQ(m.CountDown(999), 0);
+  m.RunOne(C({0x52, 0, 0x00, 0x01, 0x00, 0x04}), kHere);
+  EXPECT_EQ(m.CountDown(999), 0);
+  EXPECT_EQ(m.CountDown(1), 4);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ namespace {
 constexpr size_t kSector = 2048;
 // Where each file's header points at its menu chain table, in sectors.
 constexpr size_t kManagerMenuTable = 0xC8, kSetMenuTable = 0xD0;
+constexpr size_t kFirstPlayChain = 0x84;  // a byte offset in the disc's file
 constexpr size_t kNextChain = 0x9C, kPrevChain = 0x9E, kGoUpChain = 0xA0, kStill = 0xA2, kPalette = 0xA4;
 constexpr size_t kCommandTable = 0xE4, kProgramMap = 0xE6, kCellTable = 0xE8;
 constexpr size_t kCellBytes = 24;
@@ -39,6 +40,20 @@ std::vector<DvdCommand> Commands(Reader& r, size_t at, uint32_t count) {
   return out;
 }
 
+bool ReadCommands(Reader& r, size_t pgc, std::vector<DvdCommand>& pre, std::vector<DvdCommand>& post,
+                  std::vector<DvdCommand>& cell) {
+  const uint32_t commandsAt = r.At(pgc + kCommandTable, 2);
+  if (!r.ok || !commandsAt) return r.ok;
+  // Pre, post and cell command counts, then the table's last byte.
+  const size_t t = pgc + commandsAt;
+  const uint32_t preCount = r.At(t, 2), postCount = r.At(t + 2, 2), cellCount = r.At(t + 4, 2);
+  if (!r.ok || preCount + postCount + cellCount > kMaxCommands) return false;
+  pre = Commands(r, t + 8, preCount);
+  post = Commands(r, t + 8 + 8 * preCount, postCount);
+  cell = Commands(r, t + 8 + 8 * (preCount + postCount), cellCount);
+  return r.ok;
+}
+
 bool ReadChain(Reader& r, size_t pgc, DvdChain& chain) {
   const uint32_t programs = r.At(pgc + 2, 1), cells = r.At(pgc + 3, 1);
   chain.next = int(r.At(pgc + kNextChain, 2));
@@ -46,18 +61,8 @@ bool ReadChain(Reader& r, size_t pgc, DvdChain& chain) {
   chain.goUp = int(r.At(pgc + kGoUpChain, 2));
   chain.stillSeconds = int(r.At(pgc + kStill, 1));
   for (size_t i = 0; i < chain.palette.size(); ++i) chain.palette[i] = r.At(pgc + kPalette + 4 * i, 4) & 0xFFFFFF;
-  const uint32_t commandsAt = r.At(pgc + kCommandTable, 2);
   const uint32_t mapAt = r.At(pgc + kProgramMap, 2), cellsAt = r.At(pgc + kCellTable, 2);
-  if (!r.ok) return false;
-  if (commandsAt) {
-    // Pre, post and cell command counts, then the table's last byte.
-    const size_t t = pgc + commandsAt;
-    const uint32_t pre = r.At(t, 2), post = r.At(t + 2, 2), cell = r.At(t + 4, 2);
-    if (!r.ok || pre + post + cell > kMaxCommands) return false;
-    chain.pre = Commands(r, t + 8, pre);
-    chain.post = Commands(r, t + 8 + 8 * pre, post);
-    chain.cellCommands = Commands(r, t + 8 + 8 * (pre + post), cell);
-  }
+  if (!r.ok || !ReadCommands(r, pgc, chain.pre, chain.post, chain.cellCommands)) return false;
   if (cells && (!mapAt || !cellsAt)) return false;
   for (uint32_t p = 0; p < programs && r.ok; ++p) {
     const uint32_t first = r.At(pgc + mapAt + p, 1);
@@ -67,6 +72,7 @@ bool ReadChain(Reader& r, size_t pgc, DvdChain& chain) {
   for (uint32_t c = 0; c < cells && r.ok; ++c) {
     const size_t cell = pgc + cellsAt + c * kCellBytes;
     chain.cells.push_back(DvdCell{r.At(cell + 8, 4), r.At(cell + 20, 4), 0});
+    chain.cellStill.push_back(int(r.At(cell + 2, 1)));
     chain.cellCommand.push_back(int(r.At(cell + 3, 1)));
   }
   return r.ok;
@@ -102,6 +108,24 @@ std::vector<DvdChain> ReadMenuChains(std::string_view b, std::string_view langua
     chains.push_back(std::move(chain));
   }
   return chains;
+}
+
+bool ReadFirstPlayChain(std::string_view b, DvdChain& chain) {
+  if (b.size() < kSector || b.substr(0, 12) != "DVDVIDEO-VMG") return false;
+  Reader r{b};
+  const size_t at = r.At(kFirstPlayChain, 4);
+  chain = DvdChain();
+  if (!r.ok || at == 0 || !ReadChain(r, at, chain)) {
+    chain = DvdChain();
+    return false;
+  }
+  return true;
+}
+
+bool ReadChainCommands(std::string_view b, size_t pgc, std::vector<DvdCommand>& pre, std::vector<DvdCommand>& post,
+                       std::vector<DvdCommand>& cell) {
+  Reader r{b};
+  return ReadCommands(r, pgc, pre, post, cell);
 }
 
 int MenuEntry(const std::vector<DvdChain>& chains, int menuId) {

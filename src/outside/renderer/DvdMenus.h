@@ -11,8 +11,6 @@
 
 namespace kq {
 
-using DvdCommand = std::array<uint8_t, 8>;
-
 // Menu ids as a navigator names them.
 enum DvdMenuId : int {
   kDvdTitleMenu = 2,
@@ -28,6 +26,7 @@ struct DvdChain {
   std::vector<DvdCommand> pre, post, cellCommands;
   std::vector<DvdCell> cells;     // sectors of the menu VOB
   std::vector<int> cellCommand;   // each cell's command number, from 1; 0 for none
+  std::vector<int> cellStill;     // each cell's still after it, seconds; 255 for ever
   std::vector<int> programCells;  // each program's first cell, from 1
   int next = 0, prev = 0, goUp = 0;  // chain numbers, from 1; 0 for none
   int stillSeconds = 0;              // after the last cell; 255 for ever
@@ -38,6 +37,15 @@ struct DvdChain {
 // `language` (two letters) when there is one, else the first. Empty when the
 // file has no menus or its bytes are damaged.
 std::vector<DvdChain> ReadMenuChains(std::string_view ifo, std::string_view language = {});
+
+// The chain a disc plays first (VIDEO_TS.IFO states it); false when the
+// file states none or its bytes are damaged.
+bool ReadFirstPlayChain(std::string_view ifo, DvdChain& chain);
+
+// A chain's pre, post and cell commands; false when its table is damaged.
+// pgc is where the chain starts in the file.
+bool ReadChainCommands(std::string_view ifo, size_t pgc, std::vector<DvdCommand>& pre,
+                       std::vector<DvdCommand>& post, std::vector<DvdCommand>& cell);
 
 // The number (from 1) of the chain that enters menu id; 0 for none.
 int MenuEntry(const std::vector<DvdChain>& chains, int menuId);

@@ -14,19 +14,53 @@ namespace kq::test {
 
 using FixtureCommand = std::array<uint8_t, 8>;
 
+inline std::string Commands(const std::vector<FixtureCommand>& list) {
+  std::string s;
+  for (const FixtureCommand& c : list) s.append(reinterpret_cast<const char*>(c.data()), 8);
+  return s;
+}
+
 struct FixtureMenu {
   int entry = 0;  // menu id; 0: no entry chain
   std::vector<FixtureCommand> pre, post, cell;
   std::vector<std::pair<uint32_t, uint32_t>> cells;  // first and last sectors in the menu VOB
   int goUp = 0;
   int still = 255;  // seconds after the last cell; 255 for ever
+  std::vector<int> cellStill{};  // each cell's still in seconds (else none)
   std::array<uint32_t, 16> palette{};  // its subpictures' colours, 0x00YYCrCb
 };
 
-inline std::string Commands(const std::vector<FixtureCommand>& list) {
-  std::string s;
-  for (const FixtureCommand& c : list) s.append(reinterpret_cast<const char*>(c.data()), 8);
-  return s;
+// One chain's bytes as a chain table holds them.
+inline std::string ChainBytes(const FixtureMenu& m) {
+  std::string pgc(0xEC, '\0');
+  pgc[2] = char(m.cells.empty() ? 0 : 1);
+  pgc[3] = char(m.cells.size());
+  pgc.replace(0xA0, 2, IfoBigEndian(uint32_t(m.goUp), 2));
+  pgc[0xA2] = char(m.still);
+  for (size_t i = 0; i < m.palette.size(); ++i) pgc.replace(0xA4 + 4 * i, 4, IfoBigEndian(m.palette[i], 4));
+  const size_t commands = pgc.size();
+  pgc += IfoBigEndian(uint32_t(m.pre.size()), 2) + IfoBigEndian(uint32_t(m.post.size()), 2) +
+         IfoBigEndian(uint32_t(m.cell.size()), 2) + std::string(2, '\0') + Commands(m.pre) + Commands(m.post) +
+         Commands(m.cell);
+  const size_t map = pgc.size();
+  if (!m.cells.empty()) pgc += char(1);
+  while (pgc.size() % 2) pgc += '\0';
+  const size_t cells = pgc.size();
+  for (size_t i = 0; i < m.cells.size(); ++i) {
+    const char still = char(i < m.cellStill.size() ? m.cellStill[i] : 0);
+    pgc += std::string(2, '\0') + still + '\0' + IfoTime(1000) + IfoBigEndian(m.cells[i].first, 4) +
+           std::string(8, '\0') + IfoBigEndian(m.cells[i].second, 4);
+  }
+  pgc.replace(0xE4, 2, IfoBigEndian(uint32_t(commands), 2));
+  pgc.replace(0xE6, 2, IfoBigEndian(uint32_t(map), 2));
+  pgc.replace(0xE8, 2, IfoBigEndian(uint32_t(cells), 2));
+  return pgc;
+}
+
+// The disc's information file with a first-play chain after its bytes.
+inline std::string WithFirstPlay(std::string ifo, const FixtureMenu& chain) {
+  ifo.replace(0x84, 4, IfoBigEndian(uint32_t(ifo.size()), 4));
+  return ifo + ChainBytes(chain);
 }
 
 // The information file with a menu chain table of one language unit ("en")
@@ -41,26 +75,7 @@ inline std::string WithMenus(std::string ifo, const std::vector<FixtureMenu>& me
   for (const FixtureMenu& m : menus) {
     const uint32_t category = m.entry ? uint32_t(0x80 | m.entry) : 0;
     unit += IfoBigEndian(category << 24, 4) + IfoBigEndian(uint32_t(head + bodies.size()), 4);
-    std::string pgc(0xEC, '\0');
-    pgc[2] = char(m.cells.empty() ? 0 : 1);
-    pgc[3] = char(m.cells.size());
-    pgc.replace(0xA0, 2, IfoBigEndian(uint32_t(m.goUp), 2));
-    pgc[0xA2] = char(m.still);
-    for (size_t i = 0; i < m.palette.size(); ++i) pgc.replace(0xA4 + 4 * i, 4, IfoBigEndian(m.palette[i], 4));
-    const size_t commands = pgc.size();
-    pgc += IfoBigEndian(uint32_t(m.pre.size()), 2) + IfoBigEndian(uint32_t(m.post.size()), 2) +
-           IfoBigEndian(uint32_t(m.cell.size()), 2) + std::string(2, '\0') + Commands(m.pre) + Commands(m.post) +
-           Commands(m.cell);
-    const size_t map = pgc.size();
-    if (!m.cells.empty()) pgc += char(1);
-    while (pgc.size() % 2) pgc += '\0';
-    const size_t cells = pgc.size();
-    for (const auto& [first, last] : m.cells)
-      pgc += std::string(4, '\0') + IfoTime(1000) + IfoBigEndian(first, 4) + std::string(8, '\0') +
-             IfoBigEndian(last, 4);
-    pgc.replace(0xE4, 2, IfoBigEndian(uint32_t(commands), 2));
-    pgc.replace(0xE6, 2, IfoBigEndian(uint32_t(map), 2));
-    pgc.replace(0xE8, 2, IfoBigEndian(uint32_t(cells), 2));
+    const std::string pgc = ChainBytes(m);
     bodies += pgc;
   }
   std::string table = IfoBigEndian(1, 2) + std::string(6, '\0') + "en" + std::string{'\0', char(0x80)} +

@@ -66,5 +66,32 @@ TEST(DvdMenus, FilesWithoutMenusOrWithDamagedTablesGiveNone) {
   for (const Case& c : cases) EXPECT_TRUE(ReadMenuChains(c.bytes).empty()) << c.what;
 }
 
+// The chain a disc plays first, stated by the disc's own file: commands
+// only, or cells with stills too; none when the file states none.
+TEST(DvdMenus, TheFirstPlayChainAndEachCellsStill) {
+  const std::string plain = test::VideoManagerIfo({{1, 1, 1, 1}});
+  DvdChain first;
+  EXPECT_FALSE(ReadFirstPlayChain(plain, first)) << "no first-play chain";
+  EXPECT_FALSE(ReadFirstPlayChain(test::TitleSetIfo({{{1000}, {1}}}), first)) << "a title set's file";
+
+  const std::string jumps = test::WithFirstPlay(plain, {0, {kSetG0, kJumpTitle2}, {}, {}, {}});
+  ASSERT_TRUE(ReadFirstPlayChain(jumps, first));
+  EXPECT_EQ(first.pre, (std::vector<DvdCommand>{kSetG0, kJumpTitle2}));
+  EXPECT_TRUE(first.cells.empty());
+  EXPECT_FALSE(ReadFirstPlayChain(jumps.substr(0, jumps.size() - 10), first)) << "cut short";
+
+  // With menus after it and cells of its own, each with its still.
+  FixtureMenu logo{0, {}, {kLinkChain1}, {}, {{0, 9}, {10, 19}}, 0, 3, {5, 255}};
+  const std::string both = test::WithMenus(test::WithFirstPlay(plain, logo), {{kDvdTitleMenu, {}, {}, {}, {{20, 29}}}});
+  ASSERT_TRUE(ReadFirstPlayChain(both, first));
+  EXPECT_EQ(first.post, std::vector<DvdCommand>{kLinkChain1});
+  EXPECT_EQ(first.cells, (std::vector<DvdCell>{{0, 9, 0}, {10, 19, 0}}));
+  EXPECT_EQ(first.cellStill, (std::vector<int>{5, 255}));
+  EXPECT_EQ(first.stillSeconds, 3);
+  const auto menus = ReadMenuChains(both);
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0].cellStill, std::vector<int>{0});
+}
+
 }  // namespace
 }  // namespace kq

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <cwctype>
 
+#include "outside/renderer/DvdMenus.h"
+
 namespace kq {
 
 namespace {
@@ -15,7 +17,8 @@ constexpr size_t kProgramMapOffset = 0xE6, kCellTableOffset = 0xE8;
 constexpr size_t kCellEntryBytes = 24;
 constexpr size_t kPaletteOffset = 0xA4;  // 16 entries of 0, Y, Cr, Cb
 constexpr size_t kSubpictureControl = 0x1C;  // 32 entries of 4 bytes
-constexpr size_t kCellFirstSector = 8, kCellLastSector = 20;  // in a cell's entry
+constexpr size_t kCellStill = 2, kCellFirstSector = 8, kCellLastSector = 20;  // in a cell's entry
+constexpr size_t kStillOffset = 0xA2;  // the chain's still after its last cell
 constexpr size_t kTitleTableSector = 0xC4;  // in the disc's header
 constexpr size_t kTitleEntryBytes = 12;
 constexpr uint32_t kMaxTitles = 99;
@@ -67,9 +70,14 @@ bool ReadChain(std::string_view b, size_t pgc, int titleSet, DvdTitle& title) {
     const bool angleBlock = ((kind >> 4) & 3) == 1 && (kind >> 6) != 0;
     angle = !angleBlock ? 0 : (kind >> 6) == 1 ? 1 : angle > 0 ? angle + 1 : -1;
     cellStarts[c + 1] = cellStarts[c] + (angle > 1 || angle < 0 ? 0 : PlaybackTimeMs(b, cell + 4, ok));
+    title.cellStill.push_back(int(BigEndian(b, cell + kCellStill, 1, ok)));
     title.cells.push_back(DvdCell{BigEndian(b, cell + kCellFirstSector, 4, ok),
                                   BigEndian(b, cell + kCellLastSector, 4, ok), angle});
   }
+  title.cellEndsMs.assign(cellStarts.begin() + 1, cellStarts.end());
+  title.stillSeconds = int(BigEndian(b, pgc + kStillOffset, 1, ok));
+  std::vector<DvdCommand> cellCommands;
+  if (!ok || !ReadChainCommands(b, pgc, title.pre, title.post, cellCommands)) return false;
   for (uint32_t p = 0; p < programs && ok; ++p) {
     const uint32_t entryCell = BigEndian(b, map + p, 1, ok);  // numbered from 1
     if (entryCell < 1 || entryCell > cells) return false;
@@ -188,6 +196,7 @@ std::vector<DvdTitle> ReadTitleSetInfo(std::string_view b, int titleSet) {
     if (!ok || !(category & 0x80)) continue;
     DvdTitle title;
     title.setTitle = int(category & 0x7F);
+    title.chain = int(i + 1);
     if (ReadChain(b, pgc, titleSet, title)) titles.push_back(std::move(title));
   }
   return titles;

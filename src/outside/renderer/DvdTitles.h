@@ -11,6 +11,9 @@
 
 namespace kq {
 
+// One navigation command as a disc stores it.
+using DvdCommand = std::array<uint8_t, 8>;
+
 // A cell of a title's chain: sectors of the title set's VOB stream (the
 // set's VOB files one after another), the last one included.
 struct DvdCell {
@@ -31,6 +34,11 @@ struct DvdTitle {
   // Each subpicture stream's entry of the chain's control table: whether it
   // is there and the substream that carries it for each way of showing.
   std::array<uint32_t, 32> subpictureControl{};
+  int chain = 0;  // its number in the set's chain table, from 1
+  std::vector<DvdCommand> pre, post;
+  std::vector<int64_t> cellEndsMs;  // where each cell ends in the title's time
+  std::vector<int> cellStill;       // each cell's still after it, seconds; 255 for ever
+  int stillSeconds = 0;             // after the last cell, before the post commands
 };
 
 // The substream (0-31) that carries the title's subpicture stream (its

@@ -13,6 +13,9 @@ namespace kq::test {
 struct FixtureChain {
   std::vector<int64_t> cellMs;     // each cell's length, whole frames at 25 per second
   std::vector<int> programCells;  // each program's first cell, numbered from 1
+  std::vector<std::array<uint8_t, 8>> pre{}, post{};  // the chain's commands
+  std::vector<int> cellStill{};  // each cell's still in seconds (else none)
+  int still = 0;               // the chain's, after its last cell
 };
 
 inline std::string IfoBigEndian(uint32_t v, int n) {
@@ -57,6 +60,13 @@ inline std::string TitleSetIfo(const std::vector<FixtureChain>& chains,
     pgc[2] = char(c.programCells.size());
     pgc[3] = char(c.cellMs.size());
     pgc.replace(4, 4, IfoTime(total));
+    pgc[0xA2] = char(c.still);
+    if (!c.pre.empty() || !c.post.empty()) {
+      pgc.replace(0xE4, 2, IfoBigEndian(uint32_t(pgc.size()), 2));
+      pgc += IfoBigEndian(uint32_t(c.pre.size()), 2) + IfoBigEndian(uint32_t(c.post.size()), 2) + std::string(4, '\0');
+      for (const auto* list : {&c.pre, &c.post})
+        for (const auto& command : *list) pgc.append(reinterpret_cast<const char*>(command.data()), 8);
+    }
     const size_t map = pgc.size();
     for (int cell : c.programCells) pgc += char(cell);
     while (pgc.size() % 2) pgc += '\0';
@@ -65,7 +75,8 @@ inline std::string TitleSetIfo(const std::vector<FixtureChain>& chains,
       const uint8_t kind = n < cellKinds.size() && i < cellKinds[n].size() ? cellKinds[n][i] : 0;
       const auto sectors = n < cellSectors.size() && i < cellSectors[n].size() ? cellSectors[n][i]
                                                                                : std::pair<uint32_t, uint32_t>{};
-      pgc += std::string(1, char(kind)) + std::string(3, '\0') + IfoTime(c.cellMs[i]) +
+      const char still = char(i < c.cellStill.size() ? c.cellStill[i] : 0);
+      pgc += std::string(1, char(kind)) + std::string(1, '\0') + still + std::string(1, '\0') + IfoTime(c.cellMs[i]) +
              IfoBigEndian(sectors.first, 4) + std::string(8, '\0') + IfoBigEndian(sectors.second, 4);
     }
     pgc.replace(0xE6, 2, IfoBigEndian(uint32_t(map), 2));

@@ -31,6 +31,29 @@ TEST(DvdTitles, ChainsGiveLengthsAndChapterStartsFromTheirCells) {
   EXPECT_EQ(LongestTitle(titles)->durationMs, 3600040);
 }
 
+// A title's chain keeps its commands, each cell's end and still, and its
+// own still: what runs when the title plays out.
+TEST(DvdTitles, ChainsKeepTheirCommandsStillsAndCellEnds) {
+  const std::array<uint8_t, 8> callMenu{0x30, 0x08, 0, 0, 0x01, 0x83, 0, 0};
+  const std::array<uint8_t, 8> setG1{0x71, 0, 0, 0x01, 0, 0x05, 0, 0};
+  test::FixtureChain feature{{5000, 20000, 1000}, {1, 2}, {setG1}, {callMenu}, {3, 0, 255}, 7};
+  const auto titles = ReadTitleSetInfo(TitleSetIfo({{{12000}, {1}}, feature}, {}, {1, 2}), 1);
+  ASSERT_EQ(titles.size(), 2u);
+  EXPECT_EQ(titles[0].chain, 1);
+  EXPECT_TRUE(titles[0].pre.empty());
+  EXPECT_TRUE(titles[0].post.empty());
+  EXPECT_EQ(titles[0].cellStill, std::vector<int>{0});
+  EXPECT_EQ(titles[0].stillSeconds, 0);
+  const DvdTitle& t = titles[1];
+  EXPECT_EQ(t.chain, 2);
+  EXPECT_EQ(t.pre, std::vector<DvdCommand>{setG1});
+  EXPECT_EQ(t.post, std::vector<DvdCommand>{callMenu});
+  EXPECT_EQ(t.cellEndsMs, (std::vector<int64_t>{5000, 25000, 26000}));
+  EXPECT_EQ(t.cellStill, (std::vector<int>{3, 0, 255}));
+  EXPECT_EQ(t.stillSeconds, 7);
+  EXPECT_EQ(t.chapterStartsMs, (std::vector<int64_t>{0, 5000}));
+}
+
 // A title with two angles: its second angle's cells run beside the first's
 // and add no time. Only a title's entry chain is a title.
 TEST(DvdTitles, AngleBlocksAndChainsThatStartNoTitle) {

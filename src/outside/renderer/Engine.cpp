@@ -16,6 +16,7 @@
 #include "outside/renderer/Module.h"
 #include "outside/renderer/NetworkSource.h"
 #include "outside/renderer/VideoGeometry.h"
+#include "outside/renderer/VobSubIndex.h"
 #include "platform/Unicode.h"
 
 namespace kq {
@@ -38,6 +39,7 @@ constexpr int32_t kEventDisplayChanged = EC_DISPLAY_CHANGED;
 constexpr int32_t kEventDvdTitleChange = 0x102;
 constexpr int32_t kEventDvdChapterStart = kRendererEventChapterStart;
 constexpr int64_t kMaxSubtitleBytes = 32 << 20;
+constexpr int64_t kMaxVobSubIndexBytes = 4 << 20;
 
 std::wstring StemOf(const std::wstring& path) {
   std::wstring name = path.substr(FolderOf(path).size());
@@ -109,6 +111,7 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
   ApplyToGraph();
   if (dvd) TakeTitleLanguages(true);
   FindSubtitles(subsNames, subsDirs);
+  if (dvd) StartFirstPlay();
   return hr;
 }
 
@@ -158,13 +161,14 @@ HRESULT Engine::SetTitleAngle(int32_t angle) {
 // angle, in the state and at the rate the old one played.
 HRESULT Engine::SetTitle(int32_t title) {
   if (!Loaded() || title_ < 0 || title < 0 || size_t(title) >= disc_.titles.size()) return E_INVALIDARG;
-  if (title == title_) return S_OK;
+  if (title == title_ && !menu_.active) return S_OK;  // from a menu even the same title plays
   return Rebuild(title, 0, 0);
 }
 
 HRESULT Engine::Rebuild(int32_t title, int32_t angle, int64_t at) {
   const int64_t was = graph_.PositionMs();
-  const int32_t state = graph_.State();
+  const int32_t state = State();  // a still's pause is no pause
+  titleStill_ = TitleStill();
   const double rate = graph_.Rate();
   // Another title's streams are other streams.
   const bool otherTitle = title != title_;
@@ -234,6 +238,10 @@ void Engine::CleanUp() {
   titleAngle_ = 0;
   chapterSeen_ = -1;
   menu_ = MenuState();
+  titleStill_ = TitleStill();
+  titleEndPhase_ = 0;
+  titleLastMs_ = -1;
+  titleTickAt_ = 0;
   machine_ = DvdMachine();
   highlight_.Destroy();
   debugBox_.Destroy();
@@ -251,6 +259,13 @@ void Engine::CleanUp() {
 
 HRESULT Engine::SetState(int32_t state) {
   if (!Loaded()) return E_FAIL;
+  // The player acting ends a title's still: play goes on past it, pause
+  // and stop simply hold where it is.
+  if (titleStill_.holding && state == kStatePlaying) {
+    EndTitleStill();
+    return S_OK;
+  }
+  if (titleStill_.holding && titleStill_.paused) titleStill_ = TitleStill();
   switch (state) {
     case kStateStopped:
       return graph_.Stop();
@@ -271,6 +286,12 @@ int32_t Engine::BufferingPercent() const {
 
 HRESULT Engine::Seek(int64_t ms, bool keyFrame) {
   if (!Loaded()) return E_FAIL;
+  if (titleStill_.holding) {
+    // Going elsewhere ends a still; a paused one plays on from there.
+    const bool paused = titleStill_.paused;
+    titleStill_ = TitleStill();
+    if (paused) graph_.Run();
+  }
   const HRESULT hr = graph_.SeekMs(ms, keyFrame);
   if (SUCCEEDED(hr) && ms < graph_.DurationMs()) completeSent_ = false;
   UpdateSubtitleOverlay();
@@ -332,7 +353,7 @@ void Engine::UpdateVideoPosition() {
 }
 
 bool Engine::NextEvent(RendererEvent& event) {
-  return events_.PopCurrent(event, graph_.State() == kStatePlaying);
+  return events_.PopCurrent(event, State() == kStatePlaying);
 }
 
 void Engine::Notify(int32_t code, int32_t subCode) {
@@ -349,6 +370,7 @@ void Engine::ShowMessage(const std::wstring& text, DWORD durationMs, const Overl
 void Engine::RedrawMessage() { message_.Relayout(); }
 
 bool Engine::AddSubtitles(const std::wstring& file) {
+  if (IsVobSubFile(file)) return AddVobSub(file);
   std::string bytes;
   if (!ReadWholeFile(file, bytes, kMaxSubtitleBytes)) return false;
   SubtitleTrack cues(ParseSubtitles(bytes));
@@ -358,6 +380,51 @@ bool Engine::AddSubtitles(const std::wstring& file) {
   const bool ass = _wcsicmp(ext.c_str(), L".ass") == 0 || _wcsicmp(ext.c_str(), L".ssa") == 0;
   subStreams_.push_back(SubtitleStream{file, std::move(cues), file, ass});
   return true;
+}
+
+bool Engine::HasVobSub() const {
+  return std::any_of(subStreams_.begin(), subStreams_.end(), [](const SubtitleStream& s) { return s.vobsub != nullptr; });
+}
+
+// One stream per language of the index that has pictures; the units are
+// read here, once, from the .sub file beside the index.
+bool Engine::AddVobSub(const std::wstring& file) {
+  const std::wstring stem = file.substr(0, file.find_last_of(L'.'));
+  const std::wstring indexFile = stem + L".idx";
+  std::string text;
+  VobSubIndex index;
+  if (!ReadWholeFile(indexFile, text, kMaxVobSubIndexBytes) || !ParseVobSubIndex(text, index)) return false;
+  const HANDLE sub = CreateFileW((stem + L".sub").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_RANDOM_ACCESS, nullptr);
+  if (sub == INVALID_HANDLE_VALUE) return false;
+  const auto read = [sub](int64_t offset, size_t count) {
+    std::string bytes(count, '\0');
+    LARGE_INTEGER to{};
+    to.QuadPart = offset;
+    DWORD got = 0;
+    if (!SetFilePointerEx(sub, to, nullptr, FILE_BEGIN) || !ReadFile(sub, bytes.data(), DWORD(count), &got, nullptr))
+      got = 0;
+    bytes.resize(got);
+    return bytes;
+  };
+  bool added = false;
+  for (const VobSubLanguage& language : index.languages) {
+    auto pictures = std::make_shared<SubtitleStream::Pictures>();
+    pictures->units = ReadVobSubUnits(language, read);
+    if (pictures->units.empty()) continue;
+    pictures->palette = index.palette;
+    pictures->frame = SIZE{index.width, index.height};
+    std::wstring name;
+    for (const DiscLanguage& l : DiscLanguages())
+      if (*l.code && language.code == l.code) name = l.name;
+    if (name.empty()) name = language.code.empty() ? std::to_wstring(language.stream + 1) : Utf8ToUtf16(language.code);
+    SubtitleStream stream{indexFile, SubtitleTrack(), indexFile + L" [" + name + L"]", false};
+    stream.vobsub = std::move(pictures);
+    subStreams_.push_back(std::move(stream));
+    added = true;
+  }
+  CloseHandle(sub);
+  return added;
 }
 
 // The text tracks the media file holds, after the files beside it.
@@ -436,7 +503,7 @@ void Engine::FindSubtitles(const std::wstring& subsNames, const std::wstring& su
   std::vector<std::wstring> seen;
   for (const SubtitleStream& s : subStreams_) seen.push_back(s.file);
   for (const std::wstring& folder : folders) {
-    for (const wchar_t* ext : {L".srt", L".ass", L".ssa"}) {
+    for (const wchar_t* ext : {L".srt", L".ass", L".ssa", L".idx"}) {
       const std::wstring name = folder + StemOf(file_) + ext;
       bool known = false;
       for (const std::wstring& f : seen) known = known || _wcsicmp(f.c_str(), name.c_str()) == 0;
@@ -506,6 +573,8 @@ void Engine::AddTitleSubpictures() {
 void Engine::UpdateSubpicture() {
   const int chosen = track1_ >= 0 ? subStreams_[size_t(track1_)].subpicture : -1;
   if (chosen >= 0) subpictureStream_ = chosen;
+  // An external VobSub stream on track 1 stands in for the title's.
+  const SubtitleStream::Pictures* vobsub = track1_ >= 0 ? subStreams_[size_t(track1_)].vobsub.get() : nullptr;
   int64_t unitMs = 0;
   std::string bytes;
   const int64_t at = Loaded() ? graph_.PositionMs() - stored.subs.delay : 0;
@@ -516,25 +585,40 @@ void Engine::UpdateSubpicture() {
     // A paused picture takes the change only when its frame comes again.
     if (graph_.State() == kStatePaused) graph_.SeekMs(graph_.PositionMs(), false);
   };
-  if (!Loaded() || title_ < 0 || menu_.active || subpictureStream_ < 0 ||
-      !subpictureReader_.UnitAt(subpictureStream_, at, unitMs, bytes)) {
+  // A menu shows its own picture instead.
+  bool found = false;
+  if (Loaded() && !menu_.active && vobsub) {
+    auto it = vobsub->units.upper_bound(at);
+    if (it != vobsub->units.begin()) {
+      --it;
+      unitMs = it->first;
+      bytes = it->second;
+      found = true;
+    }
+  } else if (Loaded() && !menu_.active && title_ >= 0 && subpictureStream_ >= 0) {
+    found = subpictureReader_.UnitAt(subpictureStream_, at, unitMs, bytes);
+  }
+  if (!found) {
     put(nullptr, RECT{});
     return;
   }
-  const DvdPlayTitle& title = disc_.titles[size_t(title_)];
-  const bool fresh = unitMs != decodedUnitMs_ || subpictureStream_ != decodedStream_;
+  // A VobSub stream counts as stream 32 + its index, apart from a title's 0-31.
+  const int stream = vobsub ? 32 + track1_ : subpictureStream_;
+  const bool fresh = unitMs != decodedUnitMs_ || stream != decodedStream_;
   if (fresh) {
     std::array<uint32_t, 16> colours{};
-    for (size_t i = 0; i < colours.size(); ++i) colours[i] = YCrCbToRgb(title.palette[i]);
+    if (vobsub) colours = vobsub->palette;
+    else
+      for (size_t i = 0; i < colours.size(); ++i) colours[i] = YCrCbToRgb(disc_.titles[size_t(title_)].palette[i]);
     // A new object: the streaming thread may still blend the old one.
     auto decoded = std::make_shared<SubpictureImage>();
     DecodeSubpicture(bytes, colours, *decoded);  // a damaged unit leaves nothing to show
     decoded_ = std::move(decoded);
     decodedUnitMs_ = unitMs;
-    decodedStream_ = subpictureStream_;
+    decodedStream_ = stream;
   }
   const SubpictureImage& d = *decoded_;
-  const bool all = chosen >= 0 && subtitlesShown_ && !stored.subs.only_forced_subs;
+  const bool all = (chosen >= 0 || vobsub) && subtitlesShown_ && !stored.subs.only_forced_subs;
   const bool show = !d.pixels.empty() && (all || d.forced) && at >= unitMs + d.startMs &&
                     (d.stopMs < 0 || at < unitMs + d.stopMs);
   const SIZE video = graph_.VideoSize();
@@ -542,8 +626,10 @@ void Engine::UpdateSubpicture() {
     put(nullptr, RECT{});
     return;
   }
-  // Subpictures are placed in the frame the title set's header states.
-  SIZE frame{title.streams.width, title.streams.height};
+  // Subpictures are placed in the frame the title set's header (or the
+  // VobSub index) states.
+  SIZE frame = vobsub ? vobsub->frame
+                      : SIZE{disc_.titles[size_t(title_)].streams.width, disc_.titles[size_t(title_)].streams.height};
   if (frame.cx <= 0 || frame.cy <= 0) frame = video;
   const auto x = [&](int v) { return int(int64_t(v) * video.cx / frame.cx); };
   const auto y = [&](int v) { return int(int64_t(v) * video.cy / frame.cy); };
@@ -700,7 +786,7 @@ void Engine::DrainGraphEvents() {
           if (menu_.active)
             MenuCellEnded();  // the menu goes on, the player hears of no end
           else
-            Notify(kEventComplete, 0);
+            TitleEnded();
         }
         break;
       case kEventBuffering:
@@ -725,11 +811,12 @@ void Engine::Tick() {
       if (menu_.active)
         MenuCellEnded();
       else
-        Notify(kEventComplete, 0);
+        TitleEnded();
     }
   }
   MenuStillTick();
   MenuPictureTick();
+  TitleTick();
   if (messageUntil_ && GetTickCount64() >= messageUntil_) {
     messageUntil_ = 0;
     message_.Hide();

@@ -4,6 +4,8 @@
 // and every value the player sent. All calls come on the player's thread.
 #include <windows.h>
 
+#include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,7 +67,8 @@ class Engine {
   int32_t TitleCount() const { return title_ < 0 ? 0 : int32_t(disc_.titles.size()); }
   // The title playing, from 0; -1 when a file plays.
   int32_t CurrentTitle() const { return title_; }
-  // Plays another title of the disc from its start.
+  // Plays another title of the disc from its start; the one playing goes
+  // on as it is, unless a menu shows.
   HRESULT SetTitle(int32_t title);
   // A Blu-ray folder's playlists are its titles; 0 for a DVD or a file.
   int32_t PlaylistCount() const { return disc_.bluray ? TitleCount() : 0; }
@@ -95,6 +98,8 @@ class Engine {
   HRESULT ReturnFromMenu();
 
   HRESULT SetState(int32_t state);
+  // The state the player sees: a DVD title holding a cell's still plays on.
+  int32_t State() const;
   // 0 for local files; a network source's own progress otherwise.
   int32_t BufferingPercent() const;
   // Absolute seek; a new play-through may end again.
@@ -132,6 +137,7 @@ class Engine {
   const std::wstring& SubtitleStreamName(size_t index) const { return subStreams_[index].name; }
   bool SubtitleStreamIsAss(size_t index) const { return subStreams_[index].ass; }
   bool HasSubtitles() const { return !subStreams_.empty(); }
+  bool HasVobSub() const;
   // track 1 or 2; index -1 for none. Choosing a stream for track 1 shows it.
   bool SelectSubtitles(int track, int index);
   int SelectedSubtitles(int track) const { return track == 2 ? track2_ : track1_; }
@@ -189,7 +195,8 @@ class Engine {
     int32_t resumeTitle = -1, resumeAngle = 0;
     int64_t resumeMs = 0;
     int pending = 0;  // kMenuActivate or kMenuReturn waiting for its message
-    ULONGLONG stillUntil = 0;  // the last cell's still ends then (0: none running)
+    ULONGLONG stillUntil = 0;  // a still running ends then (0: none running)
+    int stillPhase = 0;        // kCellStill or kChainStill while one holds
   };
   MenuState menu_;
   static constexpr UINT kMenuMessage = WM_APP + 2;
@@ -199,7 +206,9 @@ class Engine {
   HRESULT Follow(const DvdGo& go, int depth);
   HRESULT PlayMenuChain(bool manager, int titleSet, int chain, int button, int depth);
   HRESULT PlayMenuCell(int cell, int button, int depth);
-  HRESULT PlayDiscTitle(int titleSet, int setTitle, int chapter);
+  HRESULT PlayDiscTitle(int titleSet, int setTitle, int chapter, int depth = 0);
+  HRESULT FollowInTitle(const DvdGo& go, int depth);
+  bool StartFirstPlay();
   HRESULT ResumeTitle();
   void DoMenuAction();
   void MenuCellEnded();
@@ -214,6 +223,26 @@ class Engine {
   bool menuActing_ = false;  // the selected button shows its activated colours
   uint64_t menuUnderSum_ = 0;  // of the frame the shown menu picture was blended over
   DvdPlace MenuPlace() const;
+
+  // A DVD title as its chain plays it: a cell's still holds its last
+  // picture (the graph paused), the chain's still and post commands follow
+  // its end, and the navigation timer counts while it plays.
+  struct TitleStill {
+    bool holding = false;
+    ULONGLONG until = 0;  // 0: until the player acts
+    int cell = -1;        // the cell held after, from 0; -1: the chain's still
+    bool paused = false;  // the graph was paused for it
+  };
+  TitleStill titleStill_;
+  int titleEndPhase_ = 0;   // of the end's steps done: 1 the last cell's still, 2 the chain's
+  int64_t titleLastMs_ = -1;  // the title's time at the last tick
+  ULONGLONG titleTickAt_ = 0;
+  int TitleCell() const;  // from 0
+  DvdPlace TitlePlace() const;
+  void TitleEnded();
+  void TitleTick();
+  void HoldTitle(int cell, int seconds);
+  void EndTitleStill();
 
   HWND eventWindow_ = nullptr;
   HWND clipWindow_ = nullptr;
@@ -260,7 +289,15 @@ class Engine {
     std::wstring name;
     bool ass = false;
     int subpicture = -1;  // a DVD title's subpicture stream (0-31); -1 for text
+    // An external VobSub language: its pictures by the time they show.
+    struct Pictures {
+      std::map<int64_t, std::string> units;
+      std::array<uint32_t, 16> palette{};  // 0x00RRGGBB
+      SIZE frame{};
+    };
+    std::shared_ptr<const Pictures> vobsub = nullptr;
   };
+  bool AddVobSub(const std::wstring& file);
   void AddHeldSubtitles();
   // Chosen by the library itself (a new file's or title's first stream):
   // a hidden track stays hidden.

@@ -14,6 +14,8 @@ namespace {
 constexpr int kMaxFollow = 16;  // links that keep linking end here
 constexpr int64_t kMaxMenuBytes = 16 << 20;  // a cell's sectors read for its subpicture
 constexpr int kMenuActivate = 1, kMenuReturn = 2;
+constexpr int kCellStill = 1, kChainStill = 2;
+constexpr int kStillForever = 255;
 const COLORREF kHighlightColour = RGB(255, 255, 0);
 
 // Tells frames apart cheaply (FNV-1a over every 7th byte).
@@ -133,6 +135,7 @@ HRESULT Engine::PlayMenuCell(int cell, int button, int depth) {
   if (pick < 1 || pick > count) pick = menu_.buttons.forcedSelect ? menu_.buttons.forcedSelect : 1;
   menu_.selected = count ? pick : 0;
   menu_.stillUntil = 0;
+  menu_.stillPhase = 0;
   if (menu_.selected) machine_.SetButton(menu_.selected);
   completeSent_ = false;
   ApplyToGraph();
@@ -160,6 +163,25 @@ void Engine::ReadMenuSubpicture(const std::wstring& vob, int64_t first, int64_t 
 HRESULT Engine::Follow(const DvdGo& go, int depth) {
   using To = DvdGo::To;
   if (depth > kMaxFollow) return E_FAIL;
+  // No menu chain entered: the commands are a title's.
+  const bool inTitle = !menu_.active && !menu_.chain && title_ >= 0;
+  if (inTitle) {
+    if (go.to == To::kChain || go.to == To::kCell || go.to == To::kProgram || go.to == To::kResume)
+      return FollowInTitle(go, depth);
+    const bool toMenu = go.to == To::kManagerMenu || go.to == To::kSetMenu || go.to == To::kFirstPlay;
+    if (toMenu && go.call) {
+      // A call keeps where to come back to: the cell named, else here.
+      const DvdPlayTitle& t = disc_.titles[size_t(title_)];
+      menu_.resumeTitle = title_;
+      menu_.resumeAngle = titleAngle_;
+      menu_.resumeMs = go.resumeCell >= 2 && size_t(go.resumeCell - 1) <= t.cellEndsMs.size()
+                           ? t.cellEndsMs[size_t(go.resumeCell - 2)]
+                       : go.resumeCell == 1 ? 0
+                                            : graph_.PositionMs();
+    } else if (toMenu) {
+      menu_.resumeTitle = -1;  // a jump leaves nothing to resume
+    }
+  }
   const int set = menu_.active || menu_.chain ? menu_.titleSet
                   : title_ >= 0               ? disc_.titles[size_t(title_)].titleSet
                                               : 0;
@@ -167,10 +189,13 @@ HRESULT Engine::Follow(const DvdGo& go, int depth) {
     case To::kStay:
       return S_OK;
     case To::kExit:
-      ResumeTitle();
+      if (!inTitle) ResumeTitle();
       return graph_.Stop();
     case To::kResume:
-      return ResumeTitle();
+      // Nothing to resume (a menu the disc started with): the menu stays.
+      return menu_.resumeTitle >= 0 ? ResumeTitle() : S_FALSE;
+    case To::kFirstPlay:
+      return disc_.firstPlay ? PlayMenuChain(true, 0, disc_.firstPlay, 0, depth) : E_FAIL;
     case To::kChain:
       return PlayMenuChain(menu_.manager, menu_.titleSet, go.number, go.button, depth);
     case To::kCell:
@@ -194,15 +219,19 @@ HRESULT Engine::Follow(const DvdGo& go, int depth) {
     case To::kTitle:
       if (go.number < 1 || size_t(go.number) > disc_.table.size()) return E_FAIL;
       return PlayDiscTitle(disc_.table[size_t(go.number - 1)].titleSet, disc_.table[size_t(go.number - 1)].setTitle,
-                           go.chapter);
+                           go.chapter, depth);
     case To::kSetTitle:
-      return PlayDiscTitle(set, go.number, go.chapter);
+      return PlayDiscTitle(set, go.number, go.chapter, depth);
   }
   return E_FAIL;
 }
 
-// The title from its chapter (from 1; 0 the first), leaving the menu.
-HRESULT Engine::PlayDiscTitle(int titleSet, int setTitle, int chapter) {
+// The title from its chapter (from 1; 0 the first), leaving the menu. Its
+// chain's pre commands run first; one that leaves for another title, a
+// menu or the end goes there instead.
+HRESULT Engine::PlayDiscTitle(int titleSet, int setTitle, int chapter, int depth) {
+  using To = DvdGo::To;
+  if (depth > kMaxFollow) return E_FAIL;
   for (size_t i = 0; i < disc_.titles.size(); ++i) {
     const DvdPlayTitle& t = disc_.titles[i];
     if (t.titleSet != titleSet || t.setTitle != setTitle) continue;
@@ -210,9 +239,61 @@ HRESULT Engine::PlayDiscTitle(int titleSet, int setTitle, int chapter) {
     machine_.system[DvdMachine::kTitle] = uint16_t(i + 1);
     machine_.system[DvdMachine::kSetTitle] = uint16_t(setTitle);
     machine_.system[DvdMachine::kChapter] = uint16_t(chapter > 0 ? chapter : 1);
+    machine_.system[DvdMachine::kNavTimer] = 0;  // a timer belongs to the chain that set it
+    const DvdGo go = machine_.Run(t.pre, DvdPlace{t.chain, 1, 0, 0, 0, int(t.cellStill.size())});
+    // A set's title or menu is this title's set's.
+    if (go.to == To::kSetTitle) return PlayDiscTitle(titleSet, go.number, go.chapter, depth + 1);
+    if (go.to == To::kSetMenu && !go.titleSet) {
+      DvdGo own = go;
+      own.titleSet = titleSet;
+      return Follow(own, depth + 1);
+    }
+    if (go.to == To::kTitle || go.to == To::kManagerMenu || go.to == To::kSetMenu || go.to == To::kFirstPlay ||
+        go.to == To::kExit)
+      return Follow(go, depth + 1);
     return Rebuild(int32_t(i), 0, at);
   }
   return E_FAIL;
+}
+
+// The links a title's commands make within its set: another chain is the
+// title it starts, a cell or program a place in the title, a cell past the
+// last its end.
+HRESULT Engine::FollowInTitle(const DvdGo& go, int depth) {
+  using To = DvdGo::To;
+  const DvdPlayTitle& t = disc_.titles[size_t(title_)];
+  switch (go.to) {
+    case To::kChain:
+      for (const DvdPlayTitle& other : disc_.titles)
+        if (other.titleSet == t.titleSet && other.chain == go.number)
+          return PlayDiscTitle(other.titleSet, other.setTitle, 0, depth);
+      return E_FAIL;
+    case To::kCell:
+      if (go.number < 1) return E_FAIL;
+      if (size_t(go.number) > t.cellEndsMs.size()) {
+        // Past the last cell: straight to the post commands.
+        const DvdGo post = machine_.Run(t.post, TitlePlace());
+        return post.to == To::kStay ? graph_.Stop() : Follow(post, depth + 1);
+      }
+      return Seek(go.number == 1 ? 0 : t.cellEndsMs[size_t(go.number - 2)], false);
+    case To::kProgram:
+      if (go.number < 1 || size_t(go.number) > t.chapters.size()) return E_FAIL;
+      return Seek(t.chapters[size_t(go.number - 1)].startMs, false);
+    default:
+      return S_FALSE;  // no resume within a title
+  }
+}
+
+// The disc's first-play chain, as a navigator starts a disc; false when
+// the disc has none or it leads nowhere (the title opened plays).
+bool Engine::StartFirstPlay() {
+  if (!disc_.firstPlay || disc_.bluray) return false;
+  menu_.resumeTitle = -1;
+  const HRESULT hr = PlayMenuChain(true, 0, disc_.firstPlay, 0, 0);
+  if (SUCCEEDED(hr) && Loaded() && (menu_.active || !menu_.chain)) return true;
+  LeaveMenu();
+  if (!Loaded() && title_ >= 0) Rebuild(title_, 0, 0);
+  return false;
 }
 
 HRESULT Engine::ResumeTitle() {
@@ -229,6 +310,15 @@ void Engine::MenuCellEnded() {
   if (!menu_.active || !space || menu_.chain < 1 || size_t(menu_.chain) > space->chains.size()) return;
   const DvdChain& chain = space->chains[size_t(menu_.chain - 1)];
   const size_t cell = size_t(menu_.cell - 1);
+  // The cell's own still first: its picture stays, then it goes on.
+  const int still = cell < chain.cellStill.size() ? chain.cellStill[cell] : 0;
+  if (still && menu_.stillPhase != kCellStill) {
+    menu_.stillPhase = kCellStill;
+    menu_.stillUntil = still == kStillForever ? 0 : GetTickCount64() + ULONGLONG(still) * 1000 + 1;
+    return;
+  }
+  menu_.stillPhase = 0;
+  menu_.stillUntil = 0;
   HRESULT hr = S_OK;
   const int command = cell < chain.cellCommand.size() ? chain.cellCommand[cell] : 0;
   if (command >= 1 && size_t(command) <= chain.cellCommands.size()) {
@@ -236,7 +326,8 @@ void Engine::MenuCellEnded() {
     if (go.to != DvdGo::To::kStay) hr = Follow(go, 0);
   } else if (cell + 1 < chain.cells.size()) {
     hr = PlayMenuCell(menu_.cell + 1, 0, 0);
-  } else if (chain.stillSeconds != 255) {
+  } else if (chain.stillSeconds != kStillForever) {
+    menu_.stillPhase = kChainStill;
     menu_.stillUntil = GetTickCount64() + ULONGLONG(chain.stillSeconds) * 1000 + 1;
   }
   if (FAILED(hr) && !Loaded()) ResumeTitle();
@@ -245,6 +336,11 @@ void Engine::MenuCellEnded() {
 void Engine::MenuStillTick() {
   if (!menu_.active || !menu_.stillUntil || GetTickCount64() < menu_.stillUntil) return;
   menu_.stillUntil = 0;
+  if (menu_.stillPhase == kCellStill) {
+    MenuCellEnded();  // the cell's still is over: on as its end goes
+    return;
+  }
+  menu_.stillPhase = 0;
   // Past the last cell: the post commands.
   const HRESULT hr = PlayMenuCell(MenuPlace().cells + 1, 0, 0);
   if (FAILED(hr) && !Loaded()) ResumeTitle();
@@ -252,6 +348,7 @@ void Engine::MenuStillTick() {
 
 void Engine::LeaveMenu() {
   menu_.stillUntil = 0;
+  menu_.stillPhase = 0;
   menu_.active = false;
   menu_.pending = 0;
   menu_.chain = 0;
@@ -301,7 +398,9 @@ void Engine::DoMenuAction() {
     hr = Follow(machine_.RunOne(menu_.buttons.buttons[size_t(menu_.selected - 1)].command, MenuPlace()), 0);
   } else if (action == kMenuReturn) {
     const int up = MenuPlace().goUp;
-    hr = up ? PlayMenuChain(menu_.manager, menu_.titleSet, up, 0, 0) : ResumeTitle();
+    hr = up                         ? PlayMenuChain(menu_.manager, menu_.titleSet, up, 0, 0)
+         : menu_.resumeTitle >= 0 ? ResumeTitle()
+                                  : S_FALSE;  // a menu the disc started with: nothing to go back to
   }
   // A menu that would not build leaves nothing playing: back to the title.
   if (FAILED(hr) && !Loaded()) ResumeTitle();

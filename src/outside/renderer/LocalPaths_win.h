@@ -28,6 +28,16 @@ inline std::wstring WithSlash(std::wstring folder) {
   return folder;
 }
 
+// A VobSub subtitle: its index, or its pictures' file with the index beside
+// it (a ".sub" alone is a text subtitle).
+inline bool IsVobSubFile(const std::wstring& path) {
+  const size_t dot = path.find_last_of(L'.');
+  if (dot == std::wstring::npos || path.find_first_of(L"\\/", dot) != std::wstring::npos) return false;
+  const std::wstring ext = path.substr(dot);
+  if (_wcsicmp(ext.c_str(), L".idx") == 0) return true;
+  return _wcsicmp(ext.c_str(), L".sub") == 0 && IsFile(path.substr(0, dot) + L".idx");
+}
+
 // 0 when it cannot be asked.
 inline int64_t FileSize(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};

@@ -53,7 +53,9 @@ int32_t CurrentChapter() {
   return current;
 }
 
+// A menu shows no title's chapters: a navigator refuses chapter steps there.
 HRESULT SeekToChapter(int32_t index) {
+  if (Engine::Instance().MenuActive()) return E_UNEXPECTED;
   const auto& list = Chapters();
   if (index < 0 || size_t(index) >= list.size()) return S_FALSE;
   return Engine::Instance().Seek(list[size_t(index)].startMs, false);
@@ -73,7 +75,7 @@ KQ_EXPORT(Lib_Playback_OpenFile)(Text fileName, Text subsNames, Text subsDirs, L
 KQ_EXPORT(Lib_Playback_GetState)(int32_t* state) {
   return Guarded([&] {
     Engine& e = Engine::Instance();
-    return Put(state, e.Loaded() ? e.Graph().State() : kStateStopped);
+    return Put(state, e.State());
   });
 }
 
@@ -177,7 +179,7 @@ KQ_EXPORT(Lib_Playback_GoToPart)(int32_t kind, int32_t parent, int32_t index) {
     Engine& e = Engine::Instance();
     if (kind != kPartChapters) return int32_t(E_NOTIMPL);
     if (e.CurrentTitle() < 0) return parent > 0 ? int32_t(E_NOTIMPL) : int32_t(SeekToChapter(index));
-    if (parent >= 0 && parent != e.CurrentTitle()) {
+    if (parent >= 0 && (parent != e.CurrentTitle() || e.MenuActive())) {
       if (index < 0 || size_t(index) >= Chapters(parent).size()) return int32_t(E_INVALIDARG);
       const HRESULT hr = e.SetTitle(parent);
       if (FAILED(hr)) return int32_t(hr);

@@ -2,10 +2,13 @@
 // the text tracks a Matroska file holds and a DVD title's subpicture
 // streams, drawn over the video: track 1 and track 2 each show one of the
 // text streams; subpictures show on track 1 only.
+// VobSub pictures (".idx" with its ".sub") are read as a file opens, so one
+// loaded while a file plays asks for a reopen with it (answer 1).
 // With XySubFilter preferred, SubStation scripts go to that filter, which
 // joins the graph only when it is built: such a script loaded into the
 // running graph answers E_NOINTERFACE, asking for a reopen with it.
 #include "outside/renderer/ExportSupport.h"
+#include "outside/renderer/LocalPaths_win.h"
 
 using namespace kq;
 
@@ -107,6 +110,8 @@ KQ_EXPORT(Lib_Subs_LoadExternal)(Text fileName) {
     Engine& e = Engine::Instance();
     if (!e.Loaded()) return int32_t(E_FAIL);
     if (e.stored.subs.prefer_xySubFilter && IsScript(fileName)) return int32_t(E_NOINTERFACE);
+    // VobSub pictures are read when a file opens: open it again with them.
+    if (IsVobSubFile(fileName)) return int32_t(1);
     return e.AddSubtitles(fileName) ? int32_t(S_OK) : int32_t(E_FAIL);
   });
 }
@@ -138,7 +143,7 @@ KQ_EXPORT(Lib_Subs_ShowHideStream2)(LongBool hide) {
   return S_OK;
 }
 
-KQ_EXPORT(Lib_Subs_HasExternalVobSub)(LongBool* value) { return Put(value, 0); }
+KQ_EXPORT(Lib_Subs_HasExternalVobSub)(LongBool* value) { return Put(value, Engine::Instance().HasVobSub() ? 1 : 0); }
 
 KQ_EXPORT(Lib_Subs_CopyCurrentLine)(TextBuffer line1, TextBuffer line2) {
   return Guarded([&] {

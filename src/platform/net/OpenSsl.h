@@ -20,4 +20,9 @@ struct OpenSslLoadResult {
 // else the program's folder; later calls return the first result. Any thread.
 const OpenSslLoadResult& LoadOpenSsl(const std::wstring& folder = {});
 
+// Called once, on the thread that loads, when the load fails: the program
+// loads late (at its first secure connection) and says so in its log then.
+// Set before anything may load.
+void SetOpenSslFailureReport(void (*report)(const OpenSslLoadResult&));
+
 }  // namespace kq

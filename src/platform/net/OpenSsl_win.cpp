@@ -11,6 +11,7 @@ namespace {
 OpenSslApi g_api;
 OpenSslLoadResult g_result;
 std::once_flag g_once;
+void (*g_report)(const OpenSslLoadResult&) = nullptr;
 
 std::wstring ProgramFolder() {
   std::wstring path(MAX_PATH, L'\0');
@@ -72,9 +73,14 @@ std::string OpenSslLoadResult::FailedList() const {
 }
 
 const OpenSslLoadResult& LoadOpenSsl(const std::wstring& folder) {
-  std::call_once(g_once, [&] { g_result = LoadOpenSslFrom(folder.empty() ? ProgramFolder() : folder, g_api); });
+  std::call_once(g_once, [&] {
+    g_result = LoadOpenSslFrom(folder.empty() ? ProgramFolder() : folder, g_api);
+    if (!g_result.ok && g_report) g_report(g_result);
+  });
   return g_result;
 }
+
+void SetOpenSslFailureReport(void (*report)(const OpenSslLoadResult&)) { g_report = report; }
 
 const OpenSslApi* OpenSsl() { return LoadOpenSsl().ok ? &g_api : nullptr; }
 
