@@ -12,6 +12,7 @@
 // Effects are read from the video panel's pixels and the player's state.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "PlayerSession.h"
 #include "core/XMLPrefs.h"
 #include "outside/renderer/DvdMenusFixture_test.h"
+#include "outside/renderer/DvdSubpicturesFixture_test.h"
 #include "support/PlayerWindows.h"
 #include "support/WindowDriver.h"
 
@@ -76,6 +78,35 @@ void WriteMenuDisc(const TestFolder& disc, const std::vector<FixtureCommand>& fi
                             {7, {}, {}, {}, {{Sectors(root), Sectors(root) + Sectors(chapters) - 1}}, 1}}));
   disc.WriteFile(L"VIDEO_TS\\VTS_01_0.VOB", root + chapters);
   disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", blue + red);
+}
+
+// The title menu's own subpicture draws both buttons white; the selected
+// one takes its highlight's colours instead, red at half contrast over the
+// green picture.
+constexpr int kMenuSelect = 0x00500080, kMenuAction = 0x00600080;
+std::string MenuWithButtonPictures() {
+  std::string rows(60, '1');
+  rows += std::string(20, '0') + std::string(60, '1');
+  FixtureSubpicture buttons;
+  buttons.x = 10;
+  buttons.y = 40;
+  buttons.rows.assign(40, rows);
+  buttons.colours = 0x0010;  // value 1: white
+  buttons.alphas = 0x00F0;
+  std::vector<FixtureButton> list{{10, 40, 69, 79, 0, 2, 0, 2, {0x30, 0x02, 0, 0, 0, 0x01, 0, 0}},
+                                  {90, 40, 149, 79, 1, 0, 1, 0, {0x30, 0x02, 0, 0, 0, 0x02, 0, 0}}};
+  std::string menu = NavPack(list, 0, {{uint32_t(kMenuSelect), uint32_t(kMenuAction)}}) +
+                     ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
+  for (const std::string& s : SubpicturePacks(SubpictureUnitBytes(buttons), 0, 0x10000)) menu += s;
+  return menu;
+}
+
+std::array<uint32_t, 16> MenuPalette() {
+  std::array<uint32_t, 16> p{};
+  p[1] = 0xEB8080;  // white
+  p[5] = 0x51F05A;  // red
+  p[6] = 0x912236;  // green
+  return p;
 }
 
 class DvdTitleMenu : public PlayerTest {
@@ -248,6 +279,155 @@ TEST_F(DvdTitleMenu, AMenuThatPlaysOutFollowsItsPostCommands) {
     return seen.colour > 500 && seen.highlight > 20 && seen.left > seen.width / 2;
   }, 40000)) << Describe(seen);
   EXPECT_EQ(PlayState(), 1);
+}
+
+// The menu's button pictures show, the selected one in the highlight's
+// colours blended half over the picture beneath, and Down moves those
+// colours to the other button; no frame of the stand-in's own is drawn.
+TEST_F(DvdTitleMenu, TheMenusButtonPicturesTakeTheDiscsHighlightColours) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteMenuDisc(disc));
+  const std::string menu = MenuWithButtonPictures();
+  FixtureMenu title{2, {}, {}, {}, {{0, Sectors(menu) - 1}}};
+  title.palette = MenuPalette();
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}), {title}));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", menu);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
+                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  Seen seen;
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500; }, 15000)) << Describe(seen);
+
+  // Red at contrast 8 of 15 over #33AA44, and the white of the other button.
+  const auto buttons = [&](int& selectedLeft, int& selectedRight, int& whiteLeft, int& whiteRight) {
+    const ScreenImage img = GrabWindow(VideoPanel());
+    selectedLeft = selectedRight = whiteLeft = whiteRight = 0;
+    seen = Seen();
+    seen.width = img.Width;
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x) {
+        const COLORREF c = img.At(x, y);
+        const bool left = x < img.Width / 2;
+        if (Near(c, 160, 87, 32, 30)) ++(left ? selectedLeft : selectedRight);
+        if (Near(c, 255, 255, 255, 30)) ++(left ? whiteLeft : whiteRight);
+        seen.highlight += Near(c, 255, 255, 0, 30);
+      }
+  };
+  int selL = 0, selR = 0, whiteL = 0, whiteR = 0;
+  const auto describe = [&] {
+    return "selected colours left " + std::to_string(selL) + " right " + std::to_string(selR) + ", white left " +
+           std::to_string(whiteL) + " right " + std::to_string(whiteR) + "; " + Describe(seen);
+  };
+  TestCommand(500);
+  EXPECT_TRUE(WaitUntil([&] {
+    buttons(selL, selR, whiteL, whiteR);
+    return selL > 500 && whiteR > 500 && selR < 50 && whiteL < 50;
+  }, 15000)) << describe();
+  EXPECT_EQ(seen.highlight, 0) << describe();
+  SaveShot(main_, L"dvd-menu-button-pictures.png");
+
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_DOWN);
+  EXPECT_TRUE(WaitUntil([&] {
+    buttons(selL, selR, whiteL, whiteR);
+    return selR > 500 && whiteL > 500 && selL < 50 && whiteR < 50;
+  }, 10000)) << describe();
+  SaveShot(main_, L"dvd-menu-button-pictures-second.png");
+}
+
+// A second title started from the menu: with subtitles hidden its preferred
+// language's stream is chosen but stays hidden until S; the header lists
+// French before English while the chain's table carries English in
+// substream 0 and French in 1; English draws white at half contrast, so
+// the red picture shows through it.
+TEST_F(DvdTitleMenu, ATitleStartedWhileSubtitlesAreHiddenKeepsThemHiddenUntilShown) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteMenuDisc(disc));
+  const std::string blue = ToSectors(ReadBytes(kMedia + L"long-a.mkv"));
+  std::string red = ToSectors(ReadBytes(kMedia + L"angle-red.mkv")) + NavigationPack(0x10000);
+  const auto at = [](double seconds) { return 0x10000 + int64_t(seconds * 90000); };
+  FixtureSubpicture englishBlock;
+  englishBlock.x = 200;
+  englishBlock.y = 400;
+  englishBlock.rows.assign(120, std::string(320, '1'));
+  englishBlock.colours = 0x0010;  // white
+  englishBlock.alphas = 0x0080;   // half
+  FixtureSubpicture frenchBlock = englishBlock;
+  frenchBlock.y = 60;
+  frenchBlock.colours = 0x0060;  // green
+  frenchBlock.alphas = 0x00F0;
+  for (const std::string& s : SubpicturePacks(SubpictureUnitBytes(englishBlock), 0, at(1))) red += s;
+  for (const std::string& s : SubpicturePacks(SubpictureUnitBytes(frenchBlock), 1, at(1))) red += s;
+  std::array<uint32_t, 16> palette = MenuPalette();
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO",
+                 WithSubpictureSubstreams(
+                     WithPalette(WithStreams(TitleSetIfo({{{30000}, {1}}, {{30000}, {1}}}, {}, {1, 2},
+                                                         {{{0, Sectors(blue) - 1}},
+                                                          {{Sectors(blue), Sectors(blue) + Sectors(red) - 1}}}),
+                                             0x5000, {}, {"fr", "en"}),
+                                 1, palette),
+                     1, {1, 0}));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", blue + red);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(
+      [](CXMLPrefs& p) {
+        p.WriteBool(L"Playlist.CheckDFStart", false);
+        p.WriteBool(L"Subtitles.Show", false);
+        p.WriteString(L"DVD.Langs.Subs", L"English");
+      },
+      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  Seen seen;
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500; }, 15000)) << Describe(seen);
+  TestCommand(500);
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0xAA, 0x44)).colour > 500 && seen.highlight > 20; }, 15000))
+      << Describe(seen);
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_DOWN);
+  PressKey(VK_SPACE);
+
+  // White at half over #CC3333, the green French block, and opaque white
+  // where the English block is.
+  int english = 0, frenchSeen = 0, white = 0;
+  const auto look = [&] {
+    const ScreenImage img = GrabWindow(VideoPanel());
+    english = frenchSeen = white = 0;
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x) {
+        const COLORREF c = img.At(x, y);
+        english += Near(c, 231, 160, 160, 30);
+        frenchSeen += Near(c, 0, 255, 0, 60);
+        white += y > img.Height / 2 && Near(c, 255, 255, 255, 20);  // the on-screen text is at the top
+      }
+  };
+  const auto describe = [&] {
+    return "english " + std::to_string(english) + ", french " + std::to_string(frenchSeen) + ", white " +
+           std::to_string(white) + "; pos=" + std::to_string(Pos()) + " dur=" + std::to_string(Dur());
+  };
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0xCC, 0x33, 0x33)).colour > 500 && Pos() >= 3000; }, 20000))
+      << Describe(seen);
+  look();
+  EXPECT_LT(english + frenchSeen + white, 100) << "hidden: " << describe();
+  SaveShot(main_, L"dvd-title-subtitles-hidden.png");
+
+  PressKey('S');
+  EXPECT_TRUE(WaitUntil([&] {
+    look();
+    return english > 2000;
+  }, 10000)) << describe();
+  EXPECT_LT(frenchSeen + white, 100) << describe();
+  SaveShot(main_, L"dvd-title-subtitles-english.png");
+
+  // Paused, S still takes the picture away: the frame is drawn again.
+  PressKey(VK_SPACE);
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 3; }, 8000)) << describe();
+  PressKey('S');
+  EXPECT_TRUE(WaitUntil([&] {
+    look();
+    return english < 100 && (seen = Look(0xCC, 0x33, 0x33)).colour > 500;
+  }, 10000)) << describe();
+  EXPECT_EQ(PlayState(), 3);
 }
 
 TEST_F(DvdTitleMenu, ADiscWhoseFirstPlayJumpsToTheTitleMenuOpensOnIt) {

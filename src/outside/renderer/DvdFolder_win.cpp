@@ -86,6 +86,7 @@ bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc, std::string_view menuL
     play.titleSet = t.titleSet;
     play.setTitle = t.setTitle;
     play.palette = t.palette;
+    play.subpictureControl = t.subpictureControl;
     play.chain = t.chain;
     play.pre = t.pre;
     play.post = t.post;

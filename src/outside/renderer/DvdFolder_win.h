@@ -26,6 +26,7 @@ struct DvdPlayTitle {
   DvdStreams streams;  // as the title set's header describes them
   int titleSet = 0, setTitle = 0;  // where a DVD's information files keep it
   std::array<uint32_t, 16> palette{};  // its subpictures' colours, 0x00YYCrCb
+  std::array<uint32_t, 32> subpictureControl{};  // which substream carries each subpicture stream
   int chain = 0;  // its chain's number in the set
   std::vector<DvdCommand> pre, post;
   std::vector<int64_t> cellEndsMs;  // of the first angle's time

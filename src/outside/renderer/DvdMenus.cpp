@@ -10,7 +10,7 @@ constexpr size_t kSector = 2048;
 // Where each file's header points at its menu chain table, in sectors.
 constexpr size_t kManagerMenuTable = 0xC8, kSetMenuTable = 0xD0;
 constexpr size_t kFirstPlayChain = 0x84;  // a byte offset in the disc's file
-constexpr size_t kNextChain = 0x9C, kPrevChain = 0x9E, kGoUpChain = 0xA0, kStill = 0xA2;
+constexpr size_t kNextChain = 0x9C, kPrevChain = 0x9E, kGoUpChain = 0xA0, kStill = 0xA2, kPalette = 0xA4;
 constexpr size_t kCommandTable = 0xE4, kProgramMap = 0xE6, kCellTable = 0xE8;
 constexpr size_t kCellBytes = 24;
 constexpr uint32_t kMaxUnits = 99, kMaxChains = 999, kMaxCommands = 128;
@@ -60,6 +60,7 @@ bool ReadChain(Reader& r, size_t pgc, DvdChain& chain) {
   chain.prev = int(r.At(pgc + kPrevChain, 2));
   chain.goUp = int(r.At(pgc + kGoUpChain, 2));
   chain.stillSeconds = int(r.At(pgc + kStill, 1));
+  for (size_t i = 0; i < chain.palette.size(); ++i) chain.palette[i] = r.At(pgc + kPalette + 4 * i, 4) & 0xFFFFFF;
   const uint32_t mapAt = r.At(pgc + kProgramMap, 2), cellsAt = r.At(pgc + kCellTable, 2);
   if (!r.ok || !ReadCommands(r, pgc, chain.pre, chain.post, chain.cellCommands)) return false;
   if (cells && (!mapAt || !cellsAt)) return false;

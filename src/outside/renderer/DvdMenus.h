@@ -30,6 +30,7 @@ struct DvdChain {
   std::vector<int> programCells;  // each program's first cell, from 1
   int next = 0, prev = 0, goUp = 0;  // chain numbers, from 1; 0 for none
   int stillSeconds = 0;              // after the last cell; 255 for ever
+  std::array<uint32_t, 16> palette{};  // its subpictures' colours, 0x00YYCrCb
 };
 
 // The menu chains of one language unit, chain n at index n - 1: the unit of

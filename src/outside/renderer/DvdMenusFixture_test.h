@@ -27,6 +27,7 @@ struct FixtureMenu {
   int goUp = 0;
   int still = 255;  // seconds after the last cell; 255 for ever
   std::vector<int> cellStill{};  // each cell's still in seconds (else none)
+  std::array<uint32_t, 16> palette{};  // its subpictures' colours, 0x00YYCrCb
 };
 
 // One chain's bytes as a chain table holds them.
@@ -36,6 +37,7 @@ inline std::string ChainBytes(const FixtureMenu& m) {
   pgc[3] = char(m.cells.size());
   pgc.replace(0xA0, 2, IfoBigEndian(uint32_t(m.goUp), 2));
   pgc[0xA2] = char(m.still);
+  for (size_t i = 0; i < m.palette.size(); ++i) pgc.replace(0xA4 + 4 * i, 4, IfoBigEndian(m.palette[i], 4));
   const size_t commands = pgc.size();
   pgc += IfoBigEndian(uint32_t(m.pre.size()), 2) + IfoBigEndian(uint32_t(m.post.size()), 2) +
          IfoBigEndian(uint32_t(m.cell.size()), 2) + std::string(2, '\0') + Commands(m.pre) + Commands(m.post) +
@@ -86,11 +88,20 @@ struct FixtureButton {
   int upper, lower, leftOf, rightOf;
   FixtureCommand command;
   bool autoAction = false;
+  int colourSet = 1;
+};
+
+// A highlight colour set: the selected and the activated button's colours
+// and contrasts (0xCCCCAAAA: palette indexes, then contrasts, for values
+// 3, 2, 1, 0).
+struct FixtureColours {
+  uint32_t select = 0, action = 0;
 };
 
 // One sector: pack header, system header and the control packet whose
 // highlight states the buttons.
-inline std::string NavPack(const std::vector<FixtureButton>& buttons, int forcedSelect = 0) {
+inline std::string NavPack(const std::vector<FixtureButton>& buttons, int forcedSelect = 0,
+                           const std::vector<FixtureColours>& colourSets = {}) {
   std::string s(2048, '\0');
   s.replace(0, 4, std::string{'\0', '\0', '\1', char(0xBA)});
   s.replace(0x0E, 6, std::string{'\0', '\0', '\1', char(0xBB), '\0', char(0x12)});
@@ -99,10 +110,14 @@ inline std::string NavPack(const std::vector<FixtureButton>& buttons, int forced
   s[hl + 1] = 1;  // a highlight, new in this unit
   s[hl + 17] = char(buttons.size());
   s[hl + 20] = char(forcedSelect);
+  for (size_t i = 0; i < colourSets.size() && i < 3; ++i) {
+    s.replace(hl + 0x16 + 8 * i, 4, IfoBigEndian(colourSets[i].select, 4));
+    s.replace(hl + 0x16 + 8 * i + 4, 4, IfoBigEndian(colourSets[i].action, 4));
+  }
   for (size_t i = 0; i < buttons.size(); ++i) {
     const FixtureButton& b = buttons[i];
     const size_t at = pci + 0x8E + 18 * i;
-    s.replace(at, 3, IfoBigEndian(uint32_t(1 << 22 | b.left << 12 | b.right), 3));
+    s.replace(at, 3, IfoBigEndian(uint32_t(b.colourSet << 22 | b.left << 12 | b.right), 3));
     s.replace(at + 3, 3, IfoBigEndian(uint32_t((b.autoAction ? 1 : 0) << 22 | b.top << 12 | b.bottom), 3));
     s[at + 6] = char(b.upper);
     s[at + 7] = char(b.lower);

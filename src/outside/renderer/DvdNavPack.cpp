@@ -10,9 +10,10 @@ constexpr size_t kSector = 2048;
 // The pack header (14 bytes) and the system header (24) come first; then the
 // private stream 2 packet whose first data byte 0 marks the control info.
 constexpr size_t kControlPacket = 0x26, kControlInfo = 0x2D;
-// Within the control info: the highlight's general part, the colour table,
-// then 18 bytes a button.
-constexpr size_t kHighlight = 0x60, kButtonTable = kHighlight + 0x2E, kButtonBytes = 18;
+// Within the control info: the highlight's general part, the colour table
+// (three sets of 8 bytes: selected, then activated), then 18 bytes a button.
+constexpr size_t kHighlight = 0x60, kColourTable = kHighlight + 0x16, kButtonTable = kHighlight + 0x2E;
+constexpr size_t kButtonBytes = 18;
 constexpr int kMaxButtons = 36;
 
 uint32_t Field(std::string_view b, size_t at, size_t n) {
@@ -42,10 +43,15 @@ DvdButtons ReadNavPackButtons(std::string_view s) {
   if (count > kMaxButtons) return out;
   out.forcedSelect = int(Field(s, h + 20, 1));
   out.forcedActivate = int(Field(s, h + 21, 1));
+  for (size_t set = 0; set < 3; ++set) {
+    out.selectColours[set] = Field(s, kControlInfo + kColourTable + set * 8, 4);
+    out.actionColours[set] = Field(s, kControlInfo + kColourTable + set * 8 + 4, 4);
+  }
   for (int i = 0; i < count; ++i) {
     const size_t at = kControlInfo + kButtonTable + size_t(i) * kButtonBytes;
     const uint32_t x = Field(s, at, 3), y = Field(s, at + 3, 3);
     DvdButton b;
+    b.colours = int(x >> 22);
     b.left = int((x >> 12) & 0x3FF);
     b.right = int(x & 0x3FF);
     b.autoAction = (y >> 22) == 1;

@@ -38,6 +38,21 @@ TEST(DvdNavPack, ButtonsTheirPlacesNeighboursAndCommands) {
     EXPECT_EQ(NeighbourButton(b, m.from, m.direction), m.to) << m.from << " towards " << m.direction;
 }
 
+TEST(DvdNavPack, EachButtonNamesItsHighlightColourSet) {
+  std::vector<test::FixtureButton> buttons{{20, 30, 69, 59, 0, 0, 0, 2, kJumpTitle1},
+                                          {90, 30, 139, 59, 0, 0, 1, 0, kJumpTitle2}};
+  buttons[0].colourSet = 3;
+  buttons[1].colourSet = 0;
+  const DvdButtons b =
+      ReadNavPackButtons(test::NavPack(buttons, 0, {{0x11112222, 0x33334444}, {0, 0}, {0x5AF0FF80, 0x6BF0FF40}}));
+  ASSERT_EQ(b.buttons.size(), 2u);
+  EXPECT_EQ(b.buttons[0].colours, 3);
+  EXPECT_EQ(b.buttons[1].colours, 0);
+  EXPECT_EQ(b.buttons[0].left, 20) << "the set's bits are not the place's";
+  EXPECT_EQ(b.selectColours, (std::array<uint32_t, 3>{0x11112222, 0, 0x5AF0FF80}));
+  EXPECT_EQ(b.actionColours, (std::array<uint32_t, 3>{0x33334444, 0, 0x6BF0FF40}));
+}
+
 TEST(DvdNavPack, SectorsThatStateNoButtons) {
   std::string noHighlight = ThreeButtons();
   noHighlight[0x2D + 0x60 + 1] = 0;

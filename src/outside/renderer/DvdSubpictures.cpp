@@ -207,6 +207,7 @@ bool DecodeSubpicture(std::string_view b, const std::array<uint32_t, 16>& palett
     look[v] = alpha << 24 | colour;
   }
   image.pixels.assign(size_t(width) * size_t(height), 0);
+  image.values.assign(image.pixels.size(), 0);
   // The top field holds the even lines, the bottom field the odd ones.
   for (int f = 0; f < 2; ++f) {
     NibbleReader r(b, field[f], table);
@@ -220,6 +221,7 @@ bool DecodeSubpicture(std::string_view b, const std::array<uint32_t, 16>& palett
         }
         const int n = count == 0 ? width - x : std::min(int(count), width - x);
         std::fill(row + x, row + x + n, look[value]);
+        std::fill_n(image.values.begin() + (row - image.pixels.data()) + x, n, uint8_t(value));
         x += n;
       }
       r.Align();
@@ -230,6 +232,48 @@ bool DecodeSubpicture(std::string_view b, const std::array<uint32_t, 16>& palett
   image.width = width;
   image.height = height;
   return true;
+}
+
+void ColourArea(SubpictureImage& image, int left, int top, int right, int bottom, uint32_t colourAndContrast,
+                const std::array<uint32_t, 16>& palette) {
+  if (image.values.size() != image.pixels.size()) return;
+  uint32_t look[4];
+  for (uint32_t v = 0; v < 4; ++v) {
+    const uint32_t colour = palette[(colourAndContrast >> (16 + 4 * v)) & 0xF] & 0xFFFFFF;
+    look[v] = (((colourAndContrast >> (4 * v)) & 0xF) * 17) << 24 | colour;
+  }
+  const int x1 = std::max(left - image.x, 0), x2 = std::min(right - image.x, image.width - 1);
+  const int y1 = std::max(top - image.y, 0), y2 = std::min(bottom - image.y, image.height - 1);
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) {
+      const size_t i = size_t(y) * size_t(image.width) + size_t(x);
+      image.pixels[i] = look[image.values[i] & 3];
+    }
+}
+
+uint32_t BlendPixel(uint32_t over, uint32_t under) {
+  const uint32_t a = over >> 24;
+  const auto mix = [a](uint32_t o, uint32_t u) { return (o * a + u * (255 - a) + 127) / 255; };
+  return mix(over >> 16 & 0xFF, under >> 16 & 0xFF) << 16 | mix(over >> 8 & 0xFF, under >> 8 & 0xFF) << 8 |
+         mix(over & 0xFF, under & 0xFF);
+}
+
+void BlendSubpicture(uint8_t* bgr, int width, int height, int stride, bool bottomUp, const SubpictureImage& image,
+                     int x, int y, int w, int h) {
+  if (!bgr || w <= 0 || h <= 0 || image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() < size_t(image.width) * size_t(image.height))
+    return;
+  for (int row = std::max(y, 0); row < std::min(y + h, height); ++row) {
+    const uint32_t* src = &image.pixels[size_t(int64_t(row - y) * image.height / h) * size_t(image.width)];
+    uint8_t* line = bgr + size_t(bottomUp ? height - 1 - row : row) * size_t(stride);
+    for (int col = std::max(x, 0); col < std::min(x + w, width); ++col) {
+      const uint32_t p = src[int64_t(col - x) * image.width / w];
+      if ((p >> 24) == 0) continue;
+      uint8_t* d = line + size_t(col) * 3;
+      const uint32_t out = BlendPixel(p, uint32_t(d[2]) << 16 | uint32_t(d[1]) << 8 | d[0]);
+      d[0] = uint8_t(out), d[1] = uint8_t(out >> 8), d[2] = uint8_t(out >> 16);
+    }
+  }
 }
 
 }  // namespace kq

@@ -50,6 +50,7 @@ class SubpictureGatherer {
 struct SubpictureImage {
   int x = 0, y = 0, width = 0, height = 0;
   std::vector<uint32_t> pixels;
+  std::vector<uint8_t> values;  // each pixel's value 0-3, as the unit codes it
   int64_t startMs = 0;
   int64_t stopMs = -1;  // -1: until the next unit
   bool forced = false;  // shown even with subtitles off
@@ -62,5 +63,23 @@ bool DecodeSubpicture(std::string_view unit, const std::array<uint32_t, 16>& pal
 
 // A colour of a title's table, 0x00YYCrCb, as 0x00RRGGBB.
 uint32_t YCrCbToRgb(uint32_t yCrCb);
+
+// The pixels inside the area (picture pixels, the last ones included) take
+// the colours a menu button's highlight gives: four palette indexes and four
+// contrasts (0 see-through, 15 opaque) for values 3, 2, 1, 0, a nibble each,
+// as 0xCCCCAAAA (colours above, contrasts below).
+void ColourArea(SubpictureImage& image, int left, int top, int right, int bottom, uint32_t colourAndContrast,
+                const std::array<uint32_t, 16>& palette);
+
+// The image blended into a 24-bit BGR picture (rows `stride` bytes apart,
+// the bottom row first when bottomUp), stretched to the rectangle x, y, w, h
+// of it; each pixel by its alpha, so what lies under a half-opaque pixel
+// shows through half.
+void BlendSubpicture(uint8_t* bgr, int width, int height, int stride, bool bottomUp, const SubpictureImage& image,
+                     int x, int y, int w, int h);
+
+// One colour over another by the first one's alpha (0xAARRGGBB over
+// 0x00RRGGBB); the result has no alpha.
+uint32_t BlendPixel(uint32_t over, uint32_t under);
 
 }  // namespace kq

@@ -165,6 +165,63 @@ TEST(DvdSubpictures, DamagedPacksAreReadNoFurtherThanTheirBytes) {
   EXPECT_EQ(done.size(), 1u);
 }
 
+// A menu's button picture: inside the selected button's area each value
+// takes the highlight's colour and contrast, outside it keeps its own.
+TEST(DvdSubpictures, AButtonsHighlightRecoloursItsAreaByPixelValue) {
+  const FixtureSubpicture spu{10, 20, {"0123", "1230", "2301"}, 0x5900, 0xF8F0, 0, -1, false};
+  SubpictureImage img;
+  ASSERT_TRUE(DecodeSubpicture(test::SubpictureUnitBytes(spu), Palette(), img));
+  const SubpictureImage before = img;
+  // Values 3, 2, 1, 0: palette 9, 5, 15, 0; contrasts 15, 8, 4, 0.
+  ColourArea(img, 11, 20, 12, 21, 0x95F0F840, Palette());
+  const uint32_t look[4] = {0x00000000, 0x44F0F0F0, 0x88FF0000, 0xFF00FF00};
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const size_t i = size_t(y * img.width + x);
+      const bool inside = x >= 1 && x <= 2 && y <= 1;
+      EXPECT_EQ(img.pixels[i], inside ? look[spu.rows[size_t(y)][size_t(x)] - '0'] : before.pixels[i])
+          << x << "," << y;
+    }
+  // An area wholly outside the picture changes nothing.
+  SubpictureImage outside = before;
+  ColourArea(outside, 100, 100, 120, 120, 0x95F0F840, Palette());
+  EXPECT_EQ(outside.pixels, before.pixels);
+}
+
+// Blending by alpha into a bottom-up BGR frame, stretched to its place and
+// cut at the frame's edges.
+TEST(DvdSubpictures, PicturesBlendIntoFramesByTheirAlpha) {
+  struct Case {
+    uint32_t pixel, under, blended;
+  } cases[] = {
+      {0xFFFF0000, 0x0000FF, 0xFF0000},  // opaque covers
+      {0x00FF0000, 0x0000FF, 0x0000FF},  // see-through leaves the frame
+      {0x88FFFFFF, 0x000000, 0x888888},  // half: half of each
+      {0x88FF0000, 0x3366CC, 0xA0305F},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BlendPixel(c.pixel, c.under), c.blended) << std::hex << c.pixel;
+
+  // A 2x1 picture stretched to 4x2 at (1, 1) of a 4x3 frame: it covers
+  // rows 1-2 from column 1, its second pixel cut at the right edge.
+  SubpictureImage img;
+  img.width = 2;
+  img.height = 1;
+  img.pixels = {0xFFFF0000, 0x880000FF};
+  const int w = 4, h = 3, stride = 12;
+  std::vector<uint8_t> frame(size_t(stride * h), 0x40);
+  BlendSubpicture(frame.data(), w, h, stride, true, img, 1, 1, 4, 2);
+  const auto at = [&](int x, int y) {  // top row first
+    const uint8_t* p = &frame[size_t((h - 1 - y) * stride + x * 3)];
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t want = 0x404040;
+      if (y >= 1 && x >= 1) want = x <= 2 ? 0xFF0000 : BlendPixel(0x880000FF, 0x404040);
+      EXPECT_EQ(at(x, y), want) << x << "," << y;
+    }
+}
+
 TEST(DvdSubpictures, TheChainsColourTableGivesTheTitlesPalette) {
   std::array<uint32_t, 16> colours{};
   colours[0] = 0x108080;   // black

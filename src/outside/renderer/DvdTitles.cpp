@@ -16,6 +16,7 @@ constexpr size_t kPgcitSector = 0xCC;  // in the title set's header
 constexpr size_t kProgramMapOffset = 0xE6, kCellTableOffset = 0xE8;
 constexpr size_t kCellEntryBytes = 24;
 constexpr size_t kPaletteOffset = 0xA4;  // 16 entries of 0, Y, Cr, Cb
+constexpr size_t kSubpictureControl = 0x1C;  // 32 entries of 4 bytes
 constexpr size_t kCellStill = 2, kCellFirstSector = 8, kCellLastSector = 20;  // in a cell's entry
 constexpr size_t kStillOffset = 0xA2;  // the chain's still after its last cell
 constexpr size_t kTitleTableSector = 0xC4;  // in the disc's header
@@ -57,6 +58,8 @@ bool ReadChain(std::string_view b, size_t pgc, int titleSet, DvdTitle& title) {
   if (!ok || programs == 0 || cells == 0) return false;
   for (size_t i = 0; i < title.palette.size(); ++i)
     title.palette[i] = BigEndian(b, pgc + kPaletteOffset + 4 * i, 4, ok) & 0xFFFFFF;
+  for (size_t i = 0; i < title.subpictureControl.size(); ++i)
+    title.subpictureControl[i] = BigEndian(b, pgc + kSubpictureControl + 4 * i, 4, ok);
   std::vector<int64_t> cellStarts(cells + 1, 0);
   int angle = 0;
   for (uint32_t c = 0; c < cells; ++c) {
@@ -141,6 +144,16 @@ DvdStreams ReadTitleSetStreams(std::string_view b) {
     s.subtitleLanguages.push_back(StatedLanguage(b, at + 2, (BigEndian(b, at, 1, ok) & 3) == 1));
   }
   return s;
+}
+
+int SubpictureSubstream(const std::array<uint32_t, 32>& control, int stream, bool wide) {
+  if (stream < 0 || stream >= int(control.size())) return -1;
+  // The top bit says the stream is there; the 4:3 substream below it, the
+  // wide one in the next byte.
+  if (std::none_of(control.begin(), control.end(), [](uint32_t c) { return c >> 31; })) return stream;
+  const uint32_t c = control[size_t(stream)];
+  if (!(c >> 31)) return -1;
+  return int((c >> (wide ? 16 : 24)) & 0x1F);
 }
 
 std::span<const DiscLanguage> DiscLanguages() {

@@ -31,12 +31,21 @@ struct DvdTitle {
   std::vector<int64_t> chapterStartsMs;  // the first is 0
   std::vector<DvdCell> cells;
   std::array<uint32_t, 16> palette{};  // the chain's colours for subpictures, 0x00YYCrCb
+  // Each subpicture stream's entry of the chain's control table: whether it
+  // is there and the substream that carries it for each way of showing.
+  std::array<uint32_t, 32> subpictureControl{};
   int chain = 0;  // its number in the set's chain table, from 1
   std::vector<DvdCommand> pre, post;
   std::vector<int64_t> cellEndsMs;  // where each cell ends in the title's time
   std::vector<int> cellStill;       // each cell's still after it, seconds; 255 for ever
   int stillSeconds = 0;             // after the last cell, before the post commands
 };
+
+// The substream (0-31) that carries the title's subpicture stream (its
+// number in the header's list) for a 4:3 or a wide picture; -1 when the
+// control table says the stream is not there. A table that marks no stream
+// at all there is taken as carrying each stream in its own number.
+int SubpictureSubstream(const std::array<uint32_t, 32>& control, int stream, bool wide);
 
 struct DvdSectors {
   int64_t first = 0;

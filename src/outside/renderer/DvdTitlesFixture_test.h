@@ -125,6 +125,21 @@ inline std::string WithPalette(std::string ifo, size_t chain, const std::array<u
   return ifo;
 }
 
+// A chain's subpicture control table: for each stream of the header's list,
+// the substream that carries it (the same for every way of showing); -1
+// for a stream the chain does not have.
+inline std::string WithSubpictureSubstreams(std::string ifo, size_t chain, const std::vector<int>& substreams) {
+  const size_t entry = 2048 + 8 + 8 * chain + 4;
+  const size_t pgc = 2048 + (size_t(uint8_t(ifo[entry])) << 24 | size_t(uint8_t(ifo[entry + 1])) << 16 |
+                             size_t(uint8_t(ifo[entry + 2])) << 8 | size_t(uint8_t(ifo[entry + 3])));
+  for (size_t i = 0; i < substreams.size(); ++i) {
+    const uint32_t id = uint32_t(substreams[i]) & 0x1F;
+    const uint32_t v = substreams[i] < 0 ? 0 : 0x80000000u | id << 24 | id << 16 | id << 8 | id;
+    ifo.replace(pgc + 0x1C + 4 * i, 4, IfoBigEndian(v, 4));
+  }
+  return ifo;
+}
+
 struct FixtureTitle {
   int titleSet;
   int setTitle;

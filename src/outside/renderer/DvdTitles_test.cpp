@@ -228,6 +228,27 @@ TEST(DvdTitles, ThePreferredLanguagePicksItsFirstStream) {
   for (const DiscLanguage& l : DiscLanguages().subspan(1)) EXPECT_EQ(std::strlen(l.code), 2u) << Ascii(l.name);
 }
 
+// The header's streams in the order it lists them; the chain's table says
+// which substream carries each.
+TEST(DvdTitles, TheChainsTableMapsSubpictureStreamsToSubstreams) {
+  const std::string ifo =
+      test::WithSubpictureSubstreams(test::TitleSetIfo({{{1000}, {1}}, {{2000}, {1}}}), 1, {3, -1, 0});
+  const auto titles = ReadTitleSetInfo(ifo, 1);
+  ASSERT_EQ(titles.size(), 2u);
+  struct Case {
+    int stream, substream;
+  } cases[] = {{0, 3}, {1, -1}, {2, 0}, {3, -1}, {31, -1}, {32, -1}, {-1, -1}};
+  for (const Case& c : cases) EXPECT_EQ(SubpictureSubstream(titles[1].subpictureControl, c.stream, false), c.substream) << c.stream;
+  // Wide pictures take the substream of the entry's second byte.
+  std::array<uint32_t, 32> control{};
+  control[0] = 0x85060000;
+  EXPECT_EQ(SubpictureSubstream(control, 0, false), 5);
+  EXPECT_EQ(SubpictureSubstream(control, 0, true), 6);
+  // A table that marks nothing there (the first chain's) carries each in its own number.
+  EXPECT_EQ(SubpictureSubstream(titles[0].subpictureControl, 2, false), 2);
+  EXPECT_EQ(SubpictureSubstream(titles[0].subpictureControl, 32, false), -1);
+}
+
 // The identity follows the files' bytes and their order, and how they split.
 TEST(DvdTitles, DiscIdFollowsTheInformationFilesBytes) {
   const std::string menu(2048, 'm'), set = TitleSetIfo({{{1000}, {1}}});

@@ -102,6 +102,7 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
     return hr;
   }
   file_ = media;
+  subtitlesShown_ = true;  // a new file starts shown; the player hides it when it wants
   disc_ = std::move(disc);
   title_ = dvd ? int32_t(disc_.longest) : -1;
   titleAngle_ = 0;
@@ -229,6 +230,7 @@ void Engine::CleanUp() {
   track1_ = track2_ = -1;
   subpictureReader_.Stop();
   subpictureBox_.Destroy();
+  menuPicture_ = SubpictureImage();
   subpictureStream_ = decodedStream_ = -1;
   decodedUnitMs_ = -1;
   disc_ = DvdDisc();
@@ -343,7 +345,7 @@ void Engine::UpdateVideoPosition() {
   message_.Relayout();
   subtitleBox_.Relayout();
   subtitleBox2_.Relayout();
-  UpdateSubpicture(true);
+  UpdateSubpicture();
   debugBox_.Relayout();
   statsBox_.Relayout();
   battery_.Relayout();
@@ -511,14 +513,20 @@ void Engine::FindSubtitles(const std::wstring& subsNames, const std::wstring& su
     }
   }
   AddHeldSubtitles();
-  if (!subStreams_.empty()) SelectSubtitles(1, 0);
+  if (!subStreams_.empty()) PickSubtitles(0);
   AddTitleSubpictures();
+}
+
+void Engine::PickSubtitles(int index) {
+  if (index < -1 || index >= int(subStreams_.size())) return;
+  track1_ = index;
+  UpdateSubtitleOverlay();
 }
 
 void Engine::UpdateSubtitleOverlay() {
   UpdateSubtitleBox(1);
   UpdateSubtitleBox(2);
-  UpdateSubpicture(false);
+  UpdateSubpicture();
 }
 
 // The title's subpicture streams named by the languages its header states;
@@ -526,7 +534,7 @@ void Engine::UpdateSubtitleOverlay() {
 // Reading starts again over the new title's sectors.
 void Engine::AddTitleSubpictures() {
   subpictureReader_.Stop();
-  subpictureBox_.Hide();
+  graph_.SetSubpicture(nullptr, RECT{});
   decodedUnitMs_ = -1;
   decodedStream_ = -1;
   if (title_ < 0 || size_t(title_) >= disc_.titles.size()) return;
@@ -538,23 +546,31 @@ void Engine::AddTitleSubpictures() {
   if (track2_ >= int(subStreams_.size())) track2_ = -1;
   const size_t first = subStreams_.size();
   const std::vector<std::string>& languages = title.streams.subtitleLanguages;
+  // The header lists the streams; the chain's table says which substream
+  // carries each, which need not be the one of the same number.
+  const bool wide = title.streams.aspect > 1.5;
+  const int preferred = PreferredStream(languages, stored.dvdLangs[1]);
+  int preferredIndex = -1;
   for (size_t i = 0; i < languages.size(); ++i) {
+    const int substream = SubpictureSubstream(title.subpictureControl, int(i), wide);
+    if (substream < 0) continue;
     std::wstring name;
     for (const DiscLanguage& l : DiscLanguages())
       if (*l.code && languages[i] == l.code) name = l.name;
     if (name.empty()) name = languages[i].empty() ? L"Subtitle " + std::to_wstring(i + 1) : Utf8ToUtf16(languages[i]);
-    subStreams_.push_back(SubtitleStream{std::wstring(), SubtitleTrack(), name, false, int(i)});
+    if (int(i) == preferred) preferredIndex = int(subStreams_.size());
+    subStreams_.push_back(SubtitleStream{std::wstring(), SubtitleTrack(), name, false, substream});
   }
-  subpictureStream_ = languages.empty() ? -1 : 0;
-  const int preferred = PreferredStream(languages, stored.dvdLangs[1]);
-  if (preferred >= 0 && track1_ < 0) SelectSubtitles(1, int(first) + preferred);
+  subpictureStream_ = subStreams_.size() > first ? subStreams_[first].subpicture : -1;
+  if (preferredIndex >= 0 && track1_ < 0) PickSubtitles(preferredIndex);
   if (subpictureStream_ >= 0) subpictureReader_.Start(title.parts, RunsOf(title_, titleAngle_));
 }
 
 // Track 1's subpicture stream shows all its pictures; with subtitles off,
 // hidden or only forced ones asked for, the last one chosen still shows
-// its forced pictures, as a player does.
-void Engine::UpdateSubpicture(bool place) {
+// its forced pictures, as a player does. The picture goes into the frames
+// themselves, so that its see-through parts show the moving video.
+void Engine::UpdateSubpicture() {
   const int chosen = track1_ >= 0 ? subStreams_[size_t(track1_)].subpicture : -1;
   if (chosen >= 0) subpictureStream_ = chosen;
   // An external VobSub stream on track 1 stands in for the title's.
@@ -562,9 +578,16 @@ void Engine::UpdateSubpicture(bool place) {
   int64_t unitMs = 0;
   std::string bytes;
   const int64_t at = Loaded() ? graph_.PositionMs() - stored.subs.delay : 0;
-  if (Loaded()) subpictureReader_.SetPlayMs(at);
+  if (Loaded() && !menu_.active) subpictureReader_.SetPlayMs(at);
+  const auto put = [&](std::shared_ptr<const SubpictureImage> image, const RECT& where) {
+    if (graph_.Subpicture() == image) return;
+    graph_.SetSubpicture(std::move(image), where);
+    // A paused picture takes the change only when its frame comes again.
+    if (graph_.State() == kStatePaused) graph_.SeekMs(graph_.PositionMs(), false);
+  };
+  // A menu shows its own picture instead.
   bool found = false;
-  if (vobsub) {
+  if (Loaded() && !menu_.active && vobsub) {
     auto it = vobsub->units.upper_bound(at);
     if (it != vobsub->units.begin()) {
       --it;
@@ -572,11 +595,11 @@ void Engine::UpdateSubpicture(bool place) {
       bytes = it->second;
       found = true;
     }
-  } else if (title_ >= 0 && subpictureStream_ >= 0) {
+  } else if (Loaded() && !menu_.active && title_ >= 0 && subpictureStream_ >= 0) {
     found = subpictureReader_.UnitAt(subpictureStream_, at, unitMs, bytes);
   }
-  if (!Loaded() || !clipWindow_ || !found) {
-    subpictureBox_.Hide();
+  if (!found) {
+    put(nullptr, RECT{});
     return;
   }
   // A VobSub stream counts as stream 32 + its index, apart from a title's 0-31.
@@ -587,27 +610,30 @@ void Engine::UpdateSubpicture(bool place) {
     if (vobsub) colours = vobsub->palette;
     else
       for (size_t i = 0; i < colours.size(); ++i) colours[i] = YCrCbToRgb(disc_.titles[size_t(title_)].palette[i]);
-    DecodeSubpicture(bytes, colours, decoded_);  // a damaged unit leaves nothing to show
+    // A new object: the streaming thread may still blend the old one.
+    auto decoded = std::make_shared<SubpictureImage>();
+    DecodeSubpicture(bytes, colours, *decoded);  // a damaged unit leaves nothing to show
+    decoded_ = std::move(decoded);
     decodedUnitMs_ = unitMs;
     decodedStream_ = stream;
   }
+  const SubpictureImage& d = *decoded_;
   const bool all = (chosen >= 0 || vobsub) && subtitlesShown_ && !stored.subs.only_forced_subs;
-  const bool show = !decoded_.pixels.empty() && (all || decoded_.forced) && at >= unitMs + decoded_.startMs &&
-                    (decoded_.stopMs < 0 || at < unitMs + decoded_.stopMs);
-  if (!show) {
-    subpictureBox_.Hide();
+  const bool show = !d.pixels.empty() && (all || d.forced) && at >= unitMs + d.startMs &&
+                    (d.stopMs < 0 || at < unitMs + d.stopMs);
+  const SIZE video = graph_.VideoSize();
+  if (!show || video.cx <= 0 || video.cy <= 0) {
+    put(nullptr, RECT{});
     return;
   }
-  if (subpictureBox_.Visible() && !fresh && !place) return;
-  RECT client{};
-  GetClientRect(clipWindow_, &client);
-  const TVideoRect r = DrawRect(TVideoRect{client.left, client.top, client.right, client.bottom});
   // Subpictures are placed in the frame the title set's header (or the
   // VobSub index) states.
   SIZE frame = vobsub ? vobsub->frame
                       : SIZE{disc_.titles[size_t(title_)].streams.width, disc_.titles[size_t(title_)].streams.height};
-  if (frame.cx <= 0 || frame.cy <= 0) frame = graph_.VideoSize();
-  subpictureBox_.Show(clipWindow_, decoded_, frame, RECT{r.left, r.top, r.right, r.bottom});
+  if (frame.cx <= 0 || frame.cy <= 0) frame = video;
+  const auto x = [&](int v) { return int(int64_t(v) * video.cx / frame.cx); };
+  const auto y = [&](int v) { return int(int64_t(v) * video.cy / frame.cy); };
+  put(decoded_, RECT{x(d.x), y(d.y), std::max(x(d.x + d.width), x(d.x) + 1), std::max(y(d.y + d.height), y(d.y) + 1)});
 }
 
 // The player's place (a keypad digit, 2 bottom centre) unless the line asks
@@ -789,6 +815,7 @@ void Engine::Tick() {
     }
   }
   MenuStillTick();
+  MenuPictureTick();
   TitleTick();
   if (messageUntil_ && GetTickCount64() >= messageUntil_) {
     messageUntil_ = 0;

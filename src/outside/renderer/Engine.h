@@ -214,7 +214,14 @@ class Engine {
   void MenuCellEnded();
   void MenuStillTick();
   void ShowHighlight();
+  void MenuPictureTick();
+  void ReadMenuSubpicture(const std::wstring& vob, int64_t first, int64_t end, const DvdChain& chain);
   void LeaveMenu();
+  // The menu's own subpicture (its buttons' pictures), the selected button
+  // in its highlight's colours, blended over the frame under it.
+  SubpictureImage menuPicture_;
+  bool menuActing_ = false;  // the selected button shows its activated colours
+  uint64_t menuUnderSum_ = 0;  // of the frame the shown menu picture was blended over
   DvdPlace MenuPlace() const;
 
   // A DVD title as its chain plays it: a cell's still holds its last
@@ -292,6 +299,9 @@ class Engine {
   };
   bool AddVobSub(const std::wstring& file);
   void AddHeldSubtitles();
+  // Chosen by the library itself (a new file's or title's first stream):
+  // a hidden track stays hidden.
+  void PickSubtitles(int index);
   void UpdateSubtitleBox(int track);
   TextOverlay subtitleBox_;
   TextOverlay subtitleBox2_;
@@ -304,13 +314,13 @@ class Engine {
   // the text streams; the last one chosen still shows its forced pictures
   // while subtitles are off.
   void AddTitleSubpictures();
-  void UpdateSubpicture(bool place);
+  void UpdateSubpicture();
   SubpictureReader subpictureReader_;
   SubpictureOverlay subpictureBox_;
   int subpictureStream_ = -1;
   int64_t decodedUnitMs_ = -1;
   int decodedStream_ = -1;
-  SubpictureImage decoded_;
+  std::shared_ptr<SubpictureImage> decoded_ = std::make_shared<SubpictureImage>();
 };
 
 }  // namespace kq

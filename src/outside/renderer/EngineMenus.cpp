@@ -12,10 +12,18 @@ namespace kq {
 namespace {
 
 constexpr int kMaxFollow = 16;  // links that keep linking end here
+constexpr int64_t kMaxMenuBytes = 16 << 20;  // a cell's sectors read for its subpicture
 constexpr int kMenuActivate = 1, kMenuReturn = 2;
 constexpr int kCellStill = 1, kChainStill = 2;
 constexpr int kStillForever = 255;
 const COLORREF kHighlightColour = RGB(255, 255, 0);
+
+// Tells frames apart cheaply (FNV-1a over every 7th byte).
+uint64_t FrameSum(const Frame& f) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (size_t i = 0; i < f.pixels.size(); i += 7) h = (h ^ f.pixels[i]) * 0x100000001B3ull;
+  return h;
+}
 
 // Bytes of a file from an offset; fewer at its end.
 std::string ReadFileAt(const std::wstring& file, int64_t offset, DWORD bytes) {
@@ -120,6 +128,8 @@ HRESULT Engine::PlayMenuCell(int cell, int button, int depth) {
   menu_.active = true;
   menu_.cell = cell;
   menu_.buttons = std::move(buttons);
+  menuActing_ = false;
+  ReadMenuSubpicture(space->vob, c.firstSector * kDvdSectorBytes, end, chain);
   const int count = int(menu_.buttons.buttons.size());
   int pick = button ? button : machine_.Button();
   if (pick < 1 || pick > count) pick = menu_.buttons.forcedSelect ? menu_.buttons.forcedSelect : 1;
@@ -132,6 +142,22 @@ HRESULT Engine::PlayMenuCell(int cell, int button, int depth) {
   graph_.Run();
   ShowHighlight();
   return hr;
+}
+
+// The first subpicture unit among the cell's sectors: the picture of its
+// buttons, which their highlight colours over.
+void Engine::ReadMenuSubpicture(const std::wstring& vob, int64_t first, int64_t end, const DvdChain& chain) {
+  menuPicture_ = SubpictureImage();
+  menuUnderSum_ = 0;
+  const std::string bytes = ReadFileAt(vob, first, DWORD(std::min(end - first, kMaxMenuBytes)));
+  SubpictureGatherer gatherer;
+  std::vector<SubpictureUnit> units;
+  for (size_t at = 0; at < bytes.size() && units.empty(); at += size_t(kDvdSectorBytes))
+    gatherer.Feed(std::string_view(bytes).substr(at, size_t(kDvdSectorBytes)), units);
+  if (units.empty()) return;
+  std::array<uint32_t, 16> colours{};
+  for (size_t i = 0; i < colours.size(); ++i) colours[i] = YCrCbToRgb(chain.palette[i]);
+  DecodeSubpicture(units.front().bytes, colours, menuPicture_);
 }
 
 HRESULT Engine::Follow(const DvdGo& go, int depth) {
@@ -329,6 +355,9 @@ void Engine::LeaveMenu() {
   menu_.buttons = DvdButtons();
   menu_.selected = 0;
   highlight_.Hide();
+  subpictureBox_.Hide();
+  menuPicture_ = SubpictureImage();
+  menuActing_ = false;
 }
 
 HRESULT Engine::SelectMenuButton(int32_t direction) {
@@ -336,6 +365,7 @@ HRESULT Engine::SelectMenuButton(int32_t direction) {
   if (!menu_.selected) return S_FALSE;
   menu_.selected = NeighbourButton(menu_.buttons, menu_.selected, direction);
   machine_.SetButton(menu_.selected);
+  menuActing_ = false;
   ShowHighlight();
   if (menu_.buttons.buttons[size_t(menu_.selected - 1)].autoAction) return ActivateMenuButton();
   return S_OK;
@@ -343,6 +373,8 @@ HRESULT Engine::SelectMenuButton(int32_t direction) {
 
 HRESULT Engine::ActivateMenuButton() {
   if (!menu_.active || !menu_.selected || !notifyWindow_) return E_FAIL;
+  menuActing_ = true;
+  ShowHighlight();
   menu_.pending = kMenuActivate;
   PostMessageW(notifyWindow_, kMenuMessage, 0, 0);
   return S_OK;
@@ -374,10 +406,13 @@ void Engine::DoMenuAction() {
   if (FAILED(hr) && !Loaded()) ResumeTitle();
 }
 
-// The selected button framed where it lies in the picture as placed.
+// The menu's subpicture with the selected button in its highlight colours
+// (the activated ones once it is activated); a menu without a subpicture
+// gets its selected button framed where it lies in the picture as placed.
 void Engine::ShowHighlight() {
   if (!menu_.active || !menu_.selected || !clipWindow_ || !graph_.HasVideo()) {
     highlight_.Hide();
+    subpictureBox_.Hide();
     return;
   }
   const SIZE video = graph_.VideoSize();
@@ -386,9 +421,35 @@ void Engine::ShowHighlight() {
   GetClientRect(clipWindow_, &client);
   const TVideoRect r = DrawRect(TVideoRect{client.left, client.top, client.right, client.bottom});
   const DvdButton& b = menu_.buttons.buttons[size_t(menu_.selected - 1)];
+  if (!menuPicture_.pixels.empty()) {
+    highlight_.Hide();
+    SubpictureImage shown = menuPicture_;
+    if (b.colours >= 1 && b.colours <= 3) {
+      const DvdChain* chain = nullptr;
+      if (const DvdMenuSpace* space = MenuSpace(menu_.manager, menu_.titleSet);
+          space && menu_.chain >= 1 && size_t(menu_.chain) <= space->chains.size())
+        chain = &space->chains[size_t(menu_.chain - 1)];
+      std::array<uint32_t, 16> colours{};
+      for (size_t i = 0; chain && i < colours.size(); ++i) colours[i] = YCrCbToRgb(chain->palette[i]);
+      const auto& set = menuActing_ ? menu_.buttons.actionColours : menu_.buttons.selectColours;
+      ColourArea(shown, b.left, b.top, b.right, b.bottom, set[size_t(b.colours - 1)], colours);
+    }
+    Frame under;
+    if (!graph_.GrabFrame(under)) under = Frame();
+    menuUnderSum_ = FrameSum(under);
+    subpictureBox_.Show(clipWindow_, shown, video, RECT{r.left, r.top, r.right, r.bottom}, &under);
+    return;
+  }
   auto x = [&](int v) { return int(r.left + int64_t(v) * (r.right - r.left) / video.cx); };
   auto y = [&](int v) { return int(r.top + int64_t(v) * (r.bottom - r.top) / video.cy); };
   highlight_.Show(clipWindow_, RECT{x(b.left), y(b.top), x(b.right + 1), y(b.bottom + 1)}, kHighlightColour);
+}
+
+// A moving menu changes what its picture is blended over.
+void Engine::MenuPictureTick() {
+  if (!menu_.active || menuPicture_.pixels.empty()) return;
+  Frame under;
+  if (graph_.GrabFrame(under) && FrameSum(under) != menuUnderSum_) ShowHighlight();
 }
 
 }  // namespace kq

@@ -23,6 +23,12 @@ void PictureTurnCallback::SetColour(const PictureColour& colour) {
   colour_ = LimitedColour(colour);
 }
 
+void PictureTurnCallback::SetSubpicture(std::shared_ptr<const SubpictureImage> image, const RECT& place) {
+  const std::lock_guard<std::mutex> hold(colourLock_);
+  subpicture_ = std::move(image);
+  subpicturePlace_ = place;
+}
+
 STDMETHODIMP PictureTurnCallback::QueryInterface(REFIID riid, void** out) {
   if (!out) return E_POINTER;
   if (riid == IID_IUnknown || riid == kIidSampleGrabberCB) {
@@ -49,19 +55,30 @@ STDMETHODIMP PictureTurnCallback::SampleCB(double, IMediaSample* sample) {
   const PictureAngles angles{-x_, y_, -z_};
   const int width = width_, height = height_;
   PictureColour colour;
+  std::shared_ptr<const SubpictureImage> subpicture;
+  RECT place{};
   {
     const std::lock_guard<std::mutex> hold(colourLock_);
     colour = colour_;
+    subpicture = subpicture_;
+    place = subpicturePlace_;
   }
-  if ((TurnsNothing(angles) && ChangesNothing(colour)) || !sample || width <= 0 || height <= 0) return S_OK;
+  if ((TurnsNothing(angles) && ChangesNothing(colour) && !subpicture) || !sample || width <= 0 || height <= 0)
+    return S_OK;
   BYTE* data = nullptr;
   const int stride = (width * 3 + 3) & ~3;
   const size_t size = size_t(stride) * size_t(height);
   if (FAILED(sample->GetPointer(&data)) || !data || size_t(sample->GetActualDataLength()) < size) return S_OK;
   ColourPicture(data, width, height, stride, colour);
-  if (TurnsNothing(angles)) return S_OK;
-  copy_.assign(data, data + size);
-  TurnPicture(copy_.data(), data, width, height, stride, angles);
+  if (!TurnsNothing(angles)) {
+    copy_.assign(data, data + size);
+    TurnPicture(copy_.data(), data, width, height, stride, angles);
+  }
+  // Subtitles go on last: upright and in their own colours whatever the
+  // picture under them does.
+  if (subpicture)
+    BlendSubpicture(data, width, height, stride, true, *subpicture, place.left, place.top, place.right - place.left,
+                    place.bottom - place.top);
   return S_OK;
 }
 

@@ -3,9 +3,11 @@
 // here before it goes on to the renderer, and the frame is coloured and
 // turned where it lies.
 #include "outside/renderer/DirectShow.h"
+#include "outside/renderer/DvdSubpictures.h"
 #include "outside/renderer/PictureColour.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -29,6 +31,9 @@ class PictureTurnCallback final : public ISampleGrabberCB {
     z_ = z;
   }
   void SetColour(const PictureColour& colour);
+  // A subtitle picture blended into each frame at x, y, w, h (frame pixels,
+  // top row first) over what the frame shows there; null for none.
+  void SetSubpicture(std::shared_ptr<const SubpictureImage> image, const RECT& place);
 
   STDMETHODIMP QueryInterface(REFIID riid, void** out) override;
   STDMETHODIMP_(ULONG) AddRef() override;
@@ -43,6 +48,8 @@ class PictureTurnCallback final : public ISampleGrabberCB {
   std::atomic<int> width_{0}, height_{0};
   std::mutex colourLock_;
   PictureColour colour_;
+  std::shared_ptr<const SubpictureImage> subpicture_;  // under colourLock_
+  RECT subpicturePlace_{};
   std::vector<uint8_t> copy_;  // the streaming thread's only
 };
 #pragma GCC diagnostic pop

@@ -240,6 +240,7 @@ void PlaybackGraph::Release() {
   window_.Reset();
   if (grabber_ && turn_) grabber_->SetCallback(nullptr, 0);
   turn_.Reset();
+  subpicture_.reset();
   grabber_.Reset();
   grabberFilter_.Reset();
   renderer_.Reset();
@@ -726,6 +727,13 @@ HRESULT PlaybackGraph::SetTurn(int x, int y, int z) {
 HRESULT PlaybackGraph::SetColour(const PictureColour& colour) {
   if (!turn_) return ChangesNothing(LimitedColour(colour)) ? S_FALSE : E_FAIL;
   turn_->SetColour(colour);
+  return S_OK;
+}
+
+HRESULT PlaybackGraph::SetSubpicture(std::shared_ptr<const SubpictureImage> image, const RECT& place) {
+  subpicture_ = image;
+  if (!turn_) return image ? E_FAIL : S_FALSE;
+  turn_->SetSubpicture(std::move(image), place);
   return S_OK;
 }
 

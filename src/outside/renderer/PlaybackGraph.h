@@ -11,6 +11,7 @@
 #include <wrl/client.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,10 @@ class PlaybackGraph {
   HRESULT SetTurn(int x, int y, int z);
   // Brightness, contrast, hue and saturation of the shown picture.
   HRESULT SetColour(const PictureColour& colour);
+  // A subtitle picture blended into the frames (frame pixels, top row
+  // first); null for none. A new graph starts with none.
+  HRESULT SetSubpicture(std::shared_ptr<const SubpictureImage> image, const RECT& place);
+  const std::shared_ptr<const SubpictureImage>& Subpicture() const { return subpicture_; }
   // The latest frame that passed the grabber.
   bool GrabFrame(Frame& frame) const;
 
@@ -165,6 +170,7 @@ class PlaybackGraph {
   ComPtr<ISampleGrabber> grabber_;
   ComPtr<IBaseFilter> renderer_;
   ComPtr<PictureTurnCallback> turn_;
+  std::shared_ptr<const SubpictureImage> subpicture_;
   ComPtr<IMoniker> device_;  // null: the default output device
   std::wstring deviceName_;
   std::vector<ComPtr<IBaseFilter>> deviceRenderers_;

@@ -10,7 +10,8 @@ constexpr wchar_t kClassName[] = L"KQRendererSubpicture";
 
 }  // namespace
 
-void SubpictureOverlay::Show(HWND panel, const SubpictureImage& image, SIZE frame, const RECT& video) {
+void SubpictureOverlay::Show(HWND panel, const SubpictureImage& image, SIZE frame, const RECT& video,
+                             const Frame* under) {
   const int vw = video.right - video.left, vh = video.bottom - video.top;
   if (!panel || image.pixels.empty() || frame.cx <= 0 || frame.cy <= 0 || vw <= 0 || vh <= 0) {
     Hide();
@@ -48,10 +49,20 @@ void SubpictureOverlay::Show(HWND panel, const SubpictureImage& image, SIZE fram
   std::copy(rects.begin(), rects.end(), reinterpret_cast<RECT*>(region->Buffer));
   HRGN shape = ExtCreateRegion(nullptr, DWORD(data.size()), region);
   pixels_.resize(image.pixels.size());
-  std::transform(image.pixels.begin(), image.pixels.end(), pixels_.begin(), [](uint32_t p) {
-    const uint32_t a = p >> 24;
-    return ((p >> 16 & 0xFF) * a / 255) << 16 | ((p >> 8 & 0xFF) * a / 255) << 8 | (p & 0xFF) * a / 255;
-  });
+  const bool behind = under && under->width > 0 && under->height > 0 &&
+                      under->pixels.size() >= size_t(under->stride) * size_t(under->height);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const size_t i = size_t(y) * size_t(image.width) + size_t(x);
+      uint32_t back = 0;
+      if (behind) {
+        const int fx = std::clamp(int(int64_t(image.x + x) * under->width / frame.cx), 0, under->width - 1);
+        const int fy = std::clamp(int(int64_t(image.y + y) * under->height / frame.cy), 0, under->height - 1);
+        const uint8_t* p = &under->pixels[size_t(fy) * size_t(under->stride) + size_t(fx) * 3];
+        back = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+      }
+      pixels_[i] = BlendPixel(image.pixels[i], back);
+    }
   width_ = image.width;
   height_ = image.height;
   SetWindowPos(window_, HWND_TOP, left, top, w, h, SWP_NOACTIVATE);

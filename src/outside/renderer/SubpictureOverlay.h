@@ -7,6 +7,7 @@
 
 #include "outside/renderer/DvdSubpictures.h"
 #include "outside/renderer/OverlayWindow.h"
+#include "outside/renderer/PlaybackGraph.h"
 
 namespace kq {
 
@@ -15,14 +16,15 @@ class SubpictureOverlay : public OverlayWindow {
   ~SubpictureOverlay() override { Destroy(); }
 
   // The picture placed in the video frame (frame pixels in size) that the
-  // panel shows in its rectangle video.
-  void Show(HWND panel, const SubpictureImage& image, SIZE frame, const RECT& video);
+  // panel shows in its rectangle video, blended over the frame's picture
+  // `under` (over black without one).
+  void Show(HWND panel, const SubpictureImage& image, SIZE frame, const RECT& video, const Frame* under = nullptr);
   void Hide();
 
  private:
   void Paint(HDC dc, const RECT& client) const override;
 
-  std::vector<uint32_t> pixels_;  // blended over black, alpha left out
+  std::vector<uint32_t> pixels_;  // blended, alpha left out
   int width_ = 0, height_ = 0;
 };
 
