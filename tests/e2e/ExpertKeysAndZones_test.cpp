@@ -446,13 +446,14 @@ TEST_F(ExpertKeysAndZones, AltKeyPadPansTheZoomedPicture) {
 
 // F6 while a 4:3 clip plays: the control panel toggles, then the window is
 // "Nastr.Size.F6Width" wide, as high as the picture needs under the panels
-// left, in the work area's top-left corner.
-TEST_F(ExpertKeysAndZones, F6FitsANarrowWindowToThePicture) {
+// left, in the work area's top-left corner. The width is above the skin's
+// minimum (600), which holds every size the program gives the window.
+TEST_F(ExpertKeysAndZones, F6FitsTheWindowToThePictureAtItsWidth) {
   ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
     p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
     p.WriteBool(L"FrontEnd.Mute", true);
     p.WriteBool(L"ExtHotKey.ExpertHotKey", true);
-    p.WriteInteger(L"Nastr.Size.F6Width", 400);
+    p.WriteInteger(L"Nastr.Size.F6Width", 680);
     p.WriteInteger(L"ExtHotKey.GoWindow", 2);
   }));
   ASSERT_TRUE(session_->WaitForLog(L"extended hot keys: mode"));
@@ -464,7 +465,7 @@ TEST_F(ExpertKeysAndZones, F6FitsANarrowWindowToThePicture) {
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   ASSERT_TRUE(WaitUntil([&] {
     const RECT w = WindowRect(main_);
-    return w.left == work.left && w.top == work.top && w.right - w.left == 400;
+    return w.left == work.left && w.top == work.top && w.right - w.left == 680;
   }, 10000)) << WindowRect(main_).left << "," << WindowRect(main_).top << " "
              << WindowRect(main_).right - WindowRect(main_).left;
   Sleep(500);  // the panels settle in the new size
