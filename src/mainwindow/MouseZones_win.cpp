@@ -239,6 +239,8 @@ void TfrMain::SetZoneFill(int32_t f) {
 }
 
 void TfrMain::RefreshZoneBar(int n, bool showOsd, bool forRightDrag) {
+  // A text the bar repeats is placed anew: a top bar may have come over the old place.
+  if (showOsd && osd_) osd_->ForceRender();
   if (!zone_.Redraw || !pnReg) return;
   zone_.Redraw = false;
   const int mode = regs_.Zones[static_cast<size_t>(n)].Mode;

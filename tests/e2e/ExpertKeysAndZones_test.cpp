@@ -434,6 +434,38 @@ TEST_F(ExpertKeysAndZones, ZoneBarComesBackOnlyForARealMove) {
   ButtonUp({v.left + 6, midY}, Button::Left);
 }
 
+// A top volume zone repeats the text a volume key showed a moment before:
+// the text moves down out of the bar's way.
+TEST_F(ExpertKeysAndZones, TopZoneBarMovesARepeatedTextBelowIt) {
+  ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    // Unmuted: the key says the same text the bar will.
+    p.WriteBool(L"FrontEnd.Mute", false);
+    p.WriteString(L"OSD.WithVideo", L"0");
+    p.WriteBool(L"Mouse.Reg.EnableReg", true);
+    p.WriteInteger(L"Mouse.Reg.Mode2", 0);
+    p.WriteInteger(L"Mouse.Reg.DeltaTime", 9);
+  }));
+  ASSERT_TRUE(session_->WaitForLog(L"regulators: settings read"));
+  ASSERT_TRUE(session_->WaitForLog(L"TfrMain.CenterForm("));
+  const RECT v = WindowRect(Find(L"pnVideo").Handle);
+  ASSERT_TRUE(BringToFront(main_));
+  MoveMouse({(v.left + v.right) / 2, (v.top + v.bottom) / 2});
+  TestCommand(403);
+  std::wstring said;
+  ASSERT_TRUE(WaitUntil([&] {
+    said = OsdText();
+    return said.find(L"Volume: ") == 0;
+  }, 10000)) << Narrow(OsdText());
+  ASSERT_TRUE(RestUntilBarShows({(v.left + v.right) / 2, v.top + 4}));
+  const RECT bar = WindowRect(Find(L"pnReg").Handle);
+  const HWND osd = FindChildOfClass(main_, L"KQOsd");
+  // The text's place keeps its 2 pixels over the panel's top, now under the bar.
+  EXPECT_TRUE(WaitUntil([&] { return OsdText() == said && WindowRect(osd).top == bar.bottom - 2; }, 10000))
+      << Narrow(OsdText()) << " after " << Narrow(said) << " top " << WindowRect(osd).top << " bar bottom " << bar.bottom;
+  SaveWindowPng(main_, BuildFolder() + L"kq-zone-top-text.png");
+}
+
 // A jump zone: a click a quarter above the middle jumps 30 s of the +-60 s
 // scale and says where it went and how far.
 TEST_F(ExpertKeysAndZones, JumpZoneSaysTheNewPositionAndTheJump) {
