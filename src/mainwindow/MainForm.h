@@ -861,6 +861,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
     int32_t EntryTicks = 0, ShowTicks = 0;
     int32_t LastPos = 0, BarPos = 0, RightPressPos = 0, RightValuePos = 0, MouseX = 0, MouseY = 0;
     int64_t JumpOrigin = 0;
+    TMainPoint CursorPos;  // the screen point last noted for the zones
     bool RegMenuReopen = false;  // a regulator menu header was clicked
   } zone_;
   bool ZonesBare() const;

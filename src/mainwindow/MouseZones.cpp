@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace kq {
 
@@ -142,6 +143,18 @@ std::wstring ZoneJumpText(const std::wstring& seekLabel, const std::wstring& sec
       duration > 1000 && position > 1000 ? static_cast<int64_t>(std::floor(100.0 / duration * position)) : 0;
   return seekLabel + L": " + positionText + L" (" + std::to_wstring(percent) + L"%)    (" +
          std::to_wstring((position - origin) / 1000) + secLabel + L")";
+}
+
+bool ZoneCursorMoved(TMainPoint noted, int32_t x, int32_t y) {
+  return std::abs(int64_t{x} - noted.X) > 1 || std::abs(int64_t{y} - noted.Y) > 1;
+}
+
+TZoneTick ZoneTick(bool enabled, int32_t& showTicks, int32_t limit, bool follows) {
+  TZoneTick r = TZoneTick::Idle;
+  if (enabled) r = showTicks < limit ? (follows ? TZoneTick::Follow : TZoneTick::Front) : TZoneTick::Hide;
+  // Far past the largest limit the count has said all it can.
+  if (showTicks < 1000) ++showTicks;
+  return r;
 }
 
 }  // namespace kq

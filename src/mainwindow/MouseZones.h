@@ -40,6 +40,17 @@ void TakeRegMenuState(const TMenuReg& m, TMouseRegSettings& s);
 int MouseZoneAt(const TMouseRegSettings& s, const TMainRect& video, int32_t x, int32_t y, bool bare);
 // Where zone n's bar of thickness t lies over the video panel.
 TMainRect ZoneBarRect(int zone, const TMainRect& video, int32_t t);
+// The move handler looks at the zones only for a cursor more than a pixel
+// (either axis) from the one last noted: a pointer at rest, or a move the
+// system makes up when a window under it goes, is no move.
+bool ZoneCursorMoved(TMainPoint noted, int32_t x, int32_t y);
+
+// The zones' part of the interface tick: what to do with the bar; the count
+// of ticks since the last activity runs on every tick, zones on or off.
+// `follows`: a position bar while playback runs with a known duration.
+enum class TZoneTick : uint8_t { Idle, Front, Follow, Hide };
+TZoneTick ZoneTick(bool enabled, int32_t& showTicks, int32_t limit, bool follows);
+
 // Zones 1 and 3 stand upright (their fill grows from the bottom).
 inline bool ZoneUpright(int zone) { return zone == 1 || zone == 3; }
 

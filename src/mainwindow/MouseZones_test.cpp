@@ -99,5 +99,44 @@ TEST(MouseZones, JumpText) {
   }
 }
 
+// A resting pointer does not bring a hidden bar back: only a move of more
+// than one pixel on either axis counts.
+TEST(MouseZones, CursorMovedBeyondAPixel) {
+  const TMainPoint noted{100, 200};
+  struct Case {
+    int32_t x, y;
+    bool moved;
+  } cases[] = {{100, 200, false}, {101, 199, false}, {99, 201, false}, {102, 200, true},
+               {100, 198, true},  {98, 201, true},   {-100, -200, true}};
+  for (const Case& c : cases) EXPECT_EQ(ZoneCursorMoved(noted, c.x, c.y), c.moved) << c.x << "," << c.y;
+}
+
+// The bar's tick: shown below the limit, hidden (with the cursor noted) from
+// it on; the count runs whether the zones are on or not.
+TEST(MouseZones, TickCountsAndDecides) {
+  struct Case {
+    bool enabled;
+    int32_t ticks;
+    bool follows;
+    TZoneTick step;
+  } cases[] = {
+      {true, 0, false, TZoneTick::Front},  {true, 9, true, TZoneTick::Follow}, {true, 10, true, TZoneTick::Hide},
+      {true, 11, false, TZoneTick::Hide},  {false, 0, true, TZoneTick::Idle},  {false, 10, false, TZoneTick::Idle},
+  };
+  for (const Case& c : cases) {
+    int32_t ticks = c.ticks;
+    EXPECT_EQ(ZoneTick(c.enabled, ticks, 10, c.follows), c.step) << c.enabled << " " << c.ticks;
+    EXPECT_EQ(ticks, c.ticks + 1) << c.enabled << " " << c.ticks;
+  }
+  // Switched off while the bar shows, the time runs on: back on after the
+  // limit, the bar goes at once instead of staying the rest of its time.
+  int32_t ticks = 3;
+  for (int i = 0; i < 7; ++i) ZoneTick(false, ticks, 10, false);
+  EXPECT_EQ(ZoneTick(true, ticks, 10, false), TZoneTick::Hide);
+  int32_t far = 1000;
+  ZoneTick(true, far, 10, false);
+  EXPECT_EQ(far, 1000) << "the count stops far past any limit";
+}
+
 }  // namespace
 }  // namespace kq

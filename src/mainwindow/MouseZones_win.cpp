@@ -98,11 +98,15 @@ int TfrMain::MouseZoneAtScreen(POINT cursor) const {
   return MouseZoneAt(regs_, VideoRectInParent(), cursor.x, cursor.y, ZonesBare());
 }
 
-void TfrMain::TrackMouseZones(POINT cursor, bool) {
+// The move handler's look at the zones. A held left button is a drag of
+// something else: no bar comes meanwhile.
+void TfrMain::TrackMouseZones(POINT cursor, bool leftHeld) {
   CreateZoneBar();
-  if (!pnReg) return;
+  if (!pnReg || !ZoneCursorMoved(zone_.CursorPos, cursor.x, cursor.y)) return;
+  zone_.CursorPos = {cursor.x, cursor.y};
   const int n = MouseZoneAtScreen(cursor);
-  if (n == 0) {
+  if (MouseZoneBarShowing() && n != zone_.Index) HideMouseZoneOSD();
+  if (leftHeld || n == 0) {
     HideMouseZoneOSD();
     return;
   }
@@ -139,24 +143,31 @@ void TfrMain::ZoneEntryTick() {
   POINT p{};
   GetCursorPos(&p);
   if (MouseZoneAtScreen(p) == zone_.Index) ShowMouseZone(zone_.Index);
+  zone_.CursorPos = {p.x, p.y};
 }
 
 // The interface tick: the bar stays in front (a position bar follows
-// playback) while shown, and is hidden once its time ran out.
+// playback) while shown; once its time ran out it is hidden and the resting
+// cursor noted, so only a real move brings it back.
 void TfrMain::TickMouseZones() {
-  if (!MainSettings().stEnableReg || !pnReg) return;
-  if (MouseZoneBarShowing()) {
-    pnReg->BringToFront();
-    const int32_t state = GetPlayerState();
-    if (regs_.Zones[static_cast<size_t>(zone_.Index)].Mode == 6 && state != 0 && state != 5 && player_ &&
-        player_->GetDuration() != 0) {
+  const int32_t state = GetPlayerState();
+  const bool follows = regs_.Zones[static_cast<size_t>(zone_.Index)].Mode == 6 && state != 0 && state != 5 &&
+                       player_ && player_->GetDuration() != 0;
+  switch (ZoneTick(MainSettings().stEnableReg && pnReg, zone_.ShowTicks, regs_.ShowLimit, follows)) {
+    case TZoneTick::Follow:
+      pnReg->BringToFront();
       zone_.Redraw = true;
       RefreshZoneBar(zone_.Index, false, false);
+      break;
+    case TZoneTick::Front: pnReg->BringToFront(); break;
+    case TZoneTick::Hide: {
+      if (pnReg->Visible()) pnReg->Hide();
+      POINT p{};
+      if (GetCursorPos(&p)) zone_.CursorPos = {p.x, p.y};
+      break;
     }
-  } else if (pnReg->Visible()) {
-    pnReg->Hide();
+    case TZoneTick::Idle: break;
   }
-  if (zone_.ShowTicks < 1000) ++zone_.ShowTicks;
 }
 
 void TfrMain::ShowMouseZone(int n) {
@@ -228,6 +239,8 @@ void TfrMain::SetZoneFill(int32_t f) {
 }
 
 void TfrMain::RefreshZoneBar(int n, bool showOsd, bool forRightDrag) {
+  // A text the bar repeats is placed anew: a top bar may have come over the old place.
+  if (showOsd && osd_) osd_->ForceRender();
   if (!zone_.Redraw || !pnReg) return;
   zone_.Redraw = false;
   const int mode = regs_.Zones[static_cast<size_t>(n)].Mode;

@@ -97,6 +97,8 @@ class COSDManager {
   void KeepAbovePanel();
   // Renders a visible message again.
   void Update();
+  // The next showing renders anew even with the same text and panel size.
+  void ForceRender() { lastVideoH_ = -1; }
   // The time a render took, for measuring.
   double LastRenderMs() const { return lastRenderMs_; }
   // Renders `text` now, as the show timer would.

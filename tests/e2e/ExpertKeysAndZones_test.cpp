@@ -384,6 +384,88 @@ TEST_F(ExpertKeysAndZones, PointerOverTheFolderListsEndsTheZoneBar) {
   EXPECT_TRUE(WaitUntil([&] { return !Shown(L"pnReg"); }, 15000)) << "the bar stayed over the folder lists";
 }
 
+// The bar goes once its time ran out under a pointer at rest and stays gone
+// for a move of a single pixel; a real move brings it back. A drag with the
+// left button into a zone brings none.
+TEST_F(ExpertKeysAndZones, ZoneBarComesBackOnlyForARealMove) {
+  ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteString(L"OSD.WithVideo", L"0");
+    p.WriteBool(L"Mouse.Reg.EnableReg", true);
+    p.WriteInteger(L"Mouse.Reg.DeltaTime", 1);
+    p.WriteInteger(L"Mouse.Left", 9);  // a left press in the picture does nothing
+  }));
+  ASSERT_TRUE(session_->WaitForLog(L"regulators: settings read"));
+  ASSERT_TRUE(session_->WaitForLog(L"TfrMain.CenterForm("));  // the opening has sized the window
+  const RECT v = WindowRect(Find(L"pnVideo").Handle);
+  const int midY = (v.top + v.bottom) / 2;
+  ASSERT_TRUE(BringToFront(main_));
+  ASSERT_TRUE(RestUntilBarShows({v.left + 6, midY}));
+  EXPECT_TRUE(WaitUntil([&] { return !Shown(L"pnReg"); }, 10000)) << "the bar stayed under a resting pointer";
+  POINT c{};
+  GetCursorPos(&c);
+  const auto moveTo = [](POINT to) {
+    MoveMouse(to);
+    return WaitUntil([&] {
+      POINT now{};
+      return GetCursorPos(&now) && now.x == to.x && now.y == to.y;
+    }, 5000);
+  };
+  // Two single-pixel steps, each after the tick noted the pointer.
+  for (const POINT step : {POINT{c.x + 1, c.y}, POINT{c.x + 1, c.y + 1}}) {
+    ASSERT_TRUE(moveTo(step));
+    Sleep(1000);  // the bar would come within 200 ms
+    EXPECT_FALSE(Shown(L"pnReg")) << "a one-pixel move to " << step.x << "," << step.y << " brought the bar back";
+  }
+  ASSERT_TRUE(moveTo({c.x + 4, c.y + 1}));
+  EXPECT_TRUE(WaitUntil([&] { return Shown(L"pnReg"); }, 10000)) << "a real move did not bring the bar back";
+  ASSERT_TRUE(WaitUntil([&] { return !Shown(L"pnReg"); }, 10000));
+  // From the middle of the picture into the left zone with the button held.
+  const POINT middle{(v.left + v.right) / 2, midY};
+  MoveMouse(middle);
+  ButtonDown(middle, Button::Left);
+  for (int x = middle.x; x > v.left + 6; x -= 20) MoveMouse({x, midY});
+  for (int i = 0; i < 10; ++i) {
+    MoveMouse({v.left + 6 + (i % 2) * 4, midY});
+    Sleep(100);
+  }
+  EXPECT_FALSE(Shown(L"pnReg")) << "the bar came during a drag";
+  ButtonUp({v.left + 6, midY}, Button::Left);
+}
+
+// A top volume zone repeats the text a volume key showed a moment before:
+// the text moves down out of the bar's way.
+TEST_F(ExpertKeysAndZones, TopZoneBarMovesARepeatedTextBelowIt) {
+  ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    // Unmuted: the key says the same text the bar will.
+    p.WriteBool(L"FrontEnd.Mute", false);
+    p.WriteString(L"OSD.WithVideo", L"0");
+    p.WriteBool(L"Mouse.Reg.EnableReg", true);
+    p.WriteInteger(L"Mouse.Reg.Mode2", 0);
+    p.WriteInteger(L"Mouse.Reg.DeltaTime", 9);
+  }));
+  ASSERT_TRUE(session_->WaitForLog(L"regulators: settings read"));
+  ASSERT_TRUE(session_->WaitForLog(L"TfrMain.CenterForm("));
+  const RECT v = WindowRect(Find(L"pnVideo").Handle);
+  ASSERT_TRUE(BringToFront(main_));
+  MoveMouse({(v.left + v.right) / 2, (v.top + v.bottom) / 2});
+  TestCommand(403);
+  std::wstring said;
+  ASSERT_TRUE(WaitUntil([&] {
+    said = OsdText();
+    return said.find(L"Volume: ") == 0;
+  }, 10000)) << Narrow(OsdText());
+  ASSERT_TRUE(RestUntilBarShows({(v.left + v.right) / 2, v.top + 4}));
+  const RECT bar = WindowRect(Find(L"pnReg").Handle);
+  const HWND osd = FindChildOfClass(main_, L"KQOsd");
+  // The text's place keeps its 2 pixels over the panel's top, now under the bar.
+  EXPECT_TRUE(WaitUntil([&] { return OsdText() == said && WindowRect(osd).top == bar.bottom - 2; }, 10000))
+      << Narrow(OsdText()) << " after " << Narrow(said) << " top " << WindowRect(osd).top << " bar bottom " << bar.bottom;
+  SaveWindowPng(main_, BuildFolder() + L"kq-zone-top-text.png");
+}
+
 // A jump zone: a click a quarter above the middle jumps 30 s of the +-60 s
 // scale and says where it went and how far.
 TEST_F(ExpertKeysAndZones, JumpZoneSaysTheNewPositionAndTheJump) {
