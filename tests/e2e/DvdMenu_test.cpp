@@ -111,6 +111,13 @@ std::array<uint32_t, 16> MenuPalette() {
 
 class DvdTitleMenu : public PlayerTest {
  protected:
+  // The player started on the disc and playing its first entry.
+  void PlayDisc(const TestFolder& disc) {
+    ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
+                                        disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
+    ASSERT_TRUE(PlayUntilPlaying());
+    ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  }
   int StateNumber(const wchar_t* name) const {
     for (const ControlInfo& c : DescribeForm(main_).Controls)
       if (c.Line.find(L"pos=") != std::wstring::npos) return c.Number(name);
@@ -164,10 +171,7 @@ class DvdTitleMenu : public PlayerTest {
 TEST_F(DvdTitleMenu, TheTitleMenuShowsItsButtonsMovesOnKeysPlaysATitleAndResumesIt) {
   TestFolder disc;
   ASSERT_NO_FATAL_FAILURE(WriteMenuDisc(disc));
-  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
-                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
-  ASSERT_TRUE(PlayUntilPlaying());
-  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
   Seen seen;
   // Both titles last as long: the first plays.
   ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500; }, 15000)) << Describe(seen);
@@ -215,10 +219,7 @@ TEST_F(DvdTitleMenu, TheTitleMenuShowsItsButtonsMovesOnKeysPlaysATitleAndResumes
 TEST_F(DvdTitleMenu, TheRootMenuLeadsToTheChapterMenuAndBackspaceGoesUpThenBackIntoTheTitle) {
   TestFolder disc;
   ASSERT_NO_FATAL_FAILURE(WriteMenuDisc(disc));
-  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
-                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
-  ASSERT_TRUE(PlayUntilPlaying());
-  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
   Seen seen;
   ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500 && Pos() >= 2000; }, 15000))
       << Describe(seen);
@@ -263,10 +264,7 @@ TEST_F(DvdTitleMenu, AMenuThatPlaysOutFollowsItsPostCommands) {
                  WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}),
                            {first, {0, {}, {}, {}, {{Sectors(moving), Sectors(moving) + Sectors(still) - 1}}}}));
   disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", moving + still);
-  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
-                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
-  ASSERT_TRUE(PlayUntilPlaying());
-  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
   Seen seen;
   ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500; }, 15000)) << Describe(seen);
 
@@ -292,10 +290,7 @@ TEST_F(DvdTitleMenu, TheMenusButtonPicturesTakeTheDiscsHighlightColours) {
   title.palette = MenuPalette();
   disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}), {title}));
   disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", menu);
-  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
-                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
-  ASSERT_TRUE(PlayUntilPlaying());
-  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
   Seen seen;
   ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500; }, 15000)) << Describe(seen);
 
@@ -433,10 +428,7 @@ TEST_F(DvdTitleMenu, ATitleStartedWhileSubtitlesAreHiddenKeepsThemHiddenUntilSho
 TEST_F(DvdTitleMenu, ADiscWhoseFirstPlayJumpsToTheTitleMenuOpensOnIt) {
   TestFolder disc;
   ASSERT_NO_FATAL_FAILURE(WriteMenuDisc(disc, {{0x30, 0x06, 0, 0, 0, 0x42, 0, 0}}));  // JumpSS title menu
-  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
-                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
-  ASSERT_TRUE(PlayUntilPlaying());
-  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
   // No title plays: the menu shows with its first button framed.
   Seen seen;
   EXPECT_TRUE(WaitUntil([&] {
@@ -477,10 +469,7 @@ TEST_F(DvdTitleMenu, ATitleWhosePostCommandCallsTheMenuShowsItAfterItsEnd) {
   chain.post = {{0x30, 0x08, 0, 0, 0x01, 0x42, 0, 0}};  // CallSS title menu, resume at cell 1
   disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO", TitleSetIfo({chain}, {}, {1}, {{{0, Sectors(title) - 1}}}));
   disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", title);
-  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
-                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
-  ASSERT_TRUE(PlayUntilPlaying());
-  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
   Seen seen;
   ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0xCC, 0x33, 0x33)).colour > 500; }, 15000)) << Describe(seen);
 
@@ -513,10 +502,7 @@ TEST_F(DvdTitleMenu, ATitleCellWithAStillHoldsThenGoesOn) {
   disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO",
                  TitleSetIfo({chain}, {}, {1}, {{{0, half - 1}, {half, Sectors(title) - 1}}}));
   disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", title);
-  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
-                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
-  ASSERT_TRUE(PlayUntilPlaying());
-  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
 
   // From the cell's end the position stands while the player still plays,
   // then it moves on.
@@ -548,10 +534,7 @@ TEST_F(DvdTitleMenu, AMenuCellWithAStillHoldsItsPictureBeforeTheNextCell) {
   menu.cellStill = {4, 0};
   disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}), {menu}));
   disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", moving + still);
-  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
-                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
-  ASSERT_TRUE(PlayUntilPlaying());
-  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
   Seen seen;
   ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500; }, 15000)) << Describe(seen);
 
@@ -587,10 +570,7 @@ TEST_F(DvdTitleMenu, AChapterStepInAMenuLeavesTheMenuAsItIs) {
   disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO",
                  TitleSetIfo({{{15000, 15000}, {1, 2}}}, {}, {1}, {{{0, half - 1}, {half, Sectors(blue) - 1}}}));
   disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", blue);
-  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
-                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
-  ASSERT_TRUE(PlayUntilPlaying());
-  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
   Seen seen;
   ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0xAA, 0x44)).colour > 500 && seen.highlight > 20; }, 15000))
       << Describe(seen);
@@ -622,10 +602,7 @@ TEST_F(DvdTitleMenu, ATitlesNavigationTimerLinksToItsChainWhenItRunsOut) {
                  TitleSetIfo({timed, {{30000}, {1}}}, {}, {1, 2},
                              {{{0, Sectors(blue) - 1}}, {{Sectors(blue), Sectors(blue) + Sectors(red) - 1}}}));
   disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", blue + red);
-  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
-                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
-  ASSERT_TRUE(PlayUntilPlaying());
-  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
   Seen seen;
   // Blue for a while first: past 2 s of play the timer has not run out.
   ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500 && Pos() >= 2000; }, 15000))

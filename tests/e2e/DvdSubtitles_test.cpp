@@ -143,28 +143,37 @@ class DvdSubtitles : public PlayerTest {
     return "yellow " + std::to_string(s.yellow) + ", red " + std::to_string(s.red) + " from row " +
            std::to_string(s.redTop) + ", green " + std::to_string(s.green) + " from row " + std::to_string(s.greenTop);
   }
+  // The player started on one file, playing it.
+  void PlayUntilItPlays(void (*choose)(CXMLPrefs&), const std::wstring& file) {
+    ASSERT_NO_FATAL_FAILURE(StartPlayer(choose, file + L"\r\n\r\n"));
+    ASSERT_TRUE(PlayUntilPlaying());
+    ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  }
+  // Track 1's red picture shows low in the picture and alone; S hides it
+  // and shows it again.
+  void RedShowsLowAndFollowsS(const wchar_t* shot) {
+    Seen seen;
+    EXPECT_TRUE(WaitUntil([&] { return (seen = Look()).red > kBlock; }, 20000)) << Describe(seen);
+    EXPECT_GT(seen.redTop, GrabWindow(VideoPanel()).Height / 2) << Describe(seen);
+    EXPECT_LT(seen.green + seen.yellow, kNone) << Describe(seen);
+    SaveShot(main_, shot);
+    ASSERT_TRUE(BringToFront(main_));
+    PressKey('S');
+    EXPECT_TRUE(WaitUntil([&] { return (seen = Look()).red < kNone; }, 8000)) << Describe(seen);
+    PressKey('S');
+    EXPECT_TRUE(WaitUntil([&] { return (seen = Look()).red > kBlock; }, 8000)) << Describe(seen);
+  }
 };
 
 TEST_F(DvdSubtitles, TheChosenStreamsPicturesShowAtTheirTimesAndFollowTheKeys) {
   TestFolder disc;
   ASSERT_NO_FATAL_FAILURE(WriteSubtitledDisc(disc));
-  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
-                                      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
-  ASSERT_TRUE(PlayUntilPlaying());
-  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  ASSERT_NO_FATAL_FAILURE(PlayUntilItPlays([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); },
+                                            disc.File(L"VIDEO_TS\\VIDEO_TS.IFO")));
+  // The player chooses the first stream, English: its red block.
+  ASSERT_NO_FATAL_FAILURE(RedShowsLowAndFollowsS(L"dvd-subpicture-english.png"));
   Seen seen;
-  // The player chooses the first stream, English: its red block low in the
-  // picture. S hides it and shows it again.
-  EXPECT_TRUE(WaitUntil([&] { return (seen = Look()).red > kBlock; }, 20000)) << Describe(seen);
   const int panelHeight = GrabWindow(VideoPanel()).Height;
-  EXPECT_GT(seen.redTop, panelHeight / 2) << Describe(seen);
-  EXPECT_LT(seen.green + seen.yellow, kNone) << Describe(seen);
-  SaveShot(main_, L"dvd-subpicture-english.png");
-  ASSERT_TRUE(BringToFront(main_));
-  PressKey('S');
-  EXPECT_TRUE(WaitUntil([&] { return (seen = Look()).red < kNone; }, 8000)) << Describe(seen);
-  PressKey('S');
-  EXPECT_TRUE(WaitUntil([&] { return (seen = Look()).red > kBlock; }, 8000)) << Describe(seen);
 
   // The next stream, French: the green block high in the picture instead.
   TestCommand(353);
@@ -198,20 +207,11 @@ TEST_F(DvdSubtitles, AVobSubBesideAClipShowsAndADroppedOneReopensTheClipWithIt) 
   TestFolder media;
   media.WriteFile(L"clip.mkv", ReadBytes(kMedia + L"long-5min.mkv"));
   WriteVobSub(media, L"clip", 0xFF0000, 420);
-  ASSERT_NO_FATAL_FAILURE(StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"FrontEnd.Mute", true); },
-                                      media.File(L"clip.mkv") + L"\r\n\r\n"));
-  ASSERT_TRUE(PlayUntilPlaying());
-  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  ASSERT_NO_FATAL_FAILURE(
+      PlayUntilItPlays([](CXMLPrefs& p) { p.WriteBool(L"FrontEnd.Mute", true); }, media.File(L"clip.mkv")));
+  ASSERT_NO_FATAL_FAILURE(RedShowsLowAndFollowsS(L"vobsub-beside.png"));
   Seen seen;
-  EXPECT_TRUE(WaitUntil([&] { return (seen = Look()).red > kBlock; }, 20000)) << Describe(seen);
   const int panelHeight = GrabWindow(VideoPanel()).Height;
-  EXPECT_GT(seen.redTop, panelHeight / 2) << Describe(seen);
-  SaveShot(main_, L"vobsub-beside.png");
-  ASSERT_TRUE(BringToFront(main_));
-  PressKey('S');
-  EXPECT_TRUE(WaitUntil([&] { return (seen = Look()).red < kNone; }, 8000)) << Describe(seen);
-  PressKey('S');
-  EXPECT_TRUE(WaitUntil([&] { return (seen = Look()).red > kBlock; }, 8000)) << Describe(seen);
 
   WriteVobSub(media, L"dropped", 0x00FF00, 60);
   const size_t opens = Count(session_->Log(), L"-TPlayer.PlayFile");

@@ -77,6 +77,15 @@ class SkinnedWindow : public PlayerTest {
     ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile")) << "the entry did not open";
   }
   int SeekerPos() { return Find(L"skin.seeker").Number(L"pos"); }
+  // A tone with a cover picture in a folder of its own (dir), playing.
+  void PlayToneWithCover(std::wstring& dir) {
+    dir = session_->Folder().File(L"Music\\");
+    CreateDirectoryW(dir.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW((kMedia + L"tone.mp3").c_str(), (dir + L"tone.mp3").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW((kMedia + L"cover.jpg").c_str(), (dir + L"cover.jpg").c_str(), FALSE));
+    Launch(dir + L"tone.mp3\r\n>N Tone\r\n\r\n");
+    PlayFirst();
+  }
 };
 
 void Quiet(CXMLPrefs& p) {
@@ -202,12 +211,8 @@ void WithCover(CXMLPrefs& p) {
 
 TEST_F(SkinnedWindow, AnAudioFileShowsTheCoverBesideIt) {
   MakeSession(&WithCover);
-  const std::wstring dir = session_->Folder().File(L"Music\\");
-  CreateDirectoryW(dir.c_str(), nullptr);
-  ASSERT_TRUE(CopyFileW((kMedia + L"tone.mp3").c_str(), (dir + L"tone.mp3").c_str(), FALSE));
-  ASSERT_TRUE(CopyFileW((kMedia + L"cover.jpg").c_str(), (dir + L"cover.jpg").c_str(), FALSE));
-  Launch(dir + L"tone.mp3\r\n>N Tone\r\n\r\n");
-  PlayFirst();
+  std::wstring dir;
+  ASSERT_NO_FATAL_FAILURE(PlayToneWithCover(dir));
   EXPECT_TRUE(session_->WaitForLog(L" CoverFileName = " + dir + L"Cover.jpg")) << "no cover found";
   EXPECT_TRUE(WaitUntil([&] {
     const RECT v = VideoRect();
@@ -249,12 +254,8 @@ TEST_F(SkinnedWindow, TheCoverIsScaledToThePanelOrKeepsItsOwnSize) {
     SCOPED_TRACE(resize ? "resize" : "own size");
     g_coverResize = resize;
     MakeSession(&WithCoverSized);
-    const std::wstring dir = session_->Folder().File(L"Music\\");
-    CreateDirectoryW(dir.c_str(), nullptr);
-    ASSERT_TRUE(CopyFileW((kMedia + L"tone.mp3").c_str(), (dir + L"tone.mp3").c_str(), FALSE));
-    ASSERT_TRUE(CopyFileW((kMedia + L"cover.jpg").c_str(), (dir + L"cover.jpg").c_str(), FALSE));
-    Launch(dir + L"tone.mp3\r\n>N Tone\r\n\r\n");
-    PlayFirst();
+    std::wstring dir;
+    ASSERT_NO_FATAL_FAILURE(PlayToneWithCover(dir));
     const RECT v = VideoRect();
     ASSERT_GT(v.right - v.left, v.bottom - v.top);
     std::vector<std::wstring> lines;
