@@ -180,14 +180,11 @@ void TfrMain::ShowPlayList(bool visible, bool useAlign) {
 // What lies over the video follows its new neighbour: the time-line strip
 // its width, a shown regulator bar its edge and the thickness it has beside
 // a playlist (the video keeps its size in full screen, so no resize says so).
+// The bar laid out anew starts its time anew, as after any other relayout.
 void TfrMain::RedrawAfterPlaylistChange() {
   const TSettingsCache& st = MainSettings();
   if (st.stMinTL && st.MinTLAllowed && pnTL && pnTL->Visible()) PlaceTimeLineStrip();
-  if (st.stEnableReg && MouseZoneBarShowing()) {
-    const int32_t shown = zone_.ShowTicks;  // the bar's time to stay is not renewed
-    ShowMouseZone(zone_.Index);
-    zone_.ShowTicks = shown;
-  }
+  if (st.stEnableReg && MouseZoneBarShowing()) ShowMouseZone(zone_.Index);
 }
 
 // The form has seen the grid's key first (key preview) and done what it

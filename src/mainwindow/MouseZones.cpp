@@ -17,32 +17,34 @@ bool Within(int32_t v, int32_t lo, int32_t hi) { return lo <= v && v <= hi; }
 
 }  // namespace
 
-TMouseRegSettings ReadMouseRegSettings(const std::function<int32_t(const std::wstring&)>& readInt) {
+TMouseRegSettings ReadMouseRegSettings(const std::function<int32_t(const std::wstring&, int32_t)>& readInt) {
   TMouseRegSettings s;
-  const uint32_t background = static_cast<uint32_t>(readInt(L"Mouse.Reg.Background"));
+  static constexpr uint32_t kColors[5] = {0, 16711680, 255, 65535, 33023};
+  static constexpr int32_t kModes[5] = {0, 0, 4, 5, 6};
+  const uint32_t background = static_cast<uint32_t>(readInt(L"Mouse.Reg.Background", 8421504));
   for (int n = 1; n <= 4; ++n) {
     const std::wstring k = std::to_wstring(n);
     TRegZone& z = s.Zones[static_cast<size_t>(n)];
-    z.Color = static_cast<uint32_t>(readInt(L"Mouse.Reg.Color" + k));
+    z.Color = static_cast<uint32_t>(readInt(L"Mouse.Reg.Color" + k, static_cast<int32_t>(kColors[n])));
     z.Background = background;
-    z.Win = readInt(L"Mouse.Reg.Win" + k);
-    z.Ful = readInt(L"Mouse.Reg.Ful" + k);
-    z.Mode = std::clamp(readInt(L"Mouse.Reg.Mode" + k), 0, 7);
-    z.En = readInt(L"Mouse.Reg.En" + k) != 0;
+    z.Win = readInt(L"Mouse.Reg.Win" + k, 20);
+    z.Ful = readInt(L"Mouse.Reg.Ful" + k, 5);
+    z.Mode = std::clamp(readInt(L"Mouse.Reg.Mode" + k, kModes[n]), 0, 7);
+    z.En = readInt(L"Mouse.Reg.En" + k, 1) != 0;
   }
-  s.WheelChange = readInt(L"Mouse.Reg.WheelChange") != 0;
-  s.PopUp = readInt(L"Mouse.Reg.PopUp") != 0;
-  s.MaxZoom = readInt(L"Mouse.WheelChange.MaxZoom");
-  s.MinZoom = readInt(L"Mouse.WheelChange.MinZoom");
+  s.WheelChange = readInt(L"Mouse.Reg.WheelChange", 1) != 0;
+  s.PopUp = readInt(L"Mouse.Reg.PopUp", 1) != 0;
+  s.MaxZoom = readInt(L"Mouse.WheelChange.MaxZoom", 500);
+  s.MinZoom = readInt(L"Mouse.WheelChange.MinZoom", 50);
   if (s.MaxZoom <= s.MinZoom) s.MaxZoom = s.MinZoom + 1;
-  s.EnableWin = readInt(L"Mouse.Reg.Enable1") != 0;
-  s.EnableFull = readInt(L"Mouse.Reg.Enable2") != 0;
-  s.GroupMode = readInt(L"Mouse.Reg.GroupMode");
-  s.GroupPos = readInt(L"Mouse.Reg.GroupPos");
-  s.SpeedScale = std::clamp(readInt(L"Mouse.Reg.SpeedScale"), 0, 2);
-  s.JumpScale = std::clamp(readInt(L"Mouse.Reg.JumpScale"), 0, 5);
-  s.JumpTmrInterval = std::clamp(readInt(L"Mouse.Reg.JumpTmrInterval"), 100, 5000);
-  s.ShowLimit = std::clamp(readInt(L"Mouse.Reg.DeltaTime"), 1, 9) * 5;
+  s.EnableWin = readInt(L"Mouse.Reg.Enable1", 1) != 0;
+  s.EnableFull = readInt(L"Mouse.Reg.Enable2", 1) != 0;
+  s.GroupMode = readInt(L"Mouse.Reg.GroupMode", 1);
+  s.GroupPos = readInt(L"Mouse.Reg.GroupPos", 1);
+  s.SpeedScale = std::clamp(readInt(L"Mouse.Reg.SpeedScale", 0), 0, 2);
+  s.JumpScale = std::clamp(readInt(L"Mouse.Reg.JumpScale", 4), 0, 5);
+  s.JumpTmrInterval = std::clamp(readInt(L"Mouse.Reg.JumpTmrInterval", 1000), 100, 5000);
+  s.ShowLimit = std::clamp(readInt(L"Mouse.Reg.DeltaTime", 2), 1, 9) * 5;
   return s;
 }
 
@@ -149,9 +151,11 @@ bool ZoneCursorMoved(TMainPoint noted, int32_t x, int32_t y) {
   return std::abs(int64_t{x} - noted.X) > 1 || std::abs(int64_t{y} - noted.Y) > 1;
 }
 
-TZoneTick ZoneTick(bool enabled, int32_t& showTicks, int32_t limit, bool follows) {
+TZoneTick ZoneTick(bool enabled, bool barUp, int32_t& showTicks, int32_t limit, bool follows) {
   TZoneTick r = TZoneTick::Idle;
   if (enabled) r = showTicks < limit ? (follows ? TZoneTick::Follow : TZoneTick::Front) : TZoneTick::Hide;
+  // Zones switched off leave no tick to hide a bar they showed.
+  else if (barUp) r = TZoneTick::End;
   // Far past the largest limit the count has said all it can.
   if (showTicks < 1000) ++showTicks;
   return r;

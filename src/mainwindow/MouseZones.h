@@ -26,7 +26,8 @@ struct TMouseRegSettings {
   int32_t ShowLimit = 10;  // ticks of the 200 ms interface tick
 };
 
-TMouseRegSettings ReadMouseRegSettings(const std::function<int32_t(const std::wstring&)>& readInt);
+// `readInt` (key, default) answers the default for a key the settings lack.
+TMouseRegSettings ReadMouseRegSettings(const std::function<int32_t(const std::wstring&, int32_t)>& readInt);
 
 // The regulator menu's view of the live zones, opened from zone `zone`
 // (1..4; another value counts as the left zone), and the way back: the
@@ -47,9 +48,10 @@ bool ZoneCursorMoved(TMainPoint noted, int32_t x, int32_t y);
 
 // The zones' part of the interface tick: what to do with the bar; the count
 // of ticks since the last activity runs on every tick, zones on or off.
-// `follows`: a position bar while playback runs with a known duration.
-enum class TZoneTick : uint8_t { Idle, Front, Follow, Hide };
-TZoneTick ZoneTick(bool enabled, int32_t& showTicks, int32_t limit, bool follows);
+// `barUp`: the bar is on screen; `follows`: a position bar while playback
+// runs with a known duration. End: the zones were switched off under it.
+enum class TZoneTick : uint8_t { Idle, Front, Follow, Hide, End };
+TZoneTick ZoneTick(bool enabled, bool barUp, int32_t& showTicks, int32_t limit, bool follows);
 
 // Zones 1 and 3 stand upright (their fill grows from the bottom).
 inline bool ZoneUpright(int zone) { return zone == 1 || zone == 3; }

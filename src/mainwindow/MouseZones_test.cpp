@@ -22,7 +22,38 @@ TMouseRegSettings Defaults(std::map<std::wstring, int32_t> over = {}) {
     p[L"Mouse.Reg.En" + std::to_wstring(n)] = 1;
   }
   for (const auto& [k, v] : over) p[k] = v;
-  return ReadMouseRegSettings([&](const std::wstring& k) { return p.count(k) ? p[k] : 0; });
+  return ReadMouseRegSettings([&](const std::wstring& k, int32_t fallback) { return p.count(k) ? p[k] : fallback; });
+}
+
+// A settings file without the zones' keys (an older one): every setting
+// takes its default, the wheel and the right click's menu on.
+TEST(MouseZones, MissingSettingsTakeTheirDefaults) {
+  const TMouseRegSettings s =
+      ReadMouseRegSettings([](const std::wstring&, int32_t fallback) { return fallback; });
+  EXPECT_TRUE(s.WheelChange);
+  EXPECT_TRUE(s.PopUp);
+  EXPECT_TRUE(s.EnableWin);
+  EXPECT_TRUE(s.EnableFull);
+  const uint32_t colors[5] = {0, 16711680, 255, 65535, 33023};
+  const int32_t modes[5] = {0, 0, 4, 5, 6};
+  for (size_t n = 1; n <= 4; ++n) {
+    EXPECT_EQ(s.Zones[n].Color, colors[n]) << n;
+    EXPECT_EQ(s.Zones[n].Background, 8421504u) << n;
+    EXPECT_EQ(s.Zones[n].Mode, modes[n]) << n;
+    EXPECT_EQ(s.Zones[n].Win, 20) << n;
+    EXPECT_EQ(s.Zones[n].Ful, 5) << n;
+    EXPECT_TRUE(s.Zones[n].En) << n;
+  }
+  EXPECT_EQ(s.MaxZoom, 500);
+  EXPECT_EQ(s.MinZoom, 50);
+  EXPECT_EQ(s.GroupMode, 1);
+  EXPECT_EQ(s.GroupPos, 1);
+  EXPECT_EQ(s.SpeedScale, 0);
+  EXPECT_EQ(s.JumpScale, 4);
+  EXPECT_EQ(s.JumpTmrInterval, 1000);
+  EXPECT_EQ(s.ShowLimit, 10);
+  // A stored 0 is a choice, not a missing key.
+  EXPECT_FALSE(Defaults({{L"Mouse.Reg.WheelChange", 0}}).WheelChange);
 }
 
 TEST(MouseZones, Settings) {
@@ -112,29 +143,32 @@ TEST(MouseZones, CursorMovedBeyondAPixel) {
 }
 
 // The bar's tick: shown below the limit, hidden (with the cursor noted) from
-// it on; the count runs whether the zones are on or not.
+// it on; with the zones switched off a bar still up ends at once, whatever
+// its time; the count runs whether the zones are on or not.
 TEST(MouseZones, TickCountsAndDecides) {
   struct Case {
-    bool enabled;
+    bool enabled, barUp;
     int32_t ticks;
     bool follows;
     TZoneTick step;
   } cases[] = {
-      {true, 0, false, TZoneTick::Front},  {true, 9, true, TZoneTick::Follow}, {true, 10, true, TZoneTick::Hide},
-      {true, 11, false, TZoneTick::Hide},  {false, 0, true, TZoneTick::Idle},  {false, 10, false, TZoneTick::Idle},
+      {true, true, 0, false, TZoneTick::Front},  {true, true, 9, true, TZoneTick::Follow},
+      {true, true, 10, true, TZoneTick::Hide},   {true, false, 11, false, TZoneTick::Hide},
+      {false, true, 0, true, TZoneTick::End},    {false, true, 10, false, TZoneTick::End},
+      {false, false, 0, false, TZoneTick::Idle}, {false, false, 10, false, TZoneTick::Idle},
   };
   for (const Case& c : cases) {
     int32_t ticks = c.ticks;
-    EXPECT_EQ(ZoneTick(c.enabled, ticks, 10, c.follows), c.step) << c.enabled << " " << c.ticks;
-    EXPECT_EQ(ticks, c.ticks + 1) << c.enabled << " " << c.ticks;
+    EXPECT_EQ(ZoneTick(c.enabled, c.barUp, ticks, 10, c.follows), c.step) << c.enabled << c.barUp << " " << c.ticks;
+    EXPECT_EQ(ticks, c.ticks + 1) << c.enabled << c.barUp << " " << c.ticks;
   }
-  // Switched off while the bar shows, the time runs on: back on after the
-  // limit, the bar goes at once instead of staying the rest of its time.
+  // The time ran on while the zones were off: back on after the limit, a
+  // bar shown before goes at once instead of staying the rest of its time.
   int32_t ticks = 3;
-  for (int i = 0; i < 7; ++i) ZoneTick(false, ticks, 10, false);
-  EXPECT_EQ(ZoneTick(true, ticks, 10, false), TZoneTick::Hide);
+  for (int i = 0; i < 7; ++i) ZoneTick(false, false, ticks, 10, false);
+  EXPECT_EQ(ZoneTick(true, false, ticks, 10, false), TZoneTick::Hide);
   int32_t far = 1000;
-  ZoneTick(true, far, 10, false);
+  ZoneTick(true, true, far, 10, false);
   EXPECT_EQ(far, 1000) << "the count stops far past any limit";
 }
 

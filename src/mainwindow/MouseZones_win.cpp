@@ -38,7 +38,8 @@ std::wstring SpeedText(int32_t rate) { return LangStr(L"Command.104") + L": " + 
 void TfrMain::ReadMouseRegSettings() {
   CXMLPrefs* p = Prefs();
   if (!p) return;
-  regs_ = kq::ReadMouseRegSettings([p](const std::wstring& k) { return p->ReadInteger(k); });
+  regs_ = kq::ReadMouseRegSettings(
+      [p](const std::wstring& k, int32_t fallback) { return p->ExistAttr(k) ? p->ReadInteger(k) : fallback; });
   if (TTimer* t = FindTimer(L"tmrReg")) t->SetInterval(static_cast<unsigned>(regs_.JumpTmrInterval));
   LogWrite(L"  regulators: settings read");
   CreateZoneBar();
@@ -148,12 +149,14 @@ void TfrMain::ZoneEntryTick() {
 
 // The interface tick: the bar stays in front (a position bar follows
 // playback) while shown; once its time ran out it is hidden and the resting
-// cursor noted, so only a real move brings it back.
+// cursor noted, so only a real move brings it back. Zones switched off in
+// the settings take a bar still up (and its text) with them.
 void TfrMain::TickMouseZones() {
   const int32_t state = GetPlayerState();
   const bool follows = regs_.Zones[static_cast<size_t>(zone_.Index)].Mode == 6 && state != 0 && state != 5 &&
                        player_ && player_->GetDuration() != 0;
-  switch (ZoneTick(MainSettings().stEnableReg && pnReg, zone_.ShowTicks, regs_.ShowLimit, follows)) {
+  const bool barUp = pnReg && pnReg->Visible();
+  switch (ZoneTick(MainSettings().stEnableReg && pnReg, barUp, zone_.ShowTicks, regs_.ShowLimit, follows)) {
     case TZoneTick::Follow:
       pnReg->BringToFront();
       zone_.Redraw = true;
@@ -166,6 +169,10 @@ void TfrMain::TickMouseZones() {
       if (GetCursorPos(&p)) zone_.CursorPos = {p.x, p.y};
       break;
     }
+    case TZoneTick::End:
+      HideMouseZoneOSD();
+      pnReg->Hide();
+      break;
     case TZoneTick::Idle: break;
   }
 }
@@ -430,6 +437,8 @@ void TfrMain::ZoneMouseUp(TControl&, TMouseButton button, TShiftState, int, int)
       // The next move over the bar counts as a move: the bar stays up.
       zone_.MouseX = zone_.MouseY = -1;
       PopupFlags.RegPop = true;
+      // A tray menu's mark is not carried into the bar's own menu.
+      State.PopupJustShown = false;
       ShowFullPopup(c.x, c.y);
       PopupFlags.RegPop = false;
     } while (zone_.RegMenuReopen);

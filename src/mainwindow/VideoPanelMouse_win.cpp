@@ -547,7 +547,7 @@ void TfrMain::OnMouseWheel(WPARAM wp, LPARAM lp) {
   in.previewShown = preview_ && preview_->Visible();
   in.seekBarPressed = SkinGlobals().SeekBarPressed;
   in.previewStepOn = st.Algoritm_Preview == 1 && st.stDeltaPreviewOn;
-  in.zoneBarWheel = st.stEnableReg && PrefOr(L"Mouse.Reg.WheelChange", 0) != 0 && MouseZoneBarShowing();
+  in.zoneBarWheel = st.stEnableReg && regs_.WheelChange && MouseZoneBarShowing();
   in.notZoomRW = st.stNotZoomRW;
   in.playerState = GetPlayerState();
   in.inSpeedButton = InsideControl(*this, L"skin.Player.SpeedPlay", cur);

@@ -465,7 +465,8 @@ void Zones(CXMLPrefs& p) {
 // The edge zones' menu opened by a right click on the bar acts on the zone
 // that opened it and on the zones as they live: the left zone's switch
 // turns it off and, from the right zone, on again; a section header shows
-// the menu again, that section folded.
+// the menu again, that section folded. A tray menu shown before leaves
+// nothing behind: the bar's menu is still the bar's.
 TEST_F(ContextMenu, TheZoneBarsMenuSwitchesZonesOffAndOnAndFoldsItsSections) {
   ASSERT_NO_FATAL_FAILURE(StartPlayer(&Zones, kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n"));
   ASSERT_TRUE(BringToFront(main_));
@@ -497,6 +498,13 @@ TEST_F(ContextMenu, TheZoneBarsMenuSwitchesZonesOffAndOnAndFoldsItsSections) {
     return WaitUntil([&] { return MenuOpen(); }, 10000);
   };
   const std::wstring zoneMenu = L"TFullPopupMenu.SetFullMenu: Exit (RegPop)";
+
+  // The tray icon's right click, as the shell reports it: the full menu.
+  PostMessageW(main_, WM_APP, 0, WM_RBUTTONUP);
+  ASSERT_TRUE(WaitUntil([&] { return MenuOpen(); }, 10000)) << Narrow(State());
+  ASSERT_TRUE(session_->WaitForLog(L"SetFullMenu START"));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !MenuOpen(); }, 10000)) << Narrow(State());
 
   // From the right zone (zoom): its action is the one checked.
   ASSERT_TRUE(restIn(3, 10000));

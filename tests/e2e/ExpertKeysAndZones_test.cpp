@@ -12,7 +12,9 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/XMLTree.h"
 #include "e2e/PlayerSession.h"
 #include "support/WindowDriver.h"
 
@@ -89,6 +91,7 @@ class ExpertKeysAndZones : public PlayerTest {
       p.WriteBool(L"Mouse.Reg.EnableReg", true);
       p.WriteInteger(L"Mouse.Reg.Mode1", 1);
       p.WriteInteger(L"Mouse.Reg.DeltaTime", 9);
+      p.WriteInteger(L"Config.ActivePage", 3);  // the settings open on the mouse page
     }));
     ASSERT_TRUE(session_->WaitForLog(L"regulators: settings read"));
     ASSERT_TRUE(session_->WaitForLog(L"TfrMain.CenterForm("));  // the opening has sized the window
@@ -344,6 +347,41 @@ TEST_F(ExpertKeysAndZones, BrightnessZoneSaysItsLevelAndFollowsTheLayout) {
   SaveWindowPng(main_, BuildFolder() + L"kq-zone-after-layout.png");
 }
 
+// In full screen the playlist lies over the picture, which keeps its size:
+// the key pad widening the playlist lays the shown bar out again, and that
+// starts its time again, as any layout change does. The bar stays past the
+// time it had left before.
+TEST_F(ExpertKeysAndZones, PlaylistWidenedStartsTheShownBarsTimeAgain) {
+  ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteString(L"OSD.WithVideo", L"0");
+    p.WriteBool(L"PlayList.OpenState.wasClosed", true);
+    p.WriteBool(L"ExtHotKey.ExpertHotKey", true);
+    p.WriteInteger(L"ExtHotKey.RejimNumKey", 19);  // the key pad sizes the playlist
+    p.WriteBool(L"Mouse.Reg.EnableReg", true);
+    p.WriteInteger(L"Mouse.Reg.DeltaTime", 3);
+  }));
+  ASSERT_TRUE(session_->WaitForLog(L"regulators: settings read"));
+  ASSERT_NO_FATAL_FAILURE(GoFullScreen());
+  TestCommand(206);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"pnPlayList"); }, 5000));
+  const int sh = GetSystemMetrics(SM_CYSCREEN);
+  ASSERT_TRUE(RestUntilBarShows({2, sh / 2}));
+  Sleep(2000);  // the pointer rests: a third of the bar's time is left
+  ASSERT_TRUE(Shown(L"pnReg"));
+  const RECT list = WindowRect(Find(L"pnPlayList").Handle);
+  PressKey(VK_ADD);
+  ASSERT_TRUE(WaitUntil([&] { return WindowRect(Find(L"pnPlayList").Handle).left < list.left; }, 5000))
+      << "the key pad did not widen the playlist";
+  const DWORD widened = GetTickCount();
+  ASSERT_TRUE(Shown(L"pnReg"));
+  SaveWindowPng(main_, BuildFolder() + L"kq-zone-fs-playlist.png");
+  ASSERT_TRUE(WaitUntil([&] { return !Shown(L"pnReg"); }, 10000)) << "the bar stayed under a resting pointer";
+  // The full 3 s from the new layout, not the second or so it had left.
+  EXPECT_GE(GetTickCount() - widened, 2600u) << "the bar kept the time it had before the playlist grew";
+}
+
 // Another window taking the keyboard ends the zone's bar and its text at
 // once, though the pointer still rests over the zone (the bar alone would
 // stay its nine seconds).
@@ -360,6 +398,58 @@ TEST_F(ExpertKeysAndZones, AnotherWindowInFrontEndsTheZoneBar) {
   Sleep(1500);
   EXPECT_FALSE(Shown(L"pnReg")) << "the bar came back while the player was behind";
   DestroyWindow(other);
+}
+
+// The zones switched off in the settings (F10, the mouse page's regulators
+// tab, OK) take a bar that was up with them; a pointer back in the zone
+// brings none.
+TEST_F(ExpertKeysAndZones, ZonesSwitchedOffInTheSettingsTakeTheirBarAway) {
+  RECT v{};
+  ASSERT_NO_FATAL_FAILURE(StartWithBrightnessBar(v));
+  const RECT bar = WindowRect(Find(L"pnReg").Handle);
+  const POINT inBar{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+  PressKey(VK_F10);
+  HWND config = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::vector<HWND> found = ProcessWindows(session_->ProcessId(), L"KQConfig");
+    config = found.empty() ? nullptr : found.front();
+    return config && IsWindowVisible(config);
+  }, 20000)) << "F10 opened no settings";
+  auto item = [&](const wchar_t* name) -> HWND {
+    const FormState form = DescribeForm(config);
+    const ControlInfo* c = form.Find(name);
+    return c ? c->Handle : nullptr;
+  };
+  auto visible = [&](const wchar_t* name) {
+    HWND h = nullptr;
+    return WaitUntil([&] { return (h = item(name)) && IsWindowVisible(h); }, 5000) ? h : nullptr;
+  };
+  // The page's fourth tab: its first header clicked, then the arrow key on.
+  const HWND first = visible(L"cbMouseLeft");
+  ASSERT_NE(first, nullptr);
+  const RECT tabs = WindowRect(GetParent(GetParent(first)));
+  Click({tabs.left + 20, tabs.top + 10});
+  for (int i = 0; i < 3; ++i) PressKey(VK_RIGHT);
+  const HWND enable = visible(L"cbEnableReg");
+  ASSERT_NE(enable, nullptr);
+  ASSERT_EQ(SendMessageW(enable, BM_GETCHECK, 0, 0), BST_CHECKED);
+  ClickWindow(enable);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(enable, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 5000));
+  ClickWindow(item(L"btOK"));
+  ASSERT_TRUE(WaitUntil([&] { return ProcessWindows(session_->ProcessId(), L"KQConfig").empty(); }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return !Shown(L"pnReg"); }, 3000)) << "the bar stayed with the zones off";
+  ASSERT_TRUE(BringToFront(main_));
+  // Where the bar was, the picture: neither its blue nor its gray.
+  EXPECT_TRUE(WaitUntil([&] {
+    const COLORREF c = ScreenPixel(inBar);
+    return c != RGB(0, 0, 255) && c != RGB(128, 128, 128);
+  }, 3000)) << std::hex << ScreenPixel(inBar);
+  SaveWindowPng(main_, BuildFolder() + L"kq-zone-switched-off.png");
+  for (int i = 0; i < 15; ++i) {
+    MoveMouse({v.left + 4 + (i % 2) * 4, (v.top + v.bottom) / 2});
+    Sleep(100);
+  }
+  EXPECT_FALSE(Shown(L"pnReg")) << "a zone switched off brought its bar";
 }
 
 // The folder mode's lists take the pointer from the zone: its bar goes at
@@ -611,7 +701,9 @@ TEST_F(ExpertKeysAndZones, FullScreenTopZoneKeepsTheCaptionDown) {
 
 // A zoom zone: the wheel over its bar zooms as the wheel over the picture
 // does (by "Mouse.WheelChange.DeltaZoom"), a click at the bar's middle sets
-// the middle of the zoom range, the middle button gives 100 % back.
+// the middle of the zoom range, the middle button gives 100 % back. The
+// settings file has no "Mouse.Reg.WheelChange": its default (on) holds, or
+// the wheel would change the volume as over the picture.
 TEST_F(ExpertKeysAndZones, ZoomZoneTakesTheWheelsStepAClickAndTheMiddleButton) {
   ASSERT_NO_FATAL_FAILURE(Start(+[](CXMLPrefs& p) {
     p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
@@ -623,6 +715,9 @@ TEST_F(ExpertKeysAndZones, ZoomZoneTakesTheWheelsStepAClickAndTheMiddleButton) {
     p.WriteInteger(L"Mouse.WheelChange.MaxZoom", 500);
     p.WriteInteger(L"Mouse.WheelChange.MinZoom", 50);
     p.WriteInteger(L"Mouse.WheelChange.DeltaZoom", 10);
+    if (TXMLNode* reg = p.NDoc.FindNodeQuiet(L"/APP/Mouse/Reg"))
+      std::erase_if(reg->Attrs, [](const TXMLAttr& a) { return a.Name.view() == L"WheelChange"; });
+    EXPECT_FALSE(p.ExistAttr(L"Mouse.Reg.WheelChange"));
   }));
   ASSERT_TRUE(session_->WaitForLog(L"regulators: settings read"));
   ASSERT_TRUE(session_->WaitForLog(L"TfrMain.CenterForm("));
