@@ -8,7 +8,10 @@
 // first-play chain jumps to the title menu opens on it; a title whose post
 // commands call the menu shows it after its end and goes back into the
 // title from there; a title's cell with a still holds before going on; a
-// title's navigation timer links to another chain when it runs out.
+// title's navigation timer links to another chain when it runs out. A
+// title's cell commands and pre commands link within it or leave it, a
+// post command plays a chain that starts no title, and a still for ever
+// at a title's end waits as a pause does until one press of Space.
 // Effects are read from the video panel's pixels and the player's state.
 #include <gtest/gtest.h>
 
@@ -108,6 +111,20 @@ std::array<uint32_t, 16> MenuPalette() {
   p[6] = 0x912236;  // green
   return p;
 }
+
+// The disc's menu space alone: a title menu, green with one button on the
+// left that plays title 1; firstPlay: the first-play chain's commands.
+void WriteTitleMenu(const TestFolder& disc, const std::vector<FixtureCommand>& firstPlay = {}) {
+  ASSERT_TRUE(CreateDirectoryW(disc.File(L"VIDEO_TS").c_str(), nullptr));
+  const std::string menu = NavPack({{10, 40, 69, 79, 0, 0, 0, 0, {0x30, 0x02, 0, 0, 0, 0x01, 0, 0}}}) +
+                           ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
+  std::string manager = WithMenus(VideoManagerIfo({{1, 1, 1, 1}}), {{2, {}, {}, {}, {{0, Sectors(menu) - 1}}}});
+  if (!firstPlay.empty()) manager = WithFirstPlay(manager, {0, firstPlay, {}, {}, {}});
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", manager);
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", menu);
+}
+
+const FixtureCommand kJumpTitleMenu{0x30, 0x06, 0, 0, 0, 0x42, 0, 0};
 
 class DvdTitleMenu : public PlayerTest {
  protected:
@@ -519,6 +536,128 @@ TEST_F(DvdTitleMenu, ATitleCellWithAStillHoldsThenGoesOn) {
   EXPECT_TRUE(played) << "the state left playing during the still";
   EXPECT_TRUE(WaitUntil([&] { return Pos() >= 8000 && PlayState() == 1; }, 15000)) << "pos " << Pos();
   EXPECT_GT(Look(0x33, 0x66, 0xCC).colour, 500);
+}
+
+// The first-play chain plays title 1 (blue, 30 s in cells of 5, 5 and
+// 20 s, a program each), whose pre command links to program 2 and whose
+// second cell's command links back to cell 1.
+TEST_F(DvdTitleMenu, APreCommandStartsTheTitleAtItsProgramAndACellCommandLinksBack) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteTitleMenu(disc, {{0x30, 0x02, 0, 0, 0, 0x01, 0, 0}}));  // JumpTT 1
+  const std::string title = ToSectors(ReadBytes(kMedia + L"long-a.mkv"));
+  const uint32_t third = Sectors(title) / 3;
+  FixtureChain chain{{5000, 5000, 20000}, {1, 2, 3}};
+  chain.pre = {{0x20, 0x06, 0, 0, 0, 0, 0, 0x02}};   // LinkPGN 2
+  chain.cell = {{0x20, 0x07, 0, 0, 0, 0, 0, 0x01}};  // LinkCN 1
+  chain.cellCommand = {0, 1, 0};
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO",
+                 TitleSetIfo({chain}, {}, {1},
+                             {{{0, third - 1}, {third, 2 * third - 1}, {2 * third, Sectors(title) - 1}}}));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", title);
+  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
+
+  // The first time shown is program 2's, not the title's start.
+  int first = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (first = Pos()) > 0; }, 10000));
+  EXPECT_GE(first, 4500) << "pos " << first;
+  EXPECT_LT(first, 9000) << "pos " << first;
+  // Cell 2 played out: back to cell 1, not on into cell 3.
+  ASSERT_TRUE(WaitUntil([&] { return Pos() >= 9000; }, 15000)) << "pos " << Pos();
+  EXPECT_TRUE(WaitUntil([&] { return Pos() > 0 && Pos() < 4000; }, 8000)) << "pos " << Pos();
+  EXPECT_EQ(PlayState(), 1);
+  EXPECT_GT(Look(0x33, 0x66, 0xCC).colour, 500);
+}
+
+// A title (blue, 30 s) whose first cell, 5 s long, has a command that
+// jumps to the title menu.
+TEST_F(DvdTitleMenu, ATitleCellsCommandJumpsToTheMenuWhenTheCellEnds) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteTitleMenu(disc));
+  const std::string title = ToSectors(ReadBytes(kMedia + L"long-a.mkv"));
+  const uint32_t half = Sectors(title) / 2;
+  FixtureChain chain{{5000, 25000}, {1}};
+  chain.cell = {kJumpTitleMenu};
+  chain.cellCommand = {1, 0};
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO",
+                 TitleSetIfo({chain}, {}, {1}, {{{0, half - 1}, {half, Sectors(title) - 1}}}));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", title);
+  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
+  Seen seen;
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500 && Pos() >= 3000; }, 15000))
+      << Describe(seen);
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0xAA, 0x44);
+    return seen.colour > 500 && seen.highlight > 20;
+  }, 15000)) << Describe(seen);
+  EXPECT_EQ(PlayState(), 1);
+  SaveShot(main_, L"dvd-title-cell-command-menu.png");
+}
+
+// Title 1 (red, then green; 10 s) links in its post command to chain 2 of
+// its set, which starts no title: 30 s of blue, whose post command jumps
+// to the title menu.
+TEST_F(DvdTitleMenu, APostCommandPlaysAChainThatStartsNoTitleThenItsPostCommands) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteTitleMenu(disc));
+  const std::string title = ToSectors(ReadBytes(kMedia + L"halves.mkv"));
+  const std::string blue = ToSectors(ReadBytes(kMedia + L"long-a.mkv"));
+  FixtureChain first{{10000}, {1}};
+  first.post = {{0x20, 0x04, 0, 0, 0, 0, 0, 0x02}};  // LinkPGCN 2
+  FixtureChain linked{{30000}, {1}};
+  linked.post = {kJumpTitleMenu};
+  linked.entry = false;
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO",
+                 TitleSetIfo({first, linked}, {}, {1, 1},
+                             {{{0, Sectors(title) - 1}}, {{Sectors(title), Sectors(title) + Sectors(blue) - 1}}}));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", title + blue);
+  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
+  Seen seen;
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0xCC, 0x33, 0x33)).colour > 500; }, 15000)) << Describe(seen);
+  // Its own time shows: the player hears of it as of a title.
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0x66, 0xCC);
+    return seen.colour > 500 && PlayState() == 1 && Dur() >= 29000 && Dur() <= 31000;
+  }, 25000)) << "the linked chain: " << Describe(seen);
+  SaveShot(main_, L"dvd-title-linked-chain.png");
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0xAA, 0x44);
+    return seen.colour > 500 && seen.highlight > 20;
+  }, 45000)) << "its post command's menu: " << Describe(seen);
+  EXPECT_EQ(PlayState(), 1);
+}
+
+// A title (red, then green; 10 s) whose one cell holds for ever after it,
+// and whose post command then jumps to the title menu.
+TEST_F(DvdTitleMenu, AStillForEverAtATitlesEndWaitsAsAPauseUntilSpace) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteTitleMenu(disc));
+  const std::string title = ToSectors(ReadBytes(kMedia + L"halves.mkv"));
+  FixtureChain chain{{10000}, {1}};
+  chain.cellStill = {255};
+  chain.post = {kJumpTitleMenu};
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO", TitleSetIfo({chain}, {}, {1}, {{{0, Sectors(title) - 1}}}));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", title);
+  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
+  Seen seen;
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0xCC, 0x33, 0x33)).colour > 500; }, 15000)) << Describe(seen);
+
+  // Its end: the last picture stays and the player shows a pause, with no
+  // menu however long it waits.
+  EXPECT_TRUE(WaitUntil([&] { return PlayState() == 3; }, 25000)) << Describe(seen);
+  EXPECT_FALSE(WaitUntil([&] { return Look(0x33, 0xAA, 0x44).highlight > 20 || PlayState() != 3; }, 3000))
+      << Describe(Look(0x33, 0xAA, 0x44));
+  seen = Look(0x33, 0xAA, 0x44);
+  EXPECT_GT(seen.colour, 500) << Describe(seen);
+  SaveShot(main_, L"dvd-title-still-for-ever.png");
+
+  // One Space ends it: the post command's menu, playing.
+  ASSERT_TRUE(BringToFront(main_));
+  PressKey(VK_SPACE);
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0xAA, 0x44);
+    return seen.colour > 500 && seen.highlight > 20 && PlayState() == 1;
+  }, 15000)) << Describe(seen);
+  SaveShot(main_, L"dvd-title-still-ended.png");
 }
 
 // The title menu's first cell plays a moving picture (red, then green from

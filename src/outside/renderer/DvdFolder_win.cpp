@@ -54,7 +54,7 @@ bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc, std::string_view menuL
     folder = FolderOf(name);
   else
     return false;
-  std::vector<DvdTitle> titles;
+  std::vector<DvdTitle> titles, linked;
   std::vector<DvdStreams> setStreams(100);
   std::vector<std::string> information(1);
   ReadWholeFile(folder + L"VIDEO_TS.IFO", information[0], kMaxInformationBytes);
@@ -65,6 +65,7 @@ bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc, std::string_view menuL
     std::string bytes;
     if (!ReadWholeFile(folder + ifo, bytes, kMaxInformationBytes)) continue;
     for (DvdTitle& t : ReadTitleSetInfo(bytes, set)) titles.push_back(std::move(t));
+    for (DvdTitle& t : ReadLinkedChains(bytes, set)) linked.push_back(std::move(t));
     setStreams[size_t(set)] = ReadTitleSetStreams(bytes);
     StringCchPrintfW(ifo, 16, L"VTS_%02d_0.VOB", set);
     setMenus[size_t(set)] = DvdMenuSpace{folder + ifo, ReadMenuChains(bytes, menuLanguage)};
@@ -73,8 +74,12 @@ bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc, std::string_view menuL
   const std::vector<DvdTitleEntry> table = ReadVideoManagerInfo(information[0]);
   TakeAngles(titles, table);
   OrderByTable(titles, table);
+  // The linked chains play as titles do, after them.
+  const size_t entries = titles.size();
+  for (DvdTitle& t : linked) titles.push_back(std::move(t));
   disc = DvdDisc();
-  for (const DvdTitle& t : titles) {
+  for (size_t i = 0; i < titles.size(); ++i) {
+    const DvdTitle& t = titles[i];
     DvdPlayTitle play;
     play.parts = SetParts(folder, t.titleSet);
     if (play.parts.empty()) continue;  // a set without its stream plays nothing
@@ -93,7 +98,9 @@ bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc, std::string_view menuL
     play.cellEndsMs = t.cellEndsMs;
     play.cellStill = t.cellStill;
     play.stillSeconds = t.stillSeconds;
-    disc.titles.push_back(std::move(play));
+    play.cellCommands = t.cellCommands;
+    play.cellCommand = t.cellCommand;
+    (i < entries ? disc.titles : disc.linkedChains).push_back(std::move(play));
   }
   if (disc.titles.empty()) return false;
   for (size_t i = 1; i < disc.titles.size(); ++i)

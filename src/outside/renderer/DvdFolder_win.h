@@ -32,6 +32,8 @@ struct DvdPlayTitle {
   std::vector<int64_t> cellEndsMs;  // of the first angle's time
   std::vector<int> cellStill;       // seconds; 255 for ever
   int stillSeconds = 0;             // the chain's, after its last cell
+  std::vector<DvdCommand> cellCommands;
+  std::vector<int> cellCommand;  // each cell's, from 1; 0 for none
 };
 
 // A menu space: the disc's (VIDEO_TS) or a title set's, its chains' cells
@@ -49,6 +51,9 @@ struct DvdDisc {
   std::vector<DvdTitleEntry> table;         // the disc's title table
   DvdMenuSpace managerMenus;                 // the title menu's
   std::vector<DvdMenuSpace> setMenus;        // by title set number
+  // The sets' chains that start no title, which a title's commands may
+  // link to; each plays as a title of number 0 would.
+  std::vector<DvdPlayTitle> linkedChains;
   int firstPlay = 0;  // the disc's first-play chain among the title menu's chains (from 1); 0 for none
 };
 

@@ -135,7 +135,7 @@ bool DvdMachine::Link(const DvdCommand& c, const DvdPlace& here, DvdGo& go) {
       return LinkSub(c, here, go);
     case 4: go.to = DvdGo::To::kChain; go.number = int(Bits(c, 14, 15)); go.button = 0; return true;
     case 5:
-      go.to = DvdGo::To::kSetTitle;
+      go.to = DvdGo::To::kChapter;
       go.number = system[kSetTitle];
       go.chapter = int(Bits(c, 9, 10));
       return true;

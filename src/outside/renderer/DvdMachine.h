@@ -21,6 +21,7 @@ struct DvdGo {
     kSetMenu,      // a title set's menu space: `menu` of set `titleSet` (0: the current one)
     kTitle,        // the disc's title `number`, from its chapter `chapter` (0: the first)
     kSetTitle,     // the current set's title `number`, from `chapter`
+    kChapter,      // chapter `chapter` of the title playing, the set's title `number`
     kFirstPlay,    // the chain the disc starts with
   };
   To to = To::kStay;

@@ -41,7 +41,7 @@ TEST(DvdMachine, LinksAndJumpsSayWherePlaybackGoes) {
       {"LinkPGCN 2", C({0x20, 0x04, 0, 0, 0, 0, 0, 0x02}), {To::kChain, 2}},
       {"LinkPGN 2", C({0x20, 0x06, 0, 0, 0, 0, 0, 0x02}), {To::kProgram, 2}},
       {"LinkCN 3 button 2", C({0x20, 0x07, 0, 0, 0, 0, 0x08, 0x03}), {To::kCell, 3, 0, 0, 0, 2}},
-      {"LinkPTT 4", C({0x20, 0x05, 0, 0, 0, 0, 0, 0x04}), {To::kSetTitle, 1, 0, 0, 4}},
+      {"LinkPTT 4", C({0x20, 0x05, 0, 0, 0, 0, 0, 0x04}), {To::kChapter, 1, 0, 0, 4}},
       {"LinkNextPGC", C({0x20, 0x01, 0, 0, 0, 0, 0, 0x0A}), {To::kChain, 5}},
       {"LinkPrevPGC", C({0x20, 0x01, 0, 0, 0, 0, 0, 0x0B}), {To::kChain, 3}},
       {"LinkGoUpPGC", C({0x20, 0x01, 0, 0, 0, 0, 0, 0x0C}), {To::kChain, 1}},

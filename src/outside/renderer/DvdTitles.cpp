@@ -17,7 +17,7 @@ constexpr size_t kProgramMapOffset = 0xE6, kCellTableOffset = 0xE8;
 constexpr size_t kCellEntryBytes = 24;
 constexpr size_t kPaletteOffset = 0xA4;  // 16 entries of 0, Y, Cr, Cb
 constexpr size_t kSubpictureControl = 0x1C;  // 32 entries of 4 bytes
-constexpr size_t kCellStill = 2, kCellFirstSector = 8, kCellLastSector = 20;  // in a cell's entry
+constexpr size_t kCellStill = 2, kCellCommand = 3, kCellFirstSector = 8, kCellLastSector = 20;  // in a cell's entry
 constexpr size_t kStillOffset = 0xA2;  // the chain's still after its last cell
 constexpr size_t kTitleTableSector = 0xC4;  // in the disc's header
 constexpr size_t kTitleEntryBytes = 12;
@@ -71,13 +71,13 @@ bool ReadChain(std::string_view b, size_t pgc, int titleSet, DvdTitle& title) {
     angle = !angleBlock ? 0 : (kind >> 6) == 1 ? 1 : angle > 0 ? angle + 1 : -1;
     cellStarts[c + 1] = cellStarts[c] + (angle > 1 || angle < 0 ? 0 : PlaybackTimeMs(b, cell + 4, ok));
     title.cellStill.push_back(int(BigEndian(b, cell + kCellStill, 1, ok)));
+    title.cellCommand.push_back(int(BigEndian(b, cell + kCellCommand, 1, ok)));
     title.cells.push_back(DvdCell{BigEndian(b, cell + kCellFirstSector, 4, ok),
                                   BigEndian(b, cell + kCellLastSector, 4, ok), angle});
   }
   title.cellEndsMs.assign(cellStarts.begin() + 1, cellStarts.end());
   title.stillSeconds = int(BigEndian(b, pgc + kStillOffset, 1, ok));
-  std::vector<DvdCommand> cellCommands;
-  if (!ok || !ReadChainCommands(b, pgc, title.pre, title.post, cellCommands)) return false;
+  if (!ok || !ReadChainCommands(b, pgc, title.pre, title.post, title.cellCommands)) return false;
   for (uint32_t p = 0; p < programs && ok; ++p) {
     const uint32_t entryCell = BigEndian(b, map + p, 1, ok);  // numbered from 1
     if (entryCell < 1 || entryCell > cells) return false;
@@ -99,6 +99,26 @@ std::string StatedLanguage(std::string_view b, size_t at, bool stated) {
   for (char c : code)
     if (c < 'a' || c > 'z') return {};
   return code;
+}
+
+// The set's chains that start a title (entries), or the others.
+std::vector<DvdTitle> ReadSetChains(std::string_view b, int titleSet, bool entries) {
+  std::vector<DvdTitle> titles;
+  if (b.size() < kSector || b.substr(0, 12) != "DVDVIDEO-VTS") return titles;
+  bool ok = true;
+  const size_t pgcit = size_t(BigEndian(b, kPgcitSector, 4, ok)) * kSector;
+  const uint32_t chains = BigEndian(b, pgcit, 2, ok);
+  for (uint32_t i = 0; ok && i < chains; ++i) {
+    // Bit 7: the chain a title starts with; below it the title's number.
+    const uint32_t category = BigEndian(b, pgcit + 8 + i * 8, 1, ok);
+    const size_t pgc = pgcit + BigEndian(b, pgcit + 8 + i * 8 + 4, 4, ok);
+    if (!ok || bool(category & 0x80) != entries) continue;
+    DvdTitle title;
+    title.setTitle = entries ? int(category & 0x7F) : 0;
+    title.chain = int(i + 1);
+    if (ReadChain(b, pgc, titleSet, title)) titles.push_back(std::move(title));
+  }
+  return titles;
 }
 
 }  // namespace
@@ -183,24 +203,9 @@ int PreferredStream(const std::vector<std::string>& languages, std::wstring_view
   return -1;
 }
 
-std::vector<DvdTitle> ReadTitleSetInfo(std::string_view b, int titleSet) {
-  std::vector<DvdTitle> titles;
-  if (b.size() < kSector || b.substr(0, 12) != "DVDVIDEO-VTS") return titles;
-  bool ok = true;
-  const size_t pgcit = size_t(BigEndian(b, kPgcitSector, 4, ok)) * kSector;
-  const uint32_t chains = BigEndian(b, pgcit, 2, ok);
-  for (uint32_t i = 0; ok && i < chains; ++i) {
-    // Bit 7: the chain a title starts with; below it the title's number.
-    const uint32_t category = BigEndian(b, pgcit + 8 + i * 8, 1, ok);
-    const size_t pgc = pgcit + BigEndian(b, pgcit + 8 + i * 8 + 4, 4, ok);
-    if (!ok || !(category & 0x80)) continue;
-    DvdTitle title;
-    title.setTitle = int(category & 0x7F);
-    title.chain = int(i + 1);
-    if (ReadChain(b, pgc, titleSet, title)) titles.push_back(std::move(title));
-  }
-  return titles;
-}
+std::vector<DvdTitle> ReadTitleSetInfo(std::string_view b, int titleSet) { return ReadSetChains(b, titleSet, true); }
+
+std::vector<DvdTitle> ReadLinkedChains(std::string_view b, int titleSet) { return ReadSetChains(b, titleSet, false); }
 
 std::vector<DvdTitleEntry> ReadVideoManagerInfo(std::string_view b) {
   std::vector<DvdTitleEntry> entries;

@@ -39,6 +39,8 @@ struct DvdTitle {
   std::vector<int64_t> cellEndsMs;  // where each cell ends in the title's time
   std::vector<int> cellStill;       // each cell's still after it, seconds; 255 for ever
   int stillSeconds = 0;             // after the last cell, before the post commands
+  std::vector<DvdCommand> cellCommands;  // the chain's cell command table
+  std::vector<int> cellCommand;          // each cell's command number in it, from 1; 0 for none
 };
 
 // The substream (0-31) that carries the title's subpicture stream (its
@@ -59,6 +61,10 @@ constexpr int64_t kDvdSectorBytes = 2048;
 // title; empty when the bytes are no such file or are damaged. Of an angle
 // block only the first angle's cells count towards the times.
 std::vector<DvdTitle> ReadTitleSetInfo(std::string_view bytes, int titleSet);
+
+// The set's other chains, those that start no title but that commands may
+// link to, read as titles numbered 0 within the set.
+std::vector<DvdTitle> ReadLinkedChains(std::string_view bytes, int titleSet);
 
 // The sectors that play the title seen from angle (from 0), in order: the
 // cells outside angle blocks and each block's cell of that angle, touching

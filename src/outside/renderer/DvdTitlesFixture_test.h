@@ -16,6 +16,9 @@ struct FixtureChain {
   std::vector<std::array<uint8_t, 8>> pre{}, post{};  // the chain's commands
   std::vector<int> cellStill{};  // each cell's still in seconds (else none)
   int still = 0;               // the chain's, after its last cell
+  std::vector<std::array<uint8_t, 8>> cell{};  // the chain's cell commands
+  std::vector<int> cellCommand{};  // each cell's command number, from 1 (else none)
+  bool entry = true;               // the chain a title starts with
 };
 
 inline std::string IfoBigEndian(uint32_t v, int n) {
@@ -53,7 +56,7 @@ inline std::string TitleSetIfo(const std::vector<FixtureChain>& chains,
     const FixtureChain& c = chains[n];
     const size_t at = head + bodies.size();
     const uint32_t title = n < setTitles.size() ? uint32_t(setTitles[n]) : 1;
-    table += IfoBigEndian((0x80 | title) << 24, 4) + IfoBigEndian(uint32_t(at), 4);
+    table += IfoBigEndian(((c.entry ? 0x80 : 0) | title) << 24, 4) + IfoBigEndian(uint32_t(at), 4);
     int64_t total = 0;
     for (int64_t ms : c.cellMs) total += ms;
     std::string pgc(0xEC, '\0');
@@ -61,10 +64,11 @@ inline std::string TitleSetIfo(const std::vector<FixtureChain>& chains,
     pgc[3] = char(c.cellMs.size());
     pgc.replace(4, 4, IfoTime(total));
     pgc[0xA2] = char(c.still);
-    if (!c.pre.empty() || !c.post.empty()) {
+    if (!c.pre.empty() || !c.post.empty() || !c.cell.empty()) {
       pgc.replace(0xE4, 2, IfoBigEndian(uint32_t(pgc.size()), 2));
-      pgc += IfoBigEndian(uint32_t(c.pre.size()), 2) + IfoBigEndian(uint32_t(c.post.size()), 2) + std::string(4, '\0');
-      for (const auto* list : {&c.pre, &c.post})
+      pgc += IfoBigEndian(uint32_t(c.pre.size()), 2) + IfoBigEndian(uint32_t(c.post.size()), 2) +
+             IfoBigEndian(uint32_t(c.cell.size()), 2) + std::string(2, '\0');
+      for (const auto* list : {&c.pre, &c.post, &c.cell})
         for (const auto& command : *list) pgc.append(reinterpret_cast<const char*>(command.data()), 8);
     }
     const size_t map = pgc.size();
@@ -76,7 +80,8 @@ inline std::string TitleSetIfo(const std::vector<FixtureChain>& chains,
       const auto sectors = n < cellSectors.size() && i < cellSectors[n].size() ? cellSectors[n][i]
                                                                                : std::pair<uint32_t, uint32_t>{};
       const char still = char(i < c.cellStill.size() ? c.cellStill[i] : 0);
-      pgc += std::string(1, char(kind)) + std::string(1, '\0') + still + std::string(1, '\0') + IfoTime(c.cellMs[i]) +
+      const char command = char(i < c.cellCommand.size() ? c.cellCommand[i] : 0);
+      pgc += std::string(1, char(kind)) + std::string(1, '\0') + still + command + IfoTime(c.cellMs[i]) +
              IfoBigEndian(sectors.first, 4) + std::string(8, '\0') + IfoBigEndian(sectors.second, 4);
     }
     pgc.replace(0xE6, 2, IfoBigEndian(uint32_t(map), 2));

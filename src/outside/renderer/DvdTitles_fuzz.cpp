@@ -46,8 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     auto titles = ReadTitleSetInfo(bytes, 1);
     TakeAngles(titles, {});
+    for (const DvdTitle& t : ReadLinkedChains(bytes, 1))
+      if (t.setTitle != 0 || t.cells.size() != t.cellCommand.size()) __builtin_trap();
     for (const DvdTitle& t : titles) {
       if (t.chapterStartsMs.empty() || t.chapterStartsMs.front() < 0) __builtin_trap();
+      if (t.cells.size() != t.cellCommand.size()) __builtin_trap();
       // An angle's runs go forward, never overlapping.
       for (int angle = 0; angle < 3; ++angle) {
         int64_t last = -1;

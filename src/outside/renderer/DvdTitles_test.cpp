@@ -36,7 +36,9 @@ TEST(DvdTitles, ChainsGiveLengthsAndChapterStartsFromTheirCells) {
 TEST(DvdTitles, ChainsKeepTheirCommandsStillsAndCellEnds) {
   const std::array<uint8_t, 8> callMenu{0x30, 0x08, 0, 0, 0x01, 0x83, 0, 0};
   const std::array<uint8_t, 8> setG1{0x71, 0, 0, 0x01, 0, 0x05, 0, 0};
-  test::FixtureChain feature{{5000, 20000, 1000}, {1, 2}, {setG1}, {callMenu}, {3, 0, 255}, 7};
+  const std::array<uint8_t, 8> linkCell3{0x20, 0x07, 0, 0, 0, 0, 0, 0x03};
+  test::FixtureChain feature{{5000, 20000, 1000}, {1, 2}, {setG1}, {callMenu}, {3, 0, 255}, 7, {linkCell3, callMenu},
+                             {0, 2, 1}};
   const auto titles = ReadTitleSetInfo(TitleSetIfo({{{12000}, {1}}, feature}, {}, {1, 2}), 1);
   ASSERT_EQ(titles.size(), 2u);
   EXPECT_EQ(titles[0].chain, 1);
@@ -52,10 +54,13 @@ TEST(DvdTitles, ChainsKeepTheirCommandsStillsAndCellEnds) {
   EXPECT_EQ(t.cellStill, (std::vector<int>{3, 0, 255}));
   EXPECT_EQ(t.stillSeconds, 7);
   EXPECT_EQ(t.chapterStartsMs, (std::vector<int64_t>{0, 5000}));
+  EXPECT_EQ(t.cellCommands, (std::vector<DvdCommand>{linkCell3, callMenu}));
+  EXPECT_EQ(t.cellCommand, (std::vector<int>{0, 2, 1}));
 }
 
 // A title with two angles: its second angle's cells run beside the first's
-// and add no time. Only a title's entry chain is a title.
+// and add no time. Only a title's entry chain is a title; the others are
+// the chains commands may link to.
 TEST(DvdTitles, AngleBlocksAndChainsThatStartNoTitle) {
   // Cells: intro, angle block (first, other, last), ending.
   const std::string ifo = TitleSetIfo({{{10000, 20000, 20000, 20000, 5000}, {1, 2, 5}}, {{90000}, {1}}},
@@ -67,6 +72,13 @@ TEST(DvdTitles, AngleBlocksAndChainsThatStartNoTitle) {
   EXPECT_EQ(titles[0].setTitle, 2);
   EXPECT_EQ(titles[0].chapterStartsMs, (std::vector<int64_t>{0, 10000, 30000}));
   EXPECT_EQ(ReadTitleSetInfo(notEntry, 1).size(), 1u);
+  EXPECT_TRUE(ReadLinkedChains(ifo, 1).empty());
+  const auto linked = ReadLinkedChains(notEntry, 1);
+  ASSERT_EQ(linked.size(), 1u);
+  EXPECT_EQ(linked[0].chain, 2);
+  EXPECT_EQ(linked[0].setTitle, 0);
+  EXPECT_EQ(linked[0].titleSet, 1);
+  EXPECT_EQ(linked[0].cellEndsMs, std::vector<int64_t>{90000});
 
   // The disc's table: title 1 is set 1's second title, with three angles.
   const auto table = ReadVideoManagerInfo(test::VideoManagerIfo({{1, 2, 3, 3}, {1, 1, 1, 1}, {2, 1, 0, 1}}));

@@ -138,7 +138,8 @@ void Engine::ApplyToGraph() {
 const std::vector<SpanRun>& Engine::RunsOf(int32_t title, int32_t angle) const {
   static const std::vector<SpanRun> kWhole;
   if (title < 0 || size_t(title) >= disc_.titles.size()) return kWhole;
-  const auto& runs = disc_.titles[size_t(title)].angleRuns;
+  if (linked_ >= 0 && title == title_) angle = 0;  // a linked chain has its first angle's cells only
+  const auto& runs = (linked_ >= 0 && title == title_ ? Playing() : disc_.titles[size_t(title)]).angleRuns;
   return size_t(angle) < runs.size() ? runs[size_t(angle)] : kWhole;
 }
 
@@ -153,6 +154,7 @@ const std::vector<ContainerChapter>* Engine::ChaptersOfTitle(int32_t title) cons
 HRESULT Engine::SetTitleAngle(int32_t angle) {
   if (!Loaded() || angle < 0 || angle >= TitleAngles()) return E_INVALIDARG;
   if (angle == titleAngle_) return S_OK;
+  if (linked_ >= 0) return E_NOTIMPL;  // a linked chain plays its first angle
   if (size_t(angle) >= disc_.titles[size_t(title_)].angleRuns.size()) return E_NOTIMPL;  // the cells tell no sectors
   return Rebuild(title_, angle, graph_.PositionMs());
 }
@@ -161,13 +163,14 @@ HRESULT Engine::SetTitleAngle(int32_t angle) {
 // angle, in the state and at the rate the old one played.
 HRESULT Engine::SetTitle(int32_t title) {
   if (!Loaded() || title_ < 0 || title < 0 || size_t(title) >= disc_.titles.size()) return E_INVALIDARG;
-  if (title == title_ && !menu_.active) return S_OK;  // from a menu even the same title plays
+  if (title == title_ && !menu_.active && linked_ < 0) return S_OK;  // from a menu even the same title plays
   return Rebuild(title, 0, 0);
 }
 
-HRESULT Engine::Rebuild(int32_t title, int32_t angle, int64_t at) {
+HRESULT Engine::Rebuild(int32_t title, int32_t angle, int64_t at, int32_t linked) {
   const int64_t was = graph_.PositionMs();
-  const int32_t state = State();  // a still's pause is no pause
+  // A still's pause is no pause, nor is the wait of one for ever.
+  const int32_t state = titleStill_.holding && !titleStill_.until ? kStatePlaying : State();
   titleStill_ = TitleStill();
   const double rate = graph_.Rate();
   // Another title's streams are other streams.
@@ -175,24 +178,29 @@ HRESULT Engine::Rebuild(int32_t title, int32_t angle, int64_t at) {
   const size_t audio = otherTitle || menu_.active ? 0 : graph_.SelectedAudioStream();
   LeaveMenu();  // any title playing ends the menu
   preview_.Release();
-  auto build = [&](int32_t t, int32_t a) {
-    const DvdPlayTitle& play = disc_.titles[size_t(t)];
-    return graph_.Build(play.parts.front(), clipWindow_, ShownVideo(), stored.audioDevice, play.parts, RunsOf(t, a));
+  const bool otherChain = linked != linked_;
+  auto build = [&](int32_t t, int32_t a, int32_t l) {
+    const DvdPlayTitle& play = l >= 0 ? disc_.linkedChains[size_t(l)] : disc_.titles[size_t(t)];
+    const std::vector<SpanRun> whole;
+    const std::vector<SpanRun>& runs = size_t(a) < play.angleRuns.size() ? play.angleRuns[size_t(a)] : whole;
+    return graph_.Build(play.parts.front(), clipWindow_, ShownVideo(), stored.audioDevice, play.parts, runs);
   };
-  const HRESULT hr = build(title, angle);
+  const HRESULT hr = build(title, angle, linked);
   if (SUCCEEDED(hr)) {
-    if (title != title_) Notify(kEventDvdTitleChange, title);
+    // A linked chain is the title's too, but its time is its own.
+    if (title != title_ || otherChain) Notify(kEventDvdTitleChange, title);
     title_ = title;
     titleAngle_ = angle;
-    file_ = disc_.titles[size_t(title)].parts.front();
-  } else if (FAILED(build(title_, titleAngle_))) {
+    linked_ = linked;
+    file_ = Playing().parts.front();
+  } else if (FAILED(build(title_, titleAngle_, linked_))) {
     CleanUp();  // neither builds: nothing is left loaded
     return hr;
   }
   ApplyToGraph();
   TakeTitleLanguages(otherTitle && SUCCEEDED(hr));
   // Another angle keeps the subtitles read so far: angles share them.
-  if (otherTitle && SUCCEEDED(hr)) AddTitleSubpictures();
+  if ((otherTitle || otherChain) && SUCCEEDED(hr)) AddTitleSubpictures();
   if (audio) graph_.SelectAudioStream(audio);
   if (rate != 1.0) graph_.SetRate(rate);
   if (stored.angle[0] || stored.angle[1] || stored.angle[2])
@@ -236,6 +244,7 @@ void Engine::CleanUp() {
   disc_ = DvdDisc();
   title_ = -1;
   titleAngle_ = 0;
+  linked_ = -1;
   chapterSeen_ = -1;
   menu_ = MenuState();
   titleStill_ = TitleStill();
@@ -265,7 +274,8 @@ HRESULT Engine::SetState(int32_t state) {
     EndTitleStill();
     return S_OK;
   }
-  if (titleStill_.holding && titleStill_.paused) titleStill_ = TitleStill();
+  if (titleStill_.holding && !titleStill_.until && state == kStatePaused) return S_OK;  // it waits already
+  if (titleStill_.holding && (titleStill_.paused || state == kStateStopped)) titleStill_ = TitleStill();
   switch (state) {
     case kStateStopped:
       return graph_.Stop();

@@ -102,6 +102,9 @@ class Engine {
   int32_t State() const;
   // 0 for local files; a network source's own progress otherwise.
   int32_t BufferingPercent() const;
+  // The position the player sees: a DVD title holding a still at its end
+  // stands just short of it.
+  int64_t PositionMs() const;
   // Absolute seek; a new play-through may end again.
   HRESULT Seek(int64_t ms, bool keyFrame);
 
@@ -193,6 +196,7 @@ class Engine {
     DvdButtons buttons;
     int selected = 0;  // from 1; 0 for none
     int32_t resumeTitle = -1, resumeAngle = 0;
+    int32_t resumeLinked = -1;  // the linked chain that played in the title's place
     int64_t resumeMs = 0;
     int pending = 0;  // kMenuActivate or kMenuReturn waiting for its message
     ULONGLONG stillUntil = 0;  // a still running ends then (0: none running)
@@ -207,6 +211,8 @@ class Engine {
   HRESULT PlayMenuChain(bool manager, int titleSet, int chain, int button, int depth);
   HRESULT PlayMenuCell(int cell, int button, int depth);
   HRESULT PlayDiscTitle(int titleSet, int setTitle, int chapter, int depth = 0);
+  HRESULT StartChain(int32_t title, int32_t linked, int64_t at, int depth);
+  HRESULT PlayLinkedChain(int titleSet, int chain, int32_t title, int depth);
   HRESULT FollowInTitle(const DvdGo& go, int depth);
   bool StartFirstPlay();
   HRESULT ResumeTitle();
@@ -238,11 +244,21 @@ class Engine {
   int64_t titleLastMs_ = -1;  // the title's time at the last tick
   ULONGLONG titleTickAt_ = 0;
   int TitleCell() const;  // from 0
-  DvdPlace TitlePlace() const;
+  // Where the title's commands count from: the cell (from 0) or, with -1,
+  // the one playing.
+  DvdPlace TitlePlace(int cell = -1) const;
   void TitleEnded();
   void TitleTick();
+  bool TitleCellEnded(int cell);
+  bool RunTitleCellCommand(int cell);
   void HoldTitle(int cell, int seconds);
   void EndTitleStill();
+  // The chain playing in the title's place: the title's own, or the linked
+  // chain its commands led to.
+  const DvdPlayTitle& Playing() const {
+    return linked_ >= 0 ? disc_.linkedChains[size_t(linked_)] : disc_.titles[size_t(title_)];
+  }
+  int32_t linked_ = -1;  // of disc_.linkedChains; -1 while the title's own chain plays
 
   HWND eventWindow_ = nullptr;
   HWND clipWindow_ = nullptr;
@@ -264,7 +280,8 @@ class Engine {
   const std::vector<SpanRun>& RunsOf(int32_t title, int32_t angle) const;
   // The graph built again over a title's angle, going on at `at`; the one
   // playing is built again when that fails.
-  HRESULT Rebuild(int32_t title, int32_t angle, int64_t at);
+  // With `linked`, that linked chain plays in the title's place.
+  HRESULT Rebuild(int32_t title, int32_t angle, int64_t at, int32_t linked = -1);
   void NoteChapterStart();
   void TakeTitleLanguages(bool preferred);
   PlaybackGraph::Video ShownVideo() const;

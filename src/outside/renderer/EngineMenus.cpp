@@ -41,6 +41,17 @@ std::string ReadFileAt(const std::wstring& file, int64_t offset, DWORD bytes) {
   return out;
 }
 
+// Where a link to a cell, program or chapter of the chain starts in its
+// time; -1 for none of them.
+int64_t ChainPlaceMs(const DvdPlayTitle& t, const DvdGo& go) {
+  using To = DvdGo::To;
+  if (go.to == To::kCell && go.number >= 1 && size_t(go.number) <= t.cellEndsMs.size())
+    return go.number == 1 ? 0 : t.cellEndsMs[size_t(go.number - 2)];
+  const int program = go.to == To::kProgram ? go.number : go.to == To::kChapter ? go.chapter : 0;
+  if (program >= 1 && size_t(program) <= t.chapters.size()) return t.chapters[size_t(program - 1)].startMs;
+  return -1;
+}
+
 }  // namespace
 
 const DvdMenuSpace* Engine::MenuSpace(bool manager, int titleSet) const {
@@ -71,6 +82,7 @@ HRESULT Engine::EnterMenu(int32_t menuId) {
   if (!menu_.active) {
     menu_.resumeTitle = title_;
     menu_.resumeAngle = titleAngle_;
+    menu_.resumeLinked = linked_;
     menu_.resumeMs = graph_.PositionMs();
   }
   const HRESULT hr = PlayMenuChain(manager, set, chain, 0, 0);
@@ -166,14 +178,16 @@ HRESULT Engine::Follow(const DvdGo& go, int depth) {
   // No menu chain entered: the commands are a title's.
   const bool inTitle = !menu_.active && !menu_.chain && title_ >= 0;
   if (inTitle) {
-    if (go.to == To::kChain || go.to == To::kCell || go.to == To::kProgram || go.to == To::kResume)
+    if (go.to == To::kChain || go.to == To::kCell || go.to == To::kProgram || go.to == To::kChapter ||
+        go.to == To::kResume)
       return FollowInTitle(go, depth);
     const bool toMenu = go.to == To::kManagerMenu || go.to == To::kSetMenu || go.to == To::kFirstPlay;
     if (toMenu && go.call) {
       // A call keeps where to come back to: the cell named, else here.
-      const DvdPlayTitle& t = disc_.titles[size_t(title_)];
+      const DvdPlayTitle& t = Playing();
       menu_.resumeTitle = title_;
       menu_.resumeAngle = titleAngle_;
+      menu_.resumeLinked = linked_;
       menu_.resumeMs = go.resumeCell >= 2 && size_t(go.resumeCell - 1) <= t.cellEndsMs.size()
                            ? t.cellEndsMs[size_t(go.resumeCell - 2)]
                        : go.resumeCell == 1 ? 0
@@ -221,16 +235,14 @@ HRESULT Engine::Follow(const DvdGo& go, int depth) {
       return PlayDiscTitle(disc_.table[size_t(go.number - 1)].titleSet, disc_.table[size_t(go.number - 1)].setTitle,
                            go.chapter, depth);
     case To::kSetTitle:
+    case To::kChapter:  // from a menu: the title's chapter, its pre commands first
       return PlayDiscTitle(set, go.number, go.chapter, depth);
   }
   return E_FAIL;
 }
 
-// The title from its chapter (from 1; 0 the first), leaving the menu. Its
-// chain's pre commands run first; one that leaves for another title, a
-// menu or the end goes there instead.
+// The title from its chapter (from 1; 0 the first), leaving the menu.
 HRESULT Engine::PlayDiscTitle(int titleSet, int setTitle, int chapter, int depth) {
-  using To = DvdGo::To;
   if (depth > kMaxFollow) return E_FAIL;
   for (size_t i = 0; i < disc_.titles.size(); ++i) {
     const DvdPlayTitle& t = disc_.titles[i];
@@ -239,46 +251,82 @@ HRESULT Engine::PlayDiscTitle(int titleSet, int setTitle, int chapter, int depth
     machine_.system[DvdMachine::kTitle] = uint16_t(i + 1);
     machine_.system[DvdMachine::kSetTitle] = uint16_t(setTitle);
     machine_.system[DvdMachine::kChapter] = uint16_t(chapter > 0 ? chapter : 1);
-    machine_.system[DvdMachine::kNavTimer] = 0;  // a timer belongs to the chain that set it
-    const DvdGo go = machine_.Run(t.pre, DvdPlace{t.chain, 1, 0, 0, 0, int(t.cellStill.size())});
-    // A set's title or menu is this title's set's.
-    if (go.to == To::kSetTitle) return PlayDiscTitle(titleSet, go.number, go.chapter, depth + 1);
-    if (go.to == To::kSetMenu && !go.titleSet) {
+    return StartChain(int32_t(i), -1, at, depth);
+  }
+  return E_FAIL;
+}
+
+// A title's chain, or with `linked` that linked chain in the title's place,
+// from `at`. Its pre commands run first: one that leaves for another
+// chain, title, a menu or the end goes there instead; a link to a place in
+// the chain itself plays from there.
+HRESULT Engine::StartChain(int32_t title, int32_t linked, int64_t at, int depth) {
+  using To = DvdGo::To;
+  const DvdPlayTitle& t = linked >= 0 ? disc_.linkedChains[size_t(linked)] : disc_.titles[size_t(title)];
+  machine_.system[DvdMachine::kChainNumber] = uint16_t(t.chain);
+  machine_.system[DvdMachine::kNavTimer] = 0;  // a timer belongs to the chain that set it
+  const DvdGo go = machine_.Run(t.pre, DvdPlace{t.chain, 1, 0, 0, 0, int(t.cellEndsMs.size())});
+  switch (go.to) {
+    case To::kSetTitle:  // a set's title or menu is this chain's set's
+      return PlayDiscTitle(t.titleSet, go.number, go.chapter, depth + 1);
+    case To::kSetMenu: {
       DvdGo own = go;
-      own.titleSet = titleSet;
+      if (!own.titleSet) own.titleSet = t.titleSet;
       return Follow(own, depth + 1);
     }
-    if (go.to == To::kTitle || go.to == To::kManagerMenu || go.to == To::kSetMenu || go.to == To::kFirstPlay ||
-        go.to == To::kExit)
+    case To::kTitle:
+    case To::kManagerMenu:
+    case To::kFirstPlay:
+    case To::kExit:
       return Follow(go, depth + 1);
-    return Rebuild(int32_t(i), 0, at);
+    case To::kChain:
+      if (go.number != t.chain) return PlayLinkedChain(t.titleSet, go.number, title, depth + 1);
+      break;
+    case To::kCell:
+    case To::kProgram:
+    case To::kChapter:
+      if (const int64_t ms = ChainPlaceMs(t, go); ms >= 0) at = ms;
+      break;
+    default:
+      break;
+  }
+  return Rebuild(title, 0, at, linked);
+}
+
+// A chain of the set: the title it starts, else the linked chain in the
+// place of the title `title`. Without its cells' sectors it cannot play.
+HRESULT Engine::PlayLinkedChain(int titleSet, int chain, int32_t title, int depth) {
+  if (depth > kMaxFollow) return E_FAIL;
+  for (const DvdPlayTitle& t : disc_.titles)
+    if (t.titleSet == titleSet && t.chain == chain) return PlayDiscTitle(titleSet, t.setTitle, 0, depth);
+  for (size_t i = 0; i < disc_.linkedChains.size(); ++i) {
+    const DvdPlayTitle& t = disc_.linkedChains[i];
+    if (t.titleSet == titleSet && t.chain == chain && !t.angleRuns.empty())
+      return StartChain(title, int32_t(i), 0, depth);
   }
   return E_FAIL;
 }
 
 // The links a title's commands make within its set: another chain is the
-// title it starts, a cell or program a place in the title, a cell past the
-// last its end.
+// title it starts or a linked chain, a cell, program or chapter a place in
+// the chain playing, a cell past the last its end.
 HRESULT Engine::FollowInTitle(const DvdGo& go, int depth) {
   using To = DvdGo::To;
-  const DvdPlayTitle& t = disc_.titles[size_t(title_)];
+  const DvdPlayTitle& t = Playing();
   switch (go.to) {
     case To::kChain:
-      for (const DvdPlayTitle& other : disc_.titles)
-        if (other.titleSet == t.titleSet && other.chain == go.number)
-          return PlayDiscTitle(other.titleSet, other.setTitle, 0, depth);
-      return E_FAIL;
+      return PlayLinkedChain(t.titleSet, go.number, title_, depth);
     case To::kCell:
-      if (go.number < 1) return E_FAIL;
-      if (size_t(go.number) > t.cellEndsMs.size()) {
+    case To::kProgram:
+    case To::kChapter: {
+      if (go.to == To::kCell && go.number >= 1 && size_t(go.number) > t.cellEndsMs.size()) {
         // Past the last cell: straight to the post commands.
         const DvdGo post = machine_.Run(t.post, TitlePlace());
         return post.to == To::kStay ? graph_.Stop() : Follow(post, depth + 1);
       }
-      return Seek(go.number == 1 ? 0 : t.cellEndsMs[size_t(go.number - 2)], false);
-    case To::kProgram:
-      if (go.number < 1 || size_t(go.number) > t.chapters.size()) return E_FAIL;
-      return Seek(t.chapters[size_t(go.number - 1)].startMs, false);
+      const int64_t ms = ChainPlaceMs(t, go);
+      return ms < 0 ? E_FAIL : Seek(ms, false);
+    }
     default:
       return S_FALSE;  // no resume within a title
   }
@@ -299,7 +347,7 @@ bool Engine::StartFirstPlay() {
 HRESULT Engine::ResumeTitle() {
   const int32_t title = menu_.resumeTitle >= 0 ? menu_.resumeTitle : title_;
   if (title < 0) return E_FAIL;
-  return Rebuild(title, menu_.resumeAngle, menu_.resumeMs);
+  return Rebuild(title, menu_.resumeAngle, menu_.resumeMs, menu_.resumeTitle >= 0 ? menu_.resumeLinked : -1);
 }
 
 // A menu cell played out: its cell command, else the next cell, else the
@@ -372,6 +420,11 @@ HRESULT Engine::SelectMenuButton(int32_t direction) {
 }
 
 HRESULT Engine::ActivateMenuButton() {
+  // On a title's still, the activation is the still's end.
+  if (!menu_.active && titleStill_.holding) {
+    EndTitleStill();
+    return S_OK;
+  }
   if (!menu_.active || !menu_.selected || !notifyWindow_) return E_FAIL;
   menuActing_ = true;
   ShowHighlight();

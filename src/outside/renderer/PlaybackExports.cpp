@@ -84,7 +84,7 @@ KQ_EXPORT(Lib_Playback_SetState)(int32_t state) {
 }
 
 KQ_EXPORT(Lib_Playback_GetPosition)(int64_t* value) {
-  return Guarded([&] { return Put(value, Engine::Instance().Graph().PositionMs()); });
+  return Guarded([&] { return Put(value, Engine::Instance().PositionMs()); });
 }
 
 KQ_EXPORT(Lib_Playback_SetPosition)(int64_t value, LongBool useKeyFrame) {
