@@ -331,6 +331,42 @@ TEST_F(DvdTitleMenu, TheMenusButtonPicturesTakeTheDiscsHighlightColours) {
   SaveShot(main_, L"dvd-menu-button-pictures-second.png");
 }
 
+// A menu's highlight shows only from its start time: no button is framed
+// before 2 s and the left one is after; a NAV pack later in the cell brings
+// a new highlight at 4 s whose one button, on the right, replaces them.
+TEST_F(DvdTitleMenu, AMenusHighlightShowsFromItsStartAndANewOneReplacesItsButtons) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteMenuDisc(disc));
+  const FixtureCommand toTitle1{0x30, 0x02, 0, 0, 0, 0x01, 0, 0}, toTitle2{0x30, 0x02, 0, 0, 0, 0x02, 0, 0};
+  const uint32_t second = 90000, none = 0xFFFFFFFF;
+  const std::string menu =
+      NavPack({{10, 40, 69, 79, 0, 2, 0, 2, toTitle1}, {90, 40, 149, 79, 1, 0, 1, 0, toTitle2}}, 0, {},
+              {1, 0, 2 * second, none, none}) +
+      ToSectors(ReadBytes(kMedia + L"menu-green.mkv")) +
+      NavPack({{90, 40, 149, 79, 0, 0, 0, 0, toTitle2}}, 0, {}, {1, 3 * second, 4 * second, none, none});
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}),
+                                                       {{2, {}, {}, {}, {{0, Sectors(menu) - 1}}}}));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", menu);
+  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
+  Seen seen;
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500; }, 15000)) << Describe(seen);
+
+  TestCommand(500);
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0xAA, 0x44)).colour > 500; }, 15000)) << Describe(seen);
+  EXPECT_EQ(seen.highlight, 0) << "framed before its start: " << Describe(seen);
+  SaveShot(main_, L"dvd-menu-highlight-before.png");
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0xAA, 0x44);
+    return seen.highlight > 20 && seen.right < seen.width / 2;
+  }, 10000)) << Describe(seen);
+  SaveShot(main_, L"dvd-menu-highlight-started.png");
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0xAA, 0x44);
+    return seen.highlight > 20 && seen.left > seen.width / 2;
+  }, 10000)) << Describe(seen);
+  SaveShot(main_, L"dvd-menu-highlight-replaced.png");
+}
+
 // A second title started from the menu: with subtitles hidden its preferred
 // language's stream is chosen but stays hidden until S; the header lists
 // French before English while the chain's table carries English in

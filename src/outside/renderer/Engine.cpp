@@ -242,6 +242,8 @@ void Engine::CleanUp() {
   subpictureReader_.Stop();
   subpictureBox_.Destroy();
   menuPicture_ = SubpictureImage();
+  menuPictures_.clear();
+  menuPictureShown_ = kNotTaken;
   subpictureStream_ = decodedStream_ = -1;
   decodedUnitMs_ = -1;
   disc_ = DvdDisc();
