@@ -12,6 +12,7 @@
 // Effects are read from the video panel's pixels and the player's state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <iostream>
@@ -353,7 +354,12 @@ TEST_F(DvdTitleMenu, AMenusHighlightShowsFromItsStartAndANewOneReplacesItsButton
 
   TestCommand(500);
   ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0xAA, 0x44)).colour > 500; }, 15000)) << Describe(seen);
-  EXPECT_EQ(seen.highlight, 0) << "framed before its start: " << Describe(seen);
+  // Looked at over the menu's first one and a half seconds: nothing framed.
+  int framed = 0, looks = 0;
+  for (const ULONGLONG until = GetTickCount64() + 10000; Pos() < 1500 && GetTickCount64() < until; Sleep(50), ++looks)
+    framed = std::max(framed, (seen = Look(0x33, 0xAA, 0x44)).highlight);
+  EXPECT_GT(looks, 0) << Describe(seen);
+  EXPECT_EQ(framed, 0) << "framed before its start: " << Describe(seen);
   SaveShot(main_, L"dvd-menu-highlight-before.png");
   EXPECT_TRUE(WaitUntil([&] {
     seen = Look(0x33, 0xAA, 0x44);
