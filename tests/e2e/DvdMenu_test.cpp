@@ -15,6 +15,7 @@
 // Effects are read from the video panel's pixels and the player's state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <iostream>
@@ -87,7 +88,7 @@ void WriteMenuDisc(const TestFolder& disc, const std::vector<FixtureCommand>& fi
 // one takes its highlight's colours instead, red at half contrast over the
 // green picture.
 constexpr int kMenuSelect = 0x00500080, kMenuAction = 0x00600080;
-std::string MenuWithButtonPictures() {
+FixtureSubpicture ButtonPictures() {
   std::string rows(60, '1');
   rows += std::string(20, '0') + std::string(60, '1');
   FixtureSubpicture buttons;
@@ -96,6 +97,10 @@ std::string MenuWithButtonPictures() {
   buttons.rows.assign(40, rows);
   buttons.colours = 0x0010;  // value 1: white
   buttons.alphas = 0x00F0;
+  return buttons;
+}
+std::string MenuWithButtonPictures() {
+  const FixtureSubpicture buttons = ButtonPictures();
   std::vector<FixtureButton> list{{10, 40, 69, 79, 0, 2, 0, 2, {0x30, 0x02, 0, 0, 0, 0x01, 0, 0}},
                                   {90, 40, 149, 79, 1, 0, 1, 0, {0x30, 0x02, 0, 0, 0, 0x02, 0, 0}}};
   std::string menu = NavPack(list, 0, {{uint32_t(kMenuSelect), uint32_t(kMenuAction)}}) +
@@ -346,6 +351,92 @@ TEST_F(DvdTitleMenu, TheMenusButtonPicturesTakeTheDiscsHighlightColours) {
     return selR > 500 && whiteL > 500 && selL < 50 && whiteR < 50;
   }, 10000)) << describe();
   SaveShot(main_, L"dvd-menu-button-pictures-second.png");
+}
+
+// A menu cell with two subpictures shows the one current at the menu's
+// time: the unselected button white first, red from 3 s on.
+TEST_F(DvdTitleMenu, AMenuShowsTheSubpictureCurrentAtItsTime) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteMenuDisc(disc));
+  std::string menu = MenuWithButtonPictures();
+  FixtureSubpicture red = ButtonPictures();
+  red.colours = 0x0050;
+  for (const std::string& s : SubpicturePacks(SubpictureUnitBytes(red), 0, 0x10000 + 3 * 90000)) menu += s;
+  FixtureMenu title{2, {}, {}, {}, {{0, Sectors(menu) - 1}}};
+  title.palette = MenuPalette();
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}), {title}));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", menu);
+  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
+  Seen seen;
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500; }, 15000)) << Describe(seen);
+
+  // The right button's pixels, white and red.
+  int white = 0, redSeen = 0;
+  const auto look = [&] {
+    const ScreenImage img = GrabWindow(VideoPanel());
+    white = redSeen = 0;
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = img.Width / 2; x < img.Width; ++x) {
+        const COLORREF c = img.At(x, y);
+        white += Near(c, 255, 255, 255, 30);
+        redSeen += Near(c, 255, 0, 0, 40);
+      }
+  };
+  const auto describe = [&] {
+    return "white " + std::to_string(white) + ", red " + std::to_string(redSeen) + "; pos=" + std::to_string(Pos());
+  };
+  TestCommand(500);
+  EXPECT_TRUE(WaitUntil([&] {
+    look();
+    return white > 500 && redSeen < 50;
+  }, 15000)) << describe();
+  SaveShot(main_, L"dvd-menu-first-picture.png");
+  EXPECT_TRUE(WaitUntil([&] {
+    look();
+    return redSeen > 500 && white < 50;
+  }, 10000)) << describe();
+  SaveShot(main_, L"dvd-menu-second-picture.png");
+}
+
+// A menu's highlight shows only from its start time: no button is framed
+// before 2 s and the left one is after; a NAV pack later in the cell brings
+// a new highlight at 4 s whose one button, on the right, replaces them.
+TEST_F(DvdTitleMenu, AMenusHighlightShowsFromItsStartAndANewOneReplacesItsButtons) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteMenuDisc(disc));
+  const FixtureCommand toTitle1{0x30, 0x02, 0, 0, 0, 0x01, 0, 0}, toTitle2{0x30, 0x02, 0, 0, 0, 0x02, 0, 0};
+  const uint32_t second = 90000, none = 0xFFFFFFFF;
+  const std::string menu =
+      NavPack({{10, 40, 69, 79, 0, 2, 0, 2, toTitle1}, {90, 40, 149, 79, 1, 0, 1, 0, toTitle2}}, 0, {},
+              {1, 0, 2 * second, none, none}) +
+      ToSectors(ReadBytes(kMedia + L"menu-green.mkv")) +
+      NavPack({{90, 40, 149, 79, 0, 0, 0, 0, toTitle2}}, 0, {}, {1, 3 * second, 4 * second, none, none});
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}),
+                                                       {{2, {}, {}, {}, {{0, Sectors(menu) - 1}}}}));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", menu);
+  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
+  Seen seen;
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500; }, 15000)) << Describe(seen);
+
+  TestCommand(500);
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0xAA, 0x44)).colour > 500; }, 15000)) << Describe(seen);
+  // Looked at over the menu's first one and a half seconds: nothing framed.
+  int framed = 0, looks = 0;
+  for (const ULONGLONG until = GetTickCount64() + 10000; Pos() < 1500 && GetTickCount64() < until; Sleep(50), ++looks)
+    framed = std::max(framed, (seen = Look(0x33, 0xAA, 0x44)).highlight);
+  EXPECT_GT(looks, 0) << Describe(seen);
+  EXPECT_EQ(framed, 0) << "framed before its start: " << Describe(seen);
+  SaveShot(main_, L"dvd-menu-highlight-before.png");
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0xAA, 0x44);
+    return seen.highlight > 20 && seen.right < seen.width / 2;
+  }, 10000)) << Describe(seen);
+  SaveShot(main_, L"dvd-menu-highlight-started.png");
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0xAA, 0x44);
+    return seen.highlight > 20 && seen.left > seen.width / 2;
+  }, 10000)) << Describe(seen);
+  SaveShot(main_, L"dvd-menu-highlight-replaced.png");
 }
 
 // A second title started from the menu: with subtitles hidden its preferred

@@ -1,7 +1,9 @@
 // A DVD-Video folder's subtitles in the real player: the title's subpicture
 // streams drawn over the picture at their times, S hiding and showing them,
-// the next stream showing the other language, and a forced picture showing
-// with subtitles hidden.
+// the next stream showing the other language, a forced picture showing
+// with subtitles hidden, and a picture whose colour change command
+// recolours part of it. The title's sound starts in the preferred language
+// where the chain's table says it is carried.
 //
 // Wine's GStreamer has no MPEG program-stream splitter, so the title's
 // stream is a Matroska clip (which the splitter plays) with the disc's
@@ -74,6 +76,30 @@ void WriteSubtitledDisc(const TestFolder& disc) {
   disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", vob);
 }
 
+// One five-minute title with two sound streams: the header lists French
+// first and English second, while the chain's table carries English in
+// stream 0 and French in stream 1. One English subtitle: a red block low
+// in the frame from 1 s on whose colour change command turns its lower
+// half green.
+void WriteCarriedDisc(const TestFolder& disc) {
+  ASSERT_TRUE(CreateDirectoryW(disc.File(L"VIDEO_TS").c_str(), nullptr));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", VideoManagerIfo({{1, 1, 1, 1}}));
+  std::array<uint32_t, 16> palette{};
+  palette[5] = 0x51F05A;  // red
+  palette[6] = 0x912236;  // green
+  const std::string streams =
+      WithStreams(TitleSetIfo({{{310000}, {1}}}), 0x5000, {{0x00, 0x01, "fr"}, {0x00, 0x01, "en"}}, {"en"});
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO", WithAudioStreamNumbers(WithPalette(streams, 0, palette), 0, {1, 0}));
+  std::string vob = ReadBytes(kMedia + L"long-5min.mkv");
+  ASSERT_FALSE(vob.empty());
+  vob.resize((vob.size() + 2047) / 2048 * 2048, '\0');
+  vob += NavigationPack(kBasePts);
+  const std::string change = ColourChangeBytes({{470, 519, {{0, 0x0060, 0x00F0}}}});
+  Append(vob, SubpicturePacks(SubpictureUnitBytes(Block(200, 420, 320, 100, 5, 299, false), change), 0,
+                              kBasePts + 90000));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", vob);
+}
+
 // An external VobSub named stem: one picture of colour rgb at row y from
 // 1 s on, its unit in the .sub file, its time and colours in the index.
 void WriteVobSub(const TestFolder& folder, const std::wstring& stem, uint32_t rgb, int y) {
@@ -138,6 +164,25 @@ class DvdSubtitles : public PlayerTest {
         if (Near(c, 0, 255, 0) && s.green++ == 0) s.greenTop = y;
       }
     return s;
+  }
+  // The player's own texts over the picture, and the renderer's.
+  std::wstring ShownTexts() const {
+    std::wstring all;
+    for (const wchar_t* kind : {L"KQRendererText", L"KQOsd"}) {
+      struct Texts {
+        const wchar_t* kind;
+        std::wstring* all;
+      } texts{kind, &all};
+      EnumChildWindows(
+          main_,
+          [](HWND h, LPARAM p) {
+            auto* t = reinterpret_cast<Texts*>(p);
+            if (WindowClass(h) == t->kind && IsWindowVisible(h)) *t->all += WindowText(h) + L"\n";
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&texts));
+    }
+    return all;
   }
   static std::string Describe(const Seen& s) {
     return "yellow " + std::to_string(s.yellow) + ", red " + std::to_string(s.red) + " from row " +
@@ -227,6 +272,40 @@ TEST_F(DvdSubtitles, AVobSubBesideAClipShowsAndADroppedOneReopensTheClipWithIt) 
   }, 20000)) << Describe(seen);
   EXPECT_LT(seen.greenTop, panelHeight / 2) << Describe(seen);
   SaveShot(main_, L"vobsub-dropped.png");
+}
+
+// English preferred: the stream the chain's table says carries English
+// plays, though the header lists it second, and each stream is named by
+// the language it carries. The subtitle's colour change shows red above
+// and green below.
+TEST_F(DvdSubtitles, ThePreferredSoundIsTheCarriedOneAndAColourChangeRecoloursItsPart) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteCarriedDisc(disc));
+  ASSERT_NO_FATAL_FAILURE(PlayUntilItPlays(
+      [](CXMLPrefs& p) {
+        p.WriteBool(L"Playlist.CheckDFStart", false);
+        p.WriteString(L"DVD.Langs.Audio", L"English");
+      },
+      disc.File(L"VIDEO_TS\\VIDEO_TS.IFO")));
+  Seen seen;
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look();
+    return seen.red > kBlock / 4 && seen.green > kBlock / 4;
+  }, 20000)) << Describe(seen);
+  EXPECT_GT(seen.greenTop, seen.redTop) << Describe(seen);
+  SaveShot(main_, L"dvd-subpicture-colour-change.png");
+
+  // The next sound stream from the English one is the second, French.
+  const size_t switches = Count(session_->Log(), L" ->Sound_SwitchStream(1)");
+  TestCommand(401);
+  EXPECT_TRUE(WaitUntil([&] { return Count(session_->Log(), L" ->Sound_SwitchStream(1)") > switches; }, 8000))
+      << "the first stream, English, was not the one playing";
+  EXPECT_TRUE(WaitUntil([&] { return ShownTexts().find(L"[fr] (2/2)") != std::wstring::npos; }, 8000))
+      << Narrow(ShownTexts());
+  SaveShot(main_, L"dvd-audio-carried.png");
+  TestCommand(401);
+  EXPECT_TRUE(WaitUntil([&] { return ShownTexts().find(L"[en] (1/2)") != std::wstring::npos; }, 8000))
+      << Narrow(ShownTexts());
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ bool ReadDvdDisc(const std::wstring& name, DvdDisc& disc, std::string_view menuL
     play.setTitle = t.setTitle;
     play.palette = t.palette;
     play.subpictureControl = t.subpictureControl;
+    play.audioControl = t.audioControl;
     play.chain = t.chain;
     play.pre = t.pre;
     play.post = t.post;

@@ -27,6 +27,7 @@ struct DvdPlayTitle {
   int titleSet = 0, setTitle = 0;  // where a DVD's information files keep it
   std::array<uint32_t, 16> palette{};  // its subpictures' colours, 0x00YYCrCb
   std::array<uint32_t, 32> subpictureControl{};  // which substream carries each subpicture stream
+  std::array<uint16_t, 8> audioControl{};        // which stream carries each audio stream
   int chain = 0;  // its chain's number in the set
   std::vector<DvdCommand> pre, post;
   std::vector<int64_t> cellEndsMs;  // of the first angle's time

@@ -98,16 +98,26 @@ struct FixtureColours {
   uint32_t select = 0, action = 0;
 };
 
+// The highlight's status and times (90 kHz), and the pack's unit's start.
+struct FixtureHighlight {
+  int status = 1;  // a highlight, new in this unit
+  uint32_t unitStart = 0, start = 0, end = 0, selectEnd = 0;
+};
+
 // One sector: pack header, system header and the control packet whose
 // highlight states the buttons.
 inline std::string NavPack(const std::vector<FixtureButton>& buttons, int forcedSelect = 0,
-                           const std::vector<FixtureColours>& colourSets = {}) {
+                           const std::vector<FixtureColours>& colourSets = {}, const FixtureHighlight& times = {}) {
   std::string s(2048, '\0');
   s.replace(0, 4, std::string{'\0', '\0', '\1', char(0xBA)});
   s.replace(0x0E, 6, std::string{'\0', '\0', '\1', char(0xBB), '\0', char(0x12)});
   s.replace(0x26, 6, std::string{'\0', '\0', '\1', char(0xBF), char(0x03), char(0xD4)});
   const size_t pci = 0x2D, hl = pci + 0x60;
-  s[hl + 1] = 1;  // a highlight, new in this unit
+  s[hl + 1] = char(times.status);
+  s.replace(pci + 0x0C, 4, IfoBigEndian(times.unitStart, 4));
+  s.replace(hl + 2, 4, IfoBigEndian(times.start, 4));
+  s.replace(hl + 6, 4, IfoBigEndian(times.end, 4));
+  s.replace(hl + 10, 4, IfoBigEndian(times.selectEnd, 4));
   s[hl + 17] = char(buttons.size());
   s[hl + 20] = char(forcedSelect);
   for (size_t i = 0; i < colourSets.size() && i < 3; ++i) {

@@ -14,6 +14,9 @@ constexpr size_t kControlPacket = 0x26, kControlInfo = 0x2D;
 // (three sets of 8 bytes: selected, then activated), then 18 bytes a button.
 constexpr size_t kHighlight = 0x60, kColourTable = kHighlight + 0x16, kButtonTable = kHighlight + 0x2E;
 constexpr size_t kButtonBytes = 18;
+constexpr size_t kUnitStart = 0x0C;  // in the control info: the unit's start time
+constexpr uint32_t kNoTime = 0xFFFFFFFF;
+constexpr int kStatusNew = 1, kStatusNewCommands = 3;
 constexpr int kMaxButtons = 36;
 
 uint32_t Field(std::string_view b, size_t at, size_t n) {
@@ -67,6 +70,55 @@ DvdButtons ReadNavPackButtons(std::string_view s) {
   if (out.forcedSelect > count) out.forcedSelect = 0;
   if (out.forcedActivate > count) out.forcedActivate = 0;
   return out;
+}
+
+DvdHighlightInfo ReadNavPackHighlight(std::string_view s) {
+  DvdHighlightInfo info;
+  if (!IsNavPack(s)) return info;
+  const size_t h = kControlInfo + kHighlight;
+  info.status = int(Field(s, h, 2) & 3);
+  info.start = Field(s, h + 2, 4);
+  info.end = Field(s, h + 6, 4);
+  info.selectEnd = Field(s, h + 10, 4);
+  info.unitStart = Field(s, kControlInfo + kUnitStart, 4);
+  return info;
+}
+
+void DvdHighlightTrack::Feed(std::string_view sector) {
+  const DvdHighlightInfo info = ReadNavPackHighlight(sector);
+  if (!IsNavPack(sector)) return;
+  if (base_ < 0) base_ = info.unitStart;
+  const auto ms = [&](uint32_t t) { return (int64_t(t) - base_) / 90; };
+  // An end not after the start, or all ones, states none.
+  const auto until = [&](uint32_t t) { return t == kNoTime || t <= info.start ? int64_t(-1) : ms(t); };
+  if (info.status == kStatusNewCommands && !spans_.empty()) {
+    DvdButtons now = ReadNavPackButtons(sector);
+    auto& buttons = spans_.back().buttons.buttons;
+    if (now.buttons.size() == buttons.size())
+      for (size_t i = 0; i < buttons.size(); ++i) buttons[i].command = now.buttons[i].command;
+    return;
+  }
+  if (info.status != kStatusNew) return;
+  DvdHighlightSpan span;
+  span.startMs = ms(info.start);
+  span.endMs = until(info.end);
+  span.selectEndMs = until(info.selectEnd);
+  span.buttons = ReadNavPackButtons(sector);
+  // Each unit may state the same highlight again: the latest words count.
+  if (!spans_.empty() && info.start == lastStart_) {
+    spans_.back() = std::move(span);
+    return;
+  }
+  if (!spans_.empty() && (spans_.back().endMs < 0 || spans_.back().endMs > span.startMs))
+    spans_.back().endMs = span.startMs;
+  lastStart_ = info.start;
+  spans_.push_back(std::move(span));
+}
+
+int HighlightAt(const std::vector<DvdHighlightSpan>& spans, int64_t ms) {
+  for (size_t i = spans.size(); i-- > 0;)
+    if (spans[i].startMs <= ms && (spans[i].endMs < 0 || ms < spans[i].endMs)) return int(i);
+  return -1;
 }
 
 int NeighbourButton(const DvdButtons& b, int current, int direction) {

@@ -10,6 +10,8 @@ constexpr uint8_t kPackStart = 0xBA, kPrivateStream1 = 0xBD, kPrivateStream2 = 0
 constexpr size_t kNavStartTime = 13;  // in the navigation packet's body: substream byte, then 12 bytes of header
 constexpr int kMaxCommandSequences = 64;
 constexpr int64_t kMaxPixels = 1 << 21;  // far more than a DVD frame holds
+constexpr uint32_t kColourChangeEnd = 0x0FFFFFFF;
+constexpr size_t kMaxChangePoints = 8;  // a line range's, as a disc may hold them
 
 uint32_t Be(std::string_view b, size_t at, size_t n) {
   uint32_t v = 0;
@@ -57,6 +59,73 @@ bool ReadRun(NibbleReader& r, uint32_t& count, uint32_t& value) {
   count = code >> 2;
   value = code & 3;
   return true;
+}
+
+// One range of lines of a colour change command, its points left to right:
+// from each point's column on, the values take that point's colours and
+// contrasts instead of the unit's.
+struct ColourChange {
+  int firstLine = 0, lastLine = 0;
+  struct Point {
+    int column = 0;
+    uint32_t colours = 0, alphas = 0;
+  };
+  std::vector<Point> points;
+};
+
+// The ranges up to the end code, top to bottom. False for one that runs
+// past its bytes, has no end code, lines upside down or out of order,
+// columns not left to right, or more points than a range may hold.
+bool ReadColourChanges(std::string_view b, std::vector<ColourChange>& out) {
+  out.clear();
+  for (size_t at = 0;;) {
+    if (at + 4 > b.size()) return false;
+    const uint32_t line = Be(b, at, 4);
+    at += 4;
+    if (line == kColourChangeEnd) return true;
+    ColourChange range;
+    range.firstLine = int((line >> 16) & 0xFFF);
+    range.lastLine = int(line & 0xFFF);
+    const size_t points = (line >> 12) & 0xF;
+    if (points == 0 || points > kMaxChangePoints || range.lastLine < range.firstLine) return false;
+    if (!out.empty() && range.firstLine <= out.back().lastLine) return false;
+    for (size_t i = 0; i < points; ++i, at += 6) {
+      if (at + 6 > b.size()) return false;
+      const int column = int(Be(b, at, 2) & 0xFFF);
+      if (!range.points.empty() && column <= range.points.back().column) return false;
+      range.points.push_back({column, Be(b, at + 2, 2), Be(b, at + 4, 2)});
+    }
+    out.push_back(std::move(range));
+  }
+}
+
+uint32_t Look(const std::array<uint32_t, 16>& palette, uint32_t colours, uint32_t alphas, uint32_t value) {
+  const uint32_t colour = palette[(colours >> (4 * value)) & 0xF] & 0xFFFFFF;
+  return (((alphas >> (4 * value)) & 0xF) * 17) << 24 | colour;
+}
+
+// The changed ranges' pixels recoloured; lines and columns count in the
+// frame, as the unit's area does.
+void ApplyColourChanges(SubpictureImage& image, const std::vector<ColourChange>& changes,
+                        const std::array<uint32_t, 16>& palette) {
+  size_t r = 0;
+  for (int y = 0; y < image.height; ++y) {
+    const int line = image.y + y;
+    while (r < changes.size() && changes[r].lastLine < line) ++r;
+    if (r == changes.size()) return;
+    if (changes[r].firstLine > line) continue;
+    const auto& points = changes[r].points;
+    for (size_t p = 0; p < points.size(); ++p) {
+      uint32_t look[4];
+      for (uint32_t v = 0; v < 4; ++v) look[v] = Look(palette, points[p].colours, points[p].alphas, v);
+      const int from = std::max(points[p].column - image.x, 0);
+      const int to = p + 1 < points.size() ? std::min(points[p + 1].column - image.x, image.width) : image.width;
+      for (int x = from; x < to; ++x) {
+        const size_t i = size_t(y) * size_t(image.width) + size_t(x);
+        image.pixels[i] = look[image.values[i] & 3];
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -136,6 +205,7 @@ bool DecodeSubpicture(std::string_view b, const std::array<uint32_t, 16>& palett
   int x1 = -1, x2 = -1, y1 = -1, y2 = -1;
   size_t field[2] = {0, 0};
   bool started = false, stopped = false, areaSet = false, fieldsSet = false;
+  std::vector<ColourChange> changes;  // the last command's
   size_t at = table;
   for (int n = 0; n < kMaxCommandSequences; ++n) {
     if (at + 4 > size) return false;
@@ -179,9 +249,11 @@ bool DecodeSubpicture(std::string_view b, const std::array<uint32_t, 16>& palett
           fieldsSet = true;
           c += 4;
           break;
-        case 0x07: {  // colour changes within the area: not drawn, passed over
-          if (!args(2) || Be(b, c, 2) < 2 || !args(Be(b, c, 2))) return false;
-          c += Be(b, c, 2);
+        case 0x07: {  // colour changes within the area; the size counts its own two bytes
+          if (!args(2)) return false;
+          const size_t bytes = Be(b, c, 2);
+          if (bytes < 2 || !args(bytes) || !ReadColourChanges(b.substr(c + 2, bytes - 2), changes)) return false;
+          c += bytes;
           break;
         }
         case 0xFF:
@@ -201,11 +273,7 @@ bool DecodeSubpicture(std::string_view b, const std::array<uint32_t, 16>& palett
   if (int64_t(width) * height > kMaxPixels) return false;
   if (field[0] < 4 || field[1] < 4 || field[0] >= size || field[1] >= size) return false;
   uint32_t look[4];
-  for (uint32_t v = 0; v < 4; ++v) {
-    const uint32_t colour = palette[(colours >> (4 * v)) & 0xF] & 0xFFFFFF;
-    const uint32_t alpha = ((alphas >> (4 * v)) & 0xF) * 17;
-    look[v] = alpha << 24 | colour;
-  }
+  for (uint32_t v = 0; v < 4; ++v) look[v] = Look(palette, colours, alphas, v);
   image.pixels.assign(size_t(width) * size_t(height), 0);
   image.values.assign(image.pixels.size(), 0);
   // The top field holds the even lines, the bottom field the odd ones.
@@ -231,6 +299,7 @@ bool DecodeSubpicture(std::string_view b, const std::array<uint32_t, 16>& palett
   image.y = y1;
   image.width = width;
   image.height = height;
+  ApplyColourChanges(image, changes, palette);
   return true;
 }
 

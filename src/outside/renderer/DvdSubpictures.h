@@ -56,9 +56,10 @@ struct SubpictureImage {
   bool forced = false;  // shown even with subtitles off
 };
 
-// The picture of one whole unit with the title's 16 colours (0x00RRGGBB).
-// False, with nothing to show, for a damaged unit or one that never starts
-// showing.
+// The picture of one whole unit with the title's 16 colours (0x00RRGGBB),
+// the ranges its colour change command names in their own colours and
+// contrasts. False, with nothing to show, for a damaged unit (a damaged
+// colour change command too) or one that never starts showing.
 bool DecodeSubpicture(std::string_view unit, const std::array<uint32_t, 16>& palette, SubpictureImage& image);
 
 // A colour of a title's table, 0x00YYCrCb, as 0x00RRGGBB.

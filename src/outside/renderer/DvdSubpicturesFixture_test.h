@@ -43,7 +43,36 @@ struct FixtureSubpicture {
 
 inline std::string Be16(uint32_t v) { return std::string{char(v >> 8), char(v & 0xFF)}; }
 
-inline std::string SubpictureUnitBytes(const FixtureSubpicture& s) {
+// A colour change command's lines: from firstLine to lastLine, each point
+// a column from which values take its colours and contrasts.
+struct FixtureChangePoint {
+  int column;
+  uint16_t colours, alphas;
+};
+struct FixtureLineChange {
+  int firstLine, lastLine;
+  std::vector<FixtureChangePoint> points;
+};
+
+// The command's bytes after its code: its size (its own two bytes
+// included), the ranges and the end code.
+inline std::string ColourChangeBytes(const std::vector<FixtureLineChange>& lines) {
+  std::string body;
+  for (const FixtureLineChange& l : lines) {
+    const uint32_t v = uint32_t(l.firstLine) << 16 | uint32_t(l.points.size() & 0xF) << 12 | uint32_t(l.lastLine);
+    body += {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    for (const FixtureChangePoint& p : l.points)
+      body += {char(p.column >> 8), char(p.column), char(p.colours >> 8), char(p.colours), char(p.alphas >> 8),
+               char(p.alphas)};
+  }
+  body += std::string("\x0F\xFF\xFF\xFF", 4);
+  const size_t n = body.size() + 2;
+  return std::string{char(n >> 8), char(n & 0xFF)} + body;
+}
+
+// colourChange: a colour change command's bytes after its code, put into
+// the first control sequence (none when empty).
+inline std::string SubpictureUnitBytes(const FixtureSubpicture& s, const std::string& colourChange = {}) {
   std::string data;
   size_t fields[2];
   for (int f = 0; f < 2; ++f) {
@@ -62,6 +91,7 @@ inline std::string SubpictureUnitBytes(const FixtureSubpicture& s) {
   commands += {char(s.x >> 4), char((s.x & 0xF) << 4 | x2 >> 8), char(x2 & 0xFF)};
   commands += {char(s.y >> 4), char((s.y & 0xF) << 4 | y2 >> 8), char(y2 & 0xFF)};
   commands += char(0x06) + Be16(uint32_t(fields[0])) + Be16(uint32_t(fields[1]));
+  if (!colourChange.empty()) commands += char(0x07) + colourChange;
   commands += char(0xFF);
   std::string sequences;
   const size_t second = table + 4 + commands.size();

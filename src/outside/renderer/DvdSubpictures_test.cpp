@@ -188,6 +188,68 @@ TEST(DvdSubpictures, AButtonsHighlightRecoloursItsAreaByPixelValue) {
   EXPECT_EQ(outside.pixels, before.pixels);
 }
 
+// A colour change command recolours its line ranges from each point's
+// column on, by pixel value; lines and columns count in the frame, and a
+// point left of the picture starts at its edge.
+TEST(DvdSubpictures, AColourChangeRecoloursItsRangesFromEachColumnOn) {
+  // Value 1 red and opaque, value 2 see-through.
+  const FixtureSubpicture spu{10, 20, {"111111", "111111", "111111", "121212"}, 0x0050, 0x00F0, 0, -1, false};
+  const std::string change = test::ColourChangeBytes({
+      {21, 22, {{12, 0x0090, 0x00F0}, {14, 0x0050, 0x0080}}},
+      {23, 40, {{0, 0x0990, 0x0F80}}},
+  });
+  SubpictureImage img;
+  ASSERT_TRUE(DecodeSubpicture(test::SubpictureUnitBytes(spu, change), Palette(), img));
+  const uint32_t R = 0xFFFF0000, G = 0xFF00FF00, r = 0x88FF0000, g = 0x8800FF00;
+  const std::vector<std::vector<uint32_t>> want{
+      {R, R, R, R, R, R}, {R, R, G, G, r, r}, {R, R, G, G, r, r}, {g, G, g, G, g, G}};
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+      EXPECT_EQ(img.pixels[size_t(y * img.width + x)], want[size_t(y)][size_t(x)]) << x << "," << y;
+  // A button's highlight still goes by the values the unit codes.
+  EXPECT_EQ(img.values[size_t(3 * img.width + 1)], 2);
+}
+
+TEST(DvdSubpictures, DamagedColourChangesRefuseTheUnit) {
+  const FixtureSubpicture spu{10, 20, {"1111", "1111", "1111"}, 0x0050, 0x00F0, 0, -1, false};
+  const auto be = [](uint32_t v, int n) {
+    std::string b;
+    for (int i = n - 1; i >= 0; --i) b += char(v >> (8 * i));
+    return b;
+  };
+  const auto sized = [&](const std::string& body) { return be(uint32_t(body.size() + 2), 2) + body; };
+  const auto lines = [&](int first, int points, int last) { return be(uint32_t(first << 16 | points << 12 | last), 4); };
+  const auto point = [&](int column) { return be(uint32_t(column), 2) + be(0x0090, 2) + be(0x00F0, 2); };
+  const std::string end("\x0F\xFF\xFF\xFF", 4);
+  std::string nine = lines(21, 9, 22);
+  for (int i = 0; i < 9; ++i) nine += point(10 + i);
+  struct Case {
+    const char* name;
+    std::string change;
+  } cases[] = {
+      {"no end code", sized(lines(21, 1, 22) + point(12))},
+      {"no points", sized(lines(21, 0, 22) + end)},
+      {"more points than a range holds", sized(nine + end)},
+      {"lines upside down", sized(lines(22, 1, 21) + point(12) + end)},
+      {"ranges out of order", sized(lines(23, 1, 30) + point(12) + lines(21, 1, 22) + point(12) + end)},
+      {"ranges overlapping", sized(lines(21, 1, 23) + point(12) + lines(23, 1, 25) + point(12) + end)},
+      {"columns right to left", sized(lines(21, 2, 22) + point(14) + point(12) + end)},
+      {"a point cut off", sized(lines(21, 2, 22) + point(12)) },
+      {"size past the unit", be(0xFFF0, 2) + lines(21, 1, 22) + point(12) + end},
+      {"size within its own bytes", be(1, 2) + lines(21, 1, 22) + point(12) + end},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SubpictureImage img;
+    EXPECT_FALSE(DecodeSubpicture(test::SubpictureUnitBytes(spu, c.change), Palette(), img));
+    EXPECT_TRUE(img.pixels.empty());
+  }
+  SubpictureImage img;
+  EXPECT_TRUE(DecodeSubpicture(test::SubpictureUnitBytes(spu, sized(lines(21, 1, 22) + point(12) + end)), Palette(),
+                               img))
+      << "the command the cases spoil";
+}
+
 // Blending by alpha into a bottom-up BGR frame, stretched to its place and
 // cut at the frame's edges.
 TEST(DvdSubpictures, PicturesBlendIntoFramesByTheirAlpha) {

@@ -17,6 +17,7 @@ constexpr size_t kProgramMapOffset = 0xE6, kCellTableOffset = 0xE8;
 constexpr size_t kCellEntryBytes = 24;
 constexpr size_t kPaletteOffset = 0xA4;  // 16 entries of 0, Y, Cr, Cb
 constexpr size_t kSubpictureControl = 0x1C;  // 32 entries of 4 bytes
+constexpr size_t kAudioControl = 0x0C;       // 8 entries of 2 bytes
 constexpr size_t kCellStill = 2, kCellCommand = 3, kCellFirstSector = 8, kCellLastSector = 20;  // in a cell's entry
 constexpr size_t kStillOffset = 0xA2;  // the chain's still after its last cell
 constexpr size_t kTitleTableSector = 0xC4;  // in the disc's header
@@ -47,6 +48,11 @@ int64_t PlaybackTimeMs(std::string_view b, size_t at, bool& ok) {
          frames * 1000 / rate;
 }
 
+void ReadAudioControl(std::string_view b, size_t pgc, DvdTitle& title, bool& ok) {
+  for (size_t i = 0; i < title.audioControl.size(); ++i)
+    title.audioControl[i] = uint16_t(BigEndian(b, pgc + kAudioControl + 2 * i, 2, ok));
+}
+
 bool ReadChain(std::string_view b, size_t pgc, int titleSet, DvdTitle& title) {
   bool ok = true;
   const uint32_t programs = BigEndian(b, pgc + 2, 1, ok);
@@ -60,6 +66,7 @@ bool ReadChain(std::string_view b, size_t pgc, int titleSet, DvdTitle& title) {
     title.palette[i] = BigEndian(b, pgc + kPaletteOffset + 4 * i, 4, ok) & 0xFFFFFF;
   for (size_t i = 0; i < title.subpictureControl.size(); ++i)
     title.subpictureControl[i] = BigEndian(b, pgc + kSubpictureControl + 4 * i, 4, ok);
+  ReadAudioControl(b, pgc, title, ok);
   std::vector<int64_t> cellStarts(cells + 1, 0);
   int angle = 0;
   for (uint32_t c = 0; c < cells; ++c) {
@@ -174,6 +181,44 @@ int SubpictureSubstream(const std::array<uint32_t, 32>& control, int stream, boo
   const uint32_t c = control[size_t(stream)];
   if (!(c >> 31)) return -1;
   return int((c >> (wide ? 16 : 24)) & 0x1F);
+}
+
+std::vector<int> AudioStreamPlaces(const std::array<uint16_t, 8>& control, const std::vector<DvdAudioStream>& audio) {
+  std::vector<int> places(audio.size(), -1);
+  // The top bit says the stream is there; the number that carries it is in
+  // the low three bits of the upper byte.
+  const auto there = [&](size_t i) { return i < control.size() && (control[i] >> 15); };
+  bool any = false;
+  for (size_t i = 0; i < audio.size(); ++i) any = any || there(i);
+  if (!any) {
+    for (size_t i = 0; i < places.size(); ++i) places[i] = int(i);
+    return places;
+  }
+  // Each carrying stream once, by its number, then by where the header
+  // lists its coding first.
+  struct Carrier {
+    int number;
+    size_t first;
+    std::string format;
+  };
+  std::vector<Carrier> carriers;
+  std::vector<size_t> carrierOf(audio.size(), 0);
+  for (size_t i = 0; i < audio.size(); ++i) {
+    if (!there(i)) continue;
+    const int number = (control[i] >> 8) & 7;
+    auto same = std::find_if(carriers.begin(), carriers.end(),
+                             [&](const Carrier& c) { return c.number == number && c.format == audio[i].format; });
+    if (same == carriers.end()) same = carriers.insert(carriers.end(), Carrier{number, i, audio[i].format});
+    carrierOf[i] = size_t(same - carriers.begin());
+  }
+  for (size_t i = 0; i < audio.size(); ++i) {
+    if (!there(i)) continue;
+    const Carrier& mine = carriers[carrierOf[i]];
+    places[i] = int(std::count_if(carriers.begin(), carriers.end(), [&](const Carrier& c) {
+      return c.number < mine.number || (c.number == mine.number && c.first < mine.first);
+    }));
+  }
+  return places;
 }
 
 std::span<const DiscLanguage> DiscLanguages() {

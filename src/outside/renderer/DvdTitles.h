@@ -34,6 +34,9 @@ struct DvdTitle {
   // Each subpicture stream's entry of the chain's control table: whether it
   // is there and the substream that carries it for each way of showing.
   std::array<uint32_t, 32> subpictureControl{};
+  // Each audio stream's entry of the chain's control table: whether it is
+  // there and the stream number that carries it.
+  std::array<uint16_t, 8> audioControl{};
   int chain = 0;  // its number in the set's chain table, from 1
   std::vector<DvdCommand> pre, post;
   std::vector<int64_t> cellEndsMs;  // where each cell ends in the title's time
@@ -91,6 +94,13 @@ struct DvdStreams {
   std::vector<DvdAudioStream> audio;
   std::vector<std::string> subtitleLanguages;  // one a subpicture stream; empty texts where none is stated
 };
+
+// For each audio stream of the header's list, the splitter's stream that
+// plays it: the streams the chain's control table says are there, in the
+// order of the numbers that carry them (one number of one coding, one
+// stream); -1 for a stream the table says the title lacks. A table that
+// marks no stream at all there is taken as carrying each in its own place.
+std::vector<int> AudioStreamPlaces(const std::array<uint16_t, 8>& control, const std::vector<DvdAudioStream>& audio);
 
 // The streams of a title set from its information file's header; empty
 // (no video format) when the bytes are no such file or the counts are past

@@ -145,6 +145,20 @@ inline std::string WithSubpictureSubstreams(std::string ifo, size_t chain, const
   return ifo;
 }
 
+// A chain's audio control table: for each audio stream of the header's
+// list, the number of the stream that carries it; -1 for a stream the
+// chain does not have.
+inline std::string WithAudioStreamNumbers(std::string ifo, size_t chain, const std::vector<int>& numbers) {
+  const size_t entry = 2048 + 8 + 8 * chain + 4;
+  const size_t pgc = 2048 + (size_t(uint8_t(ifo[entry])) << 24 | size_t(uint8_t(ifo[entry + 1])) << 16 |
+                             size_t(uint8_t(ifo[entry + 2])) << 8 | size_t(uint8_t(ifo[entry + 3])));
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    const uint32_t v = numbers[i] < 0 ? 0 : 0x8000u | (uint32_t(numbers[i]) & 7) << 8;
+    ifo.replace(pgc + 0x0C + 2 * i, 2, IfoBigEndian(v, 2));
+  }
+  return ifo;
+}
+
 struct FixtureTitle {
   int titleSet;
   int setTitle;

@@ -261,6 +261,41 @@ TEST(DvdTitles, TheChainsTableMapsSubpictureStreamsToSubstreams) {
   EXPECT_EQ(SubpictureSubstream(titles[0].subpictureControl, 32, false), -1);
 }
 
+// The chain's audio table says which stream carries each stream the header
+// lists: the splitter's streams go by those numbers, and a stream the table
+// marks absent has no place.
+TEST(DvdTitles, TheChainsTablePlacesAudioStreamsByTheirCarryingNumbers) {
+  const std::string ifo = test::WithAudioStreamNumbers(test::TitleSetIfo({{{1000}, {1}}, {{2000}, {1}}}), 1, {1, 0});
+  const auto titles = ReadTitleSetInfo(ifo, 1);
+  ASSERT_EQ(titles.size(), 2u);
+  const DvdAudioStream ac3{"AC-3", 2, 48000, ""}, mpeg{"MPEG Audio", 2, 48000, ""};
+  EXPECT_EQ(AudioStreamPlaces(titles[1].audioControl, {ac3, ac3}), (std::vector<int>{1, 0}));
+  // A table that marks nothing there (the first chain's): each in its own place.
+  EXPECT_EQ(AudioStreamPlaces(titles[0].audioControl, {ac3, ac3, ac3}), (std::vector<int>{0, 1, 2}));
+
+  const auto entry = [](int number) { return uint16_t(number < 0 ? 0 : 0x8000 | number << 8); };
+  struct Case {
+    const char* name;
+    std::vector<int> numbers;
+    std::vector<DvdAudioStream> audio;
+    std::vector<int> places;
+  } cases[] = {
+      {"gaps close up", {2, 5, 0}, {ac3, ac3, ac3}, {1, 2, 0}},
+      {"absent", {1, -1, 0}, {ac3, ac3, ac3}, {1, -1, 0}},
+      {"one carrier for two", {0, 0, 1}, {ac3, ac3, ac3}, {0, 0, 1}},
+      {"same number, other coding", {0, 0}, {ac3, mpeg}, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    std::array<uint16_t, 8> control{};
+    for (size_t i = 0; i < c.numbers.size(); ++i) control[i] = entry(c.numbers[i]);
+    EXPECT_EQ(AudioStreamPlaces(control, c.audio), c.places) << c.name;
+  }
+  // Other bits of the entry are no part of the number.
+  std::array<uint16_t, 8> control{};
+  control[0] = 0x8000 | 0x0100 | 0x0055;
+  EXPECT_EQ(AudioStreamPlaces(control, {ac3, ac3}), (std::vector<int>{0, -1}));
+}
+
 // The identity follows the files' bytes and their order, and how they split.
 TEST(DvdTitles, DiscIdFollowsTheInformationFilesBytes) {
   const std::string menu(2048, 'm'), set = TitleSetIfo({{{1000}, {1}}});

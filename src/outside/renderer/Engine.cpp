@@ -216,14 +216,25 @@ HRESULT Engine::Rebuild(int32_t title, int32_t angle, int64_t at, int32_t linked
 }
 
 // The title's sound streams named by the languages its set's header states;
-// a new title starts in the preferred audio language when it has it.
+// a new title starts in the preferred audio language when it has it. The
+// header lists the streams; the chain's table says which the title has and
+// which stream carries each, which need not be the one of the same number.
 void Engine::TakeTitleLanguages(bool preferred) {
   if (title_ < 0 || size_t(title_) >= disc_.titles.size()) return;
-  std::vector<std::string> languages;
-  for (const DvdAudioStream& a : disc_.titles[size_t(title_)].streams.audio) languages.push_back(a.language);
-  graph_.SetAudioLanguages(languages);
-  if (languages.size() != graph_.AudioStreamCount() || !preferred) return;
-  if (const int i = PreferredStream(languages, stored.dvdLangs[0]); i > 0) graph_.SelectAudioStream(size_t(i));
+  const DvdPlayTitle& title = disc_.titles[size_t(title_)];
+  const std::vector<int> places = AudioStreamPlaces(title.audioControl, title.streams.audio);
+  std::vector<std::string> listed, carried;
+  for (size_t i = 0; i < places.size(); ++i) {
+    // A stream the title lacks is never offered.
+    listed.push_back(places[i] >= 0 ? title.streams.audio[i].language : std::string());
+    if (places[i] < 0) continue;
+    if (size_t(places[i]) >= carried.size()) carried.resize(size_t(places[i]) + 1);
+    if (carried[size_t(places[i])].empty()) carried[size_t(places[i])] = listed[i];
+  }
+  graph_.SetAudioLanguages(carried);
+  if (carried.size() != graph_.AudioStreamCount() || !preferred) return;
+  if (const int i = PreferredStream(listed, stored.dvdLangs[0]); i >= 0 && places[size_t(i)] > 0)
+    graph_.SelectAudioStream(size_t(places[size_t(i)]));
 }
 
 void Engine::CleanUp() {
@@ -239,6 +250,8 @@ void Engine::CleanUp() {
   subpictureReader_.Stop();
   subpictureBox_.Destroy();
   menuPicture_ = SubpictureImage();
+  menuPictures_.clear();
+  menuPictureShown_ = kNotTaken;
   subpictureStream_ = decodedStream_ = -1;
   decodedUnitMs_ = -1;
   disc_ = DvdDisc();

@@ -188,13 +188,16 @@ class Engine {
   void FindSubtitles(const std::wstring& subsNames, const std::wstring& subsDirs);
   void UpdateSubtitleOverlay();
 
+  static constexpr int kNotTaken = -2;  // a menu cell's highlight or picture not yet looked for
   struct MenuState {
     bool active = false;
     bool manager = false;  // the disc's menu space, else set `titleSet`'s
     int titleSet = 0;
     int chain = 0, cell = 0;  // from 1
-    DvdButtons buttons;
+    DvdButtons buttons;  // the highlight's showing now; none outside its times
     int selected = 0;  // from 1; 0 for none
+    std::vector<DvdHighlightSpan> highlights;  // the cell's, as its NAV packs give them
+    int highlight = kNotTaken;                 // the one showing; -1 for none
     int32_t resumeTitle = -1, resumeAngle = 0;
     int32_t resumeLinked = -1;  // the linked chain that played in the title's place
     int64_t resumeMs = 0;
@@ -221,10 +224,22 @@ class Engine {
   void MenuStillTick();
   void ShowHighlight();
   void MenuPictureTick();
-  void ReadMenuSubpicture(const std::wstring& vob, int64_t first, int64_t end, const DvdChain& chain);
+  void ReadMenuCell(const std::wstring& vob, int64_t first, int64_t end, const DvdChain& chain);
+  bool TakeMenuHighlight(int64_t ms);
+  bool TakeMenuPicture(int64_t ms);
+  bool MenuSelectionOver() const;
   void LeaveMenu();
-  // The menu's own subpicture (its buttons' pictures), the selected button
-  // in its highlight's colours, blended over the frame under it.
+  // The cell's subpicture units by the time each comes (ms from the cell's
+  // start), decoded.
+  struct MenuPicture {
+    int64_t ms = 0;
+    SubpictureImage image;
+  };
+  std::vector<MenuPicture> menuPictures_;
+  int menuPictureShown_ = kNotTaken;  // its index; -1 for none
+  // The menu's own subpicture showing now (its buttons' pictures), the
+  // selected button in its highlight's colours, blended over the frame
+  // under it.
   SubpictureImage menuPicture_;
   bool menuActing_ = false;  // the selected button shows its activated colours
   uint64_t menuUnderSum_ = 0;  // of the frame the shown menu picture was blended over

@@ -1,7 +1,8 @@
 // DVD menus over the graph: a menu chain's cells play from the menu VOB (a
-// menu is mostly a still: the picture stays once its cells end), the NAV
-// pack at a cell's start gives the buttons, the selected one is framed over
-// the picture, and the command machine says where a button leads.
+// menu is mostly a still: the picture stays once its cells end), the cell's
+// NAV packs give the buttons and when their highlight shows, the selected
+// one is drawn over the picture, and the command machine says where a
+// button leads.
 #include <algorithm>
 
 #include "outside/renderer/Engine.h"
@@ -12,7 +13,7 @@ namespace kq {
 namespace {
 
 constexpr int kMaxFollow = 16;  // links that keep linking end here
-constexpr int64_t kMaxMenuBytes = 16 << 20;  // a cell's sectors read for its subpicture
+constexpr int64_t kMaxMenuBytes = 16 << 20;  // a cell's sectors read for its subpictures and highlights
 constexpr int kMenuActivate = 1, kMenuReturn = 2;
 constexpr int kCellStill = 1, kChainStill = 2;
 constexpr int kStillForever = 255;
@@ -107,7 +108,7 @@ HRESULT Engine::PlayMenuChain(bool manager, int titleSet, int chain, int button,
   return PlayMenuCell(1, 0, depth);
 }
 
-// The cell's sectors under the splitter and its NAV pack's buttons. A cell
+// The cell's sectors under the splitter, its highlights and pictures. A cell
 // whose NAV pack is not followed by another pack plays from the sector
 // after it (the pictures here may be other streams than program streams,
 // which the splitter would not find behind a pack).
@@ -127,7 +128,6 @@ HRESULT Engine::PlayMenuCell(int cell, int button, int depth) {
   if (c.lastSector < c.firstSector || first >= end) return E_FAIL;
   const std::string sectors = ReadFileAt(space->vob, first, 2 * kDvdSectorBytes);
   const std::string_view nav = std::string_view(sectors).substr(0, kDvdSectorBytes);
-  DvdButtons buttons = ReadNavPackButtons(nav);
   if (IsNavPack(nav) && (sectors.size() < size_t(2 * kDvdSectorBytes) ||
                          sectors.compare(kDvdSectorBytes, 4, std::string("\0\0\1\xBA", 4)) != 0))
     first += kDvdSectorBytes;
@@ -139,37 +139,91 @@ HRESULT Engine::PlayMenuCell(int cell, int button, int depth) {
   file_ = space->vob;
   menu_.active = true;
   menu_.cell = cell;
-  menu_.buttons = std::move(buttons);
   menuActing_ = false;
-  ReadMenuSubpicture(space->vob, c.firstSector * kDvdSectorBytes, end, chain);
-  const int count = int(menu_.buttons.buttons.size());
-  int pick = button ? button : machine_.Button();
-  if (pick < 1 || pick > count) pick = menu_.buttons.forcedSelect ? menu_.buttons.forcedSelect : 1;
-  menu_.selected = count ? pick : 0;
+  ReadMenuCell(space->vob, c.firstSector * kDvdSectorBytes, end, chain);
+  if (button) machine_.SetButton(button);
   menu_.stillUntil = 0;
   menu_.stillPhase = 0;
-  if (menu_.selected) machine_.SetButton(menu_.selected);
   completeSent_ = false;
   ApplyToGraph();
   graph_.Run();
+  TakeMenuHighlight(0);
+  TakeMenuPicture(0);
   ShowHighlight();
   return hr;
 }
 
-// The first subpicture unit among the cell's sectors: the picture of its
-// buttons, which their highlight colours over.
-void Engine::ReadMenuSubpicture(const std::wstring& vob, int64_t first, int64_t end, const DvdChain& chain) {
+// All the cell's subpicture units, the pictures of its buttons which their
+// highlight colours over, each by when it comes; and its NAV packs'
+// highlights. Times count from the first NAV pack's unit (else from the
+// first picture).
+void Engine::ReadMenuCell(const std::wstring& vob, int64_t first, int64_t end, const DvdChain& chain) {
   menuPicture_ = SubpictureImage();
+  menuPictures_.clear();
+  menuPictureShown_ = kNotTaken;
+  menu_.buttons = DvdButtons();
+  menu_.selected = 0;
+  menu_.highlight = kNotTaken;
   menuUnderSum_ = 0;
   const std::string bytes = ReadFileAt(vob, first, DWORD(std::min(end - first, kMaxMenuBytes)));
   SubpictureGatherer gatherer;
+  DvdHighlightTrack highlights;
   std::vector<SubpictureUnit> units;
-  for (size_t at = 0; at < bytes.size() && units.empty(); at += size_t(kDvdSectorBytes))
-    gatherer.Feed(std::string_view(bytes).substr(at, size_t(kDvdSectorBytes)), units);
-  if (units.empty()) return;
+  for (size_t at = 0; at < bytes.size(); at += size_t(kDvdSectorBytes)) {
+    const std::string_view sector = std::string_view(bytes).substr(at, size_t(kDvdSectorBytes));
+    highlights.Feed(sector);
+    gatherer.Feed(sector, units);
+  }
+  menu_.highlights = highlights.Spans();
+  const int64_t base = highlights.Base() >= 0 ? highlights.Base() : units.empty() ? 0 : units.front().pts;
   std::array<uint32_t, 16> colours{};
   for (size_t i = 0; i < colours.size(); ++i) colours[i] = YCrCbToRgb(chain.palette[i]);
-  DecodeSubpicture(units.front().bytes, colours, menuPicture_);
+  for (const SubpictureUnit& u : units) {
+    MenuPicture p;
+    p.ms = (u.pts - base) / 90;
+    if (DecodeSubpicture(u.bytes, colours, p.image)) menuPictures_.push_back(std::move(p));
+  }
+  std::stable_sort(menuPictures_.begin(), menuPictures_.end(),
+                   [](const MenuPicture& a, const MenuPicture& b) { return a.ms < b.ms; });
+}
+
+// The highlight the NAV packs give for the menu's time; a new one brings
+// its buttons, the selection staying where the new buttons have it. True
+// when it changed.
+bool Engine::TakeMenuHighlight(int64_t ms) {
+  const int now = HighlightAt(menu_.highlights, ms);
+  if (now == menu_.highlight) return false;
+  menu_.highlight = now;
+  menu_.buttons = now >= 0 ? menu_.highlights[size_t(now)].buttons : DvdButtons();
+  const int count = int(menu_.buttons.buttons.size());
+  int pick = machine_.Button();
+  if (pick < 1 || pick > count) pick = menu_.buttons.forcedSelect ? menu_.buttons.forcedSelect : 1;
+  menu_.selected = count ? pick : 0;
+  if (menu_.selected) machine_.SetButton(menu_.selected);
+  menuActing_ = false;
+  return true;
+}
+
+// The cell's picture for the menu's time: the last unit come, while it
+// shows. True when it changed.
+bool Engine::TakeMenuPicture(int64_t ms) {
+  int now = -1;
+  for (size_t i = 0; i < menuPictures_.size() && menuPictures_[i].ms <= ms; ++i) now = int(i);
+  if (now >= 0) {
+    const MenuPicture& p = menuPictures_[size_t(now)];
+    if (ms < p.ms + p.image.startMs || (p.image.stopMs >= 0 && ms >= p.ms + p.image.stopMs)) now = -1;
+  }
+  if (now == menuPictureShown_) return false;
+  menuPictureShown_ = now;
+  menuPicture_ = now >= 0 ? menuPictures_[size_t(now)].image : SubpictureImage();
+  return true;
+}
+
+// Past the highlight's button selection end the selection stays.
+bool Engine::MenuSelectionOver() const {
+  if (menu_.highlight < 0 || size_t(menu_.highlight) >= menu_.highlights.size()) return false;
+  const int64_t end = menu_.highlights[size_t(menu_.highlight)].selectEndMs;
+  return end >= 0 && graph_.PositionMs() >= end;
 }
 
 HRESULT Engine::Follow(const DvdGo& go, int depth) {
@@ -402,15 +456,19 @@ void Engine::LeaveMenu() {
   menu_.chain = 0;
   menu_.buttons = DvdButtons();
   menu_.selected = 0;
+  menu_.highlights.clear();
+  menu_.highlight = kNotTaken;
   highlight_.Hide();
   subpictureBox_.Hide();
   menuPicture_ = SubpictureImage();
+  menuPictures_.clear();
+  menuPictureShown_ = kNotTaken;
   menuActing_ = false;
 }
 
 HRESULT Engine::SelectMenuButton(int32_t direction) {
   if (!menu_.active) return E_FAIL;
-  if (!menu_.selected) return S_FALSE;
+  if (!menu_.selected || MenuSelectionOver()) return S_FALSE;
   menu_.selected = NeighbourButton(menu_.buttons, menu_.selected, direction);
   machine_.SetButton(menu_.selected);
   menuActing_ = false;
@@ -459,11 +517,14 @@ void Engine::DoMenuAction() {
   if (FAILED(hr) && !Loaded()) ResumeTitle();
 }
 
-// The menu's subpicture with the selected button in its highlight colours
-// (the activated ones once it is activated); a menu without a subpicture
-// gets its selected button framed where it lies in the picture as placed.
+// The menu's picture showing now with the selected button in its highlight
+// colours (the activated ones once it is activated) while the highlight
+// shows; a menu cell without subpictures gets its selected button framed
+// where it lies in the picture as placed.
 void Engine::ShowHighlight() {
-  if (!menu_.active || !menu_.selected || !clipWindow_ || !graph_.HasVideo()) {
+  const bool lit = menu_.selected >= 1 && size_t(menu_.selected) <= menu_.buttons.buttons.size();
+  if (!menu_.active || !clipWindow_ || !graph_.HasVideo() ||
+      (menuPicture_.pixels.empty() && (!lit || !menuPictures_.empty()))) {
     highlight_.Hide();
     subpictureBox_.Hide();
     return;
@@ -473,11 +534,11 @@ void Engine::ShowHighlight() {
   RECT client{};
   GetClientRect(clipWindow_, &client);
   const TVideoRect r = DrawRect(TVideoRect{client.left, client.top, client.right, client.bottom});
-  const DvdButton& b = menu_.buttons.buttons[size_t(menu_.selected - 1)];
   if (!menuPicture_.pixels.empty()) {
     highlight_.Hide();
     SubpictureImage shown = menuPicture_;
-    if (b.colours >= 1 && b.colours <= 3) {
+    const DvdButton* b = lit ? &menu_.buttons.buttons[size_t(menu_.selected - 1)] : nullptr;
+    if (b && b->colours >= 1 && b->colours <= 3) {
       const DvdChain* chain = nullptr;
       if (const DvdMenuSpace* space = MenuSpace(menu_.manager, menu_.titleSet);
           space && menu_.chain >= 1 && size_t(menu_.chain) <= space->chains.size())
@@ -485,7 +546,7 @@ void Engine::ShowHighlight() {
       std::array<uint32_t, 16> colours{};
       for (size_t i = 0; chain && i < colours.size(); ++i) colours[i] = YCrCbToRgb(chain->palette[i]);
       const auto& set = menuActing_ ? menu_.buttons.actionColours : menu_.buttons.selectColours;
-      ColourArea(shown, b.left, b.top, b.right, b.bottom, set[size_t(b.colours - 1)], colours);
+      ColourArea(shown, b->left, b->top, b->right, b->bottom, set[size_t(b->colours - 1)], colours);
     }
     Frame under;
     if (!graph_.GrabFrame(under)) under = Frame();
@@ -493,14 +554,23 @@ void Engine::ShowHighlight() {
     subpictureBox_.Show(clipWindow_, shown, video, RECT{r.left, r.top, r.right, r.bottom}, &under);
     return;
   }
+  const DvdButton& b = menu_.buttons.buttons[size_t(menu_.selected - 1)];
   auto x = [&](int v) { return int(r.left + int64_t(v) * (r.right - r.left) / video.cx); };
   auto y = [&](int v) { return int(r.top + int64_t(v) * (r.bottom - r.top) / video.cy); };
   highlight_.Show(clipWindow_, RECT{x(b.left), y(b.top), x(b.right + 1), y(b.bottom + 1)}, kHighlightColour);
 }
 
-// A moving menu changes what its picture is blended over.
+// The menu's time brings its highlights and pictures; a moving menu
+// changes what its picture is blended over.
 void Engine::MenuPictureTick() {
-  if (!menu_.active || menuPicture_.pixels.empty()) return;
+  if (!menu_.active) return;
+  const int64_t at = graph_.PositionMs();
+  const bool highlight = TakeMenuHighlight(at);
+  if (TakeMenuPicture(at) || highlight) {
+    ShowHighlight();
+    return;
+  }
+  if (menuPicture_.pixels.empty()) return;
   Frame under;
   if (graph_.GrabFrame(under) && FrameSum(under) != menuUnderSum_) ShowHighlight();
 }
