@@ -382,7 +382,23 @@ void COSDManager::KeepAbovePanel() {
   GetWindowRect(hwnd_, &r);
   MapWindowPoints(nullptr, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
   const int top = OsdTopAboveEdge(VAlign, r.top, bmpH_, host_.PanelEdge());
-  if (top != r.top) SetWindowPos(hwnd_, nullptr, r.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (top != r.top) MoveTo(r.left, top);
+}
+
+// A shown text moved at once stands at its new place while the panel under
+// its old place waits for its paint: for that moment it shows twice, a few
+// pixels apart. Hidden first, the old place is painted before the show
+// timer brings the text back.
+void COSDManager::MoveTo(int left, int top) {
+  RECT r{};
+  GetWindowRect(hwnd_, &r);
+  MapWindowPoints(nullptr, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
+  const bool moves = r.left != left || r.top != top || r.right - r.left != bmpW_ || r.bottom - r.top != bmpH_;
+  if (moves && IsWindowVisible(hwnd_)) {
+    ShowWindow(hwnd_, SW_HIDE);
+    cThread_.SetEnabled(true);
+  }
+  SetWindowPos(hwnd_, nullptr, left, top, bmpW_, bmpH_, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void COSDManager::AlignSelf() {
@@ -408,7 +424,7 @@ void COSDManager::AlignSelf() {
   // Every placement keeps clear of a control panel over the video, not
   // only the one made when the panels change: the next message renders anew.
   const int top = p.Known ? OsdTopAboveEdge(p.VAlign, p.Top, bmpH_, host_.PanelEdge()) : p.Top;
-  SetWindowPos(hwnd_, nullptr, p.Left, top, bmpW_, bmpH_, SWP_NOZORDER | SWP_NOACTIVATE);
+  MoveTo(p.Left, top);
 }
 
 }  // namespace kq

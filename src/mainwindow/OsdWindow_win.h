@@ -120,6 +120,8 @@ class COSDManager {
   void DoInfo(const std::wstring& text, int additionalDur, int addToFontSize, bool overVideoOnly, bool isInfoLine);
   void OnShowTimer();
   void Render();
+  // Places the window (bitmap-sized) at (left, top) in its parent.
+  void MoveTo(int left, int top);
   void Paint();
 
   HWND hwnd_ = nullptr;

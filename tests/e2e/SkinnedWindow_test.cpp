@@ -77,6 +77,42 @@ class SkinnedWindow : public PlayerTest {
     ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile")) << "the entry did not open";
   }
   int SeekerPos() { return Find(L"skin.seeker").Number(L"pos"); }
+  // The display's part on the screen (a top row sits 2 pixels up).
+  static RECT OnScreen(HWND osd) {
+    RECT r = WindowRect(osd);
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    IntersectRect(&r, &r, &screen);
+    return r;
+  }
+  // The text's white inside the display.
+  static int TextPixels(HWND osd) { return Count(GrabScreen(OnScreen(osd)), RGB(255, 255, 255), 10); }
+  // The text's white in the display's rows over the video panel (left of a
+  // playlist lying on it) outside the display's shape: a copy left behind.
+  // -1 when the display is hidden or moves meanwhile.
+  int StrayTextPixels(HWND osd) {
+    const RECT o = WindowRect(osd);
+    if (!IsWindowVisible(osd)) return -1;
+    RECT band = VideoRect();
+    const HWND list = Find(L"pnPlayList").Handle;
+    if (list && IsWindowVisible(list)) band.right = std::min(band.right, WindowRect(list).left);
+    const RECT shown = OnScreen(osd);
+    band.top = std::max(band.top, shown.top);
+    band.bottom = std::min(band.bottom, shown.bottom);
+    const ScreenImage img = GrabScreen(band);
+    const RECT after = WindowRect(osd);
+    if (!IsWindowVisible(osd) || !EqualRect(&o, &after)) return -1;
+    const HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    const bool shaped = GetWindowRgn(osd, shape) != ERROR;
+    int n = 0;
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x) {
+        const POINT at{band.left + x, band.top + y};
+        const bool inShape = shaped ? PtInRegion(shape, at.x - o.left, at.y - o.top) : PtInRect(&o, at);
+        if (!inShape && Near(img.At(x, y), RGB(255, 255, 255), 10)) ++n;
+      }
+    DeleteObject(shape);
+    return n;
+  }
   // A tone with a cover picture in a folder of its own (dir), playing.
   void PlayToneWithCover(std::wstring& dir) {
     dir = session_->Folder().File(L"Music\\");
@@ -566,6 +602,95 @@ TEST_F(SkinnedWindow, FullScreenDisplayAtTheBottomSitsAboveTheControlPanel) {
   EXPECT_GT(o.left, 0);
   EXPECT_LT(o.right, sw);
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-fullscreen-osd-bottom.png"));
+}
+
+void QuietAndLong(CXMLPrefs& p) {
+  Quiet(p);
+  p.WriteString(L"OSD.Info.Duration", L"60");
+  p.WriteBool(L"PlayList.OpenState.wasClosed", true);
+  p.WriteBool(L"ExtHotKey.ExpertHotKey", true);
+  p.WriteInteger(L"ExtHotKey.RejimNumKey", 19);  // the key pad sizes the playlist
+}
+
+// A text on screen that the layout moves (the playlist coming, growing a
+// few pixels and going, full screen left, the window widened a little)
+// shows once, at its new place: nothing of it stays where it was, over the
+// picture or the bands beside it.
+TEST_F(SkinnedWindow, TheDisplayMovedByTheLayoutLeavesNoCopyBehind) {
+  Start(&QuietAndLong, kMedia + L"long-a.mkv\r\n>N Clip A\r\n\r\n");
+  PlayFirst();
+  // The open's end sizes the window anew, which would take it out of full screen.
+  ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  MoveMouse({sw / 2, sh / 2});
+  session_->Post(204);
+  ASSERT_TRUE(WaitUntil([&] {
+    const RECT r = WindowRect(main_);
+    return r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
+  }, 15000));
+  ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.ResizeFullScreen"));
+  // A volume step says the level; the zoom's text would set the window's size.
+  PostMessageW(main_, WM_KQTESTCOMMAND, 404, 0);
+  HWND osd = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    osd = FindOsd(main_);
+    return osd && IsWindowVisible(osd) && WindowText(osd).find(L"%") != std::wstring::npos;
+  }, 10000)) << "no display";
+  // Shown once, where it is: the check sees the text it looks for.
+  ASSERT_TRUE(WaitUntil([&] { return TextPixels(osd) > 40; }));
+  EXPECT_EQ(StrayTextPixels(osd), 0);
+
+  // Each move: the display goes elsewhere and shows its text there, and at
+  // no moment (looked at from the move on) beside it as well; or, with
+  // `settled`, not once the screen has settled.
+  auto moved = [&](const std::string& what, auto move, bool settled = false) {
+    const RECT was = WindowRect(osd);
+    move();
+    if (!settled) {
+      int worst = 0;
+      for (const DWORD until = GetTickCount() + 1500; GetTickCount() < until && worst == 0;)
+        worst = std::max(worst, StrayTextPixels(osd));
+      EXPECT_EQ(worst, 0) << what << ": pixels of the text outside the display";
+    }
+    EXPECT_TRUE(WaitUntil([&] {
+      const RECT now = WindowRect(osd);
+      return IsWindowVisible(osd) && !EqualRect(&now, &was) && TextPixels(osd) > 40 && StrayTextPixels(osd) == 0;
+    }, 10000)) << what << ": the display stayed at " << was.left << "," << was.top << " or shows no text, or "
+               << StrayTextPixels(osd) << " pixels of it outside";
+  };
+  const HWND list = Find(L"pnPlayList").Handle;
+  moved("playlist shown", [&] {
+    TestCommand(206);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(list) != FALSE; }, 5000));
+  });
+  // A few pixels at a time: the new place overlaps the old one.
+  for (int i = 1; i <= 3; ++i) {
+    moved("playlist widened " + std::to_string(i), [&] {
+      const int left = WindowRect(list).left;
+      ASSERT_TRUE(BringToFront(main_));
+      PressKey(VK_ADD);
+      ASSERT_TRUE(WaitUntil([&] { return WindowRect(list).left < left; }, 5000)) << "the key pad did not widen it";
+    });
+  }
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-osd-moved-playlist.png"));
+  moved("playlist hidden", [&] {
+    TestCommand(206);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(list); }, 5000));
+  });
+  moved("full screen left", [&] {
+    session_->Post(204);
+    ASSERT_TRUE(WaitUntil([&] { return WindowRect(main_).right < sw; }, 15000));
+  });
+  // Over the picture the renderer's own move carries along what lies on it
+  // for a moment, until its next frame.
+  for (int i = 1; i <= 2; ++i) {
+    moved("window widened " + std::to_string(i), [&] {
+      const RECT w = WindowRect(main_);
+      ASSERT_TRUE(SetWindowPos(main_, nullptr, 0, 0, w.right - w.left + 8, w.bottom - w.top,
+                               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+    }, true);
+  }
+  EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-osd-moved-widened.png"));
 }
 
 // The built-in seek bar's bookmark mark (3 x 4 pixels, drawn 1 pixel left
