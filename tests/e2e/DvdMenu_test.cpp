@@ -439,6 +439,39 @@ TEST_F(DvdTitleMenu, AMenusHighlightShowsFromItsStartAndANewOneReplacesItsButton
   SaveShot(main_, L"dvd-menu-highlight-replaced.png");
 }
 
+// A menu whose highlight's selection ends at 2 s with button 2 to be
+// activated then: title 2 plays without a key, though button 1 was the one
+// selected.
+TEST_F(DvdTitleMenu, AMenusForcedButtonRunsWhenItsSelectionEnds) {
+  TestFolder disc;
+  ASSERT_NO_FATAL_FAILURE(WriteMenuDisc(disc));
+  const FixtureCommand toTitle1{0x30, 0x02, 0, 0, 0, 0x01, 0, 0}, toTitle2{0x30, 0x02, 0, 0, 0, 0x02, 0, 0};
+  const uint32_t second = 90000, none = 0xFFFFFFFF;
+  const std::string menu =
+      NavPack({{10, 40, 69, 79, 0, 2, 0, 2, toTitle1}, {90, 40, 149, 79, 1, 0, 1, 0, toTitle2}}, 0, {},
+              {1, 0, 0, none, 2 * second, 2}) +
+      ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}),
+                                                       {{2, {}, {}, {}, {{0, Sectors(menu) - 1}}}}));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", menu);
+  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
+  Seen seen;
+  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500; }, 15000)) << Describe(seen);
+
+  TestCommand(500);
+  ASSERT_TRUE(WaitUntil([&] {
+    seen = Look(0x33, 0xAA, 0x44);
+    return seen.colour > 500 && seen.highlight > 20 && seen.right < seen.width / 2;
+  }, 15000)) << Describe(seen);
+  EXPECT_LT(Pos(), 1800) << "the menu left before its selection ended: " << Describe(seen);
+  SaveShot(main_, L"dvd-menu-forced-before.png");
+  EXPECT_TRUE(WaitUntil([&] {
+    seen = Look(0xCC, 0x33, 0x33);
+    return seen.colour > 500 && seen.highlight == 0 && PlayState() == 1 && Dur() >= 29000 && Dur() <= 31000;
+  }, 15000)) << Describe(seen);
+  SaveShot(main_, L"dvd-menu-forced-title.png");
+}
+
 // A second title started from the menu: with subtitles hidden its preferred
 // language's stream is chosen but stays hidden until S; the header lists
 // French before English while the chain's table carries English in

@@ -98,10 +98,12 @@ struct FixtureColours {
   uint32_t select = 0, action = 0;
 };
 
-// The highlight's status and times (90 kHz), and the pack's unit's start.
+// The highlight's status and times (90 kHz), the pack's unit's start, and
+// the button activated when selection ends (from 1; 0 for none).
 struct FixtureHighlight {
   int status = 1;  // a highlight, new in this unit
   uint32_t unitStart = 0, start = 0, end = 0, selectEnd = 0;
+  int forcedActivate = 0;
 };
 
 // One sector: pack header, system header and the control packet whose
@@ -120,6 +122,7 @@ inline std::string NavPack(const std::vector<FixtureButton>& buttons, int forced
   s.replace(hl + 10, 4, IfoBigEndian(times.selectEnd, 4));
   s[hl + 17] = char(buttons.size());
   s[hl + 20] = char(forcedSelect);
+  s[hl + 21] = char(times.forcedActivate);
   for (size_t i = 0; i < colourSets.size() && i < 3; ++i) {
     s.replace(hl + 0x16 + 8 * i, 4, IfoBigEndian(colourSets[i].select, 4));
     s.replace(hl + 0x16 + 8 * i + 4, 4, IfoBigEndian(colourSets[i].action, 4));

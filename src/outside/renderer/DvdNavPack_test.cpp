@@ -53,6 +53,22 @@ TEST(DvdNavPack, EachButtonNamesItsHighlightColourSet) {
   EXPECT_EQ(b.actionColours, (std::array<uint32_t, 3>{0x33334444, 0, 0x6BF0FF40}));
 }
 
+// The button activated when selection ends: one of the pack's, else none.
+TEST(DvdNavPack, ForcedActivateButtonIsOneOfThePacksOrNone) {
+  const std::vector<test::FixtureButton> two{{20, 30, 69, 59, 0, 0, 0, 2, kJumpTitle1},
+                                             {90, 30, 139, 59, 0, 0, 1, 0, kJumpTitle2}};
+  const struct {
+    int stated, read;
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {36, 0}, {63, 0}};
+  for (const auto& c : cases) {
+    test::FixtureHighlight times;
+    times.forcedActivate = c.stated;
+    const DvdButtons b = ReadNavPackButtons(test::NavPack(two, 1, {}, times));
+    EXPECT_EQ(b.forcedActivate, c.read) << c.stated;
+    EXPECT_EQ(b.forcedSelect, 1) << "the selected one is its own byte";
+  }
+}
+
 // A cell's NAV packs in order: times count from the first pack's unit; a
 // restated highlight replaces itself, a new one ends the one before and
 // brings its buttons, status 3 changes only the commands, 2 and 0 nothing.

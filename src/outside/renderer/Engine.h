@@ -198,6 +198,7 @@ class Engine {
     int selected = 0;  // from 1; 0 for none
     std::vector<DvdHighlightSpan> highlights;  // the cell's, as its NAV packs give them
     int highlight = kNotTaken;                 // the one showing; -1 for none
+    int forcedHighlight = kNotTaken;           // the one whose selection end was acted on
     int32_t resumeTitle = -1, resumeAngle = 0;
     int32_t resumeLinked = -1;  // the linked chain that played in the title's place
     int64_t resumeMs = 0;
@@ -228,6 +229,7 @@ class Engine {
   bool TakeMenuHighlight(int64_t ms);
   bool TakeMenuPicture(int64_t ms);
   bool MenuSelectionOver() const;
+  bool ForceMenuActivation();
   void LeaveMenu();
   // The cell's subpicture units by the time each comes (ms from the cell's
   // start), decoded.

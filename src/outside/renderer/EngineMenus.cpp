@@ -194,6 +194,7 @@ bool Engine::TakeMenuHighlight(int64_t ms) {
   const int now = HighlightAt(menu_.highlights, ms);
   if (now == menu_.highlight) return false;
   menu_.highlight = now;
+  menu_.forcedHighlight = kNotTaken;
   menu_.buttons = now >= 0 ? menu_.highlights[size_t(now)].buttons : DvdButtons();
   const int count = int(menu_.buttons.buttons.size());
   int pick = machine_.Button();
@@ -224,6 +225,18 @@ bool Engine::MenuSelectionOver() const {
   if (menu_.highlight < 0 || size_t(menu_.highlight) >= menu_.highlights.size()) return false;
   const int64_t end = menu_.highlights[size_t(menu_.highlight)].selectEndMs;
   return end >= 0 && graph_.PositionMs() >= end;
+}
+
+// At the highlight's selection end its forced-activate button runs as if
+// the user had activated it, once for the highlight. True when it did.
+bool Engine::ForceMenuActivation() {
+  if (menu_.forcedHighlight == menu_.highlight || !MenuSelectionOver()) return false;
+  menu_.forcedHighlight = menu_.highlight;
+  const int button = menu_.buttons.forcedActivate;
+  if (button < 1 || button > int(menu_.buttons.buttons.size())) return false;
+  menu_.selected = button;
+  machine_.SetButton(button);
+  return SUCCEEDED(ActivateMenuButton());
 }
 
 HRESULT Engine::Follow(const DvdGo& go, int depth) {
@@ -566,7 +579,9 @@ void Engine::MenuPictureTick() {
   if (!menu_.active) return;
   const int64_t at = graph_.PositionMs();
   const bool highlight = TakeMenuHighlight(at);
-  if (TakeMenuPicture(at) || highlight) {
+  const bool picture = TakeMenuPicture(at);
+  if (ForceMenuActivation()) return;  // drawn in its activated colours already
+  if (picture || highlight) {
     ShowHighlight();
     return;
   }
