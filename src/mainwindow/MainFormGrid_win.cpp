@@ -234,11 +234,9 @@ void TfrMain::GridHint(int32_t entry) {
   if (TPlayEntry* e = list_ && entry >= 0 ? list_->GetEntryByIndex(entry) : nullptr) {
     const TPlayListSettings& ps = list_->Settings;
     if (ps.stCustomHintEnabled && !e->IsURL) {
-      TInfoLiveState live;
-      live.EntryCount = list_->Count();
-      live.PlayingIndex = list_->GetPlayPos();
-      live.FileLoaded = !LoadedFileName().empty();
-      text = ExpandInfoTemplate(ps.stCustomHintTemplate, e, false, false, live);
+      // The player's state as the information OSD takes it, and the
+      // entry's facts read first when the list has not yet scanned it.
+      text = ExpandInfoTemplate(ps.stCustomHintTemplate, e, false, false, InfoLive());
     } else {
       text = e->PathFileName;
     }

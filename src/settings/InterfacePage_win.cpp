@@ -636,7 +636,7 @@ void TCPInterface::UpdateTemplatePreview() {
   static const std::unique_ptr<TPlayEntry> sample = FillSampleInfo();
   TInfoLiveState live;
   Control(L"edtCustomTemplate")->Hint =
-      ExpandInfoTemplate(Control(L"edtCustomTemplate")->Text(), sample.get(), false, true, live);
+      ExpandInfoTemplate(Control(L"edtCustomTemplate")->Text(), sample.get(), true, true, live);
 }
 
 void TCPInterface::PickFont() {

@@ -775,6 +775,30 @@ TEST_F(SettingsPages, WindowAndPlaylistOptionsAreClampedExclusiveAndWritten) {
   EXPECT_EQ(Pref(s, L"Config.ActiveTabInterface"), L"3");
 }
 
+// The hint template's own hint previews it for the sample file: the sample's
+// times (not the idle player's zeroes) and its counters.
+TEST_F(SettingsPages, TheHintTemplatesPreviewShowsTheSampleFilesTimes) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 0);
+    p.WriteInteger(L"Config.ActiveTabInterface", 3);
+    p.WriteString(L"Playlist.CustomHint.Template",
+                  L"{POSITION} {REMAINS} {DURATION} {VOLUME} {ZOOM} {COUNT}/{CURRENT} {PLAYBACKSPEED} {title}");
+    p.WriteBool(L"FrontEnd.ShowHints", true);
+    p.WriteString(L"FrontEnd.Hints.Pause", L"100");
+  });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  HWND templ = Item(config, L"edtCustomTemplate");
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(templ) != FALSE; }, 15000));
+  EXPECT_EQ(HintText(templ, L""), L"0:02:03 0:20:41 0:22:45 57% 140% 2/10 x1.3 Title");
+  EXPECT_TRUE(Shot(config, L"settings-interface-hint-template-preview.png"));
+  ClickWindow(Item(config, L"btCancel"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
+}
+
 // The audio skin of the pair chosen on the Skins tab while a sound file
 // plays: after OK the main window wears the pack, at its own size.
 TEST_F(SettingsPages, AnAudioSkinChosenWhileSoundPlaysTakesTheMainWindow) {

@@ -1,16 +1,19 @@
 // The playlist grid in the running player's main window: a 100,000-entry
 // list shown in the playlist panel, driven by real keys and mouse, with the
 // result read from the saved KQ.kqp; jump to file, deleting the playing file
-// and renaming a file on real media.
+// and renaming a file on real media; the custom hint filled from a playing
+// clip and from a file not yet scanned.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "commands/CommandIds.h"
 #include "core/XMLPrefs.h"
+#include "support/HintDriver.h"
 #include "support/PlayerWindows.h"
 #include "support/TestFolder.h"
 #include "support/TestProcess.h"
@@ -499,6 +502,90 @@ TEST(PlayGridInMain, AFileStartedByCommandIsTheOneSelectedRow) {
   EXPECT_TRUE(WaitUntil([&] { return sel() == L"2" && marked() == L"2"; }, 10000))
       << "focused " << Narrow(sel()) << ", selected " << Narrow(marked());
   EXPECT_TRUE(SaveShot(main, L"kq-grid-started-by-command.png"));
+  EXPECT_TRUE(s.Exit());
+}
+
+int PlayState(HWND main) {
+  for (const ControlInfo& c : DescribeForm(main).Controls)
+    if (c.Line.find(L"playstate=") != std::wstring::npos) return c.Number(L"playstate");
+  return -1;
+}
+
+// The hint as it stands once painted, in the build's "shots" folder.
+void SaveHintShot(const std::wstring& name) {
+  Sleep(300);
+  const HWND hint = ShownHint();
+  EXPECT_TRUE(hint && SaveWindowPng(hint, BuildFolder() + L"..\\..\\shots\\" + name)) << Narrow(name);
+}
+
+// Whether the log shows the file's media facts read.
+bool InfoRead(Session& s, const std::wstring& path) {
+  const std::vector<std::wstring> lines = LogLines(s.Folder().File(L"KQ.log"));
+  for (size_t i = 0; i + 1 < lines.size(); ++i)
+    if (lines[i] == L"+TPlaylist.RetrieveInfo" && lines[i + 1] == path) return true;
+  return false;
+}
+
+// The custom hint over the rows takes the player's state as it is: the
+// playing clip's position and what remains, the volume, the speed, the
+// zoom and the chosen sound track; and for a file the list has not yet
+// scanned, its facts read there and then.
+TEST(PlayGridInMain, TheCustomHintShowsThePlayersStateAndReadsAnUnscannedFile) {
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) {
+    NoChecks(p);
+    p.WriteBool(L"Playlist.CheckDFTimer", false);
+    p.WriteString(L"OnOpen.SearchForNewFiles", L"0");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+    p.WriteInteger(L"Video.SpeedPlayRate", 15);
+    p.WriteBool(L"FrontEnd.ShowHints", true);
+    p.WriteString(L"FrontEnd.Hints.Pause", L"100");
+    p.WriteString(L"FrontEnd.Hints.Time", L"30");
+    p.WriteBool(L"Playlist.CustomHint.Enabled", true);
+    p.WriteString(L"Playlist.CustomHint.Template",
+                  L"P{POSITION} R{REMAINS} V{VOLUME} S{PLAYBACKSPEED} Z{ZOOM} "
+                  L"{IFHASAUDIO}A{AUDIOSTREAM}/{AUDIOSTREAMSCOUNT}{/IFHASAUDIO}{IFHASVIDEO} "
+                  L"{VIDEOWIDTH}x{VIDEOHEIGHT}{/IFHASVIDEO}");
+  });
+  const std::wstring playing = kMedia + L"long-a.mkv", unscanned = kMedia + L"clip.mp4";
+  s.WritePlayList(playing + L"\r\n\r\n" + unscanned + L"\r\n\r\n");
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  HWND grid = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (grid = FindGrid(main)) != nullptr && IsWindowVisible(grid); }, 20000));
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, KQC_PLAYBACK_PLAY, 0));
+  ASSERT_TRUE(s.WaitForCaption(PlayerTitle(L"long-a.mkv"), 30000)) << Narrow(Caption(main));
+  ASSERT_TRUE(s.WaitForLog(L"-TPlayList.PlayEntry"));
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, KQC_PLAYBACK_SPEED_PLAY, 0));
+  ASSERT_TRUE(WaitUntil([&] { return PlayState(main) == 4; }, 10000)) << PlayState(main);
+  ASSERT_TRUE(WaitUntil([&] { return _wtoi(FormField(main, L"pos").c_str()) > 2000; }, 15000));
+  ASSERT_TRUE(BringToFront(main));
+
+  // The playing clip: 30 s long, so position and what remains add up to it.
+  HWND hint = HintAt(RowPoint(grid, 0), L"");
+  ASSERT_NE(hint, nullptr);
+  std::wstring text = WindowText(hint);
+  SaveHintShot(L"playgrid-custom-hint-playing.png");
+  std::wsmatch m;
+  ASSERT_TRUE(std::regex_match(text, m, std::wregex(LR"(P0:00:(\d\d) R0:00:(\d\d) V(\d+)% Sx1\.5 Z(\d+)% A1/2 160x120)")))
+      << Narrow(text);
+  const int pos = std::stoi(m[1].str()), remains = std::stoi(m[2].str());
+  EXPECT_GE(pos, 2);
+  EXPECT_NEAR(pos + remains, 30, 1) << Narrow(text);
+  EXPECT_EQ(m[3].str(), L"30");
+  EXPECT_GT(std::stoi(m[4].str()), 0);
+
+  // The file not scanned yet: its facts are read for the hint.
+  ASSERT_FALSE(InfoRead(s, unscanned)) << "already scanned: the hint would not have to read it";
+  hint = HintAt(RowPoint(grid, 1), text);
+  ASSERT_NE(hint, nullptr);
+  text = WindowText(hint);
+  EXPECT_TRUE(std::regex_match(text, std::wregex(LR"(P0:00:\d\d R0:00:\d\d V30% Sx1\.5 Z\d+% A1/1 320x240)")))
+      << Narrow(text);
+  EXPECT_TRUE(InfoRead(s, unscanned));
+  SaveHintShot(L"playgrid-custom-hint-unscanned.png");
   EXPECT_TRUE(s.Exit());
 }
 
