@@ -11,7 +11,8 @@
 // title's navigation timer links to another chain when it runs out. A
 // title's cell commands and pre commands link within it or leave it, a
 // post command plays a chain that starts no title, and a still for ever
-// at a title's end waits as a pause does until one press of Space.
+// at a title's end waits as a pause does until one press of Space. The
+// caption names the menu while one shows and the title a menu starts.
 // Effects are read from the video panel's pixels and the player's state.
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <array>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,15 @@ class DvdTitleMenu : public PlayerTest {
   }
   int Pos() const { return StateNumber(L"pos"); }
   int Dur() const { return StateNumber(L"dur"); }
+  // Both the window's text and the caption line drawn over the window say it.
+  bool CaptionSays(const wchar_t* text) const {
+    const std::optional<ControlInfo> line = DescribeForm(main_).Find(L"KQCaption");
+    return line && line->Text.find(text) != std::wstring::npos && WindowText(main_).find(text) != std::wstring::npos;
+  }
+  std::string Captions() const {
+    const std::optional<ControlInfo> line = DescribeForm(main_).Find(L"KQCaption");
+    return "window \"" + Narrow(WindowText(main_)) + "\", line \"" + (line ? Narrow(line->Text) : "") + "\"";
+  }
   HWND VideoPanel() const {
     const FormState form = DescribeForm(main_);
     const ControlInfo* panel = form.Find(L"pnVideo");
@@ -464,11 +475,16 @@ TEST_F(DvdTitleMenu, AMenusForcedButtonRunsWhenItsSelectionEnds) {
     return seen.colour > 500 && seen.highlight > 20 && seen.right < seen.width / 2;
   }, 15000)) << Describe(seen);
   EXPECT_LT(Pos(), 1800) << "the menu left before its selection ended: " << Describe(seen);
+  // The caption follows the disc: the menu's while it shows, then the title its button plays.
+  EXPECT_TRUE(WaitUntil([&] { return CaptionSays(L"Menu"); }, 5000)) << Captions();
+  EXPECT_FALSE(CaptionSays(L"Title 1:")) << Captions();
   SaveShot(main_, L"dvd-menu-forced-before.png");
   EXPECT_TRUE(WaitUntil([&] {
     seen = Look(0xCC, 0x33, 0x33);
     return seen.colour > 500 && seen.highlight == 0 && PlayState() == 1 && Dur() >= 29000 && Dur() <= 31000;
   }, 15000)) << Describe(seen);
+  EXPECT_TRUE(WaitUntil([&] { return CaptionSays(L"Title 2: "); }, 5000)) << Captions();
+  Sleep(1200);  // the skin draws the caption line anew each second
   SaveShot(main_, L"dvd-menu-forced-title.png");
 }
 
@@ -577,6 +593,7 @@ TEST_F(DvdTitleMenu, ADiscWhoseFirstPlayJumpsToTheTitleMenuOpensOnIt) {
     return seen.colour > 500 && seen.highlight > 20 && seen.right < seen.width / 2;
   }, 15000)) << Describe(seen);
   EXPECT_EQ(Look(0x33, 0x66, 0xCC).colour, 0) << "a title showed";
+  EXPECT_TRUE(WaitUntil([&] { return CaptionSays(L"Menu"); }, 5000)) << Captions();
   SaveShot(main_, L"dvd-first-play-menu.png");
 
   // Backspace has no title to go back to: the menu stays and still moves.
@@ -593,6 +610,7 @@ TEST_F(DvdTitleMenu, ADiscWhoseFirstPlayJumpsToTheTitleMenuOpensOnIt) {
     seen = Look(0xCC, 0x33, 0x33);
     return seen.colour > 500 && seen.highlight == 0 && PlayState() == 1;
   }, 15000)) << Describe(seen);
+  EXPECT_TRUE(WaitUntil([&] { return CaptionSays(L"Title 2: "); }, 5000)) << Captions();
 }
 
 // One title, ten seconds red then green, whose post command calls the

@@ -34,8 +34,9 @@ constexpr bool kPreviewByGrab = true;
 constexpr int32_t kEventComplete = EC_COMPLETE;
 constexpr int32_t kEventBuffering = EC_BUFFERING_DATA;
 constexpr int32_t kEventDisplayChanged = EC_DISPLAY_CHANGED;
-// A DVD navigator's (dvdevcod.h, which MinGW lacks): a title began, a
-// chapter began; each with its number from 0.
+// A DVD navigator's (dvdevcod.h, which MinGW lacks): the domain changed, a
+// title began, a chapter began; each title and chapter with its number from 0.
+constexpr int32_t kEventDvdDomainChange = 0x101;
 constexpr int32_t kEventDvdTitleChange = 0x102;
 constexpr int32_t kEventDvdChapterStart = kRendererEventChapterStart;
 constexpr int64_t kMaxSubtitleBytes = 32 << 20;
@@ -111,6 +112,7 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
   ApplyToGraph();
   if (dvd) TakeTitleLanguages(true);
   FindSubtitles(subsNames, subsDirs);
+  if (dvd && disc_.firstPlay && !disc_.bluray) EnterDomain(kDomainFirstPlay);
   if (dvd) StartFirstPlay();
   return hr;
 }
@@ -179,6 +181,8 @@ HRESULT Engine::Rebuild(int32_t title, int32_t angle, int64_t at, int32_t linked
   LeaveMenu();  // any title playing ends the menu
   preview_.Release();
   const bool otherChain = linked != linked_;
+  // Out of a menu or first play even the same title begins again.
+  const bool fromMenu = domain_ != 0 && domain_ != kDomainTitle;
   auto build = [&](int32_t t, int32_t a, int32_t l) {
     const DvdPlayTitle& play = l >= 0 ? disc_.linkedChains[size_t(l)] : disc_.titles[size_t(t)];
     const std::vector<SpanRun> whole;
@@ -188,7 +192,7 @@ HRESULT Engine::Rebuild(int32_t title, int32_t angle, int64_t at, int32_t linked
   const HRESULT hr = build(title, angle, linked);
   if (SUCCEEDED(hr)) {
     // A linked chain is the title's too, but its time is its own.
-    if (title != title_ || otherChain) Notify(kEventDvdTitleChange, title);
+    if (title != title_ || otherChain || fromMenu) Notify(kEventDvdTitleChange, title);
     title_ = title;
     titleAngle_ = angle;
     linked_ = linked;
@@ -196,7 +200,10 @@ HRESULT Engine::Rebuild(int32_t title, int32_t angle, int64_t at, int32_t linked
   } else if (FAILED(build(title_, titleAngle_, linked_))) {
     CleanUp();  // neither builds: nothing is left loaded
     return hr;
+  } else if (fromMenu) {
+    Notify(kEventDvdTitleChange, title_);
   }
+  if (fromMenu) EnterDomain(kDomainTitle);
   ApplyToGraph();
   TakeTitleLanguages(otherTitle && SUCCEEDED(hr));
   // Another angle keeps the subtitles read so far: angles share them.
@@ -259,6 +266,7 @@ void Engine::CleanUp() {
   titleAngle_ = 0;
   linked_ = -1;
   chapterSeen_ = -1;
+  domain_ = 0;
   menu_ = MenuState();
   titleStill_ = TitleStill();
   titleEndPhase_ = 0;
@@ -382,6 +390,12 @@ bool Engine::NextEvent(RendererEvent& event) {
 void Engine::Notify(int32_t code, int32_t subCode) {
   events_.Push(RendererEvent{code, subCode});
   if (eventWindow_) PostMessageW(eventWindow_, kRendererEventMessage, 0, 0);
+}
+
+void Engine::EnterDomain(int32_t domain) {
+  if (domain == domain_) return;
+  domain_ = domain;
+  Notify(kEventDvdDomainChange, domain);
 }
 
 void Engine::ShowMessage(const std::wstring& text, DWORD durationMs, const OverlayStyle& style) {

@@ -219,6 +219,9 @@ class Engine {
   HRESULT PlayLinkedChain(int titleSet, int chain, int32_t title, int depth);
   HRESULT FollowInTitle(const DvdGo& go, int depth);
   bool StartFirstPlay();
+  // DirectShow's DVD domains; the player is told when the one playing changes.
+  static constexpr int32_t kDomainFirstPlay = 1, kDomainManagerMenu = 2, kDomainSetMenu = 3, kDomainTitle = 4;
+  void EnterDomain(int32_t domain);
   HRESULT ResumeTitle();
   void DoMenuAction();
   void MenuCellEnded();
@@ -290,6 +293,7 @@ class Engine {
   int32_t title_ = -1;  // of disc_; -1 when a file plays
   int32_t titleAngle_ = 0;
   int32_t chapterSeen_ = -1;
+  int32_t domain_ = 0;  // the last DVD domain told; 0 before any
   const std::vector<std::wstring>& TitleParts() const {
     static const std::vector<std::wstring> kNone;
     return title_ < 0 ? kNone : disc_.titles[size_t(title_)].parts;

@@ -138,6 +138,9 @@ HRESULT Engine::PlayMenuCell(int cell, int button, int depth) {
   if (FAILED(hr)) return hr;
   file_ = space->vob;
   menu_.active = true;
+  EnterDomain(!menu_.manager                       ? kDomainSetMenu
+              : menu_.chain == disc_.firstPlay ? kDomainFirstPlay
+                                               : kDomainManagerMenu);
   menu_.cell = cell;
   menuActing_ = false;
   ReadMenuCell(space->vob, c.firstSector * kDvdSectorBytes, end, chain);
@@ -408,6 +411,7 @@ bool Engine::StartFirstPlay() {
   if (SUCCEEDED(hr) && Loaded() && (menu_.active || !menu_.chain)) return true;
   LeaveMenu();
   if (!Loaded() && title_ >= 0) Rebuild(title_, 0, 0);
+  if (Loaded() && domain_ != kDomainTitle) EnterDomain(kDomainTitle);  // the title opened plays on
   return false;
 }
 
