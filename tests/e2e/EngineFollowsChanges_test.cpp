@@ -1,7 +1,8 @@
 // What changes while a clip plays reaches the playing clip, not only the next
 // one: the seek bar's middle click in preview mode 3 reopens the clip with the
-// renderer's configuration written anew, and the seek text takes the total
-// time switched on in the settings window at once.
+// renderer's configuration written anew, the VSync command reaches the
+// renderer at once, and the seek text takes the total time switched on in
+// the settings window at once.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -123,6 +124,30 @@ TEST_F(EngineFollowsChanges, TheSeekTextShowsTheTotalTimeAsSoonAsTheSettingsSayI
   EXPECT_EQ(opened(), 1u) << "the clip was opened again";
   ASSERT_TRUE(s.Exit());
   EXPECT_EQ(Pref(s, L"OSD.ShowTotalTime"), L"1");
+}
+
+
+TEST_F(EngineFollowsChanges, TheVSyncCommandReachesThePlayingClipsRenderer) {
+  constexpr int kStats = 333, kVSync = 334;
+  Session s([](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Video.Renderer.VSync.Enabled", false);
+  });
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-a.mkv\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  auto opened = [&] { return Count(s.Log(), L"-TPlayer.PlayFile"); };
+  s.Post(kPlay);
+  ASSERT_TRUE(WaitUntil([&] { return opened() == 1u; }, 30000));
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kStats, 0));
+  EXPECT_TRUE(WaitUntil([&] { return !TextOverPicture(main, L"VSync off").empty(); }, 15000))
+      << Narrow(TextOverPicture(main, L"Renderer"));
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kVSync, 0));
+  EXPECT_TRUE(WaitUntil([&] { return !TextOverPicture(main, L"VSync on").empty(); }, 15000))
+      << Narrow(TextOverPicture(main, L"Renderer"));
+  EXPECT_EQ(opened(), 1u) << "the clip was opened again";
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Video.Renderer.VSync.Enabled"), L"1");
 }
 
 }  // namespace
