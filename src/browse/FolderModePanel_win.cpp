@@ -992,7 +992,10 @@ void TFolderModePanel::PlayFile(const std::wstring& file) {
   // A station or playlist file adds the addresses it holds: the first of them plays.
   if (i < 0 && pl->Count() > 0) i = 0;
   played_ = file;
+  const bool starting = starting_;
+  starting_ = true;
   if (i >= 0) pl->PlayEntry(i, -1, true);
+  starting_ = starting;
   // Playing lays the window out again, the playlist's bars with it: they stay hidden here.
   host_->ShowPlaylistParts(false);
   if (!SameText(SelectedFile(), file)) LocateFile(file);
@@ -1278,6 +1281,12 @@ void TFolderModePanel::FitPathPanel() {
 void TFolderModePanel::TakeShownFolder() {
   const std::wstring f = SelectedFile();
   if (!f.empty()) played_ = f;
+}
+
+void TFolderModePanel::ForgetPlayed() {
+  if (starting_ || played_.empty()) return;
+  played_.clear();
+  if (built_ && file1_) file1_->Invalidate();
 }
 
 void TFolderModePanel::DeleteSelected() {

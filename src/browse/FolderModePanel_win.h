@@ -78,6 +78,7 @@ class TFolderModePanel {
   void FitPathPanel();
   void TypeAheadStep(int step);  // the next (1) or previous (-1) file matching the search edit  // hides the path strip, or shows it again
   void TakeShownFolder();  // command 100: the selected file becomes the played one
+  void ForgetPlayed();     // a stop: the stopped file is no longer the played one
   void RadioOnOff(bool force);
   // The first address of a station file for the command line; false when none.
   bool RadioStreamUrl(const std::wstring& name, std::wstring& url);
@@ -190,6 +191,7 @@ class TFolderModePanel {
   int rememberedLeft_ = 0;
   bool folding_ = false;  // the folder column is being folded or opened
   std::wstring chosen_, played_, cover_;
+  bool starting_ = false;  // the panel starts a file: the stop of the one before clears nothing
   std::vector<std::wstring> collected_;
 
   TRadioState radio_ = TRadioState::Never;

@@ -146,6 +146,7 @@ std::wstring TVirtualListBox::DescribeState() const {
   if (state_.ItemIndex < state_.ItemsCount) {
     TRow row;
     GetRow(state_.ItemIndex, row);
+    if (row.Colour != kNoRowColour) s += L" colour=" + std::to_wstring(row.Colour);
     s += L" item=\"" + row.Text + L"\"";
   }
   return s;

@@ -155,10 +155,10 @@ void TfrMain::SeekBarMiddlePress(int x, int width, bool shift) {
     return;
   }
   if (!player_ || !video_ || LoadedFileName().empty() || PlayFileBusy || !Core || !Core->Executor) return;
-  bool regAvailable = false, useIni = false;
-  video_->InitSetupParams(regAvailable, useIni);
   st.stMousePreviewOnOff = !st.stMousePreviewOnOff;
   if (prefs) prefs->WriteBool(L"Mouse.Preview.OnOff", st.stMousePreviewOnOff);
+  // The reload writes the renderer's configuration again, with the new switch.
+  video_->ClearConfigCache();
   const bool paused = GetPlayerState() == 3;
   const int64_t pos = player_->GetPosition();
   int32_t zx = 100, zy = 100;

@@ -72,6 +72,23 @@
 
 namespace kq {
 
+namespace {
+
+// The renderer switches, which the executor toggles in its own copy.
+template <class From, class To>
+void CopyRendererSwitches(const From& f, To& t) {
+  t.stRendVidVSync = f.stRendVidVSync;
+  t.stRendVidAccurVsync = f.stRendVidAccurVsync;
+  t.stRendVidAlterVSync = f.stRendVidAlterVSync;
+  t.stRendVidFlushGPUBeforeVSync = f.stRendVidFlushGPUBeforeVSync;
+  t.stRendVidFlushGPUAfterPresent = f.stRendVidFlushGPUAfterPresent;
+  t.stRendVidFlushGPUWait = f.stRendVidFlushGPUWait;
+  t.stRendVidFrameTimeCor = f.stRendVidFrameTimeCor;
+  t.stRendVidUse16235OR = f.stRendVidUse16235OR;
+}
+
+}  // namespace
+
 // The engine's neighbours: the main window's handles, the controller.
 class TMainPlayer::TEngineHost : public TWindowVideoHost {
  public:
@@ -197,6 +214,7 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   void ClearRadioStream() override {
     if (o_.player_) o_.player_->State.RadioStream = false;
   }
+  void ForgetFolderPlayedFile() override { TFolderModePanel::Instance().ForgetPlayed(); }
   void ClearSeekPreviewAvailable() override { o_.form_.SetSeekPreview(false, 0); }
   bool SeekPreviewAvailable() override { return o_.form_.PreviewAvailable(); }
   // A stream being stopped clears the renderer's configuration, so the next
@@ -621,9 +639,7 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
   void ShowStats(bool on) override {
     if (o_.video_) o_.video_->ShowStats(on);
   }
-  void UpdateRendererParams() override {
-    if (o_.video_) o_.video_->UpdateRendererParams();
-  }
+  void UpdateRendererParams() override;
   void VideoSetAngle(int x, int y, int z, bool setManually) override {
     if (Loaded()) o_.video_->VideoSetAngle(x, y, z, setManually);
   }
@@ -798,6 +814,12 @@ class TAudioPropsHost : public IAudioPropsHost {
     v->Settings.stAudioSw_Enabled = a.use_strim_switcher;
     v->Settings.stAudioSw_Norm = a.normalize_method;
     v->Settings.stAudioSw_Regain = a.normalize_recover;
+    // The cache too: a settings pass hands it to the engine again.
+    TSettingsCache& c = MainSettings();
+    c.stAudioSw_Shift = v->Settings.stAudioSw_Shift;
+    c.stAudioSw_Enabled = a.use_strim_switcher;
+    c.stAudioSw_Norm = a.normalize_method;
+    c.stAudioSw_Regain = a.normalize_recover;
     if (r.NeedMediaReload && FileLoaded()) f_.ReloadAtSamePosition();
     if (TPlayer* pl = f_.AttachedPlayer()) pl->RefreshVolume();
   }
@@ -983,6 +1005,16 @@ class TMainPlayer::TWindowTarget : public TCoreMainWindowTarget {
 };
 
 // The executor's grid: the main window's while the playlist exists.
+// A renderer switch command changed the executor's copy: the cache and the
+// engine take the switches before the engine sends them.
+void TMainPlayer::TPlayerTarget::UpdateRendererParams() {
+  TSettingsCache& c = MainSettings();
+  CopyRendererSwitches(o_.windowTarget_->Settings(), c);
+  if (!o_.video_) return;
+  CopyRendererSwitches(c, o_.video_->Settings);
+  o_.video_->UpdateRendererParams();
+}
+
 class TMainPlayer::TGridTarget : public IPlayGridTarget {
  public:
   explicit TGridTarget(TfrMain& form) : f_(form) {}
@@ -1725,6 +1757,57 @@ TMainPlayer::~TMainPlayer() {
   if (installed_) Uninstall();
 }
 
+namespace {
+
+// The engine's copy, taken at each open and after every settings pass.
+void CopyEngineSettings(const TSettingsCache& c, CXMLPrefs& prefs, TPlayerVideoSettings& s) {
+  s.stAudioSw_Enabled = c.stAudioSw_Enabled;
+  s.stAudioSw_Norm = c.stAudioSw_Norm;
+  s.stAudioSw_Regain = c.stAudioSw_Regain;
+  s.stAudioSw_Shift = c.stAudioSw_Shift;
+  s.stAudioSw_Boost = c.stAudioSw_Boost;
+  s.stAudioSw_NormRegainStep = c.stAudioSw_NormRegainStep;
+  s.stAudioSw_NormRegainThreshold = c.stAudioSw_NormRegainThreshold;
+  s.stAudioSw_NormFactor = c.stAudioSw_NormFactor;
+  s.stMaxVolume = c.MaxVolume;
+  s.stMaxBoost = c.MaxBoost;
+  s.stEnable_Boost = c.stEnable_Boost;
+  s.stAviSynthEnabled = c.stAviSynthEnabled;
+  s.stDvdLangsMenu = c.stDvdLangsMenu;
+  s.stDvdLangsAudio = c.stDvdLangsAudio;
+  s.stDvdLangsSubs = c.stDvdLangsSubs;
+  s.stSubsFolderUse = c.stSubsFolderUse;
+  s.stRendererType = c.stRendererType;
+  s.stRendVidVSync = c.stRendVidVSync;
+  s.stRendVidAccurVsync = c.stRendVidAccurVsync;
+  s.stRendVidAlterVSync = c.stRendVidAlterVSync;
+  s.stRendVidFlushGPUBeforeVSync = c.stRendVidFlushGPUBeforeVSync;
+  s.stRendVidFlushGPUAfterPresent = c.stRendVidFlushGPUAfterPresent;
+  s.stRendVidFlushGPUWait = c.stRendVidFlushGPUWait;
+  s.stRendVidFrameTimeCor = c.stRendVidFrameTimeCor;
+  s.stRendVidUse16235OR = c.stRendVidUse16235OR;
+  s.stKeyFrame = c.stKeyFrame;
+  s.stKeyFrameTL = c.stKeyFrameTL;
+  s.stShowOSDTotalTime = c.stShowOSDTotalTime;
+  s.stAdvSpeedVolume = c.stAdvSpeedVolume;
+  s.stProcVolSpeed = c.stProcVolSpeed;
+  s.stBatteryEnabled = c.stBatteryEnabled;
+  s.stBatteryPos = c.stBatteryPos;
+  s.stBatteryTrans = c.stBatteryTrans;
+  s.stMouseAllowPreview = c.stMouseAllowPreview;
+  s.stRrSavePath = c.stRrSavePath;
+  s.stEnableHistory = c.stEnableHistory;
+  s.stPortable = c.stAppPortable;
+  s.stShadersList = c.stShadersList;
+  s.stShadersEnabled = c.stShadersEnabled;
+  // The equaliser's values belong to its dialog, not to the cache.
+  s.stEqEnabled = prefs.ReadBool(L"AudioSw.Eq.Enabled");
+  s.stEqGain = 12;
+  for (int i = 0; i < 10; ++i) s.stEqB[i] = prefs.ReadInteger(L"AudioSw.Eq.B" + IntToWStr(i + 1));
+}
+
+}  // namespace
+
 // The controller's and the executor's copies of the main window's settings
 // cache, refreshed after every pass.
 void TMainPlayer::AdvPlaylistShowsPlaying() {
@@ -1733,6 +1816,8 @@ void TMainPlayer::AdvPlaylistShowsPlaying() {
 
 void TMainPlayer::ReadSettings() {
   const TSettingsCache& c = MainSettings();
+  // The seek text's total time, speed play's volume and the like act at once, not at the next file.
+  if (video_ && Core && Core->Prefs) CopyEngineSettings(c, *Core->Prefs, video_->Settings);
   if (player_) {
     TPlayerSettings& s = player_->Settings;
     s.stOnOpenSeekLastPos = c.stOnOpenSeekLastPos;
@@ -1808,56 +1893,6 @@ void TMainPlayer::ReadSettings() {
   e.stSortTyp = c.stSortTyp;
 }
 
-namespace {
-
-// The engine's copy, taken at each open.
-void CopyEngineSettings(const TSettingsCache& c, CXMLPrefs& prefs, TPlayerVideoSettings& s) {
-  s.stAudioSw_Enabled = c.stAudioSw_Enabled;
-  s.stAudioSw_Norm = c.stAudioSw_Norm;
-  s.stAudioSw_Regain = c.stAudioSw_Regain;
-  s.stAudioSw_Shift = c.stAudioSw_Shift;
-  s.stAudioSw_Boost = c.stAudioSw_Boost;
-  s.stAudioSw_NormRegainStep = c.stAudioSw_NormRegainStep;
-  s.stAudioSw_NormRegainThreshold = c.stAudioSw_NormRegainThreshold;
-  s.stAudioSw_NormFactor = c.stAudioSw_NormFactor;
-  s.stMaxVolume = c.MaxVolume;
-  s.stMaxBoost = c.MaxBoost;
-  s.stEnable_Boost = c.stEnable_Boost;
-  s.stAviSynthEnabled = c.stAviSynthEnabled;
-  s.stDvdLangsMenu = c.stDvdLangsMenu;
-  s.stDvdLangsAudio = c.stDvdLangsAudio;
-  s.stDvdLangsSubs = c.stDvdLangsSubs;
-  s.stSubsFolderUse = c.stSubsFolderUse;
-  s.stRendererType = c.stRendererType;
-  s.stRendVidVSync = c.stRendVidVSync;
-  s.stRendVidAccurVsync = c.stRendVidAccurVsync;
-  s.stRendVidAlterVSync = c.stRendVidAlterVSync;
-  s.stRendVidFlushGPUBeforeVSync = c.stRendVidFlushGPUBeforeVSync;
-  s.stRendVidFlushGPUAfterPresent = c.stRendVidFlushGPUAfterPresent;
-  s.stRendVidFlushGPUWait = c.stRendVidFlushGPUWait;
-  s.stRendVidFrameTimeCor = c.stRendVidFrameTimeCor;
-  s.stRendVidUse16235OR = c.stRendVidUse16235OR;
-  s.stKeyFrame = c.stKeyFrame;
-  s.stKeyFrameTL = c.stKeyFrameTL;
-  s.stShowOSDTotalTime = c.stShowOSDTotalTime;
-  s.stAdvSpeedVolume = c.stAdvSpeedVolume;
-  s.stProcVolSpeed = c.stProcVolSpeed;
-  s.stBatteryEnabled = c.stBatteryEnabled;
-  s.stBatteryPos = c.stBatteryPos;
-  s.stBatteryTrans = c.stBatteryTrans;
-  s.stMouseAllowPreview = c.stMouseAllowPreview;
-  s.stRrSavePath = c.stRrSavePath;
-  s.stEnableHistory = c.stEnableHistory;
-  s.stPortable = c.stAppPortable;
-  s.stShadersList = c.stShadersList;
-  s.stShadersEnabled = c.stShadersEnabled;
-  // The equaliser's values belong to its dialog, not to the cache.
-  s.stEqEnabled = prefs.ReadBool(L"AudioSw.Eq.Enabled");
-  s.stEqGain = 12;
-  for (int i = 0; i < 10; ++i) s.stEqB[i] = prefs.ReadInteger(L"AudioSw.Eq.B" + IntToWStr(i + 1));
-}
-
-}  // namespace
 
 void TMainPlayer::Install() {
   installed_ = true;

@@ -316,6 +316,7 @@ bool CKQPlayerVideo::LoadMedia(const std::wstring& fileName, bool dvdISO) {
 bool CKQPlayerVideo::StopMedia() {
   host_->ClosePreviewWindow();
   RadioRecording = false;
+  host_->ForgetFolderPlayedFile();
   host_->ClearRadioStream();
   host_->SuppressScreenSaver(false);
   if (!Loaded()) return false;

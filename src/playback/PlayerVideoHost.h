@@ -40,6 +40,7 @@ class IPlayerVideoHost {
   virtual void SuppressScreenSaver(bool suppress) { (void)suppress; }
   virtual void ClosePreviewWindow() {}
   virtual void ClearRadioStream() {}  // a stopped stream no longer turns play into stop
+  virtual void ForgetFolderPlayedFile() {}  // the folder panel's played file
   virtual void ClearSeekPreviewAvailable() {}
   virtual bool SeekPreviewAvailable() { return false; }
   virtual void ClearMouseGesture() {}

@@ -1090,5 +1090,37 @@ TEST_F(FolderMode, SyncShowsTheGridsEntryAndRefreshKeepsThePlace) {
   fs::remove_all(base);
 }
 
+
+// A station list played from the panel is its played file and has the
+// playing colour, though its entries lie elsewhere; a stop ends that.
+TEST_F(FolderMode, AStopTakesThePlayingColourFromThePlayedList) {
+  const std::wstring base = fs::temp_directory_path().wstring() + L"kq_folder_stop_" + std::to_wstring(GetCurrentProcessId());
+  fs::remove_all(base);
+  g_root = MakeTree(base);
+  {
+    std::ofstream list(fs::path(g_root + L"L\\a.m3u"), std::ios::binary);
+    list << Narrow(kMedia + L"tone770.wav") << "\r\n";
+  }
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(&FolderPrefs, g_root + L"L\\l1.wav\r\n\r\n"));
+  Key(VK_F11);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(L"File1") && Find(L"File1").Number(L"count") == 4; }, 15000))
+      << Narrow(Find(L"File1").Line) << Tail();
+  ClickFirstRow(L"File1");
+  ASSERT_NE(Find(L"File1").Line.find(L"item=\"a.m3u\""), std::wstring::npos) << Narrow(Find(L"File1").Line);
+  const int idle = Find(L"File1").Number(L"colour");
+  TestCommand(253);
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1 && !Opening(); }, 30000)) << Tail();
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"colour") != idle; }, 10000))
+      << "the list is not shown playing: " << Narrow(Find(L"File1").Line);
+  TestCommand(103);
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 0; }, 15000)) << Tail();
+  EXPECT_TRUE(WaitUntil([&] { return Find(L"File1").Number(L"colour") == idle; }, 10000))
+      << "still shown playing after the stop: " << Narrow(Find(L"File1").Line);
+  SaveShot(main_, L"folder-mode-stopped-list");
+  EXPECT_TRUE(session_->Exit());
+  main_ = nullptr;
+  fs::remove_all(base);
+}
+
 }  // namespace
 }  // namespace kq::test

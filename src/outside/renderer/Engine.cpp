@@ -909,9 +909,11 @@ void Engine::UpdateInfoOverlays() {
   }
   if (shown && stored.stats) {
     const ULONGLONG seconds = (GetTickCount64() - statsSince_) / 1000;
+    const TVideoRendererParams& r = stored.renderer;
     const std::wstring text = std::wstring(L"Renderer: GDI\nVideo ") + (graph_.HasVideo() ? L"yes" : L"no") +
-                              L"  Audio " + (graph_.HasAudio() ? L"yes" : L"no") + L"\nShown for " +
-                              std::to_wstring(seconds) + L" s";
+                              L"  Audio " + (graph_.HasAudio() ? L"yes" : L"no") + L"\nVSync " +
+                              (r.Vsync ? L"on" : L"off") + L"  16-235 " + (r.Use16235OutputRange ? L"on" : L"off") +
+                              L"\nShown for " + std::to_wstring(seconds) + L" s";
     style.position = 6;
     if (text != statsBox_.Text() || !statsBox_.Visible()) statsBox_.Show(clipWindow_, text, style);
   } else {

@@ -1,0 +1,154 @@
+// What changes while a clip plays reaches the playing clip, not only the next
+// one: the seek bar's middle click in preview mode 3 reopens the clip with the
+// renderer's configuration written anew, the VSync command reaches the
+// renderer at once, and the seek text takes the total time switched on in
+// the settings window at once.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "e2e/PlayerSession.h"
+#include "support/SettingsWindow.h"
+#include "support/WindowDriver.h"
+
+namespace kq::test {
+namespace {
+
+constexpr int kPlay = 100, kSeekForward = 152;
+
+bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+// A System value of the renderer's configuration: from "KQ-Renderer.ini"
+// beside KQ.xml when the player wrote one, else the registry.
+std::wstring RendererSystemValue(const std::wstring& folder, const wchar_t* name) {
+  const std::wstring ini = folder + L"KQ-Renderer.ini";
+  if (GetFileAttributesW(ini.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    wchar_t buf[64]{};
+    GetPrivateProfileStringW(L"System", name, L"<none>", buf, 64, ini.c_str());
+    return buf;
+  }
+  DWORD value = 0, size = sizeof value;
+  if (RegGetValueW(HKEY_CURRENT_USER, L"SOFTWARE\\KQ-Renderer\\System", name, RRF_RT_REG_DWORD, nullptr, &value,
+                   &size) != ERROR_SUCCESS)
+    return L"<none>";
+  return std::to_wstring(value);
+}
+
+// The renderer's shown text over the picture that holds `part`; empty when none.
+std::wstring TextOverPicture(HWND main, const std::wstring& part) {
+  struct Search {
+    const std::wstring* part;
+    std::wstring found;
+  } search{&part, {}};
+  EnumChildWindows(
+      main,
+      [](HWND h, LPARAM p) {
+        auto* s = reinterpret_cast<Search*>(p);
+        if (WindowClass(h) != L"KQRendererText" || !IsWindowVisible(h)) return TRUE;
+        const std::wstring text = WindowText(h);
+        if (text.find(*s->part) == std::wstring::npos) return TRUE;
+        s->found = text;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+class EngineFollowsChanges : public SettingsWindowTest {};
+
+TEST_F(EngineFollowsChanges, AMiddleClickOnTheSeekBarReopensWithThePreviewSwitchWritten) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteString(L"Mouse.Preview.Enabled", L"3");
+    p.WriteBool(L"Mouse.Preview.OnOff", false);
+  });
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-a.mkv\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  auto opened = [&] { return Count(s.Log(), L"-TPlayer.PlayFile"); };
+  const std::wstring folder = s.Folder().File(L"");
+  s.Post(kPlay);
+  ASSERT_TRUE(WaitUntil([&] { return opened() == 1u; }, 30000));
+  EXPECT_EQ(RendererSystemValue(folder, L"AllowPreview"), L"0") << "written for the first opening";
+  const size_t mark = s.Log().size();
+  const FormState form = DescribeForm(main);
+  const ControlInfo* seeker = form.Find(L"skin.seeker");
+  ASSERT_NE(seeker, nullptr);
+  ASSERT_TRUE(BringToFront(main));
+  const RECT bar = WindowRect(seeker->Handle);
+  const POINT at{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+  MoveMouse(at);
+  ClickButton(at, Button::Middle);
+  ASSERT_TRUE(WaitUntil([&] { return opened() == 2u; }, 30000)) << "the clip was not reopened";
+  const std::wstring reopen = s.Log().substr(mark);
+  EXPECT_EQ(Count(reopen, L"+CKQPLayerVideo.InitSetupParams"), 1u) << "the reopen did not write the configuration";
+  EXPECT_EQ(Count(reopen, L"Use Cache for InitSetupParams"), 0u);
+  EXPECT_EQ(RendererSystemValue(folder, L"AllowPreview"), L"1");
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Mouse.Preview.OnOff"), L"1");
+}
+
+TEST_F(EngineFollowsChanges, TheSeekTextShowsTheTotalTimeAsSoonAsTheSettingsSayItWithoutAReopen) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 9);
+    p.WriteBool(L"FrontEnd.Expert", true);
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"OSD.Enabled", true);
+    p.WriteBool(L"OSD.WithVideo", true);
+    p.WriteBool(L"OSD.ShowTotalTime", false);
+  });
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-a.mkv\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  auto opened = [&] { return Count(s.Log(), L"-TPlayer.PlayFile"); };
+  s.Post(kPlay);
+  ASSERT_TRUE(WaitUntil([&] { return opened() == 1u; }, 30000));
+  s.Post(kSeekForward);
+  std::wstring text;
+  ASSERT_TRUE(WaitUntil([&] { return !(text = TextOverPicture(main, L"Seek: ")).empty(); }, 15000));
+  EXPECT_EQ(text.find(L" / "), std::wstring::npos) << Narrow(text);
+  HWND config = Open(main);
+  ASSERT_NE(config, nullptr);
+  HWND total = Item(config, L"cbShowTotalTime");
+  ASSERT_NE(total, nullptr);
+  ASSERT_TRUE(IsWindowVisible(total)) << Narrow(Line(config, L"cbShowTotalTime"));
+  ClickWindow(total);
+  ASSERT_TRUE(WaitUntil([&] { return Checked(total); }, 15000)) << Shot(config, L"engine-follows-osd-page.png");
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  s.Post(kSeekForward);
+  EXPECT_TRUE(WaitUntil([&] { return TextOverPicture(main, L"Seek: ").find(L" / ") != std::wstring::npos; }, 15000))
+      << Narrow(TextOverPicture(main, L"Seek: "));
+  EXPECT_EQ(opened(), 1u) << "the clip was opened again";
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"OSD.ShowTotalTime"), L"1");
+}
+
+
+TEST_F(EngineFollowsChanges, TheVSyncCommandReachesThePlayingClipsRenderer) {
+  constexpr int kStats = 333, kVSync = 334;
+  Session s([](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Video.Renderer.VSync.Enabled", false);
+  });
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-a.mkv\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  auto opened = [&] { return Count(s.Log(), L"-TPlayer.PlayFile"); };
+  s.Post(kPlay);
+  ASSERT_TRUE(WaitUntil([&] { return opened() == 1u; }, 30000));
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kStats, 0));
+  EXPECT_TRUE(WaitUntil([&] { return !TextOverPicture(main, L"VSync off").empty(); }, 15000))
+      << Narrow(TextOverPicture(main, L"Renderer"));
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kVSync, 0));
+  EXPECT_TRUE(WaitUntil([&] { return !TextOverPicture(main, L"VSync on").empty(); }, 15000))
+      << Narrow(TextOverPicture(main, L"Renderer"));
+  EXPECT_EQ(opened(), 1u) << "the clip was opened again";
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"Video.Renderer.VSync.Enabled"), L"1");
+}
+
+}  // namespace
+}  // namespace kq::test
