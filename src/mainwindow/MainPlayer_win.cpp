@@ -1806,6 +1806,15 @@ void TMainPlayer::ReadSettings() {
   e.stSubsDelay = c.stSubsDelay;
   e.stPlayTimeHistory = c.stPlayTimeHistory;
   e.stSortTyp = c.stSortTyp;
+  // The hash is read only for the features switched on now, not at start-up.
+  if (mediaSets_) {
+    THashOptions o = mediaSets_->Options();
+    o.seekLastPos = c.stOnOpenSeekLastPos;
+    o.applySettings = c.stOnOpenApplySettings;
+    o.enableHistory = c.stEnableHistory;
+    o.readHashOnAdd = c.stPlaylistReadHashOnAdd;
+    mediaSets_->SetOptions(o);
+  }
 }
 
 namespace {
