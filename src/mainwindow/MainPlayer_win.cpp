@@ -618,6 +618,7 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
   void ShowDebugOSD(bool on) override {
     if (o_.video_) o_.video_->ShowDebugOSD(on);
   }
+  bool* DebugOverlayFlag() override { return o_.video_ ? &o_.video_->DebugOverlay : nullptr; }
   void ShowStats(bool on) override {
     if (o_.video_) o_.video_->ShowStats(on);
   }
