@@ -59,6 +59,9 @@ class IPlayerTarget {
   virtual void SetEngineVolume(int volume);  // CKQPlayerVideo.SetVolume
   virtual void SendEvent(int event);
   virtual void ShowDebugOSD(bool on);
+  // The one debug-overlay flag, the engine's (a stop clears it); null: the
+  // executor keeps its own.
+  virtual bool* DebugOverlayFlag() { return nullptr; }
   virtual void ShowStats(bool on);
   virtual void UpdateRendererParams();
   virtual void VideoSetAngle(int x, int y, int z, bool setManually);

@@ -115,8 +115,11 @@ void ResetZoom(X& x, int) {
 
 void DebugDisplay(X& x, int) {
   if (x.St().stRendererType == 2) return;
-  x.s.debugOSD = !x.s.debugOSD;
-  if (x.EngineReady()) x.t.player->ShowDebugOSD(x.s.debugOSD);
+  bool* engine = x.t.player->DebugOverlayFlag();
+  bool& on = engine ? *engine : x.s.debugOSD;
+  on = !on;
+  x.s.debugOSD = on;
+  if (x.EngineReady()) x.t.player->ShowDebugOSD(on);
 }
 
 void CopyOsdInfo(X& x, int) {

@@ -34,6 +34,8 @@ void TfrMain::ClearSkipIntervals() {
 
 void TfrMain::LoadSkipList(const std::wstring& skipFile, const std::wstring& media) {
   if (!ReadSkipFile(skipFile, media, SkipList)) return;
+  // The list is this file's now: a later play must not take it for another's.
+  SkipList.Duration = player_ ? player_->GetDuration() : 0;
   LogWrite(L"Skip list: " + std::to_wstring(SkipList.Items.size()) + L" interval(s) from " + skipFile);
   AddSkipBookmarks(SkipList, player_ ? player_->PlayingEntry() : nullptr, PrefBool(L"OnOpen.AddBookMarkOE"));
 }

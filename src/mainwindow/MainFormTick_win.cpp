@@ -190,7 +190,7 @@ void TfrMain::TickSteps() {
   if (!entry) SkinGlobals().BufferingLevel = 0;
   if (entry && player_ && video_ && !quiet) {
     // The renderer's debug overlay is redrawn on two ticks of three.
-    if (Core && Core->Executor && Core->Executor->Executor().s.debugOSD) {
+    if (video_->DebugOverlay) {
       if (t.DebugOsdTicks >= 2) {
         t.DebugOsdTicks = 0;
         video_->UpdateMessage();

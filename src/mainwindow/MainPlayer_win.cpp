@@ -636,6 +636,7 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
   void ShowDebugOSD(bool on) override {
     if (o_.video_) o_.video_->ShowDebugOSD(on);
   }
+  bool* DebugOverlayFlag() override { return o_.video_ ? &o_.video_->DebugOverlay : nullptr; }
   void ShowStats(bool on) override {
     if (o_.video_) o_.video_->ShowStats(on);
   }
@@ -1891,6 +1892,15 @@ void TMainPlayer::ReadSettings() {
   e.stSubsDelay = c.stSubsDelay;
   e.stPlayTimeHistory = c.stPlayTimeHistory;
   e.stSortTyp = c.stSortTyp;
+  // The hash is read only for the features switched on now, not at start-up.
+  if (mediaSets_) {
+    THashOptions o = mediaSets_->Options();
+    o.seekLastPos = c.stOnOpenSeekLastPos;
+    o.applySettings = c.stOnOpenApplySettings;
+    o.enableHistory = c.stEnableHistory;
+    o.readHashOnAdd = c.stPlaylistReadHashOnAdd;
+    mediaSets_->SetOptions(o);
+  }
 }
 
 

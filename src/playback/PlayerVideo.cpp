@@ -322,6 +322,8 @@ bool CKQPlayerVideo::StopMedia() {
   if (!Loaded()) return false;
   LogWrite(L"+CKQPlayerVideo.StopMedia");
   LogWrite(L"Playing: " + host_->LoadedFileName());
+  // The library keeps its overlay from file to file: it goes with the toggle.
+  if (DebugOverlay && GrBuilder && GrBuilder->System_ShowDebugInfo) GrBuilder->System_ShowDebugInfo(LB(false));
   DebugOverlay = false;
   host_->SaveWatchedTime();
   if (TGraphBuilder* gb = GrBuilder.get()) {

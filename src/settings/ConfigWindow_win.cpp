@@ -20,6 +20,7 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/CommonControls.h"
 #include "platform/gui/HintWindow.h"
+#include "playlist/PlayList.h"
 #include "settings/SettingsData.h"
 #include "skin/SkinHint_win.h"
 #include "settings/DirectShowPage_win.h"
@@ -563,6 +564,8 @@ bool TfrConfig::ApplyPageChanges() {
 
 void TfrConfig::OkClick() {
   if (!ApplyPageChanges()) return;
+  // The playlist's own copy first, so adding and end-of-file rules follow at once.
+  if (Core && Core->PlayList && Core->Prefs) Core->PlayList->UpdateSettings(*Core->Prefs);
   // The main window re-reads its settings cache.
   if (CoreHooks.updateSettings) CoreHooks.updateSettings();
   else LogWrite(L"  (skipped: TfrMain.UpdateSettings not connected)");

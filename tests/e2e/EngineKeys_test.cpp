@@ -287,6 +287,29 @@ TEST_F(EngineKeys, TextOverTheVideoTheDebugOverlayAndThePictureFollowTheKeys) {
   EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-aspect-step.png"));
 }
 
+// The overlay has one flag, the engine's, and a stop clears it and takes the
+// overlay away: the first Q on the file played next shows it again instead
+// of asking for "off".
+TEST_F(EngineKeys, AStopClearsTheDebugOverlaySoTheNextQShowsItAgain) {
+  constexpr int kUnload = 103;
+  ASSERT_NO_FATAL_FAILURE(
+      StartPlayer([](CXMLPrefs& p) { p.WriteBool(L"Playlist.CheckDFStart", false); }, kMedia + L"long-a.mkv\r\n\r\n"));
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(PlayUntilPlaying()) << "round " << round;
+    ASSERT_TRUE(BringToFront(main_));
+    ASSERT_TRUE(WaitUntil([&] { return TextBoxWith(main_, L"long-a.mkv") == nullptr; }, 15000))
+        << "round " << round << ": " << AllTexts(main_);
+    PressKey('Q');
+    EXPECT_TRUE(WaitUntil([&] { return TextBoxWith(main_, L"long-a.mkv") != nullptr; }, 8000))
+        << "round " << round << ": " << AllTexts(main_);
+    if (round == 1) {
+      EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-debug-overlay-after-stop.png"));
+    }
+    session_->Post(kUnload);
+    ASSERT_TRUE(WaitUntil([&] { return Count(session_->Log(), L"+CKQPlayerVideo.StopMedia") > size_t(round); }, 15000));
+  }
+}
+
 // Speed play asked for in a pause runs at the stored rate, with or without
 // the alternative pause.
 TEST_F(EngineKeys, SpeedPlayFromAPauseRunsWithOrWithoutTheAlternativePause) {

@@ -175,6 +175,48 @@ TEST_F(SettingsWindow, ClearingTheBatteryBoxHidesTheGaugeAtOnce) {
   EXPECT_EQ(Pref(s, L"Core.Battery.Enabled"), L"0");
 }
 
+// Events switched on in the window act on the very next file: the media
+// settings hash it for resume, and the playlist rewinds it at its end (both
+// keep copies of their switches that a restart alone used to refresh).
+TEST_F(SettingsWindow, EventsSwitchedOnActOnTheNextFileWithoutARestart) {
+  const std::wstring unhashed = L"GetFile64KHash: Checks failed, leave.", hashed = L"+TMediaSettings.GetFile64KHash(";
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 2);
+    p.WriteBool(L"FrontEnd.Expert", true);
+    p.WriteBool(L"FrontEnd.Mute", true);
+  });
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"clip.mp4\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = Open(s, main);
+  ASSERT_NE(config, nullptr);
+  for (const wchar_t* name : {L"cbSeekLast", L"cbOnDoneRewind"}) {
+    HWND box = Item(config, name);
+    ASSERT_NE(box, nullptr) << Narrow(name);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) != FALSE; }, 15000)) << Narrow(name);
+    ASSERT_FALSE(Checked(box)) << Narrow(name);
+    ClickWindow(box);
+    ASSERT_TRUE(WaitUntil([&] { return Checked(box); }, 15000)) << Narrow(name);
+  }
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  const size_t from = s.Log().size();
+  s.Post(100);
+  EXPECT_TRUE(WaitUntil([&] { return s.Log().find(hashed, from) != std::wstring::npos; }, 20000))
+      << "the file played after OK was not hashed";
+  EXPECT_EQ(s.Log().find(unhashed, from), std::wstring::npos);
+  // The 2 s clip ends; the playlist decides with the rule just set.
+  const std::wstring done = L"+TPlayList.OnPlayerDone(";
+  ASSERT_TRUE(WaitUntil([&] { return s.Log().find(done, from) != std::wstring::npos; }, 30000));
+  const std::wstring log = s.Log();
+  const size_t at = log.find(done, from);
+  EXPECT_NE(log.substr(at, log.find(L')', at) - at).find(L"OnDone.Rewind: True"), std::wstring::npos)
+      << Narrow(log.substr(at, 120));
+  ASSERT_TRUE(s.Exit());
+  EXPECT_EQ(Pref(s, L"OnOpen.SeekLastPos"), L"1");
+  EXPECT_EQ(Pref(s, L"OnDone.Rewind"), L"1");
+}
+
 // Takes an attribute out of the settings file, in either of its encodings.
 bool DropAttribute(const std::wstring& file, const std::string& attr) {
   std::string bytes = ReadBytes(file);
