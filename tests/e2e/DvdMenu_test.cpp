@@ -191,6 +191,15 @@ class DvdTitleMenu : public PlayerTest {
            "; pos=" + std::to_string(Pos()) + " dur=" + std::to_string(Dur()) +
            " state=" + std::to_string(PlayState());
   }
+  // The disc's manager menu as one chain over `vob`, the player started on
+  // the disc and its first title's blue picture showing.
+  void PlayWithManagerMenu(TestFolder& disc, const std::string& vob, const FixtureMenu& chain) {
+    disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}), {chain}));
+    disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", vob);
+    ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
+    Seen seen;
+    ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500; }, 15000)) << Describe(seen);
+  }
   void TearDown() override {
     if (HasFailure() && session_) {
       for (const std::wstring& l : LogLines(session_->Folder().File(L"KQ.log")))
@@ -375,11 +384,7 @@ TEST_F(DvdTitleMenu, AMenuShowsTheSubpictureCurrentAtItsTime) {
   for (const std::string& s : SubpicturePacks(SubpictureUnitBytes(red), 0, 0x10000 + 3 * 90000)) menu += s;
   FixtureMenu title{2, {}, {}, {}, {{0, Sectors(menu) - 1}}};
   title.palette = MenuPalette();
-  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}), {title}));
-  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", menu);
-  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
-  Seen seen;
-  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500; }, 15000)) << Describe(seen);
+  ASSERT_NO_FATAL_FAILURE(PlayWithManagerMenu(disc, menu, title));
 
   // The right button's pixels, white and red.
   int white = 0, redSeen = 0;
@@ -422,12 +427,8 @@ TEST_F(DvdTitleMenu, AMenusHighlightShowsFromItsStartAndANewOneReplacesItsButton
               {1, 0, 2 * second, none, none}) +
       ToSectors(ReadBytes(kMedia + L"menu-green.mkv")) +
       NavPack({{90, 40, 149, 79, 0, 0, 0, 0, toTitle2}}, 0, {}, {1, 3 * second, 4 * second, none, none});
-  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}),
-                                                       {{2, {}, {}, {}, {{0, Sectors(menu) - 1}}}}));
-  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", menu);
-  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
+  ASSERT_NO_FATAL_FAILURE(PlayWithManagerMenu(disc, menu, {2, {}, {}, {}, {{0, Sectors(menu) - 1}}}));
   Seen seen;
-  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500; }, 15000)) << Describe(seen);
 
   TestCommand(500);
   ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0xAA, 0x44)).colour > 500; }, 15000)) << Describe(seen);
@@ -462,12 +463,8 @@ TEST_F(DvdTitleMenu, AMenusForcedButtonRunsWhenItsSelectionEnds) {
       NavPack({{10, 40, 69, 79, 0, 2, 0, 2, toTitle1}, {90, 40, 149, 79, 1, 0, 1, 0, toTitle2}}, 0, {},
               {1, 0, 0, none, 2 * second, 2}) +
       ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
-  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}),
-                                                       {{2, {}, {}, {}, {{0, Sectors(menu) - 1}}}}));
-  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.VOB", menu);
-  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
+  ASSERT_NO_FATAL_FAILURE(PlayWithManagerMenu(disc, menu, {2, {}, {}, {}, {{0, Sectors(menu) - 1}}}));
   Seen seen;
-  ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0x33, 0x66, 0xCC)).colour > 500; }, 15000)) << Describe(seen);
 
   TestCommand(500);
   ASSERT_TRUE(WaitUntil([&] {
