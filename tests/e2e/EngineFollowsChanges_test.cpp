@@ -56,6 +56,18 @@ std::wstring TextOverPicture(HWND main, const std::wstring& part) {
   return search.found;
 }
 
+// How many times the player opened a file so far.
+size_t Opened(Session& s) { return Count(s.Log(), L"-TPlayer.PlayFile"); }
+
+// The player started on long-a.mkv and playing it: its window, or null.
+HWND StartPlayingTheLongClip(Session& s) {
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-a.mkv\r\n\r\n");
+  HWND main = s.Start();
+  if (!main) return nullptr;
+  s.Post(kPlay);
+  return WaitUntil([&] { return Opened(s) == 1u; }, 30000) ? main : nullptr;
+}
+
 class EngineFollowsChanges : public SettingsWindowTest {};
 
 TEST_F(EngineFollowsChanges, AMiddleClickOnTheSeekBarReopensWithThePreviewSwitchWritten) {
@@ -64,13 +76,10 @@ TEST_F(EngineFollowsChanges, AMiddleClickOnTheSeekBarReopensWithThePreviewSwitch
     p.WriteString(L"Mouse.Preview.Enabled", L"3");
     p.WriteBool(L"Mouse.Preview.OnOff", false);
   });
-  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-a.mkv\r\n\r\n");
-  HWND main = s.Start();
+  HWND main = StartPlayingTheLongClip(s);
   ASSERT_NE(main, nullptr);
-  auto opened = [&] { return Count(s.Log(), L"-TPlayer.PlayFile"); };
+  auto opened = [&] { return Opened(s); };
   const std::wstring folder = s.Folder().File(L"");
-  s.Post(kPlay);
-  ASSERT_TRUE(WaitUntil([&] { return opened() == 1u; }, 30000));
   EXPECT_EQ(RendererSystemValue(folder, L"AllowPreview"), L"0") << "written for the first opening";
   const size_t mark = s.Log().size();
   const FormState form = DescribeForm(main);
@@ -99,12 +108,9 @@ TEST_F(EngineFollowsChanges, TheSeekTextShowsTheTotalTimeAsSoonAsTheSettingsSayI
     p.WriteBool(L"OSD.WithVideo", true);
     p.WriteBool(L"OSD.ShowTotalTime", false);
   });
-  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-a.mkv\r\n\r\n");
-  HWND main = s.Start();
+  HWND main = StartPlayingTheLongClip(s);
   ASSERT_NE(main, nullptr);
-  auto opened = [&] { return Count(s.Log(), L"-TPlayer.PlayFile"); };
-  s.Post(kPlay);
-  ASSERT_TRUE(WaitUntil([&] { return opened() == 1u; }, 30000));
+  auto opened = [&] { return Opened(s); };
   s.Post(kSeekForward);
   std::wstring text;
   ASSERT_TRUE(WaitUntil([&] { return !(text = TextOverPicture(main, L"Seek: ")).empty(); }, 15000));
@@ -133,12 +139,9 @@ TEST_F(EngineFollowsChanges, TheVSyncCommandReachesThePlayingClipsRenderer) {
     p.WriteBool(L"FrontEnd.Mute", true);
     p.WriteBool(L"Video.Renderer.VSync.Enabled", false);
   });
-  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-a.mkv\r\n\r\n");
-  HWND main = s.Start();
+  HWND main = StartPlayingTheLongClip(s);
   ASSERT_NE(main, nullptr);
-  auto opened = [&] { return Count(s.Log(), L"-TPlayer.PlayFile"); };
-  s.Post(kPlay);
-  ASSERT_TRUE(WaitUntil([&] { return opened() == 1u; }, 30000));
+  auto opened = [&] { return Opened(s); };
   ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kStats, 0));
   EXPECT_TRUE(WaitUntil([&] { return !TextOverPicture(main, L"VSync off").empty(); }, 15000))
       << Narrow(TextOverPicture(main, L"Renderer"));
