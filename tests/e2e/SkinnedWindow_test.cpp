@@ -77,6 +77,18 @@ class SkinnedWindow : public PlayerTest {
     ASSERT_TRUE(session_->WaitForLog(L"-TPlayer.PlayFile")) << "the entry did not open";
   }
   int SeekerPos() { return Find(L"skin.seeker").Number(L"pos"); }
+  // Full screen by command, the pointer resting mid-screen, once the window
+  // fills the screen and its resize is over.
+  void FullScreenByCommand() {
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    MoveMouse({sw / 2, sh / 2});
+    session_->Post(204);
+    ASSERT_TRUE(WaitUntil([&] {
+      const RECT r = WindowRect(main_);
+      return r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
+    }, 15000)) << WindowRect(main_).right << "x" << WindowRect(main_).bottom;
+    ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.ResizeFullScreen"));
+  }
   // The display's part on the screen (a top row sits 2 pixels up).
   static RECT OnScreen(HWND osd) {
     RECT r = WindowRect(osd);
@@ -574,13 +586,7 @@ TEST_F(SkinnedWindow, FullScreenDisplayAtTheBottomSitsAboveTheControlPanel) {
   PlayFirst();
   const HWND cp = Find(L"pnControl").Handle;
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  MoveMouse({sw / 2, sh / 2});
-  session_->Post(204);
-  ASSERT_TRUE(WaitUntil([&] {
-    const RECT r = WindowRect(main_);
-    return r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
-  }, 15000)) << WindowRect(main_).right << "x" << WindowRect(main_).bottom;
-  ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.ResizeFullScreen"));
+  ASSERT_NO_FATAL_FAILURE(FullScreenByCommand());
   // Full screen starts without the panels; the command brings them.
   ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(cp); }, 10000)) << "the panels stayed in full screen";
   PostMessageW(main_, WM_KQTESTCOMMAND, 200, 0);
@@ -621,14 +627,8 @@ TEST_F(SkinnedWindow, TheDisplayMovedByTheLayoutLeavesNoCopyBehind) {
   PlayFirst();
   // The open's end sizes the window anew, which would take it out of full screen.
   ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
-  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  MoveMouse({sw / 2, sh / 2});
-  session_->Post(204);
-  ASSERT_TRUE(WaitUntil([&] {
-    const RECT r = WindowRect(main_);
-    return r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
-  }, 15000));
-  ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.ResizeFullScreen"));
+  const int sw = GetSystemMetrics(SM_CXSCREEN);
+  ASSERT_NO_FATAL_FAILURE(FullScreenByCommand());
   // A volume step says the level; the zoom's text would set the window's size.
   PostMessageW(main_, WM_KQTESTCOMMAND, 404, 0);
   HWND osd = nullptr;
