@@ -530,13 +530,7 @@ TEST_F(SkinnedWindow, FullScreenBottomEdgeBringsTheControlPanel) {
   ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(cp) != FALSE; }));
   const RECT before = WindowRect(main_);
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  MoveMouse({sw / 2, sh / 2});
-  session_->Post(204);
-  ASSERT_TRUE(WaitUntil([&] {
-    const RECT r = WindowRect(main_);
-    return r.left == 0 && r.top == 0 && r.right == sw && r.bottom == sh;
-  }));
-  ASSERT_TRUE(session_->WaitForLog(L"-TfrMain.ResizeFullScreen"));
+  ASSERT_NO_FATAL_FAILURE(FullScreenByCommand());
   EXPECT_FALSE(IsWindowVisible(cp)) << "the panels stay in full screen";
   // The picture (4:3, so with bands) reaches down: the relayout was painted.
   EXPECT_TRUE(WaitUntil([&] { return Count(GrabScreen(RECT{sw / 2 - 10, sh - 60, sw / 2 + 10, sh - 40}), kClip) == 400; },
