@@ -114,6 +114,8 @@ HRESULT Engine::Open(const std::wstring& file, const std::wstring& subsNames,
   FindSubtitles(subsNames, subsDirs);
   if (dvd && disc_.firstPlay && !disc_.bluray) EnterDomain(kDomainFirstPlay);
   if (dvd) StartFirstPlay();
+  // Without a first-play chain play starts in the title opened.
+  if (dvd && !disc_.bluray && domain_ == 0) EnterDomain(kDomainTitle);
   return hr;
 }
 
@@ -302,6 +304,7 @@ HRESULT Engine::SetState(int32_t state) {
       return graph_.Stop();
     case kStatePlaying:
       if (graph_.PositionMs() < graph_.DurationMs()) completeSent_ = false;
+      ReenterTitle();
       return graph_.Run();
     case kStatePaused:
       return graph_.Pause();
@@ -325,6 +328,7 @@ HRESULT Engine::Seek(int64_t ms, bool keyFrame) {
   }
   const HRESULT hr = graph_.SeekMs(ms, keyFrame);
   if (SUCCEEDED(hr) && ms < graph_.DurationMs()) completeSent_ = false;
+  if (SUCCEEDED(hr)) ReenterTitle();
   UpdateSubtitleOverlay();
   return hr;
 }
@@ -396,6 +400,16 @@ void Engine::EnterDomain(int32_t domain) {
   if (domain == domain_) return;
   domain_ = domain;
   Notify(kEventDvdDomainChange, domain);
+}
+
+HRESULT Engine::StopDisc() {
+  EnterDomain(kDomainStop);
+  return graph_.Stop();
+}
+
+void Engine::ReenterTitle() {
+  if (domain_ == kDomainStop && title_ >= 0 && !disc_.bluray && !menu_.active && !menu_.chain)
+    EnterDomain(kDomainTitle);
 }
 
 void Engine::ShowMessage(const std::wstring& text, DWORD durationMs, const OverlayStyle& style) {

@@ -220,8 +220,13 @@ class Engine {
   HRESULT FollowInTitle(const DvdGo& go, int depth);
   bool StartFirstPlay();
   // DirectShow's DVD domains; the player is told when the one playing changes.
-  static constexpr int32_t kDomainFirstPlay = 1, kDomainManagerMenu = 2, kDomainSetMenu = 3, kDomainTitle = 4;
+  static constexpr int32_t kDomainFirstPlay = 1, kDomainManagerMenu = 2, kDomainSetMenu = 3, kDomainTitle = 4,
+                           kDomainStop = 5;
   void EnterDomain(int32_t domain);
+  // The disc's program stopped play: the stop domain, the graph stopped.
+  HRESULT StopDisc();
+  // A title played again after the disc stopped is the title's domain again.
+  void ReenterTitle();
   HRESULT ResumeTitle();
   void DoMenuAction();
   void MenuCellEnded();

@@ -274,7 +274,7 @@ HRESULT Engine::Follow(const DvdGo& go, int depth) {
       return S_OK;
     case To::kExit:
       if (!inTitle) ResumeTitle();
-      return graph_.Stop();
+      return StopDisc();
     case To::kResume:
       // Nothing to resume (a menu the disc started with): the menu stays.
       return menu_.resumeTitle >= 0 ? ResumeTitle() : S_FALSE;
@@ -392,7 +392,7 @@ HRESULT Engine::FollowInTitle(const DvdGo& go, int depth) {
       if (go.to == To::kCell && go.number >= 1 && size_t(go.number) > t.cellEndsMs.size()) {
         // Past the last cell: straight to the post commands.
         const DvdGo post = machine_.Run(t.post, TitlePlace());
-        return post.to == To::kStay ? graph_.Stop() : Follow(post, depth + 1);
+        return post.to == To::kStay ? StopDisc() : Follow(post, depth + 1);
       }
       const int64_t ms = ChainPlaceMs(t, go);
       return ms < 0 ? E_FAIL : Seek(ms, false);

@@ -130,6 +130,8 @@ void Engine::TitleEnded() {
     if (SUCCEEDED(hr) && Loaded()) return;
     if (!Loaded() && title >= 0) Rebuild(title, 0, 0);
   }
+  // Nothing follows: the disc's play stops, as a navigator's does.
+  EnterDomain(kDomainStop);
   Notify(EC_COMPLETE, 0);
 }
 
