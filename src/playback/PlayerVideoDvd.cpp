@@ -141,7 +141,13 @@ void CKQPlayerVideo::DvdGotoChapter(int32_t idx, int32_t titleIdx) {
     if (at != -1) host_->SeekTo(at);
     return;
   }
-  ShowChapterText(idx, ChapterCount(), titleIdx);
+  const int32_t count = ChapterCount();
+  // A name the library cannot give leaves the step to go on without its text.
+  try {
+    ShowChapterText(idx, count, titleIdx);
+  } catch (...) {
+    LogWrite(L"CKQPlayerVideo.DvdGotoChapter: Failed at DvdGetChapterName");
+  }
   if (GrBuilder->Playback_GoToPart) GrBuilder->Playback_GoToPart(kChapters, titleIdx, idx);
   if (host_->EntryIsBD()) {
     if (titleIdx >= 0 && idx == 0) host_->OnPlaylistSwitched();
