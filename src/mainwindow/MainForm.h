@@ -832,6 +832,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
     int32_t TrayToggleTicks = 0;
     int32_t NetBufferPercent = -1;
     int32_t LastState = -1, PausedTicks = 0;  // a pause is asked about once a second
+    bool LibraryPauseShown = false;  // the play button shows a pause the library made itself
   } tick_;
   TTitlePoll titlePoll_;
   // The volume speed play lowered is in effect: a new start gives the normal one back.

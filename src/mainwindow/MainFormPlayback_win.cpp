@@ -128,6 +128,7 @@ void TfrMain::SetCommandEnabled(int32_t command, bool enabled) {
 
 void TfrMain::ApplyPlayStates(TPlayAction action) {
   tick_.LastState = -1;
+  tick_.LibraryPauseShown = false;
   const TPlayActionStates& s = StatesAfter(action);
   for (const TDownChange& b : s.buttons) SetCommandDown(b.command, b.down);
   for (const TModelChange& m : s.models) SetModel(m);
@@ -187,6 +188,7 @@ void TfrMain::ShowStoppedState() {
 
 void TfrMain::RefreshControlPanelButtons() {
   tick_.LastState = -1;
+  tick_.LibraryPauseShown = false;
   if (LoadedFileName().empty()) {
     ApplyPlayStates(TPlayAction::PlayNothing);
     if (MainSettings().stAdvSpeedVolume && player_) normalSpeedVolume_ = player_->CurVolume();

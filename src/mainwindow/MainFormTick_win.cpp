@@ -15,6 +15,7 @@
 #include "mainwindow/CursorRules.h"
 #include "mainwindow/FileInfoWindow_win.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/PlaybackButtons.h"
 #include "mainwindow/SettingsCache.h"
 #include "mainwindow/TickRules.h"
 #include "menu/FullPopupMenu_win.h"
@@ -247,6 +248,17 @@ void TfrMain::TickSteps() {
   TickMouseZones();
 
   const int32_t state = quiet && loaded ? 3 : GetPlayerState();
+  switch (FaceForLibraryState(t.LastState, state, entry && entry->IsDVD, t.LibraryPauseShown)) {
+    case TFaceStep::ShowPaused:
+      ApplyPlayStates(TPlayAction::Pause);
+      t.LibraryPauseShown = true;
+      break;
+    case TFaceStep::ShowPlaying:
+      ApplyPlayStates(TPlayAction::PlayLoaded);
+      break;
+    case TFaceStep::None:
+      break;
+  }
   t.LastState = state;
   if (Playing(state)) {
     // A live stream has no duration: its position is the time it has played.

@@ -54,6 +54,15 @@ const TPlayActionStates& StatesAfter(TPlayAction action) {
   return kStep;
 }
 
+// Only a disc pauses by itself; elsewhere a graph passing through a pause
+// while it changes must not flip the button.
+TFaceStep FaceForLibraryState(int32_t lastState, int32_t state, bool isDisc, bool pauseShown) {
+  constexpr int32_t kPlaying = 1, kPaused = 3;
+  if (lastState == kPlaying && state == kPaused && isDisc) return TFaceStep::ShowPaused;
+  if (lastState == kPaused && state == kPlaying && pauseShown) return TFaceStep::ShowPlaying;
+  return TFaceStep::None;
+}
+
 std::vector<TEnableChange> EnabledButtonsFor(const TEnableInput& in) {
   bool sound = true, props = true;
   if (in.helperPresent) {

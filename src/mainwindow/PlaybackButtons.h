@@ -25,6 +25,13 @@ struct TPlayActionStates {
 };
 const TPlayActionStates& StatesAfter(TPlayAction action);
 
+// What a tick does to the play button when the library changed its state
+// by itself: a disc's still waiting for the user pauses it, and its end
+// plays on. lastState: the state the last tick saw (-1 once the player
+// acted since); pauseShown: the button shows such a pause.
+enum class TFaceStep : uint8_t { None, ShowPaused, ShowPlaying };
+TFaceStep FaceForLibraryState(int32_t lastState, int32_t state, bool isDisc, bool pauseShown);
+
 struct TEnableInput {
   bool value = false;  // controls on
   bool helperPresent = true, fileLoaded = false, hasVideo = false, hasAudio = false;

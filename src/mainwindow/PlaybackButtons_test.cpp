@@ -63,6 +63,30 @@ TEST(PlaybackButtons, EnableRules) {
   EXPECT_FALSE(m[150] || m[301]);
 }
 
+// The button follows a pause the library made itself on a disc, and its
+// end; a pause the player made, or one on another file, it leaves alone.
+TEST(PlaybackButtons, FaceFollowsALibrarysOwnPause) {
+  using S = TFaceStep;
+  const struct {
+    int32_t last, state;
+    bool disc, shown;
+    TFaceStep want;
+  } cases[] = {
+      {1, 3, true, false, S::ShowPaused},   // a disc's still waits
+      {1, 3, false, false, S::None},        // a file passing through a pause
+      {-1, 3, true, false, S::None},        // the player paused it
+      {3, 3, true, true, S::None},          // the still holds on
+      {3, 1, true, true, S::ShowPlaying},   // the still ended
+      {3, 1, true, false, S::None},         // the player's own pause: its play sets the button
+      {-1, 1, true, true, S::None},         // the player played: it set the button
+      {1, 0, true, false, S::None},         // stopped
+      {4, 3, true, false, S::None},         // speed play is the player's
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FaceForLibraryState(c.last, c.state, c.disc, c.shown), c.want)
+        << c.last << "->" << c.state << " disc " << c.disc << " shown " << c.shown;
+}
+
 TEST(PlaybackButtons, PreviousAndNext) {
   const struct {
     int count, pos;
