@@ -148,6 +148,33 @@ class DvdTitleMenu : public PlayerTest {
     return -1;
   }
   int Pos() const { return StateNumber(L"pos"); }
+  // The play button shows playing (else paused).
+  bool PlayingFace() const {
+    const std::wstring d = Downs();
+    return d.find(L",100,") != std::wstring::npos && d.find(L",101,") == std::wstring::npos;
+  }
+  bool PausedFace() const {
+    const std::wstring d = Downs();
+    return d.find(L",101,") != std::wstring::npos && d.find(L",100,") == std::wstring::npos;
+  }
+  // The commands whose fallback buttons are latched, as ",100,206,": 100
+  // the play button's playing face, 101 its paused one.
+  std::wstring Downs() const {
+    for (const ControlInfo& c : DescribeForm(main_).Controls) {
+      const size_t at = c.Line.find(L" down=");
+      if (c.Line.find(L"playstate=") == std::wstring::npos || at == std::wstring::npos) continue;
+      return L"," + c.Line.substr(at + 6, c.Line.find(L' ', at + 6) - at - 6) + L",";
+    }
+    return {};
+  }
+  // The skin's play button as it shows.
+  ScreenImage PlayButton() const { return GrabWindow(DescribeForm(main_).Find(L"skin.App.SuperPlay")->Handle); }
+  static int Differing(const ScreenImage& a, const ScreenImage& b) {
+    if (a.Width != b.Width || a.Height != b.Height) return a.Width * a.Height + 1;
+    int n = 0;
+    for (size_t i = 0; i < a.Pixels.size(); ++i) n += a.Pixels[i] != b.Pixels[i];
+    return n;
+  }
   int Dur() const { return StateNumber(L"dur"); }
   // Both the window's text and the caption line drawn over the window say it.
   bool CaptionSays(const wchar_t* text) const {
@@ -451,17 +478,20 @@ TEST_F(DvdTitleMenu, AMenusHighlightShowsFromItsStartAndANewOneReplacesItsButton
   SaveShot(main_, L"dvd-menu-highlight-replaced.png");
 }
 
-// A menu whose highlight's selection ends at 2 s with button 2 to be
-// activated then: title 2 plays without a key, though button 1 was the one
-// selected.
-TEST_F(DvdTitleMenu, AMenusForcedButtonRunsWhenItsSelectionEnds) {
+// A menu whose highlight's selection ends at 2 s with a button to be
+// activated then (from 1; 0 for none), button 1 being the one selected:
+// button 2 plays title 2 without a key; without one the menu stays.
+class DvdForcedActivate : public DvdTitleMenu, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DvdForcedActivate, AMenusForcedButtonRunsWhenItsSelectionEnds) {
+  const int forced = GetParam();
   TestFolder disc;
   ASSERT_NO_FATAL_FAILURE(WriteMenuDisc(disc));
   const FixtureCommand toTitle1{0x30, 0x02, 0, 0, 0, 0x01, 0, 0}, toTitle2{0x30, 0x02, 0, 0, 0, 0x02, 0, 0};
   const uint32_t second = 90000, none = 0xFFFFFFFF;
   const std::string menu =
       NavPack({{10, 40, 69, 79, 0, 2, 0, 2, toTitle1}, {90, 40, 149, 79, 1, 0, 1, 0, toTitle2}}, 0, {},
-              {1, 0, 0, none, 2 * second, 2}) +
+              {1, 0, 0, none, 2 * second, forced}) +
       ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
   ASSERT_NO_FATAL_FAILURE(PlayWithManagerMenu(disc, menu, {2, {}, {}, {}, {{0, Sectors(menu) - 1}}}));
   Seen seen;
@@ -475,6 +505,17 @@ TEST_F(DvdTitleMenu, AMenusForcedButtonRunsWhenItsSelectionEnds) {
   // The caption follows the disc: the menu's while it shows, then the title its button plays.
   EXPECT_TRUE(WaitUntil([&] { return CaptionSays(L"Menu"); }, 5000)) << Captions();
   EXPECT_FALSE(CaptionSays(L"Title 1:")) << Captions();
+  if (forced == 0) {
+    // Well past the selection's end: the same menu, its first button still framed, playing.
+    ASSERT_TRUE(WaitUntil([&] { return Pos() >= 4000; }, 15000)) << Describe(seen);
+    seen = Look(0x33, 0xAA, 0x44);
+    EXPECT_TRUE(seen.colour > 500 && seen.highlight > 20 && seen.right < seen.width / 2 && PlayState() == 1)
+        << Describe(seen);
+    EXPECT_EQ(Look(0xCC, 0x33, 0x33).colour, 0) << "a title played";
+    EXPECT_TRUE(CaptionSays(L"Menu")) << Captions();
+    SaveShot(main_, L"dvd-menu-forced-none.png");
+    return;
+  }
   SaveShot(main_, L"dvd-menu-forced-before.png");
   EXPECT_TRUE(WaitUntil([&] {
     seen = Look(0xCC, 0x33, 0x33);
@@ -484,6 +525,11 @@ TEST_F(DvdTitleMenu, AMenusForcedButtonRunsWhenItsSelectionEnds) {
   Sleep(1200);  // the skin draws the caption line anew each second
   SaveShot(main_, L"dvd-menu-forced-title.png");
 }
+
+INSTANTIATE_TEST_SUITE_P(DvdTitleMenu, DvdForcedActivate, ::testing::Values(2, 0),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                           return p.param ? "Button" + std::to_string(p.param) : std::string("NoButton");
+                         });
 
 // A second title started from the menu: with subtitles hidden its preferred
 // language's stream is chosen but stays hidden until S; the header lists
@@ -779,25 +825,77 @@ TEST_F(DvdTitleMenu, AStillForEverAtATitlesEndWaitsAsAPauseUntilSpace) {
   ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
   Seen seen;
   ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0xCC, 0x33, 0x33)).colour > 500; }, 15000)) << Describe(seen);
+  ASSERT_TRUE(WaitUntil([&] { return PlayingFace(); }, 5000)) << Narrow(Downs());
+  const ScreenImage playing = PlayButton();
 
-  // Its end: the last picture stays and the player shows a pause, with no
-  // menu however long it waits.
+  // Its end: the last picture stays and the player shows a pause, its play
+  // button too, with no menu however long it waits.
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 3; }, 25000)) << Describe(seen);
+  EXPECT_TRUE(WaitUntil([&] { return PausedFace() && Differing(PlayButton(), playing) > 10; }, 5000))
+      << Narrow(Downs()) << ", button pixels changed " << Differing(PlayButton(), playing);
   EXPECT_FALSE(WaitUntil([&] { return Look(0x33, 0xAA, 0x44).highlight > 20 || PlayState() != 3; }, 3000))
       << Describe(Look(0x33, 0xAA, 0x44));
   seen = Look(0x33, 0xAA, 0x44);
   EXPECT_GT(seen.colour, 500) << Describe(seen);
   SaveShot(main_, L"dvd-title-still-for-ever.png");
 
-  // One Space ends it: the post command's menu, playing.
+  // One Space ends it: the post command's menu, playing, the button's face too.
   ASSERT_TRUE(BringToFront(main_));
   PressKey(VK_SPACE);
   EXPECT_TRUE(WaitUntil([&] {
     seen = Look(0x33, 0xAA, 0x44);
     return seen.colour > 500 && seen.highlight > 20 && PlayState() == 1;
   }, 15000)) << Describe(seen);
+  EXPECT_TRUE(WaitUntil([&] { return PlayingFace() && Differing(PlayButton(), playing) == 0; }, 5000))
+      << Narrow(Downs()) << ", button pixels changed " << Differing(PlayButton(), playing);
   SaveShot(main_, L"dvd-title-still-ended.png");
 }
+
+// A disc without a first-play chain whose one title (red, then green;
+// 10 s) has no post command: the caption names the title from the start,
+// and at its end the disc's play stops. Its information file still there,
+// the playlist's end-of-media rules take over; gone (the disc is no file
+// any more), the player stops at once.
+class DvdPlayStops : public DvdTitleMenu, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DvdPlayStops, ADiscWithoutFirstPlayStartsInItsTitleAndItsEndStopsIt) {
+  const bool keepFile = GetParam();
+  TestFolder disc;
+  ASSERT_TRUE(CreateDirectoryW(disc.File(L"VIDEO_TS").c_str(), nullptr));
+  const std::string title = ToSectors(ReadBytes(kMedia + L"halves.mkv"));
+  disc.WriteFile(L"VIDEO_TS\\VIDEO_TS.IFO", VideoManagerIfo({{1, 1, 1, 1}}));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_0.IFO", TitleSetIfo({{{10000}, {1}}}, {}, {1}, {{{0, Sectors(title) - 1}}}));
+  disc.WriteFile(L"VIDEO_TS\\VTS_01_1.VOB", title);
+  ASSERT_NO_FATAL_FAILURE(PlayDisc(disc));
+  EXPECT_TRUE(WaitUntil([&] { return CaptionSays(L"Title 1: "); }, 3000)) << Captions();
+  EXPECT_TRUE(session_->WaitForLog(L" .. DVD_Domain_Title", 3000));
+  EXPECT_TRUE(WaitUntil([&] { return Look(0xCC, 0x33, 0x33).colour > 500; }, 15000)) << Describe(Look(0xCC, 0x33, 0x33));
+  if (!keepFile) {
+    ASSERT_TRUE(DeleteFileW(disc.File(L"VIDEO_TS\\VIDEO_TS.IFO").c_str())) << GetLastError();
+  }
+
+  ASSERT_TRUE(session_->WaitForLog(L" .. DVD_DOMAIN_Stop", 25000)) << Describe(Look(0x33, 0xAA, 0x44));
+  // The title's caption goes either way: the file's name, or none.
+  EXPECT_TRUE(WaitUntil([&] { return !CaptionSays(L"Title 1:"); }, 5000)) << Captions();
+  if (keepFile)
+    EXPECT_TRUE(session_->WaitForLog(L"+TPlayList.OnPlayerDone", 5000));
+  else
+    EXPECT_TRUE(WaitUntil([&] { return PlayState() == 0; }, 5000)) << Describe(Look(0x33, 0xAA, 0x44));
+  Sleep(1000);  // any event still queued is handled
+  const std::vector<std::wstring> lines = LogLines(session_->Folder().File(L"KQ.log"));
+  const auto stop = std::find(lines.begin(), lines.end(), L".. DVD_DOMAIN_Stop");
+  ASSERT_NE(stop, lines.end());
+  const bool stopped = std::find(stop, lines.end(), L"+TfrMain.Stop") != lines.end();
+  const bool complete = std::find(stop, lines.end(), L"WMVideoEvent: EC_COMPLETE") != lines.end();
+  EXPECT_EQ(stopped, !keepFile) << "the player stopped at the stop domain";
+  EXPECT_EQ(complete, keepFile) << "the end of media reached the playlist";
+  SaveShot(main_, keepFile ? L"dvd-play-stops-file.png" : L"dvd-play-stops-no-file.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(DvdTitleMenu, DvdPlayStops, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return std::string(p.param ? "FileKept" : "FileGone");
+                         });
 
 // The title menu's first cell plays a moving picture (red, then green from
 // 5 s) and holds its last picture for 4 s; its second cell is a still green
