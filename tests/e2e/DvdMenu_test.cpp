@@ -11,8 +11,12 @@
 // title's navigation timer links to another chain when it runs out. A
 // title's cell commands and pre commands link within it or leave it, a
 // post command plays a chain that starts no title, and a still for ever
-// at a title's end waits as a pause does until one press of Space. The
-// caption names the menu while one shows and the title a menu starts.
+// at a title's end waits as a pause does, the play button showing it,
+// until one press of Space. A menu whose highlight names no button to
+// activate at its selection's end stays. A disc without first play starts
+// in its title; its program's end stops it, the player too when the disc
+// is no file any more. The caption names the menu while one shows and
+// the title a menu starts.
 // Effects are read from the video panel's pixels and the player's state.
 #include <gtest/gtest.h>
 
