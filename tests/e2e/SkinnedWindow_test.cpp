@@ -397,6 +397,11 @@ TEST_F(SkinnedWindow, TheRendererDrawsTheFilesOwnPictureOnlyWithTheCoverOption) 
                (std::abs(e.cy - h) <= 1 && std::abs(e.cx - h * 3 / 2) <= 2);
       };
       EXPECT_TRUE(WaitUntil(fitted, 10000)) << extent().cx << "x" << extent().cy;
+      // The display's text stays readable over the picture.
+      session_->Post(101);
+      HWND osd = nullptr;
+      ASSERT_TRUE(WaitUntil([&] { return (osd = FindOsd(main_)) && IsWindowVisible(osd); }, 10000)) << "no display";
+      EXPECT_TRUE(WaitUntil([&] { return TextPixels(osd) > 40; })) << TextPixels(osd);
       EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-renderer-cover.png"));
       ASSERT_NO_FATAL_FAILURE(FullScreenByCommand());
       const HWND box = FindChildOfClass(main_, L"KQRendererCover");
