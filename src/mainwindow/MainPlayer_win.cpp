@@ -197,8 +197,9 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
     hasAudio = o_.video_ ? o_.video_->HasAudio() : entry->HasAudio;
     return true;
   }
-  void OsdInfo(const std::wstring& text, int32_t additionalSeconds, bool overVideoOnly, bool ignoreChecks) override {
-    o_.form_.OSDInfoEx(text, additionalSeconds, 0, overVideoOnly, ignoreChecks, false);
+  void OsdInfo(const std::wstring& text, int32_t additionalSeconds, bool overVideoOnly, bool ignoreChecks,
+               int32_t addToFontSize) override {
+    o_.form_.OSDInfoEx(text, additionalSeconds, addToFontSize, overVideoOnly, ignoreChecks, false);
   }
   // Measured as the display draws it, so a wrapped name fits its lines.
   bool TextWiderThan(const std::wstring& text, int32_t width) override {

@@ -61,9 +61,11 @@ class RecordingHost : public IPlayerVideoHost {
   void EntryMediaFlags(bool v, bool a) override {
     events.push_back(std::wstring(L"flags ") + (v ? L"V" : L"-") + (a ? L"A" : L"-"));
   }
-  void OsdInfo(const std::wstring& text, int32_t extra, bool, bool) override {
+  void OsdInfo(const std::wstring& text, int32_t extra, bool overVideoOnly, bool, int32_t addToFontSize) override {
     osd.push_back(text);
     osdExtra.push_back(extra);
+    osdOverVideo.push_back(overVideoOnly);
+    osdFontAdded.push_back(addToFontSize);
   }
   TOsdLook OsdLook() override { return look; }
   bool SeekPreviewAvailable() override { return previewAvailable; }
@@ -93,7 +95,8 @@ class RecordingHost : public IPlayerVideoHost {
   int32_t volume = 100, normalVolume = 100, maxVolume = 0;
   TOsdLook look;
   std::vector<std::wstring> osd, events, messages;
-  std::vector<int32_t> osdExtra;
+  std::vector<int32_t> osdExtra, osdFontAdded;
+  std::vector<bool> osdOverVideo;
   std::vector<std::pair<std::wstring, int64_t>> bookmarks;
   std::wstring clipboard;
 };

@@ -64,9 +64,10 @@ class IPlayerVideoHost {
 
   // On-screen display.
   virtual TOsdLook OsdLook() { return {}; }
+  // addToFontSize enlarges the text over the display's own size.
   virtual void OsdInfo(const std::wstring& text, int32_t additionalSeconds, bool overVideoOnly = false,
-                       bool ignoreChecks = false) {
-    (void)text; (void)additionalSeconds; (void)overVideoOnly; (void)ignoreChecks;
+                       bool ignoreChecks = false, int32_t addToFontSize = 0) {
+    (void)text; (void)additionalSeconds; (void)overVideoOnly; (void)ignoreChecks; (void)addToFontSize;
   }
 
   // Player controller and playlist.

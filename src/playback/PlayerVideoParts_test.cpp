@@ -274,8 +274,12 @@ TEST_F(EngineTest, OnScreenMessagesMapPositionsAndColours) {
   EXPECT_EQ(fake.calls, (Calls{"Video_DisplayMessage(1, \"Hi\", 3000, 27, \"Arial\", 16777215, 1, -1, 1)",
                                "Video_DisplayMessage(1, \"Line\", 7000, 25, \"Arial\", 16777215, 0, -1, 0)"}));
   host.look.stWithVideo = false;
-  Engine().DisplayMessage(L"Elsewhere", 0, 0, false);
+  // Drawn by the player's own display: the duration and font additions go along.
+  Engine().DisplayMessage(L"Elsewhere", 1, 3, true);
   EXPECT_EQ(host.osd, (Texts{L"Elsewhere"}));
+  EXPECT_EQ(host.osdExtra, (std::vector<int32_t>{1}));
+  EXPECT_EQ(host.osdFontAdded, (std::vector<int32_t>{3}));
+  EXPECT_EQ(host.osdOverVideo, (std::vector<bool>{true}));
 }
 
 TEST_F(EngineTest, BatteryIsHiddenWithMadVR) {

@@ -126,7 +126,7 @@ void CKQPlayerVideo::DisplayMessage(const std::wstring& msg, uint8_t additionalD
   const TOsdLook look = host_->OsdLook();
   if (!look.stWithVideo) {
     LogWrite(L"CKQPlayerVideo.DisplayMessage: redirect to Core.Info");
-    host_->OsdInfo(msg, additionalDur, true, false);
+    host_->OsdInfo(msg, additionalDur, true, false, addToFontSize);
     return;
   }
   if (!GrBuilder || !GrBuilder->Video_DisplayMessage) return;

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <audioclient.h>
 #include <commctrl.h>
+#include <mmdeviceapi.h>
+#include <wrl/client.h>
 
 #include <set>
 #include <string>
@@ -241,6 +244,104 @@ TEST_F(LastPages, SoundListDialogsSaveTheirListsAndThePropertiesButtonFollowsThe
   EXPECT_EQ(Pref(s, L"Sound.VolumeStep"), L"6");
   EXPECT_EQ(SavedList(xml, L"/APP/SOUND/DEFAULTAUDIOLANG", L"DEFSTREAM", L"langstr"),
             (std::vector<std::wstring>{L"eng", L"ger", L"rus", L"eng"}));
+}
+
+// The default sound output's name and mix format as Core Audio tells them;
+// empty texts without an output.
+struct OutputFacts {
+  std::wstring device, rate, channels, bits;
+};
+OutputFacts DefaultOutput() {
+  // PKEY_Device_FriendlyName, which MinGW declares without defining it.
+  constexpr PROPERTYKEY kFriendlyName = {
+      {0xa45c254e, 0xdf1c, 0x4efd, {0x80, 0x20, 0x67, 0xd1, 0x46, 0xa8, 0x50, 0xe0}}, 14};
+  OutputFacts facts;
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  struct Uninit {
+    bool on;
+    ~Uninit() { if (on) CoUninitialize(); }
+  } uninit{SUCCEEDED(com)};
+  Microsoft::WRL::ComPtr<IMMDeviceEnumerator> devices;
+  Microsoft::WRL::ComPtr<IMMDevice> endpoint;
+  if (FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&devices))) ||
+      FAILED(devices->GetDefaultAudioEndpoint(eRender, eConsole, &endpoint)))
+    return facts;
+  Microsoft::WRL::ComPtr<IPropertyStore> store;
+  PROPVARIANT name;
+  PropVariantInit(&name);
+  if (SUCCEEDED(endpoint->OpenPropertyStore(STGM_READ, &store)) &&
+      SUCCEEDED(store->GetValue(kFriendlyName, &name)) && name.vt == VT_LPWSTR)
+    facts.device = name.pwszVal;
+  PropVariantClear(&name);
+  Microsoft::WRL::ComPtr<IAudioClient> client;
+  WAVEFORMATEX* mix = nullptr;
+  if (SUCCEEDED(endpoint->Activate(__uuidof(IAudioClient), CLSCTX_INPROC_SERVER, nullptr,
+                                   reinterpret_cast<void**>(client.GetAddressOf()))) &&
+      SUCCEEDED(client->GetMixFormat(&mix))) {
+    facts.rate = std::to_wstring(mix->nSamplesPerSec) + L" Hz";
+    facts.channels = std::to_wstring(mix->nChannels);
+    facts.bits = std::to_wstring(mix->wBitsPerSample);
+  }
+  CoTaskMemFree(mix);
+  return facts;
+}
+
+// The texts of a window's children, in their order.
+std::vector<std::wstring> ChildTexts(HWND parent) {
+  std::vector<std::wstring> texts;
+  EnumChildWindows(parent, [](HWND w, LPARAM p) {
+    reinterpret_cast<std::vector<std::wstring>*>(p)->push_back(WindowText(w));
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
+
+// The WASAPI item's properties button opens the library's page of its
+// output: the default device's name and the format the system mixes in, as
+// Core Audio tells them, each beside its label; Esc closes it and the
+// settings window takes the keys again.
+TEST_F(LastPages, TheWasapiItemsPropertiesShowTheOutputDeviceAndItsMixFormat) {
+  const OutputFacts want = DefaultOutput();
+  ASSERT_FALSE(want.device.empty()) << "no default sound output";
+  ASSERT_FALSE(want.rate.empty()) << "no mix format";
+  Session s([](CXMLPrefs& p) { p.WriteInteger(L"Config.ActivePage", 5); });
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  HWND config = OpenConfig(s, main);
+  ASSERT_NE(config, nullptr);
+  ClickTab(config, 1);
+  HWND devices = Item(config, L"cbSoundDevice");
+  HWND props = Item(config, L"btnFilterPrefs");
+  ASSERT_NE(props, nullptr);
+  const LRESULT n = SendMessageW(devices, CB_GETCOUNT, 0, 0);
+  wchar_t last[256]{};
+  SendMessageW(devices, CB_GETLBTEXT, static_cast<WPARAM>(n - 1), reinterpret_cast<LPARAM>(last));
+  ASSERT_EQ(std::wstring(last), L"WASAPI Audio Renderer") << n << " devices listed";
+  ClickWindow(devices);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(devices, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 15000));
+  PressKey(VK_END);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(devices, CB_GETCURSEL, 0, 0) == n - 1; }, 15000));
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(props); }, 15000));
+  ClickWindow(props);
+  HWND frame = nullptr, page = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (HWND w : ProcessWindows(pid_))
+      if (IsWindowVisible(w) && (page = FindChildOfClass(w, L"KQRendererOutputPage")) && IsWindowVisible(page))
+        return (frame = w) != nullptr;
+    return false;
+  }, 15000)) << "no property page came";
+  EXPECT_EQ(GetWindow(frame, GW_OWNER), config) << "the page belongs to the settings window";
+  EXPECT_FALSE(IsWindowEnabled(config)) << "the page is modal";
+  EXPECT_EQ(ChildTexts(page), (std::vector<std::wstring>{L"Output device:", want.device, L"Sample rate:", want.rate,
+                                                         L"Channels:", want.channels, L"Bits per sample:", want.bits}));
+  EXPECT_TRUE(Shot(frame, L"settings-sound-wasapi-page.png"));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(frame); }, 15000)) << "Esc left the page open";
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(config) != FALSE; }, 15000));
+  ClickWindow(Item(config, L"btCancel"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(s.Exit());
 }
 
 // The Interface tab read with the work-area box on: the two fitting boxes

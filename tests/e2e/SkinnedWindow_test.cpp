@@ -343,6 +343,81 @@ TEST_F(SkinnedWindow, TheCoverIsScaledToThePanelOrKeepsItsOwnSize) {
   }
 }
 
+bool g_showCover = true;
+void WithCoverOption(CXMLPrefs& p) {
+  WithCover(p);
+  p.WriteBool(L"FrontEnd.ShowCover", g_showCover);
+}
+
+// A file whose tags hold a picture and with no cover beside it: with the
+// cover option the renderer draws that picture over the panel, fitted and
+// centred, and fits it again when the panel grows; without the option it
+// draws nothing and the panel keeps its logo.
+TEST_F(SkinnedWindow, TheRendererDrawsTheFilesOwnPictureOnlyWithTheCoverOption) {
+  constexpr COLORREF kTeal = RGB(0x20, 0xA0, 0xA0);  // the picture inside tone-png.mp3
+  for (const bool option : {true, false}) {
+    SCOPED_TRACE(option ? "cover option on" : "cover option off");
+    g_showCover = option;
+    MakeSession(&WithCoverOption);
+    const std::wstring dir = session_->Folder().File(L"Tagged\\");
+    CreateDirectoryW(dir.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW((kMedia + L"covered\\tone-png.mp3").c_str(), (dir + L"tone.mp3").c_str(), FALSE));
+    Launch(dir + L"tone.mp3\r\n>N Tone\r\n\r\n");
+    PlayFirst();
+    ASSERT_TRUE(session_->WaitForLog(L"-LoadCover"));
+    const auto middle = [&] {
+      const RECT v = VideoRect();
+      return RECT{(v.left + v.right) / 2 - 20, (v.top + v.bottom) / 2 - 20, (v.left + v.right) / 2 + 20,
+                  (v.top + v.bottom) / 2 + 20};
+    };
+    if (!option) {
+      Sleep(1500);  // time enough for a picture to come
+      EXPECT_EQ(Count(GrabScreen(middle()), kTeal), 0);
+      const HWND box = FindChildOfClass(main_, L"KQRendererCover");
+      EXPECT_TRUE(!box || !IsWindowVisible(box));
+      EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-renderer-cover-off.png"));
+    } else {
+      EXPECT_NE(session_->Log().find(L" = Cover could not be found!"), std::wstring::npos);
+      ASSERT_TRUE(WaitUntil([&] { return Count(GrabScreen(middle()), kTeal, 6) == 1600; }, 10000))
+          << "the file's picture is not on the panel";
+      // Fitted: the 3:2 picture takes the panel's full width or full height.
+      const auto extent = [&] {
+        const RECT v = VideoRect();
+        const ScreenImage img = GrabScreen(v);
+        SIZE e{0, 0};
+        for (int x = 0; x < img.Width; ++x) e.cx += Near(img.At(x, img.Height / 2), kTeal, 6) ? 1 : 0;
+        for (int y = 0; y < img.Height; ++y) e.cy += Near(img.At(img.Width / 2, y), kTeal, 6) ? 1 : 0;
+        return e;
+      };
+      const auto fitted = [&] {
+        const RECT v = VideoRect();
+        const SIZE e = extent();
+        const int w = v.right - v.left, h = v.bottom - v.top;
+        return (std::abs(e.cx - w) <= 1 && std::abs(e.cy - w * 2 / 3) <= 2) ||
+               (std::abs(e.cy - h) <= 1 && std::abs(e.cx - h * 3 / 2) <= 2);
+      };
+      EXPECT_TRUE(WaitUntil(fitted, 10000)) << extent().cx << "x" << extent().cy;
+      // The display's text stays readable over the picture.
+      session_->Post(101);
+      HWND osd = nullptr;
+      ASSERT_TRUE(WaitUntil([&] { return (osd = FindOsd(main_)) && IsWindowVisible(osd); }, 10000)) << "no display";
+      EXPECT_TRUE(WaitUntil([&] { return TextPixels(osd) > 40; })) << TextPixels(osd);
+      EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-renderer-cover.png"));
+      ASSERT_NO_FATAL_FAILURE(FullScreenByCommand());
+      const HWND box = FindChildOfClass(main_, L"KQRendererCover");
+      ASSERT_NE(box, nullptr);
+      EXPECT_TRUE(WaitUntil([&] {
+        const RECT b = WindowRect(box), v = VideoRect();
+        return EqualRect(&b, &v) != FALSE;
+      })) << "the picture's window does not fill the grown panel";
+      EXPECT_TRUE(WaitUntil(fitted, 10000)) << extent().cx << "x" << extent().cy;
+      EXPECT_TRUE(SaveWindowPng(main_, BuildFolder() + L"kq-renderer-cover-full-screen.png"));
+    }
+    EXPECT_TRUE(session_->Exit());
+    main_ = nullptr;
+  }
+}
+
 void WithCoverNoLogo(CXMLPrefs& p) {
   WithCover(p);
   p.WriteBool(L"FrontEnd.ShowSkinLogo", false);

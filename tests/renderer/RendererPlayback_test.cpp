@@ -1041,6 +1041,15 @@ TEST_F(RendererPlayback, MissingFileFailsAndLeavesNothingLoaded) {
   EXPECT_EQ(std::wstring(back.audio_out_device), L"Default DirectSound Device");
 }
 
+// The library's one filter of its own with a page is its WASAPI output: any
+// other class id is refused at once, with no frame shown.
+TEST_F(RendererPlayback, AnUnknownInternalFilterHasNoPropertyPage) {
+  const TGUID unknown{0x12345678, 0x9abc, 0xdef0, {1, 2, 3, 4, 5, 6, 7, 8}};
+  EXPECT_EQ(lib_->Filters_ShowInternalFilterPropertyPage(unknown, main_), E_INVALIDARG);
+  Open(kMedia + L"tone.mp3");
+  EXPECT_EQ(lib_->Filters_ShowInternalFilterPropertyPage(unknown, main_), E_INVALIDARG) << "nor a playing one";
+}
+
 // The player's configuration in the registry: a renderer type of 3 plays no
 // picture, and a forbidden preview shows none.
 class RendererConfigured : public RendererPlayback {

@@ -56,6 +56,12 @@ ff -f lavfi -i "color=c=0x33AA44:s=160x120:r=10:d=30" -c:v libx264 -preset ultra
 mkdir -p "$out/covered"
 ff -i "$out/tone.mp3" -i "$out/cover.jpg" -map 0 -map 1 -c copy -id3v2_version 3 \
   -metadata:s:v title="Front" -metadata:s:v comment="Cover (front)" "$out/covered/tone-cover.mp3"
+# The same with a wide teal (#20A0A0) PNG inside: the cover the library
+# draws itself when none lies beside the file.
+ff -f lavfi -i "color=c=0x20A0A0:s=240x160" -frames:v 1 "$out/covered/teal.png"
+ff -i "$out/tone.mp3" -i "$out/covered/teal.png" -map 0 -map 1 -c copy -id3v2_version 3 \
+  -metadata:s:v comment="Cover (front)" "$out/covered/tone-png.mp3"
+rm -f "$out/covered/teal.png"
 # The blue-grey clip with two text subtitle tracks inside: SubRip (French,
 # titled) and SubStation placed at the top.
 printf '1\n00:00:00,500 --> 00:00:01,500\nHeld line\n\n2\n00:00:01,600 --> 00:00:02,000\nHeld second\n' >"$out/held.srt"

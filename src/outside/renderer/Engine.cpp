@@ -11,8 +11,10 @@
 #include "outside/renderer/ContainerFile_win.h"
 #include "outside/renderer/DvdFolder_win.h"
 #include "outside/renderer/Equaliser.h"
+#include "outside/renderer/ImageFile.h"
 #include "outside/renderer/InfoTimes.h"
 #include "outside/renderer/LocalPaths_win.h"
+#include "outside/renderer/MediaInfo.h"
 #include "outside/renderer/Module.h"
 #include "outside/renderer/NetworkSource.h"
 #include "outside/renderer/VideoGeometry.h"
@@ -279,6 +281,9 @@ void Engine::CleanUp() {
   debugBox_.Destroy();
   statsBox_.Destroy();
   battery_.Destroy();
+  cover_.Destroy();
+  coverOf_.clear();
+  coverPicture_ = Frame();
   file_.clear();
   events_.Clear();
   completeSent_ = false;
@@ -372,6 +377,7 @@ TVideoRect Engine::DrawRect(const TVideoRect& panel) const {
 }
 
 void Engine::UpdateVideoPosition() {
+  UpdateCover();
   if (!Loaded() || !clipWindow_ || !graph_.HasVideo()) return;
   RECT client{};
   GetClientRect(clipWindow_, &client);
@@ -385,6 +391,22 @@ void Engine::UpdateVideoPosition() {
   statsBox_.Relayout();
   battery_.Relayout();
   ShowHighlight();
+}
+
+void Engine::UpdateCover() {
+  if (!stored.builtInCover || !Loaded() || !clipWindow_ || graph_.HasVideo() || !graph_.HasAudio()) {
+    cover_.Hide();
+    return;
+  }
+  // Read once a file: the tags do not change while it plays.
+  if (coverOf_ != file_) {
+    coverOf_ = file_;
+    coverPicture_ = Frame();
+    if (!DecodePicture(EmbeddedCover(file_), coverPicture_)) coverPicture_ = Frame();
+  }
+  if (coverPicture_.pixels.empty()) cover_.Hide();
+  else if (cover_.Visible()) cover_.Relayout();
+  else cover_.Show(clipWindow_, coverPicture_);
 }
 
 bool Engine::NextEvent(RendererEvent& event) {

@@ -23,6 +23,7 @@
 #include "outside/renderer/SubpictureOverlay.h"
 #include "outside/renderer/SubpictureReader_win.h"
 #include "outside/renderer/BatteryOverlay.h"
+#include "outside/renderer/CoverOverlay.h"
 #include "outside/renderer/TextOverlay.h"
 
 namespace kq {
@@ -121,6 +122,9 @@ class Engine {
   TVideoRect DrawRect(const TVideoRect& panel) const;
   // Places the picture in the panel again.
   void UpdateVideoPosition();
+  // The file's own cover over the panel while the player asks for it
+  // (stored.builtInCover) and the media is sound alone; hidden otherwise.
+  void UpdateCover();
 
   // Events for the player: queued, then announced with kRendererEventMessage.
   void Notify(int32_t code, int32_t subCode);
@@ -175,6 +179,9 @@ class Engine {
 
  private:
   BatteryOverlay battery_;
+  CoverOverlay cover_;
+  std::wstring coverOf_;  // the file coverPicture_ was read from
+  Frame coverPicture_;    // empty when that file has none
   void UpdateInfoOverlays();
   TextOverlay debugBox_;
   TextOverlay statsBox_;

@@ -1,6 +1,7 @@
 // Filter family: the playing graph's filters, their property pages and the
-// stream choices of filters that offer them. The library has no filters of
-// its own and no hardware decoding.
+// stream choices of filters that offer them. The library's own filter is its
+// WASAPI output, whose page shows what it plays through; there is no
+// hardware decoding.
 #include <ocidl.h>
 #include <olectl.h>
 
@@ -8,6 +9,7 @@
 
 #include "outside/renderer/ExportSupport.h"
 #include "outside/renderer/StreamSelect.h"
+#include "outside/renderer/WasapiOutputPage.h"
 #include "platform/LateProc_win.h"
 
 using namespace kq;
@@ -62,20 +64,43 @@ bool HasPages(IBaseFilter* filter) {
   return ids.cElems > 0;
 }
 
+// A modal frame of the pages about the object.
+HRESULT ShowFrame(HWND parent, const std::wstring& caption, IUnknown* object, ULONG count, CLSID* pages) {
+  // Bound here, so the automation library is not mapped with ours at every start.
+  static const auto createFrame =
+      kq::LateProc<decltype(&::OleCreatePropertyFrame)>(L"oleaut32.dll", "OleCreatePropertyFrame");
+  if (!createFrame) return E_NOTIMPL;
+  return createFrame(parent, 0, 0, caption.c_str(), 1, &object, count, pages, 0, 0, nullptr);
+}
+
 HRESULT ShowPages(IBaseFilter* filter, HWND parent, const std::wstring& caption) {
   ComPtr<ISpecifyPropertyPages> pages;
   CAUUID ids{};
   if (!filter || FAILED(filter->QueryInterface(IID_PPV_ARGS(&pages)))) return E_NOINTERFACE;
   HRESULT hr = pages->GetPages(&ids);
   if (FAILED(hr)) return hr;
-  IUnknown* object = filter;
-  // Bound here, so the automation library is not mapped with ours at every start.
-  static const auto createFrame =
-      kq::LateProc<decltype(&::OleCreatePropertyFrame)>(L"oleaut32.dll", "OleCreatePropertyFrame");
-  if (!ids.cElems) hr = E_NOINTERFACE;
-  else if (!createFrame) hr = E_NOTIMPL;
-  else hr = createFrame(parent, 0, 0, caption.c_str(), 1, &object, ids.cElems, ids.pElems, 0, 0, nullptr);
+  hr = ids.cElems ? ShowFrame(parent, caption, filter, ids.cElems, ids.pElems) : E_NOINTERFACE;
   CoTaskMemFree(ids.pElems);
+  return hr;
+}
+
+HRESULT ShowWasapiOutputPage(HWND parent) {
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  HRESULT hr = E_FAIL;
+  {
+    // The frame belongs to the caller's window, which waits for it: Wine's
+    // frame takes no owner and leaves the caller's window enabled.
+    const HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
+    const WasapiOutputPageClass page(owner);
+    CLSID id = kWasapiOutputPageClsid;
+    const bool disabled = owner && IsWindowEnabled(owner) && !EnableWindow(owner, FALSE);
+    if (page.Registered()) hr = ShowFrame(owner, L"WASAPI Audio Renderer", page.Object(), 1, &id);
+    if (disabled) {
+      EnableWindow(owner, TRUE);
+      SetActiveWindow(owner);
+    }
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
   return hr;
 }
 
@@ -128,7 +153,15 @@ KQ_EXPORT(Lib_Filters_ShowFilterPropertyEx)(TGUID filterClsid, RendererWindow pa
   });
 }
 
-KQ_EXPORT(Lib_Filters_ShowInternalFilterPropertyPage)(TGUID, RendererWindow) { return E_NOTIMPL; }
+// The library's one filter of its own is its WASAPI output.
+KQ_EXPORT(Lib_Filters_ShowInternalFilterPropertyPage)(TGUID filterClsid, RendererWindow parent) {
+  return Guarded([&] {
+    GUID id;
+    std::memcpy(&id, &filterClsid, sizeof(id));
+    if (id != kWasapiOutputClsid) return int32_t(E_INVALIDARG);
+    return int32_t(ShowWasapiOutputPage(static_cast<HWND>(parent)));
+  });
+}
 
 // Multi-stream filters are counted with the skipped ones, as the quick menu does.
 KQ_EXPORT(Lib_Filters_MultiProps_GetCount)(int32_t index, int32_t* value) {

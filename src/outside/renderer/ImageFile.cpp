@@ -152,6 +152,38 @@ Frame MakeSheet(const std::vector<Frame>& frames, const std::vector<std::wstring
   return canvas.Store();
 }
 
+bool DecodePicture(const std::string& bytes, Frame& frame) {
+  constexpr UINT kMaxSide = 8192;
+  if (bytes.empty() || bytes.size() > MAXDWORD) return false;
+  ComPtr<IWICImagingFactory> factory;
+  HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory));
+  ComPtr<IWICStream> stream;
+  if (SUCCEEDED(hr)) hr = factory->CreateStream(&stream);
+  if (SUCCEEDED(hr))
+    hr = stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())), DWORD(bytes.size()));
+  ComPtr<IWICBitmapDecoder> decoder;
+  if (SUCCEEDED(hr)) hr = factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, &decoder);
+  ComPtr<IWICBitmapFrameDecode> source;
+  if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &source);
+  ComPtr<IWICFormatConverter> converter;
+  if (SUCCEEDED(hr)) hr = factory->CreateFormatConverter(&converter);
+  if (SUCCEEDED(hr))
+    hr = converter->Initialize(source.Get(), GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
+                               WICBitmapPaletteTypeCustom);
+  UINT width = 0, height = 0;
+  if (SUCCEEDED(hr)) hr = converter->GetSize(&width, &height);
+  if (FAILED(hr) || width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return false;
+  Frame out;
+  out.width = int(width);
+  out.height = int(height);
+  out.stride = (out.width * 3 + 3) & ~3;
+  out.pixels.resize(size_t(out.stride) * height);
+  if (FAILED(converter->CopyPixels(nullptr, UINT(out.stride), UINT(out.pixels.size()), out.pixels.data())))
+    return false;
+  frame = std::move(out);
+  return true;
+}
+
 HRESULT SaveFrame(const Frame& frame, const std::wstring& file, int32_t format, int32_t quality) {
   if (frame.width <= 0 || frame.height <= 0 || frame.pixels.empty()) return E_FAIL;
   const GUID& container = format == 0   ? GUID_ContainerFormatBmp

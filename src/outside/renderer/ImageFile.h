@@ -11,6 +11,10 @@ namespace kq {
 // format: 0 BMP, 1 JPEG (quality 0..100), 2 PNG (level ignored: WIC picks it).
 HRESULT SaveFrame(const Frame& frame, const std::wstring& file, int32_t format, int32_t quality);
 
+// An encoded picture (JPEG, PNG, BMP, GIF: what WIC reads) as a frame;
+// false when it cannot be decoded or is unreasonably large.
+bool DecodePicture(const std::string& bytes, Frame& frame);
+
 // Draws text in a dark box at the top left (top) or bottom centre.
 void StampText(Frame& frame, const std::wstring& text, bool top);
 

@@ -329,6 +329,16 @@ MediaFacts ReadFacts(const PlaybackGraph& graph, const std::wstring& file) {
   return facts;
 }
 
+std::string EmbeddedCover(const std::wstring& file) {
+  if (file.find(L"://") != std::wstring::npos) return {};
+  const TagValues tags = ReadTags(file);
+  const auto cover = tags.find(L"Cover_Bytes");
+  if (cover == tags.end()) return {};
+  std::string bytes(cover->second.size(), '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(cover->second[i] & 0xFF);
+  return bytes;
+}
+
 bool MediaInfoFile::Open(const std::wstring& file) {
   const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
   MediaFacts facts;

@@ -17,6 +17,9 @@ struct MediaFacts {
   std::wstring Get(int kind, int stream, const std::wstring& parameter) const;
 };
 
+// The picture inside the file's tags (its encoded bytes); empty when none.
+std::string EmbeddedCover(const std::wstring& file);
+
 // Facts of a built graph playing the file.
 MediaFacts ReadFacts(const PlaybackGraph& graph, const std::wstring& file);
 

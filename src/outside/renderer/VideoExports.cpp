@@ -250,8 +250,12 @@ KQ_EXPORT(Lib_Video_UpdateRendererParams)(const TVideoRendererParams* value) {
 KQ_EXPORT(Lib_Video_UpdateActiveShaders)(Text, LongBool) { return S_FALSE; }
 
 KQ_EXPORT(Lib_Video_ShowBuiltInCover)(LongBool value) {
-  Engine::Instance().stored.builtInCover = value != 0;
-  return S_FALSE;
+  return Guarded([&] {
+    Engine& e = Engine::Instance();
+    e.stored.builtInCover = value != 0;
+    e.UpdateCover();
+    return int32_t(S_OK);
+  });
 }
 
 // The graph never turns the picture.
