@@ -839,7 +839,6 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool speedVolumeChanging_ = false, exitOnPause_ = false, onTop_ = false, cursorHidden_ = false;
   int32_t normalSpeedVolume_ = 100;
   std::unique_ptr<TVideoPropsModel> videoModel_;
-  int32_t angleX_ = 0, angleY_ = 0, angleZ_ = 0;
   std::wstring cpuText_;  // "[CPU: ...]" of the last meter tick
   TTimer seriesSeek_;     // the frame step's series of seeks
   int seriesSeekLeft_ = 0;
@@ -949,7 +948,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ExtJump(int64_t deltaMs);
   void ExtSubtitleDelay(int32_t delayMs);
   void ExtApplyZoom(int zoom);
-  void ExtApplyAngles(int axis);
+  void ExtApplyAngles(const int32_t (&values)[3], int axis);
   int scanTicks_ = 0, scanLimit_ = 0;  // the timed fast scan, counted by the move timer
   void ExtApplySpeed(int rate, bool say);
   void ExtFitWindow();

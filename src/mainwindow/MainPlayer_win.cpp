@@ -644,6 +644,11 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
   void VideoSetAngle(int x, int y, int z, bool setManually) override {
     if (Loaded()) o_.video_->VideoSetAngle(x, y, z, setManually);
   }
+  void VideoGetAngles(int& x, int& y, int& z) override {
+    int32_t ax = 0, ay = 0, az = 0;
+    if (o_.video_) o_.video_->VideoGetAngles(ax, ay, az);
+    x = ax, y = ay, z = az;
+  }
   void ShowSubs(bool hidden) override {
     if (Loaded()) o_.video_->ShowSubs(hidden);
   }
@@ -1886,9 +1891,6 @@ void TMainPlayer::ReadSettings() {
   e.stMinTLWindow = c.stMinTLWindow;
   e.stVideoAspectRF = c.stVideoAspectRF;
   e.stVideoAspectRatio = c.stVideoAspectRatio;
-  e.stAngleX = c.stAngleX;
-  e.stAngleY = c.stAngleY;
-  e.stAngleZ = c.stAngleZ;
   e.stSubsDelay = c.stSubsDelay;
   e.stPlayTimeHistory = c.stPlayTimeHistory;
   e.stSortTyp = c.stSortTyp;
