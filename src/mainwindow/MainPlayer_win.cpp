@@ -703,17 +703,19 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
   // Next of the eight ratios, through the executor as their commands.
   void CycleAspectRatio() override { ExecuteCommand(aspect_.Next()); }
   // The pitch changes, the speed stays: the renderer keeps the rate.
+  // The current pitch is the settings cache's, which every settings pass reloads.
   void ChangePitch(int delta) override {
-    if (pitch_ < 0) pitch_ = Core && Core->Prefs ? Core->Prefs->ReadInteger(L"Video.PitchList") : 1000;
-    pitch_ = ChangedPitch(pitch_, delta);
-    if (o_.video_) o_.video_->SoundAdjustPitch(pitch_);
+    TSettingsCache& c = MainSettings();
+    const int32_t pitch = ChangedPitch(c.RendPitchList, delta);
+    c.stRendPitchList = c.RendPitchList = pitch;
+    if (o_.video_) o_.video_->SoundAdjustPitch(pitch);
     std::wstring text = LangStr(L"Sound.Pitch");
-    if (const size_t d = text.find(L"%d"); d != std::wstring::npos) text.replace(d, 2, std::to_wstring(pitch_));
+    if (const size_t d = text.find(L"%d"); d != std::wstring::npos) text.replace(d, 2, std::to_wstring(pitch));
     o_.form_.OSDInfo(text, 0, false);
-    if (Core && Core->Prefs) Core->Prefs->WriteInteger(L"Video.PitchList", pitch_);
+    if (Core && Core->Prefs) Core->Prefs->WriteInteger(L"Video.PitchList", pitch);
   }
   void ResetPitch() override {
-    pitch_ = 1000;
+    MainSettings().RendPitchList = 1000;
     ChangePitch(0);
   }
   void ResetPitchList() override { ResetPitch(); }
@@ -742,7 +744,6 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
   bool Loaded() { return o_.player_ && o_.video_ && !o_.player_->LoadedFileName.empty(); }
   TMainPlayer& o_;
   TAspectCycle aspect_;
-  int pitch_ = -1;  // read from the preferences at first use
 };
 
 // The executor's main window: playback, mute and full screen on the form;
