@@ -120,6 +120,9 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   int RejimNumKey = 1;  // the extended hot keys' current mode
   // CPU sampling and its timer as "Core.CpuUsage" says.
   void RefreshCPUUsage();
+  // The renderer's clean-up after a file took the battery indicator with it:
+  // the next battery tick sends the charge again, changed or not.
+  void BatteryIndicatorGone() { lastBatteryLevel_ = kBatteryNotSent; }
 
   // Message 1035: the renderer library has an event waiting.
   static constexpr UINT kVideoEventMessage = WM_USER + 11;
@@ -740,6 +743,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void TmrBattery_OnTimer();
   void TimerDeleteFileTimer();
   void tmrTrayDblClickIdent_Timer();
+  static constexpr int32_t kBatteryNotSent = -2;  // no charge is -1
   int32_t cyclicRestartTicks_ = 0, inactiveTicks_ = 0, exitOnPauseTicks_ = 0, lastChapterIdx_ = -1,
           lastBatteryLevel_ = -1;
   // Minimize and restore.

@@ -176,6 +176,7 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
     o_.form_.SetCaption(L"");
     o_.form_.Win7_UpdateProgress(0, 0);
     o_.form_.Win7_UpdateThumbButtons(false);
+    o_.form_.BatteryIndicatorGone();
   }
   void PlayNext() override {
     if (Core && Core->PlayList) Core->PlayList->Next();
