@@ -582,6 +582,24 @@ TEST(Executor, RotationReturnsToZeroAfterFourSteps) {
   }
 }
 
+// The engine's angles change without the command (another file levels
+// them, the picture dialog or the file's own turn sets them): each step
+// starts from them, keeping the tilts.
+TEST(Executor, RotationStepsFromTheEnginesAngles) {
+  struct Case {
+    int x, y, z, turned;
+  };
+  for (const Case& c : {Case{0, 0, 0, -90}, Case{0, 0, -90, -180}, Case{20, -30, -180, -270}, Case{0, 0, -270, 0},
+                        Case{0, 0, 90, 0}}) {
+    World w;
+    Loaded(w);
+    w.player.angles[0] = c.x, w.player.angles[1] = c.y, w.player.angles[2] = c.z;
+    EXPECT_EQ(w.Run(346), Trace{L"CKQPlayerVideo.VideoSetAngle(" + std::to_wstring(c.x) + L", " +
+                                std::to_wstring(c.y) + L", " + std::to_wstring(c.turned) + L", true)"})
+        << c.z;
+  }
+}
+
 TEST(Executor, SubtitleAndSoundCommands) {
   RunCases({
       {350, nullptr, {kCancel, L"TfrMain.AddSubtitles()"}},

@@ -56,6 +56,12 @@ struct FakePlayer : IPlayerTarget {
   bool* SubsHiddenFlag() override { return subsHiddenFlag; }
   bool* recordingFlag = nullptr;  // the engine's recording flag, when the test gives one
   bool* RecordingFlag() override { return recordingFlag; }
+  int angles[3] = {0, 0, 0};  // the engine's, as last sent
+  void VideoSetAngle(int x, int y, int z, bool setManually) override {
+    IPlayerTarget::VideoSetAngle(x, y, z, setManually);
+    angles[0] = x, angles[1] = y, angles[2] = z;
+  }
+  void VideoGetAngles(int& x, int& y, int& z) override { x = angles[0], y = angles[1], z = angles[2]; }
   void SetSubsPrefs() override {
     IPlayerTarget::SetSubsPrefs();
     subsDelay = prefs->ReadInt(L"Subtitles.View.Timing.Delay");

@@ -65,6 +65,8 @@ class IPlayerTarget {
   virtual void ShowStats(bool on);
   virtual void UpdateRendererParams();
   virtual void VideoSetAngle(int x, int y, int z, bool setManually);
+  // The angles last sent to the engine (an open or a stop levels them).
+  virtual void VideoGetAngles(int& x, int& y, int& z) { x = y = z = 0; }
   virtual void ShowSubs(bool hidden);
   virtual void ShowSubs2(bool shown);
   // The one subtitles-hidden flag, the player's; null: the executor keeps its own.
@@ -134,7 +136,6 @@ struct TExecSettings {
   bool stMinTL = false, stMinTLWindow = false;
   bool stVideoAspectRF = false;
   int stVideoAspectRatio = 0;
-  int stAngleX = 0, stAngleY = 0, stAngleZ = 0;
   int stSubsDelay = 0;
   int stVolumeStep = 5;
   bool stEnableHistory = false;

@@ -176,9 +176,11 @@ void MovePicture(X& x, int id) {
 
 void Rotate(X& x, int) {
   if (!x.Loaded() || !x.t.main->PictureModelExists()) return;
-  TExecSettings& st = x.St();
-  st.stAngleZ = st.stAngleZ <= -270 ? 0 : st.stAngleZ - 90;
-  x.t.player->VideoSetAngle(st.stAngleX, st.stAngleY, st.stAngleZ, true);
+  // From what the picture shows now: the dialog, the file's own turn or another file may have moved it.
+  int ax = 0, ay = 0, az = 0;
+  x.t.player->VideoGetAngles(ax, ay, az);
+  az = az <= -270 ? 0 : az - 90;
+  x.t.player->VideoSetAngle(ax, ay, az, true);
 }
 
 // --- Subtitles ---

@@ -120,6 +120,9 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   int RejimNumKey = 1;  // the extended hot keys' current mode
   // CPU sampling and its timer as "Core.CpuUsage" says.
   void RefreshCPUUsage();
+  // The renderer's clean-up after a file took the battery indicator with it:
+  // the next battery tick sends the charge again, changed or not.
+  void BatteryIndicatorGone() { lastBatteryLevel_ = kBatteryNotSent; }
 
   // Message 1035: the renderer library has an event waiting.
   static constexpr UINT kVideoEventMessage = WM_USER + 11;
@@ -740,6 +743,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void TmrBattery_OnTimer();
   void TimerDeleteFileTimer();
   void tmrTrayDblClickIdent_Timer();
+  static constexpr int32_t kBatteryNotSent = -2;  // no charge is -1
   int32_t cyclicRestartTicks_ = 0, inactiveTicks_ = 0, exitOnPauseTicks_ = 0, lastChapterIdx_ = -1,
           lastBatteryLevel_ = -1;
   // Minimize and restore.
@@ -840,7 +844,6 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   bool speedVolumeChanging_ = false, exitOnPause_ = false, onTop_ = false, cursorHidden_ = false;
   int32_t normalSpeedVolume_ = 100;
   std::unique_ptr<TVideoPropsModel> videoModel_;
-  int32_t angleX_ = 0, angleY_ = 0, angleZ_ = 0;
   std::wstring cpuText_;  // "[CPU: ...]" of the last meter tick
   TTimer seriesSeek_;     // the frame step's series of seeks
   int seriesSeekLeft_ = 0;
@@ -950,7 +953,7 @@ class TfrMain : public TForm, public IMainWindow, public IPlayerWindow, public I
   void ExtJump(int64_t deltaMs);
   void ExtSubtitleDelay(int32_t delayMs);
   void ExtApplyZoom(int zoom);
-  void ExtApplyAngles(int axis);
+  void ExtApplyAngles(const int32_t (&values)[3], int axis);
   int scanTicks_ = 0, scanLimit_ = 0;  // the timed fast scan, counted by the move timer
   void ExtApplySpeed(int rate, bool say);
   void ExtFitWindow();

@@ -184,15 +184,16 @@ bool TfrMain::ExtNumberAction(const TExtKeyDecision& d) {
     case 16:
     case 17: {
       if (!loaded || !video_ || MainSettings().stRendererType != 1) return false;
-      int32_t* axes[3] = {&angleX_, &angleY_, &angleZ_};
-      int32_t& a = *axes[mode - 15];
+      int32_t axes[3] = {};
+      video_->VideoGetAngles(axes[0], axes[1], axes[2]);
+      int32_t& a = axes[mode - 15];
       if (kind == 1 && a == 0 && v == 0) {
         for (int i = 0; i < 3; ++i)
-          if (i != mode - 15) *axes[i] = 0;
+          if (i != mode - 15) axes[i] = 0;
       } else {
         a = ExtAngle(kind, v, d.Sign, a);
       }
-      ExtApplyAngles(kind == 1 && v == 0 ? -1 : mode - 15);
+      ExtApplyAngles(axes, kind == 1 && v == 0 ? -1 : mode - 15);
       return true;
     }
     case 7:
@@ -272,9 +273,10 @@ bool TfrMain::ExtStepAction(const TExtKeyDecision& d) {
     case 16:
     case 17:
       if (loaded && video_ && MainSettings().stRendererType == 1) {
-        int32_t* axes[3] = {&angleX_, &angleY_, &angleZ_};
-        *axes[mode - 15] = ExtAngleStep(*axes[mode - 15], step, d.Plus, mode != 17);
-        ExtApplyAngles(mode - 15);
+        int32_t axes[3] = {};
+        video_->VideoGetAngles(axes[0], axes[1], axes[2]);
+        axes[mode - 15] = ExtAngleStep(axes[mode - 15], step, d.Plus, mode != 17);
+        ExtApplyAngles(axes, mode - 15);
       }
       break;
     case 5:
@@ -342,11 +344,10 @@ void TfrMain::ExtApplyZoom(int zoom) {
 }
 
 // The angles to the renderer; the axis changed (-1: all three) to its preference.
-void TfrMain::ExtApplyAngles(int axis) {
-  video_->VideoSetAngle(angleX_, angleY_, angleZ_, true);
+void TfrMain::ExtApplyAngles(const int32_t (&values)[3], int axis) {
+  video_->VideoSetAngle(values[0], values[1], values[2], true);
   CXMLPrefs* p = Prefs();
   if (!p) return;
-  const int32_t values[3] = {angleX_, angleY_, angleZ_};
   const wchar_t* keys[3] = {L"Video.BCS.AngleX", L"Video.BCS.AngleY", L"Video.BCS.AngleZ"};
   for (int i = 0; i < 3; ++i)
     if (axis < 0 || axis == i) p->WriteInteger(keys[i], values[i]);

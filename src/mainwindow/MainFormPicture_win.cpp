@@ -26,7 +26,6 @@ void TfrMain::CreateVideoModel() {
 }
 
 void TfrMain::ResetVideoModel() {
-  angleX_ = angleY_ = angleZ_ = 0;
   if (videoModel_) videoModel_->ResetStates();
 }
 
@@ -92,9 +91,7 @@ void TfrMain::SetAspectRatio(int32_t x, int32_t y) {
 
 // The engine keeps the one angle store; the per-file save reads it here.
 void TfrMain::GetAngles(int32_t& x, int32_t& y, int32_t& z) {
-  x = angleX_;
-  y = angleY_;
-  z = angleZ_;
+  x = y = z = 0;
   if (video_) video_->VideoGetAngles(x, y, z);
 }
 

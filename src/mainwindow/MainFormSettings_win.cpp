@@ -119,6 +119,10 @@ void TfrMain::UpdateSettings() {
   // The grid's font, colours, numbers and durations follow the settings.
   SkinTheGrid();
   if (Listener()) Listener()();
+  // The indicator shows the new corner and transparency, or comes back when
+  // switched on again, without waiting for the charge to move.
+  lastBatteryLevel_ = kBatteryNotSent;
+  TmrBattery_OnTimer();
 }
 
 }  // namespace kq

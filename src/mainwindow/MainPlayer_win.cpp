@@ -176,6 +176,7 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
     o_.form_.SetCaption(L"");
     o_.form_.Win7_UpdateProgress(0, 0);
     o_.form_.Win7_UpdateThumbButtons(false);
+    o_.form_.BatteryIndicatorGone();
   }
   void PlayNext() override {
     if (Core && Core->PlayList) Core->PlayList->Next();
@@ -645,6 +646,11 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
   void VideoSetAngle(int x, int y, int z, bool setManually) override {
     if (Loaded()) o_.video_->VideoSetAngle(x, y, z, setManually);
   }
+  void VideoGetAngles(int& x, int& y, int& z) override {
+    int32_t ax = 0, ay = 0, az = 0;
+    if (o_.video_) o_.video_->VideoGetAngles(ax, ay, az);
+    x = ax, y = ay, z = az;
+  }
   void ShowSubs(bool hidden) override {
     if (Loaded()) o_.video_->ShowSubs(hidden);
   }
@@ -699,17 +705,19 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
   // Next of the eight ratios, through the executor as their commands.
   void CycleAspectRatio() override { ExecuteCommand(aspect_.Next()); }
   // The pitch changes, the speed stays: the renderer keeps the rate.
+  // The current pitch is the settings cache's, which every settings pass reloads.
   void ChangePitch(int delta) override {
-    if (pitch_ < 0) pitch_ = Core && Core->Prefs ? Core->Prefs->ReadInteger(L"Video.PitchList") : 1000;
-    pitch_ = ChangedPitch(pitch_, delta);
-    if (o_.video_) o_.video_->SoundAdjustPitch(pitch_);
+    TSettingsCache& c = MainSettings();
+    const int32_t pitch = ChangedPitch(c.RendPitchList, delta);
+    c.stRendPitchList = c.RendPitchList = pitch;
+    if (o_.video_) o_.video_->SoundAdjustPitch(pitch);
     std::wstring text = LangStr(L"Sound.Pitch");
-    if (const size_t d = text.find(L"%d"); d != std::wstring::npos) text.replace(d, 2, std::to_wstring(pitch_));
+    if (const size_t d = text.find(L"%d"); d != std::wstring::npos) text.replace(d, 2, std::to_wstring(pitch));
     o_.form_.OSDInfo(text, 0, false);
-    if (Core && Core->Prefs) Core->Prefs->WriteInteger(L"Video.PitchList", pitch_);
+    if (Core && Core->Prefs) Core->Prefs->WriteInteger(L"Video.PitchList", pitch);
   }
   void ResetPitch() override {
-    pitch_ = 1000;
+    MainSettings().RendPitchList = 1000;
     ChangePitch(0);
   }
   void ResetPitchList() override { ResetPitch(); }
@@ -738,7 +746,6 @@ class TMainPlayer::TPlayerTarget : public IPlayerTarget {
   bool Loaded() { return o_.player_ && o_.video_ && !o_.player_->LoadedFileName.empty(); }
   TMainPlayer& o_;
   TAspectCycle aspect_;
-  int pitch_ = -1;  // read from the preferences at first use
 };
 
 // The executor's main window: playback, mute and full screen on the form;
@@ -1887,9 +1894,6 @@ void TMainPlayer::ReadSettings() {
   e.stMinTLWindow = c.stMinTLWindow;
   e.stVideoAspectRF = c.stVideoAspectRF;
   e.stVideoAspectRatio = c.stVideoAspectRatio;
-  e.stAngleX = c.stAngleX;
-  e.stAngleY = c.stAngleY;
-  e.stAngleZ = c.stAngleZ;
   e.stSubsDelay = c.stSubsDelay;
   e.stPlayTimeHistory = c.stPlayTimeHistory;
   e.stSortTyp = c.stSortTyp;

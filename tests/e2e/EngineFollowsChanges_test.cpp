@@ -1,8 +1,9 @@
 // What changes while a clip plays reaches the playing clip, not only the next
 // one: the seek bar's middle click in preview mode 3 reopens the clip with the
 // renderer's configuration written anew, the VSync command reaches the
-// renderer at once, and the seek text takes the total time switched on in
-// the settings window at once.
+// renderer at once, the seek text takes the total time switched on in the
+// settings window at once, and the rotate command turns the picture from
+// the angle it shows.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -56,6 +57,33 @@ std::wstring TextOverPicture(HWND main, const std::wstring& part) {
   return search.found;
 }
 
+// The renderer's picture window inside the video panel (not its text or battery boxes); null when none.
+HWND PictureWindow(HWND main) {
+  const FormState form = DescribeForm(main);
+  const ControlInfo* panel = form.Find(L"pnVideo");
+  if (!panel) return nullptr;
+  HWND found = nullptr;
+  EnumChildWindows(
+      panel->Handle,
+      [](HWND h, LPARAM data) {
+        if (!IsWindowVisible(h) || WindowClass(h) == L"KQRendererText" || WindowClass(h) == L"KQRendererBattery")
+          return TRUE;
+        *reinterpret_cast<HWND*>(data) = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// A quarter turn fits the 4:3 picture upright into its frame, black beside
+// it: the picture's left edge is black only while it lies on its side.
+bool OnItsSide(HWND main) {
+  HWND picture = PictureWindow(main);
+  if (!picture) return false;
+  const RECT r = WindowRect(picture);
+  return ScreenPixel({r.left + (r.right - r.left) / 20, (r.top + r.bottom) / 2}) == RGB(0, 0, 0);
+}
+
 // How many times the player opened a file so far.
 size_t Opened(Session& s) { return Count(s.Log(), L"-TPlayer.PlayFile"); }
 
@@ -69,6 +97,56 @@ HWND StartPlayingTheLongClip(Session& s) {
 }
 
 class EngineFollowsChanges : public SettingsWindowTest {};
+
+// Each rotate step turns the picture a quarter from where it is now: after a
+// turned file another file starts upright and one step lays it on its side
+// (not upside down); a settings pass does not send the next step back to
+// the first quarter.
+TEST_F(EngineFollowsChanges, RotateStepsFromThePicturesAngleAfterAnotherFileAndASettingsPass) {
+  constexpr int kStop = 101, kNext = 254, kRotate = 346;
+  Session s([](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"OSD.Enabled", true);
+    p.WriteBool(L"OSD.WithVideo", true);
+  });
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-a.mkv\r\n" + KQ_TEST_MEDIA_DIR + L"long-b.mkv\r\n\r\n");
+  HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  s.Post(kPlay);
+  ASSERT_TRUE(WaitUntil([&] { return Opened(s) == 1u && PictureWindow(main); }, 30000));
+  ASSERT_TRUE(BringToFront(main));
+  auto rotate = [&](const std::wstring& shown) {
+    ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kRotate, 0));
+    std::wstring seen;
+    EXPECT_TRUE(WaitUntil([&] {
+      const std::wstring text = TextOverPicture(main, L"Z=");
+      if (!text.empty()) seen = text;
+      return text == shown;
+    }, 15000)) << Narrow(seen) << " instead of " << Narrow(shown);
+  };
+  rotate(L"X=0 Y=0 Z=-90");
+  EXPECT_TRUE(WaitUntil([&] { return OnItsSide(main); }, 10000)) << "the first clip was not turned";
+
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kStop, 0));
+  ASSERT_TRUE(s.WaitForLog(L"-TfrMain.Stop")) << "not stopped";
+  ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kNext, 0));
+  ASSERT_TRUE(WaitUntil([&] { return Opened(s) == 2u && PictureWindow(main); }, 30000)) << "no second clip";
+  ASSERT_TRUE(BringToFront(main));
+  EXPECT_TRUE(WaitUntil([&] { return !OnItsSide(main); }, 10000)) << "the second clip did not start upright";
+  rotate(L"X=0 Y=0 Z=-90");
+  EXPECT_TRUE(WaitUntil([&] { return OnItsSide(main); }, 10000)) << "one step did not lay the clip on its side";
+  Shot(main, L"engine-follows-rotated-second-clip.png");
+
+  HWND config = Open(main);
+  ASSERT_NE(config, nullptr);
+  ClickWindow(Item(config, L"btOK"));
+  ASSERT_TRUE(WaitClosed());
+  ASSERT_TRUE(BringToFront(main));
+  rotate(L"X=0 Y=0 Z=-180");
+  EXPECT_TRUE(WaitUntil([&] { return !OnItsSide(main); }, 10000)) << "upside down fills the frame again";
+  EXPECT_EQ(Opened(s), 2u) << "a clip was opened again";
+  ASSERT_TRUE(s.Exit());
+}
 
 TEST_F(EngineFollowsChanges, AMiddleClickOnTheSeekBarReopensWithThePreviewSwitchWritten) {
   Session s([](CXMLPrefs& p) {

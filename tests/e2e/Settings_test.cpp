@@ -175,6 +175,73 @@ TEST_F(SettingsWindow, ClearingTheBatteryBoxHidesTheGaugeAtOnce) {
   EXPECT_EQ(Pref(s, L"Core.Battery.Enabled"), L"0");
 }
 
+// The renderer takes the gauge away with each file: the next clip shows it
+// again, and so does ticking the box again, though the charge stays at 50 %.
+TEST_F(SettingsWindow, TheBatteryGaugeComesBackOnTheNextClipAndWhenTickedAgain) {
+  constexpr int kNext = 254;
+  SetEnvironmentVariableW(L"KQ_TEST_BATTERY", L"50");
+  Session s([](CXMLPrefs& p) {
+    p.WriteInteger(L"Config.ActivePage", 8);
+    p.WriteInteger(L"Config.ActiveTabSystem", 1);
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"Core.Battery.Enabled", true);
+    p.WriteInteger(L"Core.Battery.Trans", 100);
+    p.WriteInteger(L"Core.Battery.Colors.Border", 0x00A000);
+  });
+  s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-a.mkv\r\n" + KQ_TEST_MEDIA_DIR + L"long-b.mkv\r\n\r\n");
+  HWND main = s.Start();
+  SetEnvironmentVariableW(L"KQ_TEST_BATTERY", nullptr);
+  ASSERT_NE(main, nullptr);
+  auto gauge = [&] {
+    HWND found = nullptr;
+    EnumChildWindows(
+        main,
+        [](HWND h, LPARAM data) {
+          if (IsWindowVisible(h) && WindowClass(h) == L"KQRendererBattery") *reinterpret_cast<HWND*>(data) = h;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+  };
+  // Its frame drawn on the screen in the frame colour, opaque.
+  auto shown = [&] {
+    HWND g = gauge();
+    if (!g) return false;
+    const RECT r = WindowRect(g);
+    return ScreenPixel({r.left + 1, (r.top + r.bottom) / 2}) == RGB(0x00, 0xA0, 0x00);
+  };
+  auto opened = [&] { return Count(s.Log(), L"-TPlayer.PlayFile"); };
+  auto setBox = [&](bool on) {
+    HWND config = Open(s, main);
+    ASSERT_NE(config, nullptr);
+    HWND box = Item(config, L"cbShowBattery");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box) != FALSE; }, 15000));
+    if (Checked(box) != on) ClickWindow(box);
+    ASSERT_TRUE(WaitUntil([&] { return Checked(box) == on; }, 15000));
+    ClickWindow(Item(config, L"btOK"));
+    ASSERT_TRUE(WaitClosed());
+    ASSERT_TRUE(BringToFront(main));
+  };
+  s.Post(100);
+  ASSERT_TRUE(WaitUntil([&] { return opened() == 1u; }, 30000));
+  ASSERT_TRUE(BringToFront(main));
+  ASSERT_TRUE(WaitUntil(shown, 40000)) << "no gauge on the first clip";
+
+  s.Post(kNext);
+  ASSERT_TRUE(WaitUntil([&] { return opened() == 2u; }, 30000)) << "no second clip";
+  ASSERT_TRUE(BringToFront(main));
+  EXPECT_TRUE(WaitUntil(shown, 30000)) << "no gauge on the second clip";
+  Shot(main, L"battery-gauge-second-clip.png");
+
+  ASSERT_NO_FATAL_FAILURE(setBox(false));
+  EXPECT_TRUE(WaitUntil([&] { return gauge() == nullptr; }, 15000)) << "the gauge stayed after clearing the box";
+  ASSERT_NO_FATAL_FAILURE(setBox(true));
+  EXPECT_TRUE(WaitUntil(shown, 30000)) << "no gauge after ticking the box again";
+  EXPECT_EQ(opened(), 2u) << "a clip was opened again";
+  ASSERT_TRUE(s.Exit());
+}
+
 // Events switched on in the window act on the very next file: the media
 // settings hash it for resume, and the playlist rewinds it at its end (both
 // keep copies of their switches that a restart alone used to refresh).
