@@ -420,6 +420,38 @@ TEST(PlayOrder, ChapterNamesWithTimesBecomeBookmarksOnce) {
   EXPECT_EQ(pl.Entries.At(0)->Bookmarks[0].Title, L"[0:05:10] Intro");
 }
 
+// A Blu-ray's bookmarks are its chapters, made again at each open: one that
+// did not open has no chapters to read and keeps the marks it had.
+TEST(PlayOrder, BluRayChaptersReplaceItsBookmarksOnlyOnceItOpened) {
+  struct Host : TracingHost {
+    bool opens = true;
+    void PlayFile(const std::wstring& path) override {
+      if (opens) TracingHost::PlayFile(path);
+    }
+  };
+  for (const bool opens : {false, true}) {
+    SCOPED_TRACE(opens ? "opened" : "not opened");
+    ScratchFolder dir;
+    Host host;
+    TPlayList pl(&host);
+    host.pl = &pl;
+    host.opens = opens;
+    host.bdTitles = 1;
+    host.chapters = {L"[0:01:00] One", L"[0:02:00] Two"};
+    pl.Settings.stBookMarkMkv = true;
+    pl.AddEntry(test::Put(dir, L"disc.m2ts"), false);
+    TPlayEntry& e = *pl.Entries.At(0);
+    e.IsBD = true;
+    e.AddTitledBookMark(5000, L"mine", L"mine", false);
+    pl.PlayEntry(0, -1, true);
+    std::vector<std::wstring> titles;
+    for (const auto& b : e.Bookmarks) titles.push_back(b.Title);
+    const std::vector<std::wstring> want =
+        opens ? std::vector<std::wstring>{L"[0:01:00] One", L"[0:02:00] Two"} : std::vector<std::wstring>{L"mine"};
+    EXPECT_EQ(titles, want);
+  }
+}
+
 TEST(PlayOrder, OpeningAnEntryListsItsSimilarFilesBesideTheirNeighbours) {
   ScratchFolder dir;
   for (const wchar_t* f : {L"show 01.mkv", L"show 02.mkv", L"show 03.mkv", L"show 10.mkv", L"zebra.mkv"})
