@@ -76,7 +76,8 @@ void TPlayList::AddChapterBookmarks(TPlayEntry& e) {
 }
 
 void TPlayList::AddSimilarFilesOf(const TPlayEntry& e) {
-  if (e.IsURL || e.IsNetwork) return;
+  // An address has no folder to list; a network name has one.
+  if (e.IsURL) return;
   TPlayList tmp;
   tmp.Settings = Settings;
   tmp.AddFile(e.PathFileName, false, false, false);

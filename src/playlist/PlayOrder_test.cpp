@@ -452,6 +452,24 @@ TEST(PlayOrder, BluRayChaptersReplaceItsBookmarksOnlyOnceItOpened) {
   }
 }
 
+// Two leading backslashes make a network name; its folder is searched for
+// similar files like a local one. The scratch folder stands in for the share.
+TEST(PlayOrder, ANetworkNameListsItsSimilarFilesToo) {
+  ScratchFolder dir;
+  for (const wchar_t* f : {L"show 01.mkv", L"show 02.mkv", L"zebra.mkv"}) test::Put(dir, f);
+  const std::wstring share = (sizeof(wchar_t) == 2 ? L"\\\\?\\" : L"\\") + dir.Path();
+  TracingHost host;
+  TPlayList pl(&host);
+  host.pl = &pl;
+  pl.Settings.stNumberSearch = true;
+  pl.Settings.stOnOpenSearchForSimilarFiles = 1;
+  pl.AddEntry(share + L"show 02.mkv", false);
+  ASSERT_TRUE(pl.Entries.At(0)->IsNetwork);
+  pl.PlayEntry(0, -1, true);
+  EXPECT_EQ(test::Paths(pl), (std::vector<std::wstring>{share + L"show 01.mkv", share + L"show 02.mkv"}));
+  EXPECT_EQ(pl.GetPlayPos(), 1);
+}
+
 TEST(PlayOrder, OpeningAnEntryListsItsSimilarFilesBesideTheirNeighbours) {
   ScratchFolder dir;
   for (const wchar_t* f : {L"show 01.mkv", L"show 02.mkv", L"show 03.mkv", L"show 10.mkv", L"zebra.mkv"})
