@@ -120,7 +120,7 @@ void TFileBrowserTV::Show(IFolderModeHost& host, bool subtitles) {
     show();
     b.FocusList(b.drives_);
     b.ListCurrentDrive();
-    TPlayEntry* e = pl ? pl->GetPlayingEntry() : nullptr;
+    TPlayEntry* e = pl ? pl->LoadedEntry() : nullptr;
     if (e && !IsUrl(e->PathFileName) && DirExists(ExtractFilePath(e->PathFileName)))
       b.ListFolder(WithBackslash(ExtractFilePath(e->PathFileName)));
   } else {
@@ -133,7 +133,7 @@ void TFileBrowserTV::Show(IFolderModeHost& host, bool subtitles) {
     };
     if (pl) {
       if (host.GridRow() >= 0) take(pl->GetEntryByIndex(host.GridRow()));
-      take(pl->GetPlayingEntry());
+      take(pl->GetEntryByIndex(pl->GetPlayPos()));
     }
     if (folder.empty()) {
       folder = L"C:\\";

@@ -802,7 +802,7 @@ void TFolderModePanel::Build() {
   // The start folder: the playing entry's, else the selected row's, else the last one.
   std::wstring start, startFile;
   if (TPlayList* pl = host_->List()) {
-    TPlayEntry* e = pl->GetPlayingEntry();
+    TPlayEntry* e = pl->GetEntryByIndex(pl->GetPlayPos());
     if (!e) e = pl->GetEntryByIndex(host_->GridRow());
     if (e) startFile = e->PathFileName;
   }

@@ -52,7 +52,8 @@ std::wstring TfrMain::CaptionLine() {
     in.count = static_cast<int>(folders.Files().size());
     in.pos = folders.SelectedIndex();
   }
-  TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr;
+  // Looked up without clamping: a caption must not make an entry the playing one.
+  TPlayEntry* e = list_ ? list_->LoadedEntry() : nullptr;
   TCaptionName n;
   n.loadedName = LoadedFileName();
   if (DvdCaptionText) n.dvdCaption = DvdCaptionText();
@@ -109,7 +110,7 @@ void TfrMain::SetCaption(const std::wstring& s) {
     TCaptionName n;
     n.loadedName = LoadedFileName();
     if (DvdCaptionText) n.dvdCaption = DvdCaptionText();
-    if (TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr) {
+    if (TPlayEntry* e = list_ ? list_->LoadedEntry() : nullptr) {
       n.hasEntry = true;
       n.entryPath = e->PathFileName;
       n.entryFileName = e->FileName;
@@ -161,7 +162,8 @@ void TfrMain::SetApplicationTitle(const std::wstring& title) {
 
 TInfoLiveState TfrMain::InfoLive() {
   TInfoLiveState live;
-  live.PlayingEntry = list_ ? list_->GetPlayingEntry() : nullptr;
+  // The row hints ask for this on every new row: they must not make one the playing entry.
+  live.PlayingEntry = list_ ? list_->LoadedEntry() : nullptr;
   live.EntryCount = list_ ? list_->Count() : 0;
   live.PlayingIndex = list_ ? list_->GetPlayPos() : -1;
   live.FileLoaded = !LoadedFileName().empty();
@@ -189,7 +191,7 @@ std::wstring TfrMain::FileOSDInfoText(const std::wstring& addStr, bool ignoreDis
     return {};
   }
   LogWrite(L"TfrMain.FileOSDInfo");
-  TPlayEntry* e = list_ ? list_->GetPlayingEntry() : nullptr;
+  TPlayEntry* e = list_ ? list_->LoadedEntry() : nullptr;
   if (!e) {
     LogWrite(L"TfrMain.FileOSDInfo: Exit (entry is nil)");
     return {};
@@ -200,7 +202,7 @@ std::wstring TfrMain::FileOSDInfoText(const std::wstring& addStr, bool ignoreDis
   }
   const TInfoLiveState live = InfoLive();
   const std::wstring tmpl = Core && Core->Prefs ? Core->Prefs->ReadString(L"OSD.InfoStr") : std::wstring();
-  const std::wstring text = ExpandInfoTemplate(tmpl, list_->GetEntryByIndex(list_->GetPlayPos()), false, false, live);
+  const std::wstring text = ExpandInfoTemplate(tmpl, e, false, false, live);
   if (!text.empty()) {
     LogWrite(L"Show Info");
     OSDInfoEx(addStr.empty() ? text : text + L"\r\n\r\n" + addStr, 0, 0, MainSettings().stRendererType == 2, false,

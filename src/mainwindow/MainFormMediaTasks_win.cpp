@@ -41,10 +41,10 @@ std::wstring ProgramFolder() {
 
 bool TfrMain::AddSubtitles() {
   if (!video_) return false;
-  const TPlayEntry* entry = list_ ? list_->GetPlayingEntry() : nullptr;
+  const TPlayEntry* entry = list_ ? list_->LoadedEntry() : nullptr;
   const bool loaded = !LoadedFileName().empty();
   TOpenDialog d;
-  d.Title = loaded && entry ? ExtractFileName(entry->FileName) : LangStr(L"SubsProps.Load");
+  d.Title = entry ? ExtractFileName(entry->FileName) : LangStr(L"SubsProps.Load");
   d.Filter = LangStr(L"Core.FileType.Subs") +
              L" (*.ssa;*.ass;*.srt;*.smi;*.sub;*.idx;*.usf;*.ssf;*.psb;*.sup;*.ttxt;*.txt)|"
              L"*.ssa;*.ass;*.srt;*.smi;*.sub;*.idx;*.usf;*.ssf;*.psb;*.sup;*.ttxt;*.txt|Any file (*.*)|*.*";

@@ -86,8 +86,8 @@ std::wstring TfrMain::DescribeState() const {
          DescribeGridSelection() + DescribePicture() + DescribeMenu();
 }
 
-// The grid's focused entry, the first entries of its selection and the
-// list's length.
+// The grid's focused entry, the first entries of its selection, the list's
+// length and its play position.
 std::wstring TfrMain::DescribeGridSelection() const {
   if (!playGrid_ || !list_) return {};
   std::wstring marked;
@@ -97,7 +97,7 @@ std::wstring TfrMain::DescribeGridSelection() const {
     marked += (shown++ ? L"," : L"") + std::to_wstring(i);
   }
   return L" plsel=" + std::to_wstring(playGrid_->State.SelIndex) + L" plmarked=" + (marked.empty() ? L"-" : marked) +
-         L" plcount=" + std::to_wstring(list_->Count());
+         L" plcount=" + std::to_wstring(list_->Count()) + L" plpos=" + std::to_wstring(list_->GetPlayPos());
 }
 
 // The picture model's zoom and pan, while one exists.
@@ -215,7 +215,7 @@ void TfrMain::GiveBackSpeedVolume() {
 
 void TfrMain::Pause(bool ignoreDvdMenu) {
   LogWrite(L"TfrMain.Pause");
-  const TPlayEntry* entry = list_ ? list_->GetPlayingEntry() : nullptr;
+  const TPlayEntry* entry = list_ ? list_->LoadedEntry() : nullptr;
   if (entry && entry->IsDVD && !ignoreDvdMenu && video_ && video_->dvdIsMenuActive()) {
     LogWrite(L"TfrMain.Pause: Is DVD Menu, exit...");
     return;

@@ -97,7 +97,7 @@ std::wstring TfrMain::ScreenshotTarget(const std::wstring& name, bool folderOnly
 }
 
 void TfrMain::ScreenShot(bool toClipboard) {
-  TPlayEntry* entry = list_ ? list_->GetPlayingEntry() : nullptr;
+  TPlayEntry* entry = list_ ? list_->LoadedEntry() : nullptr;
   if (!DSH() || !entry || !video_ || LoadedFileName().empty()) return;
   LogWrite(L"+TfrMain.ScreenShot(" + TrueFalse(toClipboard) + L")");
   std::wstring base = entry->FileName;
@@ -126,7 +126,7 @@ void TfrMain::ScreenShot(bool toClipboard) {
 // The sheet goes beside the screenshots: the screenshot folder when it
 // exists, else the documents folder.
 void TfrMain::SaveThumbnails() {
-  TPlayEntry* entry = list_ ? list_->GetPlayingEntry() : nullptr;
+  TPlayEntry* entry = list_ ? list_->LoadedEntry() : nullptr;
   if (!entry || !video_ || LoadedFileName().empty() || !Core || !Core->Prefs) return;
   if (Core->Prefs->ReadBool(L"Thumbnails.ShowOptions") && !ShowThumbnailOptions(Handle())) return;
   std::wstring base = entry->FileName;

@@ -45,9 +45,8 @@ TDeleteResult DeleteFiles(TPlayList& pl, TGridState& grid, const std::vector<std
   if (paths.empty()) return res;
   const int32_t firstIndex = pl.EntryExists(paths.front());
   for (const std::wstring& path : paths) {
-    const bool loaded = !pl.Host().LoadedFileName().empty();
-    TPlayEntry* playing = pl.GetPlayingEntry();
-    if (loaded && playing && SameText(playing->PathFileName, path)) {
+    TPlayEntry* playing = pl.LoadedEntry();
+    if (playing && SameText(playing->PathFileName, path)) {
       // The player holds the file open: let it go before deleting.
       pl.Host().Stop();
       fs.Wait(1000);

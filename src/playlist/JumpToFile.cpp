@@ -24,7 +24,8 @@ void TJumpList::Fill(TPlayList& pl) {
   lowPaths_.clear();
   Filter(L"");
   playingRow_ = -1;
-  if (const TPlayEntry* p = pl.GetPlayingEntry()) {
+  // Opening the window must not make an entry the playing one.
+  if (const TPlayEntry* p = pl.GetEntryByIndex(pl.GetPlayPos())) {
     const std::wstring& want = p->Title.empty() ? p->FileName : p->Title;
     for (size_t i = 0; i < shown_.size(); ++i) {
       if (SameText(shown_[i], want)) {

@@ -109,6 +109,11 @@ TPlayEntry* TPlayList::GetPlayingEntry() {
   return Entries.At(p);
 }
 
+TPlayEntry* TPlayList::LoadedEntry() {
+  if (host_->ShuttingDown() || host_->LoadedFileName().empty()) return nullptr;
+  return GetEntryByIndex(GetPlayPos());
+}
+
 bool TPlayList::IsSelectionValid() {
   if (!host_->GridExists()) return false;
   const int32_t s = host_->GetSelIndex();

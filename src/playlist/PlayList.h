@@ -98,6 +98,9 @@ class TPlayList {
   void SetPlayPos(int32_t value);
   int32_t PlayPos2() const { return FPlayPos2; }
   TPlayEntry* GetPlayingEntry();
+  // The entry of the loaded file, the play position left as it is: none
+  // while closing, with nothing loaded, or with no position in the list.
+  TPlayEntry* LoadedEntry();
   bool IsSelectionValid();
   TPlayEntry* GetSelectedEntry();
 

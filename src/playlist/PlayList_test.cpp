@@ -314,6 +314,29 @@ TEST(PlayListModel, ClearWhileTheSchedulerShowsBringsItForward) {
   EXPECT_EQ(host.cleared, 1);
 }
 
+// The loaded file's entry, as the caption and the hints ask for it, never
+// moves the play position.
+TEST(PlayListModel, LoadedEntryNeedsALoadedFileAndLeavesThePositionAlone) {
+  struct Host : RecordingHost {
+    bool closing = false;
+    bool ShuttingDown() override { return closing; }
+  } host;
+  TPlayList pl(&host);
+  host.loaded = L"c:\\2.avi";
+  EXPECT_EQ(pl.LoadedEntry(), nullptr);
+  for (const wchar_t* n : {L"c:\\1.avi", L"c:\\2.avi", L"c:\\3.avi"}) pl.AddEntry(n, true);
+  EXPECT_EQ(pl.LoadedEntry(), nullptr) << "no play position";
+  EXPECT_EQ(pl.GetPlayPos(), -1);
+  pl.SetPlayPos(1);
+  EXPECT_EQ(pl.LoadedEntry(), pl.Entries.At(1));
+  host.closing = true;
+  EXPECT_EQ(pl.LoadedEntry(), nullptr);
+  host.closing = false;
+  host.loaded.clear();
+  EXPECT_EQ(pl.LoadedEntry(), nullptr);
+  EXPECT_EQ(pl.GetPlayPos(), 1);
+}
+
 TEST(PlayListModel, PlayPositionAndLookups) {
   RecordingHost host;
   TPlayList pl(&host);

@@ -76,7 +76,8 @@ void TPlayList::AddChapterBookmarks(TPlayEntry& e) {
 }
 
 void TPlayList::AddSimilarFilesOf(const TPlayEntry& e) {
-  if (e.IsURL || e.IsNetwork) return;
+  // An address has no folder to list; a network name has one.
+  if (e.IsURL) return;
   TPlayList tmp;
   tmp.Settings = Settings;
   tmp.AddFile(e.PathFileName, false, false, false);
@@ -131,7 +132,9 @@ void TPlayList::PlayEntry(int32_t entryIndex, int32_t bookMarkIndex, bool doPlay
   if (p && bookMarkIndex >= 0 && bookMarkIndex < static_cast<int32_t>(p->Bookmarks.size()))
     host_->SeekTo(p->GetBookmark(bookMarkIndex));
   if (p && !p->IsURL) host_->AddRecentFolder(ExtractFilePath(p->PathFileName));
-  if (p && Settings.stBookMarkMkv && !p->IsDVD) AddChapterBookmarks(*p);
+  // Chapters come from the opened media: an entry that did not open keeps its marks.
+  if (TPlayEntry* loaded = LoadedEntry(); loaded && Settings.stBookMarkMkv && !loaded->IsDVD)
+    AddChapterBookmarks(*loaded);
   LogWrite(L"Radio-related checks");
   if (p) host_->SetStreamKind(p->Info().icyStreamKind);
   host_->AfterPlayEntry();

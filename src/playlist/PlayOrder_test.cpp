@@ -420,6 +420,56 @@ TEST(PlayOrder, ChapterNamesWithTimesBecomeBookmarksOnce) {
   EXPECT_EQ(pl.Entries.At(0)->Bookmarks[0].Title, L"[0:05:10] Intro");
 }
 
+// A Blu-ray's bookmarks are its chapters, made again at each open: one that
+// did not open has no chapters to read and keeps the marks it had.
+TEST(PlayOrder, BluRayChaptersReplaceItsBookmarksOnlyOnceItOpened) {
+  struct Host : TracingHost {
+    bool opens = true;
+    void PlayFile(const std::wstring& path) override {
+      if (opens) TracingHost::PlayFile(path);
+    }
+  };
+  for (const bool opens : {false, true}) {
+    SCOPED_TRACE(opens ? "opened" : "not opened");
+    ScratchFolder dir;
+    Host host;
+    TPlayList pl(&host);
+    host.pl = &pl;
+    host.opens = opens;
+    host.bdTitles = 1;
+    host.chapters = {L"[0:01:00] One", L"[0:02:00] Two"};
+    pl.Settings.stBookMarkMkv = true;
+    pl.AddEntry(test::Put(dir, L"disc.m2ts"), false);
+    TPlayEntry& e = *pl.Entries.At(0);
+    e.IsBD = true;
+    e.AddTitledBookMark(5000, L"mine", L"mine", false);
+    pl.PlayEntry(0, -1, true);
+    std::vector<std::wstring> titles;
+    for (const auto& b : e.Bookmarks) titles.push_back(b.Title);
+    const std::vector<std::wstring> want =
+        opens ? std::vector<std::wstring>{L"[0:01:00] One", L"[0:02:00] Two"} : std::vector<std::wstring>{L"mine"};
+    EXPECT_EQ(titles, want);
+  }
+}
+
+// Two leading backslashes make a network name; its folder is searched for
+// similar files like a local one. The scratch folder stands in for the share.
+TEST(PlayOrder, ANetworkNameListsItsSimilarFilesToo) {
+  ScratchFolder dir;
+  for (const wchar_t* f : {L"show 01.mkv", L"show 02.mkv", L"zebra.mkv"}) test::Put(dir, f);
+  const std::wstring share = (sizeof(wchar_t) == 2 ? L"\\\\?\\" : L"\\") + dir.Path();
+  TracingHost host;
+  TPlayList pl(&host);
+  host.pl = &pl;
+  pl.Settings.stNumberSearch = true;
+  pl.Settings.stOnOpenSearchForSimilarFiles = 1;
+  pl.AddEntry(share + L"show 02.mkv", false);
+  ASSERT_TRUE(pl.Entries.At(0)->IsNetwork);
+  pl.PlayEntry(0, -1, true);
+  EXPECT_EQ(test::Paths(pl), (std::vector<std::wstring>{share + L"show 01.mkv", share + L"show 02.mkv"}));
+  EXPECT_EQ(pl.GetPlayPos(), 1);
+}
+
 TEST(PlayOrder, OpeningAnEntryListsItsSimilarFilesBesideTheirNeighbours) {
   ScratchFolder dir;
   for (const wchar_t* f : {L"show 01.mkv", L"show 02.mkv", L"show 03.mkv", L"show 10.mkv", L"zebra.mkv"})

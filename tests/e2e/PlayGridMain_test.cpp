@@ -2,10 +2,12 @@
 // list shown in the playlist panel, driven by real keys and mouse, with the
 // result read from the saved KQ.kqp; jump to file, deleting the playing file
 // and renaming a file on real media; the custom hint filled from a playing
-// clip and from a file not yet scanned.
+// clip and from a file not yet scanned, and with nothing loaded leaving the
+// play position alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <string>
@@ -586,6 +588,86 @@ TEST(PlayGridInMain, TheCustomHintShowsThePlayersStateAndReadsAnUnscannedFile) {
       << Narrow(text);
   EXPECT_TRUE(InfoRead(s, unscanned));
   SaveHintShot(L"playgrid-custom-hint-unscanned.png");
+  EXPECT_TRUE(s.Exit());
+}
+
+// The pixels of the first `rows` rows near the colour the grid gives the
+// entry that played last (silver, with the skin's colours off).
+int LastPlayedPixels(HWND grid, int rows) {
+  RECT r{};
+  GetClientRect(grid, &r);
+  POINT tl{2, 0}, br{r.right - 20, rows * RowHeight()};
+  ClientToScreen(grid, &tl);
+  ClientToScreen(grid, &br);
+  const ScreenImage img = GrabScreen({tl.x, tl.y, br.x, br.y});
+  int n = 0;
+  for (int y = 0; y < img.Height; ++y) {
+    for (int x = 0; x < img.Width; ++x) {
+      const COLORREF c = img.At(x, y);
+      n += std::abs(GetRValue(c) - 192) <= 30 && std::abs(GetGValue(c) - 192) <= 30 && std::abs(GetBValue(c) - 192) <= 30;
+    }
+  }
+  return n;
+}
+
+// With nothing loaded the custom hint has no playing entry to read, and
+// asking for one makes none: once the entry played last has been removed
+// from the list, resting on each row leaves the play position unset, so no
+// row is drawn as the one played and {CURRENT} stays 0.
+TEST(PlayGridInMain, CustomHintsWithNothingLoadedMakeNoEntryThePlayingOne) {
+  EnableTestHooks();
+  Session s(+[](CXMLPrefs& p) {
+    NoChecks(p);
+    p.WriteBool(L"Playlist.CheckDFTimer", false);
+    p.WriteString(L"OnOpen.SearchForNewFiles", L"0");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+    p.WriteBool(L"PlayList.UseSkinColor", false);
+    p.WriteString(L"Playlist.BackgroundColor", std::to_wstring(RGB(20, 40, 70)));
+    p.WriteString(L"Playlist.Font.Color", std::to_wstring(RGB(230, 200, 60)));
+    p.WriteString(L"Playlist.SelectionColor", std::to_wstring(RGB(60, 160, 60)));
+    p.WriteBool(L"FrontEnd.ShowHints", true);
+    p.WriteString(L"FrontEnd.Hints.Pause", L"100");
+    p.WriteString(L"FrontEnd.Hints.Time", L"30");
+    p.WriteBool(L"Playlist.CustomHint.Enabled", true);
+    p.WriteString(L"Playlist.CustomHint.Template", L"{FILENAME} #{CURRENT}");
+  });
+  const wchar_t* const names[] = {L"long-a", L"long-b", L"clip"};
+  // The list's first entry starts as its chosen one.
+  s.WritePlayList(L"C:\\nowhere\\" + Name(0) + L"\r\n\r\n" + kMedia + L"long-a.mkv\r\n\r\n" + kMedia +
+                  L"long-b.mkv\r\n\r\n" + kMedia + L"clip.mp4\r\n\r\n");
+  const HWND main = s.Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"=== Application is responsible"));
+  HWND grid = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (grid = FindGrid(main)) != nullptr && IsWindowVisible(grid); }, 20000));
+  ASSERT_TRUE(BringToFront(main));
+  ASSERT_TRUE(WaitUntil([&] { return HasText(grid, 0) && HasText(grid, 3); }, 10000)) << "no rows drawn";
+  // The chosen entry is drawn as the one played last: the colour is seen.
+  ASSERT_EQ(FormField(main, L"plpos"), L"0");
+  EXPECT_TRUE(WaitUntil([&] { return LastPlayedPixels(grid, 1) > 20; }, 10000)) << LastPlayedPixels(grid, 1);
+  Click(RowPoint(grid, 0));
+  Sleep(200);
+  PressKey(VK_DELETE);
+  ASSERT_TRUE(WaitUntil([&] { return FormField(main, L"plcount") == L"3"; }, 10000));
+  ASSERT_EQ(FormField(main, L"plpos"), L"-1");
+
+  std::wstring text;
+  for (int row = 0; row < 3; ++row) {
+    const HWND hint = HintAt(RowPoint(grid, row), text);
+    ASSERT_NE(hint, nullptr) << "row " << row;
+    text = WindowText(hint);
+    EXPECT_EQ(text, std::wstring(names[row]) + L" #0");
+    if (row == 1) SaveHintShot(L"playgrid-custom-hint-idle.png");
+  }
+  EXPECT_EQ(FormField(main, L"plpos"), L"-1");
+  // Off the grid, with the hint gone, the rows are drawn as they stand.
+  MoveMouse(Center(main));
+  ASSERT_TRUE(WaitUntil([] { return ShownHint() == nullptr; }, 10000));
+  InvalidateRect(grid, nullptr, TRUE);
+  Sleep(500);
+  EXPECT_EQ(LastPlayedPixels(grid, 3), 0);
+  EXPECT_TRUE(SaveWindowPng(main, BuildFolder() + L"..\\..\\shots\\playgrid-idle-after-hints.png"));
   EXPECT_TRUE(s.Exit());
 }
 
