@@ -105,7 +105,7 @@ class TRadioEventHost : public IRadioEventHost {
   }
   void StreamConnected() override {
     connectedAt_ = GetTickCount64();
-    if (player_) player_->State.RadioStream = true;
+    if (player_) player_->SetRadioStream(true);
   }
   ULONGLONG ConnectedAt() const { return connectedAt_; }
   void SwitchVisualView() override { f_.SwitchVisualView(L"", true); }

@@ -26,6 +26,7 @@
 #include "browse/FolderWalk.h"
 #include "mainwindow/AudioPropsWindow_win.h"
 #include "mainwindow/AutoSeekWindow_win.h"
+#include "mainwindow/CachedRendererPrefs.h"
 #include "mainwindow/CustomRatioWindow_win.h"
 #include "mainwindow/FilterGraphWindow_win.h"
 #include "mainwindow/MainForm.h"
@@ -214,7 +215,7 @@ class TMainPlayer::TEngineHost : public TWindowVideoHost {
   RendererWindow PreviewPanelHandle() override { return o_.form_.PreviewPanelHandle(); }
   void ClosePreviewWindow() override { o_.form_.ClosePreview(); }
   void ClearRadioStream() override {
-    if (o_.player_) o_.player_->State.RadioStream = false;
+    if (o_.player_) o_.player_->SetRadioStream(false);
   }
   void ForgetFolderPlayedFile() override { TFolderModePanel::Instance().ForgetPlayed(); }
   void ClearSeekPreviewAvailable() override { o_.form_.SetSeekPreview(false, 0); }
@@ -349,10 +350,11 @@ class TMainPlayer::TListHost : public TPlayListHost {
   }
   void Stop() override { o_.form_.Stop(); }
   void ShowStoppedState() override { o_.form_.ShowStoppedState(); }
-  // The window's play: the engine runs and the buttons and models follow.
+  // The window's whole play: with a file loaded it resumes the engine (once)
+  // and the buttons, timers and marks of another file follow.
   void StartPlayback() override {
     if (!o_.video_ || LoadedFileName().empty()) return;
-    o_.form_.RefreshControlPanelButtons();
+    o_.form_.Play(-1, true);
     o_.form_.Handle_ControlPanelsState_OnPlayerStart();
   }
   // A file the engine started by itself shows as playing too. An open
@@ -1934,7 +1936,8 @@ void TMainPlayer::SaveMediaSettings() {
 
 // A missing renderer library ends the program here.
 void TMainPlayer::CreatePlayer() {
-  video_ = CreatePlayerVideo(Core->Prefs.get(), engineHost_.get(), Core->GetPrefsDir(false, false));
+  video_ = CreatePlayerVideo(Core->Prefs.get(), engineHost_.get(), Core->GetPrefsDir(false, false),
+                             std::make_unique<TCachedRendererPrefs>(MainSettings(), *Core->Prefs));
   video_->SettingsSource = [](TPlayerVideoSettings& s) { CopyEngineSettings(MainSettings(), *Core->Prefs, s); };
   engine_ = std::make_unique<TPlayerVideoEngine>(*video_);
   form_.VideoHost = engineHost_.get();

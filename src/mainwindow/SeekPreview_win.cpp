@@ -154,7 +154,9 @@ LRESULT CALLBACK TfrPreview::PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 // --- the main window's side ---
 
 HWND TfrMain::PreviewPanelHandle() {
-  if (!preview_ && MainSettings().stMouseAllowPreview > 0 && Handle()) {
+  // Made whatever the preview setting: the renderer is given its panel at
+  // every opening, and the window stays hidden until a hover shows it.
+  if (!preview_ && Handle()) {
     LogWrite(L"Create Preview window");
     preview_ = std::make_unique<TfrPreview>(Handle());
     preview_->OnPanelPaint = [this] {

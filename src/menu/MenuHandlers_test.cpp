@@ -114,8 +114,10 @@ TEST_F(MenuHandlers, FrameChoicesWriteAndTheCacheFollows) {
 TEST_F(MenuHandlers, MouseChoicesFlipWheelFunctionsAndFastOpenReloads) {
   OnMouseItem(c, 4);
   EXPECT_FALSE(prefs.ReadBool(L"Mouse.WheelOpts.Wheel4"));
+  EXPECT_EQ(host.Calls(), "setup;close __Disable15;") << "a wheel option sets the renderer up anew";
+  host.calls.clear();
   OnMouseItem(c, 16);
-  EXPECT_EQ(host.Calls(), "close __Disable15;close __Disable15;") << "16 only closes";
+  EXPECT_EQ(host.Calls(), "close __Disable15;") << "16 only closes";
   host.calls.clear();
   OnMouseItem(c, 22);
   EXPECT_TRUE(prefs.ReadBool(L"Codecs.UseFastOpen"));

@@ -93,6 +93,8 @@ void OnMouseItem(const TMenuActionContext& c, int id) {
   if (id >= 0 && id <= 14) {
     const std::wstring key = L"Mouse.WheelOpts.Wheel" + std::to_wstring(id);
     c.Prefs.Write(key, !c.Prefs.ReadBool(key), false);
+    // The renderer is set up anew at the next opening, as for its other options.
+    c.Host.InvalidateRendererSetup();
   } else if (id == 22) {
     c.Prefs.Write(L"Codecs.UseFastOpen", !c.Prefs.ReadBool(L"Codecs.UseFastOpen"), false);
     // The fast opening is part of the renderer's kept set-up.

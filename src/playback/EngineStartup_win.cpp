@@ -29,13 +29,18 @@ class PrefsForRenderer : public RendererPrefs {
 
 }  // namespace
 
+TRendererConfigWriter::TRendererConfigWriter(CXMLPrefs& prefs, std::wstring prefsFolder,
+                                             std::unique_ptr<RendererPrefs> values)
+    : values_(values ? std::move(values) : std::make_unique<PrefsForRenderer>(prefs)),
+      prefsFolder_(std::move(prefsFolder)) {}
+
 void TRendererConfigWriter::Write(bool urlPlaying, bool& regAvailable, bool& useIni) {
   RendererConfigRequest request;
-  request.portable = prefs_.ReadBool(L"App.Portable");
+  request.portable = values_->Int(L"App.Portable") != 0;
   request.urlPlaying = urlPlaying;
   request.prefsFolder = prefsFolder_;
   request.log = [](const std::wstring& line) { LogWrite(line); };
-  const RendererConfigPlace place = WriteRendererConfig(PrefsForRenderer(prefs_), request);
+  const RendererConfigPlace place = WriteRendererConfig(*values_, request);
   regAvailable = place.registryAvailable;
   useIni = place.useIni;
 }
@@ -66,9 +71,10 @@ void TWindowVideoHost::OpenInExplorer(const std::wstring& arguments) {
 }
 
 std::unique_ptr<CKQPlayerVideo> CreatePlayerVideo(CXMLPrefs* prefs, IPlayerVideoHost* host,
-                                                  const std::wstring& prefsFolder) {
+                                                  const std::wstring& prefsFolder,
+                                                  std::unique_ptr<RendererPrefs> rendererValues) {
   std::unique_ptr<IRendererConfigWriter> writer;
-  if (prefs) writer = std::make_unique<TRendererConfigWriter>(*prefs, prefsFolder);
+  if (prefs) writer = std::make_unique<TRendererConfigWriter>(*prefs, prefsFolder, std::move(rendererValues));
   auto engine = std::make_unique<CKQPlayerVideo>(prefs, host, std::make_unique<TRendererLoader>(), std::move(writer));
   engine->ProgramFolder = ProgramFolder();
   wchar_t temp[MAX_PATH + 1] = {};

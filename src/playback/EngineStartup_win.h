@@ -8,6 +8,7 @@
 #include <string>
 
 #include "playback/PlayerVideo.h"
+#include "playback/RendererConfigValues.h"
 #include "playback/RendererModule.h"
 
 namespace kq {
@@ -23,16 +24,15 @@ class TRendererLoader : public IRendererLoader {
   RendererModule module_;
 };
 
-// Writes the configuration from the preferences (registry, or the INI file
-// in the preferences folder).
+// Writes the configuration (registry, or the INI file in the preferences
+// folder) from `values`, or from the preferences when none are given.
 class TRendererConfigWriter : public IRendererConfigWriter {
  public:
-  TRendererConfigWriter(CXMLPrefs& prefs, std::wstring prefsFolder)
-      : prefs_(prefs), prefsFolder_(std::move(prefsFolder)) {}
+  TRendererConfigWriter(CXMLPrefs& prefs, std::wstring prefsFolder, std::unique_ptr<RendererPrefs> values = nullptr);
   void Write(bool urlPlaying, bool& regAvailable, bool& useIni) override;
 
  private:
-  CXMLPrefs& prefs_;
+  std::unique_ptr<RendererPrefs> values_;
   std::wstring prefsFolder_;
 };
 
@@ -55,7 +55,10 @@ class TWindowVideoHost : public IPlayerVideoHost {
   HWND window_;
 };
 
+// `rendererValues`: where the renderer configuration's values come from
+// (the preferences when null).
 std::unique_ptr<CKQPlayerVideo> CreatePlayerVideo(CXMLPrefs* prefs, IPlayerVideoHost* host,
-                                                  const std::wstring& prefsFolder);
+                                                  const std::wstring& prefsFolder,
+                                                  std::unique_ptr<RendererPrefs> rendererValues = nullptr);
 
 }  // namespace kq

@@ -46,11 +46,12 @@ std::wstring Hash64k(const std::wstring& path, int32_t useBytes) {
     return {};
   }
   std::string a, b;
-  if (size > 0 && useBytes > 0) {
+  if (size > 0) {
+    // "Media.UseBytes" of 0 or less reads nothing: the hash stays empty.
     const int64_t n = std::min<int64_t>(size, useBytes);
     LogWrite(L"Use Size: " + IntToWStr(n) + L", FileSize: " + IntToWStr(size));
     LogWrite(L"Seek Size: " + IntToWStr(size / 4));
-    if (!ReadBlock(f, 0, static_cast<size_t>(n), a) || !ReadBlock(f, size / 4, static_cast<size_t>(n), b)) {
+    if (n > 0 && (!ReadBlock(f, 0, static_cast<size_t>(n), a) || !ReadBlock(f, size / 4, static_cast<size_t>(n), b))) {
       LogWrite(L" Error Occuired");
       return {};
     }

@@ -66,6 +66,36 @@ TEST_F(MediaSettingsTest, HashFixtures) {
   EXPECT_EQ(Hash64k(dir / L"missing.bin", 32000), L"");
 }
 
+// The sizes are logged for every file that is not empty, also when
+// "Media.UseBytes" lets nothing be read.
+TEST_F(MediaSettingsTest, HashLogsItsSizesForEveryFileWithBytes) {
+  struct Case {
+    const char* name;
+    size_t size;
+    int32_t useBytes;
+    const wchar_t* useLine;  // nullptr: no size lines
+  } cases[] = {
+      {"read", 100, 16, L"Use Size: 16, FileSize: 100"},
+      {"UseBytes 0", 100, 0, L"Use Size: 0, FileSize: 100"},
+      {"UseBytes below 0", 100, -5, L"Use Size: -5, FileSize: 100"},
+      {"empty", 0, 32000, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring p = Write(L"f.bin", Pattern(c.size));
+    LogCapture log;
+    const std::wstring hash = Hash64k(p, c.useBytes);
+    EXPECT_EQ(hash.empty(), c.useBytes <= 0 || c.size == 0);
+    EXPECT_EQ(log.Count(L" Error Occuired"), 0u);
+    if (c.useLine) {
+      EXPECT_EQ(log.Count(c.useLine), 1u);
+      EXPECT_EQ(log.Count(L"Seek Size: 25"), 1u);
+    } else {
+      EXPECT_TRUE(log.lines.empty());
+    }
+  }
+}
+
 TEST_F(MediaSettingsTest, EntryHashRules) {
   TMediaSettings ms(dir.Path());
   ms.Load();

@@ -102,7 +102,7 @@ void TPlayer::PlayFile(const std::wstring& fileNameIn) {
 // turns a subtitle file into its video.
 std::wstring TPlayer::BeginOpen(const std::wstring& fileNameIn) {
   LogWrite(L"+TPlayer.PlayFile(" + fileNameIn + L")");
-  State.RadioStream = false;
+  SetRadioStream(false);
   State.ResizeLock = true;
   PlayFileBusy = true;
   State.DecoderDesc.clear();
@@ -513,11 +513,21 @@ void TPlayer::StopMedia() {
   loadedHash_.clear();
 }
 
+void TPlayer::SetRadioStream(bool on) {
+  State.RadioStream = on;
+  THashOptions o = ms_.Options();
+  o.radioPlaying = on;
+  ms_.SetOptions(o);
+}
+
 void TPlayer::OnStopping() {
   if (LoadedFileName.empty()) return;
   SaveMediaSettings();
   ms_.Save(prefs_.ExistAttr(L"Media.MaxCount") ? prefs_.ReadInteger(L"Media.MaxCount") : 384);
   FEntry = nullptr;
+  // Also when the engine is stopped directly: nothing is loaded any more.
+  LoadedFileName.clear();
+  loadedHash_.clear();
 }
 
 void TPlayer::AddSimilarFiles(const std::wstring& folder, const std::vector<std::wstring>& names,

@@ -92,6 +92,8 @@ class TPlayer {
   // file that plays.
   void OnStopping();
   void OnDSHComplete() { FEntry = nullptr; }
+  // The radio-stream flag; while it is set no content hash is computed.
+  void SetRadioStream(bool on);
   // Another Blu-ray playlist plays: its streams are found again and the
   // window takes the size, place or full screen an opening gives it.
   void PlaylistSwitched();

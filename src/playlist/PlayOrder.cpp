@@ -109,7 +109,7 @@ void TPlayList::PlayEntry(int32_t entryIndex, int32_t bookMarkIndex, bool doPlay
   LogWrite(L"+TPlayList.PlayEntry(" + IntToWStr(entryIndex) + L": " + e->PathFileName + L", " +
            IntToWStr(bookMarkIndex) + L")");
   host_->ClearStreamKind();
-  if (GetPlayPos() >= 0) host_->Stop();
+  if (!host_->LoadedFileName().empty() && GetPlayPos() >= 0) host_->Stop();
   SetPlayPos(entryIndex);
   e->ShouldBePlayed = false;
   if (e->IsBroken) {

@@ -390,6 +390,30 @@ TEST(PlayOrder, ShufflePrevFromTheListsFirstEntryStillSteps) {
   EXPECT_FALSE(ShuffleOn);
 }
 
+// Choosing an entry stops the file that is loaded, not a player that has
+// only a play position.
+TEST(PlayOrder, PlayingAnEntryStopsOnlyALoadedFile) {
+  ScratchFolder dir;
+  struct Host : TracingHost {
+    int stops = 0;
+    void Stop() override {
+      ++stops;
+      TracingHost::Stop();
+    }
+  } host;
+  TPlayList pl(&host);
+  host.pl = &pl;
+  pl.AddEntry(test::Put(dir, L"a.mkv"), false);
+  pl.AddEntry(test::Put(dir, L"b.mkv"), false);
+  pl.SetPlayPos(0);
+  pl.PlayEntry(1, -1, false);
+  EXPECT_EQ(host.stops, 0) << "nothing was loaded";
+  host.loaded = dir / L"b.mkv";
+  pl.PlayEntry(0, -1, false);
+  EXPECT_EQ(host.stops, 1);
+  EXPECT_EQ(pl.GetPlayPos(), 0);
+}
+
 // The playing entry's radio stream kind is what the window keeps; a file
 // without one leaves none from the stream before.
 TEST(PlayOrder, PlayingAnEntryHandsItsStreamKindToTheWindow) {

@@ -177,6 +177,40 @@ TEST_F(EngineFollowsChanges, AMiddleClickOnTheSeekBarReopensWithThePreviewSwitch
   EXPECT_EQ(Pref(s, L"Mouse.Preview.OnOff"), L"1");
 }
 
+// With the seek preview off the renderer still gets the preview's panel at
+// an opening: the window is made, and stays hidden.
+TEST_F(EngineFollowsChanges, AnOpeningMakesTheHiddenPreviewWindowWithThePreviewOff) {
+  Session s([](CXMLPrefs& p) {
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteString(L"Mouse.Preview.Enabled", L"0");
+  });
+  HWND main = StartPlayingTheLongClip(s);
+  ASSERT_NE(main, nullptr);
+  HWND preview = FindWindowW(L"KQPreview", nullptr);
+  ASSERT_NE(preview, nullptr) << "no preview window";
+  DWORD owner = 0;
+  GetWindowThreadProcessId(preview, &owner);
+  EXPECT_EQ(owner, s.ProcessId());
+  EXPECT_FALSE(IsWindowVisible(preview));
+  ASSERT_TRUE(s.Exit());
+}
+
+// A session end that is called off stops the engine directly and quits:
+// the clip is stopped once, as nothing is loaded after that stop.
+TEST_F(EngineFollowsChanges, AnEngineStopLeavesNothingLoadedForTheExitToStopAgain) {
+  Session s([](CXMLPrefs& p) { p.WriteBool(L"FrontEnd.Mute", true); });
+  HWND main = StartPlayingTheLongClip(s);
+  ASSERT_NE(main, nullptr);
+  const size_t mark = s.Log().size();
+  ASSERT_TRUE(PostMessageW(main, WM_ENDSESSION, FALSE, 0));
+  ASSERT_TRUE(s.WaitForExit());
+  const std::wstring log = s.Log();
+  ASSERT_GE(log.size(), mark);
+  const std::wstring tail = log.substr(mark);
+  EXPECT_EQ(Count(tail, L"+CKQPlayerVideo.StopMedia"), 1u) << Narrow(tail);
+  EXPECT_NE(tail.find(L"=== Application gonna to shutdown"), std::wstring::npos);
+}
+
 TEST_F(EngineFollowsChanges, TheSeekTextShowsTheTotalTimeAsSoonAsTheSettingsSayItWithoutAReopen) {
   Session s([](CXMLPrefs& p) {
     p.WriteInteger(L"Config.ActivePage", 9);

@@ -20,6 +20,7 @@
 #include "platform/UrlEncode.h"
 #include "support/NullSink.h"
 #include "support/TestFolder.h"
+#include "support/TestProcess.h"
 #include "support/TestServer.h"
 #include "support/WindowDriver.h"
 
@@ -454,6 +455,62 @@ TEST(NetStream, AStreamComingSlowerThanItPlaysRefillsWithTheBandOnTheSeekBar) {
     EXPECT_TRUE(WaitUntil([&] { return seeker().Number(L"buffering") == 0; }, 30000)) << Narrow(seeker().Line);
     EXPECT_TRUE(s.Exit());
   }
+}
+
+void HashOnAdd(CXMLPrefs& p) {
+  p.WriteBool(L"FrontEnd.Mute", true);
+  p.WriteBool(L"Playlist.ReadHashOnAdd", true);
+  p.WriteBool(L"Playlist.PlayOnAddFromCmdLine", false);
+}
+
+// The lines of `log` that start hashing a file whose path holds `name`.
+size_t HashStarts(const std::wstring& log, const std::wstring& name) {
+  size_t n = 0;
+  for (size_t at = log.find(L"+TMediaSettings.GetFile64KHash("); at != std::wstring::npos;
+       at = log.find(L"+TMediaSettings.GetFile64KHash(", at + 1)) {
+    const size_t end = log.find(L'\n', at);
+    n += log.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at).find(name) != std::wstring::npos;
+  }
+  return n;
+}
+
+// While a radio stream plays no content hash is read: a file handed over
+// then is not hashed by the playlist's refresh; once the stream is stopped,
+// the next file handed over is.
+TEST(NetStream, NoContentHashIsReadWhileARadioStreamPlays) {
+  const std::wstring url = TestServer::Get().Http("/icy?file=" + RadioFile() + "&every=3");
+  const std::wstring clip = Windows(MediaDir() + "/clip.mp4"), song = Windows(RadioFile());
+  Session s(&HashOnAdd);
+  HWND main = StartPlaying(s, url);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(s.WaitForLog(L"WndProc->BASS: event #3 (MP3)")) << "the stream did not connect\n" << LogTail(s);
+  // The second program starts the log anew: what follows the add is found
+  // from the add's own line.
+  auto handOver = [&](const std::wstring& file) {
+    TestProcess second(s.Folder().Exe(), L"\"" + file + L"\" /ADD", s.Folder().Path());
+    EXPECT_TRUE(second.WaitForExit(20000));
+    std::wstring section;
+    EXPECT_TRUE(WaitFor([&] {
+      const std::wstring log = s.Log();
+      const size_t at = log.rfind(L"Prepare to Add: " + file);
+      section = at == std::wstring::npos ? std::wstring() : log.substr(at);
+      return section.find(L"-TPlaylistRefresh.RefreshImpl ENDED") != std::wstring::npos;
+    }, 30000)) << "no refresh after the hand-over\n" << LogTail(s);
+    return section;
+  };
+  const std::wstring during = handOver(clip);
+  EXPECT_NE(during.find(L"TMediaSettings.GetFile64KHash: Entry is RADIO"), std::wstring::npos) << Narrow(during);
+  EXPECT_EQ(HashStarts(during, L"clip.mp4"), 0u) << Narrow(during);
+  EXPECT_EQ(HashStarts(during, L"://"), 0u) << Narrow(during);
+
+  const size_t stopMark = s.Log().size();
+  s.Post(kStop);
+  ASSERT_TRUE(WaitFor([&] { return s.Log().find(L"-CKQPlayerVideo.StopMedia", stopMark) != std::wstring::npos; }, 20000))
+      << LogTail(s);
+  const std::wstring after = handOver(song);
+  EXPECT_EQ(HashStarts(after, L"radio.mp3"), 1u) << Narrow(after);
+  EXPECT_EQ(after.find(L"Entry is RADIO"), std::wstring::npos) << Narrow(after);
+  ASSERT_TRUE(s.Exit());
 }
 
 void WithPreview(CXMLPrefs& p) {

@@ -128,6 +128,44 @@ TEST_F(SkipMarks, MarkingCommandsAddABandOnlyForACompletePair) {
   SaveWindowPng(main_, BuildFolder() + L"kq-skip-commands.png");
 }
 
+// A ".skip" file read when a file starts is that file's list: after marks
+// made on the 30 s clip, the 5 min file's own list survives a pause and play
+// (a list kept for a file whose length differs by more than 90 s would go).
+TEST_F(SkipMarks, ASkipFileReadAtTheStartStaysOverAPauseAfterAnotherFilesMarks) {
+  MakeSession(+[](CXMLPrefs& p) {
+    p.WriteString(L"FrontEnd.Skin", L"<KQRurez>");
+    p.WriteBool(L"FrontEnd.Mute", true);
+    p.WriteBool(L"OnOpen.LoadOE", true);
+  });
+  const PortablePlayerFolder& folder = session_->Folder();
+  clip_ = folder.File(L"clip.mkv");
+  const std::wstring skipped = folder.File(L"skipped.mkv");
+  ASSERT_TRUE(CopyFileW((kMedia + L"long-a.mkv").c_str(), clip_.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW((kMedia + L"long-5min.mkv").c_str(), skipped.c_str(), FALSE));
+  folder.WriteFile(L"skipped.skip", "[OE1]\r\nE=1\r\nX1=00:01:00\r\nX2=00:02:00\r\n");
+  ASSERT_NO_FATAL_FAILURE(Launch(clip_ + L"\r\n\r\n" + skipped + L"\r\n\r\n"));
+  ASSERT_TRUE(WaitUntil([&] { return Find(L"skin.seeker").Handle != nullptr; }));
+  ASSERT_TRUE(PlayUntilPlaying());
+  ASSERT_TRUE(WaitUntil([&] { return Seeker().Number(L"max") >= 29000; }, 10000)) << Narrow(Seeker().Line);
+  TestCommand(163);
+  TestCommand(162);
+  ASSERT_TRUE(WaitUntil([&] { return Seeker().Number(L"skips") == 1; }, 10000));
+  const size_t mark = session_->Log().size();
+  session_->Post(KQC_PLAYLIST_NEXT);
+  ASSERT_TRUE(WaitUntil([&] { return session_->Log().find(L"-TPlayList.PlayEntry", mark) != std::wstring::npos; }, 30000));
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1 && !Opening() && Seeker().Number(L"max") >= 290000; }, 20000))
+      << Narrow(Seeker().Line);
+  ASSERT_NE(session_->Log().find(L"Skip list: 1 interval(s) from ", mark), std::wstring::npos);
+  const COLORREF before = ScreenPixel(BandPoint(90000));
+  session_->Post(KQC_PLAYBACK_STOP);
+  ASSERT_TRUE(WaitUntil([&] { return PlayState() == 3; }, 10000)) << PlayState();
+  ASSERT_TRUE(PlayUntilPlaying());
+  Sleep(1000);
+  EXPECT_EQ(Seeker().Number(L"skips"), 1) << "a pause and play dropped the file's own list";
+  EXPECT_EQ(ScreenPixel(BandPoint(90000)), before) << "its band went";
+  SaveWindowPng(main_, BuildFolder() + L"kq-skip-loaded.png");
+}
+
 // An interval that runs to the end, with the scheduler's "at the end of the
 // file: pause" job armed, pauses playback where the interval starts.
 TEST_F(SkipMarks, AnIntervalToTheEndRunsTheSchedulersPauseJob) {
