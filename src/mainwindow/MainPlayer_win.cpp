@@ -1906,6 +1906,7 @@ void TMainPlayer::ReadSettings() {
     o.applySettings = c.stOnOpenApplySettings;
     o.enableHistory = c.stEnableHistory;
     o.readHashOnAdd = c.stPlaylistReadHashOnAdd;
+    o.useBytes = c.stUseBytes;
     mediaSets_->SetOptions(o);
   }
 }
