@@ -11,6 +11,7 @@
 #include <string>
 
 #include "e2e/PlayerSession.h"
+#include "support/PlayerWindows.h"
 #include "support/SettingsWindow.h"
 #include "support/WindowDriver.h"
 
@@ -61,18 +62,7 @@ std::wstring TextOverPicture(HWND main, const std::wstring& part) {
 HWND PictureWindow(HWND main) {
   const FormState form = DescribeForm(main);
   const ControlInfo* panel = form.Find(L"pnVideo");
-  if (!panel) return nullptr;
-  HWND found = nullptr;
-  EnumChildWindows(
-      panel->Handle,
-      [](HWND h, LPARAM data) {
-        if (!IsWindowVisible(h) || WindowClass(h) == L"KQRendererText" || WindowClass(h) == L"KQRendererBattery")
-          return TRUE;
-        *reinterpret_cast<HWND*>(data) = h;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
+  return panel ? RendererPictureWindow(panel->Handle) : nullptr;
 }
 
 // A quarter turn fits the 4:3 picture upright into its frame, black beside
@@ -103,7 +93,7 @@ class EngineFollowsChanges : public SettingsWindowTest {};
 // (not upside down); a settings pass does not send the next step back to
 // the first quarter.
 TEST_F(EngineFollowsChanges, RotateStepsFromThePicturesAngleAfterAnotherFileAndASettingsPass) {
-  constexpr int kStop = 101, kNext = 254, kRotate = 346;
+  constexpr int kStop = 103, kNext = 254, kRotate = 346;
   Session s([](CXMLPrefs& p) {
     p.WriteBool(L"FrontEnd.Mute", true);
     p.WriteBool(L"OSD.Enabled", true);
@@ -127,8 +117,9 @@ TEST_F(EngineFollowsChanges, RotateStepsFromThePicturesAngleAfterAnotherFileAndA
   rotate(L"X=0 Y=0 Z=-90");
   EXPECT_TRUE(WaitUntil([&] { return OnItsSide(main); }, 10000)) << "the first clip was not turned";
 
+  const size_t stops = Count(s.Log(), L"-TfrMain.Stop");
   ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kStop, 0));
-  ASSERT_TRUE(s.WaitForLog(L"-TfrMain.Stop")) << "not stopped";
+  ASSERT_TRUE(WaitUntil([&] { return Count(s.Log(), L"-TfrMain.Stop") > stops; })) << "not stopped";
   ASSERT_TRUE(PostMessageW(main, WM_KQTESTCOMMAND, kNext, 0));
   ASSERT_TRUE(WaitUntil([&] { return Opened(s) == 2u && PictureWindow(main); }, 30000)) << "no second clip";
   ASSERT_TRUE(BringToFront(main));

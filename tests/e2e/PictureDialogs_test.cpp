@@ -14,6 +14,7 @@
 #include <string>
 
 #include "e2e/PlayerSession.h"
+#include "support/PlayerWindows.h"
 #include "support/WindowDriver.h"
 
 namespace kq::test {
@@ -21,21 +22,6 @@ namespace {
 
 const std::wstring kMedia = KQ_TEST_MEDIA_DIR;
 constexpr int kPlay = 102, kStop = 103;
-
-// The renderer's picture window inside the video panel (not its text boxes); null when none.
-HWND PictureWindow(HWND panel) {
-  HWND found = nullptr;
-  EnumChildWindows(
-      panel,
-      [](HWND h, LPARAM data) {
-        if (!IsWindowVisible(h) || WindowClass(h) == L"KQRendererText" || WindowClass(h) == L"KQRendererBattery")
-          return TRUE;
-        *reinterpret_cast<HWND*>(data) = h;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
@@ -61,7 +47,7 @@ class PictureDialogs : public PlayerTest {
     ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
     panel_ = Find(L"pnVideo").Handle;
     ASSERT_NE(panel_, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return PictureWindow(panel_) != nullptr; }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return RendererPictureWindow(panel_) != nullptr; }, 20000));
     ASSERT_TRUE(BringToFront(main_));
   }
   DWORD ProcessId() const {
@@ -84,8 +70,8 @@ class PictureDialogs : public PlayerTest {
     const ControlInfo* c = s.Find(name);
     return c ? c->Handle : nullptr;
   }
-  COLORREF PictureMiddle() const { return ScreenPixel(Center(PictureWindow(panel_))); }
-  RECT Picture() const { return WindowRect(PictureWindow(panel_)); }
+  COLORREF PictureMiddle() const { return ScreenPixel(Center(RendererPictureWindow(panel_))); }
+  RECT Picture() const { return WindowRect(RendererPictureWindow(panel_)); }
   void Shot(HWND w, const char* name) {
     RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Sleep(200);
@@ -158,7 +144,7 @@ TEST_F(PictureDialogs, VideoPropertiesBrightenAndZoomThePictureAndKeepTheBrightn
   const size_t opens = Count(session_->Log(), L"CKQPlayerVideo.SetVideoBCS(Bri: 50");
   TestCommand(kPlay);
   EXPECT_TRUE(WaitUntil([&] { return Count(session_->Log(), L"CKQPlayerVideo.SetVideoBCS(Bri: 50") > opens; }, 30000));
-  ASSERT_TRUE(WaitUntil([&] { return PictureWindow(panel_) != nullptr && PlayState() == 1; }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return RendererPictureWindow(panel_) != nullptr && PlayState() == 1; }, 20000));
   EXPECT_TRUE(WaitUntil([&] { return Lightness(PictureMiddle()) > Lightness(plain) + 120; }, 10000))
       << std::hex << plain << " -> " << PictureMiddle();
 }
@@ -227,7 +213,7 @@ TEST_F(PictureDialogs, HardwareSwitchAndShadersReachTheNextOpening) {
   ClickWindow(Control(props, L"cbEnableHardwarePreProcessor"));
   EXPECT_TRUE(WaitUntil([&] { return Count(session_->Log(), readSetUp) > reads; }, 30000))
       << "the reopening took the kept set-up";
-  ASSERT_TRUE(WaitUntil([&] { return PictureWindow(panel_) != nullptr && PlayState() == 1; }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return RendererPictureWindow(panel_) != nullptr && PlayState() == 1; }, 20000));
 
   ASSERT_TRUE(BringToFront(props));
   PressKey(VK_F3);

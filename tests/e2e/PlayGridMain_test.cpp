@@ -520,6 +520,19 @@ void SaveHintShot(const std::wstring& name) {
   EXPECT_TRUE(hint && SaveWindowPng(hint, BuildFolder() + L"..\\..\\shots\\" + name)) << Narrow(name);
 }
 
+// A quiet list with the custom hint on the rows, shown at once and kept.
+void CustomHintPrefs(CXMLPrefs& p) {
+  NoChecks(p);
+  p.WriteBool(L"Playlist.CheckDFTimer", false);
+  p.WriteString(L"OnOpen.SearchForNewFiles", L"0");
+  p.WriteBool(L"FrontEnd.Mute", true);
+  p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+  p.WriteBool(L"FrontEnd.ShowHints", true);
+  p.WriteString(L"FrontEnd.Hints.Pause", L"100");
+  p.WriteString(L"FrontEnd.Hints.Time", L"30");
+  p.WriteBool(L"Playlist.CustomHint.Enabled", true);
+}
+
 // Whether the log shows the file's media facts read.
 bool InfoRead(Session& s, const std::wstring& path) {
   const std::vector<std::wstring> lines = LogLines(s.Folder().File(L"KQ.log"));
@@ -535,16 +548,8 @@ bool InfoRead(Session& s, const std::wstring& path) {
 TEST(PlayGridInMain, TheCustomHintShowsThePlayersStateAndReadsAnUnscannedFile) {
   EnableTestHooks();
   Session s(+[](CXMLPrefs& p) {
-    NoChecks(p);
-    p.WriteBool(L"Playlist.CheckDFTimer", false);
-    p.WriteString(L"OnOpen.SearchForNewFiles", L"0");
-    p.WriteBool(L"FrontEnd.Mute", true);
-    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+    CustomHintPrefs(p);
     p.WriteInteger(L"Video.SpeedPlayRate", 15);
-    p.WriteBool(L"FrontEnd.ShowHints", true);
-    p.WriteString(L"FrontEnd.Hints.Pause", L"100");
-    p.WriteString(L"FrontEnd.Hints.Time", L"30");
-    p.WriteBool(L"Playlist.CustomHint.Enabled", true);
     p.WriteString(L"Playlist.CustomHint.Template",
                   L"P{POSITION} R{REMAINS} V{VOLUME} S{PLAYBACKSPEED} Z{ZOOM} "
                   L"{IFHASAUDIO}A{AUDIOSTREAM}/{AUDIOSTREAMSCOUNT}{/IFHASAUDIO}{IFHASVIDEO} "
@@ -617,19 +622,11 @@ int LastPlayedPixels(HWND grid, int rows) {
 TEST(PlayGridInMain, CustomHintsWithNothingLoadedMakeNoEntryThePlayingOne) {
   EnableTestHooks();
   Session s(+[](CXMLPrefs& p) {
-    NoChecks(p);
-    p.WriteBool(L"Playlist.CheckDFTimer", false);
-    p.WriteString(L"OnOpen.SearchForNewFiles", L"0");
-    p.WriteBool(L"FrontEnd.Mute", true);
-    p.WriteBool(L"PlayList.OpenState.wasClosed", false);
+    CustomHintPrefs(p);
     p.WriteBool(L"PlayList.UseSkinColor", false);
     p.WriteString(L"Playlist.BackgroundColor", std::to_wstring(RGB(20, 40, 70)));
     p.WriteString(L"Playlist.Font.Color", std::to_wstring(RGB(230, 200, 60)));
     p.WriteString(L"Playlist.SelectionColor", std::to_wstring(RGB(60, 160, 60)));
-    p.WriteBool(L"FrontEnd.ShowHints", true);
-    p.WriteString(L"FrontEnd.Hints.Pause", L"100");
-    p.WriteString(L"FrontEnd.Hints.Time", L"30");
-    p.WriteBool(L"Playlist.CustomHint.Enabled", true);
     p.WriteString(L"Playlist.CustomHint.Template", L"{FILENAME} #{CURRENT}");
   });
   const wchar_t* const names[] = {L"long-a", L"long-b", L"clip"};

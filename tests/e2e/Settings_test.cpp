@@ -16,6 +16,7 @@
 #include "commands/CommandMessages_win.h"
 #include "e2e/PlayerSession.h"
 #include "platform/IniFile.h"
+#include "support/PlayerWindows.h"
 #include "support/DialogDriver.h"
 #include "support/SettingsWindow.h"
 #include "support/UserDataFolder.h"
@@ -148,17 +149,7 @@ TEST_F(SettingsWindow, ClearingTheBatteryBoxHidesTheGaugeAtOnce) {
   SetEnvironmentVariableW(L"KQ_TEST_BATTERY", nullptr);
   ASSERT_NE(main, nullptr);
   s.Post(100);
-  auto gauge = [&] {
-    HWND found = nullptr;
-    EnumChildWindows(
-        main,
-        [](HWND h, LPARAM data) {
-          if (IsWindowVisible(h) && WindowClass(h) == L"KQRendererBattery") *reinterpret_cast<HWND*>(data) = h;
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-  };
+  auto gauge = [&] { return RendererBatteryGauge(main); };
   ASSERT_TRUE(WaitUntil([&] { return gauge() != nullptr; }, 40000)) << "no gauge while playing on battery";
   HWND config = Open(s, main);
   ASSERT_NE(config, nullptr);
@@ -192,17 +183,7 @@ TEST_F(SettingsWindow, TheBatteryGaugeComesBackOnTheNextClipAndWhenTickedAgain) 
   HWND main = s.Start();
   SetEnvironmentVariableW(L"KQ_TEST_BATTERY", nullptr);
   ASSERT_NE(main, nullptr);
-  auto gauge = [&] {
-    HWND found = nullptr;
-    EnumChildWindows(
-        main,
-        [](HWND h, LPARAM data) {
-          if (IsWindowVisible(h) && WindowClass(h) == L"KQRendererBattery") *reinterpret_cast<HWND*>(data) = h;
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-  };
+  auto gauge = [&] { return RendererBatteryGauge(main); };
   // Its frame drawn on the screen in the frame colour, opaque.
   auto shown = [&] {
     HWND g = gauge();

@@ -121,4 +121,30 @@ std::vector<std::wstring> SavedPaths(const std::wstring& file) {
   return paths;
 }
 
+HWND RendererPictureWindow(HWND panel) {
+  HWND found = nullptr;
+  EnumChildWindows(
+      panel,
+      [](HWND h, LPARAM data) {
+        if (!IsWindowVisible(h) || WindowClass(h) == L"KQRendererText" || WindowClass(h) == L"KQRendererBattery")
+          return TRUE;
+        *reinterpret_cast<HWND*>(data) = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+HWND RendererBatteryGauge(HWND main) {
+  HWND found = nullptr;
+  EnumChildWindows(
+      main,
+      [](HWND h, LPARAM data) {
+        if (IsWindowVisible(h) && WindowClass(h) == L"KQRendererBattery") *reinterpret_cast<HWND*>(data) = h;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 }  // namespace kq::test

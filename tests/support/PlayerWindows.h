@@ -30,6 +30,12 @@ inline std::wstring PlayerTitle(const std::wstring& name = L"") {
 // The text of a message box of the process, once one is shown; closes it.
 std::wstring TakeMessageBox(DWORD pid, DWORD timeoutMs);
 
+// The renderer's picture window inside the video panel (not its text or
+// battery boxes); null when none.
+HWND RendererPictureWindow(HWND panel);
+// The renderer's battery gauge shown anywhere in the main window; null when none.
+HWND RendererBatteryGauge(HWND main);
+
 // The clipboard's text; empty when it holds none.
 std::wstring ClipboardText();
 // The paths of a playlist the player saved (KQ.kqp), in order.
