@@ -58,6 +58,15 @@ std::string ToSectors(std::string clip) {
 
 uint32_t Sectors(const std::string& bytes) { return uint32_t(bytes.size() / 2048); }
 
+// The title menu's two buttons side by side: the left plays title 1, the
+// right title 2.
+const FixtureCommand kToTitle2{0x30, 0x02, 0, 0, 0, 0x02, 0, 0};
+std::vector<FixtureButton> TitleButtons() {
+  return {{10, 40, 69, 79, 0, 2, 0, 2, {0x30, 0x02, 0, 0, 0, 0x01, 0, 0}}, {90, 40, 149, 79, 1, 0, 1, 0, kToTitle2}};
+}
+// Menu times are in 90 kHz ticks; a highlight time of all ones is none.
+constexpr uint32_t kSecond = 90000, kNoTime = 0xFFFFFFFF;
+
 // Title 1 blue-grey, title 2 red, both in title set 1; the title menu's
 // buttons sit side by side on its green picture (160x120) and jump to
 // them. The set's root menu has one button on the left that links to its
@@ -68,9 +77,7 @@ void WriteMenuDisc(const TestFolder& disc, const std::vector<FixtureCommand>& fi
   ASSERT_TRUE(CreateDirectoryW(disc.File(L"VIDEO_TS").c_str(), nullptr));
   const std::string blue = ToSectors(ReadBytes(kMedia + L"long-a.mkv"));
   const std::string red = ToSectors(ReadBytes(kMedia + L"angle-red.mkv"));
-  const std::string menu = NavPack({{10, 40, 69, 79, 0, 2, 0, 2, {0x30, 0x02, 0, 0, 0, 0x01, 0, 0}},
-                                    {90, 40, 149, 79, 1, 0, 1, 0, {0x30, 0x02, 0, 0, 0, 0x02, 0, 0}}}) +
-                           ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
+  const std::string menu = NavPack(TitleButtons()) + ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
   ASSERT_GT(blue.size(), 2048u);
   ASSERT_GT(red.size(), 2048u);
   std::string manager = WithMenus(VideoManagerIfo({{1, 1, 1, 1}, {1, 2, 1, 1}}),
@@ -451,13 +458,10 @@ TEST_F(DvdTitleMenu, AMenuShowsTheSubpictureCurrentAtItsTime) {
 TEST_F(DvdTitleMenu, AMenusHighlightShowsFromItsStartAndANewOneReplacesItsButtons) {
   TestFolder disc;
   ASSERT_NO_FATAL_FAILURE(WriteMenuDisc(disc));
-  const FixtureCommand toTitle1{0x30, 0x02, 0, 0, 0, 0x01, 0, 0}, toTitle2{0x30, 0x02, 0, 0, 0, 0x02, 0, 0};
-  const uint32_t second = 90000, none = 0xFFFFFFFF;
-  const std::string menu =
-      NavPack({{10, 40, 69, 79, 0, 2, 0, 2, toTitle1}, {90, 40, 149, 79, 1, 0, 1, 0, toTitle2}}, 0, {},
-              {1, 0, 2 * second, none, none}) +
-      ToSectors(ReadBytes(kMedia + L"menu-green.mkv")) +
-      NavPack({{90, 40, 149, 79, 0, 0, 0, 0, toTitle2}}, 0, {}, {1, 3 * second, 4 * second, none, none});
+  const std::string menu = NavPack(TitleButtons(), 0, {}, {1, 0, 2 * kSecond, kNoTime, kNoTime}) +
+                           ToSectors(ReadBytes(kMedia + L"menu-green.mkv")) +
+                           NavPack({{90, 40, 149, 79, 0, 0, 0, 0, kToTitle2}}, 0, {},
+                                   {1, 3 * kSecond, 4 * kSecond, kNoTime, kNoTime});
   ASSERT_NO_FATAL_FAILURE(PlayWithManagerMenu(disc, menu, {2, {}, {}, {}, {{0, Sectors(menu) - 1}}}));
   Seen seen;
 
@@ -491,12 +495,8 @@ TEST_P(DvdForcedActivate, AMenusForcedButtonRunsWhenItsSelectionEnds) {
   const int forced = GetParam();
   TestFolder disc;
   ASSERT_NO_FATAL_FAILURE(WriteMenuDisc(disc));
-  const FixtureCommand toTitle1{0x30, 0x02, 0, 0, 0, 0x01, 0, 0}, toTitle2{0x30, 0x02, 0, 0, 0, 0x02, 0, 0};
-  const uint32_t second = 90000, none = 0xFFFFFFFF;
-  const std::string menu =
-      NavPack({{10, 40, 69, 79, 0, 2, 0, 2, toTitle1}, {90, 40, 149, 79, 1, 0, 1, 0, toTitle2}}, 0, {},
-              {1, 0, 0, none, 2 * second, forced}) +
-      ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
+  const std::string menu = NavPack(TitleButtons(), 0, {}, {1, 0, 0, kNoTime, 2 * kSecond, forced}) +
+                           ToSectors(ReadBytes(kMedia + L"menu-green.mkv"));
   ASSERT_NO_FATAL_FAILURE(PlayWithManagerMenu(disc, menu, {2, {}, {}, {}, {{0, Sectors(menu) - 1}}}));
   Seen seen;
 
