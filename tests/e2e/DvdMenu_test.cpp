@@ -152,6 +152,7 @@ class DvdTitleMenu : public PlayerTest {
                                         disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
     ASSERT_TRUE(PlayUntilPlaying());
     ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+    ParkMouseOffWindows(session_->ProcessId());
   }
   int StateNumber(const wchar_t* name) const {
     for (const ControlInfo& c : DescribeForm(main_).Controls)
@@ -180,6 +181,7 @@ class DvdTitleMenu : public PlayerTest {
   }
   // The skin's play button as it shows.
   ScreenImage PlayButton() const { return GrabWindow(DescribeForm(main_).Find(L"skin.App.SuperPlay")->Handle); }
+  std::string PlayButtonLine() const { return Narrow(DescribeForm(main_).Find(L"skin.App.SuperPlay")->Line); }
   static int Differing(const ScreenImage& a, const ScreenImage& b) {
     if (a.Width != b.Width || a.Height != b.Height) return a.Width * a.Height + 1;
     int n = 0;
@@ -836,7 +838,8 @@ TEST_F(DvdTitleMenu, AStillForEverAtATitlesEndWaitsAsAPauseUntilSpace) {
   // button too, with no menu however long it waits.
   EXPECT_TRUE(WaitUntil([&] { return PlayState() == 3; }, 25000)) << Describe(seen);
   EXPECT_TRUE(WaitUntil([&] { return PausedFace() && Differing(PlayButton(), playing) > 10; }, 5000))
-      << Narrow(Downs()) << ", button pixels changed " << Differing(PlayButton(), playing);
+      << Narrow(Downs()) << ", button pixels changed " << Differing(PlayButton(), playing) << ", "
+      << PlayButtonLine();
   EXPECT_FALSE(WaitUntil([&] { return Look(0x33, 0xAA, 0x44).highlight > 20 || PlayState() != 3; }, 3000))
       << Describe(Look(0x33, 0xAA, 0x44));
   seen = Look(0x33, 0xAA, 0x44);
@@ -851,7 +854,8 @@ TEST_F(DvdTitleMenu, AStillForEverAtATitlesEndWaitsAsAPauseUntilSpace) {
     return seen.colour > 500 && seen.highlight > 20 && PlayState() == 1;
   }, 15000)) << Describe(seen);
   EXPECT_TRUE(WaitUntil([&] { return PlayingFace() && Differing(PlayButton(), playing) == 0; }, 5000))
-      << Narrow(Downs()) << ", button pixels changed " << Differing(PlayButton(), playing);
+      << Narrow(Downs()) << ", button pixels changed " << Differing(PlayButton(), playing) << ", "
+      << PlayButtonLine();
   SaveShot(main_, L"dvd-title-still-ended.png");
 }
 

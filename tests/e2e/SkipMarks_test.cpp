@@ -156,6 +156,11 @@ TEST_F(SkipMarks, ASkipFileReadAtTheStartStaysOverAPauseAfterAnotherFilesMarks) 
   ASSERT_TRUE(WaitUntil([&] { return PlayState() == 1 && !Opening() && Seeker().Number(L"max") >= 290000; }, 20000))
       << Narrow(Seeker().Line);
   ASSERT_NE(session_->Log().find(L"Skip list: 1 interval(s) from ", mark), std::wstring::npos);
+  // Read once its band shows: unlike the bar past it.
+  ParkMouseOffWindows(session_->ProcessId());
+  ASSERT_TRUE(WaitUntil([&] {
+    return Seeker().Number(L"skips") == 1 && ScreenPixel(BandPoint(90000)) != ScreenPixel(BandPoint(200000));
+  }, 10000)) << Narrow(Seeker().Line);
   const COLORREF before = ScreenPixel(BandPoint(90000));
   session_->Post(KQC_PLAYBACK_STOP);
   ASSERT_TRUE(WaitUntil([&] { return PlayState() == 3; }, 10000)) << PlayState();

@@ -157,18 +157,23 @@ RECT WindowRect(HWND hwnd) {
   return r;
 }
 
-void ParkMouseOffMenus(DWORD pid) {
-  std::vector<RECT> menus;
-  for (HWND w : ProcessWindows(pid, L"#32768"))
-    if (IsWindowVisible(w)) menus.push_back(WindowRect(w));
+namespace {
+void ParkMouseOff(DWORD pid, const wchar_t* className) {
+  std::vector<RECT> windows;
+  for (HWND w : ProcessWindows(pid, className))
+    if (IsWindowVisible(w)) windows.push_back(WindowRect(w));
   const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
   for (const POINT p : {POINT{2, 2}, POINT{w - 3, 2}, POINT{2, h - 3}, POINT{w - 3, h - 3}}) {
-    if (std::none_of(menus.begin(), menus.end(), [&](const RECT& r) { return PtInRect(&r, p) != FALSE; })) {
+    if (std::none_of(windows.begin(), windows.end(), [&](const RECT& r) { return PtInRect(&r, p) != FALSE; })) {
       MoveMouse(p);
       return;
     }
   }
 }
+}  // namespace
+
+void ParkMouseOffMenus(DWORD pid) { ParkMouseOff(pid, L"#32768"); }
+void ParkMouseOffWindows(DWORD pid) { ParkMouseOff(pid, nullptr); }
 
 std::vector<HWND> ProcessWindows(DWORD pid, const wchar_t* className) {
   struct Search {

@@ -64,6 +64,10 @@ void MoveMouse(POINT screen);
 // nothing chosen. Before keys, the mouse goes to a screen corner off every
 // menu of the process, where a move selects and deselects nothing.
 void ParkMouseOffMenus(DWORD pid);
+// A pointer left over a window by an earlier test hovers its buttons and
+// brings up hints over what a test reads as pixels: before reading, the
+// mouse goes to a screen corner off every window of the process.
+void ParkMouseOffWindows(DWORD pid);
 void Click(POINT screen, bool right = false);
 void ClickWindow(HWND hwnd, bool right = false);  // at its centre
 void Drag(POINT from, POINT to, int steps = 10);
