@@ -832,7 +832,14 @@ TEST_F(DvdTitleMenu, AStillForEverAtATitlesEndWaitsAsAPauseUntilSpace) {
   Seen seen;
   ASSERT_TRUE(WaitUntil([&] { return (seen = Look(0xCC, 0x33, 0x33)).colour > 500; }, 15000)) << Describe(seen);
   ASSERT_TRUE(WaitUntil([&] { return PlayingFace(); }, 5000)) << Narrow(Downs());
-  const ScreenImage playing = PlayButton();
+  // Its face once painted: two looks alike.
+  ScreenImage playing;
+  ASSERT_TRUE(WaitUntil([&] {
+    const ScreenImage first = PlayButton();
+    Sleep(300);
+    playing = PlayButton();
+    return Differing(first, playing) == 0;
+  }, 5000)) << PlayButtonLine();
 
   // Its end: the last picture stays and the player shows a pause, its play
   // button too, with no menu however long it waits.
