@@ -152,6 +152,7 @@ class DvdTitleMenu : public PlayerTest {
                                         disc.File(L"VIDEO_TS\\VIDEO_TS.IFO") + L"\r\n\r\n"));
     ASSERT_TRUE(PlayUntilPlaying());
     ASSERT_TRUE(session_->WaitForLog(L"-TPlayList.PlayEntry"));
+    ASSERT_TRUE(BringToFront(main_));
     ParkMouseOffWindows(session_->ProcessId());
   }
   int StateNumber(const wchar_t* name) const {

@@ -157,6 +157,7 @@ TEST_F(SkipMarks, ASkipFileReadAtTheStartStaysOverAPauseAfterAnotherFilesMarks) 
       << Narrow(Seeker().Line);
   ASSERT_NE(session_->Log().find(L"Skip list: 1 interval(s) from ", mark), std::wstring::npos);
   // Read once its band shows: unlike the bar past it.
+  ASSERT_TRUE(BringToFront(main_));
   ParkMouseOffWindows(session_->ProcessId());
   ASSERT_TRUE(WaitUntil([&] {
     return Seeker().Number(L"skips") == 1 && ScreenPixel(BandPoint(90000)) != ScreenPixel(BandPoint(200000));
