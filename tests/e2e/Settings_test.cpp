@@ -34,6 +34,15 @@ size_t DistinctColours(const RECT& r) {
 
 bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
+// The System page's battery tab open, sound off, and the gauge on, opaque.
+void BatteryPrefs(CXMLPrefs& p) {
+  p.WriteInteger(L"Config.ActivePage", 8);
+  p.WriteInteger(L"Config.ActiveTabSystem", 1);
+  p.WriteBool(L"FrontEnd.Mute", true);
+  p.WriteBool(L"Core.Battery.Enabled", true);
+  p.WriteInteger(L"Core.Battery.Trans", 100);
+}
+
 class SettingsWindow : public SettingsWindowTest {
  protected:
   // Opens the window by its command; when it does not show, the log's end tells why.
@@ -137,13 +146,7 @@ TEST_F(SettingsWindow, OkMakesTheNextOpeningReadTheRendererSetUpAgain) {
 // charge has not changed).
 TEST_F(SettingsWindow, ClearingTheBatteryBoxHidesTheGaugeAtOnce) {
   SetEnvironmentVariableW(L"KQ_TEST_BATTERY", L"50");
-  Session s([](CXMLPrefs& p) {
-    p.WriteInteger(L"Config.ActivePage", 8);
-    p.WriteInteger(L"Config.ActiveTabSystem", 1);
-    p.WriteBool(L"FrontEnd.Mute", true);
-    p.WriteBool(L"Core.Battery.Enabled", true);
-    p.WriteInteger(L"Core.Battery.Trans", 100);
-  });
+  Session s(BatteryPrefs);
   s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-5min.mkv\r\n\r\n");
   HWND main = s.Start();
   SetEnvironmentVariableW(L"KQ_TEST_BATTERY", nullptr);
@@ -172,11 +175,7 @@ TEST_F(SettingsWindow, TheBatteryGaugeComesBackOnTheNextClipAndWhenTickedAgain) 
   constexpr int kNext = 254;
   SetEnvironmentVariableW(L"KQ_TEST_BATTERY", L"50");
   Session s([](CXMLPrefs& p) {
-    p.WriteInteger(L"Config.ActivePage", 8);
-    p.WriteInteger(L"Config.ActiveTabSystem", 1);
-    p.WriteBool(L"FrontEnd.Mute", true);
-    p.WriteBool(L"Core.Battery.Enabled", true);
-    p.WriteInteger(L"Core.Battery.Trans", 100);
+    BatteryPrefs(p);
     p.WriteInteger(L"Core.Battery.Colors.Border", 0x00A000);
   });
   s.WritePlayList(std::wstring(KQ_TEST_MEDIA_DIR) + L"long-a.mkv\r\n" + KQ_TEST_MEDIA_DIR + L"long-b.mkv\r\n\r\n");
