@@ -15,7 +15,7 @@ LogFile::~LogFile() { Close(); }
 
 bool LogFile::OpenExisting(const std::wstring& path) {
   Close();
-  const int fd = open(Utf16ToUtf8(HostPath(path)).c_str(), O_WRONLY | O_CLOEXEC);
+  const int fd = open(Utf16ToUtf8(HostPath(path)).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   handle_ = fd;
   return fd >= 0;
 }

@@ -6,6 +6,27 @@
 namespace kq {
 namespace {
 HANDLE H(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+
+// A second instance writes the same file. Writing at the end is no atomic
+// append under Wine (two writers find the same end and one line overwrites
+// the other), so each write holds a lock on one byte far past any data.
+class WriteLock {
+ public:
+  explicit WriteLock(HANDLE h) : h_(h) {
+    at_.OffsetHigh = 0x7FFFFFFF;
+    locked_ = LockFileEx(h_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at_) != FALSE;
+  }
+  ~WriteLock() {
+    if (locked_) UnlockFileEx(h_, 0, 1, 0, &at_);
+  }
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+
+ private:
+  HANDLE h_;
+  OVERLAPPED at_{};
+  bool locked_ = false;
+};
 }  // namespace
 
 LogFile::~LogFile() { Close(); }
@@ -24,6 +45,7 @@ bool LogFile::IsOpen() const { return handle_ != -1; }
 bool LogFile::Truncate() {
   if (!IsOpen()) return false;
   LARGE_INTEGER zero{};
+  const WriteLock lock(H(handle_));
   return SetFilePointerEx(H(handle_), zero, nullptr, FILE_BEGIN) && SetEndOfFile(H(handle_));
 }
 
@@ -34,6 +56,7 @@ bool LogFile::AppendAtEnd(std::string_view bytes) {
   OVERLAPPED atEnd{};
   atEnd.Offset = atEnd.OffsetHigh = 0xFFFFFFFF;
   DWORD written = 0;
+  const WriteLock lock(H(handle_));
   return WriteFile(H(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &written, &atEnd) &&
          written == bytes.size();
 }

@@ -79,6 +79,30 @@ TEST_F(LogFileTest, AppendsGoAfterAnotherWritersLines) {
   EXPECT_EQ(bytes, "a1 b1 a2 b2 ");
 }
 
+// The same at once, from two threads with a handle each: every line whole.
+TEST_F(LogFileTest, WritersAtOnceLoseNoLine) {
+  const std::wstring path = program / L"busy.log";
+  Touch(path, "");
+  constexpr int kLines = 1500;
+  const std::string tail(40, 'x');
+  auto write = [&](char who) {
+    LogFile f;
+    ASSERT_TRUE(f.OpenExisting(path));
+    for (int i = 0; i < kLines; ++i) ASSERT_TRUE(f.AppendAtEnd(std::string(1, who) + std::to_string(i) + tail + "\n"));
+  };
+  std::thread a(write, 'a'), b(write, 'b');
+  a.join();
+  b.join();
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(HostPath(path), bytes));
+  int whole = 0;
+  for (size_t at = 0, end; (end = bytes.find('\n', at)) != std::string::npos; at = end + 1)
+    whole += end - at > tail.size() && bytes.compare(end - tail.size(), tail.size(), tail) == 0 &&
+             (bytes[at] == 'a' || bytes[at] == 'b') && bytes.find('x', at) == end - tail.size();
+  EXPECT_EQ(whole, 2 * kLines);
+  EXPECT_EQ(bytes.size(), 2 * kLines * (tail.size() + 2) + 2 * (10 + 90 * 2 + 900 * 3 + 500 * 4));
+}
+
 TEST_F(LogFileTest, NoFileMeansNoLog) {
   LogOpen(program.Path(), appData.Path().substr(0, appData.Path().size() - 1));
   EXPECT_FALSE(LogEnabled());
