@@ -10,6 +10,7 @@
 #include <mmdeviceapi.h>
 #include <wrl/client.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -393,22 +394,33 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   EXPECT_EQ(hint, L"Always show the caption in a window");
   // While a hint shows the settings window gives up the top and the player
   // kept on top covers it: each click waits, with the pointer off every
-  // control, until the spot is the settings window's again.
-  auto clickOnTop = [&](POINT p) {
-    MoveMouse({GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2});
-    EXPECT_TRUE(WaitUntil([&] { return GetAncestor(WindowFromPoint(p), GA_ROOT) == config; }, 10000))
-        << "the settings window stays under another at " << p.x << "," << p.y << ": "
-        << Narrow(WindowClass(GetAncestor(WindowFromPoint(p), GA_ROOT))) << " " << Narrow(FormLine(config)) << " config "
-        << WindowRect(config).left << "," << WindowRect(config).top << "-" << WindowRect(config).right << ","
-        << WindowRect(config).bottom << " top=" << ((GetWindowLongW(config, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) << " main "
-        << WindowRect(main).left << "," << WindowRect(main).top << "-" << WindowRect(main).right << "," << WindowRect(main).bottom;
-    Click(p);
+  // control, until the spot is the settings window's again. A hint can still
+  // come up between the pointer's arrival and the press (its pause is short)
+  // and hand the spot to the player, so a press whose effect does not come
+  // is made again.
+  auto clickOnTop = [&](POINT p, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      MoveMouse({GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2});
+      EXPECT_TRUE(WaitUntil([&] { return GetAncestor(WindowFromPoint(p), GA_ROOT) == config; }, 10000))
+          << "the settings window stays under another at " << p.x << "," << p.y << ": "
+          << Narrow(WindowClass(GetAncestor(WindowFromPoint(p), GA_ROOT))) << " " << Narrow(FormLine(config))
+          << " config " << WindowRect(config).left << "," << WindowRect(config).top << "-" << WindowRect(config).right
+          << "," << WindowRect(config).bottom << " top=" << ((GetWindowLongW(config, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0)
+          << " main " << WindowRect(main).left << "," << WindowRect(main).top << "-" << WindowRect(main).right << ","
+          << WindowRect(main).bottom;
+      Click(p);
+      if (WaitUntil(done, 5000)) return true;
+    }
+    return false;
   };
-  auto clickItem = [&](const wchar_t* name) { clickOnTop(Center(Item(config, name))); };
+  auto clickItem = [&](const wchar_t* name, const std::function<bool()>& done) {
+    return clickOnTop(Center(Item(config, name)), done);
+  };
   // The work-area box unchecked gives both fitting boxes back.
-  clickItem(L"cbDoNotAcrossWorkArea");
+  HWND workArea = Item(config, L"cbDoNotAcrossWorkArea");
+  ASSERT_TRUE(clickItem(L"cbDoNotAcrossWorkArea", [&] { return !Checked(workArea); }));
   EXPECT_TRUE(WaitUntil([&] { return Enabled(fit) && Enabled(Item(config, L"cbAspectRatioVF_PList")); }, 15000));
-  clickItem(L"cbDoNotAcrossWorkArea");
+  ASSERT_TRUE(clickItem(L"cbDoNotAcrossWorkArea", [&] { return Checked(workArea); }));
   ASSERT_TRUE(WaitUntil([&] { return !Enabled(fit); }, 15000));
 
   HWND height = Item(config, L"edMinTLHeight");
@@ -417,10 +429,14 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   EXPECT_EQ(WindowText(height), L"98");
   const RECT a = WindowRect(arrows);
   const POINT up{(a.left + a.right) / 2, a.top + 4}, down{(a.left + a.right) / 2, a.bottom - 4};
-  for (int i = 0; i < 3; ++i) clickOnTop(up);
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(height) == L"99"; }, 15000)) << Narrow(WindowText(height));
-  for (int i = 0; i < 2; ++i) clickOnTop(down);
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(height) == L"97"; }, 15000)) << Narrow(WindowText(height));
+  auto heightIs = [&](const wchar_t* text) { return [&, text] { return WindowText(height) == text; }; };
+  EXPECT_TRUE(clickOnTop(up, heightIs(L"99"))) << Narrow(WindowText(height));
+  // At the top the arrow steps no further.
+  clickOnTop(up, [] { return true; });
+  Sleep(500);
+  EXPECT_EQ(WindowText(height), L"99");
+  EXPECT_TRUE(clickOnTop(down, heightIs(L"98"))) << Narrow(WindowText(height));
+  EXPECT_TRUE(clickOnTop(down, heightIs(L"97"))) << Narrow(WindowText(height));
 
   HWND tags = Item(config, L"edtPlaylistTags");
   ASSERT_TRUE(ClickIntoField(tags));
@@ -459,13 +475,12 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
       << Narrow(Line(config, L"cbSelectionColor"));
   // The font dialog takes the top from the settings window while it is up,
   // so the main window kept on top cannot cover it.
-  clickItem(L"bbFont");
   HWND font = nullptr;
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(clickItem(L"bbFont", [&] {
     for (HWND w : ProcessWindows(pid_, L"#32770"))
       if (IsWindowVisible(w)) return (font = w) != nullptr;
     return false;
-  }, 10000)) << "no font dialog";
+  })) << "no font dialog";
   EXPECT_TRUE(WaitUntil([&] { return (GetWindowLongW(font, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 15000))
       << "the font dialog is not on top";
   EXPECT_NE(FormLine(config).find(L"toptimer=paused"), std::wstring::npos) << Narrow(FormLine(config));
@@ -478,10 +493,9 @@ TEST_F(LastPages, InterfaceTagMenuRestsTheTopTimerAndArrowsStepTheTimeLine) {
   // Neither logo nor cover: the idle picture goes at OK.
   for (const wchar_t* name : {L"cbShowSkinLogo", L"cbShowCover"}) {
     HWND box = Item(config, name);
-    clickOnTop(Center(box));
-    ASSERT_TRUE(WaitUntil([&] { return !Checked(box); }, 15000)) << Narrow(name);
+    ASSERT_TRUE(clickOnTop(Center(box), [&] { return !Checked(box); })) << Narrow(name);
   }
-  clickItem(L"btOK");
+  clickItem(L"btOK", [&] { return !IsWindow(config) || !IsWindowVisible(config); });
   ASSERT_TRUE(WaitClosed());
   EXPECT_TRUE(s.WaitForLog(L"TCPInterface.ReloadSkin", 5000)) << "the logo switch rebuilds the window";
   ASSERT_TRUE(BringToFront(main));
